@@ -24,7 +24,8 @@
 // more (2^63 for the 64-bit forms) refused in size only (the buffers are a few pages: a call that
 // touched them would fault or change them).
 //
-// The names run in groups, one ctest entry per group and test. The run is sampled with a printed
+// The names run in groups, one ctest entry per group and test; each group's calls, rules and
+// source values are in a unit of its own under names/elementwise/ (hooks in names/harness.h). The run is sampled with a printed
 // seed (ZT_SEED replays it); ZT_TRACE names each failing call of the checks before it is made.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -48,15 +49,10 @@
 #include <tuple>
 #include <vector>
 
-#include "reference/alpha.h"
+#include "names/harness.h"
 #include "reference/arith.h"
-#include "reference/compare.h"
 #include "reference/convert.h"
 #include "reference/explog.h"
-#include "reference/logic.h"
-#include "reference/mulc64f.h"
-#include "reference/norm.h"
-#include "reference/stats.h"
 #include "reference/threshold.h"
 #include "support/by_name.h"
 #include "support/image.h"
@@ -64,20 +60,7 @@
 #include "support/rows.h"
 #include "zotip.h"
 
-namespace {
-
-using i64 = long long;
-using u8 = unsigned char;
-using zt::Rows;
-
-// --- The name parser -------------------------------------------------------------------------------
-
-struct Name {
-    std::string full, stem;
-    std::vector<std::string> types;  // source first; one entry when both sides have one type
-    std::string a, b;                // layout tokens (C1, C3, C4, AC4, P3, P4); b empty when one
-    bool chan = false, mask = false, in_place = false, sfs = false, nonneg = false, wide = false;
-};
+namespace zn {
 
 std::optional<Name> parse(const std::string& listed) {
     // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
@@ -114,37 +97,6 @@ int bytes_of(const std::string& t) {
     if (t == "1u") return 1;
     return std::stoi(t) / 8;
 }
-
-// --- What a name means --------------------------------------------------------------------------
-
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp };
-constexpr int KEEP = -1, VALUE = -2;
-
-struct Model {
-    Name n;
-    Fam fam;
-    std::string S, D;
-    int es, ed, ns, nd;
-    bool chan_s = false, chan_d = false;  // the pointer addresses one channel of that side
-    bool planar_s = false, planar_d = false;
-    bool two = false;  // a second source image (in place: the source-destination image)
-    int consts = 0;    // per-channel constants: 0 none, 1 one by value, 3 or 4 by pointer
-    ref::Arith arith = ref::Arith::Add;
-    bool rnd = false;  // takes a rounding mode before the scale factor
-    bool eps = false;  // Compare: within a tolerance, not by a relation
-    bool larger = false;  // Every: MaxEvery
-    char logic = '&';  // '&', '|', '^', '~'
-    ref::Thr thr = ref::Thr::Clamp;  // Thresh: clamp, replace or two-sided
-    int thr_side = -1;  // Thresh: 4 greater, 0 less, -1 the operation argument
-    int thr_arrays = 0;  // Thresh: the threshold and value arguments (1, 2 or 4)
-    ref::NormKind norm = ref::NormKind::Inf;  // Norm: the measure
-    bool norm_rel = false;                    // Norm: relative to the second image
-    bool acomp_c = false;                     // AComp: two constant alphas (AlphaCompC)
-    std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
-    std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
-                        // B bit offset, O row size
-    std::array<int, 4> map_for(int c) const;
-};
 
 // Destination channel k takes source channel map[k], keeps its value (KEEP) or takes the fill
 // value (VALUE); c is the channel the pointers address in the one-channel forms.
@@ -399,738 +351,11 @@ std::optional<Model> model_of(const Name& n) {
     return m;
 }
 
-// --- Guarded rows -------------------------------------------------------------------------------
-
-// One side of a call: interleaved rows, or one set of rows per plane sharing one step.
-struct Side {
-    std::vector<std::unique_ptr<Rows>> planes;
-    i64 w = 0, h = 0, n = 1, e = 1;  // pixels, rows, channels, element bytes
-    bool planar = false;
-    Side(i64 w_, i64 h_, i64 n_, i64 e_, bool planar_, i64 step, int offset, std::mt19937_64& rng)
-        : w(w_), h(h_), n(n_), e(e_), planar(planar_) {
-        const i64 row = planar ? w * e : w * n * e;
-        for (int p = 0; p < (planar ? n : 1); ++p)
-            planes.push_back(std::make_unique<Rows>(row, h, step, p == 0 ? offset : int(rng() % 65) - 1));
-    }
-    i64 step() const { return planes[0]->step(); }
-    // Element (x, y, channel k): its address in the rows.
-    u8* elem(i64 x, i64 y, i64 k) {
-        if (planar) return planes[size_t(k)]->at(y) + x * e;
-        return planes[0]->at(y) + (x * n + k) * e;
-    }
-    bool guards_intact() const {
-        for (const auto& p : planes)
-            if (!p->guards_intact()) return false;
-        return true;
-    }
-    std::vector<u8> snapshot() {  // every element in order
-        std::vector<u8> v;
-        for (i64 y = 0; y < h; ++y)
-            for (i64 x = 0; x < w; ++x)
-                for (i64 k = 0; k < n; ++k) v.insert(v.end(), elem(x, y, k), elem(x, y, k) + e);
-        return v;
-    }
-};
-
-// --- Calls through the shared library -----------------------------------------------------------
-
-struct Args {
-    const void* s = nullptr;
-    i64 ss = 0;
-    const void* s2 = nullptr;  // the second source of two-image forms
-    i64 ss2 = 0;
-    void* d = nullptr;
-    i64 ds = 0;
-    i64 w = 0, h = 0;
-    const void* sp[4] = {};
-    void* dp[4] = {};
-    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d; Indx: the columns
-    void* r3 = nullptr;  // Indx: the rows
-    const void* m = nullptr;
-    i64 ms = 0;
-    const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
-    const void* arr[4] = {};     // Thresh: the thresholds and values (one-channel forms: one element each)
-    const double* c64 = nullptr;  // MulC64f: the constants
-    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0, cmp = 0;
-    float eps = 0.5f;
-    double mv = -1.75, av = 3.5;
-    float lo = -1.0f, hi = 3.0f;
-    u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
-};
-using Call = std::function<StatusCode(const Args&)>;
-
-ImageSize size32(const Args& a) { return ImageSize{int(a.w), int(a.h)}; }
-
-template <class F>
-void with_type(const std::string& t, F&& f) {
-    if (t == "8u" || t == "1u") f(zot8u{});
-    else if (t == "8s") f(zot8s{});
-    else if (t == "16u") f(zot16u{});
-    else if (t == "16s") f(zot16s{});
-    else if (t == "32u") f(zot32u{});
-    else if (t == "32s") f(zot32s{});
-    else if (t == "32f") f(zot32f{});
-    else if (t == "64f") f(zot64f{});
-    else throw std::runtime_error("type " + t);
-}
-
-template <class T>
-T value_at(const void* p, int i = 0) {
-    T v;
-    std::memcpy(&v, static_cast<const u8*>(p) + i * sizeof(T), sizeof(T));
-    return v;
-}
-
-// The forms whose arguments are leading arguments, then the destination, its step and the size,
-// then the trailing arguments of the kind: St is the step type, Sz the size record.
-enum class Tail { None, Sf, RoundSf, Op, Eps };
-
-template <class T>
-struct NotDeduced {
-    using type = T;
-};
-template <class St, class Sz, class... Lead>
-Call tail_call(void* f, Tail tail, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead) {
-    // The call with the trailing arguments Trail taken from a by pick.
-    auto with = [f, lead](auto pick) -> Call {
-        return [f, lead, pick](const Args& a) {
-            return std::apply(
-                [&](Lead... l) {
-                    return std::apply(
-                        [&](auto... t) {
-                            return reinterpret_cast<StatusCode (*)(Lead..., void*, St, Sz, decltype(t)...)>(f)(
-                                l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, t...);
-                        },
-                        pick(a));
-                },
-                lead(a));
-        };
-    };
-    switch (tail) {
-        case Tail::Sf: return with([](const Args& a) { return std::tuple<int>(a.sf); });
-        case Tail::RoundSf: return with([](const Args& a) { return std::tuple<int, int>(a.round, a.sf); });
-        case Tail::Op: return with([](const Args& a) { return std::tuple<int>(a.cmp); });
-        case Tail::Eps: return with([](const Args& a) { return std::tuple<float>(a.eps); });
-        default: return with([](const Args&) { return std::tuple<>(); });
-    }
-}
-
-// The bytes of one constant: shift counts are unsigned 32-bit, other constants have the element type.
-int const_bytes(const Model& m) { return m.fam == Fam::LShift || m.fam == Fam::RShift ? 4 : m.es; }
-
-// Two images, an image and constants, or one image: out of place or in place.
-template <class St, class Sz>
-Call operation_call(const Model& m, void* f) {
-    using VS = const void*;
-    const bool ip = m.n.in_place;
-    const Tail sf = m.rnd ? Tail::RoundSf : m.n.sfs ? Tail::Sf : m.fam != Fam::Compare ? Tail::None : m.eps ? Tail::Eps : Tail::Op;
-    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
-    if (m.two)
-        return tail_call<St, Sz, VS, St, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); });
-    if (m.consts > 1) {
-        if (ip) return tail_call<St, Sz, VS>(f, sf, [](const Args& a) { return std::tuple<VS>(a.vals); });
-        return tail_call<St, Sz, VS, St, VS>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS>(a.s, St(a.ss), a.vals); });
-    }
-    if (m.consts == 1) {
-        Call c;
-        // Shift counts are unsigned 32-bit; other constants have the element type.
-        with_type(m.fam == Fam::LShift || m.fam == Fam::RShift ? std::string("32u") : m.S, [&](auto t) {
-            using T = decltype(t);
-            if (ip) c = tail_call<St, Sz, T>(f, sf, [](const Args& a) { return std::tuple<T>(value_at<T>(a.vals)); });
-            else c = tail_call<St, Sz, VS, St, T>(f, sf, [](const Args& a) { return std::tuple<VS, St, T>(a.s, St(a.ss), value_at<T>(a.vals)); });
-        });
-        return c;
-    }
-    if (ip) return tail_call<St, Sz>(f, sf, [](const Args&) { return std::tuple<>(); });
-    return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
-}
-
-// Forms of one image out of place (source, step, destination, step, size) or in place (image,
-// step, size), then the trailing arguments that trail takes from the call's arguments.
-template <class... Tr>
-Call image_call(void* f, bool in_place, typename NotDeduced<std::function<std::tuple<Tr...>(const Args&)>>::type trail) {
-    using R = StatusCode;
-    if (in_place)
-        return [f, trail](const Args& a) {
-            return std::apply([&](Tr... t) { return reinterpret_cast<R (*)(void*, int, ImageSize, Tr...)>(f)(a.d, int(a.ds), size32(a), t...); },
-                              trail(a));
-        };
-    return [f, trail](const Args& a) {
-        return std::apply(
-            [&](Tr... t) { return reinterpret_cast<R (*)(const void*, int, void*, int, ImageSize, Tr...)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), t...); },
-            trail(a));
-    };
-}
-
-// Thresholds: the thresholds and values (by value in the one-channel forms, as arrays in the
-// others), then the operation where the name takes one.
-Call thresh_call(const Model& m, void* f) {
-    const bool ip = m.n.in_place, op = m.thr_side < 0;
-    Call c;
-    auto with_elem = [&](auto e) {
-        using E = decltype(e);
-        auto get = [](const Args& a, int i) -> E {
-            if constexpr (std::is_pointer_v<E>) return a.arr[i];
-            else return value_at<E>(a.arr[i]);
-        };
-        if (m.thr_arrays == 4)
-            c = image_call<E, E, E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E, E, E>(get(a, 0), get(a, 1), get(a, 2), get(a, 3)); });
-        else if (m.thr_arrays == 2 && op)
-            c = image_call<E, E, int>(f, ip, [get](const Args& a) { return std::tuple<E, E, int>(get(a, 0), get(a, 1), a.cmp); });
-        else if (m.thr_arrays == 2)
-            c = image_call<E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E>(get(a, 0), get(a, 1)); });
-        else if (op)
-            c = image_call<E, int>(f, ip, [get](const Args& a) { return std::tuple<E, int>(get(a, 0), a.cmp); });
-        else
-            c = image_call<E>(f, ip, [get](const Args& a) { return std::tuple<E>(get(a, 0)); });
-    };
-    if (m.n.a == "C1") with_type(m.S, with_elem);
-    else with_elem(static_cast<const void*>(nullptr));
-    return c;
-}
-
-Call make_call(const Model& m) {
-    void* f = zt::by_name<void*>(m.n.full);
-    if (!f) return {};
-    if (m.fam == Fam::Thresh) return thresh_call(m, f);
-    if (m.fam == Fam::AComp) {  // the alpha code last; AlphaCompC: each source's alpha after it
-        using VS = const void*;
-        using VD = void*;
-        using R = StatusCode;
-        const bool ip = m.n.in_place;
-        if (!m.acomp_c) {
-            if (ip) return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.cmp); };
-            return [f](const Args& a) {
-                return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a), a.cmp);
-            };
-        }
-        Call c;
-        auto with_alpha = [&](auto t) {  // 8u and 16u take their alphas as int
-            using A = decltype(t);
-            if (ip)
-                c = [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, A, VD, int, A, ImageSize, int)>(f)(a.s, int(a.ss), value_at<A>(a.arr[0]), a.d, int(a.ds),
-                                                                                            value_at<A>(a.arr[1]), size32(a), a.cmp);
-                };
-            else
-                c = [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, A, VS, int, A, VD, int, ImageSize, int)>(f)(
-                        a.s, int(a.ss), value_at<A>(a.arr[0]), a.s2, int(a.ss2), value_at<A>(a.arr[1]), a.d, int(a.ds), size32(a), a.cmp);
-                };
-        };
-        if (m.S == "8u" || m.S == "16u") with_alpha(int{});
-        else with_type(m.S, with_alpha);
-        return c;
-    }
-    if (m.fam == Fam::Indx)
-        return [f](const Args& a) {
-            return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, void*, void*)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2, a.r3);
-        };
-    if (m.fam == Fam::Dot)
-        return [f](const Args& a) {
-            return reinterpret_cast<StatusCode (*)(const void*, int, const void*, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d);
-        };
-    if (m.fam == Fam::Count) {  // the bounds by value (one channel) or as arrays, after the counts
-        Call c;
-        auto with_elem = [&](auto e) {
-            using E = decltype(e);
-            c = [f](const Args& a) {
-                auto get = [&](int i) -> E {
-                    if constexpr (std::is_pointer_v<E>) return a.arr[i];
-                    else return value_at<E>(a.arr[i]);
-                };
-                return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, E, E)>(f)(a.s, int(a.ss), size32(a), a.d, get(0), get(1));
-            };
-        };
-        if (m.n.a == "C1") with_type(m.S, with_elem);
-        else with_elem(static_cast<const void*>(nullptr));
-        return c;
-    }
-    if (m.fam == Fam::Norm) {  // the result (one double a channel) at d; 32f L1 and L2 take the hint
-        using R = StatusCode;
-        using VS = const void*;
-        const bool hint = m.S == "32f" && m.norm != ref::NormKind::Inf;
-        if (m.two && hint)
-            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d, a.hint); };
-        if (m.two)
-            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d); };
-        if (hint)
-            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
-        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), size32(a), a.d); };
-    }
-    if (m.fam == Fam::ExpLn) {
-        if (m.n.sfs) return image_call<int>(f, m.n.in_place, [](const Args& a) { return std::tuple<int>(a.sf); });
-        return image_call<>(f, m.n.in_place, [](const Args&) { return std::tuple<>(); });
-    }
-    if (m.fam == Fam::MulC64f) {  // the constants between the source and the destination
-        using C = const double*;
-        if (m.n.in_place)
-            return [f](const Args& a) {
-                return reinterpret_cast<StatusCode (*)(void*, int, C, ImageSize, int, int)>(f)(a.d, int(a.ds), a.c64, size32(a), a.hint, a.round);
-            };
-        return [f](const Args& a) {
-            return reinterpret_cast<StatusCode (*)(const void*, int, C, void*, int, ImageSize, int, int)>(f)(a.s, int(a.ss), a.c64, a.d, int(a.ds),
-                                                                                                       size32(a), a.hint, a.round);
-        };
-    }
-    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
-        m.fam == Fam::Every || m.fam == Fam::Premul)
-        return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
-    const Name& n = m.n;
-    using R = StatusCode;
-    using VS = const void*;
-    using VD = void*;
-    if (m.fam == Fam::Reduce) {
-        if (n.stem == "MinMax")
-            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2); };
-        if ((n.stem == "Sum" || n.stem == "Mean") && m.S == "32f")
-            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
-        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD)>(f)(a.s, int(a.ss), size32(a), a.d); };
-    }
-    switch (m.fam) {
-        case Fam::Copy:
-        case Fam::Dup:
-            if (n.stem == "CopyManaged")  // flags: non-temporal loads (2) and stores (1)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.flags);
-                };
-            if (n.wide)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, i64, VD, i64, ImageSizeL)>(f)(a.s, a.ss, a.d, a.ds, ImageSizeL{a.w, a.h});
-                };
-            if (n.mask)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, VS, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.m, int(a.ms));
-                };
-            if (m.planar_d)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD const*, int, ImageSize)>(f)(a.s, int(a.ss), a.dp, int(a.ds), size32(a));
-                };
-            if (m.planar_s)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(const VS*, int, VD, int, ImageSize)>(f)(a.sp, int(a.ss), a.d, int(a.ds), size32(a));
-                };
-            break;
-        case Fam::Set: {
-            const bool by_value = n.a == "C1" || n.chan;
-            Call c;
-            with_type(m.D, [&](auto t) {
-                using T = decltype(t);
-                if (by_value && n.mask)
-                    c = [f](const Args& a) {
-                        return reinterpret_cast<R (*)(T, VD, int, ImageSize, VS, int)>(f)(value_at<T>(a.vals), a.d, int(a.ds), size32(a), a.m, int(a.ms));
-                    };
-                else if (by_value)
-                    c = [f](const Args& a) { return reinterpret_cast<R (*)(T, VD, int, ImageSize)>(f)(value_at<T>(a.vals), a.d, int(a.ds), size32(a)); };
-                else if (n.mask)
-                    c = [f](const Args& a) {
-                        return reinterpret_cast<R (*)(VS, VD, int, ImageSize, VS, int)>(f)(a.vals, a.d, int(a.ds), size32(a), a.m, int(a.ms));
-                    };
-                else
-                    c = [f](const Args& a) { return reinterpret_cast<R (*)(VS, VD, int, ImageSize)>(f)(a.vals, a.d, int(a.ds), size32(a)); };
-            });
-            return c;
-        }
-        case Fam::Convert:
-            if (n.sfs && n.in_place)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VD, int, ImageSize, int, int)>(f)(a.d, int(a.ds), size32(a), a.round, a.sf);
-                };
-            if (n.sfs)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.round, a.sf);
-                };
-            if (m.S == "32f" && !n.nonneg && m.D != "32f" && m.D != "64f")
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.round);
-                };
-            break;
-        case Fam::ScaleC:
-            if (n.in_place)
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VD, int, ImageSize, int, double, double)>(f)(a.d, int(a.ds), size32(a), a.hint, a.mv, a.av);
-                };
-            return [f](const Args& a) {
-                return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int, double, double)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.hint, a.mv, a.av);
-            };
-        case Fam::Scale:
-            if (m.S == "32f" || m.D == "32f")
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, float, float)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.lo, a.hi);
-                };
-            if (m.D == "8u")
-                return [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.hint);
-                };
-            break;
-        case Fam::BinToGray: {
-            Call c;
-            with_type(m.D, [&](auto t) {
-                using T = decltype(t);
-                c = [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, int, VD, int, ImageSize, T, T)>(f)(
-                        a.s, int(a.ss), a.off, a.d, int(a.ds), size32(a), value_at<T>(a.bits_v, 0), value_at<T>(a.bits_v, 1));
-                };
-            });
-            return c;
-        }
-        case Fam::GrayToBin: {
-            Call c;
-            with_type(m.S, [&](auto t) {
-                using T = decltype(t);
-                c = [f](const Args& a) {
-                    return reinterpret_cast<R (*)(VS, int, VD, int, int, ImageSize, T)>(f)(
-                        a.s, int(a.ss), a.d, int(a.ds), a.off, size32(a), value_at<T>(a.bits_v, 0));
-                };
-            });
-            return c;
-        }
-        default:
-            break;
-    }
-    return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a)); };
-}
-
-// --- Values and the rule of each element ---------------------------------------------------------
-
-template <class T>
-constexpr bool is_float = std::is_floating_point_v<T>;
-
-// The range a float source is drawn from for destination D: a quarter past both ends of D.
-template <class D>
-double span_of() {
-    if constexpr (is_float<D>) return 1e6;
-    else return 1.25 * std::max(-ref::lo<D>(), ref::hi<D>());
-}
-
-// A source value: integers over their whole range (limits and 0 biased in); floats as quarters
-// (every rounding tie) across the destination's range, wide values beyond it, and edges.
-template <class S, class D>
-S draw(std::mt19937_64& rng, const Model& m) {
-    const Fam fam = m.fam;
-    const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
-    if constexpr (is_float<S>)
-        if (fam == Fam::Norm) return S(double(std::uniform_int_distribution<int>(-4000, 4000)(rng)) / 4);  // no overflow, no NaN
-    if (fam == Fam::Indx && rng() % 2) return S(10 + 5 * int(rng() % 7));  // ties across rows and columns
-    if (fam == Fam::AComp) {  // colours and alphas in [0, full scale], the ends biased in
-        const double f = is_float<S> ? 1.0 : double(std::numeric_limits<S>::max());
-        const int k = int(rng() % 8);
-        if (k == 0) return S(0);
-        if (k == 1) return S(f);
-        if constexpr (is_float<S>) return S(std::uniform_real_distribution<double>(0.0, 1.0)(rng));
-        else return S(std::uniform_real_distribution<double>(0.0, f)(rng));
-    }
-    if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
-        if constexpr (!is_float<S>) {
-            if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
-            return zt::random_value<S>(rng);
-        } else {
-            const S odd[] = {S(0), -S(0), S(1), -S(1), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
-                             -std::numeric_limits<S>::infinity(), S(1e-45), S(88.7f), S(-87.3f), S(-103.9f), S(89.0f)};
-            if (rng() % 4 == 0) return odd[rng() % 12];
-            if (m.n.stem == "Exp") return S(std::uniform_real_distribution<double>(-110.0, 95.0)(rng));
-            return S(std::pow(10.0, std::uniform_real_distribution<double>(-40.0, 38.0)(rng)));
-        }
-    }
-    if constexpr (!is_float<S>) {
-        // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
-        // of the range, so that every pair of such values meets in the products and quotients.
-        if (fam == Fam::Arith && rng() % 4 == 0) {
-            const double l = ref::lo<S>(), u = ref::hi<S>(), r = std::ldexp(1.0, 4 * int(sizeof(S)));
-            const double edges[] = {l, l + 1, -r, -2, -1, 0, 1, 2, r - 1, r, u - 1, u};
-            double v = edges[rng() % 12];
-            return S(std::min(u, std::max(l, v)));
-        }
-        return zt::random_value<S>(rng);
-    } else {
-        if (fam == Fam::Scale) return S(std::uniform_real_distribution<double>(-2.0, 4.0)(rng));
-        // Extrema and the unary forms: signed zeros, NaN (with payloads, both signs), infinities,
-        // denormals and values whose square overflows among the values.
-        if (unary && rng() % 3 == 0) {
-            const std::uint32_t bits[] = {0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xFFC00002u,
-                                          0x000116C2u, 0x800116C2u, 0x60AD78ECu, 0xE0AD78ECu, 0x40800000u, 0xC0800000u};
-            if constexpr (sizeof(S) == 4) {
-                S v;
-                std::memcpy(&v, &bits[rng() % 12], 4);
-                return v;
-            }
-        }
-        if ((fam == Fam::Every || fam == Fam::Thresh || fam == Fam::Count) && rng() % 3 == 0) {
-            const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
-                             -std::numeric_limits<S>::infinity(), S(1)};
-            return odd[rng() % 6];
-        }
-        const double span = std::min(span_of<D>(), 4194304.0);
-        const int k = int(rng() % 8);
-        if (k < 5 || fam == Fam::ScaleC)
-            return S(double(i64(std::uniform_real_distribution<double>(-4 * span, 4 * span)(rng))) / 4);
-        if (k < 7) return S(std::uniform_real_distribution<double>(-span_of<D>(), span_of<D>())(rng));
-        const double edges[] = {0.0, -0.0, 0.5, -0.5, 1.5, -2.5, ref::lo<std::conditional_t<is_float<D>, int, D>>() - 0.5,
-                                ref::hi<std::conditional_t<is_float<D>, int, D>>() + 0.5, 1e30, -1e30};
-        return S(edges[rng() % 10]);
-    }
-}
-
-// Checks one destination element of channel k against the rule, given the element of the source
-// and, for two-image forms, of the second operand; `why` gets the values when it fails.
-using Check = std::function<bool(const u8* src, const u8* second, int k, const u8* got, std::string* why)>;
-
-template <class S, class D>
-Check typed_check(const Model& m, const Args& a) {
-    const Fam fam = m.fam;
-    const bool sfs = m.n.sfs;
-    const int round = a.round, sf = a.sf, hint = a.hint;
-    const double mv = a.mv, av = a.av;
-    const float lo = a.lo, hi = a.hi;
-    std::array<u8, 32> consts{};
-    // (A constant array by pointer ends at an inaccessible page: only its own bytes are read.)
-    if (a.vals) std::memcpy(consts.data(), a.vals, m.consts > 1 ? size_t(m.consts * const_bytes(m)) : consts.size());
-    const int nconst = m.consts;
-    const bool two = m.two;
-    const ref::Arith aop = m.arith;
-    const bool rnd = m.rnd, eps_form = m.eps, larger = m.larger, m_ac4 = m.n.a == "AC4";
-    const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
-    const float eps = a.eps;
-    const char lop = m.logic;
-    // Thresh: the thresholds and values of every thresholded channel (one element each by value).
-    const int nthr = m.n.a == "C1" ? 1 : m.n.a == "C4" ? 4 : 3;
-    std::array<std::array<u8, 16>, 4> thr{};
-    for (int i = 0; i < m.thr_arrays; ++i) std::memcpy(thr[size_t(i)].data(), a.arr[i], size_t(nthr * m.es));
-    const ref::Thr thr_kind = m.thr;
-    const bool thr_greater = m.thr_side == 4 || (m.thr_side < 0 && a.cmp == 4);
-    const bool ln = m.n.stem == "Ln";
-    const bool acomp_c = m.acomp_c, m_ac1 = m.n.a == "AC1";
-    std::array<u8, 16> alphas{};
-    if (m.fam == Fam::AComp && acomp_c) std::memcpy(alphas.data(), a.arr[0], size_t(m.es)), std::memcpy(alphas.data() + 8, a.arr[1], size_t(m.es));
-    std::array<double, 4> c64{};
-    if (m.fam == Fam::MulC64f) std::memcpy(c64.data(), a.c64, sizeof(double) * size_t(m.ns));
-    return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
-        const S x = value_at<S>(sp);
-        const D got = value_at<D>(gp);
-        auto fail = [&](double want) {
-            *why = "source " + std::to_string(double(x)) + " want " + std::to_string(want) + " got " + std::to_string(double(got));
-            return false;
-        };
-        auto exact = [&](D want) {
-            if (std::memcmp(&want, &got, sizeof(D)) == 0) return true;
-            if constexpr (is_float<D>)
-                if (std::isnan(want) && std::isnan(got) && !(fam == Fam::Arith && aop == ref::Arith::Abs)) return true;
-            return fail(double(want));
-        };
-        // The second operand: the second image's element, or the constant of channel k.
-        auto operand = [&](auto t) {
-            using T = decltype(t);
-            if (two) return value_at<T>(second);
-            return value_at<T>(consts.data(), nconst == 1 ? 0 : k);
-        };
-        switch (fam) {
-            case Fam::Arith:
-                if constexpr (std::is_same_v<S, D>) {
-                    const S y = operand(S{});
-                    const D want = ref::arith<S>(aop, x, y, sf, rnd ? round : 1);
-                    // Float roots: within 2^-23 of the exact root, relative; zeros, infinities
-                    // and NaNs exact.
-                    if constexpr (is_float<S>)
-                        if (aop == ref::Arith::Sqrt && double(want) > 0 && std::isfinite(double(want)) &&
-                            std::fabs(double(got) - std::sqrt(double(x))) <= std::ldexp(std::sqrt(double(x)), -23))
-                            return true;
-                    // The division by a constant of four floats multiplies by a refined estimate
-                    // of the reciprocal: within 2^-20 of the quotient, relative.
-                    if constexpr (is_float<S>)
-                        if (aop == ref::Arith::DivC && nconst == 4 && std::isfinite(double(want)) &&
-                            std::fabs(double(got) - double(x) / double(y)) <= std::ldexp(std::fabs(double(x) / double(y)), -20))
-                            return true;
-                    if (exact(want)) return true;
-                    *why += " second " + std::to_string(double(y)) + " sf " + std::to_string(sf);
-                    return false;
-                }
-                return fail(0);
-            case Fam::Logic:
-                if constexpr (std::is_same_v<S, D> && !is_float<S>) return exact(ref::logic<S>(lop, x, lop == '~' ? x : operand(S{})));
-                return fail(0);
-            case Fam::Every:
-                if constexpr (std::is_same_v<S, D>) {
-                    const S y = operand(S{}), want = ref::extremum<S>(larger, x, y);
-                    if (exact(want)) return true;
-                    *why += " second " + std::to_string(double(y));
-                    return false;
-                }
-                return fail(0);
-            case Fam::Premul:
-                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
-                    // The alpha: the constant, or the pixel's fourth element (k elements on).
-                    const S alpha = nconst ? operand(S{}) : value_at<S>(sp, 3 - k);
-                    if (k == 3 && m_ac4) return exact(alpha);
-                    return exact(ref::premultiply<S>(x, alpha));
-                }
-                return fail(0);
-            case Fam::Compare:
-                if constexpr (std::is_same_v<D, zot8u>) {
-                    // The channels of the pixel follow the element of channel 0.
-                    bool all = true;
-                    for (int j = 0; j < ncmp; ++j) {
-                        const S xv = value_at<S>(sp, j);
-                        const S yv = two ? value_at<S>(second, j) : value_at<S>(consts.data(), nconst == 1 ? 0 : j);
-                        if constexpr (is_float<S>) all = all && (eps_form ? ref::within(xv, yv, eps) : ref::relation(cmp, xv, yv));
-                        else all = all && ref::relation(cmp, xv, yv);
-                    }
-                    if (exact(all ? 255 : 0)) return true;
-                    *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
-                    return false;
-                }
-                return fail(0);
-            case Fam::AComp:
-                if constexpr (std::is_same_v<S, D>) {
-                    // The alphas: the constants, the pixels' fourth elements (AC4; the fourth
-                    // element itself takes the composite alpha), or the elements themselves (AC1).
-                    const bool ac1 = m_ac1;
-                    const long double f = is_float<S> ? 1.0L : (long double)std::numeric_limits<S>::max();
-                    const S y = value_at<S>(second);
-                    long double al, bl;
-                    int code = cmp;
-                    if (acomp_c) {
-                        al = (long double)value_at<S>(alphas.data(), 0), bl = (long double)value_at<S>(alphas.data() + 8, 0);
-                    } else if (ac1 || k == 3) {
-                        al = (long double)x, bl = (long double)y, code = 6 + cmp % 6;
-                    } else {
-                        al = (long double)value_at<S>(sp, 3 - k), bl = (long double)value_at<S>(second, 3 - k);
-                    }
-                    const long double want = ref::composite(code, (long double)x, al, (long double)y, bl, f, !is_float<S>);
-                    // Integers within one unit of the exact result; floats within 2^-20 of it and
-                    // of the magnitude of the full scale.
-                    const long double bound = is_float<S> ? std::ldexp(std::max(1.0L, std::fabs(want)), -20) : 1.0L;
-                    if (std::fabs((long double)got - want) < bound) return true;
-                    *why = "source " + std::to_string(double(x)) + " alpha " + std::to_string(double(al)) + " second " + std::to_string(double(y)) +
-                           " alpha " + std::to_string(double(bl)) + " code " + std::to_string(code) + " want " + std::to_string(double(want)) +
-                           " got " + std::to_string(double(got));
-                    return false;
-                }
-                return fail(0);
-            case Fam::ExpLn:
-                if constexpr (std::is_same_v<S, D> && is_float<S>) {
-                    const long double want = ln ? ref::ln_exact(x) : ref::exp_exact(x);
-                    return ref::float_close(got, want) || fail(double(want));
-                } else if constexpr (std::is_same_v<S, D>) {
-                    // The 16s logarithms of the factors -13 ... -1 are evaluated in single precision:
-                    // within 2^-21 of the result (relative) of a half, either neighbour.
-                    if constexpr (std::is_same_v<S, zot16s>)
-                        if (ln && sf >= -13 && sf <= -1 && ref::ln_near_half(x, sf, -21) && std::abs(int(got) - int(ref::ln_sfs<S>(x, sf))) <= 1)
-                            return true;
-                    if (exact(ln ? ref::ln_sfs<S>(x, sf) : ref::exp_sfs<S>(x, sf))) return true;
-                    *why += " sf " + std::to_string(sf);
-                    return false;
-                }
-                return fail(0);
-            case Fam::MulC64f:
-                if constexpr (std::is_same_v<S, D>) {
-                    if (exact(ref::mulc64f<S>(x, c64[size_t(k)], hint, round))) return true;
-                    *why += " constant " + std::to_string(c64[size_t(k)]) + " hint " + std::to_string(hint) + " mode " + std::to_string(round);
-                    return false;
-                }
-                return fail(0);
-            case Fam::Thresh:
-                if constexpr (std::is_same_v<S, D>) {
-                    S c[4] = {};
-                    for (int i = 0; i < 4; ++i) c[i] = value_at<S>(thr[size_t(i)].data(), nthr == 1 ? 0 : k);
-                    if (exact(ref::threshold<S>(thr_kind, thr_greater, x, c))) return true;
-                    *why += " threshold " + std::to_string(double(c[0])) + " value " + std::to_string(double(c[1])) + " upper " +
-                            std::to_string(double(c[2])) + " " + std::to_string(double(c[3])) + (thr_greater ? " greater" : " less");
-                    return false;
-                }
-                return fail(0);
-            case Fam::LShift:
-            case Fam::RShift:
-                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
-                    const zot32u count = operand(zot32u{});
-                    const D want = fam == Fam::LShift ? ref::shift_left<S>(x, count) : ref::shift_right<S>(x, count);
-                    if (exact(want)) return true;
-                    *why += " count " + std::to_string(count);
-                    return false;
-                }
-                return fail(0);
-            case Fam::Convert:
-                if (sfs) return exact(ref::convert_sfs<S, D>(x, round, sf));
-                if constexpr (is_float<S> && !is_float<D>) return exact(ref::convert_round<S, D>(x, round));
-                else return exact(ref::convert<S, D>(x));
-            case Fam::ScaleC:
-                return exact(ref::scale_const<S, D>(x, mv, av));
-            case Fam::Scale:
-                if constexpr (std::is_same_v<S, zot8u> && is_float<D>) {
-                    const double want = ref::range_from_8u(x, lo, hi);
-                    if (std::fabs(double(got) - want) <= 4 * std::ldexp(std::max(std::fabs(lo), std::fabs(hi)), -24)) return true;
-                    return fail(want);
-                } else if constexpr (std::is_same_v<S, zot8u> && !is_float<D>) {
-                    return exact(ref::scale_widen<D>(x));
-                } else if constexpr (is_float<S> && std::is_same_v<D, zot8u>) {
-                    // Nearest to the real value, saturated; single precision may move a value
-                    // within 2^-16 of a half to the other side.
-                    const double r = std::min(255.0, std::max(0.0, ref::range_to_8u(x, lo, hi)));
-                    if (std::fabs(double(got) - r) <= 0.5 + 1.0 / 65536) return true;
-                    return fail(r);
-                } else if constexpr (std::is_same_v<D, zot8u> && !is_float<S>) {
-                    const zot8u want = ref::scale_narrow<S>(x);
-                    if (hint == HintPrecise) return exact(want);
-                    if (std::abs(int(got) - int(want)) <= 1) return true;  // the fast path: within one
-                    return fail(want);
-                }
-                return fail(0);
-            default:
-                return exact(value_at<D>(sp));  // copies move bit patterns
-        }
-    };
-}
-
-Check make_check(const Model& m, const Args& a) {
-    Check c;
-    with_type(m.S, [&](auto s) {
-        with_type(m.D, [&](auto d) { c = typed_check<decltype(s), decltype(d)>(m, a); });
-    });
-    return c;
-}
-
-// Draws the source elements of a side (and of a fill value) for the model.
-void fill_source(const Model& m, Side& side, std::mt19937_64& rng) {
-    with_type(m.S, [&](auto s) {
-        with_type(m.D, [&](auto d) {
-            using S = decltype(s);
-            using D = decltype(d);
-            for (i64 y = 0; y < side.h; ++y)
-                for (i64 x = 0; x < side.w; ++x)
-                    for (i64 k = 0; k < side.n; ++k) {
-                        const S v = draw<S, D>(rng, m);
-                        std::memcpy(side.elem(x, y, k), &v, sizeof(S));
-                    }
-        });
-    });
-}
 void fill_bytes(Side& side, std::mt19937_64& rng) {
     for (i64 y = 0; y < side.h; ++y)
         for (i64 x = 0; x < side.w; ++x)
             for (i64 k = 0; k < side.n; ++k)
                 for (i64 b = 0; b < side.e; ++b) side.elem(x, y, k)[b] = u8(rng());
-}
-
-// --- The table of built names ---------------------------------------------------------------------
-
-struct Entry {
-    Model m;
-    Call call;
-};
-
-const std::vector<Entry>& entries() {
-    static const std::vector<Entry> all = [] {
-        std::vector<Entry> v;
-        for (const std::string& name : zt::implemented_names()) {
-            const auto n = parse(name);
-            if (!n) continue;
-            const auto m = model_of(*n);
-            if (!m) continue;
-            Entry e{*m, make_call(*m)};
-            if (e.call) v.push_back(std::move(e));
-        }
-        return v;
-    }();
-    return all;
 }
 
 // A step for rows of `row` bytes: tight, an odd or other small padding, or a larger one.
@@ -1141,6 +366,39 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
         case 2: return row + i64(rng() % 8);
         default: return row + i64(rng() % 130);
     }
+}
+
+}  // namespace zn
+
+namespace {
+
+using namespace zn;
+
+// The unit that serves a group.
+const Hooks& hooks_of(const Model& m) {
+    static const std::map<std::string, const Hooks*> by_group = {
+        {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
+        {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
+        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
+    return *by_group.at(m.group);
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = [] {
+        std::vector<Entry> v;
+        for (const std::string& name : zt::implemented_names()) {
+            const auto n = parse(name);
+            if (!n) continue;
+            const auto m = model_of(*n);
+            if (!m) continue;
+            void* f = zt::by_name<void*>(m->n.full);
+            if (!f) continue;
+            Entry e{*m, hooks_of(*m).call(*m, f)};
+            if (e.call) v.push_back(std::move(e));
+        }
+        return v;
+    }();
+    return all;
 }
 
 // The scale factor of a call: for integer arithmetic, a factor at or next to a class limit of the
@@ -1217,242 +475,12 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
     });
 }
 
-// --- One call against the rule --------------------------------------------------------------------
-
-struct Shape {
-    i64 w, h;
-    i64 step = 0;  // when not 0, the step of every side (rows far apart)
-};
-
 // Runs one call of e at the shape with random layout and arguments; false with a message when a
 // byte differs from the rule or a guard changed.
-// The statistics: one call over a guarded source (rows upward at times: no step is tested), the
-// results in arrays that end at an inaccessible page, against the per-channel rule.
-::testing::AssertionResult run_reduce(const Entry& e, Shape sh, std::mt19937_64& rng) {
-    const Model& m = e.m;
-    const i64 w = sh.w, h = sh.h;
-    const std::string& st = m.n.stem;
-    const bool sums = st == "Sum" || st == "Mean";
-    const int nres = m.n.a == "AC4" ? 3 : m.ns, rb = sums ? 8 : m.es;
-    Side src(w, h, m.ns, m.es, false, sh.step ? sh.step : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
-    fill_source(m, src, rng);
-    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * rb, 1, nres * rb, -1);
-    Args a;
-    a.w = w, a.h = h;
-    a.s = src.elem(0, 0, 0), a.ss = src.step();
-    a.d = r1.at(0), a.r2 = r2.at(0);
-    a.hint = rng() % 2 ? HintPrecise : HintQuick;
-    const bool upward = h > 1 && rng() % 4 == 0;
-    if (upward) a.s = src.elem(0, h - 1, 0), a.ss = -a.ss;
-    const auto src0 = src.snapshot();
-    std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " step " << a.ss << " hint " << a.hint;
-    const StatusCode status = e.call(a);
-    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
-    if (!src.guards_intact() || !r1.guards_intact() || !r2.guards_intact() || src.snapshot() != src0)
-        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or the source changed";
-    ref::Channel ch[4];
-    std::string why;
-    bool ok = true;
-    with_type(m.S, [&](auto t) {
-        using T = decltype(t);
-        for (i64 y = 0; y < h; ++y)
-            for (i64 x = 0; x < w; ++x)
-                for (int k = 0; k < nres; ++k) ch[k].add(double(value_at<T>(src.elem(x, y, k))));
-        for (int k = 0; k < nres && ok; ++k) {
-            const long double n = (long double)(w * h), mean = ch[k].sum / n;
-            double got = 0, want = 0;
-            long double bound = 0;
-            if (sums) {
-                got = value_at<double>(r1.at(0), k);
-                const long double sb = is_float<T> ? ref::sum_bound(w * h, ch[k].magnitude, a.hint == HintPrecise) : 0;
-                // An integer mean is the exact sum divided by the pixel count (one channel) or times
-                // its reciprocal (several), in double; a float mean within the sum's bound over n.
-                const double count = double(w * h), total = double(ch[k].sum);
-                if (st == "Sum") want = total, bound = sb;
-                else if (!is_float<T>) want = m.ns == 1 ? total / count : (1.0 / count) * total;
-                else want = double(mean), bound = sb / n + std::ldexp(std::fabs(mean), -51);
-            } else {
-                const bool second = st == "Max";
-                got = double(value_at<T>(r1.at(0), k));
-                want = second ? ch[k].hi : ch[k].lo;
-                if (st == "MinMax" && double(value_at<T>(r2.at(0), k)) != ch[k].hi)
-                    ok = false, why = "maximum " + std::to_string(double(value_at<T>(r2.at(0), k))) + " want " + std::to_string(ch[k].hi);
-            }
-            if (ok && !(std::fabs((long double)got - (long double)want) <= bound))
-                ok = false, why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(want);
-        }
-    });
-    if (!ok) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
-    return ::testing::AssertionSuccess();
-}
-
-// The norms: one call over guarded sources (at times a channel of the second image all 0, so that
-// a relative norm meets its zero reference), the results in an array that ends at an inaccessible
-// page, against the per-channel rule.
-::testing::AssertionResult run_norm(const Entry& e, Shape sh, std::mt19937_64& rng) {
-    const Model& m = e.m;
-    const i64 w = sh.w, h = sh.h;
-    auto side = [&](int extra) {
-        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
-    };
-    const auto src = side(0), src2 = side(3);
-    fill_source(m, *src, rng);
-    fill_source(m, *src2, rng);
-    for (int k = 0; k < m.ns; ++k)
-        if (rng() % 8 == 0)
-            for (i64 y = 0; y < h; ++y)
-                for (i64 x = 0; x < w; ++x) {
-                    std::memset(src2->elem(x, y, k), 0, size_t(m.es));
-                    if (rng() % 2) std::memset(src->elem(x, y, k), 0, size_t(m.es));
-                }
-    Rows out(m.ns * 8, 1, m.ns * 8, -1);
-    Args a;
-    a.w = w, a.h = h;
-    a.s = src->elem(0, 0, 0), a.ss = src->step();
-    a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
-    a.d = out.at(0);
-    a.hint = std::array<int, 4>{HintPrecise, HintPrecise, HintQuick, 1}[rng() % 4];
-    const auto src0 = src->snapshot(), src20 = src2->snapshot();
-    std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << " steps " << a.ss << "/" << a.ss2 << " hint " << a.hint;
-    const StatusCode status = e.call(a);
-    if (!src->guards_intact() || !src2->guards_intact() || !out.guards_intact() || src->snapshot() != src0 || src2->snapshot() != src20)
-        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
-    bool zero_ref = false;
-    std::string why;
-    with_type(m.S, [&](auto t) {
-        using T = decltype(t);
-        for (int k = 0; k < m.ns && why.empty(); ++k) {
-            ref::NormSums sums;
-            for (i64 y = 0; y < h; ++y)
-                for (i64 x = 0; x < w; ++x) sums.add(value_at<T>(src->elem(x, y, k)), value_at<T>(src2->elem(x, y, k)), m.two);
-            const double got = value_at<double>(out.at(0), k);
-            long double want, bound = 0;
-            if constexpr (is_float<T>) {
-                const long double d = m.norm == ref::NormKind::Inf ? sums.rinf : m.norm == ref::NormKind::L1 ? sums.rl1 : sums.rl2;
-                const long double n = m.norm == ref::NormKind::Inf ? sums.inf : m.norm == ref::NormKind::L1 ? sums.l1 : sums.l2;
-                if (m.norm_rel && d == 0) {
-                    zero_ref = true;
-                    want = n == 0 ? NAN : INFINITY;
-                } else {
-                    want = ref::float_norm(sums, m.norm, m.two, m.norm_rel, m.ns, a.hint == HintPrecise, &bound);
-                }
-            } else {
-                want = ref::int_norm(sums, m.norm, m.norm_rel, &zero_ref);
-                // The root of a double quotient: within a unit of its last place.
-                if (m.norm_rel && m.norm == ref::NormKind::L2) bound = std::ldexp(want, -52);
-            }
-            const bool ok = std::isnan(want) ? std::isnan(got) : std::isinf(want) ? got == double(want) : std::fabs((long double)got - want) <= bound;
-            if (!ok) why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(want)) +
-                           " bound " + std::to_string(double(bound));
-        }
-    });
-    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
-    const StatusCode want_st = zero_ref ? StatusDivByZeroWarning : StatusOk;
-    if (status != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << status << ", not " << want_st;
-    return ::testing::AssertionSuccess();
-}
-
-// The extrema with their positions, the counts in a range and the dot products: one call over
-// guarded sources (rows walked upward at times where no positive step is required), the results in
-// arrays that end at an inaccessible page, against the per-channel rule; AC4 reports the colour
-// channels only.
-::testing::AssertionResult run_stat(const Entry& e, Shape sh, std::mt19937_64& rng) {
-    const Model& m = e.m;
-    const i64 w = sh.w, h = sh.h;
-    const int nres = m.n.a == "AC4" ? 3 : m.ns;
-    auto side = [&](int extra) {
-        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
-    };
-    const auto src = side(0);
-    const auto src2 = m.two ? side(3) : nullptr;
-    fill_source(m, *src, rng);
-    if (src2) fill_source(m, *src2, rng);
-    const int rb = m.fam == Fam::Indx ? m.es : m.fam == Fam::Count ? 4 : 8;  // bytes of one result
-    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * 4, 1, nres * 4, -1), r3(nres * 4, 1, nres * 4, -1);
-    Rows lower(nres * m.es, 1, nres * m.es, -1), upper(nres * m.es, 1, nres * m.es, -1);
-    Args a;
-    a.w = w, a.h = h;
-    a.s = src->elem(0, 0, 0), a.ss = src->step();
-    if (src2) a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
-    a.d = r1.at(0), a.r2 = r2.at(0), a.r3 = r3.at(0);
-    a.arr[0] = lower.at(0), a.arr[1] = upper.at(0);
-    if (m.fam == Fam::Count)  // bounds in order, equal at times
-        with_type(m.S, [&](auto t) {
-            using T = decltype(t);
-            for (int k = 0; k < nres; ++k) {
-                T b[2] = {draw<T, T>(rng, m), draw<T, T>(rng, m)};
-                for (T& v : b)
-                    while (v != v) v = draw<T, T>(rng, m);
-                if (rng() % 4 == 0) b[1] = b[0];
-                if (b[1] < b[0]) std::swap(b[0], b[1]);
-                std::memcpy(lower.at(0) + k * m.es, &b[0], sizeof(T));
-                std::memcpy(upper.at(0) + k * m.es, &b[1], sizeof(T));
-            }
-        });
-    const bool upward = m.fam != Fam::Count && h > 1 && rng() % 4 == 0;
-    if (upward) {
-        a.s = src->elem(0, h - 1, 0), a.ss = -a.ss;
-        if (src2) a.s2 = src2->elem(0, h - 1, 0), a.ss2 = -a.ss2;
-    }
-    const auto src0 = src->snapshot();
-    const auto src20 = src2 ? src2->snapshot() : std::vector<u8>();
-    std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " steps " << a.ss << "/" << a.ss2;
-    const StatusCode status = e.call(a);
-    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
-    if (!src->guards_intact() || (src2 && !src2->guards_intact()) || !r1.guards_intact() || !r2.guards_intact() || !r3.guards_intact() ||
-        src->snapshot() != src0 || (src2 && src2->snapshot() != src20))
-        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
-    std::string why;
-    // Row y of the call is memory row y, or h - 1 - y when walked upward.
-    auto at = [&](Side& sd, i64 x, i64 y, int k) { return sd.elem(x, upward ? h - 1 - y : y, k); };
-    with_type(m.S, [&](auto t) {
-        using T = decltype(t);
-        for (int k = 0; k < nres && why.empty(); ++k) {
-            if (m.fam == Fam::Indx) {
-                const bool low = m.n.stem == "MinIndx";
-                ref::Extremum ex;
-                for (i64 y = 0; y < h; ++y)
-                    for (i64 x = 0; x < w; ++x) ex.add(low, double(value_at<T>(at(*src, x, y, k))), x, y);
-                const double v = double(value_at<T>(r1.at(0), k));
-                const int gx = value_at<int>(r2.at(0), k), gy = value_at<int>(r3.at(0), k);
-                if (v != ex.v || gx != ex.x || gy != ex.y)
-                    why = "channel " + std::to_string(k) + " got " + std::to_string(v) + " at " + std::to_string(gx) + "," + std::to_string(gy) +
-                          " want " + std::to_string(ex.v) + " at " + std::to_string(ex.x) + "," + std::to_string(ex.y);
-            } else if (m.fam == Fam::Count) {
-                const long double lo = (long double)value_at<T>(lower.at(0), k), hi = (long double)value_at<T>(upper.at(0), k);
-                long long want = 0;
-                for (i64 y = 0; y < h; ++y)
-                    for (i64 x = 0; x < w; ++x) want += ref::in_range((long double)value_at<T>(src->elem(x, y, k)), lo, hi);
-                const int got = value_at<int>(r1.at(0), k);
-                if (got != want)
-                    why = "channel " + std::to_string(k) + " [" + std::to_string(double(lo)) + ", " + std::to_string(double(hi)) + "] got " +
-                          std::to_string(got) + " want " + std::to_string(want);
-            } else {
-                ref::Dot dot;
-                for (i64 y = 0; y < h; ++y)
-                    for (i64 x = 0; x < w; ++x) dot.add((long double)value_at<T>(at(*src, x, y, k)), (long double)value_at<T>(at(*src2, x, y, k)));
-                const double got = value_at<double>(r1.at(0), k);
-                const long double bound = dot.bound(m.es <= 2);
-                // An exact sum is the double nearest to it.
-                const bool ok = m.es <= 2 ? got == double(dot.sum) : std::fabs((long double)got - dot.sum) <= bound;
-                if (!ok)
-                    why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(dot.sum)) + " bound " +
-                          std::to_string(double(bound));
-            }
-        }
-    });
-    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
-    return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
-    if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
-    if (m.fam == Fam::Indx || m.fam == Fam::Count || m.fam == Fam::Dot) return run_stat(e, sh, rng);
-    if (m.fam == Fam::Norm) return run_norm(e, sh, rng);
+    const Hooks& hooks = hooks_of(m);
+    if (hooks.run) return hooks.run(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
     const int c = (m.chan_s || m.chan_d) ? int(rng() % (m.chan_s ? m.ns : m.nd)) : 0;
@@ -1489,9 +517,9 @@ struct Shape {
     if (m.two && !m.n.in_place)
         src2 = std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
     if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
-    else fill_source(m, src, rng);
-    if (src2) fill_source(m, *src2, rng);
-    if (m.two && m.n.in_place) fill_source(m, dst, rng);
+    else hooks.fill(m, src, rng);
+    if (src2) hooks.fill(m, *src2, rng);
+    if (m.two && m.n.in_place) hooks.fill(m, dst, rng);
     else fill_bytes(dst, rng);
     if (m.fam == Fam::Arith && m.arith == ref::Arith::Div) plant_ties(m, a.sf, src, src2 ? *src2 : dst, rng);
     if (m.n.in_place && m.n.a == "AC4" && !(m.fam == Fam::AComp && !m.acomp_c)) {  // alpha as any bits (NaN patterns, negative zero): kept
@@ -1710,7 +738,7 @@ struct Shape {
         return ::testing::AssertionSuccess();
     }
     const auto map = m.map_for(c);
-    const Check check = make_check(m, a);
+    const Check check = hooks.check(m, a);
     std::string why;
     for (i64 y = 0; y < h; ++y)
         for (i64 x = 0; x < w; ++x) {
