@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -444,6 +445,18 @@ struct Hooks {
     void (*fill)(const Model& m, Side& side, std::mt19937_64& rng);
     ::testing::AssertionResult (*run)(const Entry& e, Shape sh, std::mt19937_64& rng);
 };
+
+// The unit that serves the model's group.
+const Hooks& hooks_of(const Model& m);
+
+// What a listed name means; nothing when the harness does not know the name's family.
+std::optional<Name> parse(const std::string& listed);
+std::optional<Model> model_of(const Name& n);
+// Every built name the harness knows, with its call.
+const std::vector<Entry>& entries();
+// One call of e at the shape with random layout and arguments; a failure names the call and the
+// first element or guard byte that differs from the rule.
+::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng);
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
