@@ -71,13 +71,14 @@ TEST_P(Names, RowOffsetsBeyond32Bits) {
 }
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
-    // The families the table covers, and that each built name of theirs was parsed.
+    // The families the table covers, and that each built name of theirs was parsed (the planar
+    // premultiplications aside).
     const std::regex stems(
-        "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "^(?!zotiAlphaPremulC?_.*AP4)zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC)_(?!.*AP4).*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -221,7 +222,8 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
     switch (fault) {
         case 'N':
             if (has_src && !m.planar_s) v.push_back([](Args& a) { a.s = nullptr; });
-            if (has_src2) v.push_back([](Args& a) { a.s2 = nullptr; });
+            if (has_src2 && !m.planar_s) v.push_back([](Args& a) { a.s2 = nullptr; });
+            if (has_src2 && m.planar_s) v.push_back([](Args& a) { a.sp2[3] = nullptr; });
             if (m.consts > 1) v.push_back([](Args& a) { a.vals = nullptr; });
             if (!m.planar_d) v.push_back([](Args& a) { a.d = nullptr; });
             if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
@@ -305,6 +307,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         good.ms = 64;
         for (int p = 0; p < 4; ++p) {
             good.sp[p] = base + 40960 + 4096 * p;
+            good.sp2[p] = base + 8192 + 1024 * p;
             good.dp[p] = base + 40960 + 4096 * p;
         }
         good.vals = base + 60000;
@@ -390,7 +393,8 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
+                                                            "alphaplanar"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

@@ -123,6 +123,7 @@ struct Args {
     i64 ds = 0;
     i64 w = 0, h = 0;
     const void* sp[4] = {};
+    const void* sp2[4] = {};  // the planes of a planar second source
     void* dp[4] = {};
     void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d; Indx: the columns
     void* r3 = nullptr;  // Indx: the rows

@@ -1,5 +1,6 @@
 // Premultiplication by alpha and compositing by per-pixel or constant alphas of the name-driven
-// element-wise harness: their calls and the rule of each element.
+// element-wise harness (the alpha group, and the planar compositing of alphaplanar): their calls
+// and the rule of each element.
 #include "names/harness.h"
 #include "reference/alpha.h"
 
@@ -8,29 +9,36 @@ namespace {
 
 Call call(const Model& m, void* f) {
     if (m.fam == Fam::Premul) return operation_call<Tails<Tail::None>>(m, f);
-    // The alpha code last; AlphaCompC: each source's alpha after it.
+    // The alpha code last; AlphaCompC: each source's alpha after it. AP4: each image an array of
+    // four plane pointers sharing one step.
     using VS = const void*;
     using VD = void*;
     using R = StatusCode;
-    const bool ip = m.n.in_place;
+    const bool ip = m.n.in_place, pl = m.planar_s;
+    auto s1 = [pl](const Args& a) -> VS { return pl ? VS(a.sp) : a.s; };
+    auto s2 = [pl](const Args& a) -> VS { return pl ? VS(a.sp2) : a.s2; };
+    auto d = [pl](const Args& a) -> VD { return pl ? VD(a.dp) : a.d; };
     if (!m.acomp_c) {
-        if (ip) return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.cmp); };
-        return [f](const Args& a) {
-            return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a), a.cmp);
+        if (ip)
+            return [f, s1, d](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(s1(a), int(a.ss), d(a), int(a.ds), size32(a), a.cmp);
+            };
+        return [f, s1, s2, d](const Args& a) {
+            return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, int)>(f)(s1(a), int(a.ss), s2(a), int(a.ss2), d(a), int(a.ds), size32(a), a.cmp);
         };
     }
     Call c;
     auto with_alpha = [&](auto t) {  // 8u and 16u take their alphas as int
         using A = decltype(t);
         if (ip)
-            c = [f](const Args& a) {
-                return reinterpret_cast<R (*)(VS, int, A, VD, int, A, ImageSize, int)>(f)(a.s, int(a.ss), value_at<A>(a.arr[0]), a.d, int(a.ds),
+            c = [f, s1, d](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, A, VD, int, A, ImageSize, int)>(f)(s1(a), int(a.ss), value_at<A>(a.arr[0]), d(a), int(a.ds),
                                                                                         value_at<A>(a.arr[1]), size32(a), a.cmp);
             };
         else
-            c = [f](const Args& a) {
-                return reinterpret_cast<R (*)(VS, int, A, VS, int, A, VD, int, ImageSize, int)>(f)(
-                    a.s, int(a.ss), value_at<A>(a.arr[0]), a.s2, int(a.ss2), value_at<A>(a.arr[1]), a.d, int(a.ds), size32(a), a.cmp);
+            c = [f, s1, s2, d](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, A, VS, int, A, VD, int, ImageSize, int)>(
+                    f)(s1(a), int(a.ss), value_at<A>(a.arr[0]), s2(a), int(a.ss2), value_at<A>(a.arr[1]), d(a), int(a.ds), size32(a), a.cmp);
             };
     };
     if (m.S == "8u" || m.S == "16u") with_alpha(int{});

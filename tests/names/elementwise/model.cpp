@@ -18,7 +18,7 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
-        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
+        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<Name> parse(const std::string& listed) {
     return n;
 }
 
-int channels_of(const std::string& tok) { return tok == "AC4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
+int channels_of(const std::string& tok) { return tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
 int bytes_of(const std::string& t) {
     if (t == "1u") return 1;
     return std::stoi(t) / 8;
@@ -66,7 +66,7 @@ std::array<int, 4> Model::map_for(int c) const {
         for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
         // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
         // or the constant).
-        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul && !(fam == Fam::AComp && !acomp_c)) m[3] = KEEP;
+        if ((n.a == "AC4" || n.a == "AP4" || n.b == "AC4") && fam != Fam::Premul && !(fam == Fam::AComp && !acomp_c)) m[3] = KEEP;
     }
     return m;
 }
@@ -233,8 +233,10 @@ std::optional<Model> model_of(const Name& n) {
     m.ed = bytes_of(m.D);
     m.ns = channels_of(n.a);
     m.nd = n.b.empty() ? m.ns : channels_of(n.b);
-    if (n.a[0] == 'P') m.planar_s = true;
-    if (!n.b.empty() && n.b[0] == 'P') m.planar_d = true;
+    if (n.a[0] == 'P' || n.a == "AP4") m.planar_s = true;
+    if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
+    // The planar premultiplications have no call here.
+    if (n.a == "AP4" && m.fam != Fam::AComp) return std::nullopt;
     if (n.chan) m.chan_s = m.chan_d = true;
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
@@ -294,7 +296,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Indx:
         case Fam::Count:
         case Fam::Dot: m.group = "reduce"; break;
-        case Fam::AComp: m.group = "alpha"; break;
+        case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -324,7 +326,7 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 const Hooks& hooks_of(const Model& m) {
     static const std::map<std::string, const Hooks*> by_group = {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
-        {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
+        {"alphaplanar", &alpha_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
     return *by_group.at(m.group);
 }

@@ -127,7 +127,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
     // The second source of the two-image forms out of place; in place the destination holds it.
     std::unique_ptr<Side> src2;
     if (m.two && !m.n.in_place)
-        src2 = std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
+        src2 = std::make_unique<Side>(w, h, m.ns, m.es, m.planar_s, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
     if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
     else hooks.fill(m, src, rng);
     if (src2) hooks.fill(m, *src2, rng);
@@ -248,6 +248,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
     a.ds = out.step();
     for (int p = 0; p < 4; ++p) {
         if (m.planar_s && p < m.ns) a.sp[p] = src.elem(0, 0, p);
+        if (m.planar_s && src2 && p < m.ns) a.sp2[p] = src2->elem(0, 0, p);
         if (m.planar_d && p < m.nd) a.dp[p] = dst.elem(0, 0, p);
     }
     // The forms that test no step also walk their rows upward: every pointer at the last row and
@@ -262,6 +263,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
         if (a.m) a.m = last(a.m, a.ms), a.ms = -a.ms;
         for (int p = 0; p < 4; ++p) {
             if (a.sp[p]) a.sp[p] = last(a.sp[p], src.step());
+            if (a.sp2[p]) a.sp2[p] = last(a.sp2[p], src2->step());
             if (a.dp[p]) a.dp[p] = const_cast<u8*>(last(a.dp[p], dst.step()));
         }
     }
