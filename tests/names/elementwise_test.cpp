@@ -74,11 +74,11 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed (the planar
     // premultiplications aside).
     const std::regex stems(
-        "^(?!zotiAlphaPremulC?_.*AP4)zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "^(?!zotiAlphaPremulC?_.*AP4)(?!zotiLUT_(GetSize|Init))zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC)_.*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -160,6 +160,8 @@ StatusCode code_of(char fault) {
         case 'G': return StatusBadRange;
         case 'A': return StatusBadAlphaType;
         case 'Q': return StatusBadSize;
+        case 'I': return StatusBadArgument;
+        case 'X': return StatusOutOfRange;
         default: return StatusSizeOverflow;
     }
 }
@@ -195,6 +197,10 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         {'L', {[](Args& a) { a.w = 1LL << 62, a.h = 1; }, [](Args& a) { a.w = 1LL << 62, a.h = 2; }}},
     };
     Set v;
+    if (const Hooks& hk = hooks_of(m); hk.variants) {
+        v = hk.variants(m, fault);
+        if (!v.empty()) return v;
+    }
     if (m.fam == Fam::Thresh) {
         // Only the operation 0 (less) and 4 (greater) are taken; the fixed sides take none.
         if (fault == 'P' && m.thr_side < 0)
@@ -317,6 +323,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         for (auto& p : good.arr) p = zeros.data();
         static const double ones[4] = {1.0, 1.0, 1.0, 1.0};
         good.c64 = ones;
+        if (const Hooks& hk = hooks_of(m); hk.prepare) hk.prepare(m, good);
         std::string order = m.order;
         const i64 over = overflow_width(m);
         if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
@@ -394,7 +401,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar"),
+                                                            "alphaplanar", "lut"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

@@ -50,7 +50,7 @@ int bytes_of(const std::string& t);
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -137,6 +137,8 @@ struct Args {
     double mv = -1.75, av = 3.5;
     float lo = -1.0f, hi = 3.0f;
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
+    const void* table = nullptr;  // LUT: the specification; palettes: the table, or the array of tables
+    int bits = 4;                 // palettes: the bit size
 };
 using Call = std::function<StatusCode(const Args&)>;
 
@@ -445,6 +447,10 @@ struct Hooks {
     Check (*check)(const Model& m, const Args& a);
     void (*fill)(const Model& m, Side& side, std::mt19937_64& rng);
     ::testing::AssertionResult (*run)(const Entry& e, Shape sh, std::mt19937_64& rng);
+    // Optional: the valid arguments of the checks made valid for the group's own arguments, and
+    // the ways to put one fault of a kind the group knows into them (empty: the common ways).
+    void (*prepare)(const Model& m, Args& good);
+    std::vector<std::function<void(Args&)>> (*variants)(const Model& m, char fault);
 };
 
 // The unit that serves the model's group.
@@ -461,6 +467,6 @@ const std::vector<Entry>& entries();
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
-    stats_hooks, norm_hooks, reduce_hooks;
+    stats_hooks, norm_hooks, reduce_hooks, lut_hooks;
 
 }  // namespace zn

@@ -58,6 +58,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) {
 
 }  // namespace
 
-const Hooks compare_hooks = {&call, &check, &fill, nullptr};
+const Hooks compare_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn

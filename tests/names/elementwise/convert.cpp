@@ -126,6 +126,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(AnyTyp
 
 }  // namespace
 
-const Hooks convert_hooks = {&call, &check, &fill, nullptr};
+const Hooks convert_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn

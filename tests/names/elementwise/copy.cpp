@@ -71,6 +71,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameTy
 
 }  // namespace
 
-const Hooks copy_hooks = {&call, &check, &fill, nullptr};
+const Hooks copy_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn

@@ -44,6 +44,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameTy
 
 }  // namespace
 
-const Hooks explog_hooks = {&call, &check, &fill, nullptr};
+const Hooks explog_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn

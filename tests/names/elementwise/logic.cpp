@@ -38,6 +38,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameTy
 
 }  // namespace
 
-const Hooks logic_hooks = {&call, &check, &fill, nullptr};
+const Hooks logic_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn

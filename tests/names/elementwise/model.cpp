@@ -19,7 +19,7 @@ std::optional<Name> parse(const std::string& listed) {
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
-    static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
+    static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
     Name n;
@@ -182,6 +182,10 @@ std::string check_order(const Model& m) {
             return m.S == "16u" ? "NSWHO" : "NWHSO";
         case Fam::Indx:  // no step test
             return "NWH";
+        case Fam::Lut:  // then the specification's identifier
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "I";
+        case Fam::Palette:  // then the table array (several channels), the bit size, the steps
+            return n.a == "C1" ? "NWHXS" : "NWHVXS";
         case Fam::Count:  // then a lower bound above its upper one
             return "NSWHG";
         case Fam::Dot:  // a step of 0 is refused as a bad size, a negative one taken
@@ -221,7 +225,7 @@ std::optional<Model> model_of(const Name& n) {
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
         {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
-        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}};
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -297,6 +301,8 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Count:
         case Fam::Dot: m.group = "reduce"; break;
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
+        case Fam::Lut:
+        case Fam::Palette: m.group = "lut"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -326,7 +332,7 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 const Hooks& hooks_of(const Model& m) {
     static const std::map<std::string, const Hooks*> by_group = {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
-        {"alphaplanar", &alpha_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
+        {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
     return *by_group.at(m.group);
 }

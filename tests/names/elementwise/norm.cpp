@@ -91,6 +91,6 @@ Call call(const Model& m, void* f) {
 
 }  // namespace
 
-const Hooks norm_hooks = {&call, nullptr, nullptr, &run};
+const Hooks norm_hooks = {&call, nullptr, nullptr, &run, nullptr, nullptr};
 
 }  // namespace zn

@@ -135,6 +135,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) {
 
 }  // namespace
 
-const Hooks reduce_hooks = {&call, nullptr, nullptr, &run};
+const Hooks reduce_hooks = {&call, nullptr, nullptr, &run, nullptr, nullptr};
 
 }  // namespace zn

@@ -83,6 +83,6 @@ Call call(const Model& m, void* f) {
 
 }  // namespace
 
-const Hooks stats_hooks = {&call, nullptr, nullptr, &run};
+const Hooks stats_hooks = {&call, nullptr, nullptr, &run, nullptr, nullptr};
 
 }  // namespace zn

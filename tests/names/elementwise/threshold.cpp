@@ -62,6 +62,6 @@ void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameTy
 
 }  // namespace
 
-const Hooks threshold_hooks = {&call, &check, &fill, nullptr};
+const Hooks threshold_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
 
 }  // namespace zn
