@@ -141,6 +141,10 @@ struct Args {
     int bits = 4;                 // palettes: the bit size
 };
 using Call = std::function<StatusCode(const Args&)>;
+// The status and the untyped pointers of the call shapes.
+using R = StatusCode;
+using VS = const void*;
+using VD = void*;
 
 inline ImageSize size32(const Args& a) { return ImageSize{int(a.w), int(a.h)}; }
 
@@ -215,7 +219,6 @@ inline int const_bytes(const Model& m) { return m.fam == Fam::LShift || m.fam ==
 // Two images, an image and constants, or one image: out of place or in place.
 template <class TS, class St, class Sz>
 Call operation_call_of(const Model& m, void* f) {
-    using VS = const void*;
     const bool ip = m.n.in_place;
     const Tail sf = m.rnd ? Tail::RoundSf : m.n.sfs ? Tail::Sf : m.fam != Fam::Compare ? Tail::None : m.eps ? Tail::Eps : Tail::Op;
     if (m.two && ip) return tail_call<St, Sz, VS, St>(TS{}, f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
@@ -252,7 +255,6 @@ Call operation_call(const Model& m, void* f) {
 // step, size), then the trailing arguments that trail takes from the call's arguments.
 template <class... Tr>
 Call image_call(void* f, bool in_place, typename NotDeduced<std::function<std::tuple<Tr...>(const Args&)>>::type trail) {
-    using R = StatusCode;
     if (in_place)
         return [f, trail](const Args& a) {
             return std::apply([&](Tr... t) { return reinterpret_cast<R (*)(void*, int, ImageSize, Tr...)>(f)(a.d, int(a.ds), size32(a), t...); },
@@ -370,6 +372,14 @@ void with_types(AnyTypes, const Model& m, F&& f) {
     with_type(m.S, [&](auto s) { with_type(m.D, [&](auto d) { f(s, d); }); });
 }
 
+// The rule of a call over the pairs a group has: make(S{}, D{}) gives the Check of the model's types.
+template <class Pairs, class Make>
+Check check_over(Pairs p, const Model& m, Make&& make) {
+    Check c;
+    with_types(p, m, [&](auto s, auto d) { c = make(s, d); });
+    return c;
+}
+
 // Draws the source elements of a side for the model.
 template <class S, class D>
 void fill_typed(const Model& m, Side& side, std::mt19937_64& rng) {
@@ -383,6 +393,12 @@ void fill_typed(const Model& m, Side& side, std::mt19937_64& rng) {
 template <class Pairs>
 void fill_source(Pairs p, const Model& m, Side& side, std::mt19937_64& rng) {
     with_types(p, m, [&](auto s, auto d) { fill_typed<decltype(s), decltype(d)>(m, side, rng); });
+}
+
+// The fill hook of a group whose sources are drawn over the pairs Pairs.
+template <class Pairs>
+void fill_of(const Model& m, Side& side, std::mt19937_64& rng) {
+    fill_source(Pairs{}, m, side, rng);
 }
 
 // One destination element against its rule: the source value, the result, and the text of a

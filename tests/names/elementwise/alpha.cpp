@@ -11,9 +11,6 @@ Call call(const Model& m, void* f) {
     if (m.fam == Fam::Premul) return operation_call<Tails<Tail::None>>(m, f);
     // The alpha code last; AlphaCompC: each source's alpha after it. AP4: each image an array of
     // four plane pointers sharing one step.
-    using VS = const void*;
-    using VD = void*;
-    using R = StatusCode;
     const bool ip = m.n.in_place, pl = m.planar_s;
     auto s1 = [pl](const Args& a) -> VS { return pl ? VS(a.sp) : a.s; };
     auto s2 = [pl](const Args& a) -> VS { return pl ? VS(a.sp2) : a.s2; };
@@ -93,20 +90,16 @@ Check comp_check(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(SameType{}, m, [&](auto s, auto) {
+    return check_over(SameType{}, m, [&](auto s, auto) -> Check {
         using S = decltype(s);
-        if (m.fam == Fam::AComp) c = comp_check<S>(m, a);
-        else if constexpr (!is_float<S>) c = premul_check<S>(m, a);
-        else throw std::runtime_error("premultiplication of floats");
+        if (m.fam == Fam::AComp) return comp_check<S>(m, a);
+        if constexpr (!is_float<S>) return premul_check<S>(m, a);
+        throw std::runtime_error("premultiplication of floats");
     });
-    return c;
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameType{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks alpha_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks alpha_hooks = {&call, &check, &fill_of<SameType>, nullptr, nullptr, nullptr};
 
 }  // namespace zn

@@ -64,15 +64,11 @@ Check typed(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(SameType{}, m, [&](auto s, auto d) { c = typed<decltype(s), decltype(d)>(m, a); });
-    return c;
+    return check_over(SameType{}, m, [&](auto s, auto d) { return typed<decltype(s), decltype(d)>(m, a); });
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameType{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks arith_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks arith_hooks = {&call, &check, &fill_of<SameType>, nullptr, nullptr, nullptr};
 
 }  // namespace zn

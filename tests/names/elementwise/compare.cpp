@@ -45,10 +45,8 @@ Check every_check(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    if (m.fam == Fam::Compare) with_types(ToType<zot8u>{}, m, [&](auto s, auto) { c = compare_check<decltype(s)>(m, a); });
-    else with_types(SameType{}, m, [&](auto s, auto) { c = every_check<decltype(s)>(m, a); });
-    return c;
+    if (m.fam == Fam::Compare) return check_over(ToType<zot8u>{}, m, [&](auto s, auto) { return compare_check<decltype(s)>(m, a); });
+    return check_over(SameType{}, m, [&](auto s, auto) { return every_check<decltype(s)>(m, a); });
 }
 
 void fill(const Model& m, Side& side, std::mt19937_64& rng) {

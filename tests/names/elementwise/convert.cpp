@@ -8,9 +8,6 @@ namespace {
 
 Call call(const Model& m, void* f) {
     const Name& n = m.n;
-    using R = StatusCode;
-    using VS = const void*;
-    using VD = void*;
     switch (m.fam) {
         case Fam::Convert:
             if (n.sfs && n.in_place)
@@ -117,15 +114,11 @@ Check typed(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(AnyTypes{}, m, [&](auto s, auto d) { c = typed<decltype(s), decltype(d)>(m, a); });
-    return c;
+    return check_over(AnyTypes{}, m, [&](auto s, auto d) { return typed<decltype(s), decltype(d)>(m, a); });
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(AnyTypes{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks convert_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks convert_hooks = {&call, &check, &fill_of<AnyTypes>, nullptr, nullptr, nullptr};
 
 }  // namespace zn

@@ -7,9 +7,6 @@ namespace {
 
 Call call(const Model& m, void* f) {
     const Name& n = m.n;
-    using R = StatusCode;
-    using VS = const void*;
-    using VD = void*;
     if (m.fam == Fam::Set) {
         const bool by_value = n.a == "C1" || n.chan;
         Call c;
@@ -62,15 +59,11 @@ Check typed(const Model&, const Args&) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(SameType{}, m, [&](auto s, auto d) { c = typed<decltype(s), decltype(d)>(m, a); });
-    return c;
+    return check_over(SameType{}, m, [&](auto s, auto d) { return typed<decltype(s), decltype(d)>(m, a); });
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameType{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks copy_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks copy_hooks = {&call, &check, &fill_of<SameType>, nullptr, nullptr, nullptr};
 
 }  // namespace zn

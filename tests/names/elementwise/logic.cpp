@@ -26,18 +26,14 @@ Check typed(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(SameType{}, m, [&](auto s, auto) {
-        if constexpr (!is_float<decltype(s)>) c = typed<decltype(s)>(m, a);
-        else throw std::runtime_error("bitwise logic of floats");
+    return check_over(SameType{}, m, [&](auto s, auto) -> Check {
+        if constexpr (!is_float<decltype(s)>) return typed<decltype(s)>(m, a);
+        throw std::runtime_error("bitwise logic of floats");
     });
-    return c;
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameType{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks logic_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks logic_hooks = {&call, &check, &fill_of<SameType>, nullptr, nullptr, nullptr};
 
 }  // namespace zn

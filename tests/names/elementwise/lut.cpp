@@ -11,9 +11,6 @@
 namespace zn {
 namespace {
 
-using VS = const void*;
-using VD = void*;
-using R = StatusCode;
 using u64 = unsigned long long;
 
 int code_of(const Model& m) { return m.n.a == "C1" ? 1 : m.n.a == "C3" ? 3 : m.n.a == "C4" ? 4 : 9; }

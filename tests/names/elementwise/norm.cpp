@@ -10,8 +10,6 @@ namespace {
 
 // The result (one double a channel) at d; 32f L1 and L2 take the hint.
 Call call(const Model& m, void* f) {
-    using R = StatusCode;
-    using VS = const void*;
     const bool hint = m.S == "32f" && m.norm != ref::NormKind::Inf;
     if (m.two && hint)
         return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d, a.hint); };

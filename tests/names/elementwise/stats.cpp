@@ -9,9 +9,6 @@ namespace zn {
 namespace {
 
 Call call(const Model& m, void* f) {
-    using R = StatusCode;
-    using VS = const void*;
-    using VD = void*;
     const std::string& st = m.n.stem;
     if (st == "MinMax")
         return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2); };

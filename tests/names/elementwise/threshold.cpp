@@ -53,15 +53,11 @@ Check typed(const Model& m, const Args& a) {
 }
 
 Check check(const Model& m, const Args& a) {
-    Check c;
-    with_types(SameType{}, m, [&](auto s, auto) { c = typed<decltype(s)>(m, a); });
-    return c;
+    return check_over(SameType{}, m, [&](auto s, auto) { return typed<decltype(s)>(m, a); });
 }
-
-void fill(const Model& m, Side& side, std::mt19937_64& rng) { fill_source(SameType{}, m, side, rng); }
 
 }  // namespace
 
-const Hooks threshold_hooks = {&call, &check, &fill, nullptr, nullptr, nullptr};
+const Hooks threshold_hooks = {&call, &check, &fill_of<SameType>, nullptr, nullptr, nullptr};
 
 }  // namespace zn
