@@ -23,6 +23,7 @@
 #include "image/engine/entry_frames.h"
 #include "image/lut/lut.h"
 #include "image/lut/spec.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 
 namespace zot::lut {
@@ -370,10 +371,10 @@ struct SearchOp {
     void row(T* d, s64 cnt, const T* s) const {
         for (s64 i = 0; i < cnt; ++i) {
             const int c = int(i % C);
-            const s32 v = s[i];
+            const s32 v = load_u<T>(s + i);  // (rows may start at any byte)
             const s32* l = L[c];
             if (v < l[0] || v >= l[n[c] - 1]) {
-                d[i] = T(v);
+                store_u(d + i, T(v));
                 continue;
             }
             int lo = 0, m = n[c] - 1;
@@ -385,7 +386,7 @@ struct SearchOp {
                     m -= h;
                 }
             }
-            d[i] = sat<T>(s64(V[c][lo]));
+            store_u(d + i, sat<T>(s64(V[c][lo])));
         }
     }
 };

@@ -9,6 +9,7 @@
 #include "core/impl.h"
 #include "image/engine/engine.h"
 #include "image/lut/lut.h"
+#include "simd/access.h"
 
 namespace zot::lut {
 
@@ -25,7 +26,8 @@ struct PaletteRowOp {
         for (s64 i = 0; i < elems; ++i) {
             const int c = int(i % C);
             if (AC4 && c == 3) continue;
-            std::memcpy(d + B * i, reinterpret_cast<const u8*>(pal[c]) + s64(B) * (u32(s[i]) & mask), B);
+            // (Rows of 16u sources may start at any byte.)
+            std::memcpy(d + B * i, reinterpret_cast<const u8*>(pal[c]) + s64(B) * (u32(load_u<S>(s + i)) & mask), B);
         }
     }
 };

@@ -1,13 +1,14 @@
-// Look-up tables: sizes, identifiers and checks; every input value of 8u and 16-bit images mapped
-// through nearest, linear and cubic tables against the rules (exact rationals or long double);
-// 32f mapping against the interpolation formulas; alpha kept, in place equal to out of place.
+// Look-up tables: sizes, identifiers and the initialisers' checks; every input value of 8u and
+// 16-bit images mapped through nearest, linear and cubic tables against the rules (exact rationals
+// or long double), alpha kept, in place equal to out of place; the 32f cubic of a cube and levels
+// not rising. (Every executor against the rules on random levels, and the executors' checks in
+// their order, run in the name-driven harness, tests/names/.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "support/image.h"
@@ -524,61 +525,6 @@ TEST(LutTables16, SmallRegionsSearchTheLevelsC1) {
 
 // --- 32f -----------------------------------------------------------------------------------------
 
-// The value of the cubic through four points at x, in long double.
-long double lagrange(const float* L, const float* V, int j, long double x) {
-    long double y = 0;
-    for (int a = 0; a < 4; ++a) {
-        long double t = V[j + a];
-        for (int b = 0; b < 4; ++b)
-            if (b != a) t *= (x - L[j + b]) / ((long double)L[j + a] - L[j + b]);
-        y += t;
-    }
-    return y;
-}
-
-TEST(Lut32f, EachInterpolationAgainstItsFormula) {
-    const std::vector<float> L = {-4, -1.5f, 0, 2, 7, 7.25f, 11}, V = {3, -8, 0.5f, 10, -2, 6, 1};
-    const int n = int(L.size());
-    std::mt19937 rng(19);
-    std::uniform_real_distribution<float> d(-6, 13);
-    for (int ip : {1, 2, 6})
-        for (Lay l : {C1, C3, C4, AC4}) {
-            Block* b = nullptr;
-            ASSERT_EQ(build<zot32f>(b, ip, l, std::vector<Chan<float>>(4, Chan<float>{L, V})), StatusOk);
-            std::unique_ptr<Block> own(b);
-            const int w = 37, h = 5, ch = kCh[l];
-            zt::Image<zot32f> src(w, h, ch), dst(w, h, ch);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w * ch; ++x) {
-                    src.row(y)[x] = x % 11 == 0 ? L[std::size_t(x / 11 % n)] : d(rng);
-                    dst.row(y)[x] = 42.0f;
-                }
-            src.row(1)[0] = std::numeric_limits<float>::quiet_NaN();
-            ASSERT_EQ(Forms<zot32f>::r(l)(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, b->spec()), StatusOk);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w * ch; ++x) {
-                    const float v = src.row(y)[x], got = dst.row(y)[x];
-                    if (l == AC4 && x % 4 == 3) {
-                        EXPECT_EQ(got, 42.0f);
-                        continue;
-                    }
-                    int k = -1;
-                    for (int i = 0; i + 1 < n && k < 0; ++i)
-                        if (L[i] <= v && v < L[i + 1]) k = i;
-                    if (k < 0) {
-                        EXPECT_TRUE(std::memcmp(&got, &v, 4) == 0) << v;
-                        continue;
-                    }
-                    long double want;
-                    if (ip == 1) want = V[k];
-                    else if (ip == 2) want = V[k] + ((long double)v - L[k]) * (V[k + 1] - V[k]) / (L[k + 1] - L[k]);
-                    else want = lagrange(L.data(), V.data(), std::min(std::max(k - 1, 0), n - 4), v);
-                    EXPECT_NEAR(got, double(want), 1e-5 * (1 + std::fabs(double(want)))) << "ip " << ip << " x " << v;
-                }
-            EXPECT_TRUE(dst.guards_intact());
-        }
-}
-
 TEST(Lut32f, CubicOfTheCubeAndFirstIntervalWins) {
     const float L[4] = {0, 1, 2, 3}, V[4] = {0, 1, 8, 27};
     Block* b = nullptr;
@@ -599,18 +545,6 @@ TEST(Lut32f, CubicOfTheCubeAndFirstIntervalWins) {
     EXPECT_EQ(q[0], 5.0f);
     EXPECT_EQ(q[1], 7.0f);
     EXPECT_EQ(q[2], 5.0f);
-    delete b;
-}
-
-TEST(LutExec, ChecksInOrder) {
-    Block* b = nullptr;
-    ASSERT_EQ(build<zot8u>(b, 1, C1, {Chan<zot32s>{{0, 9}, {1, 1}}}), StatusOk);
-    zot8u px[4] = {};
-    EXPECT_EQ(zotiLUT_8u_C1R(px, 4, nullptr, 4, {1, 1}, b->spec()), StatusNullPointer);
-    EXPECT_EQ(zotiLUT_8u_C1R(px, 0, px, 4, {0, 1}, b->spec()), StatusBadStep);
-    EXPECT_EQ(zotiLUT_8u_C1R(px, 4, px, 4, {0, 1}, b->spec()), StatusBadSize);
-    EXPECT_EQ(zotiLUT_8u_C1IR(px, 4, {1, 1}, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotiLUT_8u_C1IR(px, 0, {1, 1}, b->spec()), StatusBadStep);
     delete b;
 }
 

@@ -1,6 +1,6 @@
 // Palettes, every form: destination = palette[source AND (2^bits - 1)] per channel, over bit
-// sizes and widths around the step sizes; AC4 alpha kept; in place equal to out of place; the
-// checks in their order.
+// sizes and widths around the step sizes; AC4 alpha kept; in place equal to out of place. (The
+// checks in their order run in the name-driven harness, tests/names/.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -92,26 +92,6 @@ TEST(Palette, EveryFormAgainstTheTable) {
     check(Form<zot16u, zot8u, 1, 1, false>{zotiLUTPalette_16u8u_C1R}, "16u8u");
     check(Form<zot16u, zot8u, 3, 1, false>{zotiLUTPalette_16u24u_C1R}, "16u24u");
     check(Form<zot16u, zot32u, 4, 1, false>{zotiLUTPalette_16u32u_C1R}, "16u32u");
-}
-
-TEST(Palette, ChecksInOrder) {
-    zot16u px[64] = {};
-    zot16u pal[16] = {};
-    const zot16u* t3[3] = {pal, nullptr, pal};
-    const zot16u* ok3[3] = {pal, pal, pal};
-    EXPECT_EQ(zotiLUTPalette_16u_C3R(px, 128, px, 128, {1, 1}, nullptr, 4), StatusNullPointer);
-    EXPECT_EQ(zotiLUTPalette_16u_C3R(px, 128, px, 128, {0, 1}, t3, 4), StatusBadSize);
-    EXPECT_EQ(zotiLUTPalette_16u_C3R(px, 128, px, 128, {1, 1}, t3, 0), StatusNullPointer);
-    EXPECT_EQ(zotiLUTPalette_16u_C3R(px, 5, px, 128, {1, 1}, ok3, 0), StatusOutOfRange);
-    EXPECT_EQ(zotiLUTPalette_16u_C1R(px, 128, px, 128, {1, 1}, pal, 17), StatusOutOfRange);
-    EXPECT_EQ(zotiLUTPalette_16u_C3R(px, 5, px, 128, {1, 1}, ok3, 4), StatusBadStep);
-    zot8u b[64] = {}, bp[16] = {};
-    EXPECT_EQ(zotiLUTPalette_8u_C1R(b, 8, b, 8, {8, 1}, bp, 9), StatusOutOfRange);
-    EXPECT_EQ(zotiLUTPalette_8u24u_C1R(b, 8, b, 23, {8, 1}, bp, 4), StatusBadStep);
-    zot8u before[64];
-    std::memcpy(before, b, 64);
-    EXPECT_EQ(zotiLUTPalette_8u24u_C1R(b, 7, b, 24, {8, 1}, bp, 4), StatusBadStep);
-    EXPECT_EQ(std::memcmp(before, b, 64), 0);
 }
 
 }  // namespace

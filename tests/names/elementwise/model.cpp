@@ -1,0 +1,358 @@
+// What a name of the element-wise harness means: the name parser, the model of a name (family,
+// types, layout, operation) with the order of its checks, and the table of built names with the
+// call each group unit gives.
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "names/harness.h"
+#include "support/by_name.h"
+#include "support/names.h"
+
+namespace zn {
+
+
+std::optional<Name> parse(const std::string& listed) {
+    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
+    static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
+    const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
+    static const std::regex whole(
+        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
+    static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
+    std::smatch m;
+    if (!std::regex_match(full, m, whole)) return std::nullopt;
+    Name n;
+    n.full = listed;
+    n.stem = m[1];
+    const std::string t = m[2];
+    std::string joined;
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), type); it != std::sregex_iterator(); ++it) {
+        n.types.push_back(it->str());
+        joined += it->str();
+    }
+    if (joined != t || n.types.empty() || n.types.size() > 2) return std::nullopt;
+    n.a = m[3];
+    n.b = m[4];
+    n.chan = m[5].matched;
+    n.mask = m[6].matched;
+    n.in_place = m[7].matched;
+    n.sfs = m[8] == "Sfs";
+    n.nonneg = m[8] == "s";
+    n.wide = m[9].matched;
+    return n;
+}
+
+int channels_of(const std::string& tok) { return tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
+int bytes_of(const std::string& t) {
+    if (t == "1u") return 1;
+    return std::stoi(t) / 8;
+}
+
+// Destination channel k takes source channel map[k], keeps its value (KEEP) or takes the fill
+// value (VALUE); c is the channel the pointers address in the one-channel forms.
+std::array<int, 4> Model::map_for(int c) const {
+    std::array<int, 4> m{KEEP, KEEP, KEEP, KEEP};
+    const bool set = fam == Fam::Set;
+    if (n.chan) {  // C3CR, C4CR: one channel of both images
+        m[c] = set ? VALUE : c;
+    } else if (!n.b.empty() && fam == Fam::Copy && n.a == "C1" && n.b != "C1") {  // C1C3R, C1C4R
+        m[c] = 0;
+    } else if (!n.b.empty() && fam == Fam::Copy && n.b == "C1") {  // C3C1R, C4C1R
+        m[0] = c;
+    } else if (fam == Fam::Dup) {
+        for (int k = 0; k < nd; ++k) m[k] = 0;
+    } else {
+        for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
+        // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
+        // or the constant).
+        if ((n.a == "AC4" || n.a == "AP4" || n.b == "AC4") && fam != Fam::Premul && !(fam == Fam::AComp && !acomp_c)) m[3] = KEEP;
+    }
+    return m;
+}
+
+// The order of a name's checks as the family table states it (checks.tsv), one letter a check;
+// empty when the table states none. The size check tests the width and the height together, so
+// after a width check that comes first it stands for the height alone; the element count that
+// follows such a width check is tried with the row size (the 'O' variants below).
+std::string table_order(const std::string& name) {
+    static const auto orders = zt::check_orders();
+    static const std::map<std::string, std::string> letter = {
+        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
+        {"Values", "V"}, {"Mode", "P"}};
+    const auto it = orders.find(name);
+    if (it == orders.end()) return "";
+    std::string order;
+    for (const std::string& c : it->second) {
+        if (c == "Size") order += order.find('W') == std::string::npos ? "WH" : "H";
+        else if (c == "Elements" && order == "W") continue;
+        else if (letter.count(c)) order += letter.at(c);
+        else return "";  // a check this test does not know
+    }
+    return order;
+}
+
+// The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
+// function, so that a per-name table of the checks can take its place.
+std::string check_order(const Model& m) {
+    const Name& n = m.n;
+    const bool c34 = n.a == "C3" || n.a == "C4";
+    std::string order;  // Z: width and height together
+    switch (m.fam) {
+        case Fam::Copy:
+        case Fam::Set:
+        case Fam::Dup:
+        case Fam::Convert:
+        case Fam::ScaleC:
+        case Fam::Scale:
+        case Fam::BinToGray:
+        case Fam::GrayToBin:
+        case Fam::Thresh:
+        case Fam::ExpLn:
+        case Fam::MulC64f:
+        case Fam::AComp:
+            // These families' rows in the family table state their check order (checks.tsv); the
+            // test takes it from there, so the table is the one place it is written. A name of
+            // these families without one fails the test (empty order).
+            if (m.fam == Fam::Thresh && m.thr == ref::Thr::Both) {  // the arrays, then their order
+                std::string order = table_order(n.full);
+                const size_t v = order.find('V');
+                return v == std::string::npos ? "" : order.insert(v + 1, "T");
+            }
+            if (m.fam == Fam::AComp) {  // the mode is the alpha code, refused above 11
+                std::string order = table_order(n.full);
+                std::replace(order.begin(), order.end(), 'P', 'A');
+                return order;
+            }
+            return table_order(n.full);
+        default:
+            break;
+    }
+    switch (m.fam) {
+        default:  // the families above
+            break;
+        case Fam::Arith: {
+            const std::string& st = n.stem;
+            const bool u16 = m.S == "16u";
+            if (st == "Add" || st == "Sub" || st == "Mul") {
+                // No step test. The two-image C3 and C4 forms test the width (Add and Sub of 16u
+                // the height too) and forward to the one-channel form over width x channels; the
+                // forms with 64-bit sizes test the size first.
+                if (n.wide) order = "WHLN";
+                else if (c34) order = (u16 && st != "Mul") ? "WHN" : "WNH";
+                else order = "NZ";
+            } else if (st == "MulScale") {
+                order = c34 ? "WHNS" : "NSZ";
+            } else if (st == "MulCScale") {
+                order = "NSZ";
+            } else if (st == "Div") {
+                // 16u tests no step, its C3 and C4 forms the size before the pointers.
+                // The row size is tested right after the size.
+                if (n.wide) order = u16 ? "WHLN" : "WHLNS";
+                else if (u16) order = c34 ? "WHNO" : "NZO";
+                else order = "NZOS";
+            } else if (st == "Abs" || st == "Sqr" || st == "Sqrt") {
+                order = "NZS";
+            } else if (st == "DivRound") {
+                order = "NZOSM";
+            } else if (st == "DivC") {
+                if (n.wide) order = u16 ? "WHLNK" : "WHLNSK";
+                else order = u16 ? "NZOK" : "NZOSK";
+            } else {  // AddC, SubC, MulC: no step test; MulC with 64-bit sizes tests the size first
+                order = !n.wide ? "NZ" : st == "MulC" ? "WHLN" : "NZL";
+            }
+            // A 64-bit row of one-byte pixels cannot reach 2^63 bytes.
+            if (m.ns * m.es == 1) order.erase(std::remove(order.begin(), order.end(), 'L'), order.end());
+            break;
+        }
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift:
+            order = "NSZ";
+            break;
+        case Fam::Compare:
+            // Then the relation (a code above 4 is refused as unsupported) or the tolerance.
+            order = m.eps ? "NSZOE" : "NSZOP";
+            break;
+        case Fam::Every:
+            order = "NZSO";
+            break;
+        case Fam::Norm:  // the 16u forms test the steps before the size; rows of 2^31 bytes are refused
+            return m.S == "16u" ? "NSWHO" : "NWHSO";
+        case Fam::Indx:  // no step test
+            return "NWH";
+        case Fam::Lut:  // then the specification's identifier
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "I";
+        case Fam::Palette:  // then the table array (several channels), the bit size, the steps
+            return n.a == "C1" ? "NWHXS" : "NWHVXS";
+        case Fam::Count:  // then a lower bound above its upper one
+            return "NSWHG";
+        case Fam::Dot:  // a step of 0 is refused as a bad size, a negative one taken
+            return "NWHQ";
+        case Fam::Premul:  // (no step test, no row-size refusal)
+            return "NWH";
+        case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
+            return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
+    }
+    if (!n.wide && order.find('O') == std::string::npos) order += "O";
+    // The size check (Z) tests the width and the height together; the forms that test the size first
+    // test only the width first (they run the one-channel form over width x channels, which tests
+    // the height in its place).
+    const size_t z = order.find('Z');
+    if (z == std::string::npos) return order;
+    order.replace(z, 1, z == 0 ? "W" : "WH");
+    if (z == 0) order.insert(order.find('N') + 1, "H");
+    return order;
+}
+
+std::optional<Model> model_of(const Name& n) {
+    static const std::map<std::string, Fam> fams = {
+        {"Copy", Fam::Copy},     {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},        {"Dup", Fam::Dup},
+        {"Convert", Fam::Convert}, {"ScaleC", Fam::ScaleC},  {"Scale", Fam::Scale},    {"BinToGray", Fam::BinToGray},
+        {"GrayToBin", Fam::GrayToBin}, {"Add", Fam::Arith},  {"Sub", Fam::Arith},      {"AddC", Fam::Arith},
+        {"SubC", Fam::Arith},    {"Mul", Fam::Arith},        {"MulC", Fam::Arith},     {"Div", Fam::Arith},
+        {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},
+        {"Abs", Fam::Arith},     {"Sqr", Fam::Arith},        {"Sqrt", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
+        {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
+        {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
+        {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
+        {"AlphaPremul", Fam::Premul}, {"AlphaPremulC", Fam::Premul},
+        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce},
+        {"Threshold", Fam::Thresh}, {"ThresholdGT", Fam::Thresh}, {"ThresholdLT", Fam::Thresh}, {"ThresholdVal", Fam::Thresh},
+        {"ThresholdGTVal", Fam::Thresh}, {"ThresholdLTVal", Fam::Thresh}, {"ThresholdLTValGTVal", Fam::Thresh},
+        {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f},
+        {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
+        {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
+        {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette}};
+    auto f = fams.find(n.stem);
+    if (f == fams.end()) return std::nullopt;
+    Model m;
+    m.n = n;
+    m.fam = f->second;
+    m.S = n.types[0];
+    m.D = n.types.size() > 1 ? n.types[1] : n.types[0];
+    m.es = bytes_of(m.S);
+    m.ed = bytes_of(m.D);
+    m.ns = channels_of(n.a);
+    m.nd = n.b.empty() ? m.ns : channels_of(n.b);
+    if (n.a[0] == 'P' || n.a == "AP4") m.planar_s = true;
+    if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
+    // The planar premultiplications have no call here.
+    if (n.a == "AP4" && m.fam != Fam::AComp) return std::nullopt;
+    if (n.chan) m.chan_s = m.chan_d = true;
+    if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
+    if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
+    if (m.fam == Fam::Set) m.chan_s = false;
+    const bool with_const = (n.stem.back() == 'C' && n.stem != "ScaleC") || n.stem == "MulCScale";
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
+        m.fam == Fam::Every) {
+        m.two = !with_const && n.stem != "Not" && n.stem != "Abs" && n.stem != "Sqr" && n.stem != "Sqrt";
+        if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
+    }
+    if (m.fam == Fam::Premul && with_const) m.consts = 1;  // one alpha by value for every layout
+    if (m.fam == Fam::Arith) {
+        static const std::map<std::string, ref::Arith> ops = {
+            {"Add", ref::Arith::Add},       {"Sub", ref::Arith::Sub},   {"AddC", ref::Arith::AddC},         {"SubC", ref::Arith::SubC},
+            {"Mul", ref::Arith::Mul},       {"MulC", ref::Arith::MulC}, {"Div", ref::Arith::Div},           {"DivRound", ref::Arith::Div},
+            {"DivC", ref::Arith::DivC},     {"MulScale", ref::Arith::MulScale}, {"MulCScale", ref::Arith::MulCScale},
+            {"Abs", ref::Arith::Abs},       {"Sqr", ref::Arith::Sqr},   {"Sqrt", ref::Arith::Sqrt}};
+        m.arith = ops.at(n.stem);
+        m.rnd = n.stem == "DivRound";
+    }
+    if (m.fam == Fam::Compare) {  // one 8u channel: 255 where the relation holds in every channel
+        m.eps = n.stem.find("Eps") != std::string::npos;
+        m.D = "8u", m.ed = 1, m.nd = 1;
+    }
+    m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
+    if (m.fam == Fam::AComp) m.two = true, m.acomp_c = n.stem == "AlphaCompC";
+    if (m.fam == Fam::Norm) {
+        const std::string k = n.stem.substr(n.stem.size() - 2);
+        m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
+        m.two = n.stem.rfind("NormDiff", 0) == 0 || n.stem.rfind("NormRel", 0) == 0;
+        m.norm_rel = n.stem.rfind("NormRel", 0) == 0;
+    }
+    if (m.fam == Fam::Thresh) {
+        const std::string q = n.stem.substr(9);  // after "Threshold"
+        m.thr = q == "LTValGTVal" ? ref::Thr::Both : q.find("Val") != std::string::npos ? ref::Thr::Value : ref::Thr::Clamp;
+        m.thr_side = q.rfind("GT", 0) == 0 ? 4 : q.rfind("LT", 0) == 0 ? 0 : -1;
+        m.thr_arrays = m.thr == ref::Thr::Both ? 4 : m.thr == ref::Thr::Value ? 2 : 1;
+    }
+    if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
+    switch (m.fam) {
+        case Fam::Copy:
+        case Fam::Set:
+        case Fam::Dup: m.group = "copy"; break;
+        case Fam::Arith: m.group = (n.stem.rfind("Mul", 0) == 0 || n.stem.rfind("Div", 0) == 0) ? "muldiv" : "arith"; break;
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift: m.group = "logic"; break;
+        case Fam::Compare:
+        case Fam::Every: m.group = "compare"; break;
+        case Fam::Reduce: m.group = "stats"; break;
+        case Fam::Premul: m.group = "alpha"; break;
+        case Fam::Thresh: m.group = "threshold"; break;
+        case Fam::ExpLn: m.group = "explog"; break;
+        case Fam::MulC64f: m.group = "muldiv"; break;
+        case Fam::Norm: m.group = "norm"; break;
+        case Fam::Indx:
+        case Fam::Count:
+        case Fam::Dot: m.group = "reduce"; break;
+        case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
+        case Fam::Lut:
+        case Fam::Palette: m.group = "lut"; break;
+        default: m.group = "convert"; break;
+    }
+    m.order = check_order(m);
+    if (m.order.empty()) return std::nullopt;  // reported by ParsesAndIsCalled
+    return m;
+}
+
+void fill_bytes(Side& side, std::mt19937_64& rng) {
+    for (i64 y = 0; y < side.h; ++y)
+        for (i64 x = 0; x < side.w; ++x)
+            for (i64 k = 0; k < side.n; ++k)
+                for (i64 b = 0; b < side.e; ++b) side.elem(x, y, k)[b] = u8(rng());
+}
+
+// A step for rows of `row` bytes: tight, an odd or other small padding, or a larger one.
+i64 pick_step(i64 row, std::mt19937_64& rng) {
+    switch (rng() % 4) {
+        case 0: return row;
+        case 1: return row + 1 + 2 * i64(rng() % 4);  // odd padding
+        case 2: return row + i64(rng() % 8);
+        default: return row + i64(rng() % 130);
+    }
+}
+
+
+// The unit that serves a group.
+const Hooks& hooks_of(const Model& m) {
+    static const std::map<std::string, const Hooks*> by_group = {
+        {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
+        {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
+        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
+    return *by_group.at(m.group);
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = [] {
+        std::vector<Entry> v;
+        for (const std::string& name : zt::implemented_names()) {
+            const auto n = parse(name);
+            if (!n) continue;
+            const auto m = model_of(*n);
+            if (!m) continue;
+            void* f = zt::by_name<void*>(m->n.full);
+            if (!f) continue;
+            Entry e{*m, hooks_of(*m).call(*m, f)};
+            if (e.call) v.push_back(std::move(e));
+        }
+        return v;
+    }();
+    return all;
+}
+
+}  // namespace zn
