@@ -26,6 +26,7 @@
 #include "core/impl.h"
 #include "filter/deriv/deriv.h"
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
@@ -456,19 +457,21 @@ StatusCode vector_c3(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* ma
 }
 
 // The Sobel magnitude filter: its own checks, then the Sobel gradient with the magnitude alone.
-template <class S, class D>
+// Chk: its argument checks in their order (engine::Checks, as the family table states them); the
+// norm is the Mode check.
+template <class S, class D, class Chk>
 StatusCode sobel_filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                         NormType norm, BorderType border, S value, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if ((ss & kStepMask<S>) | (ds & kStepMask<D>)) return StatusStepNotMultiple;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, buf};
+    a.units = {{ss, s64(sizeof(S))}, {ds, s64(sizeof(D))}};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
     const unsigned u = unsigned(border);
-    if (u > filt::kBorderWordMax) return StatusBadBorder;
-    if (u != unsigned(BorderAllInMemory) && filt::border_kind(border) != BorderReplicate &&
-        filt::border_kind(border) != BorderConstant)
-        return StatusBadBorder;
+    a.border_ok = u <= filt::kBorderWordMax &&
+                  (u == unsigned(BorderAllInMemory) || filt::border_kind(border) == BorderReplicate ||
+                   filt::border_kind(border) == BorderConstant);
+    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
+    if (StatusCode st = Chk::run(a, norm_ok)) return st;
     return vector_c1<Family::Sobel, S, D>(src, ss, nullptr, 0, nullptr, 0, dst, ds, nullptr, 0, roi,
                                           mask, norm, border, value, buf);
 }
