@@ -13,9 +13,9 @@ GROUPS += [
           "Equal or unordered operands give the later one, in the order "
           "M(row below, M(row, row above)) of M(M(left, centre), right).",
           row("zotiDilate3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<zot::choice::Max>($args)", MORPH),
+              "zot::morph::morph3x3<zot::choice::Max, $CHECKS>($args)", MORPH, checks="Pointers Steps Size"),
           row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<zot::choice::Min>($args)", MORPH)),
+              "zot::morph::morph3x3<zot::choice::Min, $CHECKS>($args)", MORPH, checks="Pointers Steps Size")),
 ]
 
 # Maximum and minimum filters with border, on the bordered-filter driver.

@@ -28,6 +28,14 @@ EXTREMA = "image/stats/extrema.h"
 EXT_SRC = "const $T* pSrc, int srcStep, ImageSize roiSize, "
 
 
+# The checks of the counts in a range: the pointers, the steps, the region, the bounds' order.
+COUNT_CHECKS = "Pointers Steps Size Values"
+# The checks of the norms: the pointers, the region, the steps (16u: the steps first), a row beyond
+# 31 bits.
+NORM_CHECKS = "Pointers Size Steps Row"
+NORM_CHECKS_16U = "Pointers Steps Size Row"
+
+
 def extrema_rows(stem, fn, results):
     """One row per result width: C1 one value, C3 and AC4 three, C4 four. A result is a name, or a
     (type, name) pair."""
@@ -35,7 +43,8 @@ def extrema_rows(stem, fn, results):
     for tails, n in (("C1R", None), ("C3R AC4R", "3"), ("C4R", "4")):
         rs = [r if isinstance(r, tuple) else ("$T", r) for r in results]
         res = ", ".join(("%s* %s" % r) if n is None else ("%s %s[%s]" % (r + (n,))) for r in rs)
-        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4>($args)" % fn, EXTREMA))
+        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4, $CHECKS>($args)" % fn, EXTREMA,
+                        checks="Pointers Size"))
     return rows
 
 
@@ -62,10 +71,12 @@ GROUPS += [
           "nothing. A lower bound above its upper bound is refused with -7.",
           row("zotiCountInRange", "C1R",
               EXT_SRC + "int* counts, $T lowerBound, $T upperBound",
-              "zot::stats::count_r<$T, $CH, $AC4>($args)", "image/stats/count.h"),
+              "zot::stats::count_r<$T, $CH, $AC4, $CHECKS>($args)", "image/stats/count.h",
+              checks=COUNT_CHECKS),
           row("zotiCountInRange", "C3R AC4R",
               EXT_SRC + "int counts[3], const $T lowerBound[3], const $T upperBound[3]",
-              "zot::stats::count_in_range<$T, $CH, $AC4>($args)", "image/stats/count.h")),
+              "zot::stats::count_in_range<$T, $CH, $AC4, $CHECKS>($args)", "image/stats/count.h",
+              checks=COUNT_CHECKS)),
     group("stats.h",
           "Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when "
           "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
@@ -99,13 +110,12 @@ def norm_rows():
                           ("zotiNormRel", two, "norm_rel")):
         for m in ("Inf", "L1", "L2"):
             for tail in ("C1R", "C3R", "C4R"):
-                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH>($args)" % (fn, m)
+                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH, $CHECKS>($args)" % (fn, m)
                 args = src + result_arg(tail)
-                if m == "Inf":
-                    rows.append(row(stem + "_" + m, tail, args, call, NORM))
-                else:
-                    rows.append(row(stem + "_" + m, tail, args, call, NORM, types="8u 16u 16s"))
-                    rows.append(row(stem + "_" + m, tail, args + ", AccuracyHint hint", call, NORM, types="32f"))
+                for types in ("8u", "16u", "16s", "32f"):
+                    rows.append(row(stem + "_" + m, tail, args + (", AccuracyHint hint" if types == "32f" and m != "Inf"
+                                                                  else ""), call, NORM, types=types,
+                                    checks=NORM_CHECKS_16U if types == "16u" else NORM_CHECKS))
     return rows
 
 
@@ -127,9 +137,10 @@ def sum_rows(stem, fn, name):
     rows = []
     for tail in ("C1R", "C3R", "C4R"):
         args = "const $T* pSrc, int srcStep, ImageSize roiSize, " + result_arg(tail, name)
-        call = "zot::stats::%s<$T, $CH>($args)" % fn
-        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s"))
-        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f"))
+        call = "zot::stats::%s<$T, $CH, $CHECKS>($args)" % fn
+        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s", checks="Pointers Size Row"))
+        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f",
+                        checks="Pointers Size Row"))
     return rows
 
 
@@ -154,7 +165,8 @@ GROUPS += [
           *[row("zotiQualityIndex", tail,
                 "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
                 + result_arg(tail, "pQualityIndex", "zot32f") + ", zot8u* pBuffer",
-                "zot::stats::quality_index<$S, $CH, $AC4>($args)", "image/stats/quality.h")
+                "zot::stats::quality_index<$S, $CH, $AC4, $CHECKS>($args)", "image/stats/quality.h",
+                checks="Pointers Size Steps Row")
             for tail in ("C1R", "C3R", "AC4R")]),
 ]
 

@@ -207,11 +207,11 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize r, ImageSize m
         f32 lo, hi;
         if constexpr (AC4) {
             f32 mn[3], mx[3];
-            stats::minmax_r<f32, 4, true>(org, ss, area, mn, mx);
+            stats::minmax_r<f32, 4, true, engine::Checks<>>(org, ss, area, mn, mx);
             lo = std::min(std::min(mn[0], mn[1]), mn[2]);
             hi = std::max(std::max(mx[0], mx[1]), mx[2]);
         } else {
-            stats::minmax_r<f32, 1, false>(org, ss, ImageSize{area.width * C, area.height}, &lo, &hi);
+            stats::minmax_r<f32, 1, false, engine::Checks<>>(org, ss, ImageSize{area.width * C, area.height}, &lo, &hi);
         }
         K = (hi - lo) * (hi - lo);
     } else {

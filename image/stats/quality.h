@@ -88,18 +88,15 @@ struct QualityOp {
     }
 };
 
-// Checks: a null source, result or buffer pointer -8, a width or height below 1 -6, a step below
-// 1 -14, a row that does not fit in 31 bits -232. The buffer is not used.
-template <class T, int C, bool AC4>
+// Chk: the checks in their order (engine::Checks, as the family table states them): the source,
+// result and buffer pointers, the region, the steps, a row beyond 31 bits. The buffer is not used.
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode quality_index(const T* a, int as, const T* b, int bs, ImageSize r, f32* out, const u8* buffer) {
     constexpr int R = AC4 ? 3 : C;
-    if (!a || !b || !out || !buffer) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (as < 1 || bs < 1) return StatusBadStep;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, out, buffer}, {as, bs}})) return st;
     double m1[C], m2[C];
-    mean<T, C, R>(a, as, r, m1, 1);
-    mean<T, C, R>(b, bs, r, m2, 1);
+    means<T, C, R>(a, as, r, m1, 1);
+    means<T, C, R>(b, bs, r, m2, 1);
     QualityOp<T, C, R> op(m1, m2);
     reduce_rows2<T, C>(a, as, b, bs, r.width, r.height, op);
     StatusCode st = StatusOk;
