@@ -31,7 +31,8 @@ GROUPS += [
             for f in ("Prewitt", "Scharr", "Sobel")],
           row("zotiGradientVectorGetBufferSize", "",
               "ImageSize roiSize, MaskCode mask, DataTypeCode dataType, int numChannels, int* pBufferSize",
-              "zot::grad::vector_buffer_size($args)", GRAD)),
+              "zot::grad::vector_buffer_size<$CHECKS>($args)", GRAD,
+              checks="Pointers Size MaskSize DataType Channels")),
     group("gradient.h",
           "Sobel gradient magnitude (norm 2 or 4) of one-channel images, mask 3x3 or 5x5, borders "
           "replicate or constant with any sides in memory, or 0xF0.",
@@ -43,7 +44,8 @@ GROUPS += [
           row("zotiFilterSobelGetBufferSize", "",
               "ImageSize dstRoiSize, MaskCode mask, NormType normType, DataTypeCode srcDataType, "
               "DataTypeCode dstDataType, int numChannels, int* pBufferSize",
-              "zot::grad::sobel_buffer_size($args)", GRAD)),
+              "zot::grad::sobel_buffer_size<$CHECKS>($args)", GRAD,
+              checks="MaskSize Mode DataType Channels Pointers Size")),
 ]
 
 # Local binary patterns and their horizontal correlation: each name one call of a template of

@@ -12,7 +12,8 @@ GROUPS += [
           "in 31 bits -232.",
           row("zotiQualityIndexGetBufferSize", "",
               "DataTypeCode srcType, ChannelCode channel, ImageSize roiSize, int* pBufferSize",
-              "zot::stats::quality_index_buffer_size($args)", "image/stats/quality.h")),
+              "zot::stats::quality_index_buffer_size<$CHECKS>($args)", "image/stats/quality.h",
+              checks="Pointers Size DataType")),
     group("stats.h",
           "The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 "
           "-6, a data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a "

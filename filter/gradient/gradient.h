@@ -489,28 +489,37 @@ inline StatusCode store_size(s64 size, int* p) {
     return StatusOk;
 }
 
-inline StatusCode vector_buffer_size(ImageSize roi, MaskCode mask, DataTypeCode type, int channels,
-                                     int* p) {
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (type != DataType8u && type != DataType16u && type != DataType16s && type != DataType32f)
-        return StatusBadDataType;
-    if (channels != 1 && channels != 3) return StatusBadChannelCount;
-    return store_size(buffer_bytes(roi, mask == Mask5x5, elem_bytes(type),
-                                   type == DataType8u ? 2 : 4, channels),
-                      p);
+inline s64 vector_bytes(ImageSize roi, MaskCode mask, DataTypeCode type, int channels) {
+    return buffer_bytes(roi, mask == Mask5x5, elem_bytes(type), type == DataType8u ? 2 : 4, channels);
 }
 
+// The queries' checks (Chk: their order, engine::Checks, as the family table states them): the
+// result pointer, the region, the mask code, the data types, the channel count; the Sobel
+// magnitude query's norm is its Mode check.
+template <class Chk>
+inline StatusCode vector_buffer_size(ImageSize roi, MaskCode mask, DataTypeCode type, int channels,
+                                     int* p) {
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
+    a.type_ok = type == DataType8u || type == DataType16u || type == DataType16s || type == DataType32f;
+    a.channels_ok = channels == 1 || channels == 3;
+    if (StatusCode st = Chk::run(a)) return st;
+    return store_size(vector_bytes(roi, mask, type, channels), p);
+}
+
+template <class Chk>
 inline StatusCode sobel_buffer_size(ImageSize roi, MaskCode mask, NormType norm, DataTypeCode st,
                                     DataTypeCode dt, int channels, int* p) {
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
-    const bool pair = (st == DataType8u && dt == DataType16s) ||
-                      (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
-    if (!pair) return StatusBadDataType;
-    if (channels != 1) return StatusBadChannelCount;
-    return vector_buffer_size(roi, mask, st, 1, p);
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
+    a.type_ok = (st == DataType8u && dt == DataType16s) ||
+                (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
+    a.channels_ok = channels == 1;
+    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
+    if (StatusCode e = Chk::run(a, norm_ok)) return e;
+    return store_size(vector_bytes(roi, mask, st, 1), p);
 }
 
 }  // namespace zot::grad
