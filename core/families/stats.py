@@ -182,9 +182,12 @@ GROUPS += [
           "block order; 32-bit types: fused multiply-adds into lanes by column, combined in a fixed "
           "order; AC4: one fused multiply-add per product in row order. A step of 0 is refused "
           "with -6; a negative step walks upward.",
-          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
-          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
-          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD)),
+          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)", DOTPROD,
+              checks="Pointers"),
+          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)",
+              DOTPROD, checks="Pointers"),
+          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)", DOTPROD,
+              checks="Pointers")),
 ]
 MOMENTS = "image/stats/moments.h"
 
@@ -198,9 +201,9 @@ GROUPS += [
           "(a negative order or p + q > 3) is refused with -6, |m00| <= 2^-52 with -20 (the spatial "
           "moment excepted); nothing is written on failure.",
           untailed(row("zotiMomentGetStateSize", "", "AccuracyHint hint, int* pSize",
-                       "zot::stats::moment_state_size($args)", MOMENTS)),
+                       "zot::stats::moment_state_size<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           untailed(row("zotiMomentInit", "", "MomentState* pState, AccuracyHint hint",
-                       "zot::stats::moment_init($args)", MOMENTS)),
+                       "zot::stats::moment_init<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           row("zotiMoments64f", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
               "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
@@ -262,7 +265,7 @@ GROUPS += [
           row("zotiBlockMinMax", "C1R",
               "const $T* pSrc, int srcStep, ImageSize srcSize, $T* pDstMin, int dstMinStep, "
               "$T* pDstMax, int dstMaxStep, ImageSize blockSize, $T* pDstGlobalMin, $T* pDstGlobalMax",
-              "zot::stats::block_minmax<$T>($args)", "image/stats/blockminmax.h")),
+              "zot::stats::block_minmax<$T, $CHECKS>($args)", "image/stats/blockminmax.h", checks="Pointers")),
 ]
 
 GROUPS += [
@@ -274,5 +277,5 @@ GROUPS += [
           "element in the same order.",
           row("zotiDotProdCol", "L2",
               "const $T* const* ppSrcRow, const $T* pCoeffs, int nRows, $T* pDst, int len",
-              "zot::stats::dot_prod_col<$T>($args)", "image/stats/dotprodcol.h")),
+              "zot::stats::dot_prod_col<$T, $CHECKS>($args)", "image/stats/dotprodcol.h", checks="Pointers")),
 ]
