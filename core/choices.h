@@ -4,8 +4,6 @@
 
 namespace zot::choice {
 
-// The bordered box filter: the border word is tested before the pointers, or after the mask.
-inline constexpr bool BorderFirst = false, BorderLast = true;
 // The bordered box filter: a 1x1 mask is the copy of the layout, or filtered like any other.
 inline constexpr bool Filtered = false, UnitCopy = true;
 // Rank filters, dilation and erosion: the maximum or the minimum of the window.

@@ -24,7 +24,7 @@ name list's order. A row:
           gen_exports.CHECKS: the build writes it into checks.tsv for the tests, and the
           families on the engine's entry frame take it as their check policy ($CHECKS)
   and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
-          is a column with a name and a value (kind="Wrap", nt="Bytes", border="BorderFirst"),
+          is a column with a name and a value (kind="Wrap", nt="Bytes", mask1="UnitCopy"),
           never a bare true or false; a yes-or-no template argument is one of the named values
           of core/choices.h (zot::choice::Inverse, zot::choice::Max, ...)
 

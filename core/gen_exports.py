@@ -343,8 +343,14 @@ def substitute(text, rec, columns, args=None):
 # (-232), Mode a mode or operation argument the form refuses, Values the form's constants (a null
 # array, a value it refuses), both with the family's own statuses. The placeholder $CHECKS is the
 # row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>).
+# The filters, the queries and the remaining image families add: Buffer a null work buffer,
+# specification or result pointer tested apart from the images (-8), StepUnit a step that is not
+# a whole number of elements (-108), MaskSize a mask the form refuses (-33), Anchor an anchor
+# outside the mask (-34), Border a border type the form refuses (-225), BorderValue a constant
+# border built with no values given (-8), DataType (-12) and Channels (-53) a query refuses.
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
-          "Mode", "Values")
+          "Mode", "Values",
+          "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels")
 
 
 def checks_of(rec, row):

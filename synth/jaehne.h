@@ -16,6 +16,7 @@
 
 #include <type_traits>
 
+#include "image/engine/entry_frames.h"
 #include "synth/common.h"
 #include "vector/convert/convert1d.h"
 #include "simd/row_walk.h"
@@ -53,13 +54,11 @@ inline void flip(const T* src, T* dst, int n) {
     else rows::flip<f32>(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
 }
 
-template <class T, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them).
+template <class T, int C, bool AC4, class Chk>
 StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
-    if (!pDst) return StatusNullPointer;
-    if (dstStep < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {pDst}, {dstStep}})) return st;
     const s64 w = roi.width, h = roi.height;
-    if (!fits31(w * C * s64(sizeof(T)))) return StatusSizeOverflow;
     const int halfW = int((w >> 1) + (w & 1)), halfH = int((h >> 1) + (h & 1));
     const f32 cx = 0.5f * f32(roi.width - 1);
     const f32 a = f32(roi.height) + f32(roi.height);

@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "synth/common.h"
 #include "vector/elementary/elementary.h"
 #include "simd/lanes.h"
@@ -249,14 +250,11 @@ enum class Noise { Uniform, Gauss };
 
 // C1IR and AC4IR: pointers (-8), size (-6), step (-14); C3IR and C4IR test the width first and then
 // make the same checks on a row of C x width channel values. A row beyond 31 bits: -232.
-template <Noise N, class T, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them).
+template <Noise N, class T, int C, bool AC4, class Chk>
 StatusCode add_noise(T* pSrcDst, int step, ImageSize roi, T p1, T p2, unsigned int* pSeed) {
-    if (C > 1 && !AC4 && roi.width < 1) return StatusBadSize;
-    if (!pSrcDst || !pSeed) return StatusNullPointer;
-    if (roi.height < 1 || roi.width < 1) return StatusBadSize;
-    if (step < 1) return StatusBadStep;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {pSrcDst, pSeed}, {step}})) return st;
     const s64 elems = s64(roi.width) * C;
-    if (!fits31(elems * s64(sizeof(T)))) return StatusSizeOverflow;
     if constexpr (N == Noise::Uniform) {
         f64 scale, centre;
         if constexpr (std::is_same_v<T, f32>) {

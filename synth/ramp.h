@@ -26,6 +26,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "image/engine/entry_frames.h"
 #include "synth/common.h"
 #include "synth/jaehne.h"
 #include "simd/row_walk.h"
@@ -84,13 +85,12 @@ void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
 }
 
-template <class T, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them); the
+// axis is the Mode check.
+template <class T, int C, bool AC4, class Chk>
 StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, f32 slope) {
-    if (!pDst) return StatusNullPointer;
-    if (dstStep < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!fits31(s64(roi.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
-    if (axis < 0 || axis > 2) return StatusBadAxis;
+    const auto axis_ok = [axis] { return axis < 0 || axis > 2 ? StatusBadAxis : StatusOk; };
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {pDst}, {dstStep}}, axis_ok)) return st;
     const s64 S = s64(dstStep);
     const int w = roi.width, h = roi.height;
     if (axis == RampAlongX) {

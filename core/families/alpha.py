@@ -45,7 +45,8 @@ GROUPS += [
           row("zotiAlphaCompColorKey", "AC4R",
               "const $T* pSrc1, int src1Step, int alpha1, const $T* pSrc2, int src2Step, int alpha2, "
               "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
-              "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
+              "zot::alpha::alpha_comp_color_key<$CHECKS>($args)", "image/alpha/colorkey.h",
+              checks="Pointers Size Mode")),
 ]
 
 # Alpha compositing of two images: every name one call of a template of image/alpha/comp.h
@@ -107,6 +108,7 @@ GROUPS += [
 # Colour-key selection: every name one call of a template of image/alpha/select_key.h.
 KEY_R = ("const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, int dstStep, "
          "ImageSize roiSize, ")
+KEY_CHECKS = "Pointers Size Steps"
 
 GROUPS += [
     group("alpha.h",
@@ -114,8 +116,9 @@ GROUPS += [
           "channel, where it is source 2's (16s compares bit patterns). Checks: pointers and the "
           "key pointer (-8), the size (-6), steps below 1 (-14).",
           row("zotiCompColorKey", "C1R", KEY_R + "$T colorKey",
-              "zot::alpha::comp_color_key<$T, 1>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, "
-              "&colorKey)", "image/alpha/select_key.h"),
+              "zot::alpha::comp_color_key<$T, 1, $CHECKS>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, "
+              "roiSize, &colorKey)", "image/alpha/select_key.h", checks=KEY_CHECKS),
           row("zotiCompColorKey", "C3R C4R", KEY_R + "const $T colorKey[$CH]",
-              "zot::alpha::comp_color_key<$T, $CH>($args)", "image/alpha/select_key.h")),
+              "zot::alpha::comp_color_key<$T, $CH, $CHECKS>($args)", "image/alpha/select_key.h",
+              checks=KEY_CHECKS)),
 ]

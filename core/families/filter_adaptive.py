@@ -9,6 +9,11 @@ ADAPT_R = "const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize r
 ADAPT_IR = "zot8u* pSrcDst, int srcDstStep, ImageSize roiSize"
 ADAPT_TAIL = ("zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue")
 ADAPT_QUERY = "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels"
+# Their checks: the pointers, the region, the mask (box), the border word; the queries and the
+# initialiser the pointers, the region, the mask, the data type and the channel count.
+ADAPT_BOX_CHECKS = "Pointers Size MaskSize Border"
+ADAPT_GAUSS_CHECKS = "Pointers Size Border"
+ADAPT_QUERY_CHECKS = "Pointers Size MaskSize DataType Channels"
 
 GROUPS += [
     group("filter_adaptive.h",
@@ -23,31 +28,40 @@ GROUPS += [
           "(-225), specification (-17, Gauss); a work buffer beyond 31 bits is refused (-232, "
           "the size queries write 0).",
           row("zotiThresholdAdaptiveBoxGetBufferSize", "", ADAPT_QUERY + ", int* pBufferSize",
-              "zot::adapt::box_buffer_size($args)", ADAPT),
+              "zot::adapt::box_buffer_size<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_QUERY_CHECKS),
           row("zotiThresholdAdaptiveBox", "C1R",
               ADAPT_R + ", ImageSize maskSize, " + ADAPT_TAIL + ", zot8u* pBuffer",
-              "zot::adapt::box_r($args)", ADAPT),
+              "zot::adapt::box_r<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_BOX_CHECKS),
           row("zotiThresholdAdaptiveBox", "C1IR",
               ADAPT_IR + ", ImageSize maskSize, " + ADAPT_TAIL + ", zot8u* pBuffer",
-              "zot::adapt::box_ir($args)", ADAPT),
+              "zot::adapt::box_ir<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_BOX_CHECKS),
           row("zotiThresholdAdaptiveGaussGetBufferSize", "",
               ADAPT_QUERY + ", int* pSpecSize, int* pBufferSize",
-              "zot::adapt::gauss_buffer_size($args)", ADAPT),
+              "zot::adapt::gauss_buffer_size<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_QUERY_CHECKS),
           row("zotiThresholdAdaptiveGaussInit", "",
               ADAPT_QUERY + ", AdaptiveGaussSpec* pSpec, zot32f sigma",
-              "zot::adapt::gauss_init($args)", ADAPT),
+              "zot::adapt::gauss_init<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_QUERY_CHECKS),
           row("zotiThresholdAdaptiveGauss", "C1R",
               ADAPT_R + ", " + ADAPT_TAIL + ", const AdaptiveGaussSpec* pSpec, zot8u* pBuffer",
-              "zot::adapt::gauss_r($args)", ADAPT),
+              "zot::adapt::gauss_r<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_GAUSS_CHECKS),
           row("zotiThresholdAdaptiveGauss", "C1IR",
               ADAPT_IR + ", " + ADAPT_TAIL + ", const AdaptiveGaussSpec* pSpec, zot8u* pBuffer",
-              "zot::adapt::gauss_ir($args)", ADAPT)),
+              "zot::adapt::gauss_ir<$CHECKS>($args)", ADAPT,
+              checks=ADAPT_GAUSS_CHECKS)),
 ]
 
 # Decimation and deinterlacing of one-channel 8u images.
 DECIM = "filter/decimate/decimate.h"
 DECIM_ARGS = ("const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, "
               "DecimationFraction fraction")
+# Their checks: the pointers, the steps, the region, the fraction's code (Mode).
+DECIM_CHECKS = "Pointers Steps Size Mode"
 
 GROUPS += [
     group("filter_adaptive.h",
@@ -57,9 +71,10 @@ GROUPS += [
           "shifted right by 8 and clamped to 0 .. 255. No border: the taps read up to four pixels "
           "before the region and four past its last whole group from the caller's image. Checks: "
           "pointers (-8), steps below 1 (-14), size (-6), code (-212).",
-          row("zotiDecimateFilterRow", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Rows>($args)", DECIM),
-          row("zotiDecimateFilterColumn", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Columns>($args)",
-              DECIM)),
+          row("zotiDecimateFilterRow", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Rows, $CHECKS>($args)", DECIM,
+              checks=DECIM_CHECKS),
+          row("zotiDecimateFilterColumn", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Columns, $CHECKS>($args)",
+              DECIM, checks=DECIM_CHECKS)),
     group("filter_adaptive.h",
           "Deinterlacing: even rows are copied; odd row y becomes (7 (a + b) + R(y - 3) + R(y + 3) "
           "+ d + 8) >> 4 with a, b the rows above and below and d = 8 R(y) - 4 R(y - 2) - "
@@ -93,10 +108,12 @@ GROUPS += [
           row("zotiFilterWiener", "C1R C3R C4R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer",
-              "zot::wiener::filter<$T, $CH, $AC4>($args)", WIENER, types="8u 16s 32f"),
+              "zot::wiener::filter<$T, $CH, $AC4, $CHECKS>($args)", WIENER, types="8u 16s 32f",
+              checks="Pointers Size MaskSize Anchor Steps Values"),
           row("zotiFilterWienerGetBufferSize", "",
               "ImageSize dstRoiSize, ImageSize maskSize, int channels, int* pBufferSize",
-              "zot::wiener::buffer_size($args)", WIENER)),
+              "zot::wiener::buffer_size<$CHECKS>($args)", WIENER,
+              checks="Pointers Size Channels MaskSize")),
 ]
 
 # The bilateral filter: a specification with the weight tables, then the region on the bordered

@@ -6,7 +6,11 @@ GROUPS = []
 BOX = "filter/box/box.cpp"
 BOX_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, "
             "ImageSize maskSize, BorderType border, const $T* pBorderValue, zot8u* pBuffer")
-BOX_CALL = "zot::box::filter<$T, $CH, $AC4, zot::choice::$border, zot::choice::$mask1>($args)"
+BOX_CALL = "zot::box::filter<$T, $CH, $AC4, $CHECKS, zot::choice::$mask1>($args)"
+# The checks of the bordered box filter: the border word first (BorderFirst) or after the mask
+# (BorderLast), then the border values of a constant border.
+BOX_CHECKS = {"BorderFirst": "Border Pointers Steps Size MaskSize BorderValue",
+              "BorderLast": "Pointers Steps Size MaskSize Border BorderValue"}
 
 
 def box_row(source, types, tails, border, mask1="Filtered"):
@@ -15,7 +19,7 @@ def box_row(source, types, tails, border, mask1="Filtered"):
     the pointers (BorderFirst) or after the mask (BorderLast); mask1 whether a 1x1 mask is the copy
     of the layout (UnitCopy) or filtered like any other (Filtered)."""
     return row("zotiFilterBoxBorder", tails, BOX_ARGS, BOX_CALL, "filter/box/%s.cpp" % source,
-               types=types, border=border, mask1=mask1)
+               types=types, mask1=mask1, checks=BOX_CHECKS[border])
 
 
 GROUPS += [
@@ -28,7 +32,8 @@ GROUPS += [
           "place.",
           row("zotiFilterBoxBorderGetBufferSize", "",
               "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
-              "int* pBufferSize", "zot::box::get_buffer_size($args)", BOX),
+              "int* pBufferSize", "zot::box::get_buffer_size<$CHECKS>($args)", BOX,
+              checks="Pointers Size MaskSize DataType Channels"),
           box_row("box_8u", "8u", "C1R", "BorderLast"),
           box_row("box_8u_cn", "8u", "C3R C4R", "BorderFirst"),
           box_row("box_8u_cn", "8u", "AC4R", "BorderLast"),

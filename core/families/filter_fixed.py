@@ -13,7 +13,8 @@ GROUPS += [
           "Work-buffer sizes of the derivative filters with borders, one query per operator, each "
           "serving its 8u-to-16s (types 1, 7), 16s (7, 7) and 32f (13, 13) forms; one channel.",
           *[row("zotiFilter%sBorderGetBufferSize" % op, "", DERIV_QUERY,
-                "zot::deriv::query<zot::deriv::Q::%s>($args)" % kind, DERIV_SIZES)
+                "zot::deriv::query<zot::deriv::Q::%s, $CHECKS>($args)" % kind, DERIV_SIZES,
+                checks="Pointers Size MaskSize DataType Channels")
             for op, kind in (("SobelVert", "Sobel"), ("SobelHoriz", "Sobel"),
                              ("SobelNegVert", "SobelOther"), ("SobelHorizSecond", "SobelOther"),
                              ("SobelVertSecond", "SobelOther"), ("PrewittHoriz", "ThreeOnly"),
@@ -26,9 +27,13 @@ DERIV_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roi
               "BorderType borderType, $T borderValue, zot8u* pBuffer")
 
 
+# Their checks: the pointers, the region, whole-element steps, the mask code, the border word.
+DERIV_CHECKS = "Pointers Size StepUnit MaskSize Border"
+
+
 def deriv_row(stem, op3, op5, types):
-    return row(stem, "C1R", DERIV_ARGS, "zot::deriv::filter<%s, %s>($args)" % (op3, op5),
-               "filter/deriv/deriv.h", types=types)
+    return row(stem, "C1R", DERIV_ARGS, "zot::deriv::filter<%s, %s, $CHECKS>($args)" % (op3, op5),
+               "filter/deriv/deriv.h", types=types, checks=DERIV_CHECKS)
 
 
 # Fixed-kernel border filters: sharpen, Laplace and high-pass, on the bordered-filter driver.
@@ -37,8 +42,11 @@ FIXED_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roi
               "BorderType borderType, %s, zot8u* pBuffer")
 
 
+# Their checks: the pointers, the region, the mask code, the border word, the values of a constant
+# border the call builds.
 def fixed_rows(stem, op):
-    return bordered_rows(stem, FIXED_ARGS, "zot::fixed", "zot::fixed::Op::%s" % op, FIXED)
+    return bordered_rows(stem, FIXED_ARGS, "zot::fixed", "zot::fixed::Op::%s" % op, FIXED,
+                         "Pointers Size MaskSize Border BorderValue")
 
 
 GROUPS += [
@@ -64,7 +72,8 @@ GROUPS += [
           "upper-left neighbour, RobertsUp each pixel minus its upper-right neighbour (16s "
           "saturated, 32f single precision); mask 3x3 only; borders and in place as above.",
           *[row("zotiFilterRoberts%sBorder" % d, "C1R", DERIV_ARGS,
-                "zot::deriv::roberts<zot::choice::%s>($args)" % d, "filter/deriv/roberts.h", types="16s 32f")
+                "zot::deriv::roberts<zot::choice::%s, $CHECKS>($args)" % d, "filter/deriv/roberts.h",
+                types="16s 32f", checks=DERIV_CHECKS)
             for d in ("Down", "Up")]),
 ]
 
@@ -95,7 +104,7 @@ DERIV8_ARGS = ("const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, Image
 
 def deriv8_row(stem, call):
     return row(stem, "C1R", DERIV8_ARGS, call, "filter/deriv/deriv.h" if "filter<" in call
-               else "filter/deriv/roberts.h", types="8u16s")
+               else "filter/deriv/roberts.h", types="8u16s", checks=DERIV_CHECKS)
 
 
 GROUPS += [
@@ -103,7 +112,7 @@ GROUPS += [
           "Derivative filters with borders from 8u to 16s: the operators, masks and border rules "
           "of the 16s forms over an 8-bit source; every sum is exact. Only the destination step "
           "is tested (odd: -108); the work buffer must not be null and is not used.",
-          *[deriv8_row("zotiFilter%sBorder" % stem, "zot::deriv::filter<%s, %s>($args)" % (op3, op5))
+          *[deriv8_row("zotiFilter%sBorder" % stem, "zot::deriv::filter<%s, %s, $CHECKS>($args)" % (op3, op5))
             for stem, op3, op5 in (
                 ("PrewittHoriz", "zot::deriv::PrewittHoriz", "void"),
                 ("PrewittVert", "zot::deriv::PrewittVert", "void"),
@@ -111,7 +120,7 @@ GROUPS += [
                 ("ScharrVertMask", "zot::deriv::ScharrVert", "void"),
                 *[("Sobel" + op, "zot::deriv::Sobel<1>::" + op, "zot::deriv::Sobel<2>::" + op)
                   for op in ("Horiz", "Vert", "NegVert", "HorizSecond", "VertSecond")])],
-          *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<zot::choice::%s>($args)" % d)
+          *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<zot::choice::%s, $CHECKS>($args)" % d)
             for d in ("Down", "Up")]),
 ]
 
@@ -122,6 +131,8 @@ GROUPS += [
           "and 1, 3 or 4 channels (4 for AC4). A size that does not fit in 31 bits gives 0 and "
           "StatusSizeOverflow.",
           *[row("zotiFilter%sBorderGetBufferSize" % op, "", DERIV_QUERY,
-                "zot::fixed::%s_query($args)" % op.lower(), "filter/fixed/fixed.h")
+                "zot::fixed::%s_query<$CHECKS>($args)" % op.lower(), "filter/fixed/fixed.h",
+                checks=("Pointers Size MaskSize DataType Channels" if op == "Laplace"
+                        else "MaskSize Pointers Size DataType Channels"))
             for op in ("Sharpen", "Hipass", "Laplace")]),
 ]

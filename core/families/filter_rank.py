@@ -13,9 +13,9 @@ GROUPS += [
           "Equal or unordered operands give the later one, in the order "
           "M(row below, M(row, row above)) of M(M(left, centre), right).",
           row("zotiDilate3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<zot::choice::Max>($args)", MORPH),
+              "zot::morph::morph3x3<zot::choice::Max, $CHECKS>($args)", MORPH, checks="Pointers Steps Size"),
           row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<zot::choice::Min>($args)", MORPH)),
+              "zot::morph::morph3x3<zot::choice::Min, $CHECKS>($args)", MORPH, checks="Pointers Steps Size")),
 ]
 
 # Maximum and minimum filters with border, on the bordered-filter driver.
@@ -24,8 +24,9 @@ RANK_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiS
              "BorderType borderType, %s, zot8u* pBuffer")
 
 
+# Their checks: the pointers, the region, the mask, the border word, the values of a constant border.
 def rank_rows(stem, mx):
-    return bordered_rows(stem, RANK_ARGS, "zot::rank", mx, RANK)
+    return bordered_rows(stem, RANK_ARGS, "zot::rank", mx, RANK, "Pointers Size MaskSize Border BorderValue")
 
 
 GROUPS += [
@@ -46,6 +47,11 @@ GROUPS += [
 
 # Median filters with borders: every name one call of a template of filter/median/median.h.
 MEDIAN = "filter/median/median.h"
+# Their checks: the pointers, the region, whole-element steps (one channel of 16u, 16s, 32f), an odd
+# mask, the border word, the values of a constant border (three and four channels).
+MEDIAN_CHECKS = "Pointers Size MaskSize Border"
+MEDIAN_CHECKS_WIDE = "Pointers Size StepUnit MaskSize Border"
+MEDIAN_CHECKS_CN = "Pointers Size MaskSize Border BorderValue"
 
 GROUPS += [
     group("filter_rank.h",
@@ -59,11 +65,13 @@ GROUPS += [
           "written when they do not fit in 31 bits).",
           row("zotiFilterMedianBorderGetBufferSize", "",
               "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
-              "int* pBufferSize", "zot::median::buffer_size($args)", MEDIAN),
-          row("zotiFilterMedianBorder", "C1R",
-              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
-              "ImageSize maskSize, BorderType borderType, $T borderValue, zot8u* pBuffer",
-              "zot::median::border_c1<$T>($args)", MEDIAN, types="8u 16u 16s 32f")),
+              "int* pBufferSize", "zot::median::buffer_size<$CHECKS>($args)", MEDIAN,
+              checks="Pointers Size MaskSize Channels DataType"),
+          *[row("zotiFilterMedianBorder", "C1R",
+                "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+                "ImageSize maskSize, BorderType borderType, $T borderValue, zot8u* pBuffer",
+                "zot::median::border_c1<$T, $CHECKS>($args)", MEDIAN, types=types, checks=checks)
+            for types, checks in (("8u", MEDIAN_CHECKS), ("16u 16s 32f", MEDIAN_CHECKS_WIDE))]),
     group("filter_rank.h",
           "Median filters with borders of three and four channels, each channel apart (AC4: the "
           "three colour channels, alpha never written); border kinds, in-memory sides and masks as "
@@ -72,11 +80,13 @@ GROUPS += [
           row("zotiFilterMedianBorder", "C3R C4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, BorderType borderType, const $T borderValue[$CH], zot8u* pBuffer",
-              "zot::median::border_cn<$T, $CH, $AC4>($args)", MEDIAN, types="8u 16u 16s"),
+              "zot::median::border_cn<$T, $CH, $AC4, $CHECKS>($args)", MEDIAN, types="8u 16u 16s",
+              checks=MEDIAN_CHECKS_CN),
           row("zotiFilterMedianBorder", "AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, BorderType borderType, const $T borderValue[3], zot8u* pBuffer",
-              "zot::median::border_cn<$T, $CH, $AC4>($args)", MEDIAN, types="8u 16u 16s")),
+              "zot::median::border_cn<$T, $CH, $AC4, $CHECKS>($args)", MEDIAN, types="8u 16u 16s",
+              checks=MEDIAN_CHECKS_CN)),
 ]
 
 # Medians without a border: every name one call of a template of filter/median/unbordered.h.
@@ -92,10 +102,12 @@ GROUPS += [
           "then the mask code (-33) or the weight (-211 when <= 0).",
           row("zotiFilterMedianCross", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::cross<$T, $CH, $AC4>($args)", MEDIAN_U, types="8u 16u 16s"),
+              "zot::median::cross<$T, $CH, $AC4, $CHECKS>($args)", MEDIAN_U, types="8u 16u 16s",
+              checks="Pointers Size Steps MaskSize"),
           row("zotiFilterMedianWeightedCenter3x3", "C1R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, int weight",
-              "zot::median::weighted_center($args)", MEDIAN_U, types="8u"),
+              "zot::median::weighted_center<$CHECKS>($args)", MEDIAN_U, types="8u",
+              checks="Pointers Size Steps Values"),
           row("zotiMedian", "P3C1R",
               "const $T* const pSrc[3], int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
               "zot::median::three_planes($args)", MEDIAN_U, types="8u")),
@@ -105,6 +117,7 @@ GROUPS += [
 # call of a template of filter/median/color.h or filter/median/float_multi.h.
 MEDIAN_C = "filter/median/color.h"
 MEDIAN_F = "filter/median/float_multi.h"
+MEDIAN_F_CHECKS = "Pointers Size Steps MaskSize Anchor"
 
 GROUPS += [
     group("filter_rank.h",
@@ -116,10 +129,12 @@ GROUPS += [
           "Checks: pointers (-8), the size (-6), steps below 1 (-14), the mask code (-33).",
           row("zotiFilterMedianColor", "C3R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::colour<$T, 3>($args)", MEDIAN_C, types="8u 16s 32f"),
+              "zot::median::colour<$T, 3, $CHECKS>($args)", MEDIAN_C, types="8u 16s 32f",
+              checks="Pointers Size Steps MaskSize"),
           row("zotiFilterMedianColor", "AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::colour<$T, 4>($args)", MEDIAN_C, types="8u 16s 32f")),
+              "zot::median::colour<$T, 4, $CHECKS>($args)", MEDIAN_C, types="8u 16s 32f",
+              checks="Pointers Size Steps MaskSize")),
     group("filter_rank.h",
           "Medians without a border of 32f three- and four-channel images (C4: all four channels) "
           "and of 64f images: each element becomes the ((N >> 1) + 1)-th smallest of its channel's "
@@ -135,14 +150,17 @@ GROUPS += [
           row("zotiFilterMedian", "C3R C4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer",
-              "zot::median::float_median<$T, $CH>($args)", MEDIAN_F, types="32f"),
+              "zot::median::float_median<$T, $CH, $CHECKS>($args)", MEDIAN_F, types="32f",
+              checks=MEDIAN_F_CHECKS),
           row("zotiFilterMedian", "C1R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer",
-              "zot::median::float_median<$T, 1>($args)", MEDIAN_F, types="64f"),
+              "zot::median::float_median<$T, 1, $CHECKS>($args)", MEDIAN_F, types="64f",
+              checks=MEDIAN_F_CHECKS),
           row("zotiFilterMedianGetBufferSize", "",
               "ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize",
-              "zot::median::float_buffer_size<$T>($args)", MEDIAN_F, types="32f 64f")),
+              "zot::median::float_buffer_size<$T, $CHECKS>($args)", MEDIAN_F, types="32f 64f",
+              checks="Pointers Size MaskSize Channels")),
 ]
 
 GROUPS += [
@@ -153,5 +171,6 @@ GROUPS += [
           "StatusSizeOverflow.",
           *[row("zotiFilter%sBorderGetBufferSize" % op, "",
                 "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
-                "int* pBufferSize", "zot::rank::query($args)", RANK) for op in ("Max", "Min")]),
+                "int* pBufferSize", "zot::rank::query<$CHECKS>($args)", RANK,
+                checks="Pointers Size MaskSize Channels DataType") for op in ("Max", "Min")]),
 ]

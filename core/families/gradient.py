@@ -31,18 +31,21 @@ GROUPS += [
             for f in ("Prewitt", "Scharr", "Sobel")],
           row("zotiGradientVectorGetBufferSize", "",
               "ImageSize roiSize, MaskCode mask, DataTypeCode dataType, int numChannels, int* pBufferSize",
-              "zot::grad::vector_buffer_size($args)", GRAD)),
+              "zot::grad::vector_buffer_size<$CHECKS>($args)", GRAD,
+              checks="Pointers Size MaskSize DataType Channels")),
     group("gradient.h",
           "Sobel gradient magnitude (norm 2 or 4) of one-channel images, mask 3x3 or 5x5, borders "
           "replicate or constant with any sides in memory, or 0xF0.",
           row("zotiFilterSobel", "C1R",
               "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask, "
               "NormType normType, BorderType borderType, $S borderValue, zot8u* pBuffer",
-              "zot::grad::sobel_filter<$S, $D>($args)", GRAD),
+              "zot::grad::sobel_filter<$S, $D, $CHECKS>($args)", GRAD,
+              checks="Pointers Size StepUnit MaskSize Mode Border"),
           row("zotiFilterSobelGetBufferSize", "",
               "ImageSize dstRoiSize, MaskCode mask, NormType normType, DataTypeCode srcDataType, "
               "DataTypeCode dstDataType, int numChannels, int* pBufferSize",
-              "zot::grad::sobel_buffer_size($args)", GRAD)),
+              "zot::grad::sobel_buffer_size<$CHECKS>($args)", GRAD,
+              checks="MaskSize Mode DataType Channels Pointers Size")),
 ]
 
 # Local binary patterns and their horizontal correlation: each name one call of a template of
@@ -58,16 +61,16 @@ GROUPS += [
           "neighbour is greater than or equal to the centre (a NaN sets none); the mode's low two "
           "bits order the bits. Neighbours beyond a side not flagged in memory repeat the region's "
           "edge row or column; the border kind is ignored. Checks: pointers (-8), size (-6).",
-          row("zotiLBPImageMode3x3", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight3, $S, $D>($args)",
-              LBP),
-          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight5, $S, $D>($args)",
-              LBP, types="8u 32f8u"),
-          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Sixteen5, $S, $D>($args)",
-              LBP, types="8u16u 32f16u"),
+          row("zotiLBPImageMode3x3", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight3, $CHECKS>($args)",
+              LBP, checks="Pointers Size"),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight5, $CHECKS>($args)",
+              LBP, types="8u 32f8u", checks="Pointers Size"),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Sixteen5, $CHECKS>($args)",
+              LBP, types="8u16u 32f16u", checks="Pointers Size"),
           row("zotiLBPImageHorizCorr", "C1R",
               "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, int dstStep, "
               "ImageSize dstRoiSize, int horShift, BorderType borderType",
-              "zot::lbp::horiz_corr<$T>($args)", LBP)),
+              "zot::lbp::horiz_corr<$T, $CHECKS>($args)", LBP, checks="Pointers Size")),
 ]
 
 # Histograms of oriented gradients: each name one call of a template of filter/hog/hog.h.

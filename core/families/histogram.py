@@ -21,15 +21,16 @@ GROUPS += [
           "refused with -106. A failed call writes nothing.",
           row("zotiLUT_GetSize", "",
               "InterpolationCode interpolation, DataTypeCode dataType, ChannelCode channel, ImageSize roiSize, "
-              "const int nLevels[], int* pSpecSize", "zot::lut::get_size($args)", LUT),
+              "const int nLevels[], int* pSpecSize", "zot::lut::get_size<$CHECKS>($args)", LUT,
+              checks="Mode Pointers Size"),
           row("zotiLUT_Init", "",
               "InterpolationCode interpolation, ChannelCode channel, ImageSize roiSize, "
               "const $L* const pValues[], const $L* const pLevels[], const int nLevels[], LutSpec* pSpec",
-              "zot::lut::init<$T>($args)", LUT, types="8u 16u 16s", L="zot32s"),
+              "zot::lut::init<$T, $CHECKS>($args)", LUT, types="8u 16u 16s", L="zot32s", checks="Mode Size Pointers"),
           row("zotiLUT_Init", "",
               "InterpolationCode interpolation, ChannelCode channel, ImageSize roiSize, "
               "const $L* const pValues[], const $L* const pLevels[], const int nLevels[], LutSpec* pSpec",
-              "zot::lut::init<$T>($args)", LUT, types="32f", L="zot32f"),
+              "zot::lut::init<$T, $CHECKS>($args)", LUT, types="32f", L="zot32f", checks="Mode Size Pointers"),
           row("zotiLUT", "C1R C3R C4R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, const LutSpec* pSpec",
               "zot::lut::lut_r<$T, $CH, $AC4, $CHECKS>($args)", LUT, checks=LUT_CHECKS),
@@ -53,21 +54,24 @@ GROUPS += [
           "whatever the region size; 32f images need no buffer.",
           row("zotiHistogramGetBufferSize", "",
               "DataTypeCode dataType, ImageSize roiSize, const int nLevels[], int numChannels, int uniform, "
-              "int* pSpecSize, int* pBufferSize", "zot::hist::get_buffer_size($args)", HIST),
+              "int* pSpecSize, int* pBufferSize", "zot::hist::get_buffer_size<$CHECKS>($args)", HIST,
+              checks="Pointers Size Channels Values"),
           row("zotiHistogramInit", "",
               "DataTypeCode dataType, const zot32f* const pLevels[], const int nLevels[], int numChannels, "
-              "HistogramSpec* pSpec", "zot::hist::init($args)", HIST),
+              "HistogramSpec* pSpec", "zot::hist::init<$CHECKS>($args)", HIST, checks="DataType Pointers Channels"),
           row("zotiHistogramUniformInit", "",
               "DataTypeCode dataType, const zot32f lowerLevel[], const zot32f upperLevel[], const int nLevels[], "
-              "int numChannels, HistogramSpec* pSpec", "zot::hist::uniform_init($args)", HIST),
+              "int numChannels, HistogramSpec* pSpec", "zot::hist::uniform_init<$CHECKS>($args)", HIST,
+              checks="DataType Pointers Channels"),
           row("zotiHistogramGetLevels", "", "const HistogramSpec* pSpec, zot32f* const pLevels[]",
-              "zot::hist::get_levels($args)", HIST),
+              "zot::hist::get_levels<$CHECKS>($args)", HIST, checks="Pointers"),
           row("zotiHistogram", "C1R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, "
-              "zot8u* pBuffer", "zot::hist::histogram_c1<$T>($args)", HIST),
+              "zot8u* pBuffer", "zot::hist::histogram_c1<$T, $CHECKS>($args)", HIST, checks="Pointers Size"),
           row("zotiHistogram", "C3R C4R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, int* const pHist[$CH], "
-              "const HistogramSpec* pSpec, zot8u* pBuffer", "zot::hist::histogram<$T, $CH>($args)", HIST)),
+              "const HistogramSpec* pSpec, zot8u* pBuffer", "zot::hist::histogram<$T, $CH, $CHECKS>($args)", HIST,
+              checks="Pointers Size")),
 ]
 
 # Palettes: table[source AND (2^nBitSize - 1)] per channel.
@@ -80,10 +84,10 @@ GROUPS += [
           "value's low nBitSize bits (1 to 8 for 8u sources, 1 to 16 for 16u; -11 otherwise). "
           "24u destinations are pixels of three bytes, taken in order from three-byte palette "
           "entries. AC4 maps the three colour channels and never writes alpha.",
-          row("zotiLUTPalette", "C1R", PAL % "const $D* pTable", "zot::lut::palette_c1<$S, $D, $ES>($args)",
-              PALETTE),
+          row("zotiLUTPalette", "C1R", PAL % "const $D* pTable", "zot::lut::palette_c1<$S, $D, $ES, $CHECKS>($args)",
+              PALETTE, checks="Pointers Size"),
           row("zotiLUTPalette", "C3R AC4R", PAL % "const $T* const pTable[3]",
-              "zot::lut::palette_cn<$T, $CH, $AC4>($args)", PALETTE),
+              "zot::lut::palette_cn<$T, $CH, $AC4, $CHECKS>($args)", PALETTE, checks="Pointers Size"),
           row("zotiLUTPalette", "C4R", PAL % "const $T* const pTable[4]",
-              "zot::lut::palette_cn<$T, $CH, $AC4>($args)", PALETTE)),
+              "zot::lut::palette_cn<$T, $CH, $AC4, $CHECKS>($args)", PALETTE, checks="Pointers Size")),
 ]

@@ -214,5 +214,5 @@ GROUPS += [
           "largest between-class variance (0 for an image of one value).",
           row("zotiComputeThreshold_Otsu", "C1R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, $T* pThreshold",
-              "zot::thr::otsu($args)", "image/threshold/otsu.cpp")),
+              "zot::thr::otsu<$CHECKS>($args)", "image/threshold/otsu.cpp", checks="Pointers Size")),
 ]

@@ -10,19 +10,26 @@ MIRROR_R = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSi
 MIRROR_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip"
 
 
+# The checks of the mirrors about axes 0, 1 and 2: the pointers, the region, the axis, a row beyond
+# 31 bits (the one-channel diagonal axes 3 and 4 check as the transposes do: pointers, steps, whole
+# elements, the region).
+MIRROR_CHECKS = "Pointers Size Mode Row"
+
+
 def mirror_rows():
     r, ir = "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR"
-    rows = [row("zotiMirror", r, MIRROR_R, "mirror<$T, $LAYOUT>($args)", MIRROR, types="8u 16u 32s"),
-            row("zotiMirror", ir, MIRROR_IR, "mirror_ip<$T, $LAYOUT>($args)", MIRROR,
-                types="8u 16u 32s")]
+    rows = [row("zotiMirror", r, MIRROR_R, "mirror<$T, $LAYOUT, $CHECKS>($args)", MIRROR, types="8u 16u 32s",
+                checks=MIRROR_CHECKS),
+            row("zotiMirror", ir, MIRROR_IR, "mirror_ip<$T, $LAYOUT, $CHECKS>($args)", MIRROR,
+                types="8u 16u 32s", checks=MIRROR_CHECKS)]
     for typ, bits in (("16s", "zot16u"), ("32f", "zot32s")):
         rows += [row("zotiMirror", r, MIRROR_R,
-                     "mirror<$bits, $LAYOUT>(reinterpret_cast<const $bits*>(pSrc), srcStep, "
+                     "mirror<$bits, $LAYOUT, $CHECKS>(reinterpret_cast<const $bits*>(pSrc), srcStep, "
                      "reinterpret_cast<$bits*>(pDst), dstStep, roiSize, flip)", MIRROR, types=typ,
-                     bits=bits),
+                     bits=bits, checks=MIRROR_CHECKS),
                  row("zotiMirror", ir, MIRROR_IR,
-                     "mirror_ip<$bits, $LAYOUT>(reinterpret_cast<$bits*>(pSrcDst), srcDstStep, "
-                     "roiSize, flip)", MIRROR, types=typ, bits=bits)]
+                     "mirror_ip<$bits, $LAYOUT, $CHECKS>(reinterpret_cast<$bits*>(pSrcDst), srcDstStep, "
+                     "roiSize, flip)", MIRROR, types=typ, bits=bits, checks=MIRROR_CHECKS)]
     return rows
 
 

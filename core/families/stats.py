@@ -12,7 +12,8 @@ GROUPS += [
           "in 31 bits -232.",
           row("zotiQualityIndexGetBufferSize", "",
               "DataTypeCode srcType, ChannelCode channel, ImageSize roiSize, int* pBufferSize",
-              "zot::stats::quality_index_buffer_size($args)", "image/stats/quality.h")),
+              "zot::stats::quality_index_buffer_size<$CHECKS>($args)", "image/stats/quality.h",
+              checks="Pointers Size DataType")),
     group("stats.h",
           "The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 "
           "-6, a data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a "
@@ -28,6 +29,14 @@ EXTREMA = "image/stats/extrema.h"
 EXT_SRC = "const $T* pSrc, int srcStep, ImageSize roiSize, "
 
 
+# The checks of the counts in a range: the pointers, the steps, the region, the bounds' order.
+COUNT_CHECKS = "Pointers Steps Size Values"
+# The checks of the norms: the pointers, the region, the steps (16u: the steps first), a row beyond
+# 31 bits.
+NORM_CHECKS = "Pointers Size Steps Row"
+NORM_CHECKS_16U = "Pointers Steps Size Row"
+
+
 def extrema_rows(stem, fn, results):
     """One row per result width: C1 one value, C3 and AC4 three, C4 four. A result is a name, or a
     (type, name) pair."""
@@ -35,7 +44,8 @@ def extrema_rows(stem, fn, results):
     for tails, n in (("C1R", None), ("C3R AC4R", "3"), ("C4R", "4")):
         rs = [r if isinstance(r, tuple) else ("$T", r) for r in results]
         res = ", ".join(("%s* %s" % r) if n is None else ("%s %s[%s]" % (r + (n,))) for r in rs)
-        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4>($args)" % fn, EXTREMA))
+        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4, $CHECKS>($args)" % fn, EXTREMA,
+                        checks="Pointers Size"))
     return rows
 
 
@@ -62,10 +72,12 @@ GROUPS += [
           "nothing. A lower bound above its upper bound is refused with -7.",
           row("zotiCountInRange", "C1R",
               EXT_SRC + "int* counts, $T lowerBound, $T upperBound",
-              "zot::stats::count_r<$T, $CH, $AC4>($args)", "image/stats/count.h"),
+              "zot::stats::count_r<$T, $CH, $AC4, $CHECKS>($args)", "image/stats/count.h",
+              checks=COUNT_CHECKS),
           row("zotiCountInRange", "C3R AC4R",
               EXT_SRC + "int counts[3], const $T lowerBound[3], const $T upperBound[3]",
-              "zot::stats::count_in_range<$T, $CH, $AC4>($args)", "image/stats/count.h")),
+              "zot::stats::count_in_range<$T, $CH, $AC4, $CHECKS>($args)", "image/stats/count.h",
+              checks=COUNT_CHECKS)),
     group("stats.h",
           "Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when "
           "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
@@ -99,13 +111,12 @@ def norm_rows():
                           ("zotiNormRel", two, "norm_rel")):
         for m in ("Inf", "L1", "L2"):
             for tail in ("C1R", "C3R", "C4R"):
-                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH>($args)" % (fn, m)
+                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH, $CHECKS>($args)" % (fn, m)
                 args = src + result_arg(tail)
-                if m == "Inf":
-                    rows.append(row(stem + "_" + m, tail, args, call, NORM))
-                else:
-                    rows.append(row(stem + "_" + m, tail, args, call, NORM, types="8u 16u 16s"))
-                    rows.append(row(stem + "_" + m, tail, args + ", AccuracyHint hint", call, NORM, types="32f"))
+                for types in ("8u", "16u", "16s", "32f"):
+                    rows.append(row(stem + "_" + m, tail, args + (", AccuracyHint hint" if types == "32f" and m != "Inf"
+                                                                  else ""), call, NORM, types=types,
+                                    checks=NORM_CHECKS_16U if types == "16u" else NORM_CHECKS))
     return rows
 
 
@@ -127,9 +138,10 @@ def sum_rows(stem, fn, name):
     rows = []
     for tail in ("C1R", "C3R", "C4R"):
         args = "const $T* pSrc, int srcStep, ImageSize roiSize, " + result_arg(tail, name)
-        call = "zot::stats::%s<$T, $CH>($args)" % fn
-        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s"))
-        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f"))
+        call = "zot::stats::%s<$T, $CH, $CHECKS>($args)" % fn
+        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s", checks="Pointers Size Row"))
+        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f",
+                        checks="Pointers Size Row"))
     return rows
 
 
@@ -154,7 +166,8 @@ GROUPS += [
           *[row("zotiQualityIndex", tail,
                 "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
                 + result_arg(tail, "pQualityIndex", "zot32f") + ", zot8u* pBuffer",
-                "zot::stats::quality_index<$S, $CH, $AC4>($args)", "image/stats/quality.h")
+                "zot::stats::quality_index<$S, $CH, $AC4, $CHECKS>($args)", "image/stats/quality.h",
+                checks="Pointers Size Steps Row")
             for tail in ("C1R", "C3R", "AC4R")]),
 ]
 
@@ -169,9 +182,12 @@ GROUPS += [
           "block order; 32-bit types: fused multiply-adds into lanes by column, combined in a fixed "
           "order; AC4: one fused multiply-add per product in row order. A step of 0 is refused "
           "with -6; a negative step walks upward.",
-          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
-          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
-          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD)),
+          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)", DOTPROD,
+              checks="Pointers"),
+          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)",
+              DOTPROD, checks="Pointers"),
+          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4, $CHECKS>($args)", DOTPROD,
+              checks="Pointers")),
 ]
 MOMENTS = "image/stats/moments.h"
 
@@ -185,9 +201,9 @@ GROUPS += [
           "(a negative order or p + q > 3) is refused with -6, |m00| <= 2^-52 with -20 (the spatial "
           "moment excepted); nothing is written on failure.",
           untailed(row("zotiMomentGetStateSize", "", "AccuracyHint hint, int* pSize",
-                       "zot::stats::moment_state_size($args)", MOMENTS)),
+                       "zot::stats::moment_state_size<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           untailed(row("zotiMomentInit", "", "MomentState* pState, AccuracyHint hint",
-                       "zot::stats::moment_init($args)", MOMENTS)),
+                       "zot::stats::moment_init<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           row("zotiMoments64f", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
               "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
@@ -249,7 +265,7 @@ GROUPS += [
           row("zotiBlockMinMax", "C1R",
               "const $T* pSrc, int srcStep, ImageSize srcSize, $T* pDstMin, int dstMinStep, "
               "$T* pDstMax, int dstMaxStep, ImageSize blockSize, $T* pDstGlobalMin, $T* pDstGlobalMax",
-              "zot::stats::block_minmax<$T>($args)", "image/stats/blockminmax.h")),
+              "zot::stats::block_minmax<$T, $CHECKS>($args)", "image/stats/blockminmax.h", checks="Pointers")),
 ]
 
 GROUPS += [
@@ -261,5 +277,5 @@ GROUPS += [
           "element in the same order.",
           row("zotiDotProdCol", "L2",
               "const $T* const* ppSrcRow, const $T* pCoeffs, int nRows, $T* pDst, int len",
-              "zot::stats::dot_prod_col<$T>($args)", "image/stats/dotprodcol.h")),
+              "zot::stats::dot_prod_col<$T, $CHECKS>($args)", "image/stats/dotprodcol.h", checks="Pointers")),
 ]

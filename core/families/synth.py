@@ -48,7 +48,8 @@ GROUPS += [
           "pointer (-8), step below 1 (-14), width or height below 1 (-6), a row beyond 31 bits "
           "(-232).",
           row("zotiImageJaehne", "C1R C3R C4R AC4R", "$T* pDst, int dstStep, ImageSize roiSize",
-              "zot::synth::jaehne<$T, $CH, $AC4>($args)", JAEHNE)),
+              "zot::synth::jaehne<$T, $CH, $AC4, $CHECKS>($args)", JAEHNE,
+              checks="Pointers Steps Size Row")),
     group("synth.h",
           "Ramp test image: offset + slope t, t the column (RampAlongX), the row (RampAlongY) or "
           "their product (RampAlongXY, the wrapped 32-bit product). Rows lie the step's bytes apart, "
@@ -60,9 +61,16 @@ GROUPS += [
           "bits (-232), an axis other than the three (-21); nothing is written on failure.",
           row("zotiImageRamp", "C1R C3R C4R AC4R",
               "$T* pDst, int dstStep, ImageSize roiSize, RampAxis axis, zot32f offset, zot32f slope",
-              "zot::synth::ramp<$T, $CH, $AC4>($args)", RAMP)),
+              "zot::synth::ramp<$T, $CH, $AC4, $CHECKS>($args)", RAMP,
+              checks="Pointers Steps Size Row Mode")),
 ]
 NOISE = "synth/noise.h"
+
+
+def noise_checks(tail):
+    """The checks of the noise entries: C3IR and C4IR a width below 1 first."""
+    return ("Width " if tail in ("C3IR", "C4IR") else "") + "Pointers Size Steps Row"
+
 
 GROUPS += [
     group("synth.h",
@@ -76,10 +84,12 @@ GROUPS += [
           "fma(f, u sigma, mean), integers truncated. Integer sums saturate. Checks: C3IR and C4IR "
           "a width below 1 first (-6); pointers (-8), width or height below 1 (-6), step below 1 "
           "(-14), a row beyond 31 bits (-232); the image and seed are untouched on failure.",
-          row("zotiAddRandUniform", "C1IR C3IR C4IR AC4IR",
-              "$T* pSrcDst, int srcDstStep, ImageSize roiSize, $T low, $T high, unsigned int* pSeed",
-              "zot::synth::add_noise<zot::synth::Noise::Uniform, $T, $CH, $AC4>($args)", NOISE),
-          row("zotiAddRandGauss", "C1IR C3IR C4IR AC4IR",
-              "$T* pSrcDst, int srcDstStep, ImageSize roiSize, $T mean, $T stdDev, unsigned int* pSeed",
-              "zot::synth::add_noise<zot::synth::Noise::Gauss, $T, $CH, $AC4>($args)", NOISE)),
+          *rows_by_checks("zotiAddRandUniform", "C1IR C3IR C4IR AC4IR",
+                          "$T* pSrcDst, int srcDstStep, ImageSize roiSize, $T low, $T high, unsigned int* pSeed",
+                          "zot::synth::add_noise<zot::synth::Noise::Uniform, $T, $CH, $AC4, $CHECKS>($args)",
+                          NOISE, noise_checks),
+          *rows_by_checks("zotiAddRandGauss", "C1IR C3IR C4IR AC4IR",
+                          "$T* pSrcDst, int srcDstStep, ImageSize roiSize, $T mean, $T stdDev, unsigned int* pSeed",
+                          "zot::synth::add_noise<zot::synth::Noise::Gauss, $T, $CH, $AC4, $CHECKS>($args)",
+                          NOISE, noise_checks)),
 ]

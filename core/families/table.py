@@ -22,15 +22,16 @@ TWO_R = ("const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, 
 TWO_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
 
 
-def bordered_rows(stem, args, kernel, op, unit):
+def bordered_rows(stem, args, kernel, op, unit, checks):
     """A bordered filter with one border value a channel: C1R takes it by value, C3R and AC4R
     three values, C4R four; args holds %s where the border value stands. The one-channel form
-    calls kernel::filter_c1<op, T>, the others kernel::filter_cn<op, T, channels, AC4>."""
-    call_c1 = "%s::filter_c1<%s, $T>($args)" % (kernel, op)
-    call_cn = "%s::filter_cn<%s, $T, $CH, $AC4>($args)" % (kernel, op)
-    return [row(stem, "C1R", args % "$T borderValue", call_c1, unit),
-            row(stem, "C3R AC4R", args % "const $T borderValue[3]", call_cn, unit),
-            row(stem, "C4R", args % "const $T borderValue[4]", call_cn, unit)]
+    calls kernel::filter_c1<op, T, checks>, the others kernel::filter_cn<op, T, channels, AC4,
+    checks> (checks: the entries' argument checks in their order)."""
+    call_c1 = "%s::filter_c1<%s, $T, $CHECKS>($args)" % (kernel, op)
+    call_cn = "%s::filter_cn<%s, $T, $CH, $AC4, $CHECKS>($args)" % (kernel, op)
+    return [row(stem, "C1R", args % "$T borderValue", call_c1, unit, checks=checks),
+            row(stem, "C3R AC4R", args % "const $T borderValue[3]", call_cn, unit, checks=checks),
+            row(stem, "C4R", args % "const $T borderValue[4]", call_cn, unit, checks=checks)]
 
 
 def rows_by_checks(stem, tails, args, call, unit, checks, **columns):

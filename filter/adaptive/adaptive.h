@@ -20,6 +20,7 @@
 #include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/window/window.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/lanes.h"
 #include "vector/elementary/elementary.h"
@@ -431,23 +432,39 @@ inline StatusCode threshold(const u8* src, int ss, u8* dst, int ds, ImageSize ro
                                                      GaussKernel{taps, delta, hi, lo});
 }
 
-inline StatusCode box_ir(u8* img, int step, ImageSize roi, ImageSize mask, f32 delta, u8 hi, u8 lo,
-                         BorderType border, u8 value, u8* buf) {
-    if (!img || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!mask_ok(mask)) return StatusBadMaskSize;
-    if (!border_ok(border)) return StatusBadBorder;
-    return threshold(img, step, img, step, roi, mask.width, delta, hi, lo, border, value, nullptr, buf);
+// The argument checks (Chk: their order, engine::Checks, as the family table states them): the
+// pointers, the region, the mask (box), the border word; the queries and the initialiser their
+// pointers, the region, the mask, the data type (8u) and the channel count (1).
+template <class Chk>
+inline StatusCode entry_checks(engine::Few<const void*> p, ImageSize roi, ImageSize mask, BorderType border) {
+    engine::CheckArgsF a(roi);
+    a.pointers = p;
+    a.mask_ok = mask_ok(mask);
+    a.border_ok = border_ok(border);
+    return Chk::run(a);
 }
 
+template <class Chk>
+inline StatusCode query_checks(engine::Few<const void*> p, ImageSize roi, ImageSize mask, int dt, int ch) {
+    engine::CheckArgsF a(roi);
+    a.pointers = p;
+    a.mask_ok = mask_ok(mask);
+    a.type_ok = dt == DataType8u;
+    a.channels_ok = ch == 1;
+    return Chk::run(a);
+}
+
+template <class Chk>
 inline StatusCode box_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi, ImageSize mask,
                         f32 delta, u8 hi, u8 lo, BorderType border, u8 value, u8* buf) {
-    if (src && src == dst && ss == ds) return box_ir(dst, ds, roi, mask, delta, hi, lo, border, value, buf);
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!mask_ok(mask)) return StatusBadMaskSize;
-    if (!border_ok(border)) return StatusBadBorder;
+    if (StatusCode st = entry_checks<Chk>({src, dst, buf}, roi, mask, border)) return st;
     return threshold(src, ss, dst, ds, roi, mask.width, delta, hi, lo, border, value, nullptr, buf);
+}
+
+template <class Chk>
+inline StatusCode box_ir(u8* img, int step, ImageSize roi, ImageSize mask, f32 delta, u8 hi, u8 lo,
+                         BorderType border, u8 value, u8* buf) {
+    return box_r<Chk>(img, step, img, step, roi, mask, delta, hi, lo, border, value, buf);
 }
 
 // The specification test: the mask side from the header, the taps after it.
@@ -463,60 +480,45 @@ inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const Any<f3
     return StatusOk;
 }
 
-inline StatusCode gauss_ir(u8* img, int step, ImageSize roi, f32 delta, u8 hi, u8 lo,
-                           BorderType border, u8 value, const AdaptiveGaussSpec* spec, u8* buf) {
-    if (!img || !spec || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!border_ok(border)) return StatusBadBorder;
-    int m;
-    const Any<f32>* taps;
-    if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
-    return threshold(img, step, img, step, roi, m, delta, hi, lo, border, value, taps, buf);
-}
-
+template <class Chk>
 inline StatusCode gauss_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi, f32 delta, u8 hi,
                           u8 lo, BorderType border, u8 value, const AdaptiveGaussSpec* spec, u8* buf) {
-    if (src && src == dst && ss == ds) return gauss_ir(dst, ds, roi, delta, hi, lo, border, value, spec, buf);
-    if (!src || !dst || !spec || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!border_ok(border)) return StatusBadBorder;
+    if (StatusCode st = entry_checks<Chk>({src, dst, spec, buf}, roi, {1, 1}, border)) return st;
     int m;
     const Any<f32>* taps;
     if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
     return threshold(src, ss, dst, ds, roi, m, delta, hi, lo, border, value, taps, buf);
 }
 
-// The checks of the size queries and the initialiser after their pointer.
-inline StatusCode query_checks(ImageSize roi, ImageSize mask, int dt, int ch) {
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!mask_ok(mask)) return StatusBadMaskSize;
-    if (dt != DataType8u) return StatusBadDataType;
-    if (ch != 1) return StatusBadChannelCount;
-    return StatusOk;
+template <class Chk>
+inline StatusCode gauss_ir(u8* img, int step, ImageSize roi, f32 delta, u8 hi, u8 lo,
+                           BorderType border, u8 value, const AdaptiveGaussSpec* spec, u8* buf) {
+    return gauss_r<Chk>(img, step, img, step, roi, delta, hi, lo, border, value, spec, buf);
 }
 
+template <class Chk>
 inline StatusCode box_buffer_size(ImageSize roi, ImageSize mask, int dt, int ch, int* size) {
-    if (!size) return StatusNullPointer;
-    if (StatusCode st = query_checks(roi, mask, dt, ch)) return st;
+    if (StatusCode st = query_checks<Chk>({size}, roi, mask, dt, ch)) return st;
     const s64 n = buffer_size(roi, mask.width);
     if (n < 0) return *size = 0, StatusSizeOverflow;
     *size = int(n);
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode gauss_buffer_size(ImageSize roi, ImageSize mask, int dt, int ch, int* specSize,
                                     int* size) {
-    if (!specSize) return StatusNullPointer;
-    if (StatusCode st = box_buffer_size(roi, mask, dt, ch, size)) return st;
+    if (StatusCode st = query_checks<Chk>({specSize, size}, roi, mask, dt, ch)) return st;
+    if (StatusCode st = box_buffer_size<Chk>(roi, mask, dt, ch, size)) return st;
     *specSize = 4 * mask.width + 40;
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, AdaptiveGaussSpec* spec,
                              f32 sigma) {
-    if (!spec) return StatusNullPointer;
+    if (StatusCode st = query_checks<Chk>({spec}, roi, mask, dt, ch)) return st;
     u8* const block = reinterpret_cast<u8*>(spec);
-    if (StatusCode st = query_checks(roi, mask, dt, ch)) return st;
     // The request the size query refuses for its buffer size.
     if (buffer_size(roi, mask.width) < 0) return StatusSizeOverflow;
     const int m = mask.width, r = m / 2;

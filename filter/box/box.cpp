@@ -8,6 +8,7 @@
 #include "core/impl.h"
 #include "filter/box/box_kernels.h"
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::box {
 
@@ -196,14 +197,14 @@ s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
 namespace {
 
 // The buffer-size query: the checks in their order, then the size of the widest layout.
+template <class Chk>
 StatusCode get_buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* pSize) {
-    if (!pSize) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (s64(mask.width) * mask.height > INT32_MAX) return StatusBadMaskSize;
-    if (dt != DataType8u && dt != DataType16u && dt != DataType16s && dt != DataType32f)
-        return StatusBadDataType;
-    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    engine::CheckArgsF a{roi};
+    a.pointers = {pSize};
+    a.mask_ok = mask.width >= 1 && mask.height >= 1 && s64(mask.width) * mask.height <= INT32_MAX;
+    a.type_ok = dt == DataType8u || dt == DataType16u || dt == DataType16s || dt == DataType32f;
+    a.channels_ok = ch == 1 || ch == 3 || ch == 4;
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 size = buffer_size(roi, mask, dt, ch);
     if (size < 0) return StatusSizeOverflow;
     *pSize = int(size);

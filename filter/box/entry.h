@@ -9,6 +9,7 @@
 #include "core/impl.h"
 #include "filter/box/box_kernels.h"
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::box {
 
@@ -27,20 +28,29 @@ inline bool buffer_fits(ImageSize roi, ImageSize mask) {
     return true;
 }
 
-// One bordered entry. PtrFirst: the border word is tested after the mask instead of first.
-// Tiled32f: the 32f one-, three- and four-channel entries, whose 1x1 mask is a plain copy.
-template <class T, int C, bool A, bool PtrFirst, bool Tiled32f = false>
+// What the checks of an entry test: the images, the steps, the region, the mask (positive sides,
+// an area within 31 bits), the border word, the values of a constant border.
+template <class T>
+inline engine::CheckArgsF filter_args(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                                      BorderType border, bool constant, const T* pv, const u8* buf) {
+    engine::CheckArgsF a{roi};
+    a.pointers = {src, dst, buf};
+    a.steps = {ss, ds};
+    a.mask_ok = mask.width >= 1 && mask.height >= 1 && s64(mask.width) * mask.height <= INT32_MAX;
+    a.border_ok = filt::border_word_ok(border);
+    a.builds = constant;
+    a.values = pv;
+    return a;
+}
+
+// One bordered entry; Chk: its argument checks in their order (engine::Checks, as the family
+// table states them). Tiled32f: the 32f one-, three- and four-channel entries, whose 1x1 mask is
+// a plain copy.
+template <class T, int C, bool A, class Chk, bool Tiled32f = false>
 inline StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                   BorderType border, const T* pv, u8* buf) {
-    if (!PtrFirst && !filt::border_word_ok(border)) return StatusBadBorder;
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (s64(mask.width) * mask.height > INT32_MAX) return StatusBadMaskSize;
-    if (PtrFirst && !filt::border_word_ok(border)) return StatusBadBorder;
     const bool constant = filt::border_kind(border) == BorderConstant;
-    if (constant && !pv) return StatusNullPointer;
+    if (StatusCode st = Chk::run(filter_args(src, ss, dst, ds, roi, mask, border, constant, pv, buf))) return st;
     T rec[4] = {};
     if (constant) std::copy(pv, pv + (A ? 3 : C), rec);
     if constexpr (Tiled32f) {

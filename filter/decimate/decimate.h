@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -175,12 +176,15 @@ inline void decimate_columns(const u8* src, s64 ss, u8* dst, s64 ds, int w, int 
 // The reduced length of n source pixels.
 inline int reduced(int n, const Fraction& f) { return (n / f.m) * f.o; }
 
-template <bool Row>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them); the
+// fraction's code is the Mode check.
+template <bool Row, class Chk>
 StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, DecimationFraction code) {
-    if (!src || !dst) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
-    if (code < 0 || code > 4) return StatusBadDecimation;
+    engine::CheckArgsF a(size);
+    a.pointers = {src, dst};
+    a.steps = {ss, ds};
+    const auto code_ok = [code] { return code < 0 || code > 4 ? StatusBadDecimation : StatusOk; };
+    if (StatusCode st = Chk::run(a, code_ok)) return st;
     const Fraction& f = kFractions[code];
     if (Row)
         decimate_rows(src, ss, dst, ds, reduced(size.width, f), size.height, f);

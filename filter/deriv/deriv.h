@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/impl.h"
+#include "filter/deriv/checks.h"
 #include "filter/driver/rows.h"
 #include "image/engine/engine.h"
 #include "simd/lanes.h"
@@ -288,24 +289,17 @@ struct Kernel {
 
 // --- Entries -----------------------------------------------------------------------------------
 
-// The step test of a destination (and source) element type: odd for 16-bit, not a multiple of 4
-// for 32f.
-template <class T>
-constexpr int kStepMask = int(sizeof(T)) - 1;
-
 // Checks in their order, then the mask's filter. Op5: the 5x5 operator, or void for the 3x3-only
 // operators. 8u sources (to 16s) test only the destination step and take no ring in the work
 // buffer (its size is fixed and small): the rings lie on the stack, strip by strip.
-template <class Op3, class Op5, class S, class D>
+template <class Op3, class Op5, class Chk, class S, class D>
 StatusCode filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                   BorderType border, S value, u8* buf) {
     constexpr bool direct = std::is_same_v<S, u8>;
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (((ss & kStepMask<S>) | (ds & kStepMask<D>)) != 0) return StatusStepNotMultiple;
     constexpr bool has5 = !std::is_void_v<Op5>;
-    if (mask != Mask3x3 && !(has5 && mask == Mask5x5)) return StatusBadMaskSize;
-    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    if (StatusCode st = entry_checks<Chk>(src, ss, s64(sizeof(S)), dst, ds, s64(sizeof(D)), roi,
+                                          mask == Mask3x3 || (has5 && mask == Mask5x5), border, buf))
+        return st;
     const int m = mask == Mask5x5 ? 2 : 1;
     if constexpr (!direct) {
         if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)

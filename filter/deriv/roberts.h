@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "filter/deriv/checks.h"
 #include "filter/driver/rows.h"
 #include "image/arith/addsub.h"
 #include "simd/lanes.h"
@@ -130,15 +131,13 @@ struct Roberts {
 };
 
 // 8u sources (to 16s) test only the destination step and use no work buffer.
-template <bool Up, class T, class D>
+template <bool Up, class Chk, class T, class D>
 StatusCode roberts(const T* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                    BorderType border, T value, u8* buf) {
     constexpr bool direct = std::is_same_v<T, u8>;
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if ((((direct ? 0 : ss) | ds) & (int(sizeof(D)) - 1)) != 0) return StatusStepNotMultiple;
-    if (mask != Mask3x3) return StatusBadMaskSize;
-    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    if (StatusCode st = entry_checks<Chk>(src, ss, direct ? 1 : s64(sizeof(D)), dst, ds, s64(sizeof(D)), roi,
+                                          mask == Mask3x3, border, buf))
+        return st;
     if constexpr (!direct) {
         if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
             return StatusBadStep;

@@ -4,6 +4,7 @@
 #include "core/impl.h"
 #include "filter/deriv/roberts.h"
 #include "filter/driver/rows.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::deriv {
 namespace {
@@ -15,15 +16,19 @@ bool pair_ok(int st, int dt) {
            (st == DataType32f && dt == DataType32f);
 }
 
-template <Q q>
+// The forms a query lacks are refused first (the other Sobel operators have no 16s form, the
+// 3x3-only operators no 5x5 mask); then the checks in their order (Chk, as the family table states
+// them).
+template <Q q, class Chk>
 StatusCode query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt, int ch, int* p) {
     if (q == Q::SobelOther && st == DataType16s) return StatusBadDataType;
     if (q == Q::ThreeOnly && mask != Mask3x3) return StatusBadMaskSize;
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask != Mask3x3 && (q == Q::Roberts || mask != Mask5x5)) return StatusBadMaskSize;
-    if (!pair_ok(st, dt)) return StatusBadDataType;
-    if (ch != 1) return StatusBadChannelCount;
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask == Mask3x3 || (q != Q::Roberts && mask == Mask5x5);
+    a.type_ok = pair_ok(st, dt);
+    a.channels_ok = ch == 1;
+    if (StatusCode e = Chk::run(a)) return e;
     s64 size;
     if (q == Q::Roberts)
         size = st == DataType8u ? 64 : roberts_bytes(roi.width, st == DataType16s ? 2 : 4);

@@ -27,6 +27,7 @@
 #include <type_traits>
 
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -80,28 +81,39 @@ inline StatusCode report(s64 size, int* out) {
     return StatusOk;
 }
 
+// The queries' checks (Chk, their order as the family table states it): the result pointer, the
+// region, the mask (33 or 55; the sharpen filter 33 only), equal data types of 8u, 16s or 32f,
+// 1, 3 or 4 channels. The 5x5 high-pass query tests its result pointer alone; its other masks are
+// tested as the sharpen query's.
+template <class Chk>
+inline StatusCode query_checks(ImageSize roi, bool mask_ok, DataTypeCode st, DataTypeCode dt, int ch, int* out) {
+    engine::CheckArgsF a(roi);
+    a.pointers = {out};
+    a.mask_ok = mask_ok;
+    a.type_ok = (st == DataType8u || st == DataType16s || st == DataType32f) && dt == st;
+    a.channels_ok = ch == 1 || ch == 3 || ch == 4;
+    return Chk::run(a);
+}
+
+template <class Chk>
 inline StatusCode laplace_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
                                 int ch, int* out) {
-    if (!out) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (st != DataType8u && st != DataType16s && st != DataType32f) return StatusBadDataType;
-    if (dt != st) return StatusBadDataType;
-    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    if (StatusCode e = query_checks<Chk>(roi, mask == Mask3x3 || mask == Mask5x5, st, dt, ch, out)) return e;
     return report(laplace_size(roi, mask == Mask3x3 ? 3 : 5, st, ch), out);
 }
 
+template <class Chk>
 inline StatusCode sharpen_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
                                 int ch, int* out) {
-    if (mask != Mask3x3) return StatusBadMaskSize;
-    return laplace_query(roi, mask, st, dt, ch, out);
+    if (StatusCode e = query_checks<Chk>(roi, mask == Mask3x3, st, dt, ch, out)) return e;
+    return report(laplace_size(roi, 3, st, ch), out);
 }
 
+template <class Chk>
 inline StatusCode hipass_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
                                int ch, int* out) {
-    if (mask == Mask3x3) return laplace_query(roi, mask, st, dt, ch, out);
-    if (mask != Mask5x5) return StatusBadMaskSize;
-    if (!out) return StatusNullPointer;
+    if (mask != Mask5x5) return sharpen_query<Chk>(roi, mask, st, dt, ch, out);
+    if (StatusCode e = query_checks<Chk>({1, 1}, true, DataType8u, DataType8u, 1, out)) return e;
     return report(hipass5_size(roi, dt, ch), out);
 }
 
@@ -277,16 +289,19 @@ inline s64 entry_size(ImageSize roi, int k) {
     return (O == Op::Hipass && k == 5) ? hipass5_size(roi, dt, C) : laplace_size(roi, k, dt, C);
 }
 
-// vals: the C elements of a constant border (three for AC4), or null.
-template <Op O, class T, int C, bool A>
+// vals: the C elements of a constant border (three for AC4). Chk: the checks in their order
+// (engine::Checks, as the family table states them).
+template <Op O, class T, int C, bool A, class Chk>
 StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
-                  BorderType border, const T* vals, bool valsChecked, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!mask_ok<O>(mask)) return StatusBadMaskSize;
-    if (!border_ok(border)) return StatusBadBorder;
+                  BorderType border, const T* vals, u8* buf) {
     const bool builds = filt::border_kind(border) == BorderConstant && !filt::all_in_memory(border);
-    if (!valsChecked && builds && !vals) return StatusNullPointer;
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, buf};
+    a.mask_ok = mask_ok<O>(mask);
+    a.border_ok = border_ok(border);
+    a.builds = builds;
+    a.values = vals;
+    if (StatusCode st = Chk::run(a)) return st;
     const int k = mask == Mask3x3 ? 3 : 5;
     if (!fits31(entry_size<O, T, C>(roi, k))) return StatusSizeOverflow;
     const filt::BorderRecord<T, C, A> rec(vals, builds);
@@ -297,17 +312,17 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode 
 }
 
 // C1: the border value by value.
-template <Op O, class T>
+template <Op O, class T, class Chk>
 StatusCode filter_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
                      BorderType border, T value, u8* buf) {
-    return filter<O, T, 1, false>(src, ss, dst, ds, roi, mask, border, &value, true, buf);
+    return filter<O, T, 1, false, Chk>(src, ss, dst, ds, roi, mask, border, &value, buf);
 }
 
 // C3, C4, AC4: a pointer to three or four values.
-template <Op O, class T, int C, bool A>
+template <Op O, class T, int C, bool A, class Chk>
 StatusCode filter_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
                      BorderType border, const T* values, u8* buf) {
-    return filter<O, T, C, A>(src, ss, dst, ds, roi, mask, border, values, false, buf);
+    return filter<O, T, C, A, Chk>(src, ss, dst, ds, roi, mask, border, values, buf);
 }
 
 }  // namespace zot::fixed

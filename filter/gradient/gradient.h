@@ -26,6 +26,7 @@
 #include "core/impl.h"
 #include "filter/deriv/deriv.h"
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
@@ -456,19 +457,21 @@ StatusCode vector_c3(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* ma
 }
 
 // The Sobel magnitude filter: its own checks, then the Sobel gradient with the magnitude alone.
-template <class S, class D>
+// Chk: its argument checks in their order (engine::Checks, as the family table states them); the
+// norm is the Mode check.
+template <class S, class D, class Chk>
 StatusCode sobel_filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                         NormType norm, BorderType border, S value, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if ((ss & kStepMask<S>) | (ds & kStepMask<D>)) return StatusStepNotMultiple;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, buf};
+    a.units = {{ss, s64(sizeof(S))}, {ds, s64(sizeof(D))}};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
     const unsigned u = unsigned(border);
-    if (u > filt::kBorderWordMax) return StatusBadBorder;
-    if (u != unsigned(BorderAllInMemory) && filt::border_kind(border) != BorderReplicate &&
-        filt::border_kind(border) != BorderConstant)
-        return StatusBadBorder;
+    a.border_ok = u <= filt::kBorderWordMax &&
+                  (u == unsigned(BorderAllInMemory) || filt::border_kind(border) == BorderReplicate ||
+                   filt::border_kind(border) == BorderConstant);
+    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
+    if (StatusCode st = Chk::run(a, norm_ok)) return st;
     return vector_c1<Family::Sobel, S, D>(src, ss, nullptr, 0, nullptr, 0, dst, ds, nullptr, 0, roi,
                                           mask, norm, border, value, buf);
 }
@@ -486,28 +489,37 @@ inline StatusCode store_size(s64 size, int* p) {
     return StatusOk;
 }
 
-inline StatusCode vector_buffer_size(ImageSize roi, MaskCode mask, DataTypeCode type, int channels,
-                                     int* p) {
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (type != DataType8u && type != DataType16u && type != DataType16s && type != DataType32f)
-        return StatusBadDataType;
-    if (channels != 1 && channels != 3) return StatusBadChannelCount;
-    return store_size(buffer_bytes(roi, mask == Mask5x5, elem_bytes(type),
-                                   type == DataType8u ? 2 : 4, channels),
-                      p);
+inline s64 vector_bytes(ImageSize roi, MaskCode mask, DataTypeCode type, int channels) {
+    return buffer_bytes(roi, mask == Mask5x5, elem_bytes(type), type == DataType8u ? 2 : 4, channels);
 }
 
+// The queries' checks (Chk: their order, engine::Checks, as the family table states them): the
+// result pointer, the region, the mask code, the data types, the channel count; the Sobel
+// magnitude query's norm is its Mode check.
+template <class Chk>
+inline StatusCode vector_buffer_size(ImageSize roi, MaskCode mask, DataTypeCode type, int channels,
+                                     int* p) {
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
+    a.type_ok = type == DataType8u || type == DataType16u || type == DataType16s || type == DataType32f;
+    a.channels_ok = channels == 1 || channels == 3;
+    if (StatusCode st = Chk::run(a)) return st;
+    return store_size(vector_bytes(roi, mask, type, channels), p);
+}
+
+template <class Chk>
 inline StatusCode sobel_buffer_size(ImageSize roi, MaskCode mask, NormType norm, DataTypeCode st,
                                     DataTypeCode dt, int channels, int* p) {
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
-    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
-    const bool pair = (st == DataType8u && dt == DataType16s) ||
-                      (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
-    if (!pair) return StatusBadDataType;
-    if (channels != 1) return StatusBadChannelCount;
-    return vector_buffer_size(roi, mask, st, 1, p);
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
+    a.type_ok = (st == DataType8u && dt == DataType16s) ||
+                (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
+    a.channels_ok = channels == 1;
+    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
+    if (StatusCode e = Chk::run(a, norm_ok)) return e;
+    return store_size(vector_bytes(roi, mask, st, 1), p);
 }
 
 }  // namespace zot::grad

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -111,10 +112,11 @@ inline void store16(D* p, __mmask16 q, __m512i v) {
 }
 
 // Codes of neighbourhood NB from source S into codes D.
-template <class NB, class S, class D>
+// Chk, here and in the correlation: the argument checks in their order (engine::Checks, as the
+// family table states them).
+template <class NB, class Chk, class S, class D>
 StatusCode image(const S* src, int ss, D* dst, int ds, ImageSize roi, int mode, BorderType border) {
-    if (!src || !dst) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, 1, 1, {src, dst}, {}})) return st;
     constexpr int r = NB::r, N = NB::N;
     const unsigned char* sh = shifts<N>(mode & 3);
     const Sides sd(border);
@@ -169,11 +171,10 @@ inline __m512i load_code(const T* p, __mmask16 q) {
     else return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(q, p));
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode horiz_corr(const T* s1, int s1s, const T* s2, int s2s, T* dst, int ds, ImageSize roi,
                       int shift, BorderType border) {
-    if (!s1 || !s2 || !dst) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, 1, 1, {s1, s2, dst}, {}})) return st;
     const int W = roi.width, H = roi.height;
     const int s = std::min(std::max(shift, -W), W);
     const Sides sd(border);

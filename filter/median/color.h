@@ -138,10 +138,9 @@ void colour_row(const u8* top, s64 ss, u8* dst, int W) {
     }
 }
 
-template <class T, int C>
+template <class T, int C, class Chk>
 StatusCode colour(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask) {
-    if (StatusCode st = plain_checks(src, ss, dst, ds, roi)) return st;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (StatusCode st = plain_checks<Chk>(src, ss, dst, ds, roi, mask == Mask3x3 || mask == Mask5x5)) return st;
     const int h = mask == Mask3x3 ? 1 : 2;
     const u8* top = reinterpret_cast<const u8*>(row_at(src, ss, -h)) - s64(h) * C * s64(sizeof(T));
     for (int y = 0; y < roi.height; ++y) {

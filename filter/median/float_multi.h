@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "filter/median/median.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::median {
 
@@ -38,13 +39,13 @@ inline s64 float_buffer_bytes(int mw, int mh) {
     return sizeof(T) == 4 ? 4 * n : (136 * n + 208) & ~s64(15);
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode float_buffer_size(ImageSize roi, ImageSize mask, unsigned ch, int* p) {
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
-        return StatusBadMaskSize;
-    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask_ok(mask);
+    a.channels_ok = ch == 1 || ch == 3 || ch == 4;
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 total = float_buffer_bytes<T>(mask.width, mask.height);
     if (!fits31(total)) {
         *p = 0;
@@ -85,17 +86,19 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
 
 // 32f C3/C4 (the source step must hold the window row; the buffer is needed only off the fixed
 // masks and the copy) and 64f C1 (the buffer always needed, no step comparison).
-template <class T, int C>
+template <class T, int C, class Chk>
 StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                         ImagePoint anchor, u8* buf) {
     constexpr bool k32 = sizeof(T) == 4;
     constexpr s64 ES = s64(sizeof(T));
-    if (!src || !dst || (!k32 && !buf)) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (ss < 1 || ds < 1) return StatusBadStep;
     const int mw = mask.width, mh = mask.height;
-    if (mw < 1 || mh < 1 || !(mw & 1) || !(mh & 1)) return StatusBadMaskSize;
-    if (anchor.x < 0 || anchor.x >= mw || anchor.y < 0 || anchor.y >= mh) return StatusBadAnchor;
+    engine::CheckArgsF a(roi);
+    if constexpr (k32) a.pointers = {src, dst};
+    else a.pointers = {src, dst, buf};
+    a.steps = {ss, ds};
+    a.mask_ok = mask_ok(mask);
+    a.anchor_ok = anchor.x >= 0 && anchor.x < mw && anchor.y >= 0 && anchor.y < mh;
+    if (StatusCode st = Chk::run(a)) return st;
     const bool generic = !float_fixed_mask(mw, mh) && !(mw == 1 && mh == 1);
     if constexpr (k32) {
         if (s64(ss) < (s64(roi.width) + mw - 1) * C * ES) return StatusBadStep;

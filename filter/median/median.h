@@ -25,6 +25,7 @@
 #include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/median/network.h"
+#include "image/engine/entry_frames.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::median {
@@ -704,14 +705,21 @@ inline FilterLayout layout_cn(ImageSize roi, int mw, int mh, int es, int n) {
     return l;
 }
 
+// An odd mask of positive sides.
+inline bool mask_ok(ImageSize mask) {
+    return mask.width >= 1 && mask.height >= 1 && (mask.width & 1) && (mask.height & 1);
+}
+
+// Chk, here and in the entries below: the argument checks in their order (engine::Checks, as the
+// family table states them).
+template <class Chk>
 inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* p) {
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
-        return StatusBadMaskSize;
-    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
-    if (dt != DataType8u && dt != DataType16u && dt != DataType16s && (ch != 1 || dt != DataType32f))
-        return StatusBadDataType;
+    engine::CheckArgsF a(roi);
+    a.pointers = {p};
+    a.mask_ok = mask_ok(mask);
+    a.channels_ok = ch == 1 || ch == 3 || ch == 4;
+    a.type_ok = dt == DataType8u || dt == DataType16u || dt == DataType16s || (ch == 1 && dt == DataType32f);
+    if (StatusCode st = Chk::run(a)) return st;
     const int es = dt == DataType8u ? 1 : dt == DataType32f ? 4 : 2;
     const s64 total = filt::layout_total(ch == 1 ? layout_c1(roi, mask.width, mask.height, es)
                                                  : layout_cn(roi, mask.width, mask.height, es, ch));
@@ -773,21 +781,31 @@ struct Kernel {
 
 // --- Entries ---------------------------------------------------------------------------------------
 
+// The border words the entries accept: 0xF0, or the replicate or constant kind with any in-memory
+// flags.
+inline bool border_ok(BorderType border) {
+    const unsigned u = unsigned(border);
+    const int kind = filt::border_kind(border);
+    return u <= 0xFF && (u == unsigned(BorderAllInMemory) || kind == BorderReplicate || kind == BorderConstant);
+}
+
+// What the entries' checks test; the steps are whole elements for 16u, 16s and 32f (one channel).
 template <class T>
+inline engine::CheckArgsF entry_args(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                                     BorderType border, const u8* buf) {
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, buf};
+    a.units = {{ss, s64(sizeof(T))}, {ds, s64(sizeof(T))}};
+    a.mask_ok = mask_ok(mask);
+    a.border_ok = border_ok(border);
+    return a;
+}
+
+template <class T, class Chk>
 StatusCode border_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                      BorderType border, T value, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if constexpr (sizeof(T) > 1) {
-        if ((ss % int(sizeof(T))) || (ds % int(sizeof(T)))) return StatusStepNotMultiple;
-    }
-    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
-        return StatusBadMaskSize;
+    if (StatusCode st = Chk::run(entry_args(src, ss, dst, ds, roi, mask, border, buf))) return st;
     const unsigned u = unsigned(border);
-    if (u > 0xFF) return StatusBadBorder;
-    const int kind = filt::border_kind(border);
-    if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
-        return StatusBadBorder;
     if (mask.width == 1 && mask.height == 1) {
         if (static_cast<const void*>(src) != static_cast<const void*>(dst))
             filt::Strips<T, 1, false>::copy(src, ss, dst, ds, roi.width, roi.height);
@@ -802,21 +820,16 @@ StatusCode border_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageS
                                                    BorderType(b), &value, buf);
 }
 
-// Three and four channels: the border values are an array (3 for C3 and AC4, 4 for C4); no step
-// is tested.
-template <class T, int C, bool A>
+// Three and four channels: the border values are an array (3 for C3 and AC4, 4 for C4).
+template <class T, int C, bool A, class Chk>
 StatusCode border_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                      BorderType border, const T* values, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
-        return StatusBadMaskSize;
     const unsigned u = unsigned(border);
-    if (u > 0xFF) return StatusBadBorder;
     const int kind = filt::border_kind(border);
-    if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
-        return StatusBadBorder;
-    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant && !values) return StatusNullPointer;
+    engine::CheckArgsF a = entry_args(src, ss, dst, ds, roi, mask, border, buf);
+    a.builds = u != unsigned(BorderAllInMemory) && kind == BorderConstant;
+    a.values = values;
+    if (StatusCode st = Chk::run(a)) return st;
     const filt::BorderRecord<T, C, A> rec(values, u != unsigned(BorderAllInMemory) && kind == BorderConstant);
     if (mask.width == 1 && mask.height == 1) {
         if (static_cast<const void*>(src) != static_cast<const void*>(dst))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "filter/median/median.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::median {
 
@@ -39,17 +40,22 @@ void offsets_image(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Of
         offsets_row<T, C, A>(row_at(src, ss, y), ss, row_at(dst, ds, y), roi.width, o, no);
 }
 
-inline StatusCode plain_checks(const void* s, int ss, const void* d, int ds, ImageSize roi) {
-    if (!s || !d) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    return StatusOk;
+// The checks of the medians without a border (Chk: their order, engine::Checks, as the family
+// table states them): the pointers, the region, the steps, then the mask code (MaskSize) or the
+// weight (Values).
+template <class Chk, class V = engine::NoCheck>
+inline StatusCode plain_checks(const void* s, int ss, const void* d, int ds, ImageSize roi, bool mask_ok,
+                               const V& values = {}) {
+    engine::CheckArgsF a(roi);
+    a.pointers = {s, d};
+    a.steps = {ss, ds};
+    a.mask_ok = mask_ok;
+    return Chk::run(a, engine::NoCheck{}, values);
 }
 
-template <class T, int C, bool A>
+template <class T, int C, bool A, class Chk>
 StatusCode cross(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask) {
-    if (StatusCode st = plain_checks(src, ss, dst, ds, roi)) return st;
-    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (StatusCode st = plain_checks<Chk>(src, ss, dst, ds, roi, mask == Mask3x3 || mask == Mask5x5)) return st;
     const int r = mask == Mask3x3 ? 1 : 2;
     Offset o[9];
     int no = 0;
@@ -60,9 +66,10 @@ StatusCode cross(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode m
     return StatusOk;
 }
 
-inline StatusCode weighted_center(const u8* src, int ss, u8* dst, int ds, ImageSize roi, int weight) {
-    if (StatusCode st = plain_checks(src, ss, dst, ds, roi)) return st;
-    if (weight <= 0) return StatusBadWeight;
+template <class Chk>
+StatusCode weighted_center(const u8* src, int ss, u8* dst, int ds, ImageSize roi, int weight) {
+    const auto weight_ok = [weight] { return weight <= 0 ? StatusBadWeight : StatusOk; };
+    if (StatusCode st = plain_checks<Chk>(src, ss, dst, ds, roi, true, weight_ok)) return st;
     const StatusCode done = weight & 1 ? StatusOk : StatusWeightLowered;
     const int w = weight & 1 ? weight : weight - 1;
     if (w >= 9) {  // the centre is always the median

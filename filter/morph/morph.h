@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "filter/rank/rank.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "simd/lanes.h"
@@ -20,11 +21,11 @@
 
 namespace zot::morph {
 
-template <bool Max>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them); then
+// steps shorter than the rows the window reads and writes.
+template <bool Max, class Chk>
 StatusCode morph3x3(const f64* src, int ss, f64* dst, int ds, ImageSize roi) {
-    if (!src || !dst) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, 1, 8, {src, dst}, {ss, ds}})) return st;
     if (s64(ss) < 8 * s64(roi.width) + 16 || s64(ds) < 8 * s64(roi.width)) return StatusRowExceedsStep;
     using K = rank::Kernel<Max, f64, 1, false>;
     const s64 W = roi.width;

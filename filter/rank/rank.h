@@ -19,6 +19,7 @@
 
 #include "filter/driver/bordered.h"
 #include "image/copy/copy.h"
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -56,13 +57,16 @@ inline s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
            up32(s64(mask.width) * P) + (dt == DataType32f ? 64 : 0) + 32;
 }
 
+// Chk, here and in the entries below: the argument checks in their order (engine::Checks, as the
+// family table states them).
+template <class Chk>
 inline StatusCode query(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* out) {
-    if (!out) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
-    if (dt != DataType8u && dt != DataType16u && dt != DataType16s && dt != DataType32f)
-        return StatusBadDataType;
+    engine::CheckArgsF a(roi);
+    a.pointers = {out};
+    a.mask_ok = mask.width >= 1 && mask.height >= 1;
+    a.channels_ok = ch == 1 || ch == 3 || ch == 4;
+    a.type_ok = dt == DataType8u || dt == DataType16u || dt == DataType16s || dt == DataType32f;
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 size = buffer_size(roi, mask, dt, ch);
     if (!fits31(size)) {
         *out = 0;
@@ -298,15 +302,18 @@ inline bool border_ok(BorderType b) {
     return u == unsigned(BorderAllInMemory) || filt::builds_border(filt::border_kind(b));
 }
 
-template <bool Max, class T, int C, bool A>
+// vals: the C elements of a constant border (three for AC4).
+template <bool Max, class T, int C, bool A, class Chk>
 StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
-                  BorderType border, const T* vals, bool valsChecked, u8* buf) {
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (!border_ok(border)) return StatusBadBorder;
+                  BorderType border, const T* vals, u8* buf) {
     const bool constant = filt::border_kind(border) == BorderConstant;
-    if (!valsChecked && constant && !vals) return StatusNullPointer;
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, buf};
+    a.mask_ok = mask.width >= 1 && mask.height >= 1;
+    a.border_ok = border_ok(border);
+    a.builds = constant;
+    a.values = vals;
+    if (StatusCode st = Chk::run(a)) return st;
     if (mask.width == 1 && mask.height == 1) {
         if constexpr (!A) return copy::copy<T, C>(src, ss, dst, ds, roi);
         if (!fits31(s64(roi.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
@@ -319,16 +326,16 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize
                                                               border, rec.v, buf);
 }
 
-template <bool Max, class T>
+template <bool Max, class T, class Chk>
 StatusCode filter_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                      BorderType border, T value, u8* buf) {
-    return filter<Max, T, 1, false>(src, ss, dst, ds, roi, mask, border, &value, true, buf);
+    return filter<Max, T, 1, false, Chk>(src, ss, dst, ds, roi, mask, border, &value, buf);
 }
 
-template <bool Max, class T, int C, bool A>
+template <bool Max, class T, int C, bool A, class Chk>
 StatusCode filter_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                      BorderType border, const T* values, u8* buf) {
-    return filter<Max, T, C, A>(src, ss, dst, ds, roi, mask, border, values, false, buf);
+    return filter<Max, T, C, A, Chk>(src, ss, dst, ds, roi, mask, border, values, buf);
 }
 
 }  // namespace zot::rank

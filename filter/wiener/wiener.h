@@ -28,6 +28,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "filter/window/window.h"
 #include "image/copy/copy.h"
@@ -144,11 +145,15 @@ inline void variance_sums(const Acc<T>* S, const Acc<T>* Q, s64 w, f64 N, f64* o
 
 // The size query: four rows of ((V + 6) rounded down to 4) floats and 15 bytes for the alignment,
 // V = width + mask width (one channel) or width x channels.
+// Chk, here and in the filter: the argument checks in their order (engine::Checks, as the family
+// table states them).
+template <class Chk>
 inline StatusCode buffer_size(ImageSize r, ImageSize mask, int channels, int* pSize) {
-    if (!pSize) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (channels != 1 && channels != 3 && channels != 4) return StatusBadChannelCount;
-    if (mask.width < 2 || mask.height < 2) return StatusBadMaskSize;
+    engine::CheckArgsF a(r);
+    a.pointers = {pSize};
+    a.channels_ok = channels == 1 || channels == 3 || channels == 4;
+    a.mask_ok = mask.width >= 2 && mask.height >= 2;
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 V = channels == 1 ? s64(r.width) + mask.width : s64(r.width) * channels;
     const s64 bytes = ((V + 6) & ~s64(3)) * 16 + 15;
     if (!fits31(bytes)) {
@@ -167,17 +172,21 @@ inline f32 level(f32 K, f32 mw, f32 mh, f32 noise) {
     else return kFloat<T> ? ((mw * mh) * K) * noise : ((mw * K) * mh) * noise;
 }
 
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize r, ImageSize mask, ImagePoint anchor,
                   f32* noise, u8* buffer) {
     constexpr int F = AC4 ? 3 : C;  // filtered channels, noise values
-    if (!src || !dst || !noise || !buffer) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (mask.width < 2 || mask.height < 2) return StatusBadMaskSize;
-    if (anchor.x < 0 || anchor.x >= mask.width || anchor.y < 0 || anchor.y >= mask.height) return StatusBadAnchor;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    for (int c = 0; c < F; ++c)
-        if (!(noise[c] >= 0.0f && noise[c] < 1.0f)) return StatusBadNoise;  // NaN included
+    engine::CheckArgsF a(r);
+    a.pointers = {src, dst, noise, buffer};
+    a.steps = {ss, ds};
+    a.mask_ok = mask.width >= 2 && mask.height >= 2;
+    a.anchor_ok = anchor.x >= 0 && anchor.x < mask.width && anchor.y >= 0 && anchor.y < mask.height;
+    const auto noise_ok = [noise] {
+        for (int c = 0; c < F; ++c)
+            if (!(noise[c] >= 0.0f && noise[c] < 1.0f)) return StatusBadNoise;  // NaN included
+        return StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, noise_ok)) return st;
     const uintptr_t base = (reinterpret_cast<uintptr_t>(buffer) + 15) & ~uintptr_t(15);
     if (C == 3 && !AC4 && base == 0) return StatusBufferNull;
     const s64 w = r.width, h = r.height, mw = mask.width, mh = mask.height, n = w * C;
@@ -198,11 +207,11 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize r, ImageSize m
         f32 lo, hi;
         if constexpr (AC4) {
             f32 mn[3], mx[3];
-            stats::minmax_r<f32, 4, true>(org, ss, area, mn, mx);
+            stats::minmax_r<f32, 4, true, engine::Checks<>>(org, ss, area, mn, mx);
             lo = std::min(std::min(mn[0], mn[1]), mn[2]);
             hi = std::max(std::max(mx[0], mx[1]), mx[2]);
         } else {
-            stats::minmax_r<f32, 1, false>(org, ss, ImageSize{area.width * C, area.height}, &lo, &hi);
+            stats::minmax_r<f32, 1, false, engine::Checks<>>(org, ss, ImageSize{area.width * C, area.height}, &lo, &hi);
         }
         K = (hi - lo) * (hi - lo);
     } else {

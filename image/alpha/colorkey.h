@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::alpha {
 
@@ -61,11 +62,13 @@ struct ColorKeyComp {
     }
 };
 
-inline StatusCode alpha_comp_color_key(const zot8u* s1, int s1s, int alpha1, const zot8u* s2, int s2s, int alpha2,
-                                       zot8u* d, int ds, ImageSize r, const zot8u key[4], AlphaType type) {
-    if (!s1 || !s2 || !d || !key) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (unsigned(type) > 5) return StatusBadAlphaType;
+// Chk: the argument checks in their order (engine::Checks, as the family table states them); the
+// operator's code is the Mode check.
+template <class Chk>
+StatusCode alpha_comp_color_key(const zot8u* s1, int s1s, int alpha1, const zot8u* s2, int s2s, int alpha2,
+                                zot8u* d, int ds, ImageSize r, const zot8u key[4], AlphaType type) {
+    const auto type_ok = [type] { return unsigned(type) > 5 ? StatusBadAlphaType : StatusOk; };
+    if (StatusCode st = Chk::run({r, 4, 1, {s1, s2, d, key}, {}}, type_ok)) return st;
     const int a = alpha1 & 255, b = alpha2 & 255;
     const float c = 1.0f / 65025.0f;
     const float kin = float(a) * c * float(b), kout = float(a) * c * float(255 - b);

@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::alpha {
 
@@ -76,17 +77,15 @@ struct KeySelect {
     }
 };
 
-inline bool bad_steps(int a, int b, int c) { return a < 1 || b < 1 || c < 1; }
 
 // The bits of a 16s image or key are those of 16u.
 template <class T>
 using KeyBits = std::conditional_t<std::is_same_v<T, s16>, u16, T>;
 
-template <class T, int C>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them).
+template <class T, int C, class Chk>
 StatusCode comp_color_key(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, const T* key) {
-    if (!s1 || !s2 || !d || !key) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (bad_steps(s1s, s2s, ds)) return StatusBadStep;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s1, s2, d, key}, {s1s, s2s, ds}})) return st;
     using B = KeyBits<T>;
     B kb[C];
     for (int c = 0; c < C; ++c) kb[c] = B(key[c]);

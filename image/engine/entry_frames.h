@@ -32,6 +32,15 @@ enum class Check {
                // of elem_bytes beyond 31 bits (-232)
     Mode,      // a mode or operation argument the form refuses (the family's own status)
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
+    // The filters, the queries and the remaining image families (their arguments: CheckArgsF).
+    Buffer,      // a null work buffer, specification or result pointer, tested apart (-8)
+    StepUnit,    // a step that is not a whole number of elements (-108)
+    MaskSize,    // a mask size or mask code the form refuses (-33)
+    Anchor,      // an anchor outside the mask (-34)
+    Border,      // a border type the form refuses (-225)
+    BorderValue, // a constant border that the call builds with no values given (-8)
+    DataType,    // a data type the query refuses (-12)
+    Channels,    // a channel count the query refuses (-53)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -53,6 +62,39 @@ struct CheckArgsL {
 struct CheckArgsX : CheckArgs {
     int bit_offset;
     bool range_ok;
+};
+
+// A few values of one kind (pointers, steps) held by value.
+template <class T, int N = 6>
+struct Few {
+    T v[N] = {};
+    int n = 0;
+    Few() = default;
+    Few(std::initializer_list<T> l) {
+        for (const T& x : l) v[n++] = x;
+    }
+    const T* begin() const { return v; }
+    const T* end() const { return v + n; }
+};
+// A step and the bytes of the elements its rows hold.
+struct StepOf {
+    s64 step, unit;
+};
+// The arguments of the checks of the filters, the queries and the remaining image families: the
+// region, the image pointers and steps as in CheckArgs, the pointers tested apart (Buffer), the
+// steps that must be whole elements (StepUnit), and the family's own tests of its mask, anchor,
+// border and query arguments (true: accepted). values: the border values a constant border the
+// call builds needs (builds true).
+struct CheckArgsF {
+    explicit CheckArgsF(ImageSize roi = {0, 0}) : r(roi) {}
+    ImageSize r;
+    s64 channels = 1, elem_bytes = 1;
+    Few<const void*> pointers, buffers;
+    Few<int> steps;
+    Few<StepOf> units;
+    bool mask_ok = true, anchor_ok = true, border_ok = true, type_ok = true, channels_ok = true;
+    bool builds = false;
+    const void* values = nullptr;
 };
 
 // The N plane pointers of a planar image as one pointer for the Pointers check: null when the
@@ -99,14 +141,35 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
         return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Mode) {
         return mode();
-    } else {
+    } else if constexpr (K == Check::Values) {
         return values();
+    } else if constexpr (K == Check::Buffer) {
+        for (const void* p : a.buffers)
+            if (!p) return StatusNullPointer;
+        return StatusOk;
+    } else if constexpr (K == Check::StepUnit) {
+        for (const StepOf& s : a.units)
+            if (s.step % s.unit) return StatusStepNotMultiple;
+        return StatusOk;
+    } else if constexpr (K == Check::MaskSize) {
+        return a.mask_ok ? StatusOk : StatusBadMaskSize;
+    } else if constexpr (K == Check::Anchor) {
+        return a.anchor_ok ? StatusOk : StatusBadAnchor;
+    } else if constexpr (K == Check::Border) {
+        return a.border_ok ? StatusOk : StatusBadBorder;
+    } else if constexpr (K == Check::BorderValue) {
+        return a.builds && !a.values ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::DataType) {
+        return a.type_ok ? StatusOk : StatusBadDataType;
+    } else {
+        static_assert(K == Check::Channels);
+        return a.channels_ok ? StatusOk : StatusBadChannelCount;
     }
 }
 
 // The checks in their order; the first that fails answers. A form with its own mode or values
 // check passes it as mode or values, and the order must name it (and name none it lacks). The
-// arguments are CheckArgs (a braced list), CheckArgsL or CheckArgsX.
+// arguments are CheckArgs (a braced list), CheckArgsL, CheckArgsX or CheckArgsF.
 template <Check... K>
 struct Checks {
     template <class A = CheckArgs, class M = NoCheck, class V = NoCheck>

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "image/lut/spec.h"
 #include "image/stats/reduce.h"
 #include "simd/access.h"
@@ -44,13 +45,20 @@ inline s64 spec_size(const int* nLevels, int nch) {
     return size;
 }
 
+// Chk, here and below: the argument checks in their order (engine::Checks, as the family table
+// states them); the channels' level counts are the Values check.
+template <class Chk>
 StatusCode get_buffer_size(int dataType, ImageSize roi, const int* nLevels, int nch, int, int* pSpecSize,
                            int* pBufferSize) {
-    if (!nLevels || !pSpecSize || !pBufferSize) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!channels_ok(nch)) return StatusBadChannelCount;
-    for (int c = 0; c < nch; ++c)
-        if (nLevels[c] < 2) return StatusBadHistogramLevels;
+    engine::CheckArgsF a(roi);
+    a.pointers = {nLevels, pSpecSize, pBufferSize};
+    a.channels_ok = channels_ok(nch);
+    const auto levels_ok = [nLevels, nch] {
+        for (int c = 0; c < nch; ++c)
+            if (nLevels[c] < 2) return StatusBadHistogramLevels;
+        return StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, levels_ok)) return st;
     const s64 size = spec_size(nLevels, nch);
     if (!fits31(size)) return StatusSizeOverflow;
     *pSpecSize = int(size);
@@ -83,10 +91,20 @@ inline void finish(HistogramSpec* spec, const int* nLevels, int nch) {
     put<u32>(spec, kId, kHist);
 }
 
+// The initialisers' checks: the data type, the pointers, the channel count; then each channel's
+// levels.
+template <class Chk>
+inline StatusCode init_checks(int dataType, engine::Few<const void*> p, int nch) {
+    engine::CheckArgsF a(ImageSize{1, 1});
+    a.pointers = p;
+    a.type_ok = type_ok(dataType);
+    a.channels_ok = channels_ok(nch);
+    return Chk::run(a);
+}
+
+template <class Chk>
 StatusCode init(int dataType, const f32* const* pLevels, const int* nLevels, int nch, HistogramSpec* pSpec) {
-    if (!type_ok(dataType)) return StatusBadDataType;
-    if (!pLevels || !nLevels || !pSpec) return StatusNullPointer;
-    if (!channels_ok(nch)) return StatusBadChannelCount;
+    if (StatusCode st = init_checks<Chk>(dataType, {pLevels, nLevels, pSpec}, nch)) return st;
     for (int c = 0; c < nch; ++c) {
         if (!pLevels[c]) return StatusNullPointer;
         if (nLevels[c] < 2) return StatusBadHistogramLevels;
@@ -112,11 +130,10 @@ StatusCode init(int dataType, const f32* const* pLevels, const int* nLevels, int
     return StatusOk;
 }
 
+template <class Chk>
 StatusCode uniform_init(int dataType, const f32* lower, const f32* upper, const int* nLevels, int nch,
                         HistogramSpec* pSpec) {
-    if (!type_ok(dataType)) return StatusBadDataType;
-    if (!lower || !upper || !nLevels || !pSpec) return StatusNullPointer;
-    if (!channels_ok(nch)) return StatusBadChannelCount;
+    if (StatusCode st = init_checks<Chk>(dataType, {lower, upper, nLevels, pSpec}, nch)) return st;
     for (int c = 0; c < nch; ++c) {
         if (nLevels[c] < 2) return StatusBadHistogramLevels;
         if (lower[c] >= upper[c]) return StatusBadRange;
@@ -158,8 +175,9 @@ inline bool spec_valid(const HistogramSpec* spec) {
     return true;
 }
 
+template <class Chk>
 StatusCode get_levels(const HistogramSpec* pSpec, f32* const* pLevels) {
-    if (!pSpec || !pLevels) return StatusNullPointer;
+    if (StatusCode st = Chk::run({ImageSize{1, 1}, 1, 1, {pSpec, pLevels}, {}})) return st;
     if (!spec_valid(pSpec)) return StatusBadArgument;
     const int nch = get<s32>(pSpec, kChannels), type = get<s32>(pSpec, kType);
     for (int c = 0; c < nch; ++c)
@@ -306,14 +324,14 @@ struct BinCount {
     bool done() const { return false; }
 };
 
-template <class T, int C>
+// The pointers (every channel's histogram among them; 32f takes no buffer), the region.
+template <class T, int C, class Chk>
 StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHist, const HistogramSpec* pSpec,
                      u8* pBuffer) {
     constexpr bool kF = std::is_same_v<T, f32>;
-    if (!pSrc || !pHist || !pSpec || (!kF && !pBuffer)) return StatusNullPointer;
-    for (int c = 0; c < C; ++c)
-        if (!pHist[c]) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const void* buffer = kF ? static_cast<const void*>(pSrc) : pBuffer;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {pSrc, engine::planes<C>(pHist), pSpec, buffer}, {}}))
+        return st;
     if (s64(srcStep) < s64(roi.width) * C * s64(sizeof(T))) return StatusBadStep;
     // A specification of another type or channel count does not describe the image.
     if (!spec_valid(pSpec) || get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) != C)
@@ -377,11 +395,11 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode histogram_c1(const T* pSrc, int srcStep, ImageSize roi, int* pHist, const HistogramSpec* pSpec,
                         u8* pBuffer) {
     int* const h[1] = {pHist};
-    return histogram<T, 1>(pSrc, srcStep, roi, pHist ? h : nullptr, pSpec, pBuffer);
+    return histogram<T, 1, Chk>(pSrc, srcStep, roi, pHist ? h : nullptr, pSpec, pBuffer);
 }
 
 }  // namespace zot::hist

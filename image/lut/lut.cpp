@@ -152,11 +152,14 @@ inline s64 round64(s64 x) { return (x + 63) & ~s64(63); }
 
 s64 spec_size(int ii, int dataType, int lay, const int* nLevels);
 
+// Chk, here and in the initialiser: the argument checks in their order (engine::Checks, as the
+// family table states them); the interpolation is the Mode check; then the layout code and each
+// channel's levels.
+template <class Chk>
 StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int* nLevels, int* pSpecSize) {
     const int ii = interp_index(interp);
-    if (ii < 0) return StatusBadInterpolation;
-    if (!nLevels || !pSpecSize) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const auto interp_ok = [ii] { return ii < 0 ? StatusBadInterpolation : StatusOk; };
+    if (StatusCode st = Chk::run({roi, 1, 1, {nLevels, pSpecSize}, {}}, interp_ok)) return st;
     const int lay = layout_index(code);
     if (lay < 0) return StatusBadChannel;
     const int k = mapped_of(lay);
@@ -201,14 +204,13 @@ s64 spec_size(int ii, int dataType, int lay, const int* nLevels) {
 template <class T>
 using LevelOf = std::conditional_t<std::is_same_v<T, f32>, f32, s32>;
 
-template <class T>
+template <class T, class Chk>
 StatusCode init(int interp, int code, ImageSize roi, const LevelOf<T>* const* pValues,
                 const LevelOf<T>* const* pLevels, const int* nLevels, LutSpec* pSpec) {
     using L = LevelOf<T>;
     const int ii = interp_index(interp);
-    if (ii < 0) return StatusBadInterpolation;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!pValues || !pLevels || !nLevels || !pSpec) return StatusNullPointer;
+    const auto interp_ok = [ii] { return ii < 0 ? StatusBadInterpolation : StatusOk; };
+    if (StatusCode st = Chk::run({roi, 1, 1, {pValues, pLevels, nLevels, pSpec}, {}}, interp_ok)) return st;
     const int lay = layout_index(code);
     if (lay < 0) return StatusBadChannel;
     const int k = mapped_of(lay);

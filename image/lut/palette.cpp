@@ -8,6 +8,7 @@
 
 #include "core/impl.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 #include "image/lut/lut.h"
 #include "simd/access.h"
 
@@ -32,11 +33,12 @@ struct PaletteRowOp {
     }
 };
 
-template <class S, class D, int B, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them); then
+// every channel's palette, the bit count and the steps.
+template <class S, class D, int B, int C, bool AC4, class Chk>
 StatusCode palette(const S* pSrc, int srcStep, u8* pDst, int dstStep, ImageSize roi, const D* const* pTable,
                    int nBitSize) {
-    if (!pSrc || !pDst || !pTable) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(S)), {pSrc, pDst, pTable}, {}})) return st;
     constexpr int K = AC4 ? 3 : C;
     if (C > 1)
         for (int c = 0; c < K; ++c)
@@ -70,16 +72,16 @@ StatusCode palette(const S* pSrc, int srcStep, u8* pDst, int dstStep, ImageSize 
 }
 
 // The exported forms: one palette (C1) or one per colour channel; destinations as bytes.
-template <class S, class D, int B>
+template <class S, class D, int B, class Chk>
 StatusCode palette_c1(const S* pSrc, int srcStep, void* pDst, int dstStep, ImageSize roi, const D* pTable, int nBitSize) {
     const D* const t[1] = {pTable};
-    return palette<S, D, B, 1, false>(pSrc, srcStep, static_cast<u8*>(pDst), dstStep, roi, pTable ? t : nullptr,
+    return palette<S, D, B, 1, false, Chk>(pSrc, srcStep, static_cast<u8*>(pDst), dstStep, roi, pTable ? t : nullptr,
                                       nBitSize);
 }
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode palette_cn(const T* pSrc, int srcStep, T* pDst, int dstStep, ImageSize roi, const T* const* pTable,
                       int nBitSize) {
-    return palette<T, T, int(sizeof(T)), C, AC4>(pSrc, srcStep, reinterpret_cast<u8*>(pDst), dstStep, roi, pTable,
+    return palette<T, T, int(sizeof(T)), C, AC4, Chk>(pSrc, srcStep, reinterpret_cast<u8*>(pDst), dstStep, roi, pTable,
                                                  nBitSize);
 }
 

@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "image/orientation/orientation_kernels.h"
 #include "image/orientation/transpose.h"
 
@@ -65,14 +66,19 @@ bool stream_choice(const T* src, int ss, const T* dst, int ds, int w, int h, int
     }
 }
 
-template <class T, int L>
+// The checks of the mirrors about axes 0, 1 and 2 (Chk: their order, engine::Checks, as the
+// family table states them): the pointers, the region, the axis (Mode), a row beyond 31 bits.
+template <class Chk, int P>
+inline StatusCode mirror_checks(std::initializer_list<const void*> p, ImageSize roi, int flip) {
+    const auto axis_ok = [flip] { return flip < 0 || flip > 2 ? StatusBadAxis : StatusOk; };
+    return Chk::run({roi, 1, P, p, {}}, axis_ok);
+}
+
+template <class T, int L, class Chk>
 StatusCode mirror_ip(T* p, int step, ImageSize roi, int flip) {
     using X = Px<T, L>;
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (flip < 0 || flip > 2) return StatusBadAxis;
+    if (StatusCode st = mirror_checks<Chk, X::P>({p}, roi, flip)) return st;
     const s64 W = roi.width, H = roi.height, rowb = W * X::P;
-    if (!fits31(rowb)) return StatusSizeOverflow;
     const __mmask64 keep = X::keep();
     byte* b = wb(p);
     if (flip == 0) {
@@ -115,23 +121,20 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     return StatusOk;
 }
 
-template <class T, int L>
+template <class T, int L, class Chk>
 StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
     using X = Px<T, L>;
     if constexpr (L == C1) {
         if (flip == 3 || flip == 4) return mirror_diagonal(src, ss, dst, ds, roi, flip);
     }
-    if (src == dst && ss == ds) return mirror_ip<T, L>(dst, ds, roi, flip);
+    if (src == dst && ss == ds) return mirror_ip<T, L, Chk>(dst, ds, roi, flip);
     if constexpr (L == C4 && sizeof(T) == 1) {
         if (flip == 1 || flip == 2)
-            return mirror<zot32s, C1>(reinterpret_cast<const zot32s*>(src), ss,
-                                      reinterpret_cast<zot32s*>(dst), ds, roi, flip);
+            return mirror<zot32s, C1, Chk>(reinterpret_cast<const zot32s*>(src), ss,
+                                           reinterpret_cast<zot32s*>(dst), ds, roi, flip);
     }
-    if (!src || !dst) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (flip < 0 || flip > 2) return StatusBadAxis;
+    if (StatusCode st = mirror_checks<Chk, X::P>({src, dst}, roi, flip)) return st;
     const s64 W = roi.width, H = roi.height, rowb = W * X::P;
-    if (!fits31(rowb)) return StatusSizeOverflow;
     // Regions that share bytes without being the same region would read pixels already written.
     if (overlaps(span_of(src, ss, H, rowb), span_of(dst, ds, H, rowb))) return StatusBadArgument;
     const bool stream = stream_choice<T, L>(src, ss, dst, ds, roi.width, roi.height, flip);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/extrema.h"
 #include "zotip/types.h"
 
@@ -45,11 +46,13 @@ inline void block_walk(const T* src, s64 step, s64 w, s64 h, T* lo, s64 loStep, 
 // The entry: a null source -8, both arrays null -8, a width below 1 -6, a height or block side
 // below 1 -6, a source step shorter than the row -14, a given array's step shorter than its row of
 // ceil(w / bw) elements -14.
-template <class T>
+// Chk: the argument checks before the block's (engine::Checks, as the family table states them):
+// the source, then one of the two arrays at least.
+template <class T, class Chk>
 inline StatusCode block_minmax(const T* src, int srcStep, ImageSize size, T* lo, int loStep, T* hi, int hiStep,
                                ImageSize block, T* gLo, T* gHi) {
-    if (!src) return StatusNullPointer;
-    if (!lo && !hi) return StatusNullPointer;
+    const void* either = lo ? static_cast<const void*>(lo) : hi;
+    if (StatusCode st = Chk::run({size, 1, s64(sizeof(T)), {src, either}, {}})) return st;
     if (size.width < 1) return StatusBadSize;
     if (size.height < 1 || block.width < 1 || block.height < 1) return StatusBadSize;
     const s64 w = size.width, h = size.height, bw = block.width, bh = block.height;

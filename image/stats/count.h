@@ -4,6 +4,7 @@
 // reduced modulo 2^32.
 #pragma once
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
 #include "zotip/types.h"
 
@@ -48,23 +49,27 @@ struct CountOp {
 // The entry: a null source, count or bounds pointer -8, a step below 1 -14, a width or height below
 // 1 -6, a lower bound above its upper bound -7 (channels in order; 32f by an ordered comparison, so
 // a NaN bound passes).
-template <class T, int C, bool AC4>
+// Chk: the checks in their order (engine::Checks, as the family table states them); the bounds'
+// order is the Values check.
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode count_in_range(const T* src, int step, ImageSize roi, int* counts, const T* lo, const T* hi) {
     constexpr int R = AC4 ? 3 : C;
-    if (!src || !counts || !lo || !hi) return StatusNullPointer;
-    if (step < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    for (int c = 0; c < R; ++c)
-        if (lo[c] > hi[c]) return StatusBadRange;
+    const auto bounds_ok = [lo, hi] {
+        for (int c = 0; c < R; ++c)
+            if (lo[c] > hi[c]) return StatusBadRange;
+        return StatusOk;
+    };
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {src, counts, lo, hi}, {step}}, engine::NoCheck{}, bounds_ok))
+        return st;
     CountOp<T, C, R> op(lo, hi);
     reduce_rows<T, C>(src, step, roi.width, roi.height, op);
     for (int c = 0; c < R; ++c) counts[c] = int(u32(op.count[c]));
     return StatusOk;
 }
 
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode count_r(const T* src, int step, ImageSize roi, int* counts, T lo, T hi) {
-    return count_in_range<T, C, AC4>(src, step, roi, counts, &lo, &hi);
+    return count_in_range<T, C, AC4, Chk>(src, step, roi, counts, &lo, &hi);
 }
 
 }  // namespace zot::stats

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
 #include "zotip/types.h"
 
@@ -343,9 +344,10 @@ inline T load_one(const void* p) {
 
 
 // The entry of every form: a null pointer -8; a width or height below 1, or a step of 0, -6.
-template <class T, int C, bool AC4>
+// Chk: the argument checks before the region's (engine::Checks, as the family table states them).
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi, f64* out) {
-    if (!a || !b || !out) return StatusNullPointer;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {a, b, out}, {}})) return st;
     if (roi.width < 1 || roi.height < 1 || sa == 0 || sb == 0) return StatusBadSize;
     const s64 w = roi.width, h = roi.height;
     constexpr bool kInt = sizeof(T) <= 2;

@@ -9,6 +9,7 @@
 
 #include <immintrin.h>
 
+#include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "vector/rows/rows1d.h"
 #include "zotip/types.h"
@@ -59,9 +60,11 @@ inline void add_product_row(const T* src, T c, T* dst, int len) {
     }
 }
 
-template <class T>
+// Chk: the argument checks before the lengths (engine::Checks, as the family table states them);
+// every row pointer is tested after them.
+template <class T, class Chk>
 inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, int len) {
-    if (!rows || !c || !dst) return StatusNullPointer;
+    if (StatusCode st = Chk::run({ImageSize{1, 1}, 1, 1, {rows, c, dst}, {}})) return st;
     if (len < 1 || n < 1) return StatusBadSize;
     for (int r = 0; r < n; ++r)
         if (!rows[r]) return StatusNullPointer;

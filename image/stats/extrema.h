@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
 #include "image/stats/widen.h"
 #include "zotip/types.h"
@@ -119,30 +120,32 @@ struct ExtremaOp {
     }
 };
 
-// The entry of every form: a null source or result pointer -8, a width or height below 1 -6; the
-// step is not examined (a signed byte distance, 0 reads the first row again). pMin or pMax is the
-// one result of Min or Max; the other is unused.
-template <Ext K, class T, int C, bool AC4>
+// The entry of every form (Chk: its argument checks in their order, engine::Checks, as the family
+// table states them): the source and result pointers, the region; the step is not examined (a
+// signed byte distance, 0 reads the first row again). pMin or pMax is the one result of Min or
+// Max; the other is unused.
+template <Ext K, class T, int C, bool AC4, class Chk>
 inline StatusCode extrema(const T* src, int step, ImageSize roi, T* pMin, T* pMax) {
-    if (!src || (K != Ext::Max && !pMin) || (K != Ext::Min && !pMax)) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const void* lo = K != Ext::Max ? static_cast<const void*>(pMin) : src;
+    const void* hi = K != Ext::Min ? static_cast<const void*>(pMax) : src;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {src, lo, hi}, {}})) return st;
     ExtremaOp<K, T, C, AC4 ? 3 : C> op(src);
     reduce_rows<T, C>(src, step, roi.width, roi.height, op);
     op.finish(pMin, pMax);
     return StatusOk;
 }
 
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode min_r(const T* src, int step, ImageSize roi, T* pMin) {
-    return extrema<Ext::Min, T, C, AC4>(src, step, roi, pMin, nullptr);
+    return extrema<Ext::Min, T, C, AC4, Chk>(src, step, roi, pMin, nullptr);
 }
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode max_r(const T* src, int step, ImageSize roi, T* pMax) {
-    return extrema<Ext::Max, T, C, AC4>(src, step, roi, nullptr, pMax);
+    return extrema<Ext::Max, T, C, AC4, Chk>(src, step, roi, nullptr, pMax);
 }
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode minmax_r(const T* src, int step, ImageSize roi, T* pMin, T* pMax) {
-    return extrema<Ext::MinMax, T, C, AC4>(src, step, roi, pMin, pMax);
+    return extrema<Ext::MinMax, T, C, AC4, Chk>(src, step, roi, pMin, pMax);
 }
 
 // Positions of extrema (MinIndx, MaxIndx): after each row, each reported channel's running extreme
@@ -178,10 +181,9 @@ struct PositionOp : ExtremaOp<K, T, C, R> {
 
 // The entry of MinIndx and MaxIndx: a null source, value, x or y pointer -8, then a width or height
 // below 1 -6; the step is not examined.
-template <Ext K, class T, int C, bool AC4>
+template <Ext K, class T, int C, bool AC4, class Chk>
 inline StatusCode position(const T* src, int step, ImageSize roi, T* pValue, int* pX, int* pY) {
-    if (!src || !pValue || !pX || !pY) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {src, pValue, pX, pY}, {}})) return st;
     constexpr int R = AC4 ? 3 : C;
     PositionOp<K, T, C, R> op(src);
     reduce_rows<T, C>(src, step, roi.width, roi.height, op);
@@ -196,13 +198,13 @@ inline StatusCode position(const T* src, int step, ImageSize roi, T* pValue, int
     return StatusOk;
 }
 
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode minindx_r(const T* src, int step, ImageSize roi, T* pMin, int* pX, int* pY) {
-    return position<Ext::Min, T, C, AC4>(src, step, roi, pMin, pX, pY);
+    return position<Ext::Min, T, C, AC4, Chk>(src, step, roi, pMin, pX, pY);
 }
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode maxindx_r(const T* src, int step, ImageSize roi, T* pMax, int* pX, int* pY) {
-    return position<Ext::Max, T, C, AC4>(src, step, roi, pMax, pX, pY);
+    return position<Ext::Max, T, C, AC4, Chk>(src, step, roi, pMax, pX, pY);
 }
 
 }  // namespace zot::stats

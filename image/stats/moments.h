@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rows/copyset.h"
@@ -54,13 +55,17 @@ inline double moment_at(const MomentState* s, int c, int p, int q) {
     return v;
 }
 
+// Chk, in the size query and the initialiser: the argument checks (engine::Checks, as the family
+// table states them).
+template <class Chk>
 inline StatusCode moment_state_size(AccuracyHint, int* size) {
-    if (!size) return StatusNullPointer;
+    if (StatusCode st = Chk::run({ImageSize{1, 1}, 1, 1, {size}, {}})) return st;
     *size = kMomentStateBytes;
     return StatusOk;
 }
+template <class Chk>
 inline StatusCode moment_init(MomentState* s, AccuracyHint hint) {
-    if (!s) return StatusNullPointer;
+    if (StatusCode st = Chk::run({ImageSize{1, 1}, 1, 1, {s}, {}})) return st;
     set_state_int(s, 4, hint);
     set_state_int(s, 8, -1);
     set_state_int(s, 0, kMomentId);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
 #include "zotip/types.h"
 
@@ -370,19 +371,11 @@ inline double nan_const() {
     return v;
 }
 
-// The checks of the norm entries: pointers (-8), then the size (-6) and the steps (-14), the
-// steps first for 16u; then a row that does not fit in 31 bits (-232).
-template <class T, int C, class... P>
+// The checks of the norm entries (Chk: their order, engine::Checks, as the family table states
+// them): pointers, the size and the steps (the steps first for 16u), a row beyond 31 bits.
+template <class T, int C, class Chk, class... P>
 inline StatusCode norm_checks(ImageSize r, std::initializer_list<int> steps, const P*... p) {
-    if (((p == nullptr) || ...)) return StatusNullPointer;
-    bool bad_step = false;
-    for (int s : steps) bad_step = bad_step || s < 1;
-    const bool bad_size = r.width < 1 || r.height < 1;
-    if (std::is_same_v<T, u16> && bad_step) return StatusBadStep;
-    if (bad_size) return StatusBadSize;
-    if (bad_step) return StatusBadStep;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
-    return StatusOk;
+    return Chk::run({r, C, s64(sizeof(T)), {p...}, steps});
 }
 
 // The measure of every channel of one image, or of the difference of two, as doubles (L2: sums
@@ -411,18 +404,18 @@ inline void root(double* v, int n) {
         for (int c = 0; c < n; ++c) v[c] = std::sqrt(v[c]);
 }
 
-template <Measure K, class T, int C>
+template <Measure K, class T, int C, class Chk>
 inline StatusCode norm(const T* src, int step, ImageSize r, double* value, int hint = 0) {
-    if (StatusCode st = norm_checks<T, C>(r, {step}, src, value)) return st;
+    if (StatusCode st = norm_checks<T, C, Chk>(r, {step}, src, value)) return st;
     if (precise<K, T>(hint)) measure1<K, T, C, true>(src, step, r, value);
     else measure1<K, T, C, false>(src, step, r, value);
     root<K>(value, C);
     return StatusOk;
 }
 
-template <Measure K, class T, int C>
+template <Measure K, class T, int C, class Chk>
 inline StatusCode norm_diff(const T* a, int as, const T* b, int bs, ImageSize r, double* value, int hint = 0) {
-    if (StatusCode st = norm_checks<T, C>(r, {as, bs}, a, b, value)) return st;
+    if (StatusCode st = norm_checks<T, C, Chk>(r, {as, bs}, a, b, value)) return st;
     if (precise<K, T>(hint)) measure2<K, T, C, true, false>(a, as, b, bs, r, value, nullptr);
     else measure2<K, T, C, false, false>(a, as, b, bs, r, value, nullptr);
     root<K>(value, C);
@@ -432,9 +425,9 @@ inline StatusCode norm_diff(const T* a, int as, const T* b, int bs, ImageSize r,
 // The relative norm: the difference's measure N over the reference's D per channel; D zero (32f:
 // below the smallest normal double, a NaN D is divided) gives NaN when N is zero too and +infinity
 // otherwise, with the warning 6; L2 is the root of the quotient of the sums of squares.
-template <Measure K, class T, int C>
+template <Measure K, class T, int C, class Chk>
 inline StatusCode norm_rel(const T* a, int as, const T* b, int bs, ImageSize r, double* value, int hint = 0) {
-    if (StatusCode st = norm_checks<T, C>(r, {as, bs}, a, b, value)) return st;
+    if (StatusCode st = norm_checks<T, C, Chk>(r, {as, bs}, a, b, value)) return st;
     double n[C], d[C];
     if (precise<K, T>(hint)) measure2<K, T, C, true, true>(a, as, b, bs, r, n, d);
     else measure2<K, T, C, false, true>(a, as, b, bs, r, n, d);

@@ -88,18 +88,15 @@ struct QualityOp {
     }
 };
 
-// Checks: a null source, result or buffer pointer -8, a width or height below 1 -6, a step below
-// 1 -14, a row that does not fit in 31 bits -232. The buffer is not used.
-template <class T, int C, bool AC4>
+// Chk: the checks in their order (engine::Checks, as the family table states them): the source,
+// result and buffer pointers, the region, the steps, a row beyond 31 bits. The buffer is not used.
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode quality_index(const T* a, int as, const T* b, int bs, ImageSize r, f32* out, const u8* buffer) {
     constexpr int R = AC4 ? 3 : C;
-    if (!a || !b || !out || !buffer) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (as < 1 || bs < 1) return StatusBadStep;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, out, buffer}, {as, bs}})) return st;
     double m1[C], m2[C];
-    mean<T, C, R>(a, as, r, m1, 1);
-    mean<T, C, R>(b, bs, r, m2, 1);
+    means<T, C, R>(a, as, r, m1, 1);
+    means<T, C, R>(b, bs, r, m2, 1);
     QualityOp<T, C, R> op(m1, m2);
     reduce_rows2<T, C>(a, as, b, bs, r.width, r.height, op);
     StatusCode st = StatusOk;
@@ -120,18 +117,16 @@ inline StatusCode quality_index(const T* a, int as, const T* b, int bs, ImageSiz
 // The buffer size: W the width rounded up to 16; 8 W + 64 bytes for one channel, for three
 // channels (with alpha or without) 27 W + 64 (8u), 30 W + 64 (16u), 24 W + 64 (32f). A null
 // pointer -8, a width or height below 1 -6, a type other than 8u, 16u, 32f -12, a channel code
-// other than 1, 3 and 9 -47, a size that does not fit in 31 bits -232.
+// other than 1, 3 and 9 -47, a size that does not fit in 31 bits -232 (Chk: the argument checks
+// before the channel code, in their order, engine::Checks, as the family table states them).
+template <class Chk>
 inline StatusCode quality_index_buffer_size(int type, int channels, ImageSize r, int* size) {
-    if (!size) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    engine::CheckArgsF a(r);
+    a.pointers = {size};
+    a.type_ok = type == DataType8u || type == DataType16u || type == DataType32f;
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 w = (s64(r.width) + 15) / 16 * 16;
-    int k3;
-    switch (type) {
-        case 1: k3 = 27; break;
-        case 5: k3 = 30; break;
-        case 13: k3 = 24; break;
-        default: return StatusBadDataType;
-    }
+    const int k3 = type == DataType8u ? 27 : type == DataType16u ? 30 : 24;
     if (channels != 1 && channels != 3 && channels != 9) return StatusBadChannel;
     const s64 n = (channels == 1 ? 8 : k3) * w + 64;
     if (!fits31(n)) return StatusSizeOverflow;

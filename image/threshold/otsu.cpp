@@ -4,13 +4,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "image/engine/entry_frames.h"
 #include "image/threshold/threshold.h"
 
 namespace zot::thr {
 
+// The value that splits the region's values into the classes of largest between-class variance,
+// in double precision with the bounds 2^-23 and 1 - 2^-23 on the class weights evaluated; 0 for
+// an image whose values are all one. Chk: the argument checks in their order (engine::Checks, as
+// the family table states them); then a step shorter than the row.
+template <class Chk>
 StatusCode otsu(const u8* s, int ss, ImageSize r, u8* t) {
-    if (!s || !t) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({r, 1, 1, {s, t}, {}})) return st;
     if (ss < r.width) return StatusBadStep;
     // Four interleaved partial histograms keep repeated values from serialising on one counter.
     std::uint32_t part[4][256] = {};

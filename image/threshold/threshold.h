@@ -133,11 +133,4 @@ StatusCode threshold2_i(T* sd, int step, ImageSize r, const T* tl, const T* vl, 
     return threshold2<T, C, AC4, Chk>(sd, step, sd, step, r, tl, vl, tg, vg);
 }
 
-// --- Otsu's threshold ----------------------------------------------------------------------------
-
-// The value that splits the region's values into the classes of largest between-class variance,
-// in double precision with the bounds 2^-23 and 1 - 2^-23 on the class weights evaluated; 0 for
-// an image whose values are all one.
-StatusCode otsu(const u8* s, int ss, ImageSize r, u8* t);
-
 }  // namespace zot::thr

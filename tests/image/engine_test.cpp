@@ -362,6 +362,49 @@ TEST(Engine, EntryFrame) {
     EXPECT_TRUE(d.guards_intact());
 }
 
+// The check kinds of the filters, queries and remaining image families: each fault alone gives its
+// status, and of two faults the one the order names first answers, in an order and its reverse.
+TEST(Engine, FilterCheckKinds) {
+    using engine::Check;
+    // The faults in the first order, each with the status it is refused with.
+    constexpr int kFaults = 10;
+    const char* names[kFaults] = {"null image", "empty region", "odd 16-bit step", "bad mask", "bad anchor",
+                                  "bad border", "constant border without values", "bad data type",
+                                  "bad channel count", "null buffer"};
+    const int status[kFaults] = {-8, -6, -108, -33, -34, -225, -8, -12, -53, -8};
+    using Forward = engine::Checks<Check::Pointers, Check::Size, Check::StepUnit, Check::MaskSize, Check::Anchor,
+                                   Check::Border, Check::BorderValue, Check::DataType, Check::Channels, Check::Buffer>;
+    using Reverse = engine::Checks<Check::Buffer, Check::Channels, Check::DataType, Check::BorderValue, Check::Border,
+                                   Check::Anchor, Check::MaskSize, Check::StepUnit, Check::Size, Check::Pointers>;
+    u8 image[4] = {}, buffer[4] = {}, values[4] = {};
+    const auto args = [&](unsigned faults) {
+        engine::CheckArgsF a(faults & 2 ? ImageSize{0, 3} : ImageSize{5, 3});
+        a.pointers = {image, faults & 1 ? nullptr : image};
+        a.units = {{64, 2}, {faults & 4 ? -3 : -4, 2}};  // a negative step of whole elements is accepted
+        a.mask_ok = !(faults & 8);
+        a.anchor_ok = !(faults & 16);
+        a.border_ok = !(faults & 32);
+        a.builds = true;
+        a.values = faults & 64 ? nullptr : values;
+        a.type_ok = !(faults & 128);
+        a.channels_ok = !(faults & 256);
+        a.buffers = {faults & 512 ? nullptr : buffer};
+        return a;
+    };
+    EXPECT_EQ(Forward::run(args(0)), 0);
+    EXPECT_EQ(Reverse::run(args(0)), 0);
+    for (int i = 0; i < kFaults; ++i)
+        for (int j = i; j < kFaults; ++j) {
+            const unsigned faults = (1u << i) | (1u << j);
+            EXPECT_EQ(Forward::run(args(faults)), status[i]) << names[i] << " and " << names[j];
+            EXPECT_EQ(Reverse::run(args(faults)), status[j]) << names[j] << " and " << names[i];
+        }
+    // The border values are needed only when the call builds a constant border.
+    engine::CheckArgsF a = args(64);
+    a.builds = false;
+    EXPECT_EQ(Forward::run(a), 0);
+}
+
 // The 64-bit wrapper: one call when everything fits, pieces otherwise, every pixel covered once;
 // sizes checked first; the first negative status stops it, a warning is kept.
 TEST(Engine, WideWrapperPieces) {
