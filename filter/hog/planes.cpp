@@ -90,10 +90,12 @@ inline void emit(const Out& o, int x, int n, const __m512* L, const __m512* R, c
     const __m512 q = _mm512_div_ps(ds, den);
     const __mmask16 sPos = _mm512_cmp_ps_mask(dy, zero, _CMP_GE_OQ);
     const __mmask16 dNeg = _mm512_cmp_ps_mask(dx, zero, _CMP_LT_OQ);
-    __m512 base = _mm512_mask_blend_ps(sPos, _mm512_set1_ps(f32(2 * 3.14159265358979323846)), zero);
-    base = _mm512_mask_blend_ps(dNeg, base, _mm512_set1_ps(f32(3.14159265358979323846)));
-    const __m512 c = _mm512_mask_blend_ps(sPos, _mm512_set1_ps(f32(1.5 * 3.14159265358979323846)),
-                                          _mm512_set1_ps(f32(0.5 * 3.14159265358979323846)));
+    // The multiples of pi rounded to float to nearest when compiled, whatever the rounding mode.
+    constexpr f64 pi = 3.14159265358979323846;
+    constexpr f32 pi2 = f32(2 * pi), pi1 = f32(pi), pi15 = f32(1.5 * pi), pi05 = f32(0.5 * pi);
+    __m512 base = _mm512_mask_blend_ps(sPos, _mm512_set1_ps(pi2), zero);
+    base = _mm512_mask_blend_ps(dNeg, base, _mm512_set1_ps(pi1));
+    const __m512 c = _mm512_mask_blend_ps(sPos, _mm512_set1_ps(pi15), _mm512_set1_ps(pi05));
     const __m512 theta = _mm512_mask_blend_ps(wide, _mm512_sub_ps(c, q), _mm512_add_ps(q, base));
     const __m512 a = _mm512_mul_ps(theta, _mm512_set1_ps(scale));
 

@@ -51,11 +51,16 @@ constexpr bool kFloat = std::is_same_v<T, f32>;
 template <class T>
 using Acc = window::SqAcc<T>;
 
-// K of the integer types as single precision, and its nearest single-precision reciprocal.
+// K of the integer types as single precision, and its nearest single-precision reciprocal (both
+// rounded to nearest when compiled, whatever the rounding mode).
 template <class T>
-inline f32 range_sq() { return std::is_same_v<T, u8> ? 65025.0f : f32(65535.0 * 65535.0); }
+inline constexpr f32 kRangeSq = std::is_same_v<T, u8> ? 65025.0f : f32(65535.0 * 65535.0);
 template <class T>
-inline f32 range_sq_inv() { return f32(1.0 / double(range_sq<T>())); }
+inline constexpr f32 kRangeSqInv = f32(1.0 / double(kRangeSq<T>));
+template <class T>
+inline f32 range_sq() { return kRangeSq<T>; }
+template <class T>
+inline f32 range_sq_inv() { return kRangeSqInv<T>; }
 
 // ---- Window sums ---------------------------------------------------------------------------
 //

@@ -57,7 +57,7 @@ using affine::Pos;
 
 // The sixteen coefficients in double, row p the power 3 - p, column j the tap at offset j - 1.
 inline void table64(f64 B, f64 C, f64 (&T)[4][4]) {
-    const f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;
+    constexpr f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;  // rounded to nearest when compiled
     T[0][0] = std::fma(B, msixth, -C);
     T[0][1] = std::fma(B, -1.5, 2.0) - C;
     T[0][2] = -T[0][1];

@@ -418,9 +418,10 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     f32 lowCover[3 * 4];
     const f32* cw = cx.weights32f;
     if (!plain && ay != by && thirds_low(ax, bx, N) && bx * tx <= 12) {
+        constexpr f32 third = 1.0f / 3.0f, two_thirds = 2.0f / 3.0f;  // rounded to nearest when compiled
         for (s64 k = 0; k < bx * tx; ++k) {
             const f32 v = cw[k];
-            lowCover[k] = v == 1.0f / 3.0f || v == 2.0f / 3.0f ? std::nextafter(v, 0.0f) : v;
+            lowCover[k] = v == third || v == two_thirds ? std::nextafter(v, 0.0f) : v;
         }
         cw = lowCover;
     }

@@ -65,8 +65,14 @@ constexpr int radius(Kernel k) {
 // The named member of (b, c) when single-precision b and c are one (B05C03 as b = 0.5f, c = 0.3f),
 // else Cubic.
 inline Kernel named_bc(f32 b, f32 c) {
-    for (Kernel k : {Kernel::CatmullRom, Kernel::BSpline, Kernel::B05C03})
-        if (b == f32(bc_of(k).b) && c == f32(bc_of(k).c)) return k;
+    constexpr Kernel named[3] = {Kernel::CatmullRom, Kernel::BSpline, Kernel::B05C03};
+    // Their b and c of bc_of in single precision, written as literals: the values rounded to
+    // nearest (0.3f is 0x3E99999A, the float nearest to the double 0.3 too), whatever the caller's
+    // rounding mode, which a conversion at run time would follow.
+    constexpr f32 nb[3] = {0.0f, 1.0f, 0.5f};
+    constexpr f32 nc[3] = {0.5f, 0.0f, 0.3f};
+    for (int i = 0; i < 3; ++i)
+        if (b == nb[i] && c == nc[i]) return named[i];
     return Kernel::Cubic;
 }
 
@@ -77,6 +83,13 @@ inline Kernel named_bc(f32 b, f32 c) {
 // x y - z in one fused step.
 inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
 
+// The quotients in the evaluations below, rounded to nearest when compiled: the same values in
+// every rounding mode the caller sets.
+namespace quot {
+constexpr f64 third = 1.0 / 3.0, two_thirds = 2.0 / 3.0, four_thirds = 4.0 / 3.0, five_sixths = 5.0 / 6.0;
+constexpr f64 msixth = -1.0 / 6.0, m11_6 = -11.0 / 6.0, m23_60 = -23.0 / 60.0, p28_15 = 28.0 / 15.0;
+}  // namespace quot
+
 // The coefficients of the (B, C) cubic's two halves: A3 s^3 + A2 s^2 + A0 near, Q3 s^3 + Q2 s^2 +
 // Q1 s + Q0 far, each formed with fused steps.
 struct CubicCoeffs {
@@ -84,11 +97,11 @@ struct CubicCoeffs {
     CubicCoeffs(f64 B, f64 C)
         : A3(std::fma(-1.5, B, 2.0) - C),
           A2(std::fma(2.0, B, -3.0) + C),
-          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
-          Q3(fms(-1.0 / 6.0, B, C)),
+          A0(std::fma(-B, quot::third, 1.0)),
+          Q3(fms(quot::msixth, B, C)),
           Q2(std::fma(C, 5.0, B)),
           Q1(-std::fma(C, 8.0, B) - B),
-          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
+          Q0(std::fma(B, quot::four_thirds, 4.0 * C)) {}
 };
 
 // The fused evaluation, in double rounded to float, at distance a >= 0 (0 from 2 on and for NaN):
@@ -104,16 +117,16 @@ inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
                      : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
             break;
         case Kernel::BSpline:
-            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
-                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
+            v = near ? std::fma(fms(0.5, a, 1.0), a * a, quot::two_thirds)
+                     : fms(fms(std::fma(quot::msixth, a, 1.0), a, 1.0), a, a - quot::four_thirds);
             break;
         case Kernel::B05C03:
-            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
-                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            v = near ? std::fma(fms(0.95, a, 1.7), a * a, quot::five_sixths)
+                     : std::fma(std::fma(std::fma(quot::m23_60, a, 2.0), a, -3.4), a, quot::p28_15);
             break;
         case Kernel::Lagrange:
             v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
-                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
+                     : std::fma(std::fma(std::fma(quot::msixth, a, 1.0), a, quot::m11_6), a, 1.0);
             break;
         default:
             v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
@@ -129,11 +142,11 @@ inline f32 cubic_split(f64 b, f64 c, f64 x) {
     if (x < 1.0) {
         const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
         const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
-        return f32(t2 - b * (1.0 / 3.0));
+        return f32(t2 - b * quot::third);
     }
     if (x < 2.0) {
-        const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b), Q1 = std::fma(c, 8.0, b + b),
-                  Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
+        const f64 Q3 = std::fma(b, quot::msixth, -c), Q2 = std::fma(5.0, c, b), Q1 = std::fma(c, 8.0, b + b),
+                  Q0 = std::fma(b, quot::four_thirds, 4.0 * c);
         const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
         return f32(std::fma(-x, Q1, t2));
     }
@@ -219,14 +232,21 @@ inline f32 lanczos(f32 p, f32 q) { return sinc_rad(p) * sinc_rad(q); }
 
 // The tables of the Lanczos kernel at s = j / step, j = 0 .. m step (two lobes: step 200; three:
 // 100), each value lanczos(pi s, pi s / m) rounded to float; the entries behind are 0.
+// The table is built once, on the first call, in whatever rounding mode that caller holds: it is
+// formed rounding to nearest (the mode bits put back after), so that every call reads the same
+// table whichever came first.
 struct LanczosTable {
     f32 v[404];
     LanczosTable(int m, int step) : v() {
+        constexpr u32 kRounding = 0x6000u;
+        const u32 saved = _mm_getcsr();
+        _mm_setcsr(saved & ~kRounding);
         const f64 pi = 3.14159265358979323846;
         for (int j = 0; j <= m * step; ++j) {
             const f64 x = f64(j) / f64(step);
             v[j] = j == 0 ? 1.0f : f32(lanczos(pi * x, pi * x / m));
         }
+        _mm_setcsr((_mm_getcsr() & ~kRounding) | (saved & kRounding));
     }
 };
 

@@ -730,7 +730,8 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         // products by negative constants and sums into differences, which is exact only when
         // rounding is symmetric, and differently from one unit to the next).
         const f32 u = (x - f32(s)) - 1.0f, u2 = u * u, u3 = u * u2;
-        f32 c6 = -1.0f / 6, c3 = -1.0f / 3, h = 0.5f, p6 = 1.0f / 6;
+        constexpr f32 k6 = 1.0f / 6, k3 = 1.0f / 3;  // rounded to nearest when compiled
+        f32 c6 = -k6, c3 = -k3, h = 0.5f, p6 = k6;
         asm("" : "+x"(c6), "+x"(c3), "+x"(h), "+x"(p6));
         const f32 t = c6 * u3;
         const f32 last = S == CubSum::Shared ? 0.0f * u2 - t : p6 * u3 + 0.0f * u2;
@@ -740,7 +741,7 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         a.w[3] = last + (c6 * u + 0.0f);
     } else {
         using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
-        const Wt h = Wt(0.5), s6 = Wt(1.0 / 6), s3 = Wt(1.0 / 3);
+        constexpr Wt h = Wt(0.5), s6 = Wt(1.0 / 6), s3 = Wt(1.0 / 3);  // rounded to nearest when compiled
         const Wt u = (Wt(x) - Wt(s)) - 1;
         const Wt um = std::fma(u, u, Wt(-1));
         a.w[0] = u * std::fma(u, std::fma(-u, s6, h), -s3);
@@ -890,7 +891,8 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
 // scalar order, rounded in the current mode and saturated.
 template <class T>
 inline void cub_factored(__m512 c, __m512i s, __m512* w) {
-    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(f32(1.0 / 6)), s3 = _mm512_set1_ps(f32(1.0 / 3));
+    constexpr f32 k6 = f32(1.0 / 6), k3 = f32(1.0 / 3);  // rounded to nearest when compiled
+    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(k6), s3 = _mm512_set1_ps(k3);
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), one);
     const __m512 um = _mm512_fmsub_ps(u, u, one);

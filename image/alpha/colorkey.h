@@ -39,7 +39,8 @@ struct ColorKeyComp {
     }
     __m512i result(__m512i x, __m512i y) const {
         const __m512i va = _mm512_set1_epi32(a), vb = _mm512_set1_epi32(b);
-        const __m512 c = _mm512_set1_ps(1.0f / 65025.0f), c255 = _mm512_set1_ps(1.0f / 255.0f);
+        constexpr float q = 1.0f / 65025.0f, q255 = 1.0f / 255.0f;  // rounded to nearest when compiled
+        const __m512 c = _mm512_set1_ps(q), c255 = _mm512_set1_ps(q255);
         if constexpr (K == KeyOp::Over) {
             const __m512i t = _mm512_mullo_epi32(y, _mm512_set1_epi32(257 * (255 - a) * b));
             const __m512i t1 = _mm512_add_epi32(t, _mm512_set1_epi32(32768));
@@ -70,7 +71,7 @@ StatusCode alpha_comp_color_key(const zot8u* s1, int s1s, int alpha1, const zot8
     const auto type_ok = [type] { return unsigned(type) > 5 ? StatusBadAlphaType : StatusOk; };
     if (StatusCode st = Chk::run({r, 4, 1, {s1, s2, d, key}, {}}, type_ok)) return st;
     const int a = alpha1 & 255, b = alpha2 & 255;
-    const float c = 1.0f / 65025.0f;
+    constexpr float c = 1.0f / 65025.0f;  // rounded to nearest when compiled
     const float kin = float(a) * c * float(b), kout = float(a) * c * float(255 - b);
     const ChannelConst<zot8u, 4> kc(key);
     const engine::Region g{s64(r.width) * 4, r.height};

@@ -22,7 +22,8 @@ struct Scalar16s {
     using I = s32;
     static constexpr s32 F = 32767;
     static I alpha(T v) { return v < 0 ? 0 : v; }
-    static float k1() { return 1.0f / 32767.0f; }
+    static float k1() { return kOne; }
+    static constexpr float kOne = 1.0f / 32767.0f;  // rounded to nearest when compiled
     static float k2() { return f32_bits(0x30800200u); }
     static s32 r15(s32 p) { return (p + ((p + 16384) >> 15) + 16384) >> 15; }
     static s32 s15(s32 n) { return (n + (n >> 15)) >> 15; }
@@ -131,7 +132,8 @@ struct Scalar32s {
     using T = s32;
     static constexpr s64 F = 2147483647;
     static s64 alpha(T v) { return v < 0 ? 0 : v; }
-    static double kd() { return 1.0 / 2147483647.0; }
+    static double kd() { return kOne; }
+    static constexpr double kOne = 1.0 / 2147483647.0;  // rounded to nearest when compiled
     static double kd2() { return f64_bits(0x3C10000000400000ull); }  // nearest 1/2147483647^2
     // Q31(n, s): (n + (n >> 31)) >> 31 for s >= 0, n / F truncated for s < 0.
     static s64 q31(s64 n, double s) { return s >= 0 ? (n + (n >> 31)) >> 31 : n / F; }
@@ -226,7 +228,8 @@ struct Scalar32s {
 struct Scalar32u {
     using T = u32;
     static constexpr u64 U = 4294967295u;
-    static double ku() { return 1.0 / 4294967295.0; }
+    static double ku() { return kOne; }
+    static constexpr double kOne = 1.0 / 4294967295.0;  // rounded to nearest when compiled
     static double ku2() { return f64_bits(0x3BF0000000200000ull); }  // nearest 1/4294967295^2
     // R32(p): t = p + 2^31, (t + (t >> 32) + 1) >> 32.
     static u64 r32(u64 p) {

@@ -2,6 +2,7 @@
 // double-precision logarithm of the integer logarithms.
 #include "image/arith/explog.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/impl.h"
@@ -16,6 +17,15 @@ constexpr double kLn2 = 0.6931471805599453;
 // 2^21 is exact.
 constexpr double kLn2Hi = __builtin_bit_cast(double, 0x3FE62E42FEE00000ull);
 constexpr double kLn2Lo = __builtin_bit_cast(double, 0x3DEA39EF35793C76ull);
+// The constants of the series, rounded to nearest when compiled whatever the caller's rounding
+// mode: ln 2 in single precision and 1/(2k + 1) for k = 0 ... 12 in the series' precision.
+constexpr float kLn2f = float(kLn2);
+template <class F>
+constexpr std::array<F, 13> kInvOdd = [] {
+    std::array<F, 13> a{};
+    for (int k = 0; k < 13; ++k) a[k] = F(1) / F(2 * k + 1);
+    return a;
+}();
 }  // namespace
 
 ExpWindow exp_window(int sf, int max) {
@@ -67,8 +77,8 @@ __m256i ln_scaled(__m512d x, __m512d s) {
     inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
     const __m512d u = _mm512_mul_pd(_mm512_sub_pd(m, one), inv);
     const __m512d w = _mm512_mul_pd(u, u);
-    __m512d p = _mm512_set1_pd(1.0 / 25);
-    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(1.0 / (2 * k + 1)));
+    __m512d p = _mm512_set1_pd(kInvOdd<double>[12]);
+    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(kInvOdd<double>[k]));
     const __m512d u2 = _mm512_add_pd(u, u);
     const __m512d tail = _mm512_fmadd_pd(_mm512_mul_pd(u2, w), p, _mm512_mul_pd(e, _mm512_set1_pd(kLn2Lo)));
     const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
@@ -85,10 +95,10 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
     e = _mm512_mask_add_ps(e, _mm512_cmp_ps_mask(m, one, _CMP_LT_OQ), e, one);
     const __m512 u = _mm512_div_ps(_mm512_sub_ps(m, one), _mm512_add_ps(m, one));
     const __m512 w = _mm512_mul_ps(u, u);
-    __m512 p = _mm512_set1_ps(1.0f / 13);
-    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(1.0f / float(2 * k + 1)));
+    __m512 p = _mm512_set1_ps(kInvOdd<float>[6]);
+    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(kInvOdd<float>[k]));
     const __m512 u2 = _mm512_add_ps(u, u);
-    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(float(kLn2)), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
+    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(kLn2f), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
     const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
     const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left

@@ -157,7 +157,7 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
     {
         const unsigned csr = _mm_getcsr();
         if ((csr & kMxcsrRounding) == kMxcsrRoundZero || (csr & kMxcsrDaz)) return false;
-        const f64 limit = 1073741824.0 * (1.0 - 1e-12);
+        constexpr f64 limit = 1073741824.0 * (1.0 - 1e-12);  // rounded to nearest when compiled
         if constexpr (std::is_integral_v<S>) {
             const f64 vmax = std::max(std::fabs(f64(std::numeric_limits<S>::min())), f64(std::numeric_limits<S>::max()));
             return vmax * std::fabs(mv) + std::fabs(av) < limit;

@@ -38,16 +38,16 @@ constexpr std::uint64_t kAbsMask = 0x7FFFFFFFFFFFFFFFu;
 
 struct DD { double h, l; };
 
-inline DD two_sum(double a, double b) {
+constexpr DD two_sum(double a, double b) {
     double s = a + b;
     double bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
-inline DD fast_two_sum(double a, double b) {  // |a| >= |b| or a = 0
+constexpr DD fast_two_sum(double a, double b) {  // |a| >= |b| or a = 0
     double s = a + b;
     return {s, b - (s - a)};
 }
-inline DD dd_add(DD x, DD y) {
+constexpr DD dd_add(DD x, DD y) {
     DD s = two_sum(x.h, y.h);
     return fast_two_sum(s.h, s.l + (x.l + y.l));
 }
@@ -72,7 +72,9 @@ inline double fma_rn(double a, double b, double c) {
     return _mm_cvtsd_f64(_mm_fmadd_round_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c), kRn));
 }
 
-inline DD dd_of(const std::uint64_t* p) { return {f64_of(p[0]), f64_of(p[1])}; }
+constexpr DD dd_of(const std::uint64_t* p) { return {f64_of(p[0]), f64_of(p[1])}; }
+// 1 + C1 of the series below, formed when compiled (to nearest, whatever the rounding mode).
+constexpr DD kOnePlusC1 = dd_add(DD{1.0, 0.0}, dd_of(powTbl_x6_series));
 
 // Integer class of a finite (or infinite) y from its pattern: 0 not an integer, 1 odd, 2 even.
 int int_class(double y) {
@@ -113,7 +115,7 @@ double pow_numeric(double ax, double y, bool negative) {
     const std::uint64_t* C = powTbl_x6_series;
     DD s = dd_of(C + 14);
     for (int n = 7; n >= 2; --n) s = dd_add(dd_mul(s, u), dd_of(C + 2 * (n - 1)));
-    s = dd_add(dd_mul(s, u), dd_add(DD{1.0, 0.0}, dd_of(C)));
+    s = dd_add(dd_mul(s, u), kOnePlusC1);
     s = dd_mul(s, u);
     DD lg = dd_add(fast_two_sum(E + f64_of(powTbl_x6_log[2 * i]), f64_of(powTbl_x6_log[2 * i + 1])), s);
     DD w = dd_mul(lg, DD{y, 0.0});

@@ -116,9 +116,12 @@ double sin_x6y5(double x, int quarter) {
     const std::uint64_t* e = sinTbl + 4 * j;
     double cd = f64_of(e[0]), s_hi = f64_of(e[1]), s_lo = f64_of(e[2]), c = f64_of(e[3]);
     double z = r * r;
-    // Both polynomials side by side, Horner steps without fusing.
-    double ps = ((1.0 / 362880 * z + -1.0 / 5040) * z + 1.0 / 120) * z + -1.0 / 6;
-    double pc = ((1.0 / 40320 * z + -1.0 / 720) * z + 1.0 / 24) * z + -0.5;
+    // Both polynomials side by side, Horner steps without fusing; the coefficients (-1)^n/(2n+1)!
+    // and (-1)^n/(2n)! rounded to nearest when compiled, whatever the rounding mode.
+    constexpr double s9 = 1.0 / 362880, s7 = -1.0 / 5040, s5 = 1.0 / 120, s3 = -1.0 / 6;
+    constexpr double c8 = 1.0 / 40320, c6 = -1.0 / 720, c4 = 1.0 / 24;
+    double ps = ((s9 * z + s7) * z + s5) * z + s3;
+    double pc = ((c8 * z + c6) * z + c4) * z + -0.5;
     double cr = c * r;                  // exact: c is 0 or a power of two
     double head = s_hi + cr;
     double err = (s_hi - head) + cr;    // |s_hi| >= |c r| wherever c is not 0

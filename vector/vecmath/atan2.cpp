@@ -71,7 +71,8 @@ double atan_poly(double uh, double ul) {
     p = 0.11111110301985087 + u2 * p;
     p = -0.1428571428262597 + u2 * p;
     p = 0.19999999999994408 + u2 * p;
-    p = -1.0 / 3.0 + u2 * p;
+    constexpr double mthird = -1.0 / 3.0;  // rounded to nearest when compiled
+    p = mthird + u2 * p;
     return uh + (ul + uh * (u2 * p));
 }
 // (a / b) as uh + ul with one correction step.

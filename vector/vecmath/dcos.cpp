@@ -237,8 +237,10 @@ double dcos_ep_rare(double x) {
     const double* row = vmtab::dCosEPRareTab + 4 * m;
     const double a = row[0], b = row[1], blo = row[2], D = row[3], cth = a + D;
     const double u = rp * rp;
-    const double S = -1.0 / 6 + u * (1.0 / 120 + u * (-1.0 / 5040 + u / 362880));
-    const double C = -0.5 + u * (1.0 / 24 + u * (-1.0 / 720 + u / 40320));
+    // The Taylor coefficients rounded to nearest when compiled, whatever the rounding mode.
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, c4 = 1.0 / 24, c6 = -1.0 / 720;
+    const double S = s3 + u * (s5 + u * (s7 + u / 362880));
+    const double C = -0.5 + u * (c4 + u * (c6 + u / 40320));
     double h1, e1, h2, e2b;
     two_sum(b, rp * D, h1, e1);
     two_sum(h1, rp * a, h2, e2b);

@@ -1,0 +1,166 @@
+// Floating-point constants of the geometry and volume families in every rounding mode.
+// - The Lagrange cubic of the 32f volume resize: each step of the weights follows the caller's
+//   mode, while the quotients in them (1/6, 11/6) are the values rounded to nearest in every mode.
+//   An impulse source makes each destination voxel one weight, which the reference forms in long
+//   double, each step rounded in the mode by the conversion to double.
+// - The Lanczos table, built once per process: the same whatever the mode of the first call.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "support/fpregs.h"
+#include "zotip.h"
+
+namespace {
+
+using LD = long double;
+
+std::uint32_t bits(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return b;
+}
+
+struct Mode {
+    const char* name;
+    int fe;
+};
+const Mode kModes[] = {{"nearest", FE_TONEAREST}, {"upward", FE_UPWARD}, {"downward", FE_DOWNWARD},
+                       {"toward zero", FE_TOWARDZERO}};
+
+// The caller's rounding mode for one scope (MXCSR and the x87 control word alike).
+struct RoundingMode {
+    int saved;
+    explicit RoundingMode(int fe) : saved(std::fegetround()) { std::fesetround(fe); }
+    ~RoundingMode() { std::fesetround(saved); }
+};
+
+class DirectedRounding : public zt::FpStateTest {};
+
+// --- Volume resize -------------------------------------------------------------------------------
+
+// The quotients rounded to nearest: formed before any mode is set (the tests run to nearest).
+const double kSixth = double(1.0L / 6), kElevenSixths = double(11.0L / 6);
+
+// fma(x, y, z) rounded to double in the current mode. Exact in long double for the operands below:
+// y has at most four significant bits and the sum spans fewer than 64 bits.
+double fmad(double x, double y, double z) { return double(LD(x) * LD(y) + LD(z)); }
+
+// The Lagrange kernel at distance a (0 <= a < 2) in double by its fused chains, rounded to float:
+//   a < 1: ((a/2 - 1) a - 1/2) a + 1;  1 <= a < 2: ((-a/6 + 1) a - 11/6) a + 1.
+float lagrange(double a) {
+    const double v = a < 1.0 ? fmad(fmad(fmad(0.5, a, -1.0), a, -0.5), a, 1.0)
+                             : fmad(fmad(fmad(-kSixth, a, 1.0), a, -kElevenSixths), a, 1.0);
+    return float(v);
+}
+
+// An 8 x 8 x 8 source with 1 at (4, 4, 4), factor 1, shifts (-t, 0, 0): the position of column X
+// is X + t, rows and planes sit on the voxels (weights 0, 1, 0, 0), so voxel (X, 4, 4) for
+// X = 2 ... 5 is the weight of tap j = 5 - X at distance |j - 1 - t|.
+TEST_F(DirectedRounding, VolumeResizeLagrange32fWeightsFollowTheModeWithQuotientsToNearest) {
+    const VolumeCuboid roi{0, 0, 0, 8, 8, 8};
+    int size = 0;
+    ASSERT_EQ(zotrResizeGetBufSize(1, InterpCubic, &size, roi, roi), StatusOk);
+    std::vector<zot8u> buf(size_t(size) + 64);
+    std::vector<float> src(512, 0.0f);
+    src[4 * 64 + 4 * 8 + 4] = 1.0f;
+    const double ts[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875};
+    for (const Mode& m : kModes)
+        for (const double t : ts) {
+            std::vector<float> dst(512, -7.0f);
+            StatusCode st;
+            {
+                RoundingMode r(m.fe);
+                st = zotrResize_32f_C1V(src.data(), {8, 8, 8}, 32, 256, roi, dst.data(), 32, 256, roi, 1.0, 1.0,
+                                        1.0, -t, 0.0, 0.0, InterpCubic, buf.data());
+            }
+            ASSERT_EQ(st, StatusOk) << m.name;
+            for (int X = 2; X <= 5; ++X) {
+                const int j = 5 - X;
+                float want;
+                {
+                    RoundingMode r(m.fe);
+                    want = lagrange(std::fabs(j - 1 - t));
+                }
+                const float got = dst[4 * 64 + 4 * 8 + X];
+                EXPECT_EQ(bits(got), bits(want)) << m.name << " t=" << t << " tap " << j << ": " << got << " want " << want;
+            }
+        }
+}
+
+
+// --- The Lanczos table ---------------------------------------------------------------------------
+
+// A 32f Lanczos resize (lobes 2 and 3, 13 x 11 to 29 x 23) to nearest, in a fresh process whose
+// first Lanczos call ran in `first` (the table is built once per process, on that call).
+std::vector<float> lanczos_after_first_call(int first, int lobes) {
+    const ImageSize ss{13, 11}, ds{29, 23};
+    std::vector<float> src(size_t(ss.width) * ss.height), dst(size_t(ds.width) * ds.height, 0.0f);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = float((i * 37) % 101) / 7.0f - 5.0f;
+    auto run = [&]() -> StatusCode {
+        int specSize = 0, initSize = 0, bufSize = 0;
+        if (StatusCode st = zotiResizeGetSize_32f(ss, ds, InterpLanczos, 0, &specSize, &initSize)) return st;
+        void* spec = std::aligned_alloc(64, (size_t(specSize) + 63) / 64 * 64);
+        std::vector<zot8u> init(size_t(initSize) + 1);
+        StatusCode st = zotiResizeLanczosInit_32f(ss, ds, zot32u(lobes), static_cast<ResizeSpec*>(spec), init.data());
+        if (st == StatusOk) st = zotiResizeGetBufferSize_32f(static_cast<ResizeSpec*>(spec), ds, 1, &bufSize);
+        std::vector<zot8u> buf(size_t(bufSize) + 1);
+        if (st == StatusOk)
+            st = zotiResizeLanczos_32f_C1R(src.data(), ss.width * 4, dst.data(), ds.width * 4, {0, 0}, ds,
+                                           BorderReplicate, nullptr, static_cast<ResizeSpec*>(spec), buf.data());
+        std::free(spec);
+        return st;
+    };
+    int fd[2];
+    if (pipe(fd) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        {
+            RoundingMode r(first);
+            if (run() != StatusOk) _exit(2);
+        }
+        const bool ok = run() == StatusOk &&
+                        write(fd[1], dst.data(), dst.size() * 4) == ssize_t(dst.size() * 4);
+        _exit(ok ? 0 : 3);
+    }
+    close(fd[1]);
+    std::vector<float> out(dst.size());
+    size_t got = 0;
+    while (got < out.size() * 4) {
+        const ssize_t n = read(fd[0], reinterpret_cast<char*>(out.data()) + got, out.size() * 4 - got);
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != out.size() * 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return out;
+}
+
+// The table does not depend on the rounding mode of the process's first call: a resize to nearest
+// after a first call in each directed mode equals the one after a first call to nearest.
+TEST_F(DirectedRounding, LanczosTableDoesNotDependOnTheFirstCallersMode) {
+    for (const int lobes : {2, 3}) {
+        const std::vector<float> base = lanczos_after_first_call(FE_TONEAREST, lobes);
+        ASSERT_FALSE(base.empty()) << lobes;
+        for (const Mode& m : kModes) {
+            const std::vector<float> v = lanczos_after_first_call(m.fe, lobes);
+            ASSERT_EQ(v.size(), base.size()) << m.name;
+            int differ = 0;
+            for (size_t i = 0; i < v.size(); ++i) differ += bits(v[i]) != bits(base[i]);
+            EXPECT_EQ(differ, 0) << lobes << " lobes, first call " << m.name;
+        }
+    }
+}
+
+}  // namespace
