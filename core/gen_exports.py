@@ -342,9 +342,13 @@ def substitute(text, rec, columns, args=None):
 # channel of interleaved pixels, (width - 1) x channels + 1 elements, beyond 31 bits in bytes
 # (-232), Mode a mode or operation argument the form refuses, Values the form's constants (a null
 # array, a value it refuses), both with the family's own statuses. The placeholder $CHECKS is the
-# row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>).
+# row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>). The
+# geometry, volume and transform entries add Buffer and Spec (a null work buffer or specification,
+# -8), Interpolation (-22), Channels (-53), Algorithm (-228), Divisor (a divisor of 0, -51) and
+# Factor (a resize factor not above 0, -23).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
-          "Mode", "Values")
+          "Mode", "Values",
+          "Buffer", "Spec", "Interpolation", "Channels", "Algorithm", "Divisor", "Factor")
 
 
 def checks_of(rec, row):

@@ -41,6 +41,9 @@ GROUPS += [
 
 # The volume remap: each destination voxel from the position its three coordinate maps give.
 VREMAP = "volume/remap/remap.h"
+# Pointers (the plane arrays, not their entries), the sizes and region offsets, the method; the
+# one-plane hand-off and the row and region checks of the volume path follow in the entry.
+VREMAP_CHECKS = "Pointers Size Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -63,12 +66,12 @@ GROUPS += [
               "VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, "
               "int mapStep, int mapPlaneStep, $T* pDst, int dstStep, int dstPlaneStep, "
               "VolumeSize dstVolume, int interpolation",
-              "zot::vremap::remap_v<$T>($args)", VREMAP),
+              "zot::vremap::remap_v<$T, $CHECKS>($args)", VREMAP, checks=VREMAP_CHECKS),
           row("zotrRemap", "C1PV",
               "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
               "const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, "
               "int mapStep, $T* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation",
-              "zot::vremap::remap_pv<$T>($args)", VREMAP)),
+              "zot::vremap::remap_pv<$T, $CHECKS>($args)", VREMAP, checks=VREMAP_CHECKS)),
 ]
 
 # The volume affine warp: each destination voxel from the source position the inverse gives.
@@ -116,6 +119,10 @@ GROUPS += [
 VRESIZE = "volume/resize/resize.h"
 VRESIZE_TAIL = ("zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, "
                 "zot64f zShift, int interpolation, zot8u* pBuffer")
+# Pointers, the work buffer, the sizes and region offsets, the factors, the method; a destination
+# region ending beyond 31 bits, a source region beyond the volume and the work layout follow in
+# the entry.
+VRESIZE_CHECKS = "Pointers Buffer Size Factor Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -139,17 +146,21 @@ GROUPS += [
               "const $T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, "
               "VolumeCuboid srcRoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, "
               + VRESIZE_TAIL,
-              "zot::vresize::resize_v<$T>($args)", VRESIZE),
+              "zot::vresize::resize_v<$T, $CHECKS>($args)", VRESIZE,
+              checks=VRESIZE_CHECKS),
           row("zotrResize", "C1PV",
               "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
               "$T* const* pDst, int dstStep, VolumeCuboid dstRoi, " + VRESIZE_TAIL,
-              "zot::vresize::resize_pv<$T>($args)", VRESIZE),
+              "zot::vresize::resize_pv<$T, $CHECKS>($args)", VRESIZE,
+              checks=VRESIZE_CHECKS),
           row("zotrResizeGetBufSize", "",
               "int nChannel, int interpolation, int* pSize, VolumeCuboid srcRoi, "
               "VolumeCuboid dstRoi",
-              "zot::vresize::get_buf_size($args)", VRESIZE),
+              "zot::vresize::get_buf_size<$CHECKS>($args)", VRESIZE,
+              checks="Pointers Size Channels Interpolation"),
           row("zotrGetResizeCuboid", "",
               "VolumeCuboid srcRoi, VolumeCuboid* pDstRoi, int interpolation, zot64f xFactor, "
               "zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift",
-              "zot::vresize::get_cuboid($args)", VRESIZE)),
+              "zot::vresize::get_cuboid<$CHECKS>($args)", VRESIZE,
+              checks="Pointers Size Factor Interpolation")),
 ]

@@ -32,6 +32,14 @@ enum class Check {
                // of elem_bytes beyond 31 bits (-232)
     Mode,      // a mode or operation argument the form refuses (the family's own status)
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
+    // the geometry, volume and transform entries (CheckArgsMany below)
+    Buffer,         // the work buffer null (-8)
+    Spec,           // the specification or state null (-8)
+    Interpolation,  // an interpolation the form refuses (-22)
+    Channels,       // a channel count the form refuses (-53)
+    Algorithm,      // an algorithm word the form refuses (-228)
+    Divisor,        // a divisor of 0 (-51)
+    Factor,         // a resize factor not above 0 or not a number (-23)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -101,6 +109,81 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
         return mode();
     } else {
         return values();
+    }
+}
+
+// --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
+// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
+// (-6), Pointers every pointer, Steps every step below 1 (-14), Row every length in bytes (a row,
+// a work area) beyond 31 bits (-232); Buffer, Spec, Interpolation, Channels, Algorithm, Divisor
+// and Factor as Check states them. A form sets the lists it has and the outcome of its own tests
+// (the others stay empty or true); the order, the family table's checks column, says which of
+// them it makes.
+template <class T>
+struct Few {  // up to sixteen values, copied from a braced list
+    static constexpr int kMost = 16;
+    T v[kMost] = {};
+    int n = 0;
+    Few() = default;
+    Few(std::initializer_list<T> l) {
+        for (const T& x : l)
+            if (n < kMost) v[n++] = x;
+    }
+    const T* begin() const { return v; }
+    const T* end() const { return v + n; }
+};
+struct CheckArgsMany {
+    Few<s64> sizes, offsets;
+    Few<const void*> pointers;
+    Few<s64> steps, rows;
+    Few<const void*> buffer, spec;
+    bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
+};
+
+template <Check K, class M, class V>
+inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& values) {
+    const auto any_null = [](const Few<const void*>& l) {
+        for (const void* p : l)
+            if (!p) return true;
+        return false;
+    };
+    if constexpr (K == Check::Size) {
+        for (const s64 e : a.sizes)
+            if (e < 1) return StatusBadSize;
+        for (const s64 o : a.offsets)
+            if (o < 0) return StatusBadSize;
+        return StatusOk;
+    } else if constexpr (K == Check::Pointers) {
+        return any_null(a.pointers) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Steps) {
+        for (const s64 s : a.steps)
+            if (s < 1) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Row) {
+        for (const s64 b : a.rows)
+            if (!fits31(b)) return StatusSizeOverflow;
+        return StatusOk;
+    } else if constexpr (K == Check::Buffer) {
+        return any_null(a.buffer) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Spec) {
+        return any_null(a.spec) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Interpolation) {
+        return a.interpolation ? StatusOk : StatusBadInterpolation;
+    } else if constexpr (K == Check::Channels) {
+        return a.channels ? StatusOk : StatusBadChannelCount;
+    } else if constexpr (K == Check::Algorithm) {
+        return a.algorithm ? StatusOk : StatusBadAlgorithm;
+    } else if constexpr (K == Check::Divisor) {
+        return a.divisor ? StatusOk : StatusZeroDivisor;
+    } else if constexpr (K == Check::Factor) {
+        return a.factor ? StatusOk : StatusBadResizeFactor;
+    } else if constexpr (K == Check::Mode) {
+        return mode();
+    } else if constexpr (K == Check::Values) {
+        return values();
+    } else {
+        static_assert(K != K, "a check these entries do not make");
+        return StatusOk;
     }
 }
 

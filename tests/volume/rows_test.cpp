@@ -194,15 +194,16 @@ void remap_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid roi, Vol<float
         for (int j = 0; j < ds.H; ++j)
             fn(block(s), &d1.at(0, j, k), box, ds.W, &m[0]->at(0, j, k), &m[1]->at(0, j, k), &m[2]->at(0, j, k));
     _mm_setcsr(csr);
-    // The entry.
+    // The entry's path, its argument checks left out (the call is valid).
+    using NoChecks = zot::engine::Checks<>;
     StatusCode st;
     if (!planar) {
-        st = remap_v<T>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), roi, m[0]->base(), m[1]->base(),
+        st = remap_v<T, NoChecks>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), roi, m[0]->base(), m[1]->base(),
                         m[2]->base(), m[0]->step(), m[0]->plane_step(), d2.base(), d2.step(), d2.plane_step(),
                         {ds.W, ds.H, ds.D}, method);
     } else {
         const T* const* src = g.ptrs.empty() ? zt::vol::cptrs(s) : g.ptrs.data();
-        st = remap_pv<T>(src, {s.W, s.H, s.D}, s.step(), roi, zt::vol::cptrs(*m[0]), zt::vol::cptrs(*m[1]),
+        st = remap_pv<T, NoChecks>(src, {s.W, s.H, s.D}, s.step(), roi, zt::vol::cptrs(*m[0]), zt::vol::cptrs(*m[1]),
                          zt::vol::cptrs(*m[2]), m[0]->step(), d2.ptrs.data(), d2.step(), {ds.W, ds.H, ds.D}, method);
     }
     ASSERT_EQ(st, 0);
