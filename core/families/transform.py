@@ -134,6 +134,7 @@ GROUPS += [
               "zot::spectra::zigzag<zot::choice::ScanInverse>($args)", ZIGZAG)),
 ]
 MULPACK = "transform/spectra/mulpack.cpp"
+MULPACK_CHECKS = "Pointers Steps Size"
 
 GROUPS += [
     group("transform.h",
@@ -145,17 +146,25 @@ GROUPS += [
           "destination equal to a source with the same step is computed in place. Checks: "
           "pointers (-8), steps below 1 (-14), size (-6).",
           row("zotiMulPack", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Plain, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPack", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_ir<zot::choice::Plain, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPackConj", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Conjugate, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK)),
+              "zot::spectra::mulpack_ir<zot::choice::Conjugate, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS)),
 ]
 POLAR = "transform/spectra/polar.cpp"
 POLAR_R = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
 PACKPOLAR = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer"
+# Pointers, the size, the steps, a row of width x channels elements beyond 31 bits; the packed forms
+# test the work buffer with the pointers; the size query its pointer, the width, the channels and
+# the size beyond 31 bits.
+POLAR_CHECKS = "Pointers Size Steps Row"
 
 GROUPS += [
     group("transform.h",
@@ -164,12 +173,14 @@ GROUPS += [
           "one-dimensional rows (C3: 3 W elements a row). Checks: pointers (-8), size (-6), steps "
           "below 1 (-14).",
           row("zotiMagnitude", "C1R C3R", POLAR_R,
-              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH, $CHECKS>($args)", POLAR,
+              checks=POLAR_CHECKS),
           row("zotiPhase", "C1R C3R", POLAR_R,
-              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH, $CHECKS>($args)", POLAR,
+              checks=POLAR_CHECKS),
           row("zotiPolarToCart", "C1R C3R", "const zot32f* pSrcMagn, const zot32f* pSrcPhase, "
               "int srcStep, ImageSize roiSize, $T* pDst, int dstStep",
-              "zot::spectra::polar_to_cart<$CH>($args)", POLAR)),
+              "zot::spectra::polar_to_cart<$CH, $CHECKS>($args)", POLAR, checks=POLAR_CHECKS)),
     group("transform.h",
           "Magnitude and phase of every element of the full spectrum held in a packed real "
           "spectrum (the mirrored half as the conjugates of the stored one, real-only entries "
@@ -178,13 +189,17 @@ GROUPS += [
           "pointers (-8), size (-6), steps (-14); the size query: pointer (-8), width (-6), "
           "channels not 1 or 3 (-53).",
           row("zotiMagnitudePack", "C1R C3R", PACKPOLAR,
-              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH, $CHECKS>($args)", POLAR,
+              checks="Pointers Buffer Size Steps Row"),
           row("zotiMagnitudePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
-              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR),
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size<$CHECKS>($args)", POLAR,
+              checks="Pointers Size Channels Row"),
           row("zotiPhasePack", "C1R C3R", PACKPOLAR,
-              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH, $CHECKS>($args)", POLAR,
+              checks="Pointers Buffer Size Steps Row"),
           row("zotiPhasePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
-              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR)),
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size<$CHECKS>($args)", POLAR,
+              checks="Pointers Size Channels Row")),
 ]
 EXTEND = "transform/spectra/extend.cpp"
 
@@ -195,9 +210,11 @@ GROUPS += [
           "the partner's real part and sign-flipped imaginary part; packing reads the stored half "
           "alone. Checks: pointers (-8), size (-6), steps below 1 (-14).",
           row("zotiCplxExtendToPack", "C1R C3R", "const $S* pSrc, int srcStep, ImageSize roiSize, "
-              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH>($args)", EXTEND),
+              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH, $CHECKS>($args)", EXTEND,
+              checks="Pointers Size Steps"),
           row("zotiPackToCplxExtend", "C1R", "const $S* pSrc, ImageSize roiSize, int srcStep, "
-              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend($args)", EXTEND)),
+              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend<$CHECKS>($args)", EXTEND,
+              checks="Pointers Size Steps")),
 ]
 WAVELET = "transform/spectra/wavelet.cpp"
 WT_SIZE = ("int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, "
