@@ -344,11 +344,13 @@ def substitute(text, rec, columns, args=None):
 # array, a value it refuses), both with the family's own statuses. The placeholder $CHECKS is the
 # row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>). The
 # geometry, volume and transform entries add Buffer and Spec (a null work buffer or specification,
-# -8), Interpolation (-22), Channels (-53), Algorithm (-228), Divisor (a divisor of 0, -51) and
-# Factor (a resize factor not above 0, -23).
+# -8), Interpolation (-22), Channels (-53), Algorithm (-228), Divisor (a divisor of 0, -51),
+# Factor (a resize factor not above 0, -23), Planes (a null plane pointer in a plane array, -8),
+# Order and Flag (a transform order or flag the form refuses, -15 and -16).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
-          "Buffer", "Spec", "Interpolation", "Channels", "Algorithm", "Divisor", "Factor")
+          "Buffer", "Spec", "Interpolation", "Channels", "Algorithm", "Divisor", "Factor",
+          "Planes", "Order", "Flag")
 
 
 def checks_of(rec, row):

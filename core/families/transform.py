@@ -262,12 +262,15 @@ GROUPS += [
           "1 (-14), buffer null (-8), divisor 0 (-51), method or shape (-228), an empty valid "
           "result (-6).",
           row("zotiConv", "C1R C3R C4R", CONV_ARGS % "int divisor, ",
-              "zot::conv::conv<$T, $CH>($args)", CONV, types="8u 16s"),
+              "zot::conv::conv<$T, $CH, $CHECKS>($args)", CONV, types="8u 16s",
+              checks="Pointers Size Steps Buffer Divisor Algorithm"),
           row("zotiConv", "C1R C3R C4R", CONV_ARGS % "",
-              "zot::conv::conv32f<$CH>($args)", CONV, types="32f"),
+              "zot::conv::conv32f<$CH, $CHECKS>($args)", CONV, types="32f",
+              checks="Pointers Size Steps Buffer Algorithm"),
           row("zotiConvGetBufferSize", "", "ImageSize src1Size, ImageSize src2Size, "
               "DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize",
-              "zot::conv::conv_get_buffer_size($args)", CONV)),
+              "zot::conv::conv_get_buffer_size<$CHECKS>($args)", CONV,
+              checks="Pointers Size Algorithm Channels")),
 ]
 
 # The two-dimensional DFT of images of any size: rows of the DFT family on the transform frame.
@@ -300,17 +303,21 @@ GROUPS += [
 CORR = "transform/corr/corr.cpp"
 CORR_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
              "ImageSize tplRoiSize, $D* pDst, int dstStep, %sAlgorithmWord algType, zot8u* pBuffer")
-CORR_CALL = ("zot::corr::match<zot::corr::Op::%s, $S, $D>(pSrc, srcStep, srcRoiSize, pTpl, "
+CORR_CALL = ("zot::corr::match<zot::corr::Op::%s, $S, $D, $CHECKS>(pSrc, srcStep, srcRoiSize, pTpl, "
              "tplStep, tplRoiSize, pDst, dstStep, %s, algType, pBuffer)")
 CORR_SIZE = "ImageSize srcRoiSize, ImageSize tplRoiSize, AlgorithmWord algType, int* pBufferSize"
+# Pointers, the sizes (a template larger than the image too), the steps, the work buffer, the
+# algorithm word; the FFT size query's statuses and the work buffer's size follow in the entry.
+CORR_CHECKS = "Pointers Size Steps Buffer Algorithm"
 
 
 def corr_rows(stem, op):
     return [row(stem, "C1RSfs", CORR_ARGS % "int scaleFactor, ", CORR_CALL % (op, "scaleFactor"),
-                CORR),
-            row(stem, "C1R", CORR_ARGS % "", CORR_CALL % (op, "0"), CORR),
+                CORR, checks=CORR_CHECKS),
+            row(stem, "C1R", CORR_ARGS % "", CORR_CALL % (op, "0"), CORR, checks=CORR_CHECKS),
             row(stem + "GetBufferSize", "", CORR_SIZE,
-                "zot::corr::buffer_size<zot::corr::Op::%s>($args)" % op, CORR)]
+                "zot::corr::buffer_size<zot::corr::Op::%s, $CHECKS>($args)" % op, CORR,
+                checks="Pointers Size Algorithm")]
 
 
 GROUPS += [

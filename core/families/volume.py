@@ -7,6 +7,9 @@ GROUPS = []
 VOLF = "volume/filter/filter.h"
 VOLF_TAIL = ("VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, "
              "VolumePoint anchor, int divisor, zot8u* pBuffer")
+# Pointers, the work buffer, the sizes, a divisor of 0 (Values, -6), the work buffer's size beyond
+# 31 bits; the plane-pointer form then every plane pointer the call reads.
+VOLF_CHECKS = "Pointers Buffer Size Values Row"
 
 GROUPS += [
     group("volume.h",
@@ -30,13 +33,16 @@ GROUPS += [
           "a size beyond 31 bits (-232, nothing written).",
           row("zotrFilter", "C1V",
               "const $T* pSrc, int srcStep, int srcPlaneStep, $T* pDst, int dstStep, "
-              "int dstPlaneStep, " + VOLF_TAIL, "zot::vol::filter_v($args)", VOLF),
+              "int dstPlaneStep, " + VOLF_TAIL, "zot::vol::filter_v<$CHECKS>($args)", VOLF,
+              checks=VOLF_CHECKS),
           row("zotrFilter", "C1PV",
               "const $T* const* pSrc, int srcStep, $T* const* pDst, int dstStep, " + VOLF_TAIL,
-              "zot::vol::filter_pv($args)", VOLF),
+              "zot::vol::filter_pv<$CHECKS>($args)", VOLF,
+              checks=VOLF_CHECKS + " Planes"),
           row("zotrFilterGetBufSize", "",
               "VolumeSize dstVolume, VolumeSize kernelVolume, int nChannel, int* pSize",
-              "zot::vol::buffer_size($args)", VOLF)),
+              "zot::vol::buffer_size<$CHECKS>($args)", VOLF,
+              checks="Pointers Size Channels Row")),
 ]
 
 # The volume remap: each destination voxel from the position its three coordinate maps give.
@@ -76,6 +82,9 @@ GROUPS += [
 
 # The volume affine warp: each destination voxel from the source position the inverse gives.
 VWARP = "volume/warp/warp.h"
+# Pointers (with the coefficients), the sizes and volumes of interest, a matrix without an inverse
+# (Values, -56), the method; the one-plane hand-off and the checks of the volume path follow.
+VWARP_CHECKS = "Pointers Size Values Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -102,16 +111,17 @@ GROUPS += [
               "const $T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, "
               "VolumeCuboid srcVoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, "
               "const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer",
-              "zot::vwarp::warp_v<$T>($args)", VWARP),
+              "zot::vwarp::warp_v<$T, $CHECKS>($args)", VWARP, checks=VWARP_CHECKS),
           row("zotrWarpAffine", "C1PV",
               "const $T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, "
               "$T* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, "
               "int interpolation, zot8u* pBuffer",
-              "zot::vwarp::warp_pv<$T>($args)", VWARP),
+              "zot::vwarp::warp_pv<$T, $CHECKS>($args)", VWARP, checks=VWARP_CHECKS),
           row("zotrWarpAffineGetBufSize", "",
               "VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, "
               "int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi",
-              "zot::vwarp::buffer_size($args)", VWARP)),
+              "zot::vwarp::buffer_size<$CHECKS>($args)", VWARP,
+              checks="Pointers Size Channels Interpolation")),
 ]
 
 # The volume resize: a source region scaled and shifted per axis into the box of a destination

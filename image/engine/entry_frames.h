@@ -40,6 +40,9 @@ enum class Check {
     Algorithm,      // an algorithm word the form refuses (-228)
     Divisor,        // a divisor of 0 (-51)
     Factor,         // a resize factor not above 0 or not a number (-23)
+    Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
+    Order,          // a transform order the form refuses (-15)
+    Flag,           // a transform flag the form refuses (-16)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -115,10 +118,10 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 // --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
 // Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
 // (-6), Pointers every pointer, Steps every step below 1 (-14), Row every length in bytes (a row,
-// a work area) beyond 31 bits (-232); Buffer, Spec, Interpolation, Channels, Algorithm, Divisor
-// and Factor as Check states them. A form sets the lists it has and the outcome of its own tests
-// (the others stay empty or true); the order, the family table's checks column, says which of
-// them it makes.
+// a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the lists
+// it has and the outcome of its own tests (the others stay empty or true); Planes reads the plane
+// arrays only when its turn comes (planes(planes_of): false when one it reads is null). The order,
+// the family table's checks column, says which of them a form makes.
 template <class T>
 struct Few {  // up to sixteen values, copied from a braced list
     static constexpr int kMost = 16;
@@ -138,6 +141,9 @@ struct CheckArgsMany {
     Few<s64> steps, rows;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
+    bool order = true, flag = true;
+    bool (*planes)(const void*) = nullptr;
+    const void* planes_of = nullptr;
 };
 
 template <Check K, class M, class V>
@@ -177,6 +183,12 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
         return a.divisor ? StatusOk : StatusZeroDivisor;
     } else if constexpr (K == Check::Factor) {
         return a.factor ? StatusOk : StatusBadResizeFactor;
+    } else if constexpr (K == Check::Planes) {
+        return !a.planes || a.planes(a.planes_of) ? StatusOk : StatusNullPointer;
+    } else if constexpr (K == Check::Order) {
+        return a.order ? StatusOk : StatusBadFftOrder;
+    } else if constexpr (K == Check::Flag) {
+        return a.flag ? StatusOk : StatusBadFftFlag;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else if constexpr (K == Check::Values) {
