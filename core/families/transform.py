@@ -13,6 +13,16 @@ FFT2D_INIT = "int orderX, int orderY, FftFlag flag, AccuracyHint hint, zot8u* pS
 DCT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer"
 
 
+def DCT2D_INV_CHECKS(tail):
+    """The inverse four-channel forms test the work buffer with the specification."""
+    return "Spec Buffer Values Pointers Steps" if tail.startswith(("C4", "AC4")) else SPECTRUM2D_CHECKS
+
+
+# The specification, its contents (Values: the identifying value and a completed initialisation,
+# -17), the images, the steps, the work buffer.
+SPECTRUM2D_CHECKS = "Spec Values Pointers Steps Buffer"
+
+
 def spectrum2d_rows(kind, unit, size_args, init_args):
     """Every name of a two-dimensional transform of images (kind FFT or DFT): the size queries and
     initialisers of complex (_C) and real (_R) data, the complex transforms, and the real ones
@@ -27,14 +37,17 @@ def spectrum2d_rows(kind, unit, size_args, init_args):
     rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D($args, zot::choice::%s)" % c, unit)
              for d, c in (("C", "Complex"), ("R", "Real"))]
     for d, c in (("Fwd", "Forward"), ("Inv", "Inverse")):
-        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s>($args)" % c, unit),
-                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s>($args)" % c, unit)]
+        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s, $CHECKS>($args)" % c, unit,
+                     checks=SPECTRUM2D_CHECKS),
+                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s, $CHECKS>($args)" % c, unit,
+                     checks=SPECTRUM2D_CHECKS)]
     for name, c in (("Fwd_RToPack", "Forward"), ("Inv_PackToR", "Inverse")):
-        call = fn + "R%s<zot::choice::" + c + ", %s>($args)"
-        rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit),
-                 row(stem + name, "AC4R", r, call % ("", "4, 3"), unit),
-                 row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit),
-                 row(stem + name, "AC4IR", ir, call % ("_I", "4, 3"), unit)]
+        call = fn + "R%s<zot::choice::" + c + ", %s, $CHECKS>($args)"
+        rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit, checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "AC4R", r, call % ("", "4, 3"), unit, checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit,
+                     checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "AC4IR", ir, call % ("_I", "4, 3"), unit, checks=SPECTRUM2D_CHECKS)]
     return rows
 
 
@@ -84,10 +97,15 @@ GROUPS += [
               "zot::xform::dctInit2D($args, zot::choice::Forward)", DCT2D),
           row("zotiDCTInvInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
               "zot::xform::dctInit2D($args, zot::choice::Inverse)", DCT2D),
-          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3>($args)", DCT2D),
-          row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, 4, 3>($args)", DCT2D)),
+          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R,
+              "zot::xform::dct2d<zot::choice::Forward, $CH, $CH, $CHECKS>($args)", DCT2D, checks=SPECTRUM2D_CHECKS),
+          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3, $CHECKS>($args)",
+              DCT2D, checks=SPECTRUM2D_CHECKS),
+          *rows_by_checks("zotiDCTInv", "C1R C3R C4R", DCT2D_R,
+                          "zot::xform::dct2d<zot::choice::Inverse, $CH, $CH, $CHECKS>($args)", DCT2D,
+                          DCT2D_INV_CHECKS),
+          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, 4, 3, $CHECKS>($args)",
+              DCT2D, checks=DCT2D_INV_CHECKS("AC4R"))),
 ]
 
 GROUPS += [

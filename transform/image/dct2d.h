@@ -32,17 +32,20 @@ void dct8x8Block(float* block, bool inverse);
 // completed initialisation in that direction.
 bool dctValid(const DctSpec2D& s, bool inverse);
 
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const DctSpec2D* pSpec,
                  u8* pBuffer) {
     const DctSpec2D* sp = reinterpret_cast<const DctSpec2D*>(fft::align64(const_cast<DctSpec2D*>(pSpec)));
-    // The inverse four-channel forms test the work buffer with the specification.
-    constexpr bool bufferFirst = Inv && P == 4;
-    if (!sp || (bufferFirst && !pBuffer)) return StatusNullPointer;
-    if (sp->id != (Inv ? 32u : 31u) || !dctValid(*sp, Inv)) return StatusSpecMismatch;
-    if (!pSrc || !pDst) return StatusNullPointer;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    if (!pBuffer) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.spec = {sp};
+    a.pointers = {pSrc, pDst};
+    a.steps = {srcStep, dstStep};
+    a.buffer = {pBuffer};
+    // the specification's contents, read once it is there
+    const auto built = [&] {
+        return sp->id != (Inv ? 32u : 31u) || !dctValid(*sp, Inv) ? StatusSpecMismatch : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     float* B = reinterpret_cast<float*>(fft::align64(pBuffer));
     const s64 W = sp->width, H = sp->height;
     if (sp->is8x8) {
