@@ -346,11 +346,12 @@ def substitute(text, rec, columns, args=None):
 # geometry, volume and transform entries add Buffer and Spec (a null work buffer or specification,
 # -8), Interpolation (-22), Channels (-53), Algorithm (-228), Divisor (a divisor of 0, -51),
 # Factor (a resize factor not above 0, -23), Planes (a null plane pointer in a plane array, -8),
-# Order and Flag (a transform order or flag the form refuses, -15 and -16).
+# Order (a transform order the form refuses, -15), Empty (a size of zero width or height, warning
+# 1) and DataType (-12).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "Spec", "Interpolation", "Channels", "Algorithm", "Divisor", "Factor",
-          "Planes", "Order", "Flag")
+          "Planes", "Order", "Empty", "DataType")
 
 
 def checks_of(rec, row):

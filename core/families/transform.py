@@ -23,19 +23,21 @@ def DCT2D_INV_CHECKS(tail):
 SPECTRUM2D_CHECKS = "Spec Values Pointers Steps Buffer"
 
 
-def spectrum2d_rows(kind, unit, size_args, init_args):
+def spectrum2d_rows(kind, unit, size_args, init_args, size_checks, init_checks):
     """Every name of a two-dimensional transform of images (kind FFT or DFT): the size queries and
     initialisers of complex (_C) and real (_R) data, the complex transforms, and the real ones
-    into and from the packed layout (AC4: three channels of four transformed)."""
+    into and from the packed layout (AC4: three channels of four transformed). size_checks,
+    init_checks: the argument checks of the queries and the initialisers, which then hand the
+    lengths and the flag on to the one-dimensional queries."""
     fn = "zot::xform::" + kind.lower()
     spec = "const %sSpec2D* pSpec, zot8u* pBuffer" % kind.capitalize()
     r = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, " + spec
     ir = "$T* pSrcDst, int srcDstStep, " + spec
     stem = "zoti" + kind
-    rows = [row(stem + "GetSize_" + d, "", size_args, fn + "GetSize2D($args, zot::choice::%s)" % c,
-                unit) for d, c in (("C", "Complex"), ("R", "Real"))]
-    rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D($args, zot::choice::%s)" % c, unit)
-             for d, c in (("C", "Complex"), ("R", "Real"))]
+    rows = [row(stem + "GetSize_" + d, "", size_args, fn + "GetSize2D<$CHECKS>($args, zot::choice::%s)" % c,
+                unit, checks=size_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
+    rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D<$CHECKS>($args, zot::choice::%s)" % c, unit,
+                 checks=init_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
     for d, c in (("Fwd", "Forward"), ("Inv", "Inverse")):
         rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s, $CHECKS>($args)" % c, unit,
                      checks=SPECTRUM2D_CHECKS),
@@ -78,7 +80,7 @@ GROUPS += [
           "(-8 without the initialisation buffer from order 11) and -232, all before the block is "
           "written. Transforms: specification (-8), its kind or a block no initialiser completed "
           "(-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          *spectrum2d_rows("FFT", FFT2D, FFT2D_SIZE, FFT2D_INIT)),
+          *spectrum2d_rows("FFT", FFT2D, FFT2D_SIZE, FFT2D_INIT, "Pointers", "Order Spec")),
     group("transform.h",
           "Two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III) of the "
           "size fixed in the specification (forward 31, inverse 32), rows then columns with the "
@@ -90,13 +92,13 @@ GROUPS += [
           "null work buffer here), its direction or a block no initialiser completed (-17), image "
           "pointers (-8), a step below 1 (-14), work buffer (-8).",
           row("zotiDCTFwdGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
-              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+              "int* pBufferSize", "zot::xform::dctGetSize2D<$CHECKS>($args)", DCT2D, checks="Pointers"),
           row("zotiDCTInvGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
-              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+              "int* pBufferSize", "zot::xform::dctGetSize2D<$CHECKS>($args)", DCT2D, checks="Pointers"),
           row("zotiDCTFwdInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, zot::choice::Forward)", DCT2D),
+              "zot::xform::dctInit2D<$CHECKS>($args, zot::choice::Forward)", DCT2D, checks="Spec"),
           row("zotiDCTInvInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, zot::choice::Inverse)", DCT2D),
+              "zot::xform::dctInit2D<$CHECKS>($args, zot::choice::Inverse)", DCT2D, checks="Spec"),
           row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R,
               "zot::xform::dct2d<zot::choice::Forward, $CH, $CH, $CHECKS>($args)", DCT2D, checks=SPECTRUM2D_CHECKS),
           row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3, $CHECKS>($args)",
@@ -314,7 +316,7 @@ GROUPS += [
           "initialisation buffer that a length needs (-8), all before the block is written. "
           "Transforms: specification (-8), its kind or a block no initialiser completed (-17), "
           "image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          *spectrum2d_rows("DFT", DFT2D, DFT2D_SIZE, DFT2D_INIT)),
+          *spectrum2d_rows("DFT", DFT2D, DFT2D_SIZE, DFT2D_INIT, "Pointers Size", "Spec Size")),
 ]
 
 # Template matching: cross-correlation and squared distance through the real FFT in tiles.

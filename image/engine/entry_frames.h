@@ -42,7 +42,8 @@ enum class Check {
     Factor,         // a resize factor not above 0 or not a number (-23)
     Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
     Order,          // a transform order the form refuses (-15)
-    Flag,           // a transform flag the form refuses (-16)
+    Empty,          // a size of zero width or height: nothing to do (warning 1), before Size
+    DataType,       // a data type the form refuses (-12)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -141,7 +142,7 @@ struct CheckArgsMany {
     Few<s64> steps, rows;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
-    bool order = true, flag = true;
+    bool order = true, data_type = true;
     bool (*planes)(const void*) = nullptr;
     const void* planes_of = nullptr;
 };
@@ -187,8 +188,12 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
         return !a.planes || a.planes(a.planes_of) ? StatusOk : StatusNullPointer;
     } else if constexpr (K == Check::Order) {
         return a.order ? StatusOk : StatusBadFftOrder;
-    } else if constexpr (K == Check::Flag) {
-        return a.flag ? StatusOk : StatusBadFftFlag;
+    } else if constexpr (K == Check::Empty) {
+        for (const s64 e : a.sizes)
+            if (e == 0) return StatusNothingDone;
+        return StatusOk;
+    } else if constexpr (K == Check::DataType) {
+        return a.data_type ? StatusOk : StatusBadDataType;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else if constexpr (K == Check::Values) {

@@ -24,8 +24,25 @@ struct DctSpec2D {
 
 namespace zot::xform {
 
-StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
-StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
+// The size query and the initialiser once their pointers passed the checks below (the size and the
+// one-dimensional queries follow).
+StatusCode dctGetSize2DChecked(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
+StatusCode dctInit2DChecked(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
+
+template <class Chk>
+StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dctGetSize2DChecked(size, pSpecSize, pInitSize, pWorkSize);
+}
+template <class Chk>
+StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse) {
+    engine::CheckArgsMany a;
+    a.spec = {pSpecMem};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dctInit2DChecked(pSpecMem, size, pInitBuf, inverse);
+}
 // The 8x8 block kernel in place (the one of the 8x8 entries).
 void dct8x8Block(float* block, bool inverse);
 // A header whose id matched: its check word and one-dimensional specifications are those of a

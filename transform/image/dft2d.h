@@ -99,9 +99,29 @@ struct DftFamily {
     }
 };
 
-StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize,
-                        int* pWorkSize, bool real);
-StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+// The size query and the initialiser once the arguments passed the checks below; the lengths and
+// flag go on to the one-dimensional queries, whose statuses they return.
+StatusCode dftGetSize2DChecked(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize,
+                               int* pWorkSize, bool real);
+StatusCode dftInit2DChecked(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+
+template <class Chk>
+StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize, int* pWorkSize,
+                        bool real) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    a.sizes = {size.width, size.height};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dftGetSize2DChecked(size, flag, hint, pSpecSize, pInitSize, pWorkSize, real);
+}
+template <class Chk>
+StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
+    engine::CheckArgsMany a;
+    a.spec = {pSpecMem};
+    a.sizes = {size.width, size.height};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dftInit2DChecked(size, flag, hint, pSpecMem, pInitBuf, real);
+}
 
 // The entries: out of place, and in place as the out-of-place form with the image as both.
 template <bool Inv, class Chk>

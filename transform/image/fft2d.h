@@ -72,10 +72,29 @@ struct FftFamily {
     }
 };
 
-StatusCode fftGetSize2D(int orderX, int orderY, int flag, int hint, int* pSpecSize,
-                        int* pInitSize, int* pWorkSize, bool real);
-StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf,
-                     bool real);
+// The size query and the initialiser once the arguments passed the checks below; the orders and
+// flag go on to the one-dimensional queries, whose statuses they return.
+StatusCode fftGetSize2DChecked(int orderX, int orderY, int flag, int hint, int* pSpecSize, int* pInitSize,
+                               int* pWorkSize, bool real);
+StatusCode fftInit2DChecked(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+
+template <class Chk>
+StatusCode fftGetSize2D(int orderX, int orderY, int flag, int hint, int* pSpecSize, int* pInitSize,
+                        int* pWorkSize, bool real) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    if (StatusCode st = Chk::run(a)) return st;
+    return fftGetSize2DChecked(orderX, orderY, flag, hint, pSpecSize, pInitSize, pWorkSize, real);
+}
+// The initialiser: orders outside 0 .. 30 before the specification's memory.
+template <class Chk>
+StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
+    engine::CheckArgsMany a;
+    a.order = static_cast<unsigned>(orderX) <= 30 && static_cast<unsigned>(orderY) <= 30;
+    a.spec = {pSpecMem};
+    if (StatusCode st = Chk::run(a)) return st;
+    return fftInit2DChecked(orderX, orderY, flag, hint, pSpecMem, pInitBuf, real);
+}
 
 // The entries: out of place, and in place as the out-of-place form with the image as both.
 template <bool Inv, class Chk>
