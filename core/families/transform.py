@@ -55,13 +55,13 @@ def spectrum2d_rows(kind, unit, size_args, init_args, size_checks, init_checks):
 
 # The packed-spectrum operations, the 8x8 cosine transforms and the wavelets.
 DCT8 = "transform/spectra/dct8x8.cpp"
-DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T>($args)"
-DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T>($args)"
+DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T, $CHECKS>($args)"
+DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T, $CHECKS>($args)"
 
 
 def dct8_rows(stem, kind, types="16s"):
-    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types),
-            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types)]
+    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types, checks="Pointers"),
+            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types, checks="Pointers")]
 
 
 GROUPS += [
@@ -124,19 +124,19 @@ GROUPS += [
           *dct8_rows("zotiDCT8x8Fwd", "Fwd32", "32f"),
           *dct8_rows("zotiDCT8x8Fwd", "Fwd16"),
           row("zotiDCT8x8Fwd", "C1R", "const $S* pSrc, int srcStep, zot16s* pDst",
-              "zot::spectra::fwd_r<$S>($args)", DCT8),
+              "zot::spectra::fwd_r<$S, $CHECKS>($args)", DCT8, checks="Pointers Steps"),
           row("zotiDCT8x8FwdLS", "C1R", "const zot8u* pSrc, int srcStep, zot16s* pDst, "
-              "int levelShift", "zot::spectra::fwd_ls($args)", DCT8),
+              "int levelShift", "zot::spectra::fwd_ls<$CHECKS>($args)", DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8Inv", "Inv32", "32f"),
           *dct8_rows("zotiDCT8x8Inv", "Inv16"),
           row("zotiDCT8x8Inv", "C1R", "const zot16s* pSrc, $D* pDst, int dstStep",
-              "zot::spectra::inv_r<$D>($args)", DCT8),
+              "zot::spectra::inv_r<$D, $CHECKS>($args)", DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8Inv_2x2", "Inv2x2"),
           *dct8_rows("zotiDCT8x8Inv_4x4", "Inv4x4"),
           *dct8_rows("zotiDCT8x8Inv_A10", "InvA10"),
           row("zotiDCT8x8InvLSClip", "C1R", "const zot16s* pSrc, zot8u* pDst, int dstStep, "
-              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip($args)",
-              DCT8),
+              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip<$CHECKS>($args)",
+              DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8To2x2Inv", "To2x2"),
           *dct8_rows("zotiDCT8x8To4x4Inv", "To4x4")),
 ]
@@ -149,9 +149,9 @@ GROUPS += [
           "9, 2, ...). Fwd: destination i = source at the i-th scan position; Inv: the inverse "
           "permutation. Checks: pointers (-8).",
           row("zotiZigzagFwd8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<zot::choice::ScanForward>($args)", ZIGZAG),
+              "zot::spectra::zigzag<zot::choice::ScanForward, $CHECKS>($args)", ZIGZAG, checks="Pointers"),
           row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<zot::choice::ScanInverse>($args)", ZIGZAG)),
+              "zot::spectra::zigzag<zot::choice::ScanInverse, $CHECKS>($args)", ZIGZAG, checks="Pointers")),
 ]
 MULPACK = "transform/spectra/mulpack.cpp"
 MULPACK_CHECKS = "Pointers Steps Size"
