@@ -237,6 +237,17 @@ GROUPS += [
               checks="Pointers Size Steps")),
 ]
 WAVELET = "transform/spectra/wavelet.cpp"
+# The size queries: pointers, channels, the filters' lengths and anchors (Values); the
+# initialisers: pointers, the filters; the transforms: the specification and the buffer, its
+# contents (Values), the images (the one-channel forward transform with the specification), the
+# size, the steps.
+WT_SIZE_CHECKS = "Pointers Channels Values"
+WT_INIT_CHECKS = "Pointers Values"
+WT_XFORM_CHECKS = "Spec Buffer Values Pointers Size Steps"
+
+
+def WT_FWD_CHECKS(tail):
+    return "Spec Buffer Pointers Values Size Steps" if tail == "C1R" else WT_XFORM_CHECKS
 WT_SIZE = ("int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, "
            "int* pSpecSize, int* pBufferSize")
 WT_INIT = ("WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, "
@@ -254,18 +265,23 @@ GROUPS += [
           "(-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34); "
           "initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification "
           "and buffer (-8), identity and records (-17), images (-8), size (-6), steps (-14).",
-          row("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
-              "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
-              "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
-              "zot::spectra::wt_fwd<$CH>($args)", WAVELET),
-          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size($args)", WAVELET),
-          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH>($args)", WAVELET),
+          *rows_by_checks("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
+                          "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
+                          "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
+                          "zot::spectra::wt_fwd<$CH, $CHECKS>($args)", WAVELET, WT_FWD_CHECKS),
+          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size<$CHECKS>($args)", WAVELET,
+              checks=WT_SIZE_CHECKS),
+          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_INIT_CHECKS),
           row("zotiWTInv", "C1R C3R", "const $T* pSrcLL, int srcStepLL, const $T* pSrcLH, "
               "int srcStepLH, const $T* pSrcHL, int srcStepHL, const $T* pSrcHH, int srcStepHH, "
               "ImageSize srcRoiSize, $T* pDst, int dstStep, const WaveletSpec* pSpec, "
-              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH>($args)", WAVELET),
-          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size($args)", WAVELET),
-          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH>($args)", WAVELET)),
+              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_XFORM_CHECKS),
+          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size<$CHECKS>($args)", WAVELET,
+              checks=WT_SIZE_CHECKS),
+          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_INIT_CHECKS)),
 ]
 CONV = "transform/conv/conv.cpp"
 CONV_ARGS = ("const $T* pSrc1, int src1Step, ImageSize src1Size, const $T* pSrc2, int src2Step, "
