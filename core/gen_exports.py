@@ -347,10 +347,15 @@ def substitute(text, rec, columns, args=None):
 # specification or result pointer tested apart from the images (-8), StepUnit a step that is not
 # a whole number of elements (-108), MaskSize a mask the form refuses (-33), Anchor an anchor
 # outside the mask (-34), Border a border type the form refuses (-225), BorderValue a constant
-# border built with no values given (-8), DataType (-12) and Channels (-53) a query refuses.
+# border built with no values given (-8), DataType (-12) and Channels (-53) a form refuses. The
+# geometry, volume and transform entries add Spec (a null specification, -8), Interpolation (-22),
+# Algorithm (-228), Divisor (a divisor of 0, -51), Factor (a resize factor not above 0, -23),
+# Planes (a null plane pointer in a plane array, -8), Order (a transform order the form refuses,
+# -15) and Empty (a size of zero width or height, warning 1).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
-          "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels")
+          "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
+          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty")
 
 
 def checks_of(rec, row):

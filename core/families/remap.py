@@ -9,6 +9,9 @@ REMAP = "geometry/remap/remap.h"
 REMAP_ARGS = ("const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const $map* xMap, "
               "int xMapStep, const $map* yMap, int yMapStep, $T* pDst, int dstStep, "
               "ImageSize dstRoiSize, int interpolation")
+# Pointers, the sizes and region origin, the method, the steps, rows of the source, the destination
+# and the maps beyond 31 bits; then, in the entry, a region origin beyond the image (warning 29).
+REMAP_CHECKS = "Pointers Size Interpolation Steps Row"
 
 GROUPS += [
     group("remap.h",
@@ -21,8 +24,9 @@ GROUPS += [
           "6 to 2 below 4, any to 1 at 1). Checks: pointers (-8), sizes (-6), method (-22), "
           "steps (-14), rows over 2^31 - 1 bytes (-232), region beyond the image (29).",
           row("zotiRemap", "C1R C3R C4R AC4R", REMAP_ARGS,
-              "zot::remap::remap<$T, $CH, $AC4>($args)", REMAP, types="8u 16u 16s 32f",
-              map="zot32f"),
+              "zot::remap::remap<$T, $CH, $AC4, $CHECKS>($args)", REMAP, types="8u 16u 16s 32f",
+              map="zot32f", checks=REMAP_CHECKS),
           row("zotiRemap", "C1R C3R C4R AC4R", REMAP_ARGS,
-              "zot::remap::remap<$T, $CH, $AC4>($args)", REMAP, types="64f", map="zot64f")),
+              "zot::remap::remap<$T, $CH, $AC4, $CHECKS>($args)", REMAP, types="64f", map="zot64f",
+              checks=REMAP_CHECKS)),
 ]

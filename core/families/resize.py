@@ -11,13 +11,14 @@ RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $PT dstOffset, 
 RESIZE_BORDER = ", BorderType border, const $T* pBorderValue"
 
 
-def spec_query_rows(stem, args, fn):
+def spec_query_rows(stem, args, fn, checks):
     """A query of the resize specification in its three forms: 8u, 16u, 16s and 32f (Short), 64f
-    (Double), and the untyped _L form (Wide)."""
-    call = "zot::resize::%s<zot::resize::Form::$form>($args)" % fn
-    return [row(stem, "", args, call, RESIZE, types="8u 16u 16s 32f", form="Short"),
-            row(stem, "", args, call, RESIZE, types="64f", form="Double"),
-            untyped(row(stem, "", args, call, RESIZE, form="Wide"))]
+    (Double), and the untyped _L form (Wide); checks: its argument checks, Values the
+    specification's identifying value."""
+    call = "zot::resize::%s<zot::resize::Form::$form, $CHECKS>($args)" % fn
+    return [row(stem, "", args, call, RESIZE, types="8u 16u 16s 32f", form="Short", checks=checks),
+            row(stem, "", args, call, RESIZE, types="64f", form="Double", checks=checks),
+            untyped(row(stem, "", args, call, RESIZE, form="Wide", checks=checks))]
 
 
 def init_rows(stem, params, fn, unit):
@@ -57,14 +58,17 @@ GROUPS += [
           "destination.",
           row("zotiResizeGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
               "InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize",
-              "zot::resize::get_size32<$dt>($args)", RESIZE, types="8u 16u 16s 32f", dt="1"),
+              "zot::resize::get_size32<$dt, $CHECKS>($args)", RESIZE, types="8u 16u 16s 32f", dt="1",
+              checks="Pointers Empty Size Interpolation"),
           row("zotiResizeGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
               "InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize",
-              "zot::resize::get_size32<$dt>($args)", RESIZE, types="64f", dt="19"),
+              "zot::resize::get_size32<$dt, $CHECKS>($args)", RESIZE, types="64f", dt="19",
+              checks="Pointers Empty Size Interpolation"),
           untyped(row("zotiResizeGetSize", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, InterpolationCode interpolation, int antialiasing, "
                       "zot64s* pSpecSize, zot64s* pInitBufSize",
-                      "zot::resize::get_size_l($args)", RESIZE)),
+                      "zot::resize::get_size_l<$CHECKS>($args)", RESIZE,
+                      checks="Pointers Empty Size Interpolation DataType")),
           row("zotiResizeNearestInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
               "zot::resize::init<zot::resize::Method::Nearest, 1>($args)", RESIZE,
               types="8u 16u 16s 32f"),
@@ -85,14 +89,16 @@ GROUPS += [
                       "zot::resize::init_l<zot::resize::Method::Linear>($args)", RESIZE)),
           *spec_query_rows("zotiResizeGetBufferSize",
                            "const ResizeSpec* pSpec, $Z dstSize, zot32u numChannels, $I* pBufSize",
-                           "buffer_size"),
+                           "buffer_size", "Pointers Empty Values Channels Size"),
           *spec_query_rows("zotiResizeGetBorderSize",
-                           "const ResizeSpec* pSpec, BorderWidths* pBorderSize", "border_size"),
+                           "const ResizeSpec* pSpec, BorderWidths* pBorderSize", "border_size",
+                           "Pointers Values"),
           *spec_query_rows("zotiResizeGetSrcOffset",
-                           "const ResizeSpec* pSpec, $PT dstOffset, $PT* pSrcOffset", "src_offset"),
+                           "const ResizeSpec* pSpec, $PT dstOffset, $PT* pSrcOffset", "src_offset",
+                           "Pointers Values"),
           *spec_query_rows("zotiResizeGetSrcRoi",
                            "const ResizeSpec* pSpec, $PT dstRoiOffset, $Z dstRoiSize, "
-                           "$PT* pSrcRoiOffset, $Z* pSrcRoiSize", "src_roi")),
+                           "$PT* pSrcRoiOffset, $Z* pSrcRoiSize", "src_roi", "Pointers Size Values")),
     group("resize.h",
           "Nearest and linear resize of one destination tile: the source pointer at the tile's "
           "source offset, the tile cut at the destination's right and bottom edges. Nearest "

@@ -13,40 +13,55 @@ FFT2D_INIT = "int orderX, int orderY, FftFlag flag, AccuracyHint hint, zot8u* pS
 DCT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer"
 
 
-def spectrum2d_rows(kind, unit, size_args, init_args):
+def DCT2D_INV_CHECKS(tail):
+    """The inverse four-channel forms test the work buffer with the specification."""
+    return "Spec Buffer Values Pointers Steps" if tail.startswith(("C4", "AC4")) else SPECTRUM2D_CHECKS
+
+
+# The specification, its contents (Values: the identifying value and a completed initialisation,
+# -17), the images, the steps, the work buffer.
+SPECTRUM2D_CHECKS = "Spec Values Pointers Steps Buffer"
+
+
+def spectrum2d_rows(kind, unit, size_args, init_args, size_checks, init_checks):
     """Every name of a two-dimensional transform of images (kind FFT or DFT): the size queries and
     initialisers of complex (_C) and real (_R) data, the complex transforms, and the real ones
-    into and from the packed layout (AC4: three channels of four transformed)."""
+    into and from the packed layout (AC4: three channels of four transformed). size_checks,
+    init_checks: the argument checks of the queries and the initialisers, which then hand the
+    lengths and the flag on to the one-dimensional queries."""
     fn = "zot::xform::" + kind.lower()
     spec = "const %sSpec2D* pSpec, zot8u* pBuffer" % kind.capitalize()
     r = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, " + spec
     ir = "$T* pSrcDst, int srcDstStep, " + spec
     stem = "zoti" + kind
-    rows = [row(stem + "GetSize_" + d, "", size_args, fn + "GetSize2D($args, zot::choice::%s)" % c,
-                unit) for d, c in (("C", "Complex"), ("R", "Real"))]
-    rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D($args, zot::choice::%s)" % c, unit)
-             for d, c in (("C", "Complex"), ("R", "Real"))]
+    rows = [row(stem + "GetSize_" + d, "", size_args, fn + "GetSize2D<$CHECKS>($args, zot::choice::%s)" % c,
+                unit, checks=size_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
+    rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D<$CHECKS>($args, zot::choice::%s)" % c, unit,
+                 checks=init_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
     for d, c in (("Fwd", "Forward"), ("Inv", "Inverse")):
-        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s>($args)" % c, unit),
-                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s>($args)" % c, unit)]
+        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s, $CHECKS>($args)" % c, unit,
+                     checks=SPECTRUM2D_CHECKS),
+                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s, $CHECKS>($args)" % c, unit,
+                     checks=SPECTRUM2D_CHECKS)]
     for name, c in (("Fwd_RToPack", "Forward"), ("Inv_PackToR", "Inverse")):
-        call = fn + "R%s<zot::choice::" + c + ", %s>($args)"
-        rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit),
-                 row(stem + name, "AC4R", r, call % ("", "4, 3"), unit),
-                 row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit),
-                 row(stem + name, "AC4IR", ir, call % ("_I", "4, 3"), unit)]
+        call = fn + "R%s<zot::choice::" + c + ", %s, $CHECKS>($args)"
+        rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit, checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "AC4R", r, call % ("", "4, 3"), unit, checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit,
+                     checks=SPECTRUM2D_CHECKS),
+                 row(stem + name, "AC4IR", ir, call % ("_I", "4, 3"), unit, checks=SPECTRUM2D_CHECKS)]
     return rows
 
 
 # The packed-spectrum operations, the 8x8 cosine transforms and the wavelets.
 DCT8 = "transform/spectra/dct8x8.cpp"
-DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T>($args)"
-DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T>($args)"
+DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T, $CHECKS>($args)"
+DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T, $CHECKS>($args)"
 
 
 def dct8_rows(stem, kind, types="16s"):
-    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types),
-            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types)]
+    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types, checks="Pointers"),
+            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types, checks="Pointers")]
 
 
 GROUPS += [
@@ -65,7 +80,7 @@ GROUPS += [
           "(-8 without the initialisation buffer from order 11) and -232, all before the block is "
           "written. Transforms: specification (-8), its kind or a block no initialiser completed "
           "(-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          *spectrum2d_rows("FFT", FFT2D, FFT2D_SIZE, FFT2D_INIT)),
+          *spectrum2d_rows("FFT", FFT2D, FFT2D_SIZE, FFT2D_INIT, "Pointers", "Order Spec")),
     group("transform.h",
           "Two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III) of the "
           "size fixed in the specification (forward 31, inverse 32), rows then columns with the "
@@ -77,17 +92,22 @@ GROUPS += [
           "null work buffer here), its direction or a block no initialiser completed (-17), image "
           "pointers (-8), a step below 1 (-14), work buffer (-8).",
           row("zotiDCTFwdGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
-              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+              "int* pBufferSize", "zot::xform::dctGetSize2D<$CHECKS>($args)", DCT2D, checks="Pointers"),
           row("zotiDCTInvGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
-              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+              "int* pBufferSize", "zot::xform::dctGetSize2D<$CHECKS>($args)", DCT2D, checks="Pointers"),
           row("zotiDCTFwdInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, zot::choice::Forward)", DCT2D),
+              "zot::xform::dctInit2D<$CHECKS>($args, zot::choice::Forward)", DCT2D, checks="Spec"),
           row("zotiDCTInvInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, zot::choice::Inverse)", DCT2D),
-          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3>($args)", DCT2D),
-          row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, 4, 3>($args)", DCT2D)),
+              "zot::xform::dctInit2D<$CHECKS>($args, zot::choice::Inverse)", DCT2D, checks="Spec"),
+          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R,
+              "zot::xform::dct2d<zot::choice::Forward, $CH, $CH, $CHECKS>($args)", DCT2D, checks=SPECTRUM2D_CHECKS),
+          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3, $CHECKS>($args)",
+              DCT2D, checks=SPECTRUM2D_CHECKS),
+          *rows_by_checks("zotiDCTInv", "C1R C3R C4R", DCT2D_R,
+                          "zot::xform::dct2d<zot::choice::Inverse, $CH, $CH, $CHECKS>($args)", DCT2D,
+                          DCT2D_INV_CHECKS),
+          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, 4, 3, $CHECKS>($args)",
+              DCT2D, checks=DCT2D_INV_CHECKS("AC4R"))),
 ]
 
 GROUPS += [
@@ -104,19 +124,19 @@ GROUPS += [
           *dct8_rows("zotiDCT8x8Fwd", "Fwd32", "32f"),
           *dct8_rows("zotiDCT8x8Fwd", "Fwd16"),
           row("zotiDCT8x8Fwd", "C1R", "const $S* pSrc, int srcStep, zot16s* pDst",
-              "zot::spectra::fwd_r<$S>($args)", DCT8),
+              "zot::spectra::fwd_r<$S, $CHECKS>($args)", DCT8, checks="Pointers Steps"),
           row("zotiDCT8x8FwdLS", "C1R", "const zot8u* pSrc, int srcStep, zot16s* pDst, "
-              "int levelShift", "zot::spectra::fwd_ls($args)", DCT8),
+              "int levelShift", "zot::spectra::fwd_ls<$CHECKS>($args)", DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8Inv", "Inv32", "32f"),
           *dct8_rows("zotiDCT8x8Inv", "Inv16"),
           row("zotiDCT8x8Inv", "C1R", "const zot16s* pSrc, $D* pDst, int dstStep",
-              "zot::spectra::inv_r<$D>($args)", DCT8),
+              "zot::spectra::inv_r<$D, $CHECKS>($args)", DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8Inv_2x2", "Inv2x2"),
           *dct8_rows("zotiDCT8x8Inv_4x4", "Inv4x4"),
           *dct8_rows("zotiDCT8x8Inv_A10", "InvA10"),
           row("zotiDCT8x8InvLSClip", "C1R", "const zot16s* pSrc, zot8u* pDst, int dstStep, "
-              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip($args)",
-              DCT8),
+              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip<$CHECKS>($args)",
+              DCT8, checks="Pointers Steps"),
           *dct8_rows("zotiDCT8x8To2x2Inv", "To2x2"),
           *dct8_rows("zotiDCT8x8To4x4Inv", "To4x4")),
 ]
@@ -129,11 +149,12 @@ GROUPS += [
           "9, 2, ...). Fwd: destination i = source at the i-th scan position; Inv: the inverse "
           "permutation. Checks: pointers (-8).",
           row("zotiZigzagFwd8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<zot::choice::ScanForward>($args)", ZIGZAG),
+              "zot::spectra::zigzag<zot::choice::ScanForward, $CHECKS>($args)", ZIGZAG, checks="Pointers"),
           row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<zot::choice::ScanInverse>($args)", ZIGZAG)),
+              "zot::spectra::zigzag<zot::choice::ScanInverse, $CHECKS>($args)", ZIGZAG, checks="Pointers")),
 ]
 MULPACK = "transform/spectra/mulpack.cpp"
+MULPACK_CHECKS = "Pointers Steps Size"
 
 GROUPS += [
     group("transform.h",
@@ -145,17 +166,25 @@ GROUPS += [
           "destination equal to a source with the same step is computed in place. Checks: "
           "pointers (-8), steps below 1 (-14), size (-6).",
           row("zotiMulPack", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Plain, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPack", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_ir<zot::choice::Plain, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPackConj", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Conjugate, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS),
           row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK)),
+              "zot::spectra::mulpack_ir<zot::choice::Conjugate, $CH, $AC4, $CHECKS>($args)", MULPACK,
+              checks=MULPACK_CHECKS)),
 ]
 POLAR = "transform/spectra/polar.cpp"
 POLAR_R = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
 PACKPOLAR = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer"
+# Pointers, the size, the steps, a row of width x channels elements beyond 31 bits; the packed forms
+# test the work buffer with the pointers; the size query its pointer, the width, the channels and
+# the size beyond 31 bits.
+POLAR_CHECKS = "Pointers Size Steps Row"
 
 GROUPS += [
     group("transform.h",
@@ -164,12 +193,14 @@ GROUPS += [
           "one-dimensional rows (C3: 3 W elements a row). Checks: pointers (-8), size (-6), steps "
           "below 1 (-14).",
           row("zotiMagnitude", "C1R C3R", POLAR_R,
-              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH, $CHECKS>($args)", POLAR,
+              checks=POLAR_CHECKS),
           row("zotiPhase", "C1R C3R", POLAR_R,
-              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH, $CHECKS>($args)", POLAR,
+              checks=POLAR_CHECKS),
           row("zotiPolarToCart", "C1R C3R", "const zot32f* pSrcMagn, const zot32f* pSrcPhase, "
               "int srcStep, ImageSize roiSize, $T* pDst, int dstStep",
-              "zot::spectra::polar_to_cart<$CH>($args)", POLAR)),
+              "zot::spectra::polar_to_cart<$CH, $CHECKS>($args)", POLAR, checks=POLAR_CHECKS)),
     group("transform.h",
           "Magnitude and phase of every element of the full spectrum held in a packed real "
           "spectrum (the mirrored half as the conjugates of the stored one, real-only entries "
@@ -178,13 +209,17 @@ GROUPS += [
           "pointers (-8), size (-6), steps (-14); the size query: pointer (-8), width (-6), "
           "channels not 1 or 3 (-53).",
           row("zotiMagnitudePack", "C1R C3R", PACKPOLAR,
-              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH, $CHECKS>($args)", POLAR,
+              checks="Pointers Buffer Size Steps Row"),
           row("zotiMagnitudePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
-              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR),
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size<$CHECKS>($args)", POLAR,
+              checks="Pointers Size Channels Row"),
           row("zotiPhasePack", "C1R C3R", PACKPOLAR,
-              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH, $CHECKS>($args)", POLAR,
+              checks="Pointers Buffer Size Steps Row"),
           row("zotiPhasePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
-              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR)),
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size<$CHECKS>($args)", POLAR,
+              checks="Pointers Size Channels Row")),
 ]
 EXTEND = "transform/spectra/extend.cpp"
 
@@ -195,11 +230,24 @@ GROUPS += [
           "the partner's real part and sign-flipped imaginary part; packing reads the stored half "
           "alone. Checks: pointers (-8), size (-6), steps below 1 (-14).",
           row("zotiCplxExtendToPack", "C1R C3R", "const $S* pSrc, int srcStep, ImageSize roiSize, "
-              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH>($args)", EXTEND),
+              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH, $CHECKS>($args)", EXTEND,
+              checks="Pointers Size Steps"),
           row("zotiPackToCplxExtend", "C1R", "const $S* pSrc, ImageSize roiSize, int srcStep, "
-              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend($args)", EXTEND)),
+              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend<$CHECKS>($args)", EXTEND,
+              checks="Pointers Size Steps")),
 ]
 WAVELET = "transform/spectra/wavelet.cpp"
+# The size queries: pointers, channels, the filters' lengths and anchors (Values); the
+# initialisers: pointers, the filters; the transforms: the specification and the buffer, its
+# contents (Values), the images (the one-channel forward transform with the specification), the
+# size, the steps.
+WT_SIZE_CHECKS = "Pointers Channels Values"
+WT_INIT_CHECKS = "Pointers Values"
+WT_XFORM_CHECKS = "Spec Buffer Values Pointers Size Steps"
+
+
+def WT_FWD_CHECKS(tail):
+    return "Spec Buffer Pointers Values Size Steps" if tail == "C1R" else WT_XFORM_CHECKS
 WT_SIZE = ("int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, "
            "int* pSpecSize, int* pBufferSize")
 WT_INIT = ("WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, "
@@ -217,18 +265,23 @@ GROUPS += [
           "(-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34); "
           "initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification "
           "and buffer (-8), identity and records (-17), images (-8), size (-6), steps (-14).",
-          row("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
-              "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
-              "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
-              "zot::spectra::wt_fwd<$CH>($args)", WAVELET),
-          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size($args)", WAVELET),
-          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH>($args)", WAVELET),
+          *rows_by_checks("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
+                          "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
+                          "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
+                          "zot::spectra::wt_fwd<$CH, $CHECKS>($args)", WAVELET, WT_FWD_CHECKS),
+          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size<$CHECKS>($args)", WAVELET,
+              checks=WT_SIZE_CHECKS),
+          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_INIT_CHECKS),
           row("zotiWTInv", "C1R C3R", "const $T* pSrcLL, int srcStepLL, const $T* pSrcLH, "
               "int srcStepLH, const $T* pSrcHL, int srcStepHL, const $T* pSrcHH, int srcStepHH, "
               "ImageSize srcRoiSize, $T* pDst, int dstStep, const WaveletSpec* pSpec, "
-              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH>($args)", WAVELET),
-          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size($args)", WAVELET),
-          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH>($args)", WAVELET)),
+              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_XFORM_CHECKS),
+          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size<$CHECKS>($args)", WAVELET,
+              checks=WT_SIZE_CHECKS),
+          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH, $CHECKS>($args)", WAVELET,
+              checks=WT_INIT_CHECKS)),
 ]
 CONV = "transform/conv/conv.cpp"
 CONV_ARGS = ("const $T* pSrc1, int src1Step, ImageSize src1Size, const $T* pSrc2, int src2Step, "
@@ -245,12 +298,15 @@ GROUPS += [
           "1 (-14), buffer null (-8), divisor 0 (-51), method or shape (-228), an empty valid "
           "result (-6).",
           row("zotiConv", "C1R C3R C4R", CONV_ARGS % "int divisor, ",
-              "zot::conv::conv<$T, $CH>($args)", CONV, types="8u 16s"),
+              "zot::conv::conv<$T, $CH, $CHECKS>($args)", CONV, types="8u 16s",
+              checks="Pointers Size Steps Buffer Divisor Algorithm"),
           row("zotiConv", "C1R C3R C4R", CONV_ARGS % "",
-              "zot::conv::conv32f<$CH>($args)", CONV, types="32f"),
+              "zot::conv::conv32f<$CH, $CHECKS>($args)", CONV, types="32f",
+              checks="Pointers Size Steps Buffer Algorithm"),
           row("zotiConvGetBufferSize", "", "ImageSize src1Size, ImageSize src2Size, "
               "DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize",
-              "zot::conv::conv_get_buffer_size($args)", CONV)),
+              "zot::conv::conv_get_buffer_size<$CHECKS>($args)", CONV,
+              checks="Pointers Size Algorithm Channels")),
 ]
 
 # The two-dimensional DFT of images of any size: rows of the DFT family on the transform frame.
@@ -276,24 +332,28 @@ GROUPS += [
           "initialisation buffer that a length needs (-8), all before the block is written. "
           "Transforms: specification (-8), its kind or a block no initialiser completed (-17), "
           "image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          *spectrum2d_rows("DFT", DFT2D, DFT2D_SIZE, DFT2D_INIT)),
+          *spectrum2d_rows("DFT", DFT2D, DFT2D_SIZE, DFT2D_INIT, "Pointers Size", "Spec Size")),
 ]
 
 # Template matching: cross-correlation and squared distance through the real FFT in tiles.
 CORR = "transform/corr/corr.cpp"
 CORR_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
              "ImageSize tplRoiSize, $D* pDst, int dstStep, %sAlgorithmWord algType, zot8u* pBuffer")
-CORR_CALL = ("zot::corr::match<zot::corr::Op::%s, $S, $D>(pSrc, srcStep, srcRoiSize, pTpl, "
+CORR_CALL = ("zot::corr::match<zot::corr::Op::%s, $S, $D, $CHECKS>(pSrc, srcStep, srcRoiSize, pTpl, "
              "tplStep, tplRoiSize, pDst, dstStep, %s, algType, pBuffer)")
 CORR_SIZE = "ImageSize srcRoiSize, ImageSize tplRoiSize, AlgorithmWord algType, int* pBufferSize"
+# Pointers, the sizes (a template larger than the image too), the steps, the work buffer, the
+# algorithm word; the FFT size query's statuses and the work buffer's size follow in the entry.
+CORR_CHECKS = "Pointers Size Steps Buffer Algorithm"
 
 
 def corr_rows(stem, op):
     return [row(stem, "C1RSfs", CORR_ARGS % "int scaleFactor, ", CORR_CALL % (op, "scaleFactor"),
-                CORR),
-            row(stem, "C1R", CORR_ARGS % "", CORR_CALL % (op, "0"), CORR),
+                CORR, checks=CORR_CHECKS),
+            row(stem, "C1R", CORR_ARGS % "", CORR_CALL % (op, "0"), CORR, checks=CORR_CHECKS),
             row(stem + "GetBufferSize", "", CORR_SIZE,
-                "zot::corr::buffer_size<zot::corr::Op::%s>($args)" % op, CORR)]
+                "zot::corr::buffer_size<zot::corr::Op::%s, $CHECKS>($args)" % op, CORR,
+                checks="Pointers Size Algorithm")]
 
 
 GROUPS += [

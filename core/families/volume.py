@@ -7,6 +7,9 @@ GROUPS = []
 VOLF = "volume/filter/filter.h"
 VOLF_TAIL = ("VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, "
              "VolumePoint anchor, int divisor, zot8u* pBuffer")
+# Pointers, the work buffer, the sizes, a divisor of 0 (Values, -6), the work buffer's size beyond
+# 31 bits; the plane-pointer form then every plane pointer the call reads.
+VOLF_CHECKS = "Pointers Buffer Size Values Row"
 
 GROUPS += [
     group("volume.h",
@@ -30,17 +33,23 @@ GROUPS += [
           "a size beyond 31 bits (-232, nothing written).",
           row("zotrFilter", "C1V",
               "const $T* pSrc, int srcStep, int srcPlaneStep, $T* pDst, int dstStep, "
-              "int dstPlaneStep, " + VOLF_TAIL, "zot::vol::filter_v($args)", VOLF),
+              "int dstPlaneStep, " + VOLF_TAIL, "zot::vol::filter_v<$CHECKS>($args)", VOLF,
+              checks=VOLF_CHECKS),
           row("zotrFilter", "C1PV",
               "const $T* const* pSrc, int srcStep, $T* const* pDst, int dstStep, " + VOLF_TAIL,
-              "zot::vol::filter_pv($args)", VOLF),
+              "zot::vol::filter_pv<$CHECKS>($args)", VOLF,
+              checks=VOLF_CHECKS + " Planes"),
           row("zotrFilterGetBufSize", "",
               "VolumeSize dstVolume, VolumeSize kernelVolume, int nChannel, int* pSize",
-              "zot::vol::buffer_size($args)", VOLF)),
+              "zot::vol::buffer_size<$CHECKS>($args)", VOLF,
+              checks="Pointers Size Channels Row")),
 ]
 
 # The volume remap: each destination voxel from the position its three coordinate maps give.
 VREMAP = "volume/remap/remap.h"
+# Pointers (the plane arrays, not their entries), the sizes and region offsets, the method; the
+# one-plane hand-off and the row and region checks of the volume path follow in the entry.
+VREMAP_CHECKS = "Pointers Size Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -63,16 +72,19 @@ GROUPS += [
               "VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, "
               "int mapStep, int mapPlaneStep, $T* pDst, int dstStep, int dstPlaneStep, "
               "VolumeSize dstVolume, int interpolation",
-              "zot::vremap::remap_v<$T>($args)", VREMAP),
+              "zot::vremap::remap_v<$T, $CHECKS>($args)", VREMAP, checks=VREMAP_CHECKS),
           row("zotrRemap", "C1PV",
               "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
               "const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, "
               "int mapStep, $T* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation",
-              "zot::vremap::remap_pv<$T>($args)", VREMAP)),
+              "zot::vremap::remap_pv<$T, $CHECKS>($args)", VREMAP, checks=VREMAP_CHECKS)),
 ]
 
 # The volume affine warp: each destination voxel from the source position the inverse gives.
 VWARP = "volume/warp/warp.h"
+# Pointers (with the coefficients), the sizes and volumes of interest, a matrix without an inverse
+# (Values, -56), the method; the one-plane hand-off and the checks of the volume path follow.
+VWARP_CHECKS = "Pointers Size Values Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -99,16 +111,17 @@ GROUPS += [
               "const $T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, "
               "VolumeCuboid srcVoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, "
               "const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer",
-              "zot::vwarp::warp_v<$T>($args)", VWARP),
+              "zot::vwarp::warp_v<$T, $CHECKS>($args)", VWARP, checks=VWARP_CHECKS),
           row("zotrWarpAffine", "C1PV",
               "const $T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, "
               "$T* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, "
               "int interpolation, zot8u* pBuffer",
-              "zot::vwarp::warp_pv<$T>($args)", VWARP),
+              "zot::vwarp::warp_pv<$T, $CHECKS>($args)", VWARP, checks=VWARP_CHECKS),
           row("zotrWarpAffineGetBufSize", "",
               "VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, "
               "int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi",
-              "zot::vwarp::buffer_size($args)", VWARP)),
+              "zot::vwarp::buffer_size<$CHECKS>($args)", VWARP,
+              checks="Pointers Size Channels Interpolation")),
 ]
 
 # The volume resize: a source region scaled and shifted per axis into the box of a destination
@@ -116,6 +129,10 @@ GROUPS += [
 VRESIZE = "volume/resize/resize.h"
 VRESIZE_TAIL = ("zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, "
                 "zot64f zShift, int interpolation, zot8u* pBuffer")
+# Pointers, the work buffer, the sizes and region offsets, the factors, the method; a destination
+# region ending beyond 31 bits, a source region beyond the volume and the work layout follow in
+# the entry.
+VRESIZE_CHECKS = "Pointers Buffer Size Factor Interpolation"
 
 GROUPS += [
     group("volume.h",
@@ -139,17 +156,21 @@ GROUPS += [
               "const $T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, "
               "VolumeCuboid srcRoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, "
               + VRESIZE_TAIL,
-              "zot::vresize::resize_v<$T>($args)", VRESIZE),
+              "zot::vresize::resize_v<$T, $CHECKS>($args)", VRESIZE,
+              checks=VRESIZE_CHECKS),
           row("zotrResize", "C1PV",
               "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
               "$T* const* pDst, int dstStep, VolumeCuboid dstRoi, " + VRESIZE_TAIL,
-              "zot::vresize::resize_pv<$T>($args)", VRESIZE),
+              "zot::vresize::resize_pv<$T, $CHECKS>($args)", VRESIZE,
+              checks=VRESIZE_CHECKS),
           row("zotrResizeGetBufSize", "",
               "int nChannel, int interpolation, int* pSize, VolumeCuboid srcRoi, "
               "VolumeCuboid dstRoi",
-              "zot::vresize::get_buf_size($args)", VRESIZE),
+              "zot::vresize::get_buf_size<$CHECKS>($args)", VRESIZE,
+              checks="Pointers Size Channels Interpolation"),
           row("zotrGetResizeCuboid", "",
               "VolumeCuboid srcRoi, VolumeCuboid* pDstRoi, int interpolation, zot64f xFactor, "
               "zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift",
-              "zot::vresize::get_cuboid($args)", VRESIZE)),
+              "zot::vresize::get_cuboid<$CHECKS>($args)", VRESIZE,
+              checks="Pointers Size Factor Interpolation")),
 ]

@@ -19,7 +19,9 @@ GROUPS += [
               "geometry/bilinear/transform.h", ret="ImageRect")),
 ]
 
-# Warp geometry: quadrangles, bounds and transforms of a rectangle's pixel centres.
+# Warp geometry: quadrangles, bounds and transforms of a rectangle's pixel centres. Their checks:
+# pointers, the rectangle, and for the transforms the quadrangle (Values, -58); the rotation: the
+# angle (Values, -11) before the pointer.
 GEOM = "geometry/bilinear/transform.h"
 GEOM_KINDS = (("Affine", "const double coeffs[2][3]", "double coeffs[2][3]"),
               ("Bilinear", "const double coeffs[2][4]", "double coeffs[2][4]"),
@@ -29,14 +31,14 @@ GEOM_KINDS = (("Affine", "const double coeffs[2][3]", "double coeffs[2][3]"),
 def geometry_rows():
     out = []
     for kind, cin, cout in GEOM_KINDS:
-        tpl = "<zot::geom::Kind::%s>($args)" % kind
+        tpl = "<zot::geom::Kind::%s, $CHECKS>($args)" % kind
         out += [untyped(row("zotiGet%sBound" % kind, "", "ImageRect srcRoi, double bound[2][2], " + cin,
-                            "zot::geom::get_bound" + tpl, GEOM)),
+                            "zot::geom::get_bound" + tpl, GEOM, checks="Pointers Size")),
                 untyped(row("zotiGet%sQuad" % kind, "", "ImageRect srcRoi, double quad[4][2], " + cin,
-                            "zot::geom::get_quad" + tpl, GEOM)),
+                            "zot::geom::quad_entry" + tpl, GEOM, checks="Pointers Size")),
                 untyped(row("zotiGet%sTransform" % kind, "",
                             "ImageRect srcRoi, const double quad[4][2], " + cout,
-                            "zot::geom::get_transform" + tpl, GEOM))]
+                            "zot::geom::get_transform" + tpl, GEOM, checks="Pointers Size Values"))]
     return out
 
 
@@ -56,10 +58,11 @@ GROUPS += [
           "xShift], [-sin, cos, yShift]]; a non-finite angle (-11) before the pointer (-8).",
           *geometry_rows(),
           untyped(row("zotiGetRotateShift", "", "double xCenter, double yCenter, double angle, "
-                      "double* pxShift, double* pyShift", "zot::geom::get_rotate_shift($args)",
-                      GEOM)),
+                      "double* pxShift, double* pyShift", "zot::geom::get_rotate_shift<$CHECKS>($args)",
+                      GEOM, checks="Pointers")),
           untyped(row("zotiGetRotateTransform", "", "double angle, double xShift, double yShift, "
-                      "double coeffs[2][3]", "zot::geom::get_rotate_transform($args)", GEOM))),
+                      "double coeffs[2][3]", "zot::geom::get_rotate_transform<$CHECKS>($args)", GEOM,
+                      checks="Values Pointers"))),
 ]
 
 # Work-buffer sizes of the bilinear warps.

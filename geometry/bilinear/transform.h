@@ -16,6 +16,7 @@
 
 #include "geometry/warp/quad.h"
 #include "geometry/sample/projective.h"
+#include "image/engine/entry_frames.h"
 #include "vector/elementary/elementary.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -354,11 +355,28 @@ inline StatusCode get_quad(ImageRect roi, Q* quad, const C* coeffs) {
     return degenerate(q) ? StatusDegenerateCoeffs : StatusOk;
 }
 
-template <Kind K, class B, class C>
+// The argument checks of the entries: the result and the coefficients, the rectangle (a negative
+// origin or a size below 1), and Values where the form has them.
+inline engine::CheckArgsMany rect_args(ImageRect roi, const void* result, const void* coeffs) {
+    engine::CheckArgsMany a;
+    a.pointers = {result, coeffs};
+    a.sizes = {roi.width, roi.height};
+    a.offsets = {roi.x, roi.y};
+    return a;
+}
+
+// The entry of the quadrangle.
+template <Kind K, class Chk, class Q, class C>
+inline StatusCode quad_entry(ImageRect roi, Q* quad, const C* coeffs) {
+    if (StatusCode st = Chk::run(rect_args(roi, quad, coeffs))) return st;
+    return get_quad<K>(roi, quad, coeffs);
+}
+
+template <Kind K, class Chk, class B, class C>
 inline StatusCode get_bound(ImageRect roi, B* pBound, const C* coeffs) {
     f64* bound = flat(pBound);
     const f64* c = flat(coeffs);
-    if (!bound || !c) return StatusNullPointer;
+    if (StatusCode st = Chk::run(rect_args(roi, bound, c))) return st;
     f64 q[8];
     const StatusCode st = get_quad<K>(roi, q, c);
     if (st == StatusOk || st == StatusDegenerateCoeffs) warp::GetQuadrangleBound(q, bound);
@@ -367,13 +385,13 @@ inline StatusCode get_bound(ImageRect roi, B* pBound, const C* coeffs) {
 
 // The coefficients that carry the source rectangle's pixel centres onto the quadrangle (affine:
 // corners 0, 1 and 2, with the warning 28 when the quadrangle is not a parallelogram).
-template <Kind K, class Q, class C>
+template <Kind K, class Chk, class Q, class C>
 inline StatusCode get_transform(ImageRect roi, const Q* quad, C* coeffs) {
     const f64* q = flat(quad);
     f64* c = flat(coeffs);
-    if (!q || !c) return StatusNullPointer;
-    if (bad_roi(roi)) return StatusBadSize;
-    if (degenerate(q)) return StatusDegenerateQuad;
+    // the quadrangle's corners (Values): a degenerate or non-convex quadrangle is refused
+    const auto quad_ok = [q] { return degenerate(q) ? StatusDegenerateQuad : StatusOk; };
+    if (StatusCode st = Chk::run(rect_args(roi, q, c), engine::NoCheck{}, quad_ok)) return st;
     StatusCode warn = StatusOk;
     if constexpr (K == Kind::Affine) {
         const f64 X0 = q[0], Y0 = q[1], X1 = q[2], Y1 = q[3], X2 = q[4], Y2 = q[5], X3 = q[6],
@@ -417,11 +435,14 @@ inline void rotation(f64 angle, f64* cs, f64* sn, int* right) {
     }
 }
 
-template <class C>
+template <class Chk, class C>
 inline StatusCode get_rotate_transform(f64 angle, f64 xShift, f64 yShift, C* coeffs) {
     f64* c = flat(coeffs);
-    if (!std::isfinite(angle)) return StatusOutOfRange;
-    if (!c) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {c};
+    // the angle (Values): one that is not a finite number is refused
+    const auto angle_ok = [angle] { return std::isfinite(angle) ? StatusOk : StatusOutOfRange; };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, angle_ok)) return st;
     f64 cs, sn;
     int right;
     rotation(angle, &cs, &sn, &right);
@@ -430,8 +451,11 @@ inline StatusCode get_rotate_transform(f64 angle, f64 xShift, f64 yShift, C* coe
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode get_rotate_shift(f64 xc, f64 yc, f64 angle, f64* xShift, f64* yShift) {
-    if (!xShift || !yShift) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {xShift, yShift};
+    if (StatusCode st = Chk::run(a)) return st;
     f64 cs, sn;
     int right;
     rotation(angle, &cs, &sn, &right);

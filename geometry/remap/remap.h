@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "geometry/warp/rows.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 
@@ -58,22 +59,21 @@ inline int lowered(int m, int w, int h) {
 
 inline int slot_of(int m) { return m == 16 ? 4 : m >> 1; }
 
-template <class T, int E, bool AC4>
+template <class T, int E, bool AC4, class Chk>
 StatusCode remap(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const Coord<T>* xMap,
                  int xMapStep, const Coord<T>* yMap, int yMapStep, T* pDst, int dstStep,
                  ImageSize dstRoiSize, int interpolation) {
     constexpr int W = AC4 ? 3 : E;
-    if (!pSrc || !pDst || !xMap || !yMap) return StatusNullPointer;
-    if (srcSize.width < 1 || srcSize.height < 1 || srcRoi.x < 0 || srcRoi.y < 0 || srcRoi.width < 1 ||
-        srcRoi.height < 1 || dstRoiSize.width < 1 || dstRoiSize.height < 1)
-        return StatusBadSize;
     const int m0 = interpolation & 0x7FFFFFFF;
-    if (m0 != 1 && m0 != 2 && m0 != 4 && m0 != 6 && m0 != 16) return StatusBadInterpolation;
-    if (srcStep < 1 || dstStep < 1 || xMapStep < 1 || yMapStep < 1) return StatusBadStep;
     constexpr s64 px = s64(E) * s64(sizeof(T));
-    if (!fits31(s64(srcSize.width) * px) || !fits31(s64(dstRoiSize.width) * px) ||
-        !fits31(s64(dstRoiSize.width) * s64(sizeof(Coord<T>))))
-        return StatusSizeOverflow;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, xMap, yMap};
+    a.sizes = {srcSize.width, srcSize.height, srcRoi.width, srcRoi.height, dstRoiSize.width, dstRoiSize.height};
+    a.offsets = {srcRoi.x, srcRoi.y};
+    a.interpolation = m0 == 1 || m0 == 2 || m0 == 4 || m0 == 6 || m0 == 16;
+    a.steps = {srcStep, dstStep, xMapStep, yMapStep};
+    a.rows = {srcSize.width * px, dstRoiSize.width * px, dstRoiSize.width * s64(sizeof(Coord<T>))};
+    if (StatusCode st = Chk::run(a)) return st;
     if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
 
     // The region clipped to the image, in 64 bits so that x + width cannot wrap.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "geometry/resize/spec.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::resize {
 
@@ -78,14 +79,21 @@ inline StatusCode spec_sizes(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, s32 interp,
     return StatusOk;
 }
 
-template <class I>
+// The arguments of the size queries: the result pointers, the two sizes (a zero length, then a
+// negative one), the method.
+template <class Z, class I>
+inline engine::CheckArgsMany size_args(Z src, Z dst, InterpolationCode interp, I* pSpecSize, I* pInitSize) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.interpolation = interp_listed(interp);
+    return a;
+}
+
+template <class Chk, class I>
 inline StatusCode get_size(ImageSize src, ImageSize dst, InterpolationCode interp, int aa,
                            I* pSpecSize, I* pInitSize, s32 dt) {
-    if (!pSpecSize || !pInitSize) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!interp_listed(interp)) return StatusBadInterpolation;
+    if (StatusCode st = Chk::run(size_args(src, dst, interp, pSpecSize, pInitSize))) return st;
     s64 spec, init;
     const StatusCode st =
         spec_sizes(src.width, src.height, dst.width, dst.height, dt, interp, aa, &spec, &init);
@@ -97,22 +105,19 @@ inline StatusCode get_size(ImageSize src, ImageSize dst, InterpolationCode inter
 }
 
 // The 32-bit forms: every element type sizes as 8u (data type 1); the 64f form with 19.
-template <s32 Dt>
+template <s32 Dt, class Chk>
 inline StatusCode get_size32(ImageSize src, ImageSize dst, InterpolationCode interp, int aa,
                              int* pSpecSize, int* pInitSize) {
-    return get_size(src, dst, interp, aa, pSpecSize, pInitSize, Dt);
+    return get_size<Chk>(src, dst, interp, aa, pSpecSize, pInitSize, Dt);
 }
 
+template <class Chk>
 inline StatusCode get_size_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt,
                              InterpolationCode interp, int aa, zot64s* pSpecSize,
                              zot64s* pInitSize) {
-    if (!pSpecSize || !pInitSize) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!interp_listed(interp)) return StatusBadInterpolation;
-    if (!(data_type_ok(dt, false) || (dt == DataType64f && interp == kLinear)))
-        return StatusBadDataType;
+    engine::CheckArgsMany a = size_args(src, dst, interp, pSpecSize, pInitSize);
+    a.data_type = data_type_ok(dt, false) || (dt == DataType64f && interp == kLinear);
+    if (StatusCode st = Chk::run(a)) return st;
     if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
         dst.height > kMaxLenL)
         return StatusSizeOverflow;
@@ -174,14 +179,21 @@ inline bool spec_ok(const Spec* s) {
     return s->idTag == (F == Form::Wide ? kIdL : kId32);
 }
 
-template <Form F, class I, class Z>
+// The specification's identifying value, read once the pointer is known to be set (the checks'
+// Values).
+template <Form F>
+inline auto spec_of(const ResizeSpec* pSpec) {
+    return [pSpec] { return spec_ok<F>(locate(pSpec)) ? StatusOk : StatusSpecMismatch; };
+}
+
+template <Form F, class Chk, class I, class Z>
 inline StatusCode buffer_size(const ResizeSpec* pSpec, Z tile, u32 n, I* pSize) {
-    if (!pSpec || !pSize) return StatusNullPointer;
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pSize};
+    a.sizes = {tile.width, tile.height};
+    a.channels = channels_ok(n);
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, spec_of<F>(pSpec))) return st;
     const Spec* s = locate(pSpec);
-    if (!spec_ok<F>(s)) return StatusSpecMismatch;
-    if (!channels_ok(n)) return StatusBadChannelCount;
-    if (tile.width < 1 || tile.height < 1) return StatusBadSize;
     s64 size = 0;
     const StatusCode st = buffer_bytes(s, tile.width, tile.height, n, &size);
     if (st < 0) {
@@ -195,11 +207,12 @@ inline StatusCode buffer_size(const ResizeSpec* pSpec, Z tile, u32 n, I* pSize) 
 
 // --- Border, source offset and source region ---------------------------------------------------
 
-template <Form F>
+template <Form F, class Chk>
 inline StatusCode border_size(const ResizeSpec* pSpec, BorderWidths* pBorder) {
-    if (!pSpec || !pBorder) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pBorder};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, spec_of<F>(pSpec))) return st;
     const Spec* s = locate(pSpec);
-    if (!spec_ok<F>(s)) return StatusSpecMismatch;
     pBorder->left = s->borderLeft;
     pBorder->top = s->borderTop;
     pBorder->right = s->borderRight;
@@ -222,11 +235,12 @@ inline bool offset_inside(const Spec* s, const P& off) {
     return off.x >= 0 && off.y >= 0 && off.x < s->cols.dstLen && off.y < s->rows.dstLen;
 }
 
-template <Form F, class P>
+template <Form F, class Chk, class P>
 inline StatusCode src_offset(const ResizeSpec* pSpec, P off, P* pSrc) {
-    if (!pSpec || !pSrc) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pSrc};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, spec_of<F>(pSpec))) return st;
     const Spec* s = locate(pSpec);
-    if (!spec_ok<F>(s)) return StatusSpecMismatch;
     if (!offset_inside(s, off)) return StatusOutOfRange;
     pSrc->x = decltype(pSrc->x)(origin(s, s->cols, off.x));
     pSrc->y = decltype(pSrc->y)(origin(s, s->rows, off.y));
@@ -247,12 +261,13 @@ inline s64 extent(const Spec* s, const Axis& ax, s64 off, s64 len, s64 org) {
     return std::max<s64>(ax.index[off + len - 1], 0) - org + 1;
 }
 
-template <Form F, class P, class Z>
+template <Form F, class Chk, class P, class Z>
 inline StatusCode src_roi(const ResizeSpec* pSpec, P off, Z size, P* pOff, Z* pSize) {
-    if (!pSpec || !pOff || !pSize) return StatusNullPointer;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pOff, pSize};
+    a.sizes = {size.width, size.height};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, spec_of<F>(pSpec))) return st;
     const Spec* s = locate(pSpec);
-    if (!spec_ok<F>(s)) return StatusSpecMismatch;
     if (!offset_inside(s, off)) return StatusOutOfRange;
     const s64 w = std::min<s64>(size.width, s64(s->cols.dstLen) - off.x);
     const s64 h = std::min<s64>(size.height, s64(s->rows.dstLen) - off.y);

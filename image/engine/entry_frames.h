@@ -32,15 +32,24 @@ enum class Check {
                // of elem_bytes beyond 31 bits (-232)
     Mode,      // a mode or operation argument the form refuses (the family's own status)
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
-    // The filters, the queries and the remaining image families (their arguments: CheckArgsF).
-    Buffer,      // a null work buffer, specification or result pointer, tested apart (-8)
-    StepUnit,    // a step that is not a whole number of elements (-108)
-    MaskSize,    // a mask size or mask code the form refuses (-33)
-    Anchor,      // an anchor outside the mask (-34)
-    Border,      // a border type the form refuses (-225)
-    BorderValue, // a constant border that the call builds with no values given (-8)
-    DataType,    // a data type the query refuses (-12)
-    Channels,    // a channel count the query refuses (-53)
+    // The filters, the queries and the remaining image families (their arguments: CheckArgsF),
+    // and the geometry, volume and transform entries (CheckArgsMany below).
+    Buffer,         // a null work buffer, specification or result pointer, tested apart (-8)
+    StepUnit,       // a step that is not a whole number of elements (-108)
+    MaskSize,       // a mask size or mask code the form refuses (-33)
+    Anchor,         // an anchor outside the mask (-34)
+    Border,         // a border type the form refuses (-225)
+    BorderValue,    // a constant border that the call builds with no values given (-8)
+    DataType,       // a data type the form refuses (-12)
+    Channels,       // a channel count the form refuses (-53)
+    Spec,           // the specification or state null (-8)
+    Interpolation,  // an interpolation the form refuses (-22)
+    Algorithm,      // an algorithm word the form refuses (-228)
+    Divisor,        // a divisor of 0 (-51)
+    Factor,         // a resize factor not above 0 or not a number (-23)
+    Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
+    Order,          // a transform order the form refuses (-15)
+    Empty,          // a size of zero width or height: nothing to do (warning 1), before Size
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -164,6 +173,94 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
     } else {
         static_assert(K == Check::Channels);
         return a.channels_ok ? StatusOk : StatusBadChannelCount;
+    }
+}
+
+// --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
+// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
+// (-6), Pointers every pointer, Steps every step below 1 (-14), Row every length in bytes (a row,
+// a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the lists
+// it has and the outcome of its own tests (the others stay empty or true); Planes reads the plane
+// arrays only when its turn comes (planes(planes_of): false when one it reads is null). The order,
+// the family table's checks column, says which of them a form makes.
+template <class T>
+struct Few {  // up to sixteen values, copied from a braced list
+    static constexpr int kMost = 16;
+    T v[kMost] = {};
+    int n = 0;
+    Few() = default;
+    Few(std::initializer_list<T> l) {
+        for (const T& x : l)
+            if (n < kMost) v[n++] = x;
+    }
+    const T* begin() const { return v; }
+    const T* end() const { return v + n; }
+};
+struct CheckArgsMany {
+    Few<s64> sizes, offsets;
+    Few<const void*> pointers;
+    Few<s64> steps, rows;
+    Few<const void*> buffer, spec;
+    bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
+    bool order = true, data_type = true;
+    bool (*planes)(const void*) = nullptr;
+    const void* planes_of = nullptr;
+};
+
+template <Check K, class M, class V>
+inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& values) {
+    const auto any_null = [](const Few<const void*>& l) {
+        for (const void* p : l)
+            if (!p) return true;
+        return false;
+    };
+    if constexpr (K == Check::Size) {
+        for (const s64 e : a.sizes)
+            if (e < 1) return StatusBadSize;
+        for (const s64 o : a.offsets)
+            if (o < 0) return StatusBadSize;
+        return StatusOk;
+    } else if constexpr (K == Check::Pointers) {
+        return any_null(a.pointers) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Steps) {
+        for (const s64 s : a.steps)
+            if (s < 1) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Row) {
+        for (const s64 b : a.rows)
+            if (!fits31(b)) return StatusSizeOverflow;
+        return StatusOk;
+    } else if constexpr (K == Check::Buffer) {
+        return any_null(a.buffer) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Spec) {
+        return any_null(a.spec) ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Interpolation) {
+        return a.interpolation ? StatusOk : StatusBadInterpolation;
+    } else if constexpr (K == Check::Channels) {
+        return a.channels ? StatusOk : StatusBadChannelCount;
+    } else if constexpr (K == Check::Algorithm) {
+        return a.algorithm ? StatusOk : StatusBadAlgorithm;
+    } else if constexpr (K == Check::Divisor) {
+        return a.divisor ? StatusOk : StatusZeroDivisor;
+    } else if constexpr (K == Check::Factor) {
+        return a.factor ? StatusOk : StatusBadResizeFactor;
+    } else if constexpr (K == Check::Planes) {
+        return !a.planes || a.planes(a.planes_of) ? StatusOk : StatusNullPointer;
+    } else if constexpr (K == Check::Order) {
+        return a.order ? StatusOk : StatusBadFftOrder;
+    } else if constexpr (K == Check::Empty) {
+        for (const s64 e : a.sizes)
+            if (e == 0) return StatusNothingDone;
+        return StatusOk;
+    } else if constexpr (K == Check::DataType) {
+        return a.data_type ? StatusOk : StatusBadDataType;
+    } else if constexpr (K == Check::Mode) {
+        return mode();
+    } else if constexpr (K == Check::Values) {
+        return values();
+    } else {
+        static_assert(K != K, "a check these entries do not make");
+        return StatusOk;
     }
 }
 

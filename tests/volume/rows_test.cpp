@@ -32,6 +32,10 @@ namespace {
 using zt::vol::Vol;
 using i64 = long long;
 using Mat = double[3][4];
+// The entries' paths are called with their argument checks left out (the calls are valid); the
+// warp keeps the test of its coefficients, which it makes beside them.
+using NoChecks = zot::engine::Checks<>;
+using CoeffsChecked = zot::engine::Checks<zot::engine::Check::Values>;
 
 const int kModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
@@ -197,13 +201,14 @@ void remap_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid roi, Vol<float
     // The entry.
     StatusCode st;
     if (!planar) {
-        st = remap_v<T>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), roi, m[0]->base(), m[1]->base(),
-                        m[2]->base(), m[0]->step(), m[0]->plane_step(), d2.base(), d2.step(), d2.plane_step(),
-                        {ds.W, ds.H, ds.D}, method);
+        st = remap_v<T, NoChecks>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), roi, m[0]->base(),
+                                  m[1]->base(), m[2]->base(), m[0]->step(), m[0]->plane_step(), d2.base(),
+                                  d2.step(), d2.plane_step(), {ds.W, ds.H, ds.D}, method);
     } else {
         const T* const* src = g.ptrs.empty() ? zt::vol::cptrs(s) : g.ptrs.data();
-        st = remap_pv<T>(src, {s.W, s.H, s.D}, s.step(), roi, zt::vol::cptrs(*m[0]), zt::vol::cptrs(*m[1]),
-                         zt::vol::cptrs(*m[2]), m[0]->step(), d2.ptrs.data(), d2.step(), {ds.W, ds.H, ds.D}, method);
+        st = remap_pv<T, NoChecks>(src, {s.W, s.H, s.D}, s.step(), roi, zt::vol::cptrs(*m[0]),
+                                   zt::vol::cptrs(*m[1]), zt::vol::cptrs(*m[2]), m[0]->step(), d2.ptrs.data(),
+                                   d2.step(), {ds.W, ds.H, ds.D}, method);
     }
     ASSERT_EQ(st, 0);
     const int n = differing(d1, d2);
@@ -287,11 +292,12 @@ void warp_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid sv, Vol<T>& d0,
     _mm_setcsr(csr);
     StatusCode st;
     if (!planar) {
-        st = warp_v<T>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), sv, d2.base(), d2.step(),
-                       d2.plane_step(), dv, c, method, nullptr);
+        st = warp_v<T, CoeffsChecked>(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), sv, d2.base(),
+                                      d2.step(), d2.plane_step(), dv, c, method, nullptr);
     } else {
         const T* const* src = g.ptrs.empty() ? zt::vol::cptrs(s) : g.ptrs.data();
-        st = warp_pv<T>(src, {s.W, s.H, s.D}, s.step(), sv, d2.ptrs.data(), d2.step(), dv, c, method, nullptr);
+        st = warp_pv<T, CoeffsChecked>(src, {s.W, s.H, s.D}, s.step(), sv, d2.ptrs.data(), d2.step(), dv, c,
+                                       method, nullptr);
     }
     ASSERT_EQ(st, 0);
     const int n = differing(d1, d2);

@@ -33,6 +33,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -869,19 +870,27 @@ StatusCode run(const Plan& p) {
 
 }  // namespace
 
-template <class T, int C>
+// A method byte of 0, 1 or 2 (the buffer query tests it apart from the shape); the shape full
+// (0) or valid.
+inline bool method_ok(int algType) { return (algType & 0xFF) <= 2; }
+inline bool shape_ok(int algType) {
+    const int shape = algType & 0xFF0000;
+    return shape == 0 || shape == kValid;
+}
+
+template <class T, int C, class Chk>
 StatusCode conv(const T* pSrc1, int src1Step, ImageSize src1Size, const T* pSrc2, int src2Step,
                 ImageSize src2Size, T* pDst, int dstStep, int divisor, AlgorithmWord algType,
                 u8* pBuffer) {
-    if (!pSrc1 || !pSrc2 || !pDst) return StatusNullPointer;
-    if (src1Size.width < 1 || src1Size.height < 1 || src2Size.width < 1 || src2Size.height < 1)
-        return StatusBadSize;
-    if (src1Step < 1 || src2Step < 1 || dstStep < 1) return StatusBadStep;
-    if (!pBuffer) return StatusNullPointer;
-    if (!std::is_same_v<T, f32> && divisor == 0) return StatusZeroDivisor;
-    if ((algType & 0xFF) > 2) return StatusBadAlgorithm;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc1, pSrc2, pDst};
+    a.sizes = {src1Size.width, src1Size.height, src2Size.width, src2Size.height};
+    a.steps = {src1Step, src2Step, dstStep};
+    a.buffer = {pBuffer};
+    a.divisor = divisor != 0;
+    a.algorithm = method_ok(algType) && shape_ok(algType);
+    if (StatusCode st = Chk::run(a)) return st;
     const int shape = algType & 0xFF0000;
-    if (shape != 0 && shape != kValid) return StatusBadAlgorithm;
     Plan p{};
     const StatusCode st = decide<T, C>(src1Size, src2Size, algType, &p);
     if (st != StatusOk) return st;
@@ -899,11 +908,11 @@ StatusCode conv(const T* pSrc1, int src1Step, ImageSize src1Size, const T* pSrc2
     return run<T, C>(p);
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode conv32f(const f32* pSrc1, int src1Step, ImageSize src1Size, const f32* pSrc2,
                    int src2Step, ImageSize src2Size, f32* pDst, int dstStep, AlgorithmWord algType,
                    u8* pBuffer) {
-    return conv<f32, C>(pSrc1, src1Step, src1Size, pSrc2, src2Step, src2Size, pDst, dstStep, 1,
+    return conv<f32, C, Chk>(pSrc1, src1Step, src1Size, pSrc2, src2Step, src2Size, pDst, dstStep, 1,
                         algType, pBuffer);
 }
 
@@ -922,15 +931,17 @@ StatusCode size_of_ch(ImageSize a, ImageSize b, int ch, int alg, int* r) {
                                                            : size_of<T, 4>(a, b, alg, r);
 }
 
+template <class Chk>
 StatusCode conv_get_buffer_size(ImageSize src1Size, ImageSize src2Size, DataTypeCode dataType,
                                 int numChannels, AlgorithmWord algType, int* pBufferSize) {
-    if (!pBufferSize) return StatusNullPointer;
-    if (src1Size.width < 1 || src1Size.height < 1 || src2Size.width < 1 || src2Size.height < 1)
-        return StatusBadSize;
-    if ((algType & 0xFF) > 2) return StatusBadAlgorithm;
-    if (numChannels != 1 && numChannels != 3 && numChannels != 4) return StatusBadChannelCount;
-    const int shape = algType & 0xFF0000;
-    if (shape != 0 && shape != kValid) { *pBufferSize = 0; return StatusBadAlgorithm; }
+    engine::CheckArgsMany a;
+    a.pointers = {pBufferSize};
+    a.sizes = {src1Size.width, src1Size.height, src2Size.width, src2Size.height};
+    a.algorithm = method_ok(algType);
+    a.channels = numChannels == 1 || numChannels == 3 || numChannels == 4;
+    if (StatusCode st = Chk::run(a)) return st;
+    // a shape the query refuses: the size 0
+    if (!shape_ok(algType)) { *pBufferSize = 0; return StatusBadAlgorithm; }
     switch (dataType) {
     case 1: return size_of_ch<u8>(src1Size, src2Size, numChannels, algType, pBufferSize);
     case 7: return size_of_ch<s16>(src1Size, src2Size, numChannels, algType, pBufferSize);

@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/corr/direct.h"
 #include "transform/corr/norm.h"
 #include "simd/rules.h"
@@ -73,12 +74,6 @@ struct Plan {
     s64 specSz = 0, initSz = 0, workSz = 0, denomSz = 0, spectrumSz = 0;
     s64 total() const { return specSz + initSz + workSz + denomSz + spectrumSz + 64; }
 };
-
-StatusCode check_sizes(ImageSize img, ImageSize tpl) {
-    if (img.width < 1 || img.height < 1 || tpl.width < 1 || tpl.height < 1) return StatusBadSize;
-    if (img.width < tpl.width || img.height < tpl.height) return StatusBadSize;
-    return StatusOk;
-}
 
 template <Op O>
 StatusCode check_algorithm(int alg) {
@@ -324,15 +319,24 @@ StatusCode worker(const S* img, int imgStep, const S* tpl, int tplStep, D* dst, 
 
 // --- Entries ---------------------------------------------------------------------------------
 
-template <Op O, class S, class D>
+// The sizes for the argument checks: the image, the template, and the template within the image
+// (W - w + 1 and H - h + 1 at least 1).
+inline void sizes_of(engine::CheckArgsMany* a, ImageSize img, ImageSize tpl) {
+    a->sizes = {img.width, img.height, tpl.width, tpl.height, s64(img.width) - tpl.width + 1,
+                s64(img.height) - tpl.height + 1};
+}
+
+template <Op O, class S, class D, class Chk>
 StatusCode match(const S* pSrc, int srcStep, ImageSize srcSize, const S* pTpl, int tplStep,
                  ImageSize tplSize, D* pDst, int dstStep, int scaleFactor, AlgorithmWord algType,
                  u8* pBuffer) {
-    if (!pSrc || !pTpl || !pDst) return StatusNullPointer;
-    if (StatusCode st = check_sizes(srcSize, tplSize)) return st;
-    if (srcStep < 1 || tplStep < 1 || dstStep < 1) return StatusBadStep;
-    if (!pBuffer) return StatusNullPointer;
-    if (StatusCode st = check_algorithm<O>(algType)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pTpl, pDst};
+    sizes_of(&a, srcSize, tplSize);
+    a.steps = {srcStep, tplStep, dstStep};
+    a.buffer = {pBuffer};
+    a.algorithm = check_algorithm<O>(algType) == StatusOk;
+    if (StatusCode st = Chk::run(a)) return st;
     Plan p;
     p.alg = algType;
     p.srcType = kTypeCode<S>;
@@ -347,12 +351,14 @@ StatusCode match(const S* pSrc, int srcStep, ImageSize srcSize, const S* pTpl, i
                            std::is_same_v<D, u8> ? scaleFactor : 0, p, pBuffer);
 }
 
-template <Op O>
+template <Op O, class Chk>
 StatusCode buffer_size(ImageSize srcSize, ImageSize tplSize, AlgorithmWord algType,
                        int* pBufferSize) {
-    if (!pBufferSize) return StatusNullPointer;
-    if (StatusCode st = check_sizes(srcSize, tplSize)) return st;
-    if (StatusCode st = check_algorithm<O>(algType)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pBufferSize};
+    sizes_of(&a, srcSize, tplSize);
+    a.algorithm = check_algorithm<O>(algType) == StatusOk;
+    if (StatusCode st = Chk::run(a)) return st;
     Plan p;
     p.alg = algType;
     p.W = srcSize.width;

@@ -73,8 +73,7 @@ StatusCode sizes(ImageSize size, bool forInit, const u8* initBuf, s64* spec, s64
 
 }  // namespace
 
-StatusCode dctGetSize2D(ImageSize size, int* pSpec, int* pInit, int* pWork) {
-    if (!pSpec || !pInit || !pWork) return StatusNullPointer;
+StatusCode dctGetSize2DChecked(ImageSize size, int* pSpec, int* pInit, int* pWork) {
     s64 spec, init, work;
     Sizes w, h;
     ZOT_TRY(sizes(size, false, nullptr, &spec, &init, &work, &w, &h));
@@ -84,8 +83,7 @@ StatusCode dctGetSize2D(ImageSize size, int* pSpec, int* pInit, int* pWork) {
     return StatusOk;
 }
 
-StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse) {
-    if (!pSpecMem) return StatusNullPointer;
+StatusCode dctInit2DChecked(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse) {
     // Every refusal of the size query, and a missing initialisation buffer, before the block is
     // touched: a request the query refuses writes nothing.
     s64 specBytes, initBytes, work;

@@ -24,25 +24,45 @@ struct DctSpec2D {
 
 namespace zot::xform {
 
-StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
-StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
+// The size query and the initialiser once their pointers passed the checks below (the size and the
+// one-dimensional queries follow).
+StatusCode dctGetSize2DChecked(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
+StatusCode dctInit2DChecked(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
+
+template <class Chk>
+StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dctGetSize2DChecked(size, pSpecSize, pInitSize, pWorkSize);
+}
+template <class Chk>
+StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse) {
+    engine::CheckArgsMany a;
+    a.spec = {pSpecMem};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dctInit2DChecked(pSpecMem, size, pInitBuf, inverse);
+}
 // The 8x8 block kernel in place (the one of the 8x8 entries).
 void dct8x8Block(float* block, bool inverse);
 // A header whose id matched: its check word and one-dimensional specifications are those of a
 // completed initialisation in that direction.
 bool dctValid(const DctSpec2D& s, bool inverse);
 
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const DctSpec2D* pSpec,
                  u8* pBuffer) {
     const DctSpec2D* sp = reinterpret_cast<const DctSpec2D*>(fft::align64(const_cast<DctSpec2D*>(pSpec)));
-    // The inverse four-channel forms test the work buffer with the specification.
-    constexpr bool bufferFirst = Inv && P == 4;
-    if (!sp || (bufferFirst && !pBuffer)) return StatusNullPointer;
-    if (sp->id != (Inv ? 32u : 31u) || !dctValid(*sp, Inv)) return StatusSpecMismatch;
-    if (!pSrc || !pDst) return StatusNullPointer;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    if (!pBuffer) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.spec = {sp};
+    a.pointers = {pSrc, pDst};
+    a.steps = {srcStep, dstStep};
+    a.buffer = {pBuffer};
+    // the specification's contents, read once it is there
+    const auto built = [&] {
+        return sp->id != (Inv ? 32u : 31u) || !dctValid(*sp, Inv) ? StatusSpecMismatch : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     float* B = reinterpret_cast<float*>(fft::align64(pBuffer));
     const s64 W = sp->width, H = sp->height;
     if (sp->is8x8) {

@@ -96,10 +96,8 @@ bool DftFamily::valid(const Spec& s) {
            dft1Valid(s.colComplex, dft::kIdComplex, s.height);
 }
 
-StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpec, int* pInit, int* pWork,
-                        bool real) {
-    if (!pSpec || !pInit || !pWork) return StatusNullPointer;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
+StatusCode dftGetSize2DChecked(ImageSize size, int flag, int hint, int* pSpec, int* pInit, int* pWork,
+                               bool real) {
     Plan p;
     ZOT_TRY(plan(size, flag, hint, real, &p));
     s64 spec, init, work;
@@ -110,9 +108,7 @@ StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpec, int* pIn
     return StatusOk;
 }
 
-StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
-    if (!pSpecMem) return StatusNullPointer;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
+StatusCode dftInit2DChecked(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
     // Every length and the sizes are checked before the block is touched.
     Plan p;
     ZOT_TRY(plan(size, flag, hint, real, &p));

@@ -99,29 +99,49 @@ struct DftFamily {
     }
 };
 
-StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize,
-                        int* pWorkSize, bool real);
-StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+// The size query and the initialiser once the arguments passed the checks below; the lengths and
+// flag go on to the one-dimensional queries, whose statuses they return.
+StatusCode dftGetSize2DChecked(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize,
+                               int* pWorkSize, bool real);
+StatusCode dftInit2DChecked(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+
+template <class Chk>
+StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize, int* pWorkSize,
+                        bool real) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    a.sizes = {size.width, size.height};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dftGetSize2DChecked(size, flag, hint, pSpecSize, pInitSize, pWorkSize, real);
+}
+template <class Chk>
+StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
+    engine::CheckArgsMany a;
+    a.spec = {pSpecMem};
+    a.sizes = {size.width, size.height};
+    if (StatusCode st = Chk::run(a)) return st;
+    return dftInit2DChecked(size, flag, hint, pSpecMem, pInitBuf, real);
+}
 
 // The entries: out of place, and in place as the out-of-place form with the image as both.
-template <bool Inv>
+template <bool Inv, class Chk>
 StatusCode dftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
                 const DftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<DftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    return complex2d<DftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
 }
-template <bool Inv>
+template <bool Inv, class Chk>
 StatusCode dftC_I(Complex32fc* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<DftFamily, Inv>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+    return complex2d<DftFamily, Inv, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
 }
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode dftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const DftSpec2D* pSpec,
                 u8* pBuffer) {
-    if constexpr (P == 1) return realC1<DftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-    else return realMulti<DftFamily, Inv, P, K>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    if constexpr (P == 1) return realC1<DftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    else return realMulti<DftFamily, Inv, P, K, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
 }
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode dftR_I(float* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
-    return dftR<Inv, P, K>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+    return dftR<Inv, P, K, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
 }
 
 }  // namespace zot::xform

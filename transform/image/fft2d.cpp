@@ -75,9 +75,8 @@ bool FftFamily::valid(const Spec& s) {
            fft1Valid(s.colComplex, fft::kIdComplex, s.orderY);
 }
 
-StatusCode fftGetSize2D(int ox, int oy, int flag, int hint, int* pSpec, int* pInit, int* pWork,
-                        bool real) {
-    if (!pSpec || !pInit || !pWork) return StatusNullPointer;
+StatusCode fftGetSize2DChecked(int ox, int oy, int flag, int hint, int* pSpec, int* pInit, int* pWork,
+                               bool real) {
     s64 spec, init, work;
     Sizes x, y, cy;
     ZOT_TRY(sizes(ox, oy, flag, hint, real, nullptr, false, &spec, &init, &work, &x, &y, &cy));
@@ -88,9 +87,7 @@ StatusCode fftGetSize2D(int ox, int oy, int flag, int hint, int* pSpec, int* pIn
     return StatusOk;
 }
 
-StatusCode fftInit2D(int ox, int oy, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
-    if (static_cast<unsigned>(ox) > 30 || static_cast<unsigned>(oy) > 30) return StatusBadFftOrder;
-    if (!pSpecMem) return StatusNullPointer;
+StatusCode fftInit2DChecked(int ox, int oy, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
     // Every refusal of the size query, and a missing initialisation buffer, before the block is
     // touched: a request the query refuses writes nothing.
     s64 specBytes, initBytes, work;

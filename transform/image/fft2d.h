@@ -72,30 +72,49 @@ struct FftFamily {
     }
 };
 
-StatusCode fftGetSize2D(int orderX, int orderY, int flag, int hint, int* pSpecSize,
-                        int* pInitSize, int* pWorkSize, bool real);
-StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf,
-                     bool real);
+// The size query and the initialiser once the arguments passed the checks below; the orders and
+// flag go on to the one-dimensional queries, whose statuses they return.
+StatusCode fftGetSize2DChecked(int orderX, int orderY, int flag, int hint, int* pSpecSize, int* pInitSize,
+                               int* pWorkSize, bool real);
+StatusCode fftInit2DChecked(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+
+template <class Chk>
+StatusCode fftGetSize2D(int orderX, int orderY, int flag, int hint, int* pSpecSize, int* pInitSize,
+                        int* pWorkSize, bool real) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pInitSize, pWorkSize};
+    if (StatusCode st = Chk::run(a)) return st;
+    return fftGetSize2DChecked(orderX, orderY, flag, hint, pSpecSize, pInitSize, pWorkSize, real);
+}
+// The initialiser: orders outside 0 .. 30 before the specification's memory.
+template <class Chk>
+StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
+    engine::CheckArgsMany a;
+    a.order = static_cast<unsigned>(orderX) <= 30 && static_cast<unsigned>(orderY) <= 30;
+    a.spec = {pSpecMem};
+    if (StatusCode st = Chk::run(a)) return st;
+    return fftInit2DChecked(orderX, orderY, flag, hint, pSpecMem, pInitBuf, real);
+}
 
 // The entries: out of place, and in place as the out-of-place form with the image as both.
-template <bool Inv>
+template <bool Inv, class Chk>
 StatusCode fftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
                 const FftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<FftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    return complex2d<FftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
 }
-template <bool Inv>
+template <bool Inv, class Chk>
 StatusCode fftC_I(Complex32fc* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<FftFamily, Inv>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+    return complex2d<FftFamily, Inv, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
 }
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode fftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const FftSpec2D* pSpec,
                 u8* pBuffer) {
-    if constexpr (P == 1) return realC1<FftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-    else return realMulti<FftFamily, Inv, P, K>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    if constexpr (P == 1) return realC1<FftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    else return realMulti<FftFamily, Inv, P, K, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
 }
-template <bool Inv, int P, int K>
+template <bool Inv, int P, int K, class Chk>
 StatusCode fftR_I(float* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
-    return fftR<Inv, P, K>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+    return fftR<Inv, P, K, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
 }
 
 }  // namespace zot::xform

@@ -52,6 +52,7 @@
 
 #include "transform/fft/batch.h"
 #include "transform/fft/bitrev.h"
+#include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -250,15 +251,19 @@ void scatter(void* base, s64 step, s64 len, const s64* off, int n, const T* plan
 // 64) null (-8), identifying value or a header the family does not recognise as built (-17),
 // source or destination null (-8), a step below 1 (-14), a null work buffer (-8; every built
 // specification records a work size).
-template <class Fam, class Spec = typename Fam::Spec>
+// The identifying value and the header's state are the specification's contents: the order
+// names them Values, and they are read once the specification is known to be there.
+template <class Fam, class Chk, class Spec = typename Fam::Spec>
 StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const void* dst,
                   int srcStep, int dstStep, const void* buffer, const Spec** spec) {
     const Spec* s = reinterpret_cast<const Spec*>(fft::align64(const_cast<void*>(pSpec)));
-    if (!s) return StatusNullPointer;
-    if (s->id != id || !Fam::valid(*s)) return StatusSpecMismatch;
-    if (!src || !dst) return StatusNullPointer;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    if (!buffer) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.spec = {s};
+    a.pointers = {src, dst};
+    a.steps = {srcStep, dstStep};
+    a.buffer = {buffer};
+    const auto built = [&] { return s->id != id || !Fam::valid(*s) ? StatusSpecMismatch : StatusOk; };
+    ZOT_TRY(Chk::run(a, engine::NoCheck{}, built));
     *spec = s;
     return StatusOk;
 }
@@ -323,11 +328,11 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
 
 // --- Complex images ---
 
-template <class Fam, bool Inv>
+template <class Fam, bool Inv, class Chk>
 StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
                      const void* pSpec, u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks<Fam>(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY((checks<Fam, Chk>(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp)));
     auto call = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
         return Inv ? Fam::cInv(s, d, spec1, w) : Fam::cFwd(s, d, spec1, w);
     };
@@ -416,11 +421,11 @@ StatusCode packedPairs(s64 W, s64 H, F&& run) {
     return StatusOk;
 }
 
-template <class Fam, bool Inv>
+template <class Fam, bool Inv, class Chk>
 StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
                   u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks<Fam>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY((checks<Fam, Chk>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp)));
     auto rcall = [](const float* s, float* d, const void* spec1, u8* w) {
         return Inv ? Fam::rInv(s, d, spec1, w) : Fam::rFwd(s, d, spec1, w);
     };
@@ -501,11 +506,11 @@ void mergeRow(const float* planes, s64 W, char* row) {
 
 // --- Real images of P floats per pixel, K of them transformed (C3: 3, 3; C4: 4, 4; AC4: 4, 3) ---
 
-template <class Fam, bool Inv, int P, int K>
+template <class Fam, bool Inv, int P, int K, class Chk>
 StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
                      u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks<Fam>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY((checks<Fam, Chk>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp)));
     auto rcall = [](float* v, const void* spec1, u8* w) {
         return Inv ? Fam::rInv(v, v, spec1, w) : Fam::rFwd(v, v, spec1, w);
     };

@@ -450,9 +450,18 @@ void dct8x8_to4x4_16s(const s16* src, s16* dst) {
 
 // --- Entries ----------------------------------------------------------------------------------
 
-template <Blk K, class T>
+// The block's pointers and, for the forms with one, the row step.
+template <class Chk>
+StatusCode checked(const void* src, const void* dst, int step = 1) {
+    engine::CheckArgsMany a;
+    a.pointers = {src, dst};
+    a.steps = {step};
+    return Chk::run(a);
+}
+
+template <Blk K, class T, class Chk>
 StatusCode block(const T* src, T* dst) {
-    if (!src || !dst) return StatusNullPointer;
+    if (StatusCode st = checked<Chk>(src, dst)) return st;
     if constexpr (K == Blk::Fwd32) dct8x8_fwd_32f(src, dst);
     else if constexpr (K == Blk::Inv32) dct8x8_inv_32f(src, dst);
     else if constexpr (K == Blk::Fwd16) dct8x8_fwd_16s(src, dst);
@@ -465,10 +474,9 @@ StatusCode block(const T* src, T* dst) {
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode fwd_r(const T* src, int srcStep, s16* dst) {
-    if (!src || !dst) return StatusNullPointer;
-    if (srcStep < 1) return StatusBadStep;
+    if (StatusCode st = checked<Chk>(src, dst, srcStep)) return st;
     s16 b[64];
     for (int i = 0; i < 8; ++i) {
         T row[8];
@@ -479,9 +487,9 @@ StatusCode fwd_r(const T* src, int srcStep, s16* dst) {
     return StatusOk;
 }
 
+template <class Chk>
 StatusCode fwd_ls(const u8* src, int srcStep, s16* dst, int levelShift) {
-    if (!src || !dst) return StatusNullPointer;
-    if (srcStep < 1) return StatusBadStep;
+    if (StatusCode st = checked<Chk>(src, dst, srcStep)) return st;
     const u16 l = static_cast<u16>(levelShift);
     s16 b[64];
     for (int i = 0; i < 8; ++i)
@@ -491,10 +499,9 @@ StatusCode fwd_ls(const u8* src, int srcStep, s16* dst, int levelShift) {
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode inv_r(const s16* src, T* dst, int dstStep) {
-    if (!src || !dst) return StatusNullPointer;
-    if (dstStep < 1) return StatusBadStep;
+    if (StatusCode st = checked<Chk>(src, dst, dstStep)) return st;
     s16 b[64];
     dct8x8_inv_16s<Inv16::Full>(src, b);
     for (int i = 0; i < 8; ++i) {
@@ -511,10 +518,10 @@ StatusCode inv_r(const s16* src, T* dst, int dstStep) {
     return StatusOk;
 }
 
+template <class Chk>
 StatusCode inv_ls_clip(const s16* src, u8* dst, int dstStep, int levelShift, int clipMin,
                        int clipMax) {
-    if (!src || !dst) return StatusNullPointer;
-    if (dstStep < 1) return StatusBadStep;
+    if (StatusCode st = checked<Chk>(src, dst, dstStep)) return st;
     alignas(16) s16 b[64];
     dct8x8_inv_16s<Inv16::Full>(src, b);
     const u16 l = static_cast<u16>(levelShift);
@@ -534,11 +541,6 @@ StatusCode inv_ls_clip(const s16* src, u8* dst, int dstStep, int levelShift, int
     }
     return StatusOk;
 }
-
-template StatusCode fwd_r<s16>(const s16*, int, s16*);
-template StatusCode fwd_r<u8>(const u8*, int, s16*);
-template StatusCode inv_r<s16>(const s16*, s16*, int);
-template StatusCode inv_r<u8>(const s16*, u8*, int);
 
 }  // namespace zot::spectra
 

@@ -4,6 +4,7 @@
 // and the entry forms with a row step, level shift and clipping.
 #pragma once
 
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 
 namespace zot::spectra {
@@ -20,18 +21,20 @@ void dct8x8_inv_16s(const s16* src, s16* dst);
 void dct8x8_to2x2_16s(const s16* src, s16* dst);
 void dct8x8_to4x4_16s(const s16* src, s16* dst);
 
-// Entries.
+// Entries; Chk: their argument checks (the pointers, and the step of the forms with one).
 enum class Blk { Fwd32, Inv32, Fwd16, Inv16, Inv2x2, Inv4x4, InvA10, To2x2, To4x4 };
-template <Blk K, class T>
+template <Blk K, class T, class Chk>
 StatusCode block(const T* src, T* dst);
-template <Blk K, class T>
-StatusCode block_i(T* srcdst) { return block<K, T>(srcdst, srcdst); }
+template <Blk K, class T, class Chk>
+StatusCode block_i(T* srcdst) { return block<K, T, Chk>(srcdst, srcdst); }
 
-template <class T>
+template <class T, class Chk>
 StatusCode fwd_r(const T* src, int srcStep, s16* dst);
+template <class Chk>
 StatusCode fwd_ls(const u8* src, int srcStep, s16* dst, int levelShift);
-template <class T>
+template <class T, class Chk>
 StatusCode inv_r(const s16* src, T* dst, int dstStep);
+template <class Chk>
 StatusCode inv_ls_clip(const s16* src, u8* dst, int dstStep, int levelShift, int clipMin,
                        int clipMax);
 

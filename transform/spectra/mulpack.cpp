@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/spectra/pack.h"
 #include "simd/lanes.h"
 
@@ -119,18 +120,21 @@ void mulpack_kernel(const f32* A, s64 as, const f32* B, s64 bs, f32* D, s64 ds, 
 }
 
 namespace {
-inline StatusCode checks_ir(const void* s, int ss, const void* sd, int sds, ImageSize size) {
-    if (!s || !sd) return StatusNullPointer;
-    if (ss < 1 || sds < 1) return StatusBadStep;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
-    return StatusOk;
+template <class Chk>
+inline StatusCode checks(std::initializer_list<const void*> pointers, std::initializer_list<s64> steps,
+                         ImageSize size) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    a.steps = steps;
+    a.sizes = {size.width, size.height};
+    return Chk::run(a);
 }
 }  // namespace
 
 // In place: SD <- SD x S, or conj(SD) x S = S x conj(SD).
-template <bool Conj, int C, bool AC4>
+template <bool Conj, int C, bool AC4, class Chk>
 StatusCode mulpack_ir(const f32* pSrc, int srcStep, f32* pSrcDst, int srcDstStep, ImageSize size) {
-    if (StatusCode st = checks_ir(pSrc, srcStep, pSrcDst, srcDstStep, size)) return st;
+    if (StatusCode st = checks<Chk>({pSrc, pSrcDst}, {srcStep, srcDstStep}, size)) return st;
     if constexpr (Conj)
         mulpack_kernel<true, C, AC4>(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep, size);
     else
@@ -139,7 +143,7 @@ StatusCode mulpack_ir(const f32* pSrc, int srcStep, f32* pSrcDst, int srcDstStep
     return StatusOk;
 }
 
-template <bool Conj, int C, bool AC4>
+template <bool Conj, int C, bool AC4, class Chk>
 StatusCode mulpack_r(const f32* pSrc1, int src1Step, const f32* pSrc2, int src2Step, f32* pDst,
                      int dstStep, ImageSize size) {
     // A destination equal to a source with the same step: the in-place checks on the other
@@ -150,11 +154,9 @@ StatusCode mulpack_r(const f32* pSrc1, int src1Step, const f32* pSrc2, int src2S
     if (is1 || is2) {
         const f32* other = is1 ? pSrc2 : pSrc1;
         const int ostep = is1 ? src2Step : src1Step;
-        if (StatusCode st = checks_ir(other, ostep, pDst, dstStep, size)) return st;
-    } else {
-        if (!pSrc1 || !pSrc2 || !pDst) return StatusNullPointer;
-        if (src1Step < 1 || src2Step < 1 || dstStep < 1) return StatusBadStep;
-        if (size.width < 1 || size.height < 1) return StatusBadSize;
+        if (StatusCode st = checks<Chk>({other, pDst}, {ostep, dstStep}, size)) return st;
+    } else if (StatusCode st = checks<Chk>({pSrc1, pSrc2, pDst}, {src1Step, src2Step, dstStep}, size)) {
+        return st;
     }
     mulpack_kernel<Conj, C, AC4>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, size);
     return StatusOk;

@@ -5,6 +5,7 @@
 // each row of the extended spectrum assembled in the caller's work row, then one run of the
 // formula over its 3 W elements.
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/spectra/pack.h"
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/roots.h"
@@ -21,21 +22,25 @@ inline StatusCode row_call(Polar op, const Complex32fc* s, f32* d, int n) {
     return op == Polar::Magnitude ? rows::magnitude_cplx(s, d, n)
                                   : rows::phase_cplx(s, d, n);
 }
-// Elements of a row, 64-bit; a row beyond 31 bits is refused.
-inline bool row_len(ImageSize size, int C, int* n) {
-    const s64 v = s64(size.width) * C;
-    *n = int(v);
-    return fits31(v);
+// The checks of an image of C-element pixels: its pointers, the size, the steps, and a row of
+// more than 2^31 - 1 elements.
+template <class Chk>
+inline StatusCode checked(std::initializer_list<const void*> pointers, const void* buffer, ImageSize size,
+                          int C, int srcStep, int dstStep) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    a.buffer = {buffer};
+    a.sizes = {size.width, size.height};
+    a.steps = {srcStep, dstStep};
+    a.rows = {s64(size.width) * C};
+    return Chk::run(a);
 }
 }  // namespace
 
-template <Polar Op, int C>
+template <Polar Op, int C, class Chk>
 StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roiSize) {
-    if (!pSrc || !pDst) return StatusNullPointer;
-    if (roiSize.width < 1 || roiSize.height < 1) return StatusBadSize;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    int n;
-    if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
+    if (StatusCode st = checked<Chk>({pSrc, pDst}, nullptr, roiSize, C, srcStep, dstStep)) return st;
+    const int n = roiSize.width * C;
     StatusCode first = StatusOk;
     for (s64 y = 0; y < roiSize.height; ++y) {
         const StatusCode st = row_call(Op, row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
@@ -44,14 +49,12 @@ StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, I
     return first;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode polar_to_cart(const f32* pSrcMagn, const f32* pSrcPhase, int srcStep, ImageSize roiSize,
                          Complex32fc* pDst, int dstStep) {
-    if (!pSrcMagn || !pSrcPhase || !pDst) return StatusNullPointer;
-    if (roiSize.width < 1 || roiSize.height < 1) return StatusBadSize;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    int n;
-    if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
+    if (StatusCode st = checked<Chk>({pSrcMagn, pSrcPhase, pDst}, nullptr, roiSize, C, srcStep, dstStep))
+        return st;
+    const int n = roiSize.width * C;
     StatusCode first = StatusOk;
     for (s64 y = 0; y < roiSize.height; ++y) {
         const StatusCode st = rows::polar_to_cart(
@@ -143,14 +146,11 @@ void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 
 }
 }  // namespace
 
-template <Polar Op, int C>
+template <Polar Op, int C, class Chk>
 StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roiSize,
                       u8* pBuffer) {
-    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
-    if (roiSize.width < 1 || roiSize.height < 1) return StatusBadSize;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    int n;
-    if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
+    if (StatusCode st = checked<Chk>({pSrc, pDst}, pBuffer, roiSize, C, srcStep, dstStep)) return st;
+    const int n = roiSize.width * C;
     const PackShape s{roiSize.width, roiSize.height};
     auto by_op = [&](auto&& runs) {
         if constexpr (C == 1) {
@@ -173,12 +173,15 @@ StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, Imag
 }
 
 // 8 W C + 64 bytes: one extended row and the alignment slack.
+template <class Chk>
 StatusCode polar_pack_buffer_size(int numChannels, ImageSize roiSize, int* pBufferSize) {
-    if (!pBufferSize) return StatusNullPointer;
-    if (roiSize.width < 1) return StatusBadSize;
-    if (numChannels != 1 && numChannels != 3) return StatusBadChannelCount;
     const s64 bytes = 8 * s64(roiSize.width) * numChannels + 64;
-    if (!fits31(bytes)) return StatusSizeOverflow;
+    engine::CheckArgsMany a;
+    a.pointers = {pBufferSize};
+    a.sizes = {roiSize.width};
+    a.channels = numChannels == 1 || numChannels == 3;
+    a.rows = {bytes};
+    if (StatusCode st = Chk::run(a)) return st;
     *pBufferSize = int(bytes);
     return StatusOk;
 }

@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/image/seal.h"
 #include "simd/lanes.h"
 
@@ -512,6 +513,29 @@ inline bool fwd_set_ok(int C, const FwdSet* s) {
     return s && row_down2_check(C, s->row) && col_check(s->col) && s->anchor >= 0 && s->left >= 0;
 }
 
+// The filters' lengths and anchors as the checks' Values.
+inline auto filters_of(int lenLow, int anchorLow, int lenHigh, int anchorHigh) {
+    return [=] {
+        StatusCode st = StatusOk;
+        filters_ok(nullptr, lenLow, anchorLow, nullptr, lenHigh, anchorHigh, &st);
+        return st;
+    };
+}
+
+// The checks of the transforms: the specification and the buffer, the specification's contents
+// (Values, read once the pointer is known to be set), the images, the size, the steps.
+template <class Chk, class Contents>
+inline StatusCode transform_checks(const void* pSpec, const void* pBuffer, engine::Few<const void*> images,
+                                   ImageSize size, engine::Few<s64> steps, Contents contents) {
+    engine::CheckArgsMany a;
+    a.spec = {pSpec};
+    a.buffer = {pBuffer};
+    a.pointers = images;
+    a.sizes = {size.width, size.height};
+    a.steps = steps;
+    return Chk::run(a, engine::NoCheck{}, contents);
+}
+
 inline StatusCode store_sizes(s64 spec, s64 buffer, int* pSpecSize, int* pBufferSize) {
     if (!fits31(spec) || !fits31(buffer)) return StatusSizeOverflow;
     *pSpecSize = int(spec);
@@ -521,12 +545,14 @@ inline StatusCode store_sizes(s64 spec, s64 buffer, int* pSpecSize, int* pBuffer
 
 }  // namespace
 
+template <class Chk>
 StatusCode wt_fwd_get_size(int numChannels, int lenLow, int anchorLow, int lenHigh,
                            int anchorHigh, int* pSpecSize, int* pBufferSize) {
-    if (!pSpecSize || !pBufferSize) return StatusNullPointer;
-    if (numChannels != 1 && numChannels != 3) return StatusBadChannelCount;
-    StatusCode st;
-    if (!filters_ok(nullptr, lenLow, anchorLow, nullptr, lenHigh, anchorHigh, &st)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pBufferSize};
+    a.channels = numChannels == 1 || numChannels == 3;
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, filters_of(lenLow, anchorLow, lenHigh, anchorHigh)))
+        return st;
     const int C = numChannels;
     const s64 spec = row_down2_size(C, lenLow) + 16 + 16 * s64(lenLow) +
                      row_down2_size(C, lenHigh) + 16 + 16 * s64(lenHigh) + 128;
@@ -536,12 +562,13 @@ StatusCode wt_fwd_get_size(int numChannels, int lenLow, int anchorLow, int lenHi
     return store_sizes(spec, r32(row) + row + 16, pSpecSize, pBufferSize);
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode wt_fwd_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int anchorLow,
                        const f32* pTapsHigh, int lenHigh, int anchorHigh) {
-    if (!pSpec || !pTapsLow || !pTapsHigh) return StatusNullPointer;
-    StatusCode st;
-    if (!filters_ok(pTapsLow, lenLow, anchorLow, pTapsHigh, lenHigh, anchorHigh, &st)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pTapsLow, pTapsHigh};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, filters_of(lenLow, anchorLow, lenHigh, anchorHigh)))
+        return st;
     u8* base = reinterpret_cast<u8*>(pSpec);
     FwdHeader h{};
     h.id = C == 1 ? 48 : 50;
@@ -569,21 +596,21 @@ StatusCode wt_fwd_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int 
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32* pDstLH,
                   int dstStepLH, f32* pDstHL, int dstStepHL, f32* pDstHH, int dstStepHH,
                   ImageSize dstRoiSize, const WaveletSpec* pSpec, f32* pBuffer) {
-    const bool images_null = !pSrc || !pDstLL || !pDstLH || !pDstHL || !pDstHH;
-    if (!pSpec || !pBuffer || (C == 1 && images_null)) return StatusNullPointer;
     FwdHeader h;
-    std::memcpy(&h, pSpec, sizeof h);
-    if (h.id != (C == 1 ? 48u : 50u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
-    if (!fwd_set_ok(C, h.low) || !fwd_set_ok(C, h.high) || h.left < 0 || h.right < -1)
-        return StatusSpecMismatch;
-    if (images_null) return StatusNullPointer;
-    if (dstRoiSize.width < 1 || dstRoiSize.height < 1) return StatusBadSize;
-    if (srcStep < 1 || dstStepLL < 1 || dstStepLH < 1 || dstStepHL < 1 || dstStepHH < 1)
-        return StatusBadStep;
+    const auto built = [&] {
+        std::memcpy(&h, pSpec, sizeof h);
+        if (h.id != (C == 1 ? 48u : 50u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
+        if (!fwd_set_ok(C, h.low) || !fwd_set_ok(C, h.high) || h.left < 0 || h.right < -1)
+            return StatusSpecMismatch;
+        return StatusOk;
+    };
+    if (StatusCode st = transform_checks<Chk>(pSpec, pBuffer, {pSrc, pDstLL, pDstLH, pDstHL, pDstHH}, dstRoiSize,
+                                              {srcStep, dstStepLL, dstStepLH, dstStepHL, dstStepHH}, built))
+        return st;
 
     const FwdSet& lo = *h.low;
     const FwdSet& hi = *h.high;
@@ -933,12 +960,14 @@ inline s64 extent_sum(int n, int a) { return (s64(n) - 1 - a) / 2 + (s64(a) + 1)
 
 }  // namespace
 
+template <class Chk>
 StatusCode wt_inv_get_size(int numChannels, int lenLow, int anchorLow, int lenHigh,
                            int anchorHigh, int* pSpecSize, int* pBufferSize) {
-    if (!pSpecSize || !pBufferSize) return StatusNullPointer;
-    if (numChannels != 1 && numChannels != 3) return StatusBadChannelCount;
-    StatusCode st;
-    if (!filters_ok(nullptr, lenLow, anchorLow, nullptr, lenHigh, anchorHigh, &st)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpecSize, pBufferSize};
+    a.channels = numChannels == 1 || numChannels == 3;
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, filters_of(lenLow, anchorLow, lenHigh, anchorHigh)))
+        return st;
     const int C = numChannels;
     auto S = [&](int n) { return row_up2_size(C, n) + 32 + 16 * s64(n); };
     const s64 spec = (C == 1 ? 224 : 240) + S(lenLow) + S(lenHigh);
@@ -947,12 +976,13 @@ StatusCode wt_inv_get_size(int numChannels, int lenLow, int anchorLow, int lenHi
     return store_sizes(spec, r32(b1) + b2 + 16, pSpecSize, pBufferSize);
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode wt_inv_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int anchorLow,
                        const f32* pTapsHigh, int lenHigh, int anchorHigh) {
-    if (!pSpec || !pTapsLow || !pTapsHigh) return StatusNullPointer;
-    StatusCode st;
-    if (!filters_ok(pTapsLow, lenLow, anchorLow, pTapsHigh, lenHigh, anchorHigh, &st)) return st;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pTapsLow, pTapsHigh};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, filters_of(lenLow, anchorLow, lenHigh, anchorHigh)))
+        return st;
     u8* base = reinterpret_cast<u8*>(pSpec);
     InvHeader h{};
     h.id = C == 1 ? 49 : 51;
@@ -992,20 +1022,21 @@ StatusCode wt_inv_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int 
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcStepLH,
                   const f32* pSrcHL, int srcStepHL, const f32* pSrcHH, int srcStepHH,
                   ImageSize srcRoiSize, f32* pDst, int dstStep, const WaveletSpec* pSpec,
                   u8* pBuffer) {
-    if (!pSpec || !pBuffer) return StatusNullPointer;
     InvHeader h;
-    std::memcpy(&h, pSpec, sizeof h);
-    if (h.id != (C == 1 ? 49u : 51u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
-    if (!inv_set_ok(C, h.low) || !inv_set_ok(C, h.high)) return StatusSpecMismatch;
-    if (!pDst || !pSrcLL || !pSrcLH || !pSrcHL || !pSrcHH) return StatusNullPointer;
-    if (srcRoiSize.width < 1 || srcRoiSize.height < 1) return StatusBadSize;
-    if (srcStepLL < 1 || srcStepLH < 1 || srcStepHL < 1 || srcStepHH < 1 || dstStep < 1)
-        return StatusBadStep;
+    const auto built = [&] {
+        std::memcpy(&h, pSpec, sizeof h);
+        if (h.id != (C == 1 ? 49u : 51u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
+        if (!inv_set_ok(C, h.low) || !inv_set_ok(C, h.high)) return StatusSpecMismatch;
+        return StatusOk;
+    };
+    if (StatusCode st = transform_checks<Chk>(pSpec, pBuffer, {pDst, pSrcLL, pSrcLH, pSrcHL, pSrcHH}, srcRoiSize,
+                                              {srcStepLL, srcStepLH, srcStepHL, srcStepHH, dstStep}, built))
+        return st;
 
     const InvSet& lo = *h.low;
     const InvSet& hi = *h.high;

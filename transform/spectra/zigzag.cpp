@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 
 namespace zot::spectra {
@@ -43,9 +44,11 @@ constexpr Pick<Forward> kPick{};
 
 // Both halves of the block are read before either is written (the source may be the
 // destination); each half of the output is one two-source word permutation.
-template <bool Forward>
+template <bool Forward, class Chk>
 StatusCode zigzag(const s16* src, s16* dst) {
-    if (!src || !dst) return StatusNullPointer;
+    engine::CheckArgsMany args;
+    args.pointers = {src, dst};
+    if (StatusCode st = Chk::run(args)) return st;
     const __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 32);
     const __m512i lo = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w), b);
     const __m512i hi = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w + 32), b);

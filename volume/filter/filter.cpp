@@ -492,14 +492,6 @@ void run(const Lay& lay, int srcStep, int dstStep, VolumeSize roi, const s32* ke
     pair_method<0>(lay, ssE, dsE, P, taps, flush, N);
 }
 
-StatusCode check_sizes(VolumeSize roi, VolumeSize ks, int divisor) {
-    if (roi.width < 1 || roi.height < 1 || roi.depth < 1 || ks.width < 1 || ks.height < 1 ||
-        ks.depth < 1 || divisor == 0)
-        return StatusBadSize;
-    if (buffer_bytes(roi, ks) < 0) return StatusSizeOverflow;
-    return StatusOk;
-}
-
 }  // namespace
 
 s64 buffer_bytes(VolumeSize roi, VolumeSize ks) {
@@ -510,42 +502,26 @@ s64 buffer_bytes(VolumeSize roi, VolumeSize ks) {
     return fits31(size) ? size : -1;
 }
 
-StatusCode buffer_size(VolumeSize roi, VolumeSize ks, int channels, int* size) {
-    if (!size) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1 || roi.depth < 1 || ks.width < 1 || ks.height < 1 || ks.depth < 1)
-        return StatusBadSize;
-    if (channels != 1) return StatusBadChannelCount;
-    const s64 bytes = buffer_bytes(roi, ks);
-    if (bytes < 0) return StatusSizeOverflow;
-    *size = int(bytes);
-    return StatusOk;
+bool planes_present(const void* call) {
+    const PlanesOf& p = *static_cast<const PlanesOf*>(call);
+    const s64 first = -(s64(p.ks.depth) - 1 - p.anchor.z), last = s64(p.roi.depth) - 1 + p.anchor.z;
+    for (s64 k = first; k <= last; ++k)
+        if (!p.src[k]) return false;
+    for (s64 z = 0; z < p.roi.depth; ++z)
+        if (!p.dst[z]) return false;
+    return true;
 }
 
-StatusCode filter_v(const s16* src, int srcStep, int srcPlaneStep, s16* dst, int dstStep,
-                    int dstPlaneStep, VolumeSize roi, const s32* kernel, VolumeSize ks,
-                    VolumePoint anchor, int divisor, u8* buf) {
-    if (!src || !dst || !kernel || !buf) return StatusNullPointer;
-    if (const StatusCode st = check_sizes(roi, ks, divisor)) return st;
+void filter_v_checked(const s16* src, int srcStep, int srcPlaneStep, s16* dst, int dstStep, int dstPlaneStep,
+                      VolumeSize roi, const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf) {
     const LayV lay{reinterpret_cast<const char*>(src), srcPlaneStep, reinterpret_cast<char*>(dst), dstPlaneStep};
     run(lay, srcStep, dstStep, roi, kernel, ks, anchor, divisor, buf);
-    return StatusOk;
 }
 
-StatusCode filter_pv(const s16* const* src, int srcStep, s16* const* dst, int dstStep,
-                     VolumeSize roi, const s32* kernel, VolumeSize ks, VolumePoint anchor,
-                     int divisor, u8* buf) {
-    if (!src || !dst || !kernel || !buf) return StatusNullPointer;
-    if (const StatusCode st = check_sizes(roi, ks, divisor)) return st;
-    // Every plane pointer the call reads: source planes -(kd - 1 - az) .. D - 1 + az, destination
-    // planes 0 .. D - 1.
-    const s64 first = -(s64(ks.depth) - 1 - anchor.z), last = s64(roi.depth) - 1 + anchor.z;
-    for (s64 k = first; k <= last; ++k)
-        if (!src[k]) return StatusNullPointer;
-    for (s64 z = 0; z < roi.depth; ++z)
-        if (!dst[z]) return StatusNullPointer;
+void filter_pv_checked(const s16* const* src, int srcStep, s16* const* dst, int dstStep, VolumeSize roi,
+                       const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf) {
     const LayPV lay{src, dst};
     run(lay, srcStep, dstStep, roi, kernel, ks, anchor, divisor, buf);
-    return StatusOk;
 }
 
 }  // namespace zot::vol

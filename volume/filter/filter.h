@@ -26,6 +26,7 @@
 // rounding mode; every narrowing saturates correctly whatever the magnitude.
 #pragma once
 
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 #include "zotip/volume.h"
@@ -36,14 +37,65 @@ namespace zot::vol {
 // bytes, in 64-bit arithmetic; negative when it does not fit in 31 bits.
 s64 buffer_bytes(VolumeSize roi, VolumeSize ks);
 
-StatusCode buffer_size(VolumeSize roi, VolumeSize ks, int channels, int* size);
+// The filter of arguments that passed the checks.
+void filter_v_checked(const s16* src, int srcStep, int srcPlaneStep, s16* dst, int dstStep, int dstPlaneStep,
+                      VolumeSize roi, const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf);
+void filter_pv_checked(const s16* const* src, int srcStep, s16* const* dst, int dstStep, VolumeSize roi,
+                       const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf);
 
-StatusCode filter_v(const s16* src, int srcStep, int srcPlaneStep, s16* dst, int dstStep,
-                    int dstPlaneStep, VolumeSize roi, const s32* kernel, VolumeSize ks,
-                    VolumePoint anchor, int divisor, u8* buf);
+// The plane pointers of a planar call; planes_present is true when every one the call reads is
+// set: source planes -(kd - 1 - az) .. D - 1 + az, destination planes 0 .. D - 1.
+struct PlanesOf {
+    const s16* const* src;
+    s16* const* dst;
+    VolumeSize roi, ks;
+    VolumePoint anchor;
+};
+bool planes_present(const void* call);
 
-StatusCode filter_pv(const s16* const* src, int srcStep, s16* const* dst, int dstStep,
-                     VolumeSize roi, const s32* kernel, VolumeSize ks, VolumePoint anchor,
-                     int divisor, u8* buf);
+// The checks every form makes: the pointers, the work buffer, the sizes, a divisor of 0 (-6 with
+// the sizes), the work buffer's size beyond 31 bits; the planar form then its plane pointers.
+inline engine::CheckArgsMany filter_args(engine::Few<const void*> pointers, engine::Few<const void*> buffer,
+                                         VolumeSize roi, VolumeSize ks) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    a.buffer = buffer;
+    a.sizes = {roi.width, roi.height, roi.depth, ks.width, ks.height, ks.depth};
+    a.rows = {buffer_bytes(roi, ks)};
+    return a;
+}
+inline auto divisor_of(int divisor) {
+    return [divisor] { return divisor == 0 ? StatusBadSize : StatusOk; };
+}
+
+template <class Chk>
+StatusCode buffer_size(VolumeSize roi, VolumeSize ks, int channels, int* size) {
+    engine::CheckArgsMany a = filter_args({size}, {}, roi, ks);
+    a.channels = channels == 1;
+    if (const StatusCode st = Chk::run(a)) return st;
+    *size = int(buffer_bytes(roi, ks));
+    return StatusOk;
+}
+
+template <class Chk>
+StatusCode filter_v(const s16* src, int srcStep, int srcPlaneStep, s16* dst, int dstStep, int dstPlaneStep,
+                    VolumeSize roi, const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf) {
+    const engine::CheckArgsMany a = filter_args({src, dst, kernel}, {buf}, roi, ks);
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, divisor_of(divisor))) return st;
+    filter_v_checked(src, srcStep, srcPlaneStep, dst, dstStep, dstPlaneStep, roi, kernel, ks, anchor, divisor, buf);
+    return StatusOk;
+}
+
+template <class Chk>
+StatusCode filter_pv(const s16* const* src, int srcStep, s16* const* dst, int dstStep, VolumeSize roi,
+                     const s32* kernel, VolumeSize ks, VolumePoint anchor, int divisor, u8* buf) {
+    engine::CheckArgsMany a = filter_args({src, dst, kernel}, {buf}, roi, ks);
+    const PlanesOf planes{src, dst, roi, ks, anchor};
+    a.planes = &planes_present;
+    a.planes_of = &planes;
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, divisor_of(divisor))) return st;
+    filter_pv_checked(src, srcStep, dst, dstStep, roi, kernel, ks, anchor, divisor, buf);
+    return StatusOk;
+}
 
 }  // namespace zot::vol

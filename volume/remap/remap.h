@@ -33,6 +33,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/remap/slice.h"
@@ -83,14 +84,6 @@ inline RowFn<T, L> row_fn(int code) {
     return method_row(code, [](auto k) -> RowFn<T, L> { return &row<T, decltype(k)::value, L>; });
 }
 
-// The checks up to the method; 0 when they pass.
-inline StatusCode check_sizes(VolumeSize s, VolumeCuboid r, VolumeSize d) {
-    if (s.width < 1 || s.height < 1 || s.depth < 1 || bad_cuboid(r) || d.width < 1 || d.height < 1 ||
-        d.depth < 1)
-        return StatusBadSize;
-    return StatusOk;
-}
-
 // The checks after the image hand-off; 0 when the volume path runs, with the clipped box and the
 // lowered method.
 template <class T>
@@ -109,13 +102,18 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid r, VolumeSize d, int code, 
 // volume path with the clipped box and the lowered method: the vector rows over the block source
 // block(&b) gives (false: none) when the source's reach fits them, else the scalar rows over src.
 // mapRow(k, j, a) is row j of plane k of the map of axis a, dstRow(k, j) the destination row.
-template <class T, class L, class Slice, class BlockOf, class MapRow, class DstRow>
-StatusCode remap_layout(bool pointers, VolumeSize srcVolume, VolumeCuboid srcRoi, VolumeSize dstVolume,
-                        int interpolation, Slice slice, const L& src, BlockOf block, MapRow mapRow,
-                        DstRow dstRow) {
-    if (!pointers) return StatusNullPointer;
-    if (const StatusCode st = check_sizes(srcVolume, srcRoi, dstVolume)) return st;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
+template <class T, class Chk, class L, class Slice, class BlockOf, class MapRow, class DstRow>
+StatusCode remap_layout(engine::Few<const void*> pointers, VolumeSize srcVolume, VolumeCuboid srcRoi,
+                        VolumeSize dstVolume, int interpolation, Slice slice, const L& src, BlockOf block,
+                        MapRow mapRow, DstRow dstRow) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    const VolumeSize &sv = srcVolume, &dv = dstVolume;
+    const VolumeCuboid& sr = srcRoi;
+    a.sizes = {sv.width, sv.height, sv.depth, sr.width, sr.height, sr.depth, dv.width, dv.height, dv.depth};
+    a.offsets = {sr.x, sr.y, sr.z};
+    a.interpolation = accepted(interpolation);
+    if (const StatusCode st = Chk::run(a)) return st;
     if (srcVolume.depth == 1) return slice();
     Box box;
     int m;
@@ -138,14 +136,14 @@ StatusCode remap_layout(bool pointers, VolumeSize srcVolume, VolumeCuboid srcRoi
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep,
                    VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
                    int mapStep, int mapPlaneStep, T* pDst, int dstStep, int dstPlaneStep,
                    VolumeSize dstVolume, int interpolation) {
     const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
-    return remap_layout<T>(
-        pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
+    return remap_layout<T, Chk>(
+        {pSrc, pDst, xMap, yMap, zMap}, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
             return slice_remap<T>(pSrc, srcVolume, srcStep, srcRoi, xMap, yMap, mapStep, pDst, dstStep,
                                   dstVolume, interpolation);
@@ -157,14 +155,14 @@ StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlan
         [&](s64 k, s64 j) { return row_at(row_at(pDst, dstPlaneStep, k), dstStep, j); });
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi,
                     const f32* const* xMap, const f32* const* yMap, const f32* const* zMap,
                     int mapStep, T* const* pDst, int dstStep, VolumeSize dstVolume,
                     int interpolation) {
     const Planes<T> src{pSrc, elems<T>(srcStep)};
-    return remap_layout<T>(
-        pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
+    return remap_layout<T, Chk>(
+        {pSrc, pDst, xMap, yMap, zMap}, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
             return slice_remap<T>(pSrc[0], srcVolume, srcStep, srcRoi, xMap[0], yMap[0], mapStep,
                                   pDst[0], dstStep, dstVolume, interpolation);

@@ -14,7 +14,10 @@ template <class T>
 inline StatusCode slice_remap(const T* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid roi,
                               const f32* xMap, const f32* yMap, int mapStep, T* pDst, int dstStep,
                               VolumeSize dstVolume, int interpolation) {
-    return zot::remap::remap<T, 1, false>(pSrc, ImageSize{srcVolume.width, srcVolume.height},
+    // the image remap's checks, in the order its entries make them
+    using Chk = engine::Checks<engine::Check::Pointers, engine::Check::Size, engine::Check::Interpolation,
+                               engine::Check::Steps, engine::Check::Row>;
+    return zot::remap::remap<T, 1, false, Chk>(pSrc, ImageSize{srcVolume.width, srcVolume.height},
                                           srcStep, ImageRect{roi.x, roi.y, roi.width, roi.height},
                                           xMap, mapStep, yMap, mapStep, pDst, dstStep,
                                           ImageSize{dstVolume.width, dstVolume.height},

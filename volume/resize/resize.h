@@ -31,6 +31,7 @@
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "volume/remap/voxel.h"
 #include "volume/resize/resize_passes.h"
@@ -70,16 +71,22 @@ inline bool box_axis(s32 n, s32 x, s32 len, s32 dx, s32 dlen, f64 f, f64 t, Axis
     return true;
 }
 
+// Factors not above 0 or not numbers are refused.
+inline bool factors_ok(const f64 (&f)[3]) { return f[0] > 0.0 && f[1] > 0.0 && f[2] > 0.0; }
+
 // The checks and the box; 0 when the pipeline runs.
+template <class Chk>
 inline StatusCode prelude(const void* pSrc, VolumeSize sv, const void* pDst, int interpolation,
                           const void* pBuffer, VolumeCuboid sr, VolumeCuboid dr, const f64 (&f)[3],
                           const f64 (&t)[3], Geometry* g) {
-    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
-    if (sv.width < 1 || sv.height < 1 || sv.depth < 1 || bad_cuboid(sr) || bad_cuboid(dr))
-        return StatusBadSize;
-    for (f64 v : f)
-        if (!(v > 0.0)) return StatusBadResizeFactor;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst};
+    a.buffer = {pBuffer};
+    a.sizes = {sv.width, sv.height, sv.depth, sr.width, sr.height, sr.depth, dr.width, dr.height, dr.depth};
+    a.offsets = {sr.x, sr.y, sr.z, dr.x, dr.y, dr.z};
+    a.factor = factors_ok(f);
+    a.interpolation = accepted(interpolation);
+    if (const StatusCode st = Chk::run(a)) return st;
     if (!fits31(s64(dr.x) + dr.width) || !fits31(s64(dr.y) + dr.height) ||
         !fits31(s64(dr.z) + dr.depth))
         return StatusSizeOverflow;
@@ -409,13 +416,13 @@ inline StatusCode layout_fits(const Geometry& g, int code) {
     return fits31(bytes + 15) ? StatusOk : StatusSizeOverflow;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode resize_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep,
                     VolumeCuboid srcRoi, T* pDst, int dstStep, int dstPlaneStep,
                     VolumeCuboid dstRoi, f64 xFactor, f64 yFactor, f64 zFactor, f64 xShift,
                     f64 yShift, f64 zShift, int interpolation, zot8u* pBuffer) {
     Geometry g;
-    if (const StatusCode st = prelude(pSrc, srcVolume, pDst, interpolation, pBuffer, srcRoi, dstRoi,
+    if (const StatusCode st = prelude<Chk>(pSrc, srcVolume, pDst, interpolation, pBuffer, srcRoi, dstRoi,
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
@@ -426,13 +433,13 @@ StatusCode resize_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPla
     return run<T>(src, dst, g, interpolation, pBuffer);
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode resize_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi,
                      T* const* pDst, int dstStep, VolumeCuboid dstRoi, f64 xFactor, f64 yFactor,
                      f64 zFactor, f64 xShift, f64 yShift, f64 zShift, int interpolation,
                      zot8u* pBuffer) {
     Geometry g;
-    if (const StatusCode st = prelude(pSrc, srcVolume, pDst, interpolation, pBuffer, srcRoi, dstRoi,
+    if (const StatusCode st = prelude<Chk>(pSrc, srcVolume, pDst, interpolation, pBuffer, srcRoi, dstRoi,
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
@@ -443,12 +450,16 @@ StatusCode resize_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vo
 }
 
 // The work-buffer size for a destination region (the source region plays no part).
+template <class Chk>
 inline StatusCode get_buf_size(int nChannel, int interpolation, int* pSize, VolumeCuboid srcRoi,
                                VolumeCuboid dstRoi) {
-    if (!pSize) return StatusNullPointer;
-    if (bad_cuboid(srcRoi) || bad_cuboid(dstRoi)) return StatusBadSize;
-    if (nChannel != 1) return StatusBadChannelCount;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
+    engine::CheckArgsMany a;
+    a.pointers = {pSize};
+    a.sizes = {srcRoi.width, srcRoi.height, srcRoi.depth, dstRoi.width, dstRoi.height, dstRoi.depth};
+    a.offsets = {srcRoi.x, srcRoi.y, srcRoi.z, dstRoi.x, dstRoi.y, dstRoi.z};
+    a.channels = nChannel == 1;
+    a.interpolation = accepted(interpolation);
+    if (const StatusCode st = Chk::run(a)) return st;
     const s64 size = query_size(dstRoi.width, dstRoi.height, dstRoi.depth, interpolation);
     if (!fits31(size)) return StatusSizeOverflow;
     *pSize = s32(size);
@@ -457,14 +468,17 @@ inline StatusCode get_buf_size(int nChannel, int interpolation, int* pSize, Volu
 
 // The destination cuboid of a source cuboid: per axis start = max(0, floor(fma(x, f, t) +
 // 0.4999999999)), end = max(0, floor(fma(x + size, f, t) + 0.5000000001)).
+template <class Chk>
 inline StatusCode get_cuboid(VolumeCuboid src, VolumeCuboid* pDst, int interpolation, f64 xFactor,
                              f64 yFactor, f64 zFactor, f64 xShift, f64 yShift, f64 zShift) {
-    if (!pDst) return StatusNullPointer;
-    if (bad_cuboid(src)) return StatusBadSize;
     const f64 f[3] = {xFactor, yFactor, zFactor}, t[3] = {xShift, yShift, zShift};
-    for (f64 v : f)
-        if (!(v > 0.0)) return StatusBadResizeFactor;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
+    engine::CheckArgsMany a;
+    a.pointers = {pDst};
+    a.sizes = {src.width, src.height, src.depth};
+    a.offsets = {src.x, src.y, src.z};
+    a.factor = factors_ok(f);
+    a.interpolation = accepted(interpolation);
+    if (const StatusCode st = Chk::run(a)) return st;
     const s64 o[3] = {src.x, src.y, src.z}, n[3] = {src.width, src.height, src.depth};
     f64 b[3], e[3];
     bool empty = false;

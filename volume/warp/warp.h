@@ -33,6 +33,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/warp/vec.h"
@@ -200,11 +201,10 @@ bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const B
 // --- Entries -----------------------------------------------------------------------------------
 
 // The checks up to the method; 0 when they pass.
-inline StatusCode check_front(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const f64* c) {
-    if (s.width < 1 || s.height < 1 || s.depth < 1) return StatusBadSize;
-    if (bad_cuboid(sv) || bad_cuboid(dv)) return StatusBadSize;
-    if (degenerate(c)) return StatusDegenerateCoeffs;
-    return StatusOk;
+// The sizes and volumes of interest of a call for the argument checks.
+inline void check_sizes(engine::CheckArgsMany* a, VolumeSize s, VolumeCuboid sv, VolumeCuboid dv) {
+    a->sizes = {s.width, s.height, s.depth, sv.width, sv.height, sv.depth, dv.width, dv.height, dv.depth};
+    a->offsets = {sv.x, sv.y, sv.z, dv.x, dv.y, dv.z};
 }
 
 // The checks after the image hand-off, the bounds, the lowered method and the inverse.
@@ -262,14 +262,18 @@ inline StatusCode slice_warp(const T* pSrc, VolumeSize srcSize, int srcStep, Vol
 // source block(&b) gives (false: none) when the source's reach fits them, else the scalar rows
 // over src. rowAt(z, y) is the address of column 0 of destination row y of plane z; `swapped`
 // (for the method m) as in walk_rows.
-template <class T, class L, class Slice, class BlockOf, class Swapped, class RowAt>
-StatusCode warp_layout(bool pointers, VolumeSize srcSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi,
-                       const f64 (*pCoeffs)[4], int interpolation, Slice slice, const L& src,
-                       BlockOf block, Swapped swapped, RowAt rowAt) {
-    if (!pointers || !pCoeffs) return StatusNullPointer;
+template <class T, class Chk, class L, class Slice, class BlockOf, class Swapped, class RowAt>
+StatusCode warp_layout(engine::Few<const void*> pointers, VolumeSize srcSize, VolumeCuboid srcVoi,
+                       VolumeCuboid dstVoi, const f64 (*pCoeffs)[4], int interpolation, Slice slice,
+                       const L& src, BlockOf block, Swapped swapped, RowAt rowAt) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    check_sizes(&a, srcSize, srcVoi, dstVoi);
+    a.interpolation = accepted(interpolation);
+    // the coefficients: a matrix without an inverse is refused
+    const auto coeffs_ok = [&] { return degenerate(pCoeffs[0]) ? StatusDegenerateCoeffs : StatusOk; };
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_ok)) return st;
     const f64* coeffs = pCoeffs[0];
-    if (const StatusCode st = check_front(srcSize, srcVoi, dstVoi, coeffs)) return st;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
     if (srcSize.depth == 1) return slice(coeffs);
     Box sb, db;
     int m;
@@ -285,13 +289,13 @@ StatusCode warp_layout(bool pointers, VolumeSize srcSize, VolumeCuboid srcVoi, V
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
                   VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
                   const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
     const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
-    return warp_layout<T>(
-        pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
+    return warp_layout<T, Chk>(
+        {pSrc, pDst, pCoeffs}, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
             return slice_warp<T>(pSrc, srcSize, srcStep, srcVoi, pDst, dstStep, dstVoi, coeffs,
                                  interpolation, pBuffer);
@@ -300,13 +304,13 @@ StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneSt
         [&](s64 z, s64 y) { return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y); });
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi,
                    T* const* pDst, int dstStep, VolumeCuboid dstVoi, const f64 (*pCoeffs)[4],
                    int interpolation, u8* pBuffer) {
     const Planes<T> src{pSrc, elems<T>(srcStep)};
-    return warp_layout<T>(
-        pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
+    return warp_layout<T, Chk>(
+        {pSrc, pDst, pCoeffs}, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
             return slice_warp<T>(pSrc[0], srcSize, srcStep, srcVoi, pDst[0], dstStep, dstVoi, coeffs,
                                  interpolation, pBuffer);
@@ -318,13 +322,15 @@ StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, Volume
 
 // The work buffer: 0 for a source of two planes or more; for a one-plane source the size the
 // image warp it goes to needs.
+template <class Chk>
 inline StatusCode buffer_size(VolumeSize srcSize, const f64 (*coeffs)[4], int nChannel,
                               int interpolation, int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi) {
-    if (!pSize || !coeffs) return StatusNullPointer;
-    if (srcSize.width < 1 || srcSize.height < 1 || srcSize.depth < 1) return StatusBadSize;
-    if (bad_cuboid(srcVoi) || bad_cuboid(dstVoi)) return StatusBadSize;
-    if (nChannel != 1) return StatusBadChannelCount;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
+    engine::CheckArgsMany c;
+    c.pointers = {pSize, coeffs};
+    check_sizes(&c, srcSize, srcVoi, dstVoi);
+    c.channels = nChannel == 1;
+    c.interpolation = accepted(interpolation);
+    if (const StatusCode st = Chk::run(c)) return st;
     if (srcSize.depth != 1) {
         *pSize = 0;
         return StatusOk;

@@ -1,0 +1,129 @@
+// The argument checks of the entries with several images, regions or buffers: each kind refuses
+// what it names with its status and passes the rest, the first failing check of an order answers,
+// the bounds of the lengths and extents, and the checks that read memory (the specification's
+// contents, the plane pointers) run only when their turn comes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/engine/entry_frames.h"
+
+namespace {
+
+using zot::engine::Check;
+using zot::engine::CheckArgsMany;
+using zot::engine::Checks;
+using zot::engine::NoCheck;
+
+// One fault per row: the arguments with it, and the status the kind answers.
+struct Row {
+    const char* what;
+    std::function<int(const CheckArgsMany&)> run;
+    std::function<void(CheckArgsMany*)> fault;
+    int status;
+};
+
+template <Check K>
+int run_one(const CheckArgsMany& a) {
+    return Checks<K>::run(a);
+}
+
+TEST(CheckFrame, EachKindRefusesWhatItNames) {
+    const std::int64_t big = std::int64_t(1) << 31;  // one past the largest 31-bit length
+    const std::vector<Row> rows = {
+        {"width 0", run_one<Check::Size>, [](CheckArgsMany* a) { a->sizes = {5, 0}; }, -6},
+        {"depth -1", run_one<Check::Size>, [](CheckArgsMany* a) { a->sizes = {5, 4, -1}; }, -6},
+        {"offset -1", run_one<Check::Size>, [](CheckArgsMany* a) { a->offsets = {0, -1}; }, -6},
+        {"null pointer", run_one<Check::Pointers>, [](CheckArgsMany* a) { a->pointers = {a, nullptr}; }, -8},
+        {"step 0", run_one<Check::Steps>, [](CheckArgsMany* a) { a->steps = {16, 0}; }, -14},
+        {"step -16", run_one<Check::Steps>, [](CheckArgsMany* a) { a->steps = {-16}; }, -14},
+        {"row of 2^31 bytes", run_one<Check::Row>, [big](CheckArgsMany* a) { a->rows = {64, big}; }, -232},
+        {"negative length", run_one<Check::Row>, [](CheckArgsMany* a) { a->rows = {-1}; }, -232},
+        {"null work buffer", run_one<Check::Buffer>, [](CheckArgsMany* a) { a->buffer = {nullptr}; }, -8},
+        {"null specification", run_one<Check::Spec>, [](CheckArgsMany* a) { a->spec = {nullptr}; }, -8},
+        {"interpolation", run_one<Check::Interpolation>, [](CheckArgsMany* a) { a->interpolation = false; }, -22},
+        {"channels", run_one<Check::Channels>, [](CheckArgsMany* a) { a->channels = false; }, -53},
+        {"algorithm", run_one<Check::Algorithm>, [](CheckArgsMany* a) { a->algorithm = false; }, -228},
+        {"divisor", run_one<Check::Divisor>, [](CheckArgsMany* a) { a->divisor = false; }, -51},
+        {"factor", run_one<Check::Factor>, [](CheckArgsMany* a) { a->factor = false; }, -23},
+        {"order", run_one<Check::Order>, [](CheckArgsMany* a) { a->order = false; }, -15},
+        {"data type", run_one<Check::DataType>, [](CheckArgsMany* a) { a->data_type = false; }, -12},
+        {"zero height: nothing to do", run_one<Check::Empty>, [](CheckArgsMany* a) { a->sizes = {3, 0}; }, 1},
+    };
+    for (const Row& r : rows) {
+        CheckArgsMany good;
+        // a valid call of every kind: sizes, offsets, pointers, steps and lengths within their bounds
+        good.sizes = {1, 7};
+        good.offsets = {0, 3};
+        good.pointers = {&good};
+        good.steps = {1};
+        good.rows = {0, big - 1};
+        good.buffer = {&good};
+        good.spec = {&good};
+        EXPECT_EQ(r.run(good), 0) << r.what << ": the valid arguments";
+        CheckArgsMany bad = good;
+        r.fault(&bad);
+        EXPECT_EQ(r.run(bad), r.status) << r.what;
+    }
+}
+
+TEST(CheckFrame, EmptyIsNotANegativeSize) {
+    CheckArgsMany a;
+    a.sizes = {4, -1};
+    EXPECT_EQ((Checks<Check::Empty>::run(a)), 0);
+    EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), -6);
+    a.sizes = {0, -1};  // a zero length answers before the negative one
+    EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), 1);
+}
+
+TEST(CheckFrame, TheFirstFailingCheckOfTheOrderAnswers) {
+    CheckArgsMany a;
+    a.pointers = {nullptr};
+    a.sizes = {0};
+    a.steps = {0};
+    a.interpolation = false;
+    EXPECT_EQ((Checks<Check::Pointers, Check::Size, Check::Steps>::run(a)), -8);
+    EXPECT_EQ((Checks<Check::Size, Check::Pointers, Check::Steps>::run(a)), -6);
+    EXPECT_EQ((Checks<Check::Steps, Check::Size, Check::Pointers>::run(a)), -14);
+    EXPECT_EQ((Checks<Check::Interpolation, Check::Steps>::run(a)), -22);
+    // a check the order does not name is not made
+    EXPECT_EQ((Checks<Check::Row, Check::Channels>::run(a)), 0);
+}
+
+TEST(CheckFrame, ChecksThatReadMemoryWaitForTheirTurn) {
+    int reads = 0;
+    const auto contents = [&reads] {
+        ++reads;
+        return -17;
+    };
+    CheckArgsMany a;
+    a.spec = {nullptr};
+    EXPECT_EQ((Checks<Check::Spec, Check::Values>::run(a, NoCheck{}, contents)), -8);
+    EXPECT_EQ(reads, 0) << "the specification's contents read behind a null pointer";
+    a.spec = {&a};
+    EXPECT_EQ((Checks<Check::Spec, Check::Values>::run(a, NoCheck{}, contents)), -17);
+    EXPECT_EQ(reads, 1);
+
+    static int plane_reads;
+    plane_reads = 0;
+    const int* planes[3] = {&plane_reads, nullptr, &plane_reads};
+    a.planes = [](const void* p) {
+        ++plane_reads;
+        const int* const* q = static_cast<const int* const*>(p);
+        return q[0] && q[1] && q[2];
+    };
+    a.planes_of = planes;
+    a.sizes = {-1};
+    EXPECT_EQ((Checks<Check::Size, Check::Planes>::run(a)), -6);
+    EXPECT_EQ(plane_reads, 0) << "plane pointers read before the sizes passed";
+    a.sizes = {3};
+    EXPECT_EQ((Checks<Check::Size, Check::Planes>::run(a)), -8);
+    EXPECT_EQ(plane_reads, 1);
+    planes[1] = &plane_reads;
+    EXPECT_EQ((Checks<Check::Size, Check::Planes>::run(a)), 0);
+}
+
+}  // namespace
