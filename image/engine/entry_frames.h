@@ -4,6 +4,7 @@
 //   { return engine::binary<Layout::C3>(AddSfs<u8>(sf), a, as, b, bs, d, ds, r); }
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <type_traits>
 
@@ -73,13 +74,17 @@ struct CheckArgsX : CheckArgs {
     bool range_ok;
 };
 
-// A few values of one kind (pointers, steps) held by value.
-template <class T, int N = 6>
+// A few values of one kind (pointers, steps, sizes) held by value, copied from a braced list.
+// The lists are fixed per entry; one longer than kMost is a fault of the entry's row and stops
+// at its first call instead of dropping a check.
+template <class T>
 struct Few {
-    T v[N] = {};
+    static constexpr int kMost = 16;
+    T v[kMost] = {};
     int n = 0;
     Few() = default;
     Few(std::initializer_list<T> l) {
+        if (l.size() > std::size_t(kMost)) __builtin_trap();
         for (const T& x : l) v[n++] = x;
     }
     const T* begin() const { return v; }
@@ -183,19 +188,6 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 // it has and the outcome of its own tests (the others stay empty or true); Planes reads the plane
 // arrays only when its turn comes (planes(planes_of): false when one it reads is null). The order,
 // the family table's checks column, says which of them a form makes.
-template <class T>
-struct Few {  // up to sixteen values, copied from a braced list
-    static constexpr int kMost = 16;
-    T v[kMost] = {};
-    int n = 0;
-    Few() = default;
-    Few(std::initializer_list<T> l) {
-        for (const T& x : l)
-            if (n < kMost) v[n++] = x;
-    }
-    const T* begin() const { return v; }
-    const T* end() const { return v + n; }
-};
 struct CheckArgsMany {
     Few<s64> sizes, offsets;
     Few<const void*> pointers;
