@@ -30,6 +30,7 @@ using sample::pair_of;
 using sample::PairRun;
 using sample::pairs;
 using sample::Pairs16;
+using sample::PlaneRun;
 using sample::planes;
 using sample::RowMap;
 
@@ -83,8 +84,8 @@ template <class K>
 constexpr bool runs(long) { return false; }
 
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
-// edge(pair, dst) and span(pair, dst, index, length) (or span_run, see runs); P is its pixel size
-// in bytes.
+// edge(run, k, dst) and span(run, k, dst, index, length) for column k of the run's positions (or
+// span_run(run, dst, length) from the first span column, see runs); P is its pixel size in bytes.
 template <int P, class K>
 __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
     RowMap m = RowMap::at(c, w.first);
@@ -97,19 +98,20 @@ __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char*
         count += s64(run.e) - run.s + 1;
         Run in{run.e + 1, run.e};
         if (y >= w.ifirst && y <= w.ilast) in = clip_span(w.ispans + 2 * (y - w.ifirst), run.s, run.e);
-        const f64* pr = work;
+        const PairRun pos{work};
+        s64 j = 0;  // column run.s + j
         char* d = drow + s64(run.s) * P;
         const s64 left = (in.e >= in.s ? s64(in.s) : s64(run.e) + 1) - run.s;
-        for (s64 x = 0; x < left; ++x, pr += 2, d += P) k.edge(pr, d);
+        for (; j < left; ++j, d += P) k.edge(pos, j, d);
         if (in.e >= in.s) {
             const s64 n = s64(in.e) - in.s + 1;
             if constexpr (runs<K>(0)) {
-                k.span_run(pr, d, n);
-                pr += 2 * n, d += n * P;
+                k.span_run(pos.from(j), d, n);
+                j += n, d += n * P;
             } else {
-                for (s64 i = 0; i < n; ++i, pr += 2, d += P) k.span(pr, d, i, n);
+                for (s64 i = 0; i < n; ++i, ++j, d += P) k.span(pos, j, d, i, n);
             }
-            for (s64 x = s64(in.e) + 1; x <= run.e; ++x, pr += 2, d += P) k.edge(pr, d);
+            for (; j <= s64(run.e) - run.s; ++j, d += P) k.edge(pos, j, d);
         }
     }
     return count;
