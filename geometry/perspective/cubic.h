@@ -188,12 +188,8 @@ struct Cubic {
                 }
                 v = horz(f, wx, u);
             }
-            reinterpret_cast<Any<T>*>(d)[ch] = store_cubic(v);
+            reinterpret_cast<Any<T>*>(d)[ch] = store_as<T>(v);
         }
-    }
-    static T store_cubic(f32 v) {
-        if constexpr (std::is_same_v<T, f32>) return v;
-        else return sat<T>(cvt_s32(v));
     }
     ZOT_PERSP_INLINE void weights(const Form& f, f32 t, f32* w) const { f.power ? tab->power(t, w) : tab->horner(t, w); }
 

@@ -52,12 +52,6 @@ __attribute__((always_inline)) inline f32 blend(Blend k, f32 tl, f32 tr, f32 bl,
     return l + p;
 }
 
-template <class T>
-inline T store_as(f32 v) {
-    if constexpr (std::is_same_v<T, f32>) return v;
-    else return sat<T>(cvt_s32(v));
-}
-
 // The blend of pixel i of a span run of n pixels.
 template <class T, int C, bool Horz4>
 inline Blend span_blend(s64 i, s64 n) {

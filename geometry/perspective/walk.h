@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "geometry/sample/positions.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::persp {
 
@@ -34,9 +36,13 @@ using sample::PlaneRun;
 using sample::planes;
 using sample::RowMap;
 
-// A double rounded to single precision in the current rounding mode, with the instruction's
-// semantics (beyond the single range an infinity), never an out-of-range C++ conversion.
-inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+// A kernel's single-precision result as an element: 32f as is, an integer type rounded in the
+// current mode and saturated.
+template <class T>
+inline T store_as(f32 v) {
+    if constexpr (std::is_same_v<T, f32>) return v;
+    else return sat_round<T>(v);
+}
 
 // The kernels' work area: the buffer rounded up to 32 bytes, its first 2 (x1 - x0) + 18 doubles
 // set to zero (the coordinate row of the widest run and eight spare pairs).

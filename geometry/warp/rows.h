@@ -47,6 +47,7 @@
 #include "simd/lanes.h"
 #include "simd/access.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::warp {
 
@@ -1044,10 +1045,6 @@ inline void clamp_taps(s32 limit, s32* idx, f64 pos) {
     clamp_taps_at<N, Lo>(limit, idx, cvtt_s32(pos + 1e-7));
 }
 
-// A double rounded to single precision in the current mode (the instruction's semantics: out of
-// range gives an infinity, never undefined behaviour).
-inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
-
 // Point results of the clamped windows: saturated first, then halves up; 32f flushes magnitudes
 // below the smallest normal to +0.
 template <class T>
@@ -1426,7 +1423,7 @@ inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32
             T* d = row + col * E;
             const f64 nx = xs + 1e-7, ny = ys + 1e-7;
             const s32 ix = cvtt_s32(nx), iy = cvtt_s32(ny);
-            const f32 tx = rows::to_f32(nx) - f32(ix), ty = rows::to_f32(ny) - f32(iy);
+            const f32 tx = to_f32(nx) - f32(ix), ty = to_f32(ny) - f32(iy);
             if (f64(ix) >= 1 && f64(ix) < lx && f64(iy) >= 1 && f64(iy) < ly) {
                 Wt wx[4], wy[4];
                 rows::cr_weights<Wt>(tx, wx);
