@@ -73,7 +73,7 @@ inline const T* px(const T* src, s64 step, s64 x, s64 y) {
 
 template <class C>
 inline bool inside(C x, C y, const Bounds& b) {
-    return x >= C(b.xMin) && x <= C(b.xMax) && y >= C(b.yMin) && y <= C(b.yMax);
+    return sample::in_rect(x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
 inline s32 cvt(f32 v) { return cvt_s32(v); }
@@ -111,10 +111,7 @@ inline bool offsets31(s32 step, const Bounds& b, s64 pxBytes) {
 
 // The positions of lanes `live` inside the rectangle [xMin, xMax] x [yMin, yMax].
 inline __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
-    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMin)), _CMP_GE_OQ);
-    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMax)), _CMP_LE_OQ);
-    live = _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMin)), _CMP_GE_OQ);
-    return _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMax)), _CMP_LE_OQ);
+    return sample::in_rect(live, x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
 inline __m512i gather(__mmask16 m, __m512i off, const void* base) {
@@ -1388,12 +1385,12 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
             if (kNan)
                 go = (xn || (x >= x0 && x <= x1)) && (yn || (y >= y0 && y <= y1));
             else
-                go = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                go = rows::inside(x, y, b);
             if (go) M::template value<T, E, W>(src, srcStep, d, x, y, b);
             continue;
         }
         if (x < x0 - 1 || x > x1 + 1 || y < y0 - 1 || y > y1 + 1) continue;
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+        if (rows::inside(x, y, b))
             M::template value<T, E, W>(src, srcStep, d, x, y, b);
         else
             rows::band<T, E, W, std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>>(src, srcStep, d, x, y, b);

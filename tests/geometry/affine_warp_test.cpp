@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/affine_ref.h"
+#include "geometry/smooth_check.h"
 #include "geometry/warp/spec.h"
 #include "geometry/warp_exec.h"
 #include "support/image.h"
@@ -329,11 +330,10 @@ TEST(AffineWarp, WholePixelShift) {
 }
 
 // Edge smoothing blends only a pixel outside the warped region's spans with a neighbour inside
-// them, as the perspective warp does. The destination is prefilled with a checkerboard of 200 and
-// 250 and the source holds values below 20, so a pixel blended with an inside neighbour can only go
-// down; one blended with an outside neighbour of 250 goes up (both phases are run). Pixels inside
-// the spans keep the warped value. Near a corner an edge's walk reaches rows or columns beyond the
-// other edges, where its candidate pair can have no inside pixel.
+// them (zsm::blended_next_to_inside, both phases of the checkerboard), as the perspective warp
+// does: near a corner an edge's walk reaches rows or columns beyond the other edges, where its
+// candidate pair can have no inside pixel. Transparent border (smoothing takes no other kind but
+// the in-memory one, whose windows would read the source image's guards).
 TEST(AffineWarp, SmoothingBlendsOnlyWithInsidePixels) {
     auto rng = zt::seeded_rng("affine smoothing");
     std::uniform_real_distribution<double> ang(-0.87, 0.87), sc(0.8, 1.4), sh(6.0, 12.0);
@@ -347,45 +347,33 @@ TEST(AffineWarp, SmoothingBlendsOnlyWithInsidePixels) {
         // Source to destination: a rotation by up to 50 degrees, a scale and a shift that keeps the
         // corners inside the destination.
         const double m[2][3] = {{z * std::cos(a), -z * std::sin(a), sh(rng)}, {z * std::sin(a), z * std::cos(a), sh(rng)}};
+        const int word = 7;
         for (int interp : {1, 2})
-            for (int word : {7})
-                for (int phase = 0; phase < 2; ++phase) {
-                    int size = 0, init = 0;
-                    ASSERT_EQ(zotiWarpAffineGetSize({24, 20}, {W, H}, DataType8u, m, interp, 0, word, &size, &init), 0);
-                    std::vector<unsigned char> sb(static_cast<size_t>(size)), fb(static_cast<size_t>(size));
-                    auto* s = reinterpret_cast<WarpSpec*>(sb.data());
-                    auto* flat = reinterpret_cast<WarpSpec*>(fb.data());
-                    const auto initf = interp == 1 ? zotiWarpAffineNearestInit : zotiWarpAffineLinearInit;
-                    ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 1, s), 0);
-                    ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 0, flat), 0);
-                    const int f = s->innerFirstRow, l = s->innerLastRow;
-                    const auto* sp = s->pInnerSpans;
-                    auto inside = [&](int x, int y) {
-                        return x >= 0 && x < W && y >= f && y <= l && x >= sp[y - f].left && x <= sp[y - f].right;
-                    };
-                    zt::Image<zot8u> plain(W, H), smooth(W, H);
-                    for (int y = 0; y < H; ++y)
-                        for (int x = 0; x < W; ++x) plain.at(x, y) = smooth.at(x, y) = (x + y + phase) % 2 ? 250 : 200;
-                    int bytes = 0;
-                    ASSERT_EQ(zotiWarpGetBufferSize(s, {W, H}, &bytes), 0);
-                    std::vector<zot8u> buf(size_t(bytes) + 64);
-                    const auto run = interp == 1 ? zotiWarpAffineNearest_8u_C1R : zotiWarpAffineLinear_8u_C1R;
-                    ASSERT_EQ(run(src.ptr(), src.step(), plain.ptr(), plain.step(), {0, 0}, {W, H}, flat, buf.data()), 0);
-                    ASSERT_EQ(run(src.ptr(), src.step(), smooth.ptr(), smooth.step(), {0, 0}, {W, H}, s, buf.data()), 0);
-                    for (int y = 0; y < H; ++y)
-                        for (int x = 0; x < W; ++x) {
-                            const int was = plain.at(x, y), now = smooth.at(x, y);
-                            if (inside(x, y)) {
-                                ASSERT_EQ(now, was) << "inside pixel (" << x << ", " << y << ")";
-                                continue;
-                            }
-                            if (now == was) continue;
-                            ++blended;
-                            const bool next = inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1);
-                            EXPECT_TRUE(next && now < was) << "map " << t << " interpolation " << interp << " word " << word
-                                                           << " pixel (" << x << ", " << y << "): " << was << " became " << now;
-                        }
-                }
+            for (int phase = 0; phase < 2; ++phase) {
+                int size = 0, init = 0;
+                ASSERT_EQ(zotiWarpAffineGetSize({24, 20}, {W, H}, DataType8u, m, interp, 0, word, &size, &init), 0);
+                std::vector<unsigned char> sb(static_cast<size_t>(size)), fb(static_cast<size_t>(size));
+                auto* s = reinterpret_cast<WarpSpec*>(sb.data());
+                auto* flat = reinterpret_cast<WarpSpec*>(fb.data());
+                const auto initf = interp == 1 ? zotiWarpAffineNearestInit : zotiWarpAffineLinearInit;
+                ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 1, s), 0);
+                ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 0, flat), 0);
+                const int f = s->innerFirstRow, l = s->innerLastRow;
+                const auto* sp = s->pInnerSpans;
+                auto inside = [&](int x, int y) {
+                    return x >= 0 && x < W && y >= f && y <= l && x >= sp[y - f].left && x <= sp[y - f].right;
+                };
+                zt::Image<zot8u> plain(W, H), smooth(W, H);
+                zsm::checkerboard(plain, phase), zsm::checkerboard(smooth, phase);
+                int bytes = 0;
+                ASSERT_EQ(zotiWarpGetBufferSize(s, {W, H}, &bytes), 0);
+                std::vector<zot8u> buf(size_t(bytes) + 64);
+                const auto run = interp == 1 ? zotiWarpAffineNearest_8u_C1R : zotiWarpAffineLinear_8u_C1R;
+                ASSERT_EQ(run(src.ptr(), src.step(), plain.ptr(), plain.step(), {0, 0}, {W, H}, flat, buf.data()), 0);
+                ASSERT_EQ(run(src.ptr(), src.step(), smooth.ptr(), smooth.step(), {0, 0}, {W, H}, s, buf.data()), 0);
+                blended += zsm::blended_next_to_inside(plain, smooth, inside,
+                                                       "map " + std::to_string(t) + " interpolation " + std::to_string(interp));
+            }
     }
     EXPECT_GT(blended, 200);
 }
