@@ -84,9 +84,8 @@ inline s32 trunc_(f64 v) { return cvtt_s32(v); }
 // A rounded float result stored as a 16-bit element: saturated when Sat, else its low 16 bits.
 template <class T, bool Sat, class F>
 inline T to16(F v) {
-    const s32 i = cvt(v);
-    if constexpr (Sat) return sat<T>(s64(i));
-    return T(u16(u32(i)));
+    if constexpr (Sat) return sat_round<T>(v);
+    else return T(u16(u32(cvt(v))));
 }
 
 }  // namespace rows
@@ -1063,7 +1062,7 @@ inline T point_store(f64 v) {
 template <class T, class Wt>
 inline T inner_store(Wt v) {
     if constexpr (std::is_floating_point_v<T>) return T(v);
-    else return sat<T>(s64(cvt(v)));
+    else return sat_round<T>(v);
 }
 
 template <class T>
