@@ -941,11 +941,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
             if constexpr (W > 3) row(std::integral_constant<int, 3>{});
         }
         __m512i out[4] = {};
-        for (int c = 0; c < W; ++c) {
-            const __m512i iv = _mm512_maskz_cvtps_epi32(m, v[c]);
-            out[c] = std::is_same_v<T, s16> ? sat16(iv)
-                                            : _mm512_max_epi32(_mm512_min_epi32(iv, _mm512_set1_epi32(65535)), _mm512_setzero_si512());
-        }
+        for (int c = 0; c < W; ++c) out[c] = sat_lanes<T>(m, v[c]);
         T* d = dst + s64(i) * E;
         store_lanes16<E, W>(d, m, out);
     });
