@@ -329,24 +329,6 @@ StatusCode c_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32
 }
 
 template <class T, int C>
-StatusCode c_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0, s32 r1,
-                  s32 iFirst, s32 iLast, const s32* ispans, const f64* c, s32 limX, s32 limY,
-                  void* buf, f64 b, f64 cc) {
-    f64* work = work_area(buf, x0, x1);
-    const CubicTable tab(b, cc);
-    CubicEdgeK<T, C> k{};
-    k.src = {static_cast<const char*>(src), sstep};
-    k.tab = &tab;
-    k.minX = 0;
-    k.minY = 0;
-    k.limX = limX;
-    k.limY = limY;
-    const Walk w{x0, x1, r0, r1, nullptr, iFirst, iLast, ispans};
-    walk<Cubic<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work);
-    return StatusOk;
-}
-
-template <class T, int C>
 StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
                     s32 oLast, const s32* ospans, s32 iFirst, s32 iLast, const s32* ispans,
                     const f64* c, s32 minX, s32 limX, s32 minY, s32 limY, void* buf, f64 b, f64 cc) {
@@ -362,6 +344,16 @@ StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s3
     const Walk w{x0, x1, oFirst, oLast, ospans, iFirst, iLast, ispans};
     return walk<Cubic<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work) ? StatusOk
                                                                               : StatusQuadMissesImage;
+}
+
+template <class T, int C>
+StatusCode c_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0, s32 r1,
+                  s32 iFirst, s32 iLast, const s32* ispans, const f64* c, s32 limX, s32 limY,
+                  void* buf, f64 b, f64 cc) {
+    // The transparent kernel's walk over every tile row (no outer table), within the image.
+    c_transp<T, C>(src, sstep, dst, dstep, x0, x1, r0, r1, nullptr, iFirst, iLast, ispans, c, 0, limX, 0, limY, buf,
+                   b, cc);
+    return StatusOk;
 }
 
 #undef ZOT_PERSP_INLINE
