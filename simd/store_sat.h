@@ -3,7 +3,7 @@
 // what the conversion instructions make of it, the integer-indefinite value 0x80000000, saturated
 // to T: 0 for an unsigned T, T's minimum for a signed one. T is u8, s8, u16, s16 or s32. Sixteen
 // float lanes or eight double lanes are stored, under a mask of the lanes to write (the others are
-// not touched) or whole.
+// not touched) or whole; sat_round gives one value by the same rule.
 //
 // Rounding and saturation commute here: the range's limits are integers, so clamping to them
 // first and rounding the clamped value gives the same integer as rounding first and clamping the
@@ -65,6 +65,38 @@ inline __attribute__((always_inline)) auto narrow(__m512i v) {
 }
 
 }  // namespace sat_detail
+
+// The lanes m of x as store_sat stores them, as 32-bit integers within T's range (u8, s8, u16 or
+// s16; the lanes outside m are 0 and not converted), for callers that pack the lanes themselves.
+template <class T>
+inline __attribute__((always_inline)) __m512i sat_lanes(__mmask16 m, __m512 x) {
+    static_assert(sat_detail::kNarrow<T>, "sat_lanes: u8, s8, u16 or s16");
+    const __m512i r = _mm512_maskz_cvtps_epi32(m, _mm512_min_ps(_mm512_set1_ps(float(std::numeric_limits<T>::max())), x));
+    return _mm512_max_epi32(r, _mm512_set1_epi32(s32(std::numeric_limits<T>::lowest())));
+}
+
+// A double as a single-precision element: rounded in the current mode, beyond the range an
+// infinity (the instruction's semantics, never an out-of-range C++ conversion).
+inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+
+// One value as store_sat stores a lane (the scalar statement): rounded in the current mode,
+// saturated to T, a NaN as the conversion's 0x80000000 saturated.
+template <class T>
+inline T sat_round(f32 v) {
+    static_assert(sat_detail::kNarrow<T> || std::is_same_v<T, s32>, "sat_round: u8, s8, u16, s16 or s32");
+    if constexpr (sat_detail::kNarrow<T>) {
+        const s32 r = cvt_s32(_mm_cvtss_f32(_mm_min_ss(_mm_set_ss(float(std::numeric_limits<T>::max())), _mm_set_ss(v))));
+        return sat<T>(std::is_unsigned_v<T> && r < 0 ? 0 : r);
+    } else {
+        return v >= 2147483648.0f ? std::numeric_limits<s32>::max() : cvt_s32(v);
+    }
+}
+template <class T>
+inline T sat_round(f64 v) {
+    static_assert(sat_detail::kNarrow<T> || std::is_same_v<T, s32>, "sat_round: u8, s8, u16, s16 or s32");
+    const s32 r = cvt_s32(_mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(double(std::numeric_limits<T>::max())), _mm_set_sd(v))));
+    return sat<T>(std::is_unsigned_v<T> && r < 0 ? 0 : r);
+}
 
 // Sixteen float lanes into the elements of T at p (any alignment), under the mask m.
 template <class T>

@@ -31,6 +31,7 @@
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::affine {
 
@@ -79,7 +80,7 @@ inline void put(u8* p, int k, W r) {
     T v;
     if constexpr (std::is_floating_point_v<T>) v = static_cast<T>(r);
     else if constexpr (R == Round::HalfUp) v = sat<T>(s64(cvtt_s32(r + W(0.5))));
-    else v = sat<T>(cvt_s32(r));
+    else v = sat_round<T>(r);
     std::memcpy(p + k * sizeof(T), &v, sizeof(T));
 }
 

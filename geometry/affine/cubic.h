@@ -38,6 +38,7 @@
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 // GCC's straight-line vectorizer folds the four-channel float interior pixel wrongly at -O3 (the
 // taps' values come out as garbage); that one routine is compiled without it.
@@ -402,7 +403,7 @@ inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua,
             _mm512_mask_storeu_ps(d, m, v);
             return;
         }
-        const __m512i b = _mm512_max_epi32(_mm512_min_epi32(_mm512_maskz_cvtps_epi32(m, v), ff), _mm512_setzero_si512());
+        const __m512i b = sat_lanes<u8>(m, v);
         out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
     }
     if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));

@@ -22,6 +22,7 @@
 #include "geometry/warp/rows.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::affine {
 
@@ -84,9 +85,8 @@ ZOT_AFFINE_INLINE __m512 blend_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512
 // saturated to 0 .. 255.
 template <Round R = Round::Current>
 ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v) {
-    __m512i i;
-    if constexpr (R == Round::HalfUp) i = _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)));
-    else i = _mm512_maskz_cvtps_epi32(m, v);
+    if constexpr (R != Round::HalfUp) return sat_lanes<u8>(m, v);
+    const __m512i i = _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)));
     return _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(255)), _mm512_setzero_si512());
 }
 

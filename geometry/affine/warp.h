@@ -12,6 +12,7 @@
 #include "geometry/warp/spec.h"
 #include "vector/rows/copyset.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::affine {
 
@@ -160,10 +161,13 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
         st = K::repl(src, srcStep, row(y0), dstStep, x0, x1, y0, y1, iF, iL, iS, c, xLim, yLim);
     }
     // A tile answered with 30 holds no warped pixel, so there is no edge of the quadrangle to
-    // smooth in it: the smoothing would only mix the caller's own pixels.
-    if (s->smoothEdge && st != StatusQuadMissesImage)
+    // smooth in it: the smoothing would only mix the caller's own pixels. Only pixels next to the
+    // warped region's spans are blended.
+    if (s->smoothEdge && st != StatusQuadMissesImage) {
+        const warp::SpanRows region = warp::warped_region(*s);
         warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), s->dstQuad, {x0, y0}, {x1, y1},
-                           s->quadOrientation);
+                           s->quadOrientation, &region);
+    }
     return st;
 }
 
@@ -176,11 +180,14 @@ inline StatusCode tile_status(StatusCode kernel, bool filled) {
     return kernel == StatusQuadMissesImage && filled ? StatusOk : kernel;
 }
 
+// The border value as an element: 64f as is, 32f rounded to single precision in the current mode
+// (beyond its range an infinity), an integer type rounded in the current mode and saturated (a
+// value beyond the 32-bit range by its sign).
 template <class T>
 inline T border_of(f64 v) {
     if constexpr (std::is_same_v<T, f64>) return v;
-    else if constexpr (std::is_same_v<T, f32>) return static_cast<f32>(v);
-    else return sat<T>(cvt_s32(v));
+    else if constexpr (std::is_same_v<T, f32>) return to_f32(v);
+    else return sat_round<T>(v);
 }
 
 template <class T, int N, Kernel I>

@@ -44,6 +44,7 @@
 #include "geometry/bilinear/size.h"
 #include "geometry/bilinear/transform.h"
 #include "geometry/warp/quad.h"
+#include "simd/store_sat.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
 #include "vector/elementary/elementary.h"
@@ -73,8 +74,8 @@ inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f6
             const f64 u = t + origin, s = std::fma(t, slope, S);
             const f64 x = std::fma(u, std::fma(a[0], s, a[1]), std::fma(a[2], s, a[3]));
             const f64 y = std::fma(u, std::fma(a[4], s, a[5]), std::fma(a[6], s, a[7]));
-            coords[k] = warp::rows::to_f32(x);
-            ys[k] = warp::rows::to_f32(y);
+            coords[k] = to_f32(x);
+            ys[k] = to_f32(y);
             B += bDelta, C += cDelta, S += sDelta;
         }
         return;

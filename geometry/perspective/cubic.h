@@ -188,18 +188,14 @@ struct Cubic {
                 }
                 v = horz(f, wx, u);
             }
-            reinterpret_cast<Any<T>*>(d)[ch] = store_cubic(v);
+            reinterpret_cast<Any<T>*>(d)[ch] = store_as<T>(v);
         }
-    }
-    static T store_cubic(f32 v) {
-        if constexpr (std::is_same_v<T, f32>) return v;
-        else return sat<T>(cvt_s32(v));
     }
     ZOT_PERSP_INLINE void weights(const Form& f, f32 t, f32* w) const { f.power ? tab->power(t, w) : tab->horner(t, w); }
 
     // lo/hi: lowest and highest readable (row, column).
-    ZOT_PERSP_INLINE void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
-        const f64 y = sample::cubic_limit(pr[0]), x = sample::cubic_limit(pr[1]);
+    ZOT_PERSP_INLINE void confined(const PairRun& p, s64 j0, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+        const f64 y = sample::cubic_limit(p.y(j0)), x = sample::cubic_limit(p.x(j0));
         const s32 by = sample::cubic_cell(y), bx = sample::cubic_cell(x);
         const f32 ty = to_f32(y - f64(by)), tx = to_f32(x - f64(bx));
         s32 rows[4], cols[4];
@@ -215,10 +211,11 @@ struct Cubic {
         weights(f, tx, wx);
         sum(taps, wy, wx, f, d);
     }
-    ZOT_PERSP_INLINE void based(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
-        const s32 by = sample::clamp_index(cvtt_s32(pr[0]), loY + 1, hiY - 2);
-        const s32 bx = sample::clamp_index(cvtt_s32(pr[1]), loX + 1, hiX - 2);
-        const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
+    ZOT_PERSP_INLINE void based(const PairRun& p, s64 j0, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+        const f64 py = p.y(j0), px = p.x(j0);
+        const s32 by = sample::clamp_index(cvtt_s32(py), loY + 1, hiY - 2);
+        const s32 bx = sample::clamp_index(cvtt_s32(px), loX + 1, hiX - 2);
+        const f32 ty = to_f32(py - f64(by)), tx = to_f32(px - f64(bx));
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) taps[j][k] = src.at<P>(s64(by) + j - 1, s64(bx) + k - 1);
@@ -230,22 +227,23 @@ struct Cubic {
     // The based samples of n span pixels of one channel (8u, 32f) in the in-memory order, sixteen a
     // step (the affine interior rows: the same cells, Horner weights and sums).
     static constexpr bool kRun = (std::is_same_v<T, u8> || std::is_same_v<T, f32>) && C == 1;
-    void based_run(const f64* pr, char* d, s64 n, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+    void based_run(const PairRun& p, char* d, s64 n, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const affine::cubic::Limits L{loX, loY, hiX, hiY, loX, loY};
         if (!affine::cubic::u8_ok<1, T>(src.step, L)) {
-            for (s64 i = 0; i < n; ++i) based(pr + 2 * i, d + i * P, kMemForm, loY, loX, hiY, hiX);
+            for (s64 i = 0; i < n; ++i) based(p, i, d + i * P, kMemForm, loY, loX, hiY, hiX);
             return;
         }
         const u8* base = reinterpret_cast<const u8*>(src.base);
-        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
+        p.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             affine::cubic::u8_interior<1, T>(base, s32(src.step), reinterpret_cast<u8*>(d) + i * P, m, q.xa, q.xb, q.ya, q.yb,
                                              L, tab->t);
         });
     }
-    ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
-        const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);
+    ZOT_PERSP_INLINE void tested(const PairRun& p, s64 j0, char* d, s32 hiY, s32 hiX) const {
+        const f64 py = p.y(j0), px = p.x(j0);
+        const f64 fy = std::floor(py), fx = std::floor(px);
         const s32 by = cvtt_s32(fy), bx = cvtt_s32(fx);
-        const f32 ty = to_f32(pr[0] - fy), tx = to_f32(pr[1] - fx);
+        const f32 ty = to_f32(py - fy), tx = to_f32(px - fx);
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j) {
             const s32 r = s32(u32(by) + u32(j - 1));
@@ -266,34 +264,34 @@ struct Cubic {
 template <class T, int C>
 struct CubicMemK : Cubic<T, C> {
     s32 limX, limY;
-    void edge(const f64*, char*) const {}
-    void span(const f64* pr, char* d, s64, s64) const {
-        this->based(pr, d, kMemForm, -1, -1, limY, limX);
+    void edge(const PairRun&, s64, char*) const {}
+    void span(const PairRun& p, s64 j, char* d, s64, s64) const {
+        this->based(p, j, d, kMemForm, -1, -1, limY, limX);
     }
-    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, -1, -1, limY, limX); }
+    void span_run(const PairRun& p, char* d, s64 n) const { this->based_run(p, d, n, -1, -1, limY, limX); }
 };
 template <class T, int C>
 struct CubicConstK : Cubic<T, C> {
     s32 limX, limY;
-    void edge(const f64* pr, char* d) const { this->tested(pr, d, limY, limX); }
-    void span(const f64* pr, char* d, s64, s64) const { this->based(pr, d, kMemForm, 0, 0, limY, limX); }
-    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, 0, 0, limY, limX); }
+    void edge(const PairRun& p, s64 j, char* d) const { this->tested(p, j, d, limY, limX); }
+    void span(const PairRun& p, s64 j, char* d, s64, s64) const { this->based(p, j, d, kMemForm, 0, 0, limY, limX); }
+    void span_run(const PairRun& p, char* d, s64 n) const { this->based_run(p, d, n, 0, 0, limY, limX); }
 };
 template <class T, int C>
 struct CubicEdgeK : Cubic<T, C> {
     s32 minX, limX, minY, limY;
-    void edge(const f64* pr, char* d) const {
+    void edge(const PairRun& p, s64 j, char* d) const {
         static constexpr Form f = confined_form<T, C>();
-        this->confined(pr, d, f, minY, minX, limY, limX);
+        this->confined(p, j, d, f, minY, minX, limY, limX);
     }
-    void span(const f64* pr, char* d, s64 i, s64 n) const {
+    void span(const PairRun& p, s64 j, char* d, s64 i, s64 n) const {
         const bool single = C != 1 && (n & 1) && i == n - 1;
         static constexpr Form pair = based_form<T, C>(false), one = based_form<T, C>(true);
-        if (single) this->based(pr, d, one, minY, minX, limY, limX);
-        else this->based(pr, d, pair, minY, minX, limY, limX);
+        if (single) this->based(p, j, d, one, minY, minX, limY, limX);
+        else this->based(p, j, d, pair, minY, minX, limY, limX);
     }
     // One channel: every span pixel in the in-memory order.
-    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, minY, minX, limY, limX); }
+    void span_run(const PairRun& p, char* d, s64 n) const { this->based_run(p, d, n, minY, minX, limY, limX); }
 };
 
 template <class T, int C>
@@ -331,24 +329,6 @@ StatusCode c_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32
 }
 
 template <class T, int C>
-StatusCode c_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0, s32 r1,
-                  s32 iFirst, s32 iLast, const s32* ispans, const f64* c, s32 limX, s32 limY,
-                  void* buf, f64 b, f64 cc) {
-    f64* work = work_area(buf, x0, x1);
-    const CubicTable tab(b, cc);
-    CubicEdgeK<T, C> k{};
-    k.src = {static_cast<const char*>(src), sstep};
-    k.tab = &tab;
-    k.minX = 0;
-    k.minY = 0;
-    k.limX = limX;
-    k.limY = limY;
-    const Walk w{x0, x1, r0, r1, nullptr, iFirst, iLast, ispans};
-    walk<Cubic<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work);
-    return StatusOk;
-}
-
-template <class T, int C>
 StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
                     s32 oLast, const s32* ospans, s32 iFirst, s32 iLast, const s32* ispans,
                     const f64* c, s32 minX, s32 limX, s32 minY, s32 limY, void* buf, f64 b, f64 cc) {
@@ -364,6 +344,16 @@ StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s3
     const Walk w{x0, x1, oFirst, oLast, ospans, iFirst, iLast, ispans};
     return walk<Cubic<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work) ? StatusOk
                                                                               : StatusQuadMissesImage;
+}
+
+template <class T, int C>
+StatusCode c_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0, s32 r1,
+                  s32 iFirst, s32 iLast, const s32* ispans, const f64* c, s32 limX, s32 limY,
+                  void* buf, f64 b, f64 cc) {
+    // The transparent kernel's walk over every tile row (no outer table), within the image.
+    c_transp<T, C>(src, sstep, dst, dstep, x0, x1, r0, r1, nullptr, iFirst, iLast, ispans, c, 0, limX, 0, limY, buf,
+                   b, cc);
+    return StatusOk;
 }
 
 #undef ZOT_PERSP_INLINE

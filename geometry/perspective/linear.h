@@ -52,12 +52,6 @@ __attribute__((always_inline)) inline f32 blend(Blend k, f32 tl, f32 tr, f32 bl,
     return l + p;
 }
 
-template <class T>
-inline T store_as(f32 v) {
-    if constexpr (std::is_same_v<T, f32>) return v;
-    else return sat<T>(cvt_s32(v));
-}
-
 // The blend of pixel i of a span run of n pixels.
 template <class T, int C, bool Horz4>
 inline Blend span_blend(s64 i, s64 n) {
@@ -88,11 +82,12 @@ struct LinearBase {
     static void put(char* d, int ch, f32 v) { reinterpret_cast<Any<T>*>(d)[ch] = store_as<T>(v); }
 
     // The span step: the window of rows r, r + 1 and columns c, c + 1 read without tests.
-    __attribute__((always_inline)) void direct(const f64* pr, char* d, Blend k) const {
+    __attribute__((always_inline)) void direct(const PairRun& p, s64 j, char* d, Blend k) const {
+        const f64 py = p.y(j), px = p.x(j);
         s32 r, c;
         f32 fy, fx;
         if constexpr (std::is_same_v<T, u8>) {
-            const f32 y = to_f32(pr[0]), x = to_f32(pr[1]);
+            const f32 y = to_f32(py), x = to_f32(px);
             r = cvtt_s32(y);
             c = cvtt_s32(x);
             r = r < limY - 1 ? r : limY - 1;
@@ -100,12 +95,12 @@ struct LinearBase {
             fy = y - f32(r);
             fx = x - f32(c);
         } else {
-            r = cvtt_s32(pr[0]);
-            c = cvtt_s32(pr[1]);
+            r = cvtt_s32(py);
+            c = cvtt_s32(px);
             r = r < limY - 1 ? r : limY - 1;
             c = c < limX - 1 ? c : limX - 1;
-            fy = to_f32(pr[0] - f64(r));
-            fx = to_f32(pr[1] - f64(c));
+            fy = to_f32(py - f64(r));
+            fx = to_f32(px - f64(c));
         }
         const char* t = src.at<P>(r, c);
         const char* b = t + src.step;
@@ -118,18 +113,18 @@ struct LinearBase {
     // in the run (blocks of 8 vertically first, then the block of 4 horizontally first when
     // Horz4, the pair vertically first, the last of an odd run with two roundings).
     static constexpr bool kRun = std::is_same_v<T, u8> && (C == 3 || C == 1);
-    // The n span pixels of the pairs pr to d.
+    // The n span pixels of the positions p to d.
     template <bool Horz4>
-    void span_runs(const f64* pr, char* d, s64 n) const {
+    void span_runs(const PairRun& p, char* d, s64 n) const {
         const bool ok = C == 3 ? affine::vec::rgb8_ok(src.step, limX, limY) : affine::vec::gray8_ok(src.step, limX, limY);
         if (!ok) {
-            for (s64 i = 0; i < n; ++i) direct(pr + 2 * i, d + i * P, span_blend<T, C, Horz4>(i, n));
+            for (s64 i = 0; i < n; ++i) direct(p, i, d + i * P, span_blend<T, C, Horz4>(i, n));
             return;
         }
         const u8* base = reinterpret_cast<const u8*>(src.base);
         // The pixels of the block of 4 and the last pixel of an odd run, as positions in the run.
         const s64 full = n - n % 8, four = (n & 4) && Horz4 ? full : -64, last = n & 1 ? n - 1 : -64;
-        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
+        p.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             const __m512 x = affine::vec::to_ps(m, q.xa, q.xb), y = affine::vec::to_ps(m, q.ya, q.yb);
             if constexpr (C == 3) {
                 affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, x, y, limX, limY);
@@ -145,19 +140,19 @@ struct LinearBase {
 template <class T, int C, bool Horz4>
 struct LinearMem : LinearBase<T, C> {
     using B = LinearBase<T, C>;
-    void edge(const f64* pr, char* d) const { B::direct(pr, d, C == 1 ? Blend::VertLast : Blend::Vert); }
-    void span(const f64* pr, char* d, s64 i, s64 n) const {
-        if (C != 1) B::direct(pr, d, Blend::Vert);
-        else B::direct(pr, d, span_blend<T, C, Horz4>(i, n));
+    void edge(const PairRun& p, s64 j, char* d) const { B::direct(p, j, d, C == 1 ? Blend::VertLast : Blend::Vert); }
+    void span(const PairRun& p, s64 j, char* d, s64 i, s64 n) const {
+        if (C != 1) B::direct(p, j, d, Blend::Vert);
+        else B::direct(p, j, d, span_blend<T, C, Horz4>(i, n));
     }
-    void span_run(const f64* pr, char* d, s64 n) const { B::template span_runs<Horz4>(pr, d, n); }
+    void span_run(const PairRun& p, char* d, s64 n) const { B::template span_runs<Horz4>(p, d, n); }
 };
 
 template <class T, int C>
 struct LinearRepl : LinearMem<T, C, true> {
     using B = LinearBase<T, C>;
-    void edge(const f64* pr, char* d) const {
-        const f64 y = sample::near_limit(pr[0], this->limY), x = sample::near_limit(pr[1], this->limX);
+    void edge(const PairRun& p, s64 j, char* d) const {
+        const f64 y = sample::near_limit(p.y(j), this->limY), x = sample::near_limit(p.x(j), this->limX);
         const s32 r = cvtt_s32(y), c = cvtt_s32(x);
         f32 fy = to_f32(y - f64(r)), fx = to_f32(x - f64(c));
         if (!(fy >= 0)) fy = 0;
@@ -179,14 +174,15 @@ template <class T, int C>
 struct LinearConst : LinearBase<T, C> {
     using B = LinearBase<T, C>;
     const T* border;
-    void span(const f64* pr, char* d, s64 i, s64 n) const {
-        B::direct(pr, d, span_blend<T, C, false>(i, n));
+    void span(const PairRun& p, s64 j, char* d, s64 i, s64 n) const {
+        B::direct(p, j, d, span_blend<T, C, false>(i, n));
     }
-    void span_run(const f64* pr, char* d, s64 n) const { B::template span_runs<false>(pr, d, n); }
-    void edge(const f64* pr, char* d) const {
-        const f64 y = std::floor(pr[0]), x = std::floor(pr[1]);
+    void span_run(const PairRun& p, char* d, s64 n) const { B::template span_runs<false>(p, d, n); }
+    void edge(const PairRun& p, s64 j, char* d) const {
+        const f64 py = p.y(j), px = p.x(j);
+        const f64 y = std::floor(py), x = std::floor(px);
         const s64 r = cvtt_s32(y), c = cvtt_s32(x);
-        const f32 fy = to_f32(pr[0] - y), fx = to_f32(pr[1] - x);
+        const f32 fy = to_f32(py - y), fx = to_f32(px - x);
         const char* bv = reinterpret_cast<const char*>(border);
         const bool rin0 = r >= 0 && r <= this->limY, rin1 = r + 1 >= 0 && r + 1 <= this->limY;
         const bool cin0 = c >= 0 && c <= this->limX, cin1 = c + 1 >= 0 && c + 1 <= this->limX;

@@ -37,8 +37,8 @@ struct NearestCopy {
     Src src;
     s32 limX, limY;
 
-    void copy(const f64* pr, char* d, bool clamp) const {
-        f64 y = pr[0] + 0.5, x = pr[1] + 0.5;
+    void copy(const PairRun& p, s64 j, char* d, bool clamp) const {
+        f64 y = p.y(j) + 0.5, x = p.x(j) + 0.5;
         if (clamp) y = sample::near_limit(y, limY), x = sample::near_limit(x, limX);
         s32 r = cvtt_s32(y), c = cvtt_s32(x);
         if (clamp) {
@@ -47,8 +47,8 @@ struct NearestCopy {
         }
         std::memcpy(d, src.at<P>(r, c), P);
     }
-    void edge(const f64* pr, char* d) const { copy(pr, d, true); }
-    void span(const f64* pr, char* d, s64, s64) const { copy(pr, d, Clamp); }
+    void edge(const PairRun& p, s64 j, char* d) const { copy(p, j, d, true); }
+    void span(const PairRun& p, s64 j, char* d, s64, s64) const { copy(p, j, d, Clamp); }
 };
 
 // In-memory border: rows yFirst ... yLast of the inner table, dst at column 0 of row yFirst.
@@ -104,21 +104,16 @@ StatusCode nn_nonconvex(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0
     const Src s{static_cast<const char*>(src), sstep};
     // The planes start at the buffer's first 32-byte boundary (their values do not depend on it).
     f64* work = reinterpret_cast<f64*>((reinterpret_cast<std::uintptr_t>(buf) + 31) & ~std::uintptr_t(31));
-    const f64 fy = f64(first);
-    f64 xn = std::fma(c[1], fy, c[2]), yn = std::fma(c[4], fy, c[5]), wn = std::fma(c[7], fy, c[8]);
+    RowMap m = RowMap::at(c, first);
     char* drow = static_cast<char*>(dst);
-    for (s64 r = 0; r <= s64(last) - first; ++r, drow += dstep) {
+    for (s64 r = 0; r <= s64(last) - first; ++r, drow += dstep, m.next(c)) {
         const Run run = clip_span(spans + 2 * r, x0, x1);
-        const s32 n = run.e - run.s + 1;
-        planes(work, n, run.s, xn, yn, wn, c[0], c[3], c[6]);
-        for (s32 i = 0; i < n; ++i) {
-            const s32 ix = nearest_up(work[i]), iy = nearest_up(work[n + i]);
+        const PlaneRun pos = planes(work, run.e - run.s + 1, run.s, m);
+        for (s64 i = 0; i < pos.n; ++i) {
+            const s32 ix = nearest_up(pos.x(i)), iy = nearest_up(pos.y(i));
             const bool out = ix < 0 || ix > limX || iy < 0 || iy > limY;
             std::memcpy(drow + (s64(run.s) + i) * P, out ? border : s.at<P>(iy, ix), P);
         }
-        xn += c[1];
-        yn += c[4];
-        wn += c[7];
     }
     return StatusOk;
 }

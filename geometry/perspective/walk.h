@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "geometry/sample/positions.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::persp {
 
@@ -30,12 +32,17 @@ using sample::pair_of;
 using sample::PairRun;
 using sample::pairs;
 using sample::Pairs16;
+using sample::PlaneRun;
 using sample::planes;
 using sample::RowMap;
 
-// A double rounded to single precision in the current rounding mode, with the instruction's
-// semantics (beyond the single range an infinity), never an out-of-range C++ conversion.
-inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+// A kernel's single-precision result as an element: 32f as is, an integer type rounded in the
+// current mode and saturated.
+template <class T>
+inline T store_as(f32 v) {
+    if constexpr (std::is_same_v<T, f32>) return v;
+    else return sat_round<T>(v);
+}
 
 // The kernels' work area: the buffer rounded up to 32 bytes, its first 2 (x1 - x0) + 18 doubles
 // set to zero (the coordinate row of the widest run and eight spare pairs).
@@ -83,8 +90,8 @@ template <class K>
 constexpr bool runs(long) { return false; }
 
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
-// edge(pair, dst) and span(pair, dst, index, length) (or span_run, see runs); P is its pixel size
-// in bytes.
+// edge(run, k, dst) and span(run, k, dst, index, length) for column k of the run's positions (or
+// span_run(run, dst, length) from the first span column, see runs); P is its pixel size in bytes.
 template <int P, class K>
 __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
     RowMap m = RowMap::at(c, w.first);
@@ -97,19 +104,20 @@ __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char*
         count += s64(run.e) - run.s + 1;
         Run in{run.e + 1, run.e};
         if (y >= w.ifirst && y <= w.ilast) in = clip_span(w.ispans + 2 * (y - w.ifirst), run.s, run.e);
-        const f64* pr = work;
+        const PairRun pos{work};
+        s64 j = 0;  // column run.s + j
         char* d = drow + s64(run.s) * P;
         const s64 left = (in.e >= in.s ? s64(in.s) : s64(run.e) + 1) - run.s;
-        for (s64 x = 0; x < left; ++x, pr += 2, d += P) k.edge(pr, d);
+        for (; j < left; ++j, d += P) k.edge(pos, j, d);
         if (in.e >= in.s) {
             const s64 n = s64(in.e) - in.s + 1;
             if constexpr (runs<K>(0)) {
-                k.span_run(pr, d, n);
-                pr += 2 * n, d += n * P;
+                k.span_run(pos.from(j), d, n);
+                j += n, d += n * P;
             } else {
-                for (s64 i = 0; i < n; ++i, pr += 2, d += P) k.span(pr, d, i, n);
+                for (s64 i = 0; i < n; ++i, ++j, d += P) k.span(pos, j, d, i, n);
             }
-            for (s64 x = s64(in.e) + 1; x <= run.e; ++x, pr += 2, d += P) k.edge(pr, d);
+            for (; j <= s64(run.e) - run.s; ++j, d += P) k.edge(pos, j, d);
         }
     }
     return count;

@@ -56,13 +56,8 @@ constexpr s32 format_code() {
 // sign, NaN (the integer-indefinite value) to the lowest value.
 template <class T>
 inline T convert_border(f64 v) {
-    if constexpr (std::is_same_v<T, f32>) {
-        return to_f32(v);
-    } else {
-        const s32 i = cvt_s32(v);
-        if (i == std::numeric_limits<s32>::min() && v > 0) return Limits<T>::hi;
-        return sat<T>(i);
-    }
+    if constexpr (std::is_same_v<T, f32>) return to_f32(v);
+    else return sat_round<T>(v);
 }
 
 template <class T, int C>
@@ -155,9 +150,7 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     // 30: no warped pixel in the tile, no edge to smooth (see the affine driver).
     // Only pixels next to the warped region's spans are blended: the outer table when there is one.
     if (s->smoothEdge && st != StatusQuadMissesImage) {
-        const warp::SpanRows region = s->pOuterSpans
-                                          ? warp::SpanRows{s->outerFirstRow, s->outerLastRow, s->pOuterSpans}
-                                          : warp::SpanRows{s->innerFirstRow, s->innerLastRow, s->pInnerSpans};
+        const warp::SpanRows region = warp::warped_region(*s);
         warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
                            s->quadOrientation, &region);
     }

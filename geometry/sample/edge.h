@@ -68,6 +68,23 @@ inline s32 cubic_cell(f64 p) {
     return cvt_s32(round_even(h));
 }
 
+// Whether the position (x, y) lies in the rectangle x0 .. x1, y0 .. y1, the bounds compared in the
+// position's precision (a position that is not a number does not): the sampled region of a remap
+// row's clipped forms.
+template <class C>
+inline bool in_rect(C x, C y, s32 x0, s32 y0, s32 x1, s32 y1) {
+    return x >= C(x0) && x <= C(x1) && y >= C(y0) && y <= C(y1);
+}
+
+// in_rect of the sixteen single-precision positions of the lanes `live`.
+__attribute__((always_inline)) inline __mmask16 in_rect(__mmask16 live, __m512 x, __m512 y, s32 x0, s32 y0, s32 x1,
+                                                        s32 y1) {
+    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(x0)), _CMP_GE_OQ);
+    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(x1)), _CMP_LE_OQ);
+    live = _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(y0)), _CMP_GE_OQ);
+    return _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(y1)), _CMP_LE_OQ);
+}
+
 // clamp_index of sixteen tap indices.
 __attribute__((always_inline)) inline __m512i clamp_index(__m512i i, s32 lo, s32 hi) {
     return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_set1_epi32(lo)), _mm512_set1_epi32(hi));
@@ -100,5 +117,6 @@ using sample::near_limit;
 using sample::cubic_limit;
 using sample::cubic_cell;
 using sample::clamp_index;
+using sample::in_rect;
 
 }  // namespace zot::warp

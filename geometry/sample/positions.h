@@ -149,6 +149,24 @@ inline void planes(f64* out, s32 n, s32 x0, f64 a0, f64 a1, f64 a2, f64 a3, f64 
     if (full < n) stretch(full, n);
 }
 
+// The positions planes() wrote for a run of n columns: column k's coordinates at p + k and p + n + k.
+struct PlaneRun {
+    const f64* p;
+    s64 n;
+    // The scalar statement: the column (x) and row (y) coordinate of column k.
+    f64 x(s64 k) const { return p[k]; }
+    f64 y(s64 k) const { return p[n + k]; }
+};
+
+// The planes of the columns x0 ... x0 + n - 1 of the row map m (its values at column 0 and
+// increments, as pairs() takes them), written to out.
+inline PlaneRun planes(f64* out, s32 n, s32 x0, const RowMap& m) {
+    const auto hi = [](Pair v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); };
+    planes(out, n, x0, hi(m.num), _mm_cvtsd_f64(m.num), _mm_cvtsd_f64(m.den), hi(m.num_step),
+           _mm_cvtsd_f64(m.num_step), _mm_cvtsd_f64(m.den_step));
+    return {out, n > 0 ? n : 0};
+}
+
 // The position pairs (y, x) of sixteen span pixels at pr, lanes m (the others read nothing and
 // are zero), split into their x and y halves of eight lanes each.
 struct Pairs16 {
@@ -169,6 +187,8 @@ struct PairRun {
     // The scalar statement: the row (y) and column (x) coordinate of column k.
     f64 y(s64 k) const { return pr[2 * k]; }
     f64 x(s64 k) const { return pr[2 * k + 1]; }
+    // The run from column k on.
+    PairRun from(s64 k) const { return {pr + 2 * k}; }
     // Columns k .. k + 15, lanes m.
     Pairs16 at16(s64 k, __mmask16 m) const { return load_pairs16(pr + 2 * k, m); }
     // Calls f(k, m, pairs) for the columns k .. k + 15 of a run of n, lanes m inside the run.

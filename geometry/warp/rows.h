@@ -47,6 +47,7 @@
 #include "simd/lanes.h"
 #include "simd/access.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::warp {
 
@@ -72,7 +73,7 @@ inline const T* px(const T* src, s64 step, s64 x, s64 y) {
 
 template <class C>
 inline bool inside(C x, C y, const Bounds& b) {
-    return x >= C(b.xMin) && x <= C(b.xMax) && y >= C(b.yMin) && y <= C(b.yMax);
+    return sample::in_rect(x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
 inline s32 cvt(f32 v) { return cvt_s32(v); }
@@ -83,9 +84,8 @@ inline s32 trunc_(f64 v) { return cvtt_s32(v); }
 // A rounded float result stored as a 16-bit element: saturated when Sat, else its low 16 bits.
 template <class T, bool Sat, class F>
 inline T to16(F v) {
-    const s32 i = cvt(v);
-    if constexpr (Sat) return sat<T>(s64(i));
-    return T(u16(u32(i)));
+    if constexpr (Sat) return sat_round<T>(v);
+    else return T(u16(u32(cvt(v))));
 }
 
 }  // namespace rows
@@ -110,10 +110,7 @@ inline bool offsets31(s32 step, const Bounds& b, s64 pxBytes) {
 
 // The positions of lanes `live` inside the rectangle [xMin, xMax] x [yMin, yMax].
 inline __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
-    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMin)), _CMP_GE_OQ);
-    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMax)), _CMP_LE_OQ);
-    live = _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMin)), _CMP_GE_OQ);
-    return _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMax)), _CMP_LE_OQ);
+    return sample::in_rect(live, x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
 inline __m512i gather(__mmask16 m, __m512i off, const void* base) {
@@ -946,11 +943,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
             if constexpr (W > 3) row(std::integral_constant<int, 3>{});
         }
         __m512i out[4] = {};
-        for (int c = 0; c < W; ++c) {
-            const __m512i iv = _mm512_maskz_cvtps_epi32(m, v[c]);
-            out[c] = std::is_same_v<T, s16> ? sat16(iv)
-                                            : _mm512_max_epi32(_mm512_min_epi32(iv, _mm512_set1_epi32(65535)), _mm512_setzero_si512());
-        }
+        for (int c = 0; c < W; ++c) out[c] = sat_lanes<T>(m, v[c]);
         T* d = dst + s64(i) * E;
         store_lanes16<E, W>(d, m, out);
     });
@@ -1046,10 +1039,6 @@ inline void clamp_taps(s32 limit, s32* idx, f64 pos) {
     clamp_taps_at<N, Lo>(limit, idx, cvtt_s32(pos + 1e-7));
 }
 
-// A double rounded to single precision in the current mode (the instruction's semantics: out of
-// range gives an infinity, never undefined behaviour).
-inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
-
 // Point results of the clamped windows: saturated first, then halves up; 32f flushes magnitudes
 // below the smallest normal to +0.
 template <class T>
@@ -1071,7 +1060,7 @@ inline T point_store(f64 v) {
 template <class T, class Wt>
 inline T inner_store(Wt v) {
     if constexpr (std::is_floating_point_v<T>) return T(v);
-    else return sat<T>(s64(cvt(v)));
+    else return sat_round<T>(v);
 }
 
 template <class T>
@@ -1393,12 +1382,12 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
             if (kNan)
                 go = (xn || (x >= x0 && x <= x1)) && (yn || (y >= y0 && y <= y1));
             else
-                go = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                go = rows::inside(x, y, b);
             if (go) M::template value<T, E, W>(src, srcStep, d, x, y, b);
             continue;
         }
         if (x < x0 - 1 || x > x1 + 1 || y < y0 - 1 || y > y1 + 1) continue;
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+        if (rows::inside(x, y, b))
             M::template value<T, E, W>(src, srcStep, d, x, y, b);
         else
             rows::band<T, E, W, std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>>(src, srcStep, d, x, y, b);
@@ -1428,7 +1417,7 @@ inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32
             T* d = row + col * E;
             const f64 nx = xs + 1e-7, ny = ys + 1e-7;
             const s32 ix = cvtt_s32(nx), iy = cvtt_s32(ny);
-            const f32 tx = rows::to_f32(nx) - f32(ix), ty = rows::to_f32(ny) - f32(iy);
+            const f32 tx = to_f32(nx) - f32(ix), ty = to_f32(ny) - f32(iy);
             if (f64(ix) >= 1 && f64(ix) < lx && f64(iy) >= 1 && f64(iy) < ly) {
                 Wt wx[4], wy[4];
                 rows::cr_weights<Wt>(tx, wx);

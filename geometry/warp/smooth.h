@@ -25,6 +25,7 @@
 #include "geometry/warp/quad.h"
 #include "simd/access.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::warp {
 
@@ -37,7 +38,7 @@ inline void blend_el(char* pw, const char* po, f64 a, f64 b) {
         store_u<f64>(pw, std::fma(a, p, b * q));
     } else if constexpr (std::is_same_v<T, f32>) {
         const f64 t = std::fma(a, p, b * q);
-        store_u<f32>(pw, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(t))));
+        store_u<f32>(pw, to_f32(t));
     } else if constexpr (std::is_same_v<T, s16>) {
         const f64 t = std::fma(a, p, b * q);
         store_u<s16>(pw, s16(cvtt_s32(t > 0 ? t + 0.5 : t - 0.5)));
@@ -92,6 +93,14 @@ struct SpanRows {
         return x >= r.left && x <= r.right;
     }
 };
+
+// The warped region of a warp's specification: its outer table when it has one (the constant
+// border's kernels write the outer spans), else its inner one.
+template <class Spec>
+inline SpanRows warped_region(const Spec& s) {
+    return s.pOuterSpans ? SpanRows{s.outerFirstRow, s.outerLastRow, s.pOuterSpans}
+                         : SpanRows{s.innerFirstRow, s.innerLastRow, s.pInnerSpans};
+}
 
 // Smooths the slanted edges of `quad` (eight doubles) clipped to the region topLeft ..
 // bottomRight (inclusive). Edges lying along a row or column, and so every edge that clipping laid

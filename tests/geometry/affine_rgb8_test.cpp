@@ -258,8 +258,9 @@ void perspective_span_runs(const char* what) {
                     std::vector<f64> pr(std::size_t(2 * n));
                     for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -0.9, h - 1), pr[2 * i + 1] = coord(rng, -0.9, w - 1);
                     std::vector<u8> got(std::size_t(N * n + 24), u8(kGuard)), want = got;
-                    k.span_run(pr.data(), reinterpret_cast<char*>(got.data()), n);
-                    for (s64 i = 0; i < n; ++i) k.span(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + N * i, i, n);
+                    const zot::sample::PairRun run{pr.data()};
+                    k.span_run(run, reinterpret_cast<char*>(got.data()), n);
+                    for (s64 i = 0; i < n; ++i) k.span(run, i, reinterpret_cast<char*>(want.data()) + N * i, i, n);
                     ASSERT_EQ(got, want) << what << " " << w << "x" << h << " layout " << layout << " n " << n;
                 }
             EXPECT_TRUE(s.img.guards_intact());
@@ -303,9 +304,10 @@ void perspective_cubic_runs(const char* what) {
                     std::vector<f64> pr(std::size_t(2 * n));
                     for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -3, h + 2), pr[2 * i + 1] = coord(rng, -3, w + 2);
                     std::vector<u8> got(std::size_t(sizeof(T) * n + 24), u8(kGuard)), want = got;
-                    k.based_run(pr.data(), reinterpret_cast<char*>(got.data()), n, lo, lo, h - 1, w - 1);
+                    const zot::sample::PairRun run{pr.data()};
+                    k.based_run(run, reinterpret_cast<char*>(got.data()), n, lo, lo, h - 1, w - 1);
                     for (s64 i = 0; i < n; ++i)
-                        k.based(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + sizeof(T) * i, zot::persp::kMemForm, lo, lo,
+                        k.based(run, i, reinterpret_cast<char*>(want.data()) + sizeof(T) * i, zot::persp::kMemForm, lo, lo,
                                 h - 1, w - 1);
                     ASSERT_EQ(got, want) << what << " " << w << "x" << h << " layout " << layout << " mem " << mem << " n " << n;
                 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/affine_ref.h"
+#include "geometry/smooth_check.h"
 #include "geometry/warp/spec.h"
 #include "geometry/warp_exec.h"
 #include "support/image.h"
@@ -243,13 +244,15 @@ TEST(AffineWarp, ChecksInOrder) {
 
 TEST(AffineWarp, BorderValueConversion) {
     // A map far outside the source: every pixel of a constant-border tile is the border value,
-    // converted in the current rounding mode (to nearest even) and saturated.
+    // converted in the current rounding mode (to nearest even) and saturated; beyond the 32-bit
+    // range by its sign (3e9 is above 255, not below 0), NaN to the lowest value.
     const Map away{{1, 0, 0.5 - 1000, 0, 1, 0.5}};
     struct Case {
         double in;
         double want8u, want16s;
     } cases[] = {{300.7, 255, 301}, {-5, 0, -5}, {2.5, 2, 2}, {3.5, 4, 4}, {70000, 255, 32767},
-                 {-1e6, 0, -32768}};
+                 {-1e6, 0, -32768}, {3e9, 255, 32767}, {-3e9, 0, -32768}, {HUGE_VAL, 255, 32767},
+                 {2147483647.6, 255, 32767}, {std::nan(""), 0, -32768}};
     unsigned char buf[64];
     for (const Case& c : cases) {
         const double bv[4] = {c.in, c.in, c.in, c.in};
@@ -262,11 +265,14 @@ TEST(AffineWarp, BorderValueConversion) {
         ASSERT_EQ(exec<zot16s>(false, 4)(a.ptr(), a.step(), d.ptr(), d.step(), {0, 0}, {3, 2}, s16.s, buf), 0);
         EXPECT_EQ(d.at(1, 1, 3), c.want16s) << c.in;
     }
-    const double tenth[4] = {0.1, 0, 0, 0};
-    Spec sf = make_spec(13, true, 1, 4, 4, 3, 2, away, 6, tenth);
-    zt::Image<zot32f> src(4, 4), dst(3, 2);
-    ASSERT_EQ(exec<zot32f>(true, 1)(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {3, 2}, sf.s, buf), 0);
-    EXPECT_EQ(dst.at(0, 0), 0.1f);
+    // 32f: rounded to single precision; beyond its range an infinity.
+    for (const double v : {0.1, 1e39, -1e39}) {
+        const double one[4] = {v, 0, 0, 0};
+        Spec sf = make_spec(13, true, 1, 4, 4, 3, 2, away, 6, one);
+        zt::Image<zot32f> src(4, 4), dst(3, 2);
+        ASSERT_EQ(exec<zot32f>(true, 1)(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {3, 2}, sf.s, buf), 0);
+        EXPECT_EQ(dst.at(0, 0), v == 0.1 ? 0.1f : v > 0 ? HUGE_VALF : -HUGE_VALF) << v;
+    }
 }
 
 // The whole-pixel shift: destination (x, y) shows source (x - tx, y - ty); outside, the border
@@ -321,6 +327,55 @@ TEST(AffineWarp, WholePixelShift) {
                 shift_case<zot64f, 4>(tx, ty, border, tw, th, rng);
                 if (testing::Test::HasFatalFailure()) return;
             }
+}
+
+// Edge smoothing blends only a pixel outside the warped region's spans with a neighbour inside
+// them (zsm::blended_next_to_inside, both phases of the checkerboard), as the perspective warp
+// does: near a corner an edge's walk reaches rows or columns beyond the other edges, where its
+// candidate pair can have no inside pixel. Transparent border (smoothing takes no other kind but
+// the in-memory one, whose windows would read the source image's guards).
+TEST(AffineWarp, SmoothingBlendsOnlyWithInsidePixels) {
+    auto rng = zt::seeded_rng("affine smoothing");
+    std::uniform_real_distribution<double> ang(-0.87, 0.87), sc(0.8, 1.4), sh(6.0, 12.0);
+    const int W = 40, H = 40;
+    zt::Image<zot8u> src(24, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) src.at(x, y) = zot8u(rng() % 20);
+    int blended = 0;
+    for (int t = 0; t < 40; ++t) {
+        const double a = ang(rng), z = sc(rng);
+        // Source to destination: a rotation by up to 50 degrees, a scale and a shift that keeps the
+        // corners inside the destination.
+        const double m[2][3] = {{z * std::cos(a), -z * std::sin(a), sh(rng)}, {z * std::sin(a), z * std::cos(a), sh(rng)}};
+        const int word = 7;
+        for (int interp : {1, 2})
+            for (int phase = 0; phase < 2; ++phase) {
+                int size = 0, init = 0;
+                ASSERT_EQ(zotiWarpAffineGetSize({24, 20}, {W, H}, DataType8u, m, interp, 0, word, &size, &init), 0);
+                std::vector<unsigned char> sb(static_cast<size_t>(size)), fb(static_cast<size_t>(size));
+                auto* s = reinterpret_cast<WarpSpec*>(sb.data());
+                auto* flat = reinterpret_cast<WarpSpec*>(fb.data());
+                const auto initf = interp == 1 ? zotiWarpAffineNearestInit : zotiWarpAffineLinearInit;
+                ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 1, s), 0);
+                ASSERT_EQ(initf({24, 20}, {W, H}, DataType8u, m, 0, 1, word, nullptr, 0, flat), 0);
+                const int f = s->innerFirstRow, l = s->innerLastRow;
+                const auto* sp = s->pInnerSpans;
+                auto inside = [&](int x, int y) {
+                    return x >= 0 && x < W && y >= f && y <= l && x >= sp[y - f].left && x <= sp[y - f].right;
+                };
+                zt::Image<zot8u> plain(W, H), smooth(W, H);
+                zsm::checkerboard(plain, phase), zsm::checkerboard(smooth, phase);
+                int bytes = 0;
+                ASSERT_EQ(zotiWarpGetBufferSize(s, {W, H}, &bytes), 0);
+                std::vector<zot8u> buf(size_t(bytes) + 64);
+                const auto run = interp == 1 ? zotiWarpAffineNearest_8u_C1R : zotiWarpAffineLinear_8u_C1R;
+                ASSERT_EQ(run(src.ptr(), src.step(), plain.ptr(), plain.step(), {0, 0}, {W, H}, flat, buf.data()), 0);
+                ASSERT_EQ(run(src.ptr(), src.step(), smooth.ptr(), smooth.step(), {0, 0}, {W, H}, s, buf.data()), 0);
+                blended += zsm::blended_next_to_inside(plain, smooth, inside,
+                                                       "map " + std::to_string(t) + " interpolation " + std::to_string(interp));
+            }
+    }
+    EXPECT_GT(blended, 200);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/perspective/spec.h"
+#include "geometry/smooth_check.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -568,28 +569,16 @@ TEST(PerspectiveWarpEntry, SmoothingBlendsOnlyWithInsidePixels) {
                     return x >= 0 && x < W && y >= f && y <= l && x >= sp[y - f].left && x <= sp[y - f].right;
                 };
                 zt::Image<zot8u> plain(W, H), smooth(W, H);
-                for (int y = 0; y < H; ++y)
-                    for (int x = 0; x < W; ++x) plain.at(x, y) = smooth.at(x, y) = (x + y + phase) % 2 ? 250 : 200;
+                zsm::checkerboard(plain, phase), zsm::checkerboard(smooth, phase);
                 std::vector<zot8u> buf(16384);
                 Block flat = make(interp, {24, 20}, kInf, {W, H}, 1, m, 0, 1, 7, nullptr, 0, &st);
                 run<zot8u, 1>(interp, src.ptr(), src.step(), plain.ptr(), plain.step(), {0, 0}, {W, H}, flat.spec(),
                               buf.data());
                 run<zot8u, 1>(interp, src.ptr(), src.step(), smooth.ptr(), smooth.step(), {0, 0}, {W, H}, s,
                               buf.data());
-                for (int y = 0; y < H; ++y)
-                    for (int x = 0; x < W; ++x) {
-                        const int was = plain.at(x, y), now = smooth.at(x, y);
-                        if (inside(x, y)) {
-                            ASSERT_EQ(now, was) << "inside pixel (" << x << ", " << y << ")";
-                            continue;
-                        }
-                        if (now == was) continue;
-                        ++blended;
-                        const bool next = inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1);
-                        EXPECT_TRUE(next && now < was)
-                            << "map " << (&mm - maps.data()) << " interpolation " << interp << " pixel (" << x << ", " << y
-                            << "): " << was << " became " << now;
-                    }
+                blended += zsm::blended_next_to_inside(plain, smooth, inside,
+                                                       "map " + std::to_string(&mm - maps.data()) + " interpolation " +
+                                                           std::to_string(interp));
             }
     EXPECT_GT(blended, 200);
 }

@@ -74,8 +74,9 @@ struct Spec {
     const WarpSpec* get() const { return reinterpret_cast<const WarpSpec*>(bytes.data()); }
 };
 
-// interp: 1 nearest, 2 linear, 6 cubic (B = 0, C = 0.5).
-Spec build(bool persp, int interp, int type, int n, ImageSize src, ImageSize dst, const Map& m, int word) {
+// interp: 1 nearest, 2 linear, 6 cubic (B = 0, C = 0.5 unless given).
+Spec build(bool persp, int interp, int type, int n, ImageSize src, ImageSize dst, const Map& m, int word,
+           double B = 0.0, double C = 0.5) {
     Spec s;
     int size = 0, init = 0;
     const double a[2][3] = {{m.c[0], m.c[1], m.c[2]}, {m.c[3], m.c[4], m.c[5]}};
@@ -89,11 +90,11 @@ Spec build(bool persp, int interp, int type, int n, ImageSize src, ImageSize dst
     if (persp) {
         if (interp == 1) s.status = zotiWarpPerspectiveNearestInit(src, kWhole, dst, type, p, 1, n, word, kBorder, 0, w);
         else if (interp == 2) s.status = zotiWarpPerspectiveLinearInit(src, kWhole, dst, type, p, 1, n, word, kBorder, 0, w);
-        else s.status = zotiWarpPerspectiveCubicInit(src, kWhole, dst, type, p, 1, n, 0.0, 0.5, word, kBorder, 0, w, ib.data());
+        else s.status = zotiWarpPerspectiveCubicInit(src, kWhole, dst, type, p, 1, n, B, C, word, kBorder, 0, w, ib.data());
     } else {
         if (interp == 1) s.status = zotiWarpAffineNearestInit(src, dst, type, a, 1, n, word, kBorder, 0, w);
         else if (interp == 2) s.status = zotiWarpAffineLinearInit(src, dst, type, a, 1, n, word, kBorder, 0, w);
-        else s.status = zotiWarpAffineCubicInit(src, dst, type, a, 1, n, 0.0, 0.5, word, kBorder, 0, w, ib.data());
+        else s.status = zotiWarpAffineCubicInit(src, dst, type, a, 1, n, B, C, word, kBorder, 0, w, ib.data());
     }
     return s;
 }
@@ -134,12 +135,12 @@ class WarpReplicateEdges : public zt::FpStateTest {};
 // The cubic reference of channel k at (u, v): taps clamped into the source (replicate,
 // transparent) or the border value outside it (constant).
 template <class T>
-double cubic_ref(const zt::Image<T>& s, double u, double v, int k, int word) {
+double cubic_ref(const zt::Image<T>& s, double u, double v, int k, int word, double B = 0.0, double C = 0.5) {
     const long iu = long(std::floor(u)), iv = long(std::floor(v)), W = s.width(), H = s.height();
     double r = 0;
     for (long j = iv - 1; j <= iv + 2; ++j)
         for (long i = iu - 1; i <= iu + 2; ++i) {
-            const double w = kcub(u - double(i), 0.0, 0.5) * kcub(v - double(j), 0.0, 0.5);
+            const double w = kcub(u - double(i), B, C) * kcub(v - double(j), B, C);
             if (w == 0) continue;
             const bool out = i < 0 || i >= W || j < 0 || j >= H;
             r += w * (word == kConstant && out ? kBorder[k]
@@ -205,6 +206,50 @@ TEST_F(WarpReplicateEdges, PerspectiveCubicCellsIgnoreTheRoundingMode) {
     cubic_modes<zot8u, 1>(true), cubic_modes<zot8u, 4>(true), cubic_modes<zot16u, 3>(true);
     cubic_modes<zot16s, 1>(true), cubic_modes<zot32f, 1>(true), cubic_modes<zot32f, 3>(true);
     cubic_modes<zot32f, 4>(true);
+}
+
+// --- Cubic sums beyond the 32-bit range ----------------------------------------------------------
+
+// With B = 0, C = 1e8 the cubic weighs the taps at distances 1.5, 0.5, 0.5, 1.5 by about -C / 8,
+// C / 8, C / 8, -C / 8, so a source whose columns run 0, max, max, 0 sums to about +-C max / 4 at
+// the positions x + 0.5: beyond 2^31, where the 32-bit conversion fails. Such a sum stores the
+// type's maximum or minimum by its sign. Rows are whole (weights 0, 1, 0, 0), so only the columns
+// sum; pixels whose reference lies within 2^32 of zero are not judged.
+template <class T, int N>
+void huge_sums(bool persp) {
+    const int sw = 20, sh = 8, dw = 16, dh = 4;  // rows 1 .. 4 keep their cells off the last rows
+    const double B = 0, C = 1e8;
+    const T hi = std::numeric_limits<T>::max();
+    zt::Image<T> src(sw, sh, N);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            for (int k = 0; k < N; ++k) src.at(x, y, k) = x % 4 == 1 || x % 4 == 2 ? hi : T(0);
+    const Map m{{1, 0, 0.5, 0, 1, 1}};
+    SCOPED_TRACE(testing::Message() << (persp ? "perspective " : "affine ") << tname<T>() << " C" << N);
+    const Spec s = build(persp, 6, tcode<T>(), N, {sw, sh}, {dw, dh}, m, kReplicate, B, C);
+    ASSERT_EQ(s.status, 0);
+    zt::Image<T> dst(dw, dh, N);
+    dst.fill(T(77));
+    EXPECT_EQ(warp<T>(persp, 6, N, src, dst, s, Nearest), 0);
+    int judged = 0;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int k = 0; k < N; ++k) {
+                const double r = cubic_ref(src, m.u(x, y), m.v(x, y), k, kReplicate, B, C);
+                if (std::fabs(r) < 0x1p32) continue;
+                ++judged;
+                EXPECT_EQ(double(dst.at(x, y, k)), store_by<T>(r, Nearest)) << "(" << x << ", " << y << ") ch " << k << " sum " << r;
+            }
+    EXPECT_GE(judged, dw * dh * N / 2);
+    EXPECT_TRUE(dst.guards_intact());
+}
+
+TEST_F(WarpReplicateEdges, CubicSumsBeyondThe32BitRangeSaturateBySign) {
+    for (bool persp : {false, true}) {
+        huge_sums<zot8u, 1>(persp), huge_sums<zot8u, 3>(persp), huge_sums<zot8u, 4>(persp);
+        huge_sums<zot16u, 1>(persp), huge_sums<zot16u, 3>(persp), huge_sums<zot16s, 1>(persp);
+        huge_sums<zot16s, 4>(persp);
+    }
 }
 
 // --- Source positions beyond the 32-bit range ---------------------------------------------------

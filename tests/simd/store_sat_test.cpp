@@ -1,7 +1,7 @@
 // store_sat lane by lane against the rule stated in long double: the lane rounded to an integer
 // under the current rounding mode (each of the four), saturated to the destination type; NaN
 // stored as the conversion instructions' -2^31 saturated (0 unsigned, the minimum signed);
-// masked-off lanes keep what was there.
+// masked-off lanes keep what was there; sat_round gives each lane's value alone.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -114,10 +114,18 @@ void check_type(const char* type) {
                 const bool inside = lane >= 0 && lane < L;
                 const T want = inside ? expected<T>(x[lane], mode) : untouched;
                 const T want_masked = inside && (mask >> lane & 1) ? want : untouched;
-                if ((guard[j] != want_masked || whole[j] != want) && bad++ < 8)
+                const T one = inside ? zot::sat_round<T>(x[lane]) : untouched;  // the scalar statement
+                // The lanes of sat_lanes under the mask (0 outside it), narrow types of float lanes.
+                bool lane_ok = true;
+                if constexpr (sizeof(F) == 4 && sizeof(T) < 4) {
+                    alignas(64) std::int32_t l[16];
+                    _mm512_store_si512(l, zot::sat_lanes<T>(__mmask16(mask), _mm512_load_ps(x)));
+                    lane_ok = !inside || l[lane] == ((mask >> lane & 1) ? i64(want) : 0);
+                }
+                if ((guard[j] != want_masked || whole[j] != want || one != want || !lane_ok) && bad++ < 8)
                     ADD_FAILURE() << type << " mode " << mode_name(mode) << " x " << (inside ? double(x[lane]) : 0.0)
                                   << " lane " << lane << " masked " << i64(guard[j]) << " want " << i64(want_masked)
-                                  << " whole " << i64(whole[j]) << " want " << i64(want);
+                                  << " whole " << i64(whole[j]) << " want " << i64(want) << " scalar " << i64(one);
             }
         }
     }
