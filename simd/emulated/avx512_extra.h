@@ -371,19 +371,78 @@ inline u32 cvtt_f64_u32(double x) {
 
 // ---- rounding named by the call --------------------------------------------------------------
 // An explicit rounding (bit 2 clear) holds for the one operation and suppresses its exception
-// flags; "no exceptions" alone keeps MXCSR's rounding and suppresses the flags.
+// flags; "no exceptions" alone keeps MXCSR's rounding and suppresses the flags. MXCSR is written
+// only when it must change: the rounding field when the call names another rounding than the
+// current one (Rounds), and afterwards only when a suppressed operation raised a flag that was
+// clear (reading MXCSR is cheap, writing it is not).
 struct Csr {
     unsigned saved;
-    bool restore;
-    explicit Csr(int r) : saved(_mm_getcsr()), restore(!(r & 4) || (r & 8)) {
-        if (!(r & 4)) _mm_setcsr((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+    bool quiet, set = false;
+    explicit Csr(int r, bool rounds = true) : saved(_mm_getcsr()), quiet(!(r & 4) || (r & 8)) {
+        if (rounds && !(r & 4) && ((saved >> 13) & 3u) != unsigned(r & 3)) {
+            _mm_setcsr((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+            set = true;
+        }
     }
     ~Csr() {
-        if (restore) _mm_setcsr(saved);
+        if (set || (quiet && _mm_getcsr() != saved)) _mm_setcsr(saved);
     }
+    // The rounding the call names is the one MXCSR held already.
+    bool current(int r) const { return (r & 4) || ((saved >> 13) & 3u) == unsigned(r & 3); }
 };
+// A value held in a register at this point of the instruction stream: the operations between two
+// such fences stay between the MXCSR accesses around them.
 template <class T>
-inline void fence(T& v) { asm volatile("" : "+m"(v)); }
+inline T fenced(T v) {
+    asm volatile("" : "+x"(v));
+    return v;
+}
+// f over the arguments (of a 128- or 256-bit type), between the MXCSR guard's accesses.
+template <class F, class... A>
+inline auto under(int r, bool rounds, F f, A... a) {
+    Csr c(r, rounds);
+    return fenced(f(fenced(a)...));
+}
+// f over the 256-bit halves H of the 512-bit arguments, between the MXCSR guard's accesses.
+template <class V, class H, class F, class... A>
+inline V halves_under(int r, bool rounds, F f, A... a) {
+    Csr c(r, rounds);
+    const auto lo = fenced(f(fenced(half<H>(a, 0))...));
+    const auto hi = fenced(f(fenced(half<H>(a, 1))...));
+    return join<V>(lo, hi);
+}
+// Conversion in the rounding mode (0 .. 3): the value rounded to an integer in that mode by the
+// explicit-rounding instruction (exact), then converted by truncation, which gives the bits of
+// the conversion under that mode, the integer indefinite value included.
+template <int M>
+inline __m256i cvt_mode_ps(__m256 x) { return _mm256_cvttps_epi32(_mm256_round_ps(x, M | _MM_FROUND_NO_EXC)); }
+template <int M>
+inline __m128i cvt_mode_pd(__m256d x) { return _mm256_cvttpd_epi32(_mm256_round_pd(x, M | _MM_FROUND_NO_EXC)); }
+template <class H, class F>
+inline auto in_mode(int m, H x, F cvt) {
+    switch (m & 3) {
+        case 0: return cvt(x, std::integral_constant<int, 0>());
+        case 1: return cvt(x, std::integral_constant<int, 1>());
+        case 2: return cvt(x, std::integral_constant<int, 2>());
+        default: return cvt(x, std::integral_constant<int, 3>());
+    }
+}
+template <class R>
+struct Halves {
+    R lo, hi;
+};
+// The conversion of both halves (H) of a under the rounding r: cvt where r is MXCSR's rounding,
+// else fixed(half, mode) in the mode r names.
+template <class H, class V, class Cvt, class Fixed>
+inline auto cvt_rounded(V a, int r, Cvt cvt, Fixed fixed) {
+    Csr c(r, false);
+    const H lo = fenced(half<H>(a, 0)), hi = fenced(half<H>(a, 1));
+    Halves<decltype(cvt(lo))> h;
+    if (c.current(r)) h.lo = cvt(lo), h.hi = cvt(hi);
+    else h.lo = in_mode(r, lo, fixed), h.hi = in_mode(r, hi, fixed);
+    h.lo = fenced(h.lo), h.hi = fenced(h.hi);
+    return h;
+}
 
 // ---- floating special values -----------------------------------------------------------------
 template <class T> struct FP;
@@ -934,33 +993,21 @@ ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u
 #undef ZOT_EMU_NSTORE
 
 // ---- operations under a named rounding -------------------------------------------------------
-#define ZOT_EMU_ROUND2(NAME, V, H, OP)                                             \
-    inline V NAME(V a, V b, int r) {                                               \
-        zot_emu::Csr c(r);                                                         \
-        zot_emu::fence(a);                                                         \
-        zot_emu::fence(b);                                                         \
-        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)), \
-                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1))); \
-        zot_emu::fence(v);                                                         \
-        return v;                                                                  \
+// ROUNDS: the operation's result depends on the rounding (else only its flags are suppressed).
+#define ZOT_EMU_ROUND2(NAME, V, H, OP, ROUNDS)                                                        \
+    inline V NAME(V a, V b, int r) {                                                                 \
+        return zot_emu::halves_under<V, H>(r, ROUNDS, [](H x, H y) { return OP(x, y); }, a, b);      \
     }
-ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps)
-ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd)
-ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps)
-ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd)
-ZOT_EMU_ROUND2(_mm512_max_round_ps, __m512, __m256, _mm256_max_ps)
-ZOT_EMU_ROUND2(_mm512_min_round_ps, __m512, __m256, _mm256_min_ps)
+ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps, true)
+ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd, true)
+ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps, true)
+ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
+ZOT_EMU_ROUND2(_mm512_max_round_ps, __m512, __m256, _mm256_max_ps, false)
+ZOT_EMU_ROUND2(_mm512_min_round_ps, __m512, __m256, _mm256_min_ps, false)
 #undef ZOT_EMU_ROUND2
-#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                   \
-    inline V NAME(V a, V b, V cc, int r) {                                                               \
-        zot_emu::Csr c(r);                                                                               \
-        zot_emu::fence(a);                                                                               \
-        zot_emu::fence(b);                                                                               \
-        zot_emu::fence(cc);                                                                              \
-        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0), zot_emu::half<H>(cc, 0)), \
-                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1), zot_emu::half<H>(cc, 1))); \
-        zot_emu::fence(v);                                                                               \
-        return v;                                                                                        \
+#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                \
+    inline V NAME(V a, V b, V cc, int r) {                                                           \
+        return zot_emu::halves_under<V, H>(r, true, [](H x, H y, H z) { return OP(x, y, z); }, a, b, cc); \
     }
 ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, _mm256_fmadd_ps)
 ZOT_EMU_ROUND3(_mm512_fmadd_round_pd, __m512d, __m256d, _mm256_fmadd_pd)
@@ -968,42 +1015,37 @@ ZOT_EMU_ROUND3(_mm512_fmsub_round_ps, __m512, __m256, _mm256_fmsub_ps)
 ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, _mm256_fmsub_pd)
 ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
 #undef ZOT_EMU_ROUND3
-#define ZOT_EMU_ROUND1(NAME, VD, VS, BODY) \
-    inline VD NAME(VS a, int r) {          \
-        zot_emu::Csr c(r);                 \
-        zot_emu::fence(a);                 \
-        VD v = BODY(a);                    \
-        zot_emu::fence(v);                 \
-        return v;                          \
-    }
-ZOT_EMU_ROUND1(_mm512_cvt_roundps_epi32, __m512i, __m512, _mm512_cvtps_epi32)
-ZOT_EMU_ROUND1(_mm512_cvtt_roundps_epi32, __m512i, __m512, _mm512_cvttps_epi32)
-ZOT_EMU_ROUND1(_mm512_cvt_roundpd_epi32, __m256i, __m512d, _mm512_cvtpd_epi32)
-ZOT_EMU_ROUND1(_mm512_cvt_roundpd_ps, __m256, __m512d, _mm512_cvtpd_ps)
-#undef ZOT_EMU_ROUND1
-#define ZOT_EMU_SROUND2(NAME, V, OP)  \
-    inline V NAME(V a, V b, int r) {  \
-        zot_emu::Csr c(r);            \
-        zot_emu::fence(a);            \
-        zot_emu::fence(b);            \
-        V v = OP(a, b);               \
-        zot_emu::fence(v);            \
-        return v;                     \
-    }
+// Conversions to integers under a named rounding other than MXCSR's round by the explicit
+// rounding instruction and truncate; MXCSR's rounding field is not written.
+inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
+    const auto h = zot_emu::cvt_rounded<__m256>(a, r, [](__m256 v) { return _mm256_cvtps_epi32(v); },
+                                                 [](__m256 v, auto m) { return zot_emu::cvt_mode_ps<decltype(m)::value>(v); });
+    return zot_emu::join<__m512i>(h.lo, h.hi);
+}
+inline __m256i _mm512_cvt_roundpd_epi32(__m512d a, int r) {
+    const auto h = zot_emu::cvt_rounded<__m256d>(a, r, [](__m256d v) { return _mm256_cvtpd_epi32(v); },
+                                                  [](__m256d v, auto m) { return zot_emu::cvt_mode_pd<decltype(m)::value>(v); });
+    return _mm256_set_m128i(h.hi, h.lo);
+}
+inline __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
+    return zot_emu::halves_under<__m512i, __m256>(r, false, [](__m256 x) { return _mm256_cvttps_epi32(x); }, a);
+}
+inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
+    zot_emu::Csr c(r);
+    const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 0))));
+    const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 1))));
+    return _mm256_set_m128(hi, lo);
+}
+#define ZOT_EMU_SROUND2(NAME, V, OP) \
+    inline V NAME(V a, V b, int r) { return zot_emu::under(r, true, [](V x, V y) { return OP(x, y); }, a, b); }
 ZOT_EMU_SROUND2(_mm_add_round_sd, __m128d, _mm_add_sd)
 ZOT_EMU_SROUND2(_mm_sub_round_sd, __m128d, _mm_sub_sd)
 ZOT_EMU_SROUND2(_mm_mul_round_sd, __m128d, _mm_mul_sd)
 ZOT_EMU_SROUND2(_mm_div_round_ss, __m128, _mm_div_ss)
 #undef ZOT_EMU_SROUND2
-#define ZOT_EMU_SROUND3(NAME, V, OP)       \
-    inline V NAME(V a, V b, V cc, int r) { \
-        zot_emu::Csr c(r);                 \
-        zot_emu::fence(a);                 \
-        zot_emu::fence(b);                 \
-        zot_emu::fence(cc);                \
-        V v = OP(a, b, cc);                \
-        zot_emu::fence(v);                 \
-        return v;                          \
+#define ZOT_EMU_SROUND3(NAME, V, OP)                                                                 \
+    inline V NAME(V a, V b, V cc, int r) {                                                          \
+        return zot_emu::under(r, true, [](V x, V y, V z) { return OP(x, y, z); }, a, b, cc);         \
     }
 ZOT_EMU_SROUND3(_mm_fmadd_round_sd, __m128d, _mm_fmadd_sd)
 ZOT_EMU_SROUND3(_mm_fmadd_round_ss, __m128, _mm_fmadd_ss)
@@ -1012,11 +1054,7 @@ ZOT_EMU_SROUND3(_mm_fnmadd_round_ss, __m128, _mm_fnmadd_ss)
 #undef ZOT_EMU_SROUND3
 inline __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
     zot_emu::Csr c(r);
-    zot_emu::fence(a);
-    zot_emu::fence(b);
-    __m128 v = _mm_cvtsd_ss(a, b);
-    zot_emu::fence(v);
-    return v;
+    return zot_emu::fenced(_mm_cvtsd_ss(zot_emu::fenced(a), zot_emu::fenced(b)));
 }
 
 // ---- exponent, mantissa, rounding to a scale, reduction, range ------------------------------
