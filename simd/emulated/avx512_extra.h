@@ -441,9 +441,9 @@ inline V halves_under(int r, bool rounds, F f, A... a) {
     return join<V>(lo, hi);
 }
 
-// No lane of a or b is a NaN or a denormal: the maximum and minimum instructions raise nothing.
+// No lane of the 512-bit float arguments is a NaN or a denormal.
 template <class... V>
-inline bool minmax_quiet(V... v) {
+inline bool ordinary(V... v) {
     __m256i any = _mm256_setzero_si256();
     const auto add = [&](__m256 x) {
         const __m256i mag = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7FFFFFFF));
@@ -455,6 +455,15 @@ inline bool minmax_quiet(V... v) {
     (add(half<__m256>(v, 0)), ...);
     (add(half<__m256>(v, 1)), ...);
     return _mm256_testz_si256(any, any);
+}
+// f over the arguments with its flags suppressed when r asks, for operations that raise a flag
+// only for a NaN (invalid) or a denormal (denormal operand) lane: the maximum, minimum, compare
+// and range, and the reduction with its precision flag suppressed by its immediate. Without such
+// a lane f runs as it is and MXCSR is not touched.
+template <class F, class... A>
+inline auto unless_special(int r, F f, A... a) {
+    if (quiet_form(r) && !ordinary(a...)) return under(r, false, f, a...);
+    return f(a...);
 }
 
 // ---- conversions to int32 that raise no flag -------------------------------------------------
@@ -889,7 +898,7 @@ inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask
 inline __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
 inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
 inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
-    return zot_emu::under(sae, false, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
+    return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
 }
 inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
 inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
@@ -1071,15 +1080,12 @@ ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd, true)
 ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps, true)
 ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
 #undef ZOT_EMU_ROUND2
-// The maximum and minimum raise a flag only for a NaN (invalid) or a denormal (denormal operand)
-// lane: without one they run as they are, and MXCSR is not touched.
-#define ZOT_EMU_MINMAX(NAME, OP)                                                                       \
-    inline __m512 NAME(__m512 a, __m512 b, int r) {                                                  \
-        const auto f = [](__m256 x, __m256 y) { return OP(x, y); };                                  \
-        if (zot_emu::quiet_form(r) && !zot_emu::minmax_quiet(a, b))                                  \
-            return zot_emu::halves_under<__m512, __m256>(r, false, f, a, b);                         \
-        return zot_emu::join<__m512>(f(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),     \
-                                     f(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));    \
+#define ZOT_EMU_MINMAX(NAME, OP)                                                                      \
+    inline __m512 NAME(__m512 a, __m512 b, int r) {                                                 \
+        return zot_emu::unless_special(r, [](__m512 x, __m512 y) {                                  \
+            return zot_emu::join<__m512>(OP(zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(y, 0)), \
+                                         OP(zot_emu::half<__m256>(x, 1), zot_emu::half<__m256>(y, 1))); \
+        }, a, b);                                                                                   \
     }
 ZOT_EMU_MINMAX(_mm512_max_round_ps, _mm256_max_ps)
 ZOT_EMU_MINMAX(_mm512_min_round_ps, _mm256_min_ps)
@@ -1154,10 +1160,11 @@ inline __m512d _mm512_roundscale_pd(__m512d a, int imm) { return zot_emu::map<do
 inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
 // The last operand of these is "no exceptions" or MXCSR's behaviour.
 inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
-    return zot_emu::under(sae, false, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, imm); }); }, a);
+    const int i = zot_emu::quiet_form(sae) ? imm | _MM_FROUND_NO_EXC : imm;
+    return zot_emu::unless_special(sae, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, a);
 }
 inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
-    return zot_emu::under(sae, false, [=](__m512 v, __m512 w) {
+    return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) {
         return zot_emu::map2<float>(v, w, [=](float x, float y) { return zot_emu::range1(x, y, imm); });
     }, a, b);
 }

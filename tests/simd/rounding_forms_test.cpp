@@ -297,20 +297,6 @@ TEST(RoundingForms, ScalarArithmeticInEachRounding) {
                 first_d([=] { return X * Y; }));
     check_forms(Rounding(), "fmadd_round_sd", ROUNDED(lanes<double>(_mm_fmadd_round_sd(opaque(x), y, tiny, r))),
                 first_d([=] { return X * Y + T; }));
-    // Constants written in the call, as kernels pass them: the operation is still carried out
-    // under the call's rounding (not folded by the compiler in its own), between the accesses
-    // to MXCSR.
-    check_forms(Rounding(), "add_round_sd of constants",
-                ROUNDED(lanes<double>(_mm_add_round_sd(_mm_set_pd(7.0, 1.0 + 0x1p-26), _mm_set_sd(3.0 * 0x1p-54), r))),
-                first_d([=] { return X + T; }));
-    check_forms(Rounding(), "div_round_ss of constants",
-                ROUNDED(lanes<float>(_mm_div_round_ss(_mm_set_ps(4, 3, 2, 1.0f + 0x1p-23f), _mm_set_ss(3.0f), r))),
-                [=](int m) {
-                    Want w;
-                    w.rounded<float>((1.0L + 0x1p-23L) / 3.0L, m);
-                    for (float e : {2.0f, 3.0f, 4.0f}) w.kept(e);
-                    return w;
-                });
 
     const auto first_f = [](auto exact) {
         return [=](int m) {
@@ -335,26 +321,72 @@ TEST(RoundingForms, ScalarArithmeticInEachRounding) {
                 first_f([=] { return 0x1p-24L - F * G; }));
 }
 
-// Maximum and minimum take "no exceptions" only: a NaN in either operand gives the second, -0 and
-// +0 give the second, and without suppression a NaN raises invalid.
-TEST(RoundingForms, MaximumAndMinimum) {
-    const std::vector<float> a = {1.0f, NAN, 2.0f, -0.0f, 0.0f, -INFINITY, 5.0f, NAN,
-                                  2.7f, -2.7f, 1e10f, -1e10f, 0.99999994f, -0.0f, 3.0f, 4.0f};
-    const std::vector<float> b = {2.0f, 1.0f, NAN, 0.0f, -0.0f, 1.0f, 5.0f, NAN,
-                                  2.6f, -2.8f, 1.0f, 1.0f, 1.0f, 1.0f, 3.5f, -4.0f};
-    const auto pick = [&](bool larger) {
-        return [=](int) {
-            Want w;
-            for (int i = 0; i < 16; ++i) {
-                w.kept(larger ? (a[i] > b[i] ? a[i] : b[i]) : (a[i] < b[i] ? a[i] : b[i]));
-                if (std::isnan(a[i]) || std::isnan(b[i])) w.raised |= kInvalid;
+// Two scalar calls on constants written in the call, as the kernels pass them, in one scope
+// under each caller state: each is carried out under its own rounding (not folded by the
+// compiler in its own) and between its accesses to MXCSR, so that neither flag nor rounding
+// reaches the caller.
+template <int R>
+void constants_in_one_scope() {
+    for (int caller = 0; caller < 4; ++caller) {
+        for (const u32 pending : {0u, kInvalid}) {
+            const u32 before = kDefault | (u32(caller) << 13) | pending;
+            const int mode = (R & 4) ? caller : (R & 3);
+            std::vector<u64> sum, quot;
+            u32 after;
+            {
+                zt::CallerMxcsr guard(before);
+                sum = lanes<double>(_mm_add_round_sd(_mm_set_pd(7.0, 1.0 + 0x1p-26), _mm_set_sd(3.0 * 0x1p-54), R));
+                quot = lanes<float>(_mm_div_round_ss(_mm_set_ps(4, 3, 2, 1.0f + 0x1p-23f), _mm_set_ss(3.0f), R));
+                after = zt::raw_mxcsr();
             }
-            return w;
-        };
+            EXPECT_EQ(after, R == kCur ? (before | kPrecision) : before) << "form " << R << " caller " << mode_name(caller);
+            EXPECT_EQ(sum[0], bits_of(round_to<double>(1.0L + 0x1p-26L + 3.0L * 0x1p-54L, mode))) << R << " " << mode_name(mode);
+            EXPECT_EQ(sum[1], bits_of(7.0));
+            EXPECT_EQ(quot[0], bits_of(round_to<float>((1.0L + 0x1p-23L) / 3.0L, mode))) << R << " " << mode_name(mode);
+            EXPECT_EQ(quot[3], bits_of(4.0f));
+        }
+    }
+}
+template <int... R>
+void constants_in_one_scope(Forms<R...>) {
+    (constants_in_one_scope<R>(), ...);
+}
+TEST(RoundingForms, ScalarConstantsInOneScope) { constants_in_one_scope(Rounding()); }
+
+// Maximum and minimum take "no exceptions" only: a NaN in either operand gives the second, -0 and
+// +0 give the second; without suppression a NaN raises invalid and a denormal operand the
+// denormal flag. Three pairs of rows: NaNs among ordinary values, a denormal and no NaN, and
+// neither.
+TEST(RoundingForms, MaximumAndMinimum) {
+    constexpr u32 kDenormalFlag = 0x02;
+    const float d = 1e-40f;  // a denormal
+    const std::vector<std::vector<float>> rows = {
+        {1.0f, NAN, 2.0f, -0.0f, 0.0f, -INFINITY, 5.0f, NAN, 2.7f, -2.7f, 1e10f, -1e10f, 0.99999994f, -0.0f, 3.0f, 4.0f},
+        {2.0f, 1.0f, NAN, 0.0f, -0.0f, 1.0f, 5.0f, NAN, 2.6f, -2.8f, 1.0f, 1.0f, 1.0f, 1.0f, 3.5f, -4.0f},
+        {d, -d, 0.0f, 1.0f, -0.0f, 3.0f, -INFINITY, 7.0f, 1e-38f, 2.0f, -1.0f, 0.5f, 0.25f, -3.0f, 8.0f, 9.0f},
+        {0.0f, 1.0f, -d, 2.0f, 0.0f, -3.0f, 1.0f, 6.0f, -1e-38f, 2.0f, -2.0f, 0.5f, 0.5f, 3.0f, -8.0f, 9.5f},
+        {0.0f, -0.0f, 1.0f, -1.0f, INFINITY, -INFINITY, 2e-38f, -2e-38f, 3.0f, 2.0f, 1e30f, -1e30f, 5.0f, 6.0f, 7.0f, 8.0f},
+        {-0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 1.0f, -2e-38f, 2e-38f, 3.0f, 2.5f, -1e30f, 1e30f, 5.5f, 6.0f, -7.0f, 8.5f},
     };
-    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b);
-    check_forms(Suppressing(), "max_round_ps", ROUNDED(lanes<float>(_mm512_max_round_ps(opaque(va), vb, r))), pick(true));
-    check_forms(Suppressing(), "min_round_ps", ROUNDED(lanes<float>(_mm512_min_round_ps(opaque(va), vb, r))), pick(false));
+    for (std::size_t k = 0; k < rows.size(); k += 2) {
+        const std::vector<float>&a = rows[k], &b = rows[k + 1];
+        const auto pick = [&](bool larger) {
+            return [=](int) {
+                Want w;
+                for (int i = 0; i < 16; ++i) {
+                    w.kept(larger ? (a[i] > b[i] ? a[i] : b[i]) : (a[i] < b[i] ? a[i] : b[i]));
+                    if (std::isnan(a[i]) || std::isnan(b[i])) w.raised |= kInvalid;
+                    for (float x : {a[i], b[i]})
+                        if (x != 0 && std::fabs(x) < std::numeric_limits<float>::min()) w.raised |= kDenormalFlag;
+                }
+                return w;
+            };
+        };
+        const __m512 va = vec<__m512>(a), vb = vec<__m512>(b);
+        const std::string rows_at = " rows " + std::to_string(k);
+        check_forms(Suppressing(), "max_round_ps" + rows_at, ROUNDED(lanes<float>(_mm512_max_round_ps(opaque(va), vb, r))), pick(true));
+        check_forms(Suppressing(), "min_round_ps" + rows_at, ROUNDED(lanes<float>(_mm512_min_round_ps(opaque(va), vb, r))), pick(false));
+    }
 }
 
 // The forms with an exception operand beside their immediate, as the kernels call them: the
