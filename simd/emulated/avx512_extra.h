@@ -371,19 +371,153 @@ inline u32 cvtt_f64_u32(double x) {
 
 // ---- rounding named by the call --------------------------------------------------------------
 // An explicit rounding (bit 2 clear) holds for the one operation and suppresses its exception
-// flags; "no exceptions" alone keeps MXCSR's rounding and suppresses the flags.
-struct Csr {
-    unsigned saved;
-    bool restore;
-    explicit Csr(int r) : saved(_mm_getcsr()), restore(!(r & 4) || (r & 8)) {
-        if (!(r & 4)) _mm_setcsr((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+// flags; "no exceptions" alone keeps MXCSR's rounding and suppresses the flags. Around such an
+// operation MXCSR is read once, its rounding field written only when the call names another
+// rounding than the current one, and the value read written back afterwards (the caller's
+// rounding and flags, none raised, none cleared). Reading MXCSR waits for the float operations
+// before it, so a second read to learn whether a flag was raised costs more than the write.
+// Conversions to int32 and the maximum and minimum avoid MXCSR altogether (below).
+//
+// MXCSR is read and written by volatile asm statements, never by _mm_getcsr: the compiler takes
+// that one for a pure function, so two reads with only register arithmetic between them are one
+// value to it (a read after the operation was folded into the one before: "did the operation
+// raise a flag" became false and the flag reached the caller), and it may move it across float
+// arithmetic. Volatile asm statements keep their order; fenced() ties the operation's operands
+// and results to that order, so the operation runs between the accesses.
+inline unsigned csr_read() {
+    unsigned v;
+    asm volatile("vstmxcsr %0" : "=m"(v));
+    return v;
+}
+inline void csr_write(unsigned v) { asm volatile("vldmxcsr %0" : : "m"(v)); }
+template <class T>
+inline T fenced(T v) {
+    asm volatile("" : "+x"(v));
+    return v;
+}
+// fenced() for any operand: a 512-bit value by its halves, a mask in a general register.
+template <class T>
+inline T pinned(T v) {
+    if constexpr (sizeof(T) == 64) {
+        return join<T>(fenced(half<__m256>(v, 0)), fenced(half<__m256>(v, 1)));
+    } else if constexpr (std::is_integral_v<T>) {
+        asm volatile("" : "+r"(v));
+        return v;
+    } else {
+        return fenced(v);
     }
+}
+// The call's flags are suppressed: a named rounding, or "no exceptions".
+constexpr bool quiet_form(int r) { return !(r & 4) || (r & 8); }
+struct Csr {
+    unsigned saved = 0;
+    bool keep = false;  // MXCSR is given back afterwards
+    // rounds: the operation's result depends on the rounding (else only its flags are suppressed).
+    explicit Csr(int r, bool rounds = true) {
+        const bool named = rounds && !(r & 4);
+        if (!quiet_form(r) && !named) return;  // MXCSR's rounding, flags raised: nothing to do
+        keep = true;
+        saved = csr_read();
+        if (named && ((saved >> 13) & 3u) != unsigned(r & 3)) csr_write((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+    }
+    Csr(const Csr&) = delete;
+    Csr& operator=(const Csr&) = delete;
     ~Csr() {
-        if (restore) _mm_setcsr(saved);
+        if (keep) csr_write(saved);
     }
 };
-template <class T>
-inline void fence(T& v) { asm volatile("" : "+m"(v)); }
+// f over the arguments, between the MXCSR guard's accesses.
+template <class F, class... A>
+inline auto under(int r, bool rounds, F f, A... a) {
+    Csr c(r, rounds);
+    return pinned(f(pinned(a)...));
+}
+// f over the 256-bit halves H of the 512-bit arguments, between the MXCSR guard's accesses.
+template <class V, class H, class F, class... A>
+inline V halves_under(int r, bool rounds, F f, A... a) {
+    Csr c(r, rounds);
+    const auto lo = fenced(f(fenced(half<H>(a, 0))...));
+    const auto hi = fenced(f(fenced(half<H>(a, 1))...));
+    return join<V>(lo, hi);
+}
+
+// No lane of the 512-bit float arguments is a NaN or a denormal.
+template <class... V>
+inline bool ordinary(V... v) {
+    __m256i any = _mm256_setzero_si256();
+    const auto add = [&](__m256 x) {
+        const __m256i mag = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7FFFFFFF));
+        const __m256i nan = _mm256_cmpgt_epi32(mag, _mm256_set1_epi32(0x7F800000));
+        const __m256i tiny = _mm256_andnot_si256(_mm256_cmpeq_epi32(mag, _mm256_setzero_si256()),
+                                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), mag));
+        any = _mm256_or_si256(any, _mm256_or_si256(nan, tiny));
+    };
+    (add(half<__m256>(v, 0)), ...);
+    (add(half<__m256>(v, 1)), ...);
+    return _mm256_testz_si256(any, any);
+}
+// f over the arguments with its flags suppressed when r asks, for operations that raise a flag
+// only for a NaN (invalid) or a denormal (denormal operand) lane: the maximum, minimum, compare
+// and range, and the reduction with its precision flag suppressed by its immediate. Without such
+// a lane f runs as it is and MXCSR is not touched.
+template <class F, class... A>
+inline auto unless_special(int r, F f, A... a) {
+    if (quiet_form(r) && !ordinary(a...)) return under(r, false, f, a...);
+    return f(a...);
+}
+
+// ---- conversions to int32 that raise no flag -------------------------------------------------
+// The value rounded to an integer by the rounding instruction with its precision flag
+// suppressed (immediate I), then converted by truncation, which is exact. Lanes without an int32
+// (NaN, and values whose rounded value lies outside the range) are replaced by -2^31 before the
+// instructions that would raise invalid for them, and so give the integer indefinite value.
+// Nothing raises a flag and MXCSR is neither read nor written.
+template <int I>
+inline __m256i cvt_quiet(__m256 x) {
+    // A float of magnitude 2^31 or more is an integer already, outside the range except -2^31
+    // itself; NaN has a larger magnitude still.
+    const __m256i b = _mm256_castps_si256(x);
+    const __m256i mag = _mm256_and_si256(b, _mm256_set1_epi32(0x7FFFFFFF));
+    const __m256i fits = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x4F000000), mag),
+                                         _mm256_cmpeq_epi32(b, _mm256_set1_epi32(s32(0xCF000000u))));
+    const __m256 v = _mm256_blendv_ps(_mm256_set1_ps(-2147483648.0f), x, _mm256_castsi256_ps(fits));
+    return _mm256_cvttps_epi32(_mm256_round_ps(v, I));
+}
+template <int I>
+inline __m128i cvt_quiet(__m256d x) {
+    // NaN first (by its bits), then the rounded value's range (compared quietly: no NaN is left,
+    // and an integer is never a denormal).
+    const __m256i mag = _mm256_and_si256(_mm256_castpd_si256(x), _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256i num = _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x7FF0000000000001ll), mag);
+    const __m256d low = _mm256_set1_pd(-2147483648.0);
+    const __m256d v = _mm256_round_pd(_mm256_blendv_pd(low, x, _mm256_castsi256_pd(num)), I);
+    const __m256d fits = _mm256_and_pd(_mm256_cmp_pd(v, low, _CMP_GE_OQ), _mm256_cmp_pd(v, _mm256_set1_pd(2147483647.0), _CMP_LE_OQ));
+    return _mm256_cvttpd_epi32(_mm256_blendv_pd(low, v, fits));
+}
+// The conversion of the 256-bit halves H of a under the call's rounding r: a quiet form (a named
+// rounding, or MXCSR's with "no exceptions") through cvt_quiet, MXCSR's rounding with its flags
+// through plain(half), whose operand is fenced so that the compiler cannot fold the conversion
+// of a constant in its own rounding.
+template <class H, class V, class Plain>
+inline auto cvt_halves(V a, int r, Plain plain) {
+    const H lo = half<H>(a, 0), hi = half<H>(a, 1);
+    using R = decltype(plain(lo));
+    struct {
+        R lo, hi;
+    } h;
+    const auto both = [&](auto imm) {
+        h.lo = cvt_quiet<decltype(imm)::value>(lo), h.hi = cvt_quiet<decltype(imm)::value>(hi);
+    };
+    if (!quiet_form(r)) h.lo = plain(fenced(lo)), h.hi = plain(fenced(hi));  // never folded in nearest
+    else if (r & 4) both(std::integral_constant<int, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC>());
+    else switch (r & 3) {
+        case 0: both(std::integral_constant<int, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>()); break;
+        case 1: both(std::integral_constant<int, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC>()); break;
+        case 2: both(std::integral_constant<int, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC>()); break;
+        default: both(std::integral_constant<int, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>()); break;
+    }
+    return h;
+}
 
 // ---- floating special values -----------------------------------------------------------------
 template <class T> struct FP;
@@ -763,7 +897,9 @@ inline __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask1
 inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
 inline __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
 inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
-inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int) { return _mm512_cmp_ps_mask(a, b, p); }
+inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
+    return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
+}
 inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
 inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
 inline __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
@@ -934,33 +1070,29 @@ ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u
 #undef ZOT_EMU_NSTORE
 
 // ---- operations under a named rounding -------------------------------------------------------
-#define ZOT_EMU_ROUND2(NAME, V, H, OP)                                             \
-    inline V NAME(V a, V b, int r) {                                               \
-        zot_emu::Csr c(r);                                                         \
-        zot_emu::fence(a);                                                         \
-        zot_emu::fence(b);                                                         \
-        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)), \
-                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1))); \
-        zot_emu::fence(v);                                                         \
-        return v;                                                                  \
+// ROUNDS: the operation's result depends on the rounding (else only its flags are suppressed).
+#define ZOT_EMU_ROUND2(NAME, V, H, OP, ROUNDS)                                                        \
+    inline V NAME(V a, V b, int r) {                                                                 \
+        return zot_emu::halves_under<V, H>(r, ROUNDS, [](H x, H y) { return OP(x, y); }, a, b);      \
     }
-ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps)
-ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd)
-ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps)
-ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd)
-ZOT_EMU_ROUND2(_mm512_max_round_ps, __m512, __m256, _mm256_max_ps)
-ZOT_EMU_ROUND2(_mm512_min_round_ps, __m512, __m256, _mm256_min_ps)
+ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps, true)
+ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd, true)
+ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps, true)
+ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
 #undef ZOT_EMU_ROUND2
-#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                   \
-    inline V NAME(V a, V b, V cc, int r) {                                                               \
-        zot_emu::Csr c(r);                                                                               \
-        zot_emu::fence(a);                                                                               \
-        zot_emu::fence(b);                                                                               \
-        zot_emu::fence(cc);                                                                              \
-        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0), zot_emu::half<H>(cc, 0)), \
-                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1), zot_emu::half<H>(cc, 1))); \
-        zot_emu::fence(v);                                                                               \
-        return v;                                                                                        \
+#define ZOT_EMU_MINMAX(NAME, OP)                                                                      \
+    inline __m512 NAME(__m512 a, __m512 b, int r) {                                                 \
+        return zot_emu::unless_special(r, [](__m512 x, __m512 y) {                                  \
+            return zot_emu::join<__m512>(OP(zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(y, 0)), \
+                                         OP(zot_emu::half<__m256>(x, 1), zot_emu::half<__m256>(y, 1))); \
+        }, a, b);                                                                                   \
+    }
+ZOT_EMU_MINMAX(_mm512_max_round_ps, _mm256_max_ps)
+ZOT_EMU_MINMAX(_mm512_min_round_ps, _mm256_min_ps)
+#undef ZOT_EMU_MINMAX
+#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                \
+    inline V NAME(V a, V b, V cc, int r) {                                                           \
+        return zot_emu::halves_under<V, H>(r, true, [](H x, H y, H z) { return OP(x, y, z); }, a, b, cc); \
     }
 ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, _mm256_fmadd_ps)
 ZOT_EMU_ROUND3(_mm512_fmadd_round_pd, __m512d, __m256d, _mm256_fmadd_pd)
@@ -968,42 +1100,37 @@ ZOT_EMU_ROUND3(_mm512_fmsub_round_ps, __m512, __m256, _mm256_fmsub_ps)
 ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, _mm256_fmsub_pd)
 ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
 #undef ZOT_EMU_ROUND3
-#define ZOT_EMU_ROUND1(NAME, VD, VS, BODY) \
-    inline VD NAME(VS a, int r) {          \
-        zot_emu::Csr c(r);                 \
-        zot_emu::fence(a);                 \
-        VD v = BODY(a);                    \
-        zot_emu::fence(v);                 \
-        return v;                          \
-    }
-ZOT_EMU_ROUND1(_mm512_cvt_roundps_epi32, __m512i, __m512, _mm512_cvtps_epi32)
-ZOT_EMU_ROUND1(_mm512_cvtt_roundps_epi32, __m512i, __m512, _mm512_cvttps_epi32)
-ZOT_EMU_ROUND1(_mm512_cvt_roundpd_epi32, __m256i, __m512d, _mm512_cvtpd_epi32)
-ZOT_EMU_ROUND1(_mm512_cvt_roundpd_ps, __m256, __m512d, _mm512_cvtpd_ps)
-#undef ZOT_EMU_ROUND1
-#define ZOT_EMU_SROUND2(NAME, V, OP)  \
-    inline V NAME(V a, V b, int r) {  \
-        zot_emu::Csr c(r);            \
-        zot_emu::fence(a);            \
-        zot_emu::fence(b);            \
-        V v = OP(a, b);               \
-        zot_emu::fence(v);            \
-        return v;                     \
-    }
+// Conversions to int32: quiet forms raise no flag and leave MXCSR alone (cvt_halves).
+inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
+    const auto h = zot_emu::cvt_halves<__m256>(a, r, [](__m256 v) { return _mm256_cvtps_epi32(v); });
+    return zot_emu::join<__m512i>(h.lo, h.hi);
+}
+inline __m256i _mm512_cvt_roundpd_epi32(__m512d a, int r) {
+    const auto h = zot_emu::cvt_halves<__m256d>(a, r, [](__m256d v) { return _mm256_cvtpd_epi32(v); });
+    return _mm256_set_m128i(h.hi, h.lo);
+}
+// Truncation whatever the rounding: a quiet call is the conversion toward zero.
+inline __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
+    const auto h = zot_emu::cvt_halves<__m256>(a, zot_emu::quiet_form(r) ? _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC : r,
+                                               [](__m256 v) { return _mm256_cvttps_epi32(v); });
+    return zot_emu::join<__m512i>(h.lo, h.hi);
+}
+inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
+    zot_emu::Csr c(r);
+    const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 0))));
+    const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 1))));
+    return _mm256_set_m128(hi, lo);
+}
+#define ZOT_EMU_SROUND2(NAME, V, OP) \
+    inline V NAME(V a, V b, int r) { return zot_emu::under(r, true, [](V x, V y) { return OP(x, y); }, a, b); }
 ZOT_EMU_SROUND2(_mm_add_round_sd, __m128d, _mm_add_sd)
 ZOT_EMU_SROUND2(_mm_sub_round_sd, __m128d, _mm_sub_sd)
 ZOT_EMU_SROUND2(_mm_mul_round_sd, __m128d, _mm_mul_sd)
 ZOT_EMU_SROUND2(_mm_div_round_ss, __m128, _mm_div_ss)
 #undef ZOT_EMU_SROUND2
-#define ZOT_EMU_SROUND3(NAME, V, OP)       \
-    inline V NAME(V a, V b, V cc, int r) { \
-        zot_emu::Csr c(r);                 \
-        zot_emu::fence(a);                 \
-        zot_emu::fence(b);                 \
-        zot_emu::fence(cc);                \
-        V v = OP(a, b, cc);                \
-        zot_emu::fence(v);                 \
-        return v;                          \
+#define ZOT_EMU_SROUND3(NAME, V, OP)                                                                 \
+    inline V NAME(V a, V b, V cc, int r) {                                                          \
+        return zot_emu::under(r, true, [](V x, V y, V z) { return OP(x, y, z); }, a, b, cc);         \
     }
 ZOT_EMU_SROUND3(_mm_fmadd_round_sd, __m128d, _mm_fmadd_sd)
 ZOT_EMU_SROUND3(_mm_fmadd_round_ss, __m128, _mm_fmadd_ss)
@@ -1012,11 +1139,7 @@ ZOT_EMU_SROUND3(_mm_fnmadd_round_ss, __m128, _mm_fnmadd_ss)
 #undef ZOT_EMU_SROUND3
 inline __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
     zot_emu::Csr c(r);
-    zot_emu::fence(a);
-    zot_emu::fence(b);
-    __m128 v = _mm_cvtsd_ss(a, b);
-    zot_emu::fence(v);
-    return v;
+    return zot_emu::fenced(_mm_cvtsd_ss(zot_emu::fenced(a), zot_emu::fenced(b)));
 }
 
 // ---- exponent, mantissa, rounding to a scale, reduction, range ------------------------------
@@ -1035,9 +1158,15 @@ inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
 inline __m512 _mm512_roundscale_ps(__m512 a, int imm) { return zot_emu::map<float>(a, [=](float x) { return zot_emu::roundscale1(x, imm); }); }
 inline __m512d _mm512_roundscale_pd(__m512d a, int imm) { return zot_emu::map<double>(a, [=](double x) { return zot_emu::roundscale1(x, imm); }); }
 inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
-inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int) { return zot_emu::map<float>(a, [=](float x) { return zot_emu::reduce1(x, imm); }); }
-inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int) {
-    return zot_emu::map2<float>(a, b, [=](float x, float y) { return zot_emu::range1(x, y, imm); });
+// The last operand of these is "no exceptions" or MXCSR's behaviour.
+inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
+    const int i = zot_emu::quiet_form(sae) ? imm | _MM_FROUND_NO_EXC : imm;
+    return zot_emu::unless_special(sae, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, a);
+}
+inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
+    return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) {
+        return zot_emu::map2<float>(v, w, [=](float x, float y) { return zot_emu::range1(x, y, imm); });
+    }, a, b);
 }
 inline __m512 _mm512_rcp14_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::rcp14_1(x); }); }
 inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }

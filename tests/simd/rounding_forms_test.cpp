@@ -1,0 +1,431 @@
+// The intrinsics that take a rounding operand, with the operands the kernels pass, lane by lane
+// against the rule stated in long double: the exact result rounded in the named mode (or MXCSR's,
+// for "current direction"), a conversion out of range or of a NaN giving -2^31. Each form runs
+// under each caller rounding, with no flag pending, some pending and all pending: a named
+// rounding or "no exceptions" leaves MXCSR exactly as the caller had it (rounding field and
+// flags: none raised, none cleared); "current direction" raises the flags the exact results call
+// for (precision where a lane is inexact, invalid where a conversion has no integer) and keeps
+// the caller's. The rounding operand is a compile-time constant, as the instructions require.
+#include <gtest/gtest.h>
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "support/fpregs.h"
+
+namespace {
+
+using i64 = std::int64_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+constexpr u32 kDefault = 0x1F80;  // every exception masked, no flag, round to nearest
+constexpr u32 kInvalid = 0x01, kPrecision = 0x20, kFlags = 0x3F;
+// MXCSR rounding field values: 0 nearest, 1 down, 2 up, 3 toward zero (the same numbering as
+// the intrinsics' _MM_FROUND_TO_* constants).
+const char* mode_name(int m) { return m == 0 ? "nearest" : m == 1 ? "down" : m == 2 ? "up" : "zero"; }
+
+constexpr int kCur = _MM_FROUND_CUR_DIRECTION;
+constexpr int kQuiet = _MM_FROUND_NO_EXC;
+// The forms: the four named roundings with "no exceptions", and MXCSR's rounding with flags.
+template <int... R>
+struct Forms {};
+using Rounding = Forms<_MM_FROUND_TO_NEAREST_INT | kQuiet, _MM_FROUND_TO_NEG_INF | kQuiet,
+                       _MM_FROUND_TO_POS_INF | kQuiet, _MM_FROUND_TO_ZERO | kQuiet, kCur>;
+// Operations whose result no rounding changes: "no exceptions" or the plain instruction.
+using Suppressing = Forms<kQuiet, kCur>;
+
+// x rounded to an integer in mode m; ties to even for nearest.
+long double round_int(long double x, int m) {
+    const long double f = std::floor(x);
+    if (f == x) return x;
+    if (m == 1) return f;
+    if (m == 2) return f + 1;
+    if (m == 3) return x < 0 ? f + 1 : f;
+    const long double d = x - f;
+    if (d != 0.5L) return d < 0.5L ? f : f + 1;
+    return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+}
+
+// The exact value e rounded to a floating value of type F in mode m (e finite and within F's
+// normal range): the two neighbours lo <= e <= hi of F, then the one the mode picks. An exact
+// zero (here always a sum of opposites) is -0 when rounding down, +0 otherwise.
+template <class F>
+F round_to(long double e, int m) {
+    constexpr F inf = std::numeric_limits<F>::infinity();
+    if (e == 0) return m == 1 ? F(-0.0) : F(0.0);
+    F lo = F(e);
+    while (static_cast<long double>(lo) > e) lo = std::nextafter(lo, -inf);
+    while (static_cast<long double>(std::nextafter(lo, inf)) <= e) lo = std::nextafter(lo, inf);
+    if (static_cast<long double>(lo) == e) return lo;
+    const F hi = std::nextafter(lo, inf);
+    if (m == 1) return lo;
+    if (m == 2) return hi;
+    if (m == 3) return e < 0 ? hi : lo;
+    const long double dl = e - lo, dh = hi - e;
+    if (dl != dh) return dl < dh ? lo : hi;
+    // A tie: the neighbour whose last significand bit is 0.
+    using U = std::conditional_t<sizeof(F) == 4, u32, u64>;
+    U b;
+    std::memcpy(&b, &lo, sizeof b);
+    return (b & 1) == 0 ? lo : hi;
+}
+
+template <class T>
+u64 bits_of(T x) {
+    std::conditional_t<sizeof(T) == 4, u32, u64> b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// What one form must give: the bits of every lane, and the flags the instruction raises when it
+// does not suppress them.
+struct Want {
+    std::vector<u64> bits;
+    u32 raised = 0;
+    // A floating lane: e exact, rounded in mode m.
+    template <class F>
+    void rounded(long double e, int m) {
+        const F r = round_to<F>(e, m);
+        bits.push_back(bits_of(r));
+        if (static_cast<long double>(r) != e) raised |= kPrecision;
+    }
+    // A lane converted to int32 in mode m: out of range and NaN give -2^31 and raise invalid.
+    void converted(long double x, int m) {
+        const long double r = std::isnan(x) ? x : round_int(x, m);
+        if (std::isnan(x) || r < -2147483648.0L || r > 2147483647.0L) {
+            bits.push_back(0x80000000u);
+            raised |= kInvalid;
+            return;
+        }
+        bits.push_back(u32(std::int32_t(i64(r))));
+        if (r != x) raised |= kPrecision;
+    }
+    template <class T>
+    void kept(T x) { bits.push_back(bits_of(x)); }
+};
+
+// The lanes of a result as bit patterns of T-sized elements.
+template <class T, class V>
+std::vector<u64> lanes(const V& v, int n = int(sizeof(V) / sizeof(T))) {
+    std::vector<u64> r(n);
+    for (int i = 0; i < n; ++i) {
+        T x;
+        std::memcpy(&x, reinterpret_cast<const char*>(&v) + i * sizeof(T), sizeof(T));
+        r[i] = bits_of(x);
+    }
+    return r;
+}
+template <class V, class T>
+V vec(const std::vector<T>& e) {
+    V v;
+    std::memset(&v, 0, sizeof v);
+    std::memcpy(&v, e.data(), std::min(sizeof v, e.size() * sizeof(T)));
+    return v;
+}
+// The value as the compiler cannot know it: the operation runs where it is called, after the
+// caller's MXCSR is set, never folded at compile time. A value of 16 or 32 bytes stays in a
+// register, as in the kernels.
+template <class V>
+V opaque(V v) {
+    if constexpr (sizeof(V) <= 32) asm volatile("" : "+x"(v));
+    else asm volatile("" : "+m"(v));
+    return v;
+}
+
+// Runs op under each caller state (rounding, pending flags) and compares its lanes and MXCSR.
+// op(form) returns the lanes; want(mode) the rule's lanes and flags in the rounding mode.
+template <int R, class Op>
+void check_form(const std::string& name, Op op, const std::function<Want(int)>& want) {
+    for (int caller = 0; caller < 4; ++caller) {
+        for (const u32 pending : {0u, kPrecision, kInvalid, kFlags}) {
+            const u32 before = kDefault | (u32(caller) << 13) | pending;
+            const int mode = (R & 4) ? caller : (R & 3);
+            const Want w = want(mode);
+            std::vector<u64> got;
+            u32 after;
+            {
+                zt::CallerMxcsr guard(before);
+                got = op(std::integral_constant<int, R>());
+                after = zt::raw_mxcsr();
+            }
+            const std::string where = name + " form " + std::to_string(R) + " caller " + mode_name(caller) +
+                                      " pending " + std::to_string(pending);
+            EXPECT_EQ(after, R == kCur ? (before | w.raised) : before) << where << std::hex << " before 0x" << before;
+            ASSERT_EQ(got.size(), w.bits.size()) << where;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i], w.bits[i]) << where << " lane " << i << " in " << mode_name(mode) << std::hex
+                                             << " got 0x" << got[i] << " want 0x" << w.bits[i];
+        }
+    }
+}
+template <int... R, class Op>
+void check_forms(Forms<R...>, const std::string& name, Op op, const std::function<Want(int)>& want) {
+    (check_form<R>(name, op, want), ...);
+}
+#define ROUNDED(expr) [&](auto form) { constexpr int r = decltype(form)::value; return expr; }
+
+// Halfway cases of both parities and signs, values next to them, a denormal, -0, the ends of the int32 range
+// and beyond, infinities and NaN, one per lane.
+const std::vector<float> kFloats = {
+    0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 2.4999998f, -1e-45f, -0.0f, 2147483520.0f, 2147483648.0f,
+    -2147483648.0f, -2147483904.0f, INFINITY, -INFINITY, NAN,
+};
+
+TEST(RoundingForms, ConversionsToInt32) {
+    check_forms(Rounding(), "cvt_roundps_epi32", ROUNDED(lanes<std::int32_t>(_mm512_cvt_roundps_epi32(opaque(vec<__m512>(kFloats)), r))),
+                [](int m) {
+                    Want w;
+                    for (float x : kFloats) w.converted(x, m);
+                    return w;
+                });
+    // Truncation whatever the rounding.
+    check_forms(Suppressing(), "cvtt_roundps_epi32", ROUNDED(lanes<std::int32_t>(_mm512_cvtt_roundps_epi32(opaque(vec<__m512>(kFloats)), r))),
+                [](int) {
+                    Want w;
+                    for (float x : kFloats) w.converted(x, 3);
+                    return w;
+                });
+    // Doubles: the halves and neighbours of the int32 range's ends, which a double holds.
+    const std::vector<double> d = {2147483647.5, -2147483648.5, 2147483648.0, -2147483649.0, -2.5, 3.5, -0.0, NAN};
+    check_forms(Rounding(), "cvt_roundpd_epi32", ROUNDED(lanes<std::int32_t>(_mm512_cvt_roundpd_epi32(opaque(vec<__m512d>(d)), r))),
+                [&](int m) {
+                    Want w;
+                    for (double x : d) w.converted(x, m);
+                    return w;
+                });
+    // Doubles to floats: +-(1 + i 2^-23) plus 0, 1/4, 1/2 or 3/4 of a float's ulp (ties at an
+    // even and an odd last bit).
+    std::vector<double> n(8);
+    for (int i = 0; i < 8; ++i) n[i] = ((i & 1) ? -1.0 : 1.0) * (1.0 + double(i) * 0x1p-23 + double((i + i / 4) % 4) * 0x1p-25);
+    check_forms(Rounding(), "cvt_roundpd_ps", ROUNDED(lanes<float>(_mm512_cvt_roundpd_ps(opaque(vec<__m512d>(n)), r))),
+                [&](int m) {
+                    Want w;
+                    for (double x : n) w.rounded<float>(x, m);
+                    return w;
+                });
+}
+
+// Sums, products and fused products whose exact values (held by long double) lie between two
+// values of the type, ties included; the named rounding decides, not MXCSR's.
+TEST(RoundingForms, ArithmeticInEachRounding) {
+    std::vector<float> a(16), b(16), c(16);
+    for (int i = 0; i < 16; ++i) {
+        const float s = (i & 1) ? -1.0f : 1.0f;
+        a[i] = s * (1.0f + float(i) * 0x1p-23f);
+        b[i] = (i % 3 == 0) ? 0x1p-24f : (i % 3 == 1) ? 3.0f * 0x1p-25f : -(1.0f + 0x1p-22f);
+        c[i] = float(i - 7) * 0x1p-20f;
+    }
+    const auto A = [&](int i) { return static_cast<long double>(a[i]); };
+    const auto B = [&](int i) { return static_cast<long double>(b[i]); };
+    const auto C = [&](int i) { return static_cast<long double>(c[i]); };
+    const auto each = [](int n, auto exact) {
+        return [=](int m) {
+            Want w;
+            for (int i = 0; i < n; ++i) w.rounded<float>(exact(i), m);
+            return w;
+        };
+    };
+    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b), vc = vec<__m512>(c);
+    check_forms(Rounding(), "add_round_ps", ROUNDED(lanes<float>(_mm512_add_round_ps(opaque(va), vb, r))),
+                each(16, [=](int i) { return A(i) + B(i); }));
+    check_forms(Rounding(), "mul_round_ps", ROUNDED(lanes<float>(_mm512_mul_round_ps(opaque(va), vb, r))),
+                each(16, [=](int i) { return A(i) * B(i); }));
+    check_forms(Rounding(), "fmadd_round_ps", ROUNDED(lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, r))),
+                each(16, [=](int i) { return A(i) * B(i) + C(i); }));
+    check_forms(Rounding(), "fmsub_round_ps", ROUNDED(lanes<float>(_mm512_fmsub_round_ps(opaque(va), vb, vc, r))),
+                each(16, [=](int i) { return A(i) * B(i) - C(i); }));
+    check_forms(Rounding(), "fnmadd_round_ps", ROUNDED(lanes<float>(_mm512_fnmadd_round_ps(opaque(va), vb, vc, r))),
+                each(16, [=](int i) { return C(i) - A(i) * B(i); }));
+
+    // Doubles with short significands, so that every product and fused sum is exact in long
+    // double: p = +-(1 + (2i+1) 2^-27), q = 1 + (i+3) 2^-28 (the product's last bit is 2^-55,
+    // an eighth of an ulp: ties occur), s = (i-3) 2^-54.
+    std::vector<double> p(8), q(8), s(8);
+    for (int i = 0; i < 8; ++i) {
+        p[i] = ((i & 1) ? -1.0 : 1.0) * (1.0 + double(2 * i + 1) * 0x1p-27);
+        q[i] = 1.0 + double(i + 3) * 0x1p-28;
+        s[i] = double(i - 3) * 0x1p-54;
+    }
+    const auto P = [&](int i) { return static_cast<long double>(p[i]); };
+    const auto Q = [&](int i) { return static_cast<long double>(q[i]); };
+    const auto S = [&](int i) { return static_cast<long double>(s[i]); };
+    const auto each_d = [](auto exact) {
+        return [=](int m) {
+            Want w;
+            for (int i = 0; i < 8; ++i) w.rounded<double>(exact(i), m);
+            return w;
+        };
+    };
+    const __m512d vp = vec<__m512d>(p), vq = vec<__m512d>(q), vs = vec<__m512d>(s);
+    check_forms(Rounding(), "add_round_pd", ROUNDED(lanes<double>(_mm512_add_round_pd(opaque(vp), vs, r))),
+                each_d([=](int i) { return P(i) + S(i); }));
+    check_forms(Rounding(), "mul_round_pd", ROUNDED(lanes<double>(_mm512_mul_round_pd(opaque(vp), vq, r))),
+                each_d([=](int i) { return P(i) * Q(i); }));
+    check_forms(Rounding(), "fmadd_round_pd", ROUNDED(lanes<double>(_mm512_fmadd_round_pd(opaque(vp), vq, vs, r))),
+                each_d([=](int i) { return P(i) * Q(i) + S(i); }));
+    check_forms(Rounding(), "fmsub_round_pd", ROUNDED(lanes<double>(_mm512_fmsub_round_pd(opaque(vp), vq, vs, r))),
+                each_d([=](int i) { return P(i) * Q(i) - S(i); }));
+}
+
+// The scalar forms: element 0 computed, the upper elements those of the first operand.
+TEST(RoundingForms, ScalarArithmeticInEachRounding) {
+    const auto first_d = [](auto exact) {
+        return [=](int m) {
+            Want w;
+            w.rounded<double>(exact(), m);
+            w.kept(7.0);
+            return w;
+        };
+    };
+    // 1 + 2^-26 and 1 + 2^-27 hold short significands: every exact value below needs at most 54
+    // bits (a tie for the product), which long double keeps.
+    const __m128d x = _mm_set_pd(7.0, 1.0 + 0x1p-26), y = _mm_set_sd(1.0 + 0x1p-27), tiny = _mm_set_sd(3.0 * 0x1p-54);
+    const long double X = 1.0L + 0x1p-26L, Y = 1.0L + 0x1p-27L, T = 3.0L * 0x1p-54L;
+    check_forms(Rounding(), "add_round_sd", ROUNDED(lanes<double>(_mm_add_round_sd(opaque(x), tiny, r))),
+                first_d([=] { return X + T; }));
+    check_forms(Rounding(), "sub_round_sd", ROUNDED(lanes<double>(_mm_sub_round_sd(opaque(x), tiny, r))),
+                first_d([=] { return X - T; }));
+    check_forms(Rounding(), "mul_round_sd", ROUNDED(lanes<double>(_mm_mul_round_sd(opaque(x), y, r))),
+                first_d([=] { return X * Y; }));
+    check_forms(Rounding(), "fmadd_round_sd", ROUNDED(lanes<double>(_mm_fmadd_round_sd(opaque(x), y, tiny, r))),
+                first_d([=] { return X * Y + T; }));
+
+    const auto first_f = [](auto exact) {
+        return [=](int m) {
+            Want w;
+            w.rounded<float>(exact(), m);
+            for (float e : {2.0f, 3.0f, 4.0f}) w.kept(e);
+            return w;
+        };
+    };
+    const __m128 f = _mm_set_ps(4, 3, 2, 1.0f + 0x1p-23f), three = _mm_set_ss(3.0f), g = _mm_set_ss(1.0f + 0x1p-13f),
+                 h = _mm_set_ss(0x1p-24f);
+    const long double F = 1.0L + 0x1p-23L, G = 1.0L + 0x1p-13L;
+    // (1 + 2^-23) / 3 has no finite binary expansion: long double holds it to 64 bits, far from
+    // any float or midpoint of two floats, so its rounding to float is the exact quotient's.
+    check_forms(Rounding(), "div_round_ss", ROUNDED(lanes<float>(_mm_div_round_ss(opaque(f), three, r))),
+                first_f([=] { return F / 3.0L; }));
+    check_forms(Rounding(), "fmadd_round_ss", ROUNDED(lanes<float>(_mm_fmadd_round_ss(opaque(f), g, h, r))),
+                first_f([=] { return F * G + 0x1p-24L; }));
+    check_forms(Rounding(), "fmsub_round_ss", ROUNDED(lanes<float>(_mm_fmsub_round_ss(opaque(f), g, h, r))),
+                first_f([=] { return F * G - 0x1p-24L; }));
+    check_forms(Rounding(), "fnmadd_round_ss", ROUNDED(lanes<float>(_mm_fnmadd_round_ss(opaque(f), g, h, r))),
+                first_f([=] { return 0x1p-24L - F * G; }));
+}
+
+// Two scalar calls on constants written in the call, as the kernels pass them, in one scope
+// under each caller state: each is carried out under its own rounding (not folded by the
+// compiler in its own) and between its accesses to MXCSR, so that neither flag nor rounding
+// reaches the caller.
+template <int R>
+void constants_in_one_scope() {
+    for (int caller = 0; caller < 4; ++caller) {
+        for (const u32 pending : {0u, kInvalid}) {
+            const u32 before = kDefault | (u32(caller) << 13) | pending;
+            const int mode = (R & 4) ? caller : (R & 3);
+            std::vector<u64> sum, quot;
+            u32 after;
+            {
+                zt::CallerMxcsr guard(before);
+                sum = lanes<double>(_mm_add_round_sd(_mm_set_pd(7.0, 1.0 + 0x1p-26), _mm_set_sd(3.0 * 0x1p-54), R));
+                quot = lanes<float>(_mm_div_round_ss(_mm_set_ps(4, 3, 2, 1.0f + 0x1p-23f), _mm_set_ss(3.0f), R));
+                after = zt::raw_mxcsr();
+            }
+            EXPECT_EQ(after, R == kCur ? (before | kPrecision) : before) << "form " << R << " caller " << mode_name(caller);
+            EXPECT_EQ(sum[0], bits_of(round_to<double>(1.0L + 0x1p-26L + 3.0L * 0x1p-54L, mode))) << R << " " << mode_name(mode);
+            EXPECT_EQ(sum[1], bits_of(7.0));
+            EXPECT_EQ(quot[0], bits_of(round_to<float>((1.0L + 0x1p-23L) / 3.0L, mode))) << R << " " << mode_name(mode);
+            EXPECT_EQ(quot[3], bits_of(4.0f));
+        }
+    }
+}
+template <int... R>
+void constants_in_one_scope(Forms<R...>) {
+    (constants_in_one_scope<R>(), ...);
+}
+TEST(RoundingForms, ScalarConstantsInOneScope) { constants_in_one_scope(Rounding()); }
+
+// Maximum and minimum take "no exceptions" only: a NaN in either operand gives the second, -0 and
+// +0 give the second; without suppression a NaN raises invalid and a denormal operand the
+// denormal flag. Three pairs of rows: NaNs among ordinary values, a denormal and no NaN, and
+// neither.
+TEST(RoundingForms, MaximumAndMinimum) {
+    constexpr u32 kDenormalFlag = 0x02;
+    const float d = 1e-40f;  // a denormal
+    const std::vector<std::vector<float>> rows = {
+        {1.0f, NAN, 2.0f, -0.0f, 0.0f, -INFINITY, 5.0f, NAN, 2.7f, -2.7f, 1e10f, -1e10f, 0.99999994f, -0.0f, 3.0f, 4.0f},
+        {2.0f, 1.0f, NAN, 0.0f, -0.0f, 1.0f, 5.0f, NAN, 2.6f, -2.8f, 1.0f, 1.0f, 1.0f, 1.0f, 3.5f, -4.0f},
+        {d, -d, 0.0f, 1.0f, -0.0f, 3.0f, -INFINITY, 7.0f, 1e-38f, 2.0f, -1.0f, 0.5f, 0.25f, -3.0f, 8.0f, 9.0f},
+        {0.0f, 1.0f, -d, 2.0f, 0.0f, -3.0f, 1.0f, 6.0f, -1e-38f, 2.0f, -2.0f, 0.5f, 0.5f, 3.0f, -8.0f, 9.5f},
+        {0.0f, -0.0f, 1.0f, -1.0f, INFINITY, -INFINITY, 2e-38f, -2e-38f, 3.0f, 2.0f, 1e30f, -1e30f, 5.0f, 6.0f, 7.0f, 8.0f},
+        {-0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 1.0f, -2e-38f, 2e-38f, 3.0f, 2.5f, -1e30f, 1e30f, 5.5f, 6.0f, -7.0f, 8.5f},
+    };
+    for (std::size_t k = 0; k < rows.size(); k += 2) {
+        const std::vector<float>&a = rows[k], &b = rows[k + 1];
+        const auto pick = [&](bool larger) {
+            return [=](int) {
+                Want w;
+                for (int i = 0; i < 16; ++i) {
+                    w.kept(larger ? (a[i] > b[i] ? a[i] : b[i]) : (a[i] < b[i] ? a[i] : b[i]));
+                    if (std::isnan(a[i]) || std::isnan(b[i])) w.raised |= kInvalid;
+                    for (float x : {a[i], b[i]})
+                        if (x != 0 && std::fabs(x) < std::numeric_limits<float>::min()) w.raised |= kDenormalFlag;
+                }
+                return w;
+            };
+        };
+        const __m512 va = vec<__m512>(a), vb = vec<__m512>(b);
+        const std::string rows_at = " rows " + std::to_string(k);
+        check_forms(Suppressing(), "max_round_ps" + rows_at, ROUNDED(lanes<float>(_mm512_max_round_ps(opaque(va), vb, r))), pick(true));
+        check_forms(Suppressing(), "min_round_ps" + rows_at, ROUNDED(lanes<float>(_mm512_min_round_ps(opaque(va), vb, r))), pick(false));
+    }
+}
+
+// The forms with an exception operand beside their immediate, as the kernels call them: the
+// difference from the nearest integer, the smaller or larger magnitude with the sign cleared, and
+// a quiet compare; none raises a flag.
+TEST(RoundingForms, SuppressedBesideAnImmediate) {
+    const std::vector<float> a = {0.75f, -1.5f, 2.5f, -3.25f, 7.125f, -0.375f, 100.5f, -999999.5f,
+                                  1.0f / 3, -2.0f / 3, 1e-3f, -5.5f, 9.875f, -0.625f, 12.25f, 33.5f};
+    const std::vector<float> b = {-0.5f, 1.0f, NAN, 3.5f, -7.0f, 0.25f, -100.0f, 1.0f,
+                                  0.5f, 0.5f, -1e-3f, 5.5f, -10.0f, 0.0f, NAN, -33.0f};
+    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b);
+    for (int caller = 0; caller < 4; ++caller) {
+        for (const u32 pending : {0u, kPrecision, kFlags}) {
+            const u32 before = kDefault | (u32(caller) << 13) | pending;
+            std::vector<u64> red, lo, hi;
+            __mmask16 gt;
+            u32 after;
+            {
+                zt::CallerMxcsr guard(before);
+                red = lanes<float>(_mm512_reduce_round_ps(opaque(va), _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC));
+                lo = lanes<float>(_mm512_range_round_ps(opaque(va), vb, 0x0A, _MM_FROUND_NO_EXC));
+                hi = lanes<float>(_mm512_range_round_ps(opaque(va), vb, 0x0B, _MM_FROUND_NO_EXC));
+                gt = _mm512_cmp_round_ps_mask(opaque(va), vb, _CMP_GT_OQ, _MM_FROUND_NO_EXC);
+                after = zt::raw_mxcsr();
+            }
+            EXPECT_EQ(after, before) << mode_name(caller) << std::hex << " pending 0x" << pending;
+            for (int i = 0; i < 16; ++i) {
+                const long double x = a[i], y = b[i];
+                // x less its nearest integer (ties to even), exact: none of the inputs is an integer.
+                EXPECT_EQ(red[i], bits_of(float(x - round_int(x, 0)))) << i;
+                // The smaller or larger magnitude (lanes with a NaN give a NaN).
+                if (!std::isnan(y)) {
+                    EXPECT_EQ(lo[i], bits_of(std::fabs(float(std::fabs(x) <= std::fabs(y) ? x : y)))) << i;
+                    EXPECT_EQ(hi[i], bits_of(std::fabs(float(std::fabs(x) >= std::fabs(y) ? x : y)))) << i;
+                }
+                EXPECT_EQ((gt >> i) & 1, (!std::isnan(y) && x > y) ? 1 : 0) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
