@@ -291,12 +291,12 @@ inline StatusCode taps_tile(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 
     auto fill = [&](s64 p, s64 slot) {
         taps_row<T, N, S>(at_row(src, srcStep, cy(p)), s32(w), t.col, cw, cx, ring[slot]);
     };
-    for (s64 j = 0; j < h; ++j) {
-        window.move(s64(t.row[j]) - (H - 1), fill);
+    auto top = [&](s64 j) { return s64(t.row[j]) - (H - 1); };
+    window.walk(h, top, fill, [&](s64 j) {
         const f32* rows[K];
         for (int k = 0; k < K; ++k) rows[k] = ring[window.slot(k)];
         taps_col<T, S>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, rows, rw + K * j);
-    }
+    });
     return StatusOk;
 }
 

@@ -5,6 +5,9 @@
 // position p in slot p mod K of the caller's K row buffers; moving it to a new top filters only
 // the positions that enter (all K when it moves back or by K or more). fill(p, slot) filters the
 // source row of position p, limited to the source as the caller's sides ask, into that slot.
+//
+// walk() is the one walk of a tile's destination rows over the window: for each row its window
+// moved to the row's first tap, then the column pass of that row from the slots.
 #pragma once
 
 #include "simd/rules.h"
@@ -27,6 +30,33 @@ public:
 
     // The slot of tap k of the window.
     s64 slot(s64 k) const { return slot_of(at + k); }
+
+    // The positions a move to top would filter.
+    s64 entering(s64 top) const { return held && top >= at && top - at < K ? top - at : K; }
+
+    // The buffers no longer hold the window (a row used them for other rows): the next move
+    // fills all K positions.
+    void drop() { held = false; }
+
+    // The destination rows 0 .. h - 1 of a tile (from the last when fromLast): row j moves the
+    // window to top(j), then col(j) forms it from the slots. direct(j, top) may form a row on its
+    // own instead (true: done, the buffers used as scratch, so the window is dropped).
+    template <class Top, class Fill, class Col, class Direct>
+    void walk(s64 h, bool fromLast, Top&& top, Fill&& fill, Col&& col, Direct&& direct) {
+        for (s64 k = 0; k < h; ++k) {
+            const s64 j = fromLast ? h - 1 - k : k, t = top(j);
+            if (direct(j, t)) {
+                drop();
+                continue;
+            }
+            move(t, fill);
+            col(j);
+        }
+    }
+    template <class Top, class Fill, class Col>
+    void walk(s64 h, Top&& top, Fill&& fill, Col&& col) {
+        walk(h, false, top, fill, col, [](s64, s64) { return false; });
+    }
 
 private:
     s64 slot_of(s64 p) const {

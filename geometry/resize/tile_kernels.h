@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "geometry/sample/orders.h"
+#include "geometry/resize/tile.h"
 #include "geometry/resize/tuning.h"
 #include "simd/access.h"
 #include "simd/lanes.h"
@@ -702,54 +703,48 @@ inline void fused_row(const Any<T>* a, const Any<T>* b, T* d, s32 w, const s32* 
     Pass::template col<T>(d + s64(J) * N, s64(w - J) * N, up + s64(J) * N, lo + s64(J) * N, rw);
 }
 
-// Each needed source row is filtered once; the two buffered rows are kept while successive
-// destination rows use the same pair. A row table that decreases along the walk (a row's upper tap
-// above the previous row's) is walked from its last row.
+// Each needed source row is filtered once, into the window of the two row buffers (position q:
+// the source row at the table entry q next), which keeps a row while successive destination rows
+// use it. A row table that decreases along the walk (a row's upper tap above the previous row's)
+// is walked from its last row. A row whose two source rows are both new and neither kept for the
+// next destination row is fused: both row passes and its column pass in registers, the buffers
+// only scratch.
 // Row addressing: a row table entry y addresses the bytes src + y srcStep, the row below it is the
 // entry y + next (next = 1 for row indices; for element offsets srcStep is the element size and
-// next the row step in elements, negative for a source walked upwards).
+// next the row step in elements, negative for a source walked upwards; entries are then multiples
+// of next).
 template <class T, int N, class Pass = CorePass>
 inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, const s32* rowIdx,
                   const s32* colIdx, const typename Lin<T>::RowW* rw,
                   const typename Lin<T>::RowW* cw, typename Lin<T>::Mid* b1,
                   typename Lin<T>::Mid* b2, s64 next = 1) {
     using M = typename Lin<T>::Mid;
-    const s64 sg = next > 0 ? 1 : -1, gap = sg * next;
-    const bool up = sg * (s64(rowIdx[h - 1]) - rowIdx[0]) < 0;
-    const s32 first = up ? h - 1 : 0, stepR = up ? -1 : 1;
-    M* upper = b1;
-    M* lower = b2;
-    s64 p = sg * rowIdx[first] - 1;
-    const RowPlan<T, N> plan(colIdx, cw,
-                             w);  // the column table's fixed-pattern blocks, once a tile
-    auto row_pass = [&](const Any<T>* s, M* out) {
-        resize::row_pass<T, N>(s, w, colIdx, cw, out, &plan);
-    };
-    row_pass(at_row(src, srcStep, rowIdx[first]), lower);
+    M* const bufs[2] = {b1, b2};
+    auto top = [&](s64 r) { return next == 1 ? s64(rowIdx[r]) : s64(rowIdx[r]) / next; };
+    const bool fromLast = top(h - 1) < top(0);
+    const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile
     const s64 count = s64(w) * N;
-    for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
-        const s64 y = rowIdx[r], z = sg * y;
+    RowWindow window(2);
+    auto fill = [&](s64 q, s64 slot) {
+        row_pass<T, N>(at_row(src, srcStep, q * next), w, colIdx, cw, bufs[slot], &plan);
+    };
+    auto col = [&](s64 r) {
+        Pass::template col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count,
+                              bufs[window.slot(0)], bufs[window.slot(1)], rw[r]);
+    };
+    auto fused = [&](s64 r, s64 t) {
         if constexpr (std::is_same_v<Pass, CorePass> && !std::is_same_v<T, f64>) {
-            // Both rows new and neither kept for the next destination row: fused, the buffers
-            // left stale (the next row reads two new rows).
-            const bool nextNew = k + 1 == h || sg * s64(rowIdx[r + stepR]) > z + gap;
-            if (z > p + gap && nextNew && plan.blocks > 0) {
-                fused_row<T, N, Pass>(at_row(src, srcStep, y), at_row(src, srcStep, y + next),
-                                      reinterpret_cast<T*>(at_row(dst, dstStep, r)), w, colIdx, cw,
-                                      plan, rw[r], upper, lower);
-                p = z;
-                continue;
-            }
+            const s64 after = fromLast ? r - 1 : r + 1;
+            const bool nextNew = after < 0 || after >= h || top(after) >= t + 2;
+            if (plan.blocks == 0 || !nextNew || window.entering(t) < 2) return false;
+            fused_row<T, N, Pass>(at_row(src, srcStep, t * next), at_row(src, srcStep, (t + 1) * next),
+                                  reinterpret_cast<T*>(at_row(dst, dstStep, r)), w, colIdx, cw,
+                                  plan, rw[r], b1, b2);
+            return true;
         }
-        if (z > p) {
-            std::swap(upper, lower);
-            row_pass(at_row(src, srcStep, y + next), lower);
-            if (z > p + gap) row_pass(at_row(src, srcStep, y), upper);
-            p = z;
-        }
-        Pass::template col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower,
-                              rw[r]);
-    }
+        return false;
+    };
+    window.walk(h, fromLast, top, fill, col, fused);
 }
 
 // --- Linear: border strips ---------------------------------------------------------------------

@@ -341,8 +341,7 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
     auto fill = [&](s64 p, s64 slot) {
         filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
     };
-    for (s64 i = 0; i < dH; ++i) {
-        window.move(s64(ry[i]) - (K / 2 - 1), fill);
+    window.walk(dH, [&](s64 i) { return s64(ry[i]) - (K / 2 - 1); }, fill, [&](s64 i) {
         const f32 *ry_[K], *ru[K], *rv[K];
         for (int k = 0; k < K; ++k) {
             const s64 slot = window.slot(k);
@@ -351,7 +350,7 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
             rv[k] = lv[slot];
         }
         col_pass<S>(row_at(dst, dstStep, i), P, ry_, ru, rv, wr + NW * i);
-    }
+    });
 }
 
 // --- Entry -------------------------------------------------------------------------------------

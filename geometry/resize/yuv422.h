@@ -454,8 +454,7 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     RowWindow window(2);
     auto fill = [&](s64 q, s64 slot) { filter(q, buf[slot]); };
     const __m512i maxv = _mm512_set1_epi32(255);
-    for (s64 j = 0; j < h; ++j) {
-        window.move(s64(s->rowIndex[off.y + j]), fill);
+    window.walk(h, [&](s64 j) { return s64(s->rowIndex[off.y + j]); }, fill, [&](s64 j) {
         const s64 A = window.slot(0), B = window.slot(1);
         const __m512 wy = _mm512_set1_ps(s->rowWeight[off.y + j]);
         // fma(wy, hB - hA, hA) converted in the current rounding mode (out of range and NaN give
@@ -474,7 +473,7 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             const __m512i uv = _mm512_or_si512(mix(1, k, m.pair), _mm512_slli_epi32(mix(2, k, m.pair), 16));
             _mm512_mask_storeu_epi32(d + 4 * k, m.pair, _mm512_or_si512(y, _mm512_slli_epi32(uv, 8)));
         }
-    }
+    });
     return yuv422_final(s, tile);
 }
 

@@ -223,7 +223,11 @@ void run_type(const Dims& dims) {
                             so = {p.x, p.y};
                             bs = b32;
                         }
-                        std::vector<zot8u> buf(size_t(bs) + 1);
+                        // The work buffer starts as one of three patterns (row-pass values
+                        // out of range, negative, NaN), so that a row read before it was
+                        // written shows in the result.
+                        const zot8u stale[] = {0xFF, 0x80, 0x7F};
+                        std::vector<zot8u> buf(size_t(bs) + 1, stale[mode]);
                         const T* s = src.at(so.x, so.y);
                         T* o = &dst.at(x0, y0);
                         const int sst = src.im.step();

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -193,6 +194,14 @@ std::pair<double, double> row_pair(const W* rw, int j) {
 
 // --- Linear: the whole plane ------------------------------------------------------------------
 
+// The row buffers start as a value no row pass forms (NaN, or -1 for the 8u passes' 16-bit
+// values), so that a buffer read before it was written shows in the result.
+template <class M>
+M stale() {
+    if constexpr (std::is_floating_point_v<M>) return std::numeric_limits<M>::quiet_NaN();
+    else return M(-1);
+}
+
 // A plane resized as a volume slice is: border strips, then the inner part by the two-pass
 // driver with the tables cut to it. Every sample against the reference of its region.
 TYPED_TEST(Planar, LinearPlaneBorderAndInner) {
@@ -226,7 +235,7 @@ TYPED_TEST(Planar, LinearPlaneBorderAndInner) {
                                  left, right);
             const int iw = s.dw - left - right, ih = s.dh - top - bottom;
             using M = pl::Mid<T>;
-            std::vector<M> ba(std::max(iw, 1)), bb(std::max(iw, 1));
+            std::vector<M> ba(std::max(iw, 1), stale<M>()), bb(std::max(iw, 1), stale<M>());
             const int kc = std::is_same_v<T, uint8_t> ? 2 : 1;
             if (iw > 0 && ih > 0)
                 pl::linear<T>(v.p, dst.ptr() + top * ds + left, v.step, ds, iw, ih,
@@ -290,7 +299,7 @@ TYPED_TEST(Planar, LinearDriverRowTables) {
             const int dh = int(tab.size());
             zt::Image<T> dst(dw, dh);
             const int64_t ds = dst.step() / int64_t(sizeof(T));
-            std::vector<pl::Mid<T>> ba(dw), bb(dw);
+            std::vector<pl::Mid<T>> ba(dw, stale<pl::Mid<T>>()), bb(dw, stale<pl::Mid<T>>());
             pl::linear<T>(v.p, dst.ptr(), v.step, ds, dw, dh, rows.data(), ca.idx.data(),
                           wt.row.data(), wt.col.data(), ba.data(), bb.data());
             for (int j = 0; j < dh; ++j)

@@ -50,4 +50,48 @@ TEST(ResizeWindow, SlotsHoldTheWindowAndOnlyEnteringRowsAreFiltered) {
     }
 }
 
+// The walk of a tile's rows: each row's column pass sees the window at its own top (rows taken in
+// reverse when asked), and a row formed directly leaves the window to be filled anew.
+TEST(ResizeWindow, WalkFormsEachRowAtItsTop) {
+    struct Case {
+        const char* name;
+        bool fromLast;
+        std::vector<std::int64_t> tops;
+        std::vector<bool> direct;  // rows formed without the window
+        std::int64_t fills;        // positions filtered in all
+    };
+    const Case cases[] = {
+        {"in order, rows shared", false, {0, 0, 1, 2, 2}, {false, false, false, false, false}, 4},
+        {"from the last row", true, {9, 7, 7, 6}, {false, false, false, false}, 5},
+        {"a direct row between kept ones", false, {0, 1, 4, 5}, {false, false, true, false}, 5},
+        {"direct rows only", false, {0, 3, 6}, {true, true, true}, 0},
+    };
+    for (const Case& c : cases) {
+        zot::resize::RowWindow window(2);
+        const std::int64_t h = std::int64_t(c.tops.size());
+        std::vector<std::int64_t> held(2, INT64_MIN), order;
+        std::int64_t fills = 0;
+        window.walk(
+            h, c.fromLast, [&](std::int64_t j) { return c.tops[size_t(j)]; },
+            [&](std::int64_t p, std::int64_t slot) {
+                held[size_t(slot)] = p;
+                ++fills;
+            },
+            [&](std::int64_t j) {
+                order.push_back(j);
+                for (std::int64_t k = 0; k < 2; ++k)
+                    ASSERT_EQ(held[size_t(window.slot(k))], c.tops[size_t(j)] + k) << c.name << " row " << j;
+            },
+            [&](std::int64_t j, std::int64_t top) {
+                EXPECT_EQ(top, c.tops[size_t(j)]) << c.name;
+                if (c.direct[size_t(j)]) order.push_back(j);
+                return bool(c.direct[size_t(j)]);
+            });
+        EXPECT_EQ(fills, c.fills) << c.name;
+        ASSERT_EQ(std::int64_t(order.size()), h) << c.name;
+        for (std::int64_t k = 0; k < h; ++k)
+            EXPECT_EQ(order[size_t(k)], c.fromLast ? h - 1 - k : k) << c.name;
+    }
+}
+
 }  // namespace
