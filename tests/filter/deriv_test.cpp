@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "filter/deriv_border.h"
@@ -289,6 +290,18 @@ Source<T> source_of(const Case<T>& c, T value) {
     return Source<T>{c.sp(), c.sstep(), c.w, c.h, int(c.word & 0xF), c.word & 0xF0, value, c.m};
 }
 
+// One case against the formulas: the 16s form against the saturated integer correlation, the 32f
+// form bit for bit against the float model.
+template <class T>
+void check_formulas(const Op& op, Case<T>& c, T v, const std::string& what, zt::Layout lay = {}) {
+    const Source<T> s = source_of(c, v);
+    if constexpr (std::is_same_v<T, zot16s>)
+        run_case<T>(op.f16, op.q, c, v, what, [&](int x, int y) { return zot16s(sat16(correlate(op, s, x, y))); },
+                    lay);
+    else
+        run_case<T>(op.f32, op.q, c, v, what, [&](int x, int y) { return model(op, s, x, y); }, lay);
+}
+
 // --- Filters against the references ------------------------------------------------------------
 
 TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
@@ -301,9 +314,7 @@ TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
                     for (int h : kHeights) {
                         Case<zot16s> c = make_case<zot16s>(w, h, m, word, rng, false);
                         const zot16s v = zt::random_value<zot16s>(rng);
-                        const Source<zot16s> s = source_of(c, v);
-                        run_case<zot16s>(op.f16, op.q, c, v, describe(op.name, m, w, h, word),
-                                         [&](int x, int y) { return zot16s(sat16(correlate(op, s, x, y))); });
+                        check_formulas(op, c, v, describe(op.name, m, w, h, word));
                         if (HasFatalFailure()) return;
                     }
     }
@@ -318,9 +329,7 @@ TEST(Derivative32f, EveryOperatorBorderAndSizeBitExactAgainstTheFormulas) {
                     for (int h : kHeights) {
                         Case<float> c = make_case<float>(w, h, m, word, rng, false);
                         const float v = zt::random_value<float>(rng, -100.0, 100.0);
-                        const Source<float> s = source_of(c, v);
-                        run_case<float>(op.f32, op.q, c, v, describe(op.name, m, w, h, word),
-                                        [&](int x, int y) { return model(op, s, x, y); });
+                        check_formulas(op, c, v, describe(op.name, m, w, h, word));
                         if (HasFatalFailure()) return;
                     }
 }
@@ -335,14 +344,10 @@ TEST(Derivative, EveryWidthUpTo129) {
                 for (int w = 1; w <= 129; ++w) {
                     const std::string what = describe(op.name, m, w, 3, word);
                     Case<float> c = make_case<float>(w, 3, m, word, rng, false);
-                    const Source<float> s = source_of(c, 2.5f);
-                    run_case<float>(op.f32, op.q, c, 2.5f, what,
-                                    [&](int x, int y) { return model(op, s, x, y); });
+                    check_formulas(op, c, 2.5f, what);
                     if (op.f16) {
                         Case<zot16s> d = make_case<zot16s>(w, 3, m, word, rng, false);
-                        const Source<zot16s> t = source_of(d, zot16s(300));
-                        run_case<zot16s>(op.f16, op.q, d, zot16s(300), what,
-                                         [&](int x, int y) { return zot16s(sat16(correlate(op, t, x, y))); });
+                        check_formulas(op, d, zot16s(300), what);
                     }
                     if (HasFatalFailure()) return;
                 }
@@ -375,14 +380,10 @@ TEST(Derivative, NegativeStepsAndMisalignedRows) {
                     const std::string what = describe(op.name, m, 37, 7, word) + (upward ? " upward" : " misaligned");
                     const zt::Layout lay = upward ? zt::Layout{} : zt::misaligned(6);
                     Case<float> c = make_case<float>(37, 7, m, word, rng, false, upward, lay);
-                    const Source<float> s = source_of(c, 5.5f);
-                    run_case<float>(op.f32, op.q, c, 5.5f, what,
-                                    [&](int x, int y) { return model(op, s, x, y); }, lay);
+                    check_formulas(op, c, 5.5f, what, lay);
                     if (!op.f16) continue;
                     Case<zot16s> d = make_case<zot16s>(37, 7, m, word, rng, false, upward, lay);
-                    const Source<zot16s> t = source_of(d, zot16s(-7));
-                    run_case<zot16s>(op.f16, op.q, d, zot16s(-7), what,
-                                     [&](int x, int y) { return zot16s(sat16(correlate(op, t, x, y))); }, lay);
+                    check_formulas(op, d, zot16s(-7), what, lay);
                     if (HasFatalFailure()) return;
                 }
 }
