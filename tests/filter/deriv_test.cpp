@@ -304,34 +304,32 @@ void check_formulas(const Op& op, Case<T>& c, T v, const std::string& what, zt::
 
 // --- Filters against the references ------------------------------------------------------------
 
-TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
-    auto rng = zt::seeded_rng("Derivative16s");
+// Every operator (and its 5x5 mask where it has one), border word, width and height, with a
+// random border value.
+template <class T, class Rng, class Value>
+void every_operator_border_and_size(Rng& rng, Value value) {
     for (const Op& op : kOps) {
-        if (!op.f16) continue;
+        if (std::is_same_v<T, zot16s> && !op.f16) continue;
         for (int m = 1; m <= (op.five ? 2 : 1); ++m)
             for (unsigned word : border_words())
                 for (int w : kWidths)
                     for (int h : kHeights) {
-                        Case<zot16s> c = make_case<zot16s>(w, h, m, word, rng, false);
-                        const zot16s v = zt::random_value<zot16s>(rng);
+                        Case<T> c = make_case<T>(w, h, m, word, rng, false);
+                        const T v = value(rng);
                         check_formulas(op, c, v, describe(op.name, m, w, h, word));
-                        if (HasFatalFailure()) return;
+                        if (::testing::Test::HasFatalFailure()) return;
                     }
     }
 }
 
+TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
+    auto rng = zt::seeded_rng("Derivative16s");
+    every_operator_border_and_size<zot16s>(rng, [](auto& r) { return zt::random_value<zot16s>(r); });
+}
+
 TEST(Derivative32f, EveryOperatorBorderAndSizeBitExactAgainstTheFormulas) {
     auto rng = zt::seeded_rng("Derivative32f");
-    for (const Op& op : kOps)
-        for (int m = 1; m <= (op.five ? 2 : 1); ++m)
-            for (unsigned word : border_words())
-                for (int w : kWidths)
-                    for (int h : kHeights) {
-                        Case<float> c = make_case<float>(w, h, m, word, rng, false);
-                        const float v = zt::random_value<float>(rng, -100.0, 100.0);
-                        check_formulas(op, c, v, describe(op.name, m, w, h, word));
-                        if (HasFatalFailure()) return;
-                    }
+    every_operator_border_and_size<float>(rng, [](auto& r) { return zt::random_value<float>(r, -100.0, 100.0); });
 }
 
 // Every width from 1 to 129, so that every tail length of the row and column passes occurs, with
