@@ -146,6 +146,18 @@ double saturate(double v) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Runs the filter with the given offset and checks every destination value against want(x, y, ch).
+template <class T, int C, class Want>
+void run_and_check(Scene<T, C>& s, Blocks& b, const Case& c, int offset, Want want) {
+    ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
+    ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+    ASSERT_TRUE(s.dst.guards_intact());
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch)
+                ASSERT_EQ(want(x, y, ch), double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
+}
+
 // --- Integer taps ---------------------------------------------------------------------------------
 
 template <class T, int C>
@@ -170,16 +182,11 @@ void integer_taps(int divisor, int mode, int offset, int tapRange, bool outer = 
         Blocks b({c.kw, c.kh}, {c.rw, c.rh}, type_code<T>(), DataType16s, C);
         ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, type_code<T>(), C, mode,
                                            b.s()), 0);
-        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
-        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
-        ASSERT_TRUE(s.dst.guards_intact());
-        for (int y = 0; y < c.rh; ++y)
-            for (int x = 0; x < c.rw; ++x)
-                for (int ch = 0; ch < C; ++ch) {
-                    const long long sum = s.template window<long long>(x, y, ch, k);
-                    const double want = saturate<T>(double(round_div(sum, divisor, mode) + offset));
-                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
-                }
+        run_and_check(s, b, c, offset, [&](int x, int y, int ch) {
+            const long long sum = s.template window<long long>(x, y, ch, k);
+            return saturate<T>(double(round_div(sum, divisor, mode) + offset));
+        });
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -284,17 +291,11 @@ void exact_float_taps(int mode, int offset, bool viaInteger) {
             ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {c.kw, c.kh}, 8, type_code<T>(), C, mode, b.s()), 0);
         else
             ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, type_code<T>(), C, mode, b.s()));
-        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
-        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
-        ASSERT_TRUE(s.dst.guards_intact());
-        for (int y = 0; y < c.rh; ++y)
-            for (int x = 0; x < c.rw; ++x)
-                for (int ch = 0; ch < C; ++ch) {
-                    const double v = s.template window<double>(x, y, ch, k) + offset;
-                    const double want =
-                        std::is_same_v<T, zot32f> ? v : saturate<T>(round_mode(v, mode));
-                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
-                }
+        run_and_check(s, b, c, offset, [&](int x, int y, int ch) {
+            const double v = s.template window<double>(x, y, ch, k) + offset;
+            return std::is_same_v<T, zot32f> ? v : saturate<T>(round_mode(v, mode));
+        });
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
