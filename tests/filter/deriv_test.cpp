@@ -650,17 +650,24 @@ TEST(DerivativeSize, Values) {
                                                  : (sdt == 1 ? 32 : ring_size(w, 3));
                 EXPECT_EQ(got, want) << q.name << " width " << w << " type " << sdt;
             }
+    struct Known {
+        const char* name;
+        Query q;
+        ImageSize r;
+        int mask, type, want;
+    };
+    const Known known[] = {
+        {"SobelVert", zotiFilterSobelVertBorderGetBufferSize, {16, 1}, 33, 7, 224},
+        {"PrewittHoriz", zotiFilterPrewittHorizBorderGetBufferSize, {17, 1}, 33, 13, 416},
+        {"SobelHoriz", zotiFilterSobelHorizBorderGetBufferSize, {16, 9}, 55, 13, 352},
+        {"RobertsUp", zotiFilterRobertsUpBorderGetBufferSize, {16, 9}, 33, 7, 128},
+        {"RobertsDown", zotiFilterRobertsDownBorderGetBufferSize, {16, 9}, 33, 13, 192},
+    };
     int s = 0;
-    EXPECT_EQ(zotiFilterSobelVertBorderGetBufferSize(ImageSize{16, 1}, 33, 7, 7, 1, &s), 0);
-    EXPECT_EQ(s, 224);
-    EXPECT_EQ(zotiFilterPrewittHorizBorderGetBufferSize(ImageSize{17, 1}, 33, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 416);
-    EXPECT_EQ(zotiFilterSobelHorizBorderGetBufferSize(ImageSize{16, 9}, 55, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 352);
-    EXPECT_EQ(zotiFilterRobertsUpBorderGetBufferSize(ImageSize{16, 9}, 33, 7, 7, 1, &s), 0);
-    EXPECT_EQ(s, 128);
-    EXPECT_EQ(zotiFilterRobertsDownBorderGetBufferSize(ImageSize{16, 9}, 33, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 192);
+    for (const Known& k : known) {
+        EXPECT_EQ(k.q(k.r, MaskCode(k.mask), DataTypeCode(k.type), DataTypeCode(k.type), 1, &s), 0) << k.name;
+        EXPECT_EQ(s, k.want) << k.name;
+    }
     // The largest width that fits, and the next, which leaves the result untouched.
     EXPECT_EQ(zotiFilterSobelVertBorderGetBufferSize(ImageSize{107374176, 1}, 55, 13, 13, 1, &s), 0);
     EXPECT_EQ(s, 2147483552);
