@@ -73,19 +73,30 @@ void make_spec(GetSize get_size, Init init, const Bank& bank, int c, std::vector
 // Within 2^-18 of the double sum v of products whose absolute values sum to mag.
 bool near(double got, double v, double mag) { return std::fabs(got - v) <= std::ldexp(mag, -18) + 1e-30; }
 
-void forward(const Bank& bank, int W, int H, int C) {
-    struct D {
-        Plane src;
-        cv::Mat band[4], copy[4], scratch[4];
-        std::vector<zot8u> spec, buf;
-        Bank bank;
-        int w, h, c;
-    };
+// What a forward and an inverse pair share: the bank, the sub-band size (half the image) and
+// channels, the specification and the work buffer.
+struct Halves {
+    std::vector<zot8u> spec, buf;
+    Bank bank;
+    int w, h, c;
+};
+
+template <class D>
+std::shared_ptr<D> start(const Bank& bank, int W, int H, int C) {
     auto d = std::make_shared<D>();
     d->bank = bank;
     d->w = W / 2;
     d->h = H / 2;
     d->c = C;
+    return d;
+}
+
+void forward(const Bank& bank, int W, int H, int C) {
+    struct D : Halves {
+        Plane src;
+        cv::Mat band[4], copy[4], scratch[4];
+    };
+    auto d = start<D>(bank, W, H, C);
     const Filter &lo = bank.lo, &hi = bank.hi;
     const int border = std::max({lo.len() - lo.anchor - 1, hi.len() - hi.anchor - 1, lo.anchor - 1, hi.anchor - 1, 0});
     d->src = Plane(W, H, border, -100, 100, C);
@@ -135,18 +146,11 @@ void forward(const Bank& bank, int W, int H, int C) {
 }
 
 void inverse(const Bank& bank, int W, int H, int C) {
-    struct D {
+    struct D : Halves {
         Plane band[4];
         cv::Mat dst, copy, scratch;
-        std::vector<zot8u> spec, buf;
-        Bank bank;
-        int w, h, c;
     };
-    auto d = std::make_shared<D>();
-    d->bank = bank;
-    d->w = W / 2;
-    d->h = H / 2;
-    d->c = C;
+    auto d = start<D>(bank, W, H, C);
     const Filter &lo = bank.lo, &hi = bank.hi;
     auto reach = [](const Filter& f) { return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2); };
     const int border = std::max(reach(lo), reach(hi));

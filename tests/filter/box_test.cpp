@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "filter/border_map.h"
+#include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -70,23 +72,7 @@ struct Bytes {
     }
 };
 
-// Index of v along an axis whose valid source range is [lo, hi) by the kind's rule.
-long map_axis(long v, long lo, long hi, int kind) {
-    if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
-    long n = hi - lo;
-    if (n == 1) return lo;
-    long p = 2 * (n - 1);
-    long m = ((v - lo) % p + p) % p;
-    return lo + (m < n ? m : p - m);
-}
-
-template <class T>
-int data_type() {
-    if (std::is_same_v<T, zot8u>) return DataType8u;
-    if (std::is_same_v<T, zot16u>) return DataType16u;
-    if (std::is_same_v<T, zot16s>) return DataType16s;
-    return DataType32f;
-}
+using zt::filt::type_code;
 
 // --- The rounding of integer means, in exact integer arithmetic ---------------------------------
 //
@@ -233,8 +219,8 @@ std::string verify(const Case& c, const T* vals, Orig orig, Got got, Kept kept) 
         bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
         bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
         if (kind == 6 && (xb || yb)) return double(vals[ch]);
-        if (xb) x = map_axis(x, xlo, xhi, kind);
-        if (yb) y = map_axis(y, ylo, yhi, kind);
+        if (xb) x = zt::filt::BorderMap::axis(x, xlo, xhi, kind);
+        if (yb) y = zt::filt::BorderMap::axis(y, ylo, yhi, kind);
         return orig(x, y, ch);
     };
     const long long area = (long long)c.mw * c.mh;
@@ -287,7 +273,7 @@ std::string run_case(BoxFn<T> fn, const Case& c, std::mt19937_64& rng, int bufMi
 
     int size = 0;
     StatusCode st = zotiFilterBoxBorderGetBufferSize(ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh},
-                                                     data_type<T>(), C, &size);
+                                                     type_code<T>(), C, &size);
     if (st != StatusOk) return "size query failed " + std::to_string(st);
     zt::Image<zot8u> buf(size + bufMisalign, 1);
     std::memset(buf.ptr(), 0x5A, size + bufMisalign);
@@ -467,7 +453,7 @@ std::string run_bytes(BoxFn<T> fn, const Case& c, long sbase, long srem, long db
     T vals[4];
     for (auto& v : vals) v = zt::random_value<T>(rng);
     int size = 0;
-    if (zotiFilterBoxBorderGetBufferSize({c.rw, c.rh}, {c.mw, c.mh}, data_type<T>(), C, &size))
+    if (zotiFilterBoxBorderGetBufferSize({c.rw, c.rh}, {c.mw, c.mh}, type_code<T>(), C, &size))
         return "size query failed";
     std::vector<zot8u> buf(std::size_t(size) + 1);
     T* dst = c.inplace ? src.at(M, M) : out.at(0, 0);
@@ -784,7 +770,7 @@ void check_order(BoxFn<T> fn, const char* name, int ch, bool ptrFirst) {
     auto rng = zt::seeded_rng(name);
     src.fill_random(rng);
     int size = 0;
-    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({4, 4}, {3, 3}, data_type<T>(), ch, &size));
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({4, 4}, {3, 3}, type_code<T>(), ch, &size));
     std::vector<zot8u> buf(size, 0x5A);
     const T vals[4] = {T(1), T(2), T(3), T(4)};
     int i = 0;

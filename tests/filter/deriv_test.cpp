@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "filter/deriv_border.h"
@@ -289,40 +290,46 @@ Source<T> source_of(const Case<T>& c, T value) {
     return Source<T>{c.sp(), c.sstep(), c.w, c.h, int(c.word & 0xF), c.word & 0xF0, value, c.m};
 }
 
+// One case against the formulas: the 16s form against the saturated integer correlation, the 32f
+// form bit for bit against the float model.
+template <class T>
+void check_formulas(const Op& op, Case<T>& c, T v, const std::string& what, zt::Layout lay = {}) {
+    const Source<T> s = source_of(c, v);
+    if constexpr (std::is_same_v<T, zot16s>)
+        run_case<T>(op.f16, op.q, c, v, what, [&](int x, int y) { return zot16s(sat16(correlate(op, s, x, y))); },
+                    lay);
+    else
+        run_case<T>(op.f32, op.q, c, v, what, [&](int x, int y) { return model(op, s, x, y); }, lay);
+}
+
 // --- Filters against the references ------------------------------------------------------------
 
-TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
-    auto rng = zt::seeded_rng("Derivative16s");
+// Every operator (and its 5x5 mask where it has one), border word, width and height, with a
+// random border value.
+template <class T, class Rng, class Value>
+void every_operator_border_and_size(Rng& rng, Value value) {
     for (const Op& op : kOps) {
-        if (!op.f16) continue;
+        if (std::is_same_v<T, zot16s> && !op.f16) continue;
         for (int m = 1; m <= (op.five ? 2 : 1); ++m)
             for (unsigned word : border_words())
                 for (int w : kWidths)
                     for (int h : kHeights) {
-                        Case<zot16s> c = make_case<zot16s>(w, h, m, word, rng, false);
-                        const zot16s v = zt::random_value<zot16s>(rng);
-                        const Source<zot16s> s = source_of(c, v);
-                        run_case<zot16s>(op.f16, op.q, c, v, describe(op.name, m, w, h, word),
-                                         [&](int x, int y) { return zot16s(sat16(correlate(op, s, x, y))); });
-                        if (HasFatalFailure()) return;
+                        Case<T> c = make_case<T>(w, h, m, word, rng, false);
+                        const T v = value(rng);
+                        check_formulas(op, c, v, describe(op.name, m, w, h, word));
+                        if (::testing::Test::HasFatalFailure()) return;
                     }
     }
 }
 
+TEST(Derivative16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
+    auto rng = zt::seeded_rng("Derivative16s");
+    every_operator_border_and_size<zot16s>(rng, [](auto& r) { return zt::random_value<zot16s>(r); });
+}
+
 TEST(Derivative32f, EveryOperatorBorderAndSizeBitExactAgainstTheFormulas) {
     auto rng = zt::seeded_rng("Derivative32f");
-    for (const Op& op : kOps)
-        for (int m = 1; m <= (op.five ? 2 : 1); ++m)
-            for (unsigned word : border_words())
-                for (int w : kWidths)
-                    for (int h : kHeights) {
-                        Case<float> c = make_case<float>(w, h, m, word, rng, false);
-                        const float v = zt::random_value<float>(rng, -100.0, 100.0);
-                        const Source<float> s = source_of(c, v);
-                        run_case<float>(op.f32, op.q, c, v, describe(op.name, m, w, h, word),
-                                        [&](int x, int y) { return model(op, s, x, y); });
-                        if (HasFatalFailure()) return;
-                    }
+    every_operator_border_and_size<float>(rng, [](auto& r) { return zt::random_value<float>(r, -100.0, 100.0); });
 }
 
 // Every width from 1 to 129, so that every tail length of the row and column passes occurs, with
@@ -335,14 +342,10 @@ TEST(Derivative, EveryWidthUpTo129) {
                 for (int w = 1; w <= 129; ++w) {
                     const std::string what = describe(op.name, m, w, 3, word);
                     Case<float> c = make_case<float>(w, 3, m, word, rng, false);
-                    const Source<float> s = source_of(c, 2.5f);
-                    run_case<float>(op.f32, op.q, c, 2.5f, what,
-                                    [&](int x, int y) { return model(op, s, x, y); });
+                    check_formulas(op, c, 2.5f, what);
                     if (op.f16) {
                         Case<zot16s> d = make_case<zot16s>(w, 3, m, word, rng, false);
-                        const Source<zot16s> t = source_of(d, zot16s(300));
-                        run_case<zot16s>(op.f16, op.q, d, zot16s(300), what,
-                                         [&](int x, int y) { return zot16s(sat16(correlate(op, t, x, y))); });
+                        check_formulas(op, d, zot16s(300), what);
                     }
                     if (HasFatalFailure()) return;
                 }
@@ -375,14 +378,10 @@ TEST(Derivative, NegativeStepsAndMisalignedRows) {
                     const std::string what = describe(op.name, m, 37, 7, word) + (upward ? " upward" : " misaligned");
                     const zt::Layout lay = upward ? zt::Layout{} : zt::misaligned(6);
                     Case<float> c = make_case<float>(37, 7, m, word, rng, false, upward, lay);
-                    const Source<float> s = source_of(c, 5.5f);
-                    run_case<float>(op.f32, op.q, c, 5.5f, what,
-                                    [&](int x, int y) { return model(op, s, x, y); }, lay);
+                    check_formulas(op, c, 5.5f, what, lay);
                     if (!op.f16) continue;
                     Case<zot16s> d = make_case<zot16s>(37, 7, m, word, rng, false, upward, lay);
-                    const Source<zot16s> t = source_of(d, zot16s(-7));
-                    run_case<zot16s>(op.f16, op.q, d, zot16s(-7), what,
-                                     [&](int x, int y) { return zot16s(sat16(correlate(op, t, x, y))); }, lay);
+                    check_formulas(op, d, zot16s(-7), what, lay);
                     if (HasFatalFailure()) return;
                 }
 }
@@ -651,17 +650,24 @@ TEST(DerivativeSize, Values) {
                                                  : (sdt == 1 ? 32 : ring_size(w, 3));
                 EXPECT_EQ(got, want) << q.name << " width " << w << " type " << sdt;
             }
+    struct Known {
+        const char* name;
+        Query q;
+        ImageSize r;
+        int mask, type, want;
+    };
+    const Known known[] = {
+        {"SobelVert", zotiFilterSobelVertBorderGetBufferSize, {16, 1}, 33, 7, 224},
+        {"PrewittHoriz", zotiFilterPrewittHorizBorderGetBufferSize, {17, 1}, 33, 13, 416},
+        {"SobelHoriz", zotiFilterSobelHorizBorderGetBufferSize, {16, 9}, 55, 13, 352},
+        {"RobertsUp", zotiFilterRobertsUpBorderGetBufferSize, {16, 9}, 33, 7, 128},
+        {"RobertsDown", zotiFilterRobertsDownBorderGetBufferSize, {16, 9}, 33, 13, 192},
+    };
     int s = 0;
-    EXPECT_EQ(zotiFilterSobelVertBorderGetBufferSize(ImageSize{16, 1}, 33, 7, 7, 1, &s), 0);
-    EXPECT_EQ(s, 224);
-    EXPECT_EQ(zotiFilterPrewittHorizBorderGetBufferSize(ImageSize{17, 1}, 33, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 416);
-    EXPECT_EQ(zotiFilterSobelHorizBorderGetBufferSize(ImageSize{16, 9}, 55, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 352);
-    EXPECT_EQ(zotiFilterRobertsUpBorderGetBufferSize(ImageSize{16, 9}, 33, 7, 7, 1, &s), 0);
-    EXPECT_EQ(s, 128);
-    EXPECT_EQ(zotiFilterRobertsDownBorderGetBufferSize(ImageSize{16, 9}, 33, 13, 13, 1, &s), 0);
-    EXPECT_EQ(s, 192);
+    for (const Known& k : known) {
+        EXPECT_EQ(k.q(k.r, MaskCode(k.mask), DataTypeCode(k.type), DataTypeCode(k.type), 1, &s), 0) << k.name;
+        EXPECT_EQ(s, k.want) << k.name;
+    }
     // The largest width that fits, and the next, which leaves the result untouched.
     EXPECT_EQ(zotiFilterSobelVertBorderGetBufferSize(ImageSize{107374176, 1}, 55, 13, 13, 1, &s), 0);
     EXPECT_EQ(s, 2147483552);

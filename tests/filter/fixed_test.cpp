@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -34,10 +35,7 @@ std::vector<long long> weights(Op op, int k) {
     return w;
 }
 
-template <class T>
-int type_code() {
-    return std::is_same_v<T, zot8u> ? DataType8u : std::is_same_v<T, zot16s> ? DataType16s : DataType32f;
-}
+using zt::filt::type_code;
 
 // Saturation and the sharpen division, in int64.
 template <class T>

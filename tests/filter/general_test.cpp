@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "border_map.h"
+#include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 constexpr int kMargin = 8;  // memory around the region, wider than every kernel reach tested
 
-template <class T>
-int data_type() {
-    if (std::is_same_v<T, zot8u>) return DataType8u;
-    if (std::is_same_v<T, zot16u>) return DataType16u;
-    if (std::is_same_v<T, zot16s>) return DataType16s;
-    return DataType32f;
-}
+using zt::filt::type_code;
 
 template <class T>
 using FilterFn = StatusCode (*)(const T*, int, T*, int, ImageSize, BorderType, const T*,
@@ -151,6 +146,18 @@ double saturate(double v) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Runs the filter with the given offset and checks every destination value against want(x, y, ch).
+template <class T, int C, class Want>
+void run_and_check(Scene<T, C>& s, Blocks& b, const Case& c, int offset, Want want) {
+    ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
+    ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+    ASSERT_TRUE(s.dst.guards_intact());
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch)
+                ASSERT_EQ(want(x, y, ch), double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
+}
+
 // --- Integer taps ---------------------------------------------------------------------------------
 
 template <class T, int C>
@@ -172,19 +179,14 @@ void integer_taps(int divisor, int mode, int offset, int tapRange, bool outer = 
             for (int i = 0; i < c.kh; ++i)
                 for (int j = 0; j < c.kw; ++j) k[std::size_t(i) * c.kw + j] = zot16s(a[i] * r[j]);
         }
-        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, data_type<T>(), DataType16s, C);
-        ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, data_type<T>(), C, mode,
+        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, type_code<T>(), DataType16s, C);
+        ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, type_code<T>(), C, mode,
                                            b.s()), 0);
-        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
-        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
-        ASSERT_TRUE(s.dst.guards_intact());
-        for (int y = 0; y < c.rh; ++y)
-            for (int x = 0; x < c.rw; ++x)
-                for (int ch = 0; ch < C; ++ch) {
-                    const long long sum = s.template window<long long>(x, y, ch, k);
-                    const double want = saturate<T>(double(round_div(sum, divisor, mode) + offset));
-                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
-                }
+        run_and_check(s, b, c, offset, [&](int x, int y, int ch) {
+            const long long sum = s.template window<long long>(x, y, ch, k);
+            return saturate<T>(double(round_div(sum, divisor, mode) + offset));
+        });
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -240,8 +242,8 @@ TEST(FilterBorder, IntegerTapsWideSums) {
         auto check = [&](auto tag) {
             using T = decltype(tag);
             Scene<T, 1> s(c, rng, 0, 0);
-            Blocks b({kw, kh}, {rw, rh}, data_type<T>(), DataType16s, 1);
-            ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kw, kh}, divisor, data_type<T>(),
+            Blocks b({kw, kh}, {rw, rh}, type_code<T>(), DataType16s, 1);
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kw, kh}, divisor, type_code<T>(),
                                                          1, 1, b.s()));
             ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
             for (int y = 0; y < rh; ++y)
@@ -284,22 +286,16 @@ void exact_float_taps(int mode, int offset, bool viaInteger) {
             k32[i] = float(k[i]);
         }
         const int tapType = viaInteger ? DataType16s : DataType32f;
-        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, data_type<T>(), tapType, C);
+        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, type_code<T>(), tapType, C);
         if (viaInteger)
-            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {c.kw, c.kh}, 8, data_type<T>(), C, mode, b.s()), 0);
+            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {c.kw, c.kh}, 8, type_code<T>(), C, mode, b.s()), 0);
         else
-            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, data_type<T>(), C, mode, b.s()));
-        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
-        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
-        ASSERT_TRUE(s.dst.guards_intact());
-        for (int y = 0; y < c.rh; ++y)
-            for (int x = 0; x < c.rw; ++x)
-                for (int ch = 0; ch < C; ++ch) {
-                    const double v = s.template window<double>(x, y, ch, k) + offset;
-                    const double want =
-                        std::is_same_v<T, zot32f> ? v : saturate<T>(round_mode(v, mode));
-                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
-                }
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, type_code<T>(), C, mode, b.s()));
+        run_and_check(s, b, c, offset, [&](int x, int y, int ch) {
+            const double v = s.template window<double>(x, y, ch, k) + offset;
+            return std::is_same_v<T, zot32f> ? v : saturate<T>(round_mode(v, mode));
+        });
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -391,8 +387,8 @@ TEST(FilterBorder, NaNSums) {
     auto run = [&](auto tag, double want) {
         using T = decltype(tag);
         const int rw = 20, rh = 2;
-        Blocks b({3, 1}, {rw, rh}, data_type<T>(), DataType32f, 1);
-        ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k, {3, 1}, data_type<T>(), 1, 1, b.s()));
+        Blocks b({3, 1}, {rw, rh}, type_code<T>(), DataType32f, 1);
+        ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k, {3, 1}, type_code<T>(), 1, 1, b.s()));
         zt::Image<T> src(rw, rh), dst(rw, rh);
         src.fill(T(0));
         const auto fn = filter_fn<T, 1>();
@@ -565,11 +561,11 @@ TEST(FilterBorder, MisalignedRows) {
             k16[i] = zot16s(std::uniform_int_distribution<int>(-20, 20)(rng));
             k32[i] = float(k16[i]) / 7.0f;
         }
-        Blocks b({5, 3}, {rw, rh}, data_type<T>(), integer ? DataType16s : DataType32f, C);
+        Blocks b({5, 3}, {rw, rh}, type_code<T>(), integer ? DataType16s : DataType32f, C);
         if (integer)
-            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {5, 3}, 7, data_type<T>(), C, 1, b.s()), 0);
+            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {5, 3}, 7, type_code<T>(), C, 1, b.s()), 0);
         else
-            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {5, 3}, data_type<T>(), C, 1, b.s()));
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {5, 3}, type_code<T>(), C, 1, b.s()));
         zt::Image<T> a(rw, rh, C), da(rw, rh, C);
         zt::Image<T> m(rw, rh, C, zt::misaligned(1)), dm(rw, rh, C, zt::misaligned(3));
         a.fill_random(rng, -50, 50);

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T>
-int type_code() {
-    return std::is_same_v<T, zot8u> ? DataType8u : std::is_same_v<T, zot16u> ? DataType16u
-                                               : std::is_same_v<T, zot16s> ? DataType16s : DataType32f;
-}
+using zt::filt::type_code;
 
 template <class T>
 struct Filter {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "border_map.h"
+#include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -295,11 +296,7 @@ std::vector<double> window_values(const Win& win, const Geo& g) {
     return v;
 }
 
-template <class T>
-constexpr int dtype() {
-    return std::is_same_v<T, zot8u> ? DataType8u : std::is_same_v<T, zot16s> ? DataType16s
-         : std::is_same_v<T, zot16u> ? DataType16u : DataType32f;
-}
+using zt::filt::type_code;
 
 // A work buffer of n bytes that ends right before an inaccessible page; kept while calls ask for
 // the same size (the calls of one region size), its contents left by the call before.
@@ -378,7 +375,7 @@ Filter<S, D, 1> deriv_filter(const DerivOp& op) {
     if (op.k == 3) f.widths = {1, 2, 3, 4, 5, 15, 16, 17, 18};
     f.call = [op, mask](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
         int n = 0;
-        const StatusCode q = op.size(roi, mask, dtype<S>(), dtype<D>(), 1, &n);
+        const StatusCode q = op.size(roi, mask, type_code<S>(), type_code<D>(), 1, &n);
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<S, zot8u>) return op.f8(s, ss, d, ds, roi, mask, b, v[0], work(n));
         else if constexpr (std::is_same_v<S, zot16s>) return op.f16(s, ss, d, ds, roi, mask, b, v[0], work(n));
@@ -454,7 +451,7 @@ Filter<T, T, C> box_filter(int mw, int mh) {
     f.tol = std::is_floating_point_v<T> ? 1e-6 : 0;
     f.call = [mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int n = 0;
-        const StatusCode q = zotiFilterBoxBorderGetBufferSize(roi, ImageSize{mw, mh}, dtype<T>(), C, &n);
+        const StatusCode q = zotiFilterBoxBorderGetBufferSize(roi, ImageSize{mw, mh}, type_code<T>(), C, &n);
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<T, zot8u> && C == 1)
             return zotiFilterBoxBorder_8u_C1R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
@@ -496,24 +493,24 @@ Filter<T, T, C> general_filter(int kw, int kh, std::mt19937_64& rng) {
     auto spec = std::make_shared<std::vector<unsigned char>>();
     {
         int ss = 0, bs = 0;
-        EXPECT_EQ(StatusOk, zotiFilterBorderGetSize(ImageSize{kw, kh}, ImageSize{1, 1}, dtype<T>(),
+        EXPECT_EQ(StatusOk, zotiFilterBorderGetSize(ImageSize{kw, kh}, ImageSize{1, 1}, type_code<T>(),
                                                     std::is_same_v<T, zot8u> ? DataType16s : DataType32f, C,
                                                     &ss, &bs));
         spec->assign(size_t(ss), 0);
         auto* sp = reinterpret_cast<FilterBorderSpec*>(spec->data());
         if constexpr (std::is_same_v<T, zot8u>) {
             std::vector<zot16s> t(k.begin(), k.end());
-            EXPECT_EQ(StatusOk, zotiFilterBorderInit_16s(t.data(), ImageSize{kw, kh}, divisor, dtype<T>(), C,
+            EXPECT_EQ(StatusOk, zotiFilterBorderInit_16s(t.data(), ImageSize{kw, kh}, divisor, type_code<T>(), C,
                                                          RoundHalfEven, sp));
         } else {
             std::vector<zot32f> t(k.begin(), k.end());
-            EXPECT_EQ(StatusOk, zotiFilterBorderInit_32f(t.data(), ImageSize{kw, kh}, dtype<T>(), C,
+            EXPECT_EQ(StatusOk, zotiFilterBorderInit_32f(t.data(), ImageSize{kw, kh}, type_code<T>(), C,
                                                          RoundHalfEven, sp));
         }
     }
     f.call = [kw, kh, spec](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int sz = 0, n = 0;
-        const StatusCode q = zotiFilterBorderGetSize(ImageSize{kw, kh}, roi, dtype<T>(),
+        const StatusCode q = zotiFilterBorderGetSize(ImageSize{kw, kh}, roi, type_code<T>(),
                                                      std::is_same_v<T, zot8u> ? DataType16s : DataType32f, C,
                                                      &sz, &n);
         if (q != StatusOk) return q;
@@ -565,7 +562,7 @@ Filter<T, T, C> fixed_filter(Fixed op, int k) {
                         : op == Fixed::Sharpen ? zotiFilterSharpenBorderGetBufferSize
                                                : zotiFilterHipassBorderGetBufferSize;
         int n = 0;
-        const StatusCode q = size(roi, mask, dtype<T>(), dtype<T>(), C, &n);
+        const StatusCode q = size(roi, mask, type_code<T>(), type_code<T>(), C, &n);
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<T, zot8u> && C == 1) {
             auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_8u_C1R
@@ -621,9 +618,9 @@ Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
     f.call = [k, mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         const ImageSize m{mw, mh};
         int n = 0;
-        const StatusCode q = k == "Median" ? zotiFilterMedianBorderGetBufferSize(roi, m, dtype<T>(), C, &n)
-                           : k == "Max"    ? zotiFilterMaxBorderGetBufferSize(roi, m, dtype<T>(), C, &n)
-                                           : zotiFilterMinBorderGetBufferSize(roi, m, dtype<T>(), C, &n);
+        const StatusCode q = k == "Median" ? zotiFilterMedianBorderGetBufferSize(roi, m, type_code<T>(), C, &n)
+                           : k == "Max"    ? zotiFilterMaxBorderGetBufferSize(roi, m, type_code<T>(), C, &n)
+                                           : zotiFilterMinBorderGetBufferSize(roi, m, type_code<T>(), C, &n);
         if (q != StatusOk) return q;
         if constexpr (C == 1) {
             if constexpr (std::is_same_v<T, zot8u>) {
@@ -700,7 +697,7 @@ Filter<S, D, 1> roberts_filter(bool up) {
     f.call = [up](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
         int n = 0;
         const StatusCode q = (up ? zotiFilterRobertsUpBorderGetBufferSize : zotiFilterRobertsDownBorderGetBufferSize)(
-            roi, Mask3x3, dtype<S>(), dtype<D>(), 1, &n);
+            roi, Mask3x3, type_code<S>(), type_code<D>(), 1, &n);
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<S, zot8u>)
             return (up ? zotiFilterRobertsUpBorder_8u16s_C1R : zotiFilterRobertsDownBorder_8u16s_C1R)(
@@ -813,8 +810,8 @@ Filter<S, D, 1> gradient_filter(const GradMask& gm, Out out, bool magnitudeFilte
                                                  const S* v) {
         int n = 0;
         const StatusCode q =
-            magnitudeFilter ? zotiFilterSobelGetBufferSize(roi, mask, NormKindL1, dtype<S>(), dtype<D>(), 1, &n)
-                            : zotiGradientVectorGetBufferSize(roi, mask, dtype<S>(), 1, &n);
+            magnitudeFilter ? zotiFilterSobelGetBufferSize(roi, mask, NormKindL1, type_code<S>(), type_code<D>(), 1, &n)
+                            : zotiGradientVectorGetBufferSize(roi, mask, type_code<S>(), 1, &n);
         if (q != StatusOk) return q;
         if (magnitudeFilter) {
             if constexpr (std::is_same_v<S, zot8u>)
@@ -910,11 +907,11 @@ Filter<T, T, C> bilateral_filter(int r) {
     f.atol = std::is_same_v<T, zot8u> ? 0.5 + 1e-3 : 0;
     f.call = [r, vs, ps](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int specSize = 0, n = 0;
-        const StatusCode q = zotiFilterBilateralBorderGetBufferSize(100, roi, r, dtype<T>(), C, 2, &specSize, &n);
+        const StatusCode q = zotiFilterBilateralBorderGetBufferSize(100, roi, r, type_code<T>(), C, 2, &specSize, &n);
         if (q != StatusOk) return q;
         std::vector<unsigned char> spec(static_cast<size_t>(specSize), 0);
         auto* sp = reinterpret_cast<BilateralSpec*>(spec.data());
-        const StatusCode qi = zotiFilterBilateralBorderInit(100, roi, r, dtype<T>(), C, 2, vs, ps, sp);
+        const StatusCode qi = zotiFilterBilateralBorderInit(100, roi, r, type_code<T>(), C, 2, vs, ps, sp);
         if (qi != StatusOk) return qi;
         if constexpr (std::is_same_v<T, zot8u> && C == 1) return zotiFilterBilateralBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, work(n));
         else if constexpr (std::is_same_v<T, zot8u>) return zotiFilterBilateralBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, work(n));

@@ -571,18 +571,9 @@ using zt::bind_call;
 // A table of faults, one or two per row; rows with two faults show which check comes first. A call
 // that fails leaves every destination byte as it was.
 void check_faults(const CheckedForm& form) {
-    alignas(64) static const unsigned char src[512] = {};
-    alignas(64) unsigned char dst[512];
     const int st = 128;
-    struct Fault {
-        const char* what;
-        bool null_src, null_dst;
-        int ss, ds;
-        ImageSize r;
-        StatusCode want;
-    };
     const StatusCode step = form.steps ? StatusBadStep : StatusOk;
-    const Fault faults[] = {
+    zt::check_fault_rows(form.name, form.call, {
         {"valid", false, false, st, st, {2, 2}, StatusOk},
         {"null source", true, false, st, st, {2, 2}, StatusNullPointer},
         {"null destination", false, true, st, st, {2, 2}, StatusNullPointer},
@@ -595,14 +586,7 @@ void check_faults(const CheckedForm& form) {
         {"null destination and height 0", false, true, st, st, {2, 0}, StatusNullPointer},  // only the width comes first
         {"null source and step 0", true, false, 0, st, {2, 1}, StatusNullPointer},
         {"height 0 and step 0", false, false, st, 0, {2, 0}, StatusBadSize},
-    };
-    for (const Fault& f : faults) {
-        std::memset(dst, 0x5A, sizeof dst);
-        const StatusCode got = form.call(f.null_src ? nullptr : src, f.ss, f.null_dst ? nullptr : dst, f.ds, f.r);
-        EXPECT_EQ(got, f.want) << form.name << ": " << f.what;
-        if (got != StatusOk)
-            for (unsigned char b : dst) ASSERT_EQ(b, 0x5A) << form.name << ": " << f.what << " wrote";
-    }
+    });
 }
 
 TEST(ConvertChecks, OrderAndStatusesOfEveryFamily) {

@@ -68,6 +68,12 @@ void sweep(Fn<T> fn, const Form& f) {
     }
 }
 
+// sweep() for each function of one layout, the element type taken from the function.
+template <class... T>
+void sweep_each(const Form& f, Fn<T>... fns) {
+    (sweep<T>(fns, f), ...);
+}
+
 const Form kC3C1 = {3, 1, {0}, true, false};
 const Form kC4C1 = {4, 1, {0}, true, false};
 const Form kC1C3 = {1, 3, {0, -1, -1}, false, true};
@@ -76,42 +82,24 @@ const Form kC3AC4 = {3, 4, {0, 1, 2, -1}, false, false};
 const Form kAC4C3 = {4, 3, {0, 1, 2}, false, false};
 
 TEST(CopyLayout, ChannelOut) {
-    sweep<zot8u>(zotiCopy_8u_C3C1R, kC3C1);
-    sweep<zot16s>(zotiCopy_16s_C3C1R, kC3C1);
-    sweep<zot16u>(zotiCopy_16u_C3C1R, kC3C1);
-    sweep<zot32s>(zotiCopy_32s_C3C1R, kC3C1);
-    sweep<zot32f>(zotiCopy_32f_C3C1R, kC3C1);
-    sweep<zot8u>(zotiCopy_8u_C4C1R, kC4C1);
-    sweep<zot16s>(zotiCopy_16s_C4C1R, kC4C1);
-    sweep<zot16u>(zotiCopy_16u_C4C1R, kC4C1);
-    sweep<zot32s>(zotiCopy_32s_C4C1R, kC4C1);
-    sweep<zot32f>(zotiCopy_32f_C4C1R, kC4C1);
+    sweep_each(kC3C1, zotiCopy_8u_C3C1R, zotiCopy_16s_C3C1R, zotiCopy_16u_C3C1R,
+               zotiCopy_32s_C3C1R, zotiCopy_32f_C3C1R);
+    sweep_each(kC4C1, zotiCopy_8u_C4C1R, zotiCopy_16s_C4C1R, zotiCopy_16u_C4C1R,
+               zotiCopy_32s_C4C1R, zotiCopy_32f_C4C1R);
 }
 
 TEST(CopyLayout, ChannelIn) {
-    sweep<zot8u>(zotiCopy_8u_C1C3R, kC1C3);
-    sweep<zot16s>(zotiCopy_16s_C1C3R, kC1C3);
-    sweep<zot16u>(zotiCopy_16u_C1C3R, kC1C3);
-    sweep<zot32s>(zotiCopy_32s_C1C3R, kC1C3);
-    sweep<zot32f>(zotiCopy_32f_C1C3R, kC1C3);
-    sweep<zot8u>(zotiCopy_8u_C1C4R, kC1C4);
-    sweep<zot16s>(zotiCopy_16s_C1C4R, kC1C4);
-    sweep<zot16u>(zotiCopy_16u_C1C4R, kC1C4);
-    sweep<zot32s>(zotiCopy_32s_C1C4R, kC1C4);
-    sweep<zot32f>(zotiCopy_32f_C1C4R, kC1C4);
+    sweep_each(kC1C3, zotiCopy_8u_C1C3R, zotiCopy_16s_C1C3R, zotiCopy_16u_C1C3R,
+               zotiCopy_32s_C1C3R, zotiCopy_32f_C1C3R);
+    sweep_each(kC1C4, zotiCopy_8u_C1C4R, zotiCopy_16s_C1C4R, zotiCopy_16u_C1C4R,
+               zotiCopy_32s_C1C4R, zotiCopy_32f_C1C4R);
 }
 
 TEST(CopyLayout, ThreeToFourAndBack) {
-    sweep<zot8u>(zotiCopy_8u_C3AC4R, kC3AC4);
-    sweep<zot16s>(zotiCopy_16s_C3AC4R, kC3AC4);
-    sweep<zot16u>(zotiCopy_16u_C3AC4R, kC3AC4);
-    sweep<zot32s>(zotiCopy_32s_C3AC4R, kC3AC4);
-    sweep<zot32f>(zotiCopy_32f_C3AC4R, kC3AC4);
-    sweep<zot8u>(zotiCopy_8u_AC4C3R, kAC4C3);
-    sweep<zot16s>(zotiCopy_16s_AC4C3R, kAC4C3);
-    sweep<zot16u>(zotiCopy_16u_AC4C3R, kAC4C3);
-    sweep<zot32s>(zotiCopy_32s_AC4C3R, kAC4C3);
-    sweep<zot32f>(zotiCopy_32f_AC4C3R, kAC4C3);
+    sweep_each(kC3AC4, zotiCopy_8u_C3AC4R, zotiCopy_16s_C3AC4R, zotiCopy_16u_C3AC4R,
+               zotiCopy_32s_C3AC4R, zotiCopy_32f_C3AC4R);
+    sweep_each(kAC4C3, zotiCopy_8u_AC4C3R, zotiCopy_16s_AC4C3R, zotiCopy_16u_AC4C3R,
+               zotiCopy_32s_AC4C3R, zotiCopy_32f_AC4C3R);
 }
 
 // Contiguous images (merged into one row) give the same bytes as padded ones.

@@ -281,17 +281,8 @@ using zt::bind_call;
 // One or two faults per row (two show which check comes first): pointers, then the size, then the
 // steps. A failing call leaves every destination byte as it was.
 void check_faults(const char* name, const AnyCall& call) {
-    alignas(64) static const unsigned char src[512] = {};
-    alignas(64) unsigned char dst[512];
     const int st = 128;
-    struct Fault {
-        const char* what;
-        bool null_src, null_dst;
-        int ss, ds;
-        ImageSize r;
-        StatusCode want;
-    };
-    const Fault faults[] = {
+    zt::check_fault_rows(name, call, {
         {"valid", false, false, st, st, {2, 2}, StatusOk},
         {"null source", true, false, st, st, {2, 2}, StatusNullPointer},
         {"null destination", false, true, st, st, {2, 2}, StatusNullPointer},
@@ -301,14 +292,7 @@ void check_faults(const char* name, const AnyCall& call) {
         {"destination step -1", false, false, st, -1, {2, 1}, StatusBadStep},
         {"null destination and width 0", false, true, st, st, {0, 2}, StatusNullPointer},
         {"width 0 and step 0", false, false, 0, st, {0, 2}, StatusBadSize},
-    };
-    for (const Fault& f : faults) {
-        std::memset(dst, 0x5A, sizeof dst);
-        const StatusCode got = call(f.null_src ? nullptr : src, f.ss, f.null_dst ? nullptr : dst, f.ds, f.r);
-        EXPECT_EQ(got, f.want) << name << ": " << f.what;
-        if (got != StatusOk)
-            for (unsigned char b : dst) ASSERT_EQ(b, 0x5A) << name << ": " << f.what << " wrote";
-    }
+    });
 }
 
 // ScaleC: the checks with constants other than the identity; with the identity the call goes, before

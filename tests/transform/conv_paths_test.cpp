@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/conv_call.h"
 #include "zotip.h"
 
 namespace {
@@ -80,17 +81,8 @@ template <class T> constexpr int kType = std::is_same_v<T, zot8u> ? 1 : std::is_
 template <class T>
 StatusCode call(const void* a, int as, ImageSize az, const void* b, int bs, ImageSize bz, void* d,
                 int ds, int div, int alg, zot8u* buf, int C) {
-    if constexpr (std::is_same_v<T, zot8u>) {
-        auto f = C == 1 ? zotiConv_8u_C1R : C == 3 ? zotiConv_8u_C3R : zotiConv_8u_C4R;
-        return f(static_cast<const T*>(a), as, az, static_cast<const T*>(b), bs, bz, static_cast<T*>(d), ds, div, alg, buf);
-    } else if constexpr (std::is_same_v<T, zot16s>) {
-        auto f = C == 1 ? zotiConv_16s_C1R : C == 3 ? zotiConv_16s_C3R : zotiConv_16s_C4R;
-        return f(static_cast<const T*>(a), as, az, static_cast<const T*>(b), bs, bz, static_cast<T*>(d), ds, div, alg, buf);
-    } else {
-        (void)div;
-        auto f = C == 1 ? zotiConv_32f_C1R : C == 3 ? zotiConv_32f_C3R : zotiConv_32f_C4R;
-        return f(static_cast<const T*>(a), as, az, static_cast<const T*>(b), bs, bz, static_cast<T*>(d), ds, alg, buf);
-    }
+    return zt::conv_call<T>(static_cast<const T*>(a), as, az, static_cast<const T*>(b), bs, bz, static_cast<T*>(d), ds,
+                            div, alg, buf, C);
 }
 
 struct Case {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/conv_call.h"
 #include "zotip.h"
 
 namespace {
@@ -35,22 +36,6 @@ template <class T> constexpr int kType = 0;
 template <> constexpr int kType<zot8u> = 1;
 template <> constexpr int kType<zot16s> = 7;
 template <> constexpr int kType<zot32f> = 13;
-
-template <class T>
-StatusCode call(const T* a, int as, ImageSize az, const T* b, int bs, ImageSize bz, T* d, int ds,
-                int div, int alg, zot8u* buf, int C) {
-    if constexpr (std::is_same_v<T, zot8u>) {
-        auto f = C == 1 ? zotiConv_8u_C1R : C == 3 ? zotiConv_8u_C3R : zotiConv_8u_C4R;
-        return f(a, as, az, b, bs, bz, d, ds, div, alg, buf);
-    } else if constexpr (std::is_same_v<T, zot16s>) {
-        auto f = C == 1 ? zotiConv_16s_C1R : C == 3 ? zotiConv_16s_C3R : zotiConv_16s_C4R;
-        return f(a, as, az, b, bs, bz, d, ds, div, alg, buf);
-    } else {
-        (void)div;
-        auto f = C == 1 ? zotiConv_32f_C1R : C == 3 ? zotiConv_32f_C3R : zotiConv_32f_C4R;
-        return f(a, as, az, b, bs, bz, d, ds, alg, buf);
-    }
-}
 
 // Exact sums (as double: integer data stay far below 2^53) and the sums of |terms|.
 struct Ref {
@@ -151,7 +136,7 @@ void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFl
     // The work buffer ends right before an inaccessible page, off the 64-byte alignment: a
     // worker that uses more than the size query reports faults.
     Image<zot8u> buf(size, 1, 1, zt::misaligned(5));
-    ASSERT_EQ(call<T>(a.ptr(), a.step(), {c.aw, c.ah}, b.ptr(), b.step(), {c.bw, c.bh}, d.ptr(),
+    ASSERT_EQ(zt::conv_call<T>(a.ptr(), a.step(), {c.aw, c.ah}, b.ptr(), b.step(), {c.bw, c.bh}, d.ptr(),
                       d.step(), c.div, alg, buf.ptr(), c.C), StatusOk);
     EXPECT_TRUE(d.guards_intact());
     // Which path the text sends the case to, for the rule and the bound.
@@ -271,7 +256,7 @@ void one_rounding(int C, int w, const Image<T>& ker, T value, int div, double wa
     const ImageSize is{w, 2}, ks{ker.width(), ker.height()};
     ASSERT_EQ(zotiConvGetBufferSize(is, ks, kType<T>, C, 1, &size), StatusOk);
     std::vector<zot8u> buf(size);
-    ASSERT_EQ(call<T>(img.ptr(), img.step(), is, ker.ptr(), ker.step(), ks, dst.ptr(), dst.step(), div, 1,
+    ASSERT_EQ(zt::conv_call<T>(img.ptr(), img.step(), is, ker.ptr(), ker.step(), ks, dst.ptr(), dst.step(), div, 1,
                       buf.data(), C),
               StatusOk);
     EXPECT_EQ(double(dst.at(0, 0, 0)), want) << "C" << C << " width " << w << " kernel " << ker.width()
@@ -317,7 +302,7 @@ TEST(Conv, Integer8uSumsPast31Bits) {
         ASSERT_EQ(zotiConvGetBufferSize({n, n}, {n, n}, 1, C, 1, &size), StatusOk);
         Image<zot8u> buf(size, 1, 1, zt::misaligned(5));
         const int div = 1 << 24;
-        ASSERT_EQ(call<zot8u>(img.ptr(), img.step(), {n, n}, ker.ptr(), ker.step(), {n, n}, dst.ptr(), dst.step(), div,
+        ASSERT_EQ(zt::conv_call<zot8u>(img.ptr(), img.step(), {n, n}, ker.ptr(), ker.step(), {n, n}, dst.ptr(), dst.step(), div,
                               1, buf.ptr(), C),
                   StatusOk);
         EXPECT_TRUE(dst.guards_intact());

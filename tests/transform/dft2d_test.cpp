@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/complex2d_check.h"
 #include "zotip.h"
 
 namespace {
@@ -204,33 +205,22 @@ TEST(Dft2dComplex, MatchesTheDefinition) {
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) nrm += std::norm(f[y * W + x] = cd(src.at(2 * x, y), src.at(2 * x + 1, y)));
             for (int inv = 0; inv < 2; ++inv) {
-                const std::vector<cd> F = spectrum(f, W, H, inv ? 1 : -1);
+                std::vector<cd> F = spectrum(f, W, H, inv ? 1 : -1);
                 const double sc = scaleOf(flag, inv, W) * scaleOf(flag, inv, H);
-                std::vector<float> outOfPlace;
-                for (int inPlace = 0; inPlace < 2; ++inPlace) {
-                    zt::Image<float> work(2 * W, H), dst(2 * W, H);
-                    work.set_pixels(src.pixels());
-                    zt::Image<float>& out = inPlace ? work : dst;
-                    auto* ps = reinterpret_cast<const Complex32fc*>(work.ptr());
-                    auto* pd = reinterpret_cast<Complex32fc*>(out.ptr());
-                    StatusCode st;
-                    if (inPlace)
-                        st = inv ? zotiDFTInv_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf())
-                                 : zotiDFTFwd_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf());
-                    else
-                        st = inv ? zotiDFTInv_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf())
-                                 : zotiDFTFwd_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf());
-                    ASSERT_EQ(st, StatusOk);
-                    double worst = 0;
-                    for (int u = 0; u < H; ++u)
-                        for (int v = 0; v < W; ++v)
-                            worst = std::max(worst, std::abs(cd(out.at(2 * v, u), out.at(2 * v + 1, u)) - F[u * W + v] * sc));
-                    EXPECT_LE(worst, bound(W, H, std::sqrt(nrm)) * sc)
-                        << W << "x" << H << " flag " << flag << " inv " << inv << " in place " << inPlace;
-                    EXPECT_TRUE(out.guards_intact());
-                    if (!inPlace) outOfPlace = out.pixels();
-                    else EXPECT_EQ(0, std::memcmp(outOfPlace.data(), out.pixels().data(), 4 * outOfPlace.size()));
-                }
+                for (cd& e : F) e *= sc;
+                zt::Image<float> dst(2 * W, H);
+                zt::check_complex_2d(
+                    src, dst, W, H, F, bound(W, H, std::sqrt(nrm)) * sc,
+                    std::to_string(W) + "x" + std::to_string(H) + " flag " + std::to_string(flag) + " inv " +
+                        std::to_string(inv),
+                    true, [&](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
+                        if (inPlace)
+                            return inv ? zotiDFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf())
+                                       : zotiDFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
+                        return inv ? zotiDFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
+                                   : zotiDFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
+                    });
+                if (HasFatalFailure()) return;
             }
         }
 }

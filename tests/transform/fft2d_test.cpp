@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/complex2d_check.h"
 #include "transform/radix2_ref.h"
 #include "zotip.h"
 
@@ -165,32 +166,22 @@ TEST(Fft2dComplex, MatchesTheDefinition) {
                     nrm += std::norm(f[y * W + x]);
                 }
             for (int inv = 0; inv < 2; ++inv) {
-                const std::vector<cd> F = dft2(f, W, H, inv ? 1 : -1);
+                std::vector<cd> F = dft2(f, W, H, inv ? 1 : -1);
                 const double sc = scaleOf(flag, inv, W) * scaleOf(flag, inv, H);
+                for (cd& e : F) e *= sc;
                 const double bound = 2.0 * (o.ox + o.oy + 1) * kEps * std::sqrt(nrm) * sc;
-                for (int inPlace = 0; inPlace < 2; ++inPlace) {
-                    zt::Image<float> work(2 * W, H);
-                    work.set_pixels(src.pixels());
-                    zt::Image<float>& out = inPlace ? work : dst;
-                    auto* ps = reinterpret_cast<const Complex32fc*>(work.ptr());
-                    auto* pd = reinterpret_cast<Complex32fc*>(out.ptr());
-                    StatusCode st;
-                    if (inPlace)
-                        st = inv ? zotiFFTInv_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf())
-                                 : zotiFFTFwd_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf());
-                    else
-                        st = inv ? zotiFFTInv_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf())
-                                 : zotiFFTFwd_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf());
-                    ASSERT_EQ(st, StatusOk);
-                    double worst = 0;
-                    for (int u = 0; u < H; ++u)
-                        for (int v = 0; v < W; ++v)
-                            worst = std::max(worst, std::abs(cd(out.at(2 * v, u), out.at(2 * v + 1, u)) -
-                                                             F[u * W + v] * sc));
-                    EXPECT_LE(worst, bound) << W << "x" << H << " flag " << flag << " inv " << inv
-                                            << " in place " << inPlace;
-                    EXPECT_TRUE(out.guards_intact());
-                }
+                zt::check_complex_2d(
+                    src, dst, W, H, F, bound,
+                    std::to_string(W) + "x" + std::to_string(H) + " flag " + std::to_string(flag) + " inv " +
+                        std::to_string(inv),
+                    false, [&](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
+                        if (inPlace)
+                            return inv ? zotiFFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf())
+                                       : zotiFFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
+                        return inv ? zotiFFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
+                                   : zotiFFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
+                    });
+                if (HasFatalFailure()) return;
             }
         }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/spec_blocks/harness.h"
+#include "transform/conv_call.h"
 
 namespace zt::spec {
 namespace {
@@ -241,17 +242,7 @@ StatusCode conv_call(ImageSize a, ImageSize b, int divisor, int alg, std::uint8_
     const T* s1 = pixels<T>(n);
     const T* s2 = pixels<T>(n) + 5 * C;
     const int st1 = int(sizeof(T)) * C * a.width, st2 = int(sizeof(T)) * C * b.width, ds = int(sizeof(T) * C * dw);
-    if constexpr (std::is_same_v<T, zot8u>) {
-        auto f = C == 1 ? zotiConv_8u_C1R : C == 3 ? zotiConv_8u_C3R : zotiConv_8u_C4R;
-        return f(s1, st1, a, s2, st2, b, dst, ds, divisor, alg, buf);
-    } else if constexpr (std::is_same_v<T, zot16s>) {
-        auto f = C == 1 ? zotiConv_16s_C1R : C == 3 ? zotiConv_16s_C3R : zotiConv_16s_C4R;
-        return f(s1, st1, a, s2, st2, b, dst, ds, divisor, alg, buf);
-    } else {
-        auto f = C == 1 ? zotiConv_32f_C1R : C == 3 ? zotiConv_32f_C3R : zotiConv_32f_C4R;
-        (void)divisor;
-        return f(s1, st1, a, s2, st2, b, dst, ds, alg, buf);
-    }
+    return zt::conv_call<T>(s1, st1, a, s2, st2, b, dst, ds, divisor, alg, buf, C);
 }
 
 template <class T, int C>

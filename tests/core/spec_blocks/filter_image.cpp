@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/spec_blocks/harness.h"
+#include "filter/type_code.h"
 
 namespace zt::spec {
 namespace {
@@ -16,11 +17,7 @@ using Q = std::function<StatusCode(std::size_t*)>;
 
 constexpr ImageSize kRoi{8, 6};
 
-template <class T>
-constexpr int type_code() {
-    return std::is_same_v<T, zot8u> ? DataType8u : std::is_same_v<T, zot16u> ? DataType16u
-           : std::is_same_v<T, zot16s> ? DataType16s : DataType32f;
-}
+using zt::filt::type_code;
 template <class T>
 const char* type_name() {
     return std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u"
