@@ -1,0 +1,273 @@
+// Lane-exact checks of the shifts, shuffles and element-wise operations over random inputs, each
+// intrinsic against its instruction's definition (in the portable build, against the code that
+// carries the intrinsics out over AVX2).
+#include "core/intrinsics_support.h"
+
+TEST(Intrinsics, ShiftsAndWordArithmeticLaneByLane) {
+    std::mt19937_64 rng(9);
+    auto sra = [](std::int64_t x, std::uint64_t n, int bits) { return n >= std::uint64_t(bits) ? (x < 0 ? -1 : 0) : (x >> n); };
+    for (int round = 0; round < 100; ++round) {
+        std::int32_t a[16], c[16];
+        std::int64_t q[8];
+        const __m512i va = lanes_check::random_vec<std::int32_t, __m512i>(rng, a);
+        const __m512i vq = lanes_check::random_vec<std::int64_t, __m512i>(rng, q);
+        for (int i = 0; i < 16; ++i) c[i] = std::int32_t(rng() % 40) - (round % 5 == 0 ? 20 : 0);  // also "negative" (huge) counts
+        __m512i vc;
+        std::memcpy(&vc, c, 64);
+        lanes_check::for_imm<70>([&](auto N) {
+            const auto r = lanes<std::int32_t, 16>(_mm512_srai_epi32(va, decltype(N)::value));
+            const auto s = lanes<std::int64_t, 8>(_mm512_srai_epi64(vq, decltype(N)::value));
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], sra(a[i], N, 32)) << "srai_epi32 " << int(N);
+            for (int i = 0; i < 8; ++i) EXPECT_EQ(s[i], sra(q[i], N, 64)) << "srai_epi64 " << int(N);
+        });
+        const std::uint64_t counts[] = {0, 5, 31, 32, 63, 64, 0x100000001ull};
+        for (const std::uint64_t n : counts) {
+            const __m128i cnt = _mm_set_epi64x(0, std::int64_t(n));
+            const auto r = lanes<std::int32_t, 16>(_mm512_sra_epi32(va, cnt));
+            const auto s = lanes<std::int64_t, 8>(_mm512_sra_epi64(vq, cnt));
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], sra(a[i], n, 32)) << "sra_epi32 " << n;
+            for (int i = 0; i < 8; ++i) EXPECT_EQ(s[i], sra(q[i], n, 64)) << "sra_epi64 " << n;
+        }
+        const auto v = lanes<std::int32_t, 16>(_mm512_srav_epi32(va, vc));
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(v[i], sra(a[i], std::uint32_t(c[i]), 32)) << "srav_epi32 by " << c[i];
+
+        std::uint16_t w[32], x[32], src[32];
+        const __m512i vw = lanes_check::random_vec<std::uint16_t, __m512i>(rng, w), vx = lanes_check::random_vec<std::uint16_t, __m512i>(rng, x),
+                      vs = lanes_check::random_vec<std::uint16_t, __m512i>(rng, src);
+        const std::uint64_t k = lanes_check::random_mask(rng, round);
+        const auto hi = lanes<std::uint16_t, 32>(_mm512_mulhi_epu16(vw, vx));
+        const auto sub = lanes<std::int16_t, 32>(_mm512_mask_subs_epi16(vs, __mmask32(k), vw, vx));
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_EQ(hi[i], std::uint16_t((std::uint64_t(w[i]) * x[i]) >> 16)) << i;
+            const std::int64_t dif = std::int64_t(std::int16_t(w[i])) - std::int16_t(x[i]);
+            const std::int16_t sat = std::int16_t(std::clamp<std::int64_t>(dif, -32768, 32767));
+            EXPECT_EQ(sub[i], ((k >> i) & 1) ? sat : std::int16_t(src[i])) << i;
+        }
+    }
+}
+
+// Shuffles, permutes and alignments under a sample of immediates (every shift count for the
+// alignments), each element against the instruction's index rule.
+TEST(Intrinsics, ShufflesAndAlignmentsLaneByLane) {
+    std::mt19937_64 rng(13);
+    for (int round = 0; round < 20; ++round) {
+        std::uint32_t a[16], b[16];
+        std::uint64_t p[8], q[8];
+        std::uint16_t w[32];
+        std::uint8_t x[64], y[64];
+        const __m512i va = lanes_check::random_vec<std::uint32_t, __m512i>(rng, a), vb = lanes_check::random_vec<std::uint32_t, __m512i>(rng, b);
+        const __m512i vp = lanes_check::random_vec<std::uint64_t, __m512i>(rng, p), vq = lanes_check::random_vec<std::uint64_t, __m512i>(rng, q);
+        const __m512i vw = lanes_check::random_vec<std::uint16_t, __m512i>(rng, w);
+        const __m512i vx = lanes_check::random_vec<std::uint8_t, __m512i>(rng, x), vy = lanes_check::random_vec<std::uint8_t, __m512i>(rng, y);
+        const __m512 fa = _mm512_castsi512_ps(va), fb = _mm512_castsi512_ps(vb);
+        const __m512d da = _mm512_castsi512_pd(vp), db = _mm512_castsi512_pd(vq);
+        auto u32s = [](__m512 v) { return lanes<std::uint32_t, 16>(v); };
+        auto u64s = [](__m512d v) { return lanes<std::uint64_t, 8>(v); };
+        lanes_check::for_imm<10>([&](auto I) {
+            constexpr int imm = std::array<int, 10>{0x00, 0x1B, 0x4E, 0xB1, 0xE4, 0x93, 0xFF, 0x39, 0x72, 0xC6}[decltype(I)::value];
+            auto f2 = [&](int i) { return (imm >> (2 * (i & 3))) & 3; };  // the 2-bit field of element i
+            const auto s32 = lanes<std::uint32_t, 16>(_mm512_shuffle_epi32(va, _MM_PERM_ENUM(imm)));
+            const auto pps = u32s(_mm512_permute_ps(fa, imm));
+            const auto sps = u32s(_mm512_shuffle_ps(fa, fb, imm));
+            const auto ppd = u64s(_mm512_permute_pd(da, imm));
+            const auto pxd = u64s(_mm512_permutex_pd(da, imm));
+            const auto slo = lanes<std::uint16_t, 32>(_mm512_shufflelo_epi16(vw, imm));
+            const auto shi = lanes<std::uint16_t, 32>(_mm512_shufflehi_epi16(vw, imm));
+            const auto f4 = u32s(_mm512_shuffle_f32x4(fa, fb, imm));
+            const auto i2 = lanes<std::uint64_t, 8>(_mm512_shuffle_i64x2(vp, vq, imm));
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(s32[i], a[(i & ~3) | f2(i)]) << "shuffle_epi32 " << imm << " lane " << i;
+                EXPECT_EQ(pps[i], a[(i & ~3) | f2(i)]) << "permute_ps " << imm << " lane " << i;
+                EXPECT_EQ(sps[i], lanes_check::pick((i & 3) < 2, a, b, (i & ~3) | f2(i))) << "shuffle_ps " << imm << " lane " << i;
+                // 128-bit blocks: result block j from block imm[2j+1:2j] of a (j < 2) or of b
+                EXPECT_EQ(f4[i], lanes_check::pick(i < 8, a, b, 4 * ((imm >> (2 * (i / 4))) & 3) + i % 4)) << "shuffle_f32x4 " << imm << " lane " << i;
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(ppd[i], p[(i & ~1) | ((imm >> i) & 1)]) << "permute_pd " << imm << " lane " << i;
+                EXPECT_EQ(pxd[i], p[(i & ~3) | f2(i)]) << "permutex_pd " << imm << " lane " << i;
+                EXPECT_EQ(i2[i], lanes_check::pick(i < 4, p, q, 2 * ((imm >> (2 * (i / 2))) & 3) + i % 2)) << "shuffle_i64x2 " << imm << " lane " << i;
+            }
+            for (int i = 0; i < 32; ++i) {
+                const int lo = (i & 7) < 4 ? (i & ~3) | f2(i) : i, hi = (i & 7) >= 4 ? (i & ~3) | f2(i) : i;
+                EXPECT_EQ(slo[i], w[lo]) << "shufflelo_epi16 " << imm << " lane " << i;
+                EXPECT_EQ(shi[i], w[hi]) << "shufflehi_epi16 " << imm << " lane " << i;
+            }
+        });
+        const auto hd = u32s(_mm512_movehdup_ps(fa)), ld = u32s(_mm512_moveldup_ps(fa));
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(hd[i], a[i | 1]) << i;
+            EXPECT_EQ(ld[i], a[i & ~1]) << i;
+        }
+        // valign: element i of the concatenation (a above b) from position i + imm.
+        lanes_check::for_imm<16>([&](auto S) {
+            constexpr int s = decltype(S)::value;
+            const auto r = lanes<std::uint32_t, 16>(_mm512_alignr_epi32(va, vb, s));
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], i + s < 16 ? b[i + s] : a[i + s - 16]) << "alignr_epi32 " << s << " lane " << i;
+            const auto r8 = lanes<std::uint32_t, 8>(_mm256_alignr_epi32(_mm512_castsi512_si256(va), _mm512_castsi512_si256(vb), s));
+            for (int i = 0; i < 8; ++i) {
+                const int j = i + (s & 7);
+                EXPECT_EQ(r8[i], j < 8 ? b[j] : a[j - 8]) << "_mm256_alignr_epi32 " << s << " lane " << i;
+            }
+            const auto r4 = lanes<std::uint32_t, 4>(_mm_alignr_epi32(_mm512_castsi512_si128(va), _mm512_castsi512_si128(vb), s));
+            for (int i = 0; i < 4; ++i) {
+                const int j = i + (s & 3);
+                EXPECT_EQ(r4[i], j < 4 ? b[j] : a[j - 4]) << "_mm_alignr_epi32 " << s << " lane " << i;
+            }
+            const auto r64 = lanes<std::uint64_t, 8>(_mm512_alignr_epi64(vp, vq, s));
+            for (int i = 0; i < 8; ++i) {
+                const int j = i + (s & 7);
+                EXPECT_EQ(r64[i], j < 8 ? q[j] : p[j - 8]) << "alignr_epi64 " << s << " lane " << i;
+            }
+        });
+        // palignr in each 128-bit lane: byte i of (x's lane : y's lane) >> 8 s, zero past 32 bytes.
+        lanes_check::for_imm<34>([&](auto S) {
+            constexpr int s = decltype(S)::value;
+            const auto r = lanes<std::uint8_t, 64>(_mm512_alignr_epi8(vx, vy, s));
+            for (int i = 0; i < 64; ++i) {
+                const int l = i & ~15, j = (i & 15) + s;
+                EXPECT_EQ(r[i], j < 16 ? y[l + j] : j < 32 ? x[l + j - 16] : 0) << "alignr_epi8 " << s << " lane " << i;
+            }
+        });
+    }
+}
+
+
+
+#define ZOT_BIN(T, R, NAME, EXPR) \
+    lanes_check::check_binary<T, R>([](__m512i x, __m512i y) { return NAME(x, y); }, [](const T* a, const T* b, int i) { return R(EXPR); }, #NAME)
+
+// Element-wise integer operations, each element from its definition in 64-bit arithmetic (the
+// packs and unpacks within each 128-bit lane).
+TEST(Intrinsics, IntegerElementwiseLaneByLane) {
+    using lanes_check::sat;
+    using s8 = std::int8_t;
+    using u8 = std::uint8_t;
+    using s16 = std::int16_t;
+    using u16 = std::uint16_t;
+    using s32 = std::int32_t;
+    using u32 = std::uint32_t;
+    using s64 = std::int64_t;
+    using u64 = std::uint64_t;
+    ZOT_BIN(u8, u8, _mm512_add_epi8, u64(a[i]) + b[i]);
+    ZOT_BIN(u16, u16, _mm512_sub_epi16, u64(a[i]) - b[i]);
+    ZOT_BIN(u32, u32, _mm512_add_epi32, u64(a[i]) + b[i]);
+    ZOT_BIN(u64, u64, _mm512_sub_epi64, a[i] - b[i]);
+    ZOT_BIN(s8, s8, _mm512_adds_epi8, sat<s8>(s64(a[i]) + b[i]));
+    ZOT_BIN(u8, u8, _mm512_subs_epu8, std::max<s64>(s64(a[i]) - b[i], 0));
+    ZOT_BIN(s16, s16, _mm512_subs_epi16, sat<s16>(s64(a[i]) - b[i]));
+    ZOT_BIN(u16, u16, _mm512_adds_epu16, std::min<s64>(s64(a[i]) + b[i], 65535));
+    ZOT_BIN(s16, s16, _mm512_mullo_epi16, u64(s64(a[i]) * b[i]) & 0xFFFF);
+    ZOT_BIN(s32, s32, _mm512_mullo_epi32, u64(s64(a[i]) * b[i]) & 0xFFFFFFFFu);
+    ZOT_BIN(s16, s16, _mm512_mulhi_epi16, (s64(a[i]) * b[i]) >> 16);
+    ZOT_BIN(u16, u16, _mm512_mulhi_epu16, (u64(a[i]) * b[i]) >> 16);
+    ZOT_BIN(s16, s16, _mm512_mulhrs_epi16, u64(((s64(a[i]) * b[i] >> 14) + 1) >> 1) & 0xFFFF);
+    ZOT_BIN(s32, s64, _mm512_mul_epi32, s64(a[2 * i]) * b[2 * i]);
+    ZOT_BIN(u32, u64, _mm512_mul_epu32, u64(a[2 * i]) * b[2 * i]);
+    ZOT_BIN(s16, s32, _mm512_madd_epi16, u64(s64(a[2 * i]) * b[2 * i] + s64(a[2 * i + 1]) * b[2 * i + 1]) & 0xFFFFFFFFu);
+    ZOT_BIN(u8, s16, _mm512_maddubs_epi16, sat<s16>(s64(a[2 * i]) * s8(b[2 * i]) + s64(a[2 * i + 1]) * s8(b[2 * i + 1])));
+    ZOT_BIN(s8, s8, _mm512_min_epi8, std::min(a[i], b[i]));
+    ZOT_BIN(u8, u8, _mm512_max_epu8, std::max(a[i], b[i]));
+    ZOT_BIN(s16, s16, _mm512_max_epi16, std::max(a[i], b[i]));
+    ZOT_BIN(u16, u16, _mm512_min_epu16, std::min(a[i], b[i]));
+    ZOT_BIN(s32, s32, _mm512_min_epi32, std::min(a[i], b[i]));
+    ZOT_BIN(u32, u32, _mm512_max_epu32, std::max(a[i], b[i]));
+    ZOT_BIN(s64, s64, _mm512_max_epi64, std::max(a[i], b[i]));
+    ZOT_BIN(s64, s64, _mm512_min_epi64, std::min(a[i], b[i]));
+    ZOT_BIN(u64, u64, _mm512_max_epu64, std::max(a[i], b[i]));
+    ZOT_BIN(u64, u64, _mm512_min_epu64, std::min(a[i], b[i]));
+    ZOT_BIN(u8, u8, _mm512_avg_epu8, (u64(a[i]) + b[i] + 1) >> 1);
+    ZOT_BIN(u16, u16, _mm512_avg_epu16, (u64(a[i]) + b[i] + 1) >> 1);
+    // Sums of absolute differences of each 8 bytes.
+    ZOT_BIN(u8, u64, _mm512_sad_epu8, [&] { u64 t = 0; for (int j = 8 * i; j < 8 * i + 8; ++j) t += u64(std::abs(int(a[j]) - int(b[j]))); return t; }());
+    // Packs: in each 128-bit lane l, the lane's elements of a then of b, saturated.
+    ZOT_BIN(s16, s8, _mm512_packs_epi16, sat<s8>(lanes_check::pick((i & 15) < 8, a, b, 8 * (i / 16) + (i & 7))));
+    ZOT_BIN(s16, u8, _mm512_packus_epi16, std::clamp<s64>(lanes_check::pick((i & 15) < 8, a, b, 8 * (i / 16) + (i & 7)), 0, 255));
+    ZOT_BIN(s32, s16, _mm512_packs_epi32, sat<s16>(lanes_check::pick((i & 7) < 4, a, b, 4 * (i / 8) + (i & 3))));
+    ZOT_BIN(s32, u16, _mm512_packus_epi32, std::clamp<s64>(lanes_check::pick((i & 7) < 4, a, b, 4 * (i / 8) + (i & 3)), 0, 65535));
+    // Unpacks: the low (high) halves of each 128-bit lane, interleaved a, b.
+    ZOT_BIN(u8, u8, _mm512_unpacklo_epi8, lanes_check::pick((i & 1), b, a, 16 * (i / 16) + (i & 15) / 2));
+    ZOT_BIN(u16, u16, _mm512_unpackhi_epi16, lanes_check::pick((i & 1), b, a, 8 * (i / 8) + 4 + (i & 7) / 2));
+    ZOT_BIN(u32, u32, _mm512_unpacklo_epi32, lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2));
+    ZOT_BIN(u64, u64, _mm512_unpackhi_epi64, lanes_check::pick((i & 1), b, a, 2 * (i / 2) + 1));
+    ZOT_BIN(u8, u8, _mm512_shuffle_epi8, (b[i] & 0x80) ? 0 : a[16 * (i / 16) + (b[i] & 15)]);
+    // Variable shifts: counts of the element width and more give zero.
+    // (the counts taken below 64 or 128 here, so that most are within the width)
+    lanes_check::check_binary<u32, u32>([](__m512i x, __m512i y) { return _mm512_sllv_epi32(x, _mm512_and_si512(y, _mm512_set1_epi32(63))); },
+                                        [](const u32* a, const u32* b, int i) { return (b[i] & 63) >= 32 ? 0u : u32(u64(a[i]) << (b[i] & 63)); }, "sllv_epi32");
+    lanes_check::check_binary<u32, u32>([](__m512i x, __m512i y) { return _mm512_srlv_epi32(x, _mm512_and_si512(y, _mm512_set1_epi32(63))); },
+                                        [](const u32* a, const u32* b, int i) { return (b[i] & 63) >= 32 ? 0u : a[i] >> (b[i] & 63); }, "srlv_epi32");
+    lanes_check::check_binary<u64, u64>([](__m512i x, __m512i y) { return _mm512_srlv_epi64(x, _mm512_and_si512(y, _mm512_set1_epi64(127))); },
+                                        [](const u64* a, const u64* b, int i) { return (b[i] & 127) >= 64 ? 0u : a[i] >> (b[i] & 127); }, "srlv_epi64");
+    ZOT_BIN(u64, u64, _mm512_andnot_si512, ~a[i] & b[i]);
+    // Immediate shifts of 16- and 32-bit elements by every count up to beyond the width.
+    std::mt19937_64 rng(17);
+    for (int round = 0; round < 50; ++round) {
+        s16 w[32];
+        u32 d[16];
+        u64 q[8];
+        const __m512i vw = lanes_check::random_vec<s16, __m512i>(rng, w);
+        const __m512i vd = lanes_check::random_vec<u32, __m512i>(rng, d);
+        const __m512i vq = lanes_check::random_vec<u64, __m512i>(rng, q);
+        const auto ab = lanes<s8, 64>(_mm512_abs_epi8(vw));
+        const auto aw = lanes<s16, 32>(_mm512_abs_epi16(vw));
+        const auto ad = lanes<u32, 16>(_mm512_abs_epi32(vd));
+        for (int i = 0; i < 32; ++i) EXPECT_EQ(u16(aw[i]), u16(std::abs(s64(w[i])))) << i;  // |-32768| wraps to itself
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(ad[i], u32(std::abs(s64(s32(d[i]))))) << i;
+        for (int i = 0; i < 64; ++i) {
+            s8 x;
+            std::memcpy(&x, reinterpret_cast<const char*>(w) + i, 1);
+            EXPECT_EQ(u8(ab[i]), u8(std::abs(s64(x)))) << i;
+        }
+        lanes_check::for_imm<70>([&](auto N) {
+            constexpr unsigned n = decltype(N)::value;
+            const auto sl = lanes<u16, 32>(_mm512_slli_epi16(vw, n));
+            const auto sr = lanes<u16, 32>(_mm512_srli_epi16(vw, n));
+            const auto sa = lanes<s16, 32>(_mm512_srai_epi16(vw, n));
+            const auto dl = lanes<u32, 16>(_mm512_slli_epi32(vd, n));
+            const auto dr = lanes<u32, 16>(_mm512_srli_epi32(vd, n));
+            const auto ql = lanes<u64, 8>(_mm512_slli_epi64(vq, n));
+            const auto qr = lanes<u64, 8>(_mm512_srli_epi64(vq, n));
+            for (int i = 0; i < 32; ++i) {
+                EXPECT_EQ(sl[i], n >= 16 ? 0 : u16(u64(u16(w[i])) << n)) << n;
+                EXPECT_EQ(sr[i], n >= 16 ? 0 : u16(u16(w[i]) >> n)) << n;
+                EXPECT_EQ(sa[i], n >= 16 ? (w[i] < 0 ? -1 : 0) : s16(w[i] >> n)) << n;
+            }
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(dl[i], n >= 32 ? 0 : u32(u64(d[i]) << n)) << n;
+                EXPECT_EQ(dr[i], n >= 32 ? 0 : d[i] >> n) << n;
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(ql[i], n >= 64 ? 0 : q[i] << n) << n;
+                EXPECT_EQ(qr[i], n >= 64 ? 0 : q[i] >> n) << n;
+            }
+        });
+    }
+}
+
+// Element-wise floating operations: one rounding of the exact result (double sums, products and
+// quotients of floats round correctly once more to float), min and max returning the second
+// operand when either is NaN or both are zero.
+TEST(Intrinsics, FloatingElementwiseLaneByLane) {
+    std::mt19937_64 rng(19);
+    for (int round = 0; round < 300; ++round) {
+        float a[16], b[16];
+        const __m512 va = lanes_check::random_fp<float, __m512>(rng, a), vb = lanes_check::random_fp<float, __m512>(rng, b);
+        const auto add = lanes<float, 16>(_mm512_add_ps(va, vb)), sub = lanes<float, 16>(_mm512_sub_ps(va, vb));
+        const auto mul = lanes<float, 16>(_mm512_mul_ps(va, vb)), div = lanes<float, 16>(_mm512_div_ps(va, vb));
+        const auto mn = lanes<float, 16>(_mm512_min_ps(va, vb)), mx = lanes<float, 16>(_mm512_max_ps(va, vb));
+        const auto ul = lanes<float, 16>(_mm512_unpacklo_ps(va, vb)), x = lanes<float, 16>(_mm512_xor_ps(va, vb));
+        for (int i = 0; i < 16; ++i) {
+            const double da = a[i], db = b[i];
+            const double r[4] = {da + db, da - db, da * db, da / db};
+            const float got[4] = {add[i], sub[i], mul[i], div[i]};
+            for (int o = 0; o < 4; ++o) {
+                if (std::isnan(r[o])) EXPECT_TRUE(std::isnan(got[o])) << o << " " << a[i] << " " << b[i];
+                else EXPECT_EQ(bits_of(got[o]), bits_of(float(r[o]))) << o << " " << a[i] << " " << b[i];
+            }
+            EXPECT_EQ(bits_of(mn[i]), bits_of(a[i] < b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
+            EXPECT_EQ(bits_of(mx[i]), bits_of(a[i] > b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
+            EXPECT_EQ(bits_of(ul[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2))) << i;
+            EXPECT_EQ(bits_of(x[i]), bits_of(a[i]) ^ bits_of(b[i])) << i;
+        }
+    }
+}
