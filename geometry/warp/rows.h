@@ -237,19 +237,21 @@ struct Words2Idx {
 };
 template <int A, int B>
 inline constexpr Words2Idx<A, B> kWords2{};
+// The small lane helpers below are always inlined: out of line, their 64-byte arguments would
+// pass through the stack in the portable build.
 template <int A, int B>
-inline __m512i words2(__m512i lo, __m512i hi) {
+inline __attribute__((always_inline)) __m512i words2(__m512i lo, __m512i hi) {
     return _mm512_permutex2var_epi16(lo, _mm512_load_si512(kWords2<A, B>.v), hi);
 }
 
 // The low or high half of each lane as an integer of T (widened) in 32 bits.
 template <class T>
-inline __m512i half_lo(__m512i v) {
+inline __attribute__((always_inline)) __m512i half_lo(__m512i v) {
     if constexpr (std::is_same_v<T, s16>) return _mm512_srai_epi32(_mm512_slli_epi32(v, 16), 16);
     else return _mm512_and_si512(v, _mm512_set1_epi32(0xFFFF));
 }
 template <class T>
-inline __m512i half_hi(__m512i v) {
+inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
     if constexpr (std::is_same_v<T, s16>) return _mm512_srai_epi32(v, 16);
     else return _mm512_srli_epi32(v, 16);
 }
