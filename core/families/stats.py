@@ -206,20 +206,25 @@ GROUPS += [
                        "zot::stats::moment_init<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           row("zotiMoments64f", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
-              "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
+              "zot::stats::moments_fill<$T, $CH, $AC4, $CHECKS>($args)", MOMENTS, checks="Pointers"),
           untailed(row("zotiGetSpatialMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
                        "int nChannel, ImagePoint roiOffset, $T* pValue",
-                       "zot::stats::spatial_moment($args)", MOMENTS)),
+                       "zot::stats::spatial_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetCentralMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
-                       "int nChannel, $T* pValue", "zot::stats::central_moment($args)", MOMENTS)),
+                       "int nChannel, $T* pValue", "zot::stats::central_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetNormalizedSpatialMoment", "", "const MomentState* pState, int mOrd, "
                        "int nOrd, int nChannel, ImagePoint roiOffset, $T* pValue",
-                       "zot::stats::normalized_spatial_moment($args)", MOMENTS)),
+                       "zot::stats::normalized_spatial_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetNormalizedCentralMoment", "", "const MomentState* pState, int mOrd, "
                        "int nOrd, int nChannel, $T* pValue",
-                       "zot::stats::normalized_central_moment($args)", MOMENTS)),
+                       "zot::stats::normalized_central_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetHuMoments", "", "const MomentState* pState, int nChannel, $T hm[7]",
-                       "zot::stats::hu_moments($args)", MOMENTS))),
+                       "zot::stats::hu_moments<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers"))),
 ]
 
 WINDOW = "image/stats/window.h"
