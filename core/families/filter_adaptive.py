@@ -84,7 +84,7 @@ GROUPS += [
           "not overlap.",
           row("zotiDeinterlaceFilterCAVT", "C1R",
               "const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize",
-              "zot::decim::deinterlace($args)", DECIM)),
+              "zot::decim::deinterlace<$CHECKS>($args)", DECIM, checks="Pointers Width")),
 ]
 
 # Wiener filter: adaptive noise reduction from local means and variances.

@@ -47,6 +47,6 @@ GROUPS += [
           "the memory around the region must hold every pixel the windows cover.",
           row("zotiFilterBox", "C1R",
               "const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, "
-              "ImageSize maskSize, ImagePoint anchor", "zot::box::box64f($args)",
-              "filter/box/box64f.cpp")),
+              "ImageSize maskSize, ImagePoint anchor", "zot::box::box64f<$CHECKS>($args)",
+              "filter/box/box64f.cpp", checks="Pointers Size")),
 ]

@@ -110,7 +110,8 @@ GROUPS += [
               checks="Pointers Size Steps Values"),
           row("zotiMedian", "P3C1R",
               "const $T* const pSrc[3], int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
-              "zot::median::three_planes($args)", MEDIAN_U, types="8u")),
+              "zot::median::three_planes<$CHECKS>($args)", MEDIAN_U, types="8u",
+              checks="Pointers Size Buffer")),
 ]
 
 # Colour medians and the 32f multi-channel and 64f medians without a border: every name one

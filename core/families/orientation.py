@@ -45,10 +45,11 @@ GROUPS += [
           "Transpose: destination pixel (x, y) = source pixel (y, x). roiSize is the source's size; "
           "the destination region is roiSize.height pixels wide and roiSize.width rows high (the "
           "opposite of the mirror about axis 3 or 4, whose roiSize is the destination's).",
-          row("zotiTranspose", "C1R C3R C4R", COPY, "transpose<$PX>($args)",
-              "image/orientation/transpose.cpp"),
+          row("zotiTranspose", "C1R C3R C4R", COPY, "transpose<$PX, $CHECKS>($args)",
+              "image/orientation/transpose.cpp", checks="Pointers Size"),
           row("zotiTranspose", "C1IR C3IR C4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
-              "transpose_ip<$PX>($args)", "image/orientation/transpose.cpp")),
+              "transpose_ip<$PX, $CHECKS>($args)", "image/orientation/transpose.cpp",
+              checks="Pointers Size")),
 ]
 
 # Channel reordering and duplication. A form's column seq names the order of its argument checks;

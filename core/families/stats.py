@@ -206,21 +206,37 @@ GROUPS += [
                        "zot::stats::moment_init<$CHECKS>($args)", MOMENTS, checks="Pointers")),
           row("zotiMoments64f", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
-              "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
+              "zot::stats::moments_fill<$T, $CH, $AC4, $CHECKS>($args)", MOMENTS, checks="Pointers"),
           untailed(row("zotiGetSpatialMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
                        "int nChannel, ImagePoint roiOffset, $T* pValue",
-                       "zot::stats::spatial_moment($args)", MOMENTS)),
+                       "zot::stats::spatial_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetCentralMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
-                       "int nChannel, $T* pValue", "zot::stats::central_moment($args)", MOMENTS)),
+                       "int nChannel, $T* pValue", "zot::stats::central_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetNormalizedSpatialMoment", "", "const MomentState* pState, int mOrd, "
                        "int nOrd, int nChannel, ImagePoint roiOffset, $T* pValue",
-                       "zot::stats::normalized_spatial_moment($args)", MOMENTS)),
+                       "zot::stats::normalized_spatial_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetNormalizedCentralMoment", "", "const MomentState* pState, int mOrd, "
                        "int nOrd, int nChannel, $T* pValue",
-                       "zot::stats::normalized_central_moment($args)", MOMENTS)),
+                       "zot::stats::normalized_central_moment<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers")),
           untailed(row("zotiGetHuMoments", "", "const MomentState* pState, int nChannel, $T hm[7]",
-                       "zot::stats::hu_moments($args)", MOMENTS))),
+                       "zot::stats::hu_moments<$CHECKS>($args)", MOMENTS,
+                       checks="Pointers"))),
 ]
+
+WINDOW = "image/stats/window.h"
+WINDOW_ARGS = ("const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, "
+               "int anchor")
+WINDOW_CHECKS = "Pointers MaskSize Anchor"
+# axis, tails, types, checks
+WINDOW_ROWS = [("Row", "C1R C3R C4R", "8u32f 16s32f", WINDOW_CHECKS),
+               ("Row", "C1R C3R C4R", "16u32f", "Pointers Size MaskSize Anchor"),
+               ("Column", "C1R C4R", None, WINDOW_CHECKS),
+               ("Column", "C3R", "8u32f", WINDOW_CHECKS),
+               ("Column", "C3R", "16u32f 16s32f", "Size " + WINDOW_CHECKS)]
 
 GROUPS += [
     group("stats.h",
@@ -231,12 +247,9 @@ GROUPS += [
           "valid; no step is tested. Checks: pointers (-8; the 16-bit three-channel column sums "
           "test the size, -6, first; the 16u row sums after the pointers), mask size below 1 "
           "(-33), anchor outside [0, maskSize) (-34); the other forms return 0 for an empty region.",
-          row("zotiSumWindowRow", "C1R C3R C4R",
-              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
-              "zot::stats::sum_window_row<$S, $CH>($args)", "image/stats/window.h"),
-          row("zotiSumWindowColumn", "C1R C3R C4R",
-              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
-              "zot::stats::sum_window_column<$S, $CH>($args)", "image/stats/window.h")),
+          *[row("zotiSumWindow" + axis, tails, WINDOW_ARGS,
+                "zot::stats::sum_window_%s<$S, $CH, $CHECKS>($args)" % axis.lower(), WINDOW, types=types,
+                checks=checks) for axis, tails, types, checks in WINDOW_ROWS]),
 ]
 SAD_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
             "ImageSize tplRoiSize, $D* pDst, int dstStep, AlgorithmWord algType")
@@ -250,9 +263,10 @@ GROUPS += [
           "0x7FFFFFFF; 32f: single-precision sums in template row order. A destination sharing a "
           "byte with the source or the template is refused with -9999; a template larger than the "
           "source writes nothing. No work buffer is read (zotiSADGetBufferSize reports 0).",
-          row("zotiSAD", "C1RSfs", SAD_ARGS + ", int scaleFactor", "zot::stats::sad_sfs<$S>($args)",
-              "image/stats/sad.h"),
-          row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f($args)", "image/stats/sad.h")),
+          row("zotiSAD", "C1RSfs", SAD_ARGS + ", int scaleFactor", "zot::stats::sad_sfs<$S, $CHECKS>($args)",
+              "image/stats/sad.h", checks="Pointers"),
+          row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f<$CHECKS>($args)", "image/stats/sad.h",
+              checks="Pointers")),
 ]
 
 GROUPS += [

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "filter/window/window.h"
 #include "simd/rules.h"
@@ -106,11 +107,14 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
     }
 }
 
+// Chk: the checks of the pointers and the region (engine::Checks, as the family table states them);
+// then the mask (-6), the steps against the rows they must hold (-14) and the anchor (-34).
+template <class Chk>
 StatusCode box64f(const f64* pSrc, int srcStep, f64* pDst, int dstStep, ImageSize roi,
                   ImageSize mask, ImagePoint anchor) {
-    if (!pSrc || !pDst) return StatusNullPointer;
+    if (StatusCode st = Chk::run({roi, 1, 8, {pSrc, pDst}, {}})) return st;
     const int w = roi.width, h = roi.height, mw = mask.width, mh = mask.height;
-    if (w < 1 || h < 1 || mw < 1 || mh < 1) return StatusBadSize;
+    if (mw < 1 || mh < 1) return StatusBadSize;
     if (s64(srcStep) < (s64(w) + mw - 1) * 8 || s64(dstStep) < s64(w) * 8) return StatusBadStep;
     if (anchor.x < 0 || anchor.x >= mw || anchor.y < 0 || anchor.y >= mh) return StatusBadAnchor;
     // Rows are addressed by the byte steps; the window origin is anchor.y rows up and anchor.x

@@ -220,10 +220,13 @@ inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
     }
 }
 
+// Chk: the checks of the pointers and the width (engine::Checks, as the family table states them);
+// then an odd height or one below 8 (-6).
+template <class Chk>
 inline StatusCode deinterlace(const u8* src, int ss, u8* dst, int ds, u16 threshold, ImageSize roi) {
-    if (!src || !dst) return StatusNullPointer;
+    if (StatusCode st = Chk::run({roi, 1, 1, {src, dst}, {}})) return st;
     const int w = roi.width, h = roi.height;
-    if (w < 1 || (h & 1) || h < 8) return StatusBadSize;
+    if ((h & 1) || h < 8) return StatusBadSize;
     auto same_parity = [h](s64 k) { return k < 0 ? (k & 1) : k > h - 1 ? (h - 2) + (k & 1) : k; };
     for (int y = 0; y < h; ++y) {
         u8* d = row_at(dst, ds, y);

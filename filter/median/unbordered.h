@@ -85,10 +85,14 @@ StatusCode weighted_center(const u8* src, int ss, u8* dst, int ds, ImageSize roi
 }
 
 // The median of three planes, pixel by pixel; no step is tested.
+// Chk: the checks in their order (engine::Checks, as the family table states them): the plane array
+// and the destination, the region, then the three planes (tested apart, as Buffer).
+template <class Chk>
 inline StatusCode three_planes(const u8* const src[3], int ss, u8* dst, int ds, ImageSize roi) {
-    if (!src || !dst) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!src[0] || !src[1] || !src[2]) return StatusNullPointer;
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst};
+    if (src) a.buffers = {src[0], src[1], src[2]};
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 W = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         const u8 *a = row_at(src[0], ss, y), *b = row_at(src[1], ss, y), *c = row_at(src[2], ss, y);

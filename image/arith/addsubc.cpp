@@ -97,11 +97,11 @@ StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
     return StatusOk;
 }
 
-// 64-bit sizes and steps: the pointers are tested as in the 32-bit form, then the engine's wrapper
-// tests the sizes and runs the 32-bit form on the whole image or on pieces of it.
+// 64-bit sizes and steps: Chk (the pointers and the size, in 64 bits) first, then the engine's
+// wrapper runs the 32-bit form, with the same checks, on the whole image or on pieces of it.
 template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_r(const T* s, s64 ss, const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
-    if (!s || !value || !d) return StatusNullPointer;
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, C, s64(sizeof(T)), {s, value, d}, {}})) return st;
     const s64 steps = magnitude(ss) > magnitude(ds) ? magnitude(ss) : magnitude(ds);
     return engine::wide(r, C * s64(sizeof(T)), steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
         return constant_r<O, T, C, AC4, Chk>(row_at(s, ss, y) + x * C, one_row ? 0 : int(ss), value,
@@ -111,7 +111,7 @@ StatusCode constant_r(const T* s, s64 ss, const T* value, T* d, s64 ds, ImageSiz
 
 template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_ir(const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
-    if (!value || !d) return StatusNullPointer;
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, C, s64(sizeof(T)), {value, d}, {}})) return st;
     return engine::wide(r, C * s64(sizeof(T)), magnitude(ds), [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
         return constant_ir<O, T, C, AC4, Chk>(value, row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
     });

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 
 namespace zot::border {
@@ -492,12 +493,19 @@ struct KindOf<Kind::Wrap, X> {
     using type = WrapKind<X>;
 };
 
+// Chk, the entries' checks of the pointers and the steps (engine::Checks, as the family table
+// states them), over 32-bit or, for the _L forms, 64-bit steps; then the sizes and the rows.
+template <class Chk, class Sz, class... St>
+inline StatusCode frame_checks(Sz r, std::initializer_list<const void*> p, St... steps) {
+    if constexpr (std::is_same_v<Sz, ImageSizeL>) return Chk::run(engine::CheckArgsL{r, 1, 1, p, {s64(steps)...}});
+    else return Chk::run(engine::CheckArgs{r, 1, 1, p, {int(steps)...}});
+}
+
 // In-place replicate, mirror and wrap: the frame around the region at p.
-template <Kind KD, int ES, int CH, bool AC4, class St, class Sz, class B>
+template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
     using X = Px<ES, CH, AC4>;
-    if (!p) return StatusNullPointer;
-    if (step < 1) return StatusBadStep;
+    if (StatusCode st = frame_checks<Chk>(sr, {p}, step)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
@@ -507,17 +515,17 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
 
 // Out-of-place replicate, mirror and wrap. Equal pointers are an in-place request: replicate and
 // mirror recognise it before any test (the source step is not looked at), wrap after its tests.
-template <Kind KD, int ES, int CH, bool AC4, class St, class Sz, class B>
+// The in-place request takes the same checks, over its one pointer and step.
+template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left) {
     using X = Px<ES, CH, AC4>;
     if constexpr (KD != Kind::Wrap) {
-        if (s == d) return border_ir<KD, ES, CH, AC4>(d, ds, sr, dr, top, left);
+        if (s == d) return border_ir<KD, ES, CH, AC4, Chk>(d, ds, sr, dr, top, left);
     }
-    if (!s || !d) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (StatusCode st = frame_checks<Chk>(sr, {s, d}, ss, ds)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if constexpr (KD == Kind::Wrap) {
-        if (s == d) return border_ir<KD, ES, CH, AC4>(d, ds, sr, dr, top, left);
+        if (s == d) return border_ir<KD, ES, CH, AC4, Chk>(d, ds, sr, dr, top, left);
     }
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
@@ -535,11 +543,10 @@ inline ConstKind<X> const_kind(const void* value) {
 }
 
 // Out-of-place constant border: the value pointer (C3, C4, AC4) is tested after the sizes.
-template <int ES, int CH, bool AC4, class St, class Sz, class B>
+template <int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left, const void* value) {
     using X = Px<ES, CH, AC4>;
-    if (!s || !d) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (StatusCode st = frame_checks<Chk>(sr, {s, d}, ss, ds)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (!value) return StatusNullPointer;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
@@ -550,11 +557,10 @@ StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B 
 }
 
 // In-place constant border: both pointers are tested first.
-template <int ES, int CH, bool AC4, class St, class Sz, class B>
+template <int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode const_ir(void* p, St step, Sz sr, Sz dr, B top, B left, const void* value) {
     using X = Px<ES, CH, AC4>;
-    if (!p || !value) return StatusNullPointer;
-    if (step < 1) return StatusBadStep;
+    if (StatusCode st = frame_checks<Chk>(sr, {p, value}, step)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);

@@ -114,7 +114,9 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     // The source is H pixels wide and W rows high.
     if (overlaps(span_of(src, ss, W, H * e), span_of(dst, ds, H, W * e))) return StatusUnsupportedMode;
     const ImageSize srcSize{roi.height, roi.width};
-    if (flip == 3) return transpose<int(sizeof(T))>(src, ss, dst, ds, srcSize);
+    // (its checks were made above: the transpose's own pass them)
+    using Checked = engine::Checks<engine::Check::Pointers, engine::Check::Size>;
+    if (flip == 3) return transpose<int(sizeof(T)), Checked>(src, ss, dst, ds, srcSize);
     // About the anti-diagonal: the transpose seen through both regions turned upside down.
     transpose_block<int(sizeof(T))>(cb(row_at(src, ss, W - 1)), -s64(ss), wb(row_at(dst, ds, H - 1)),
                                     -s64(ds), int(H), int(W), false);

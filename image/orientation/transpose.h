@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "image/orientation/orientation_kernels.h"
 
 namespace zot::orient {
@@ -33,25 +34,28 @@ inline bool transpose_streams(const void* src, int ss, const void* dst, int ds, 
     return s64(size) < bytes;
 }
 
-template <int P>
+// Chk: the checks of the pointers and the region (engine::Checks, as the family table states them);
+// then a region that is not square (-6) and the rows in 64 bits.
+template <int P, class Chk>
 inline StatusCode transpose_ip(void* p, int step, ImageSize roi) {
-    if (!p) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1 || roi.width != roi.height) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, 1, P, {p}, {}})) return st;
+    if (roi.width != roi.height) return StatusBadSize;
     if (!fits31(s64(roi.width) * P)) return StatusSizeOverflow;  // the row, in 64 bits
     transpose_square<P>(wb(p), step, roi.width);
     return StatusOk;
 }
 
-template <int P>
+// Chk as for transpose_ip; the source row is then tested in 64 bits, and the destination row,
+// height pixels.
+template <int P, class Chk>
 inline StatusCode transpose(const void* src, int ss, void* dst, int ds, ImageSize roi) {
     // The same pointer with the same step is the in-place form; with another step the two
     // regions would be read and written at once.
     if (src == dst) {
-        if (ss == ds || !dst) return transpose_ip<P>(dst, ds, roi);
+        if (ss == ds || !dst) return transpose_ip<P, Chk>(dst, ds, roi);
         return StatusBadStep;
     }
-    if (!src || !dst) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, 1, P, {src, dst}, {}})) return st;
     // The source row is width pixels, the destination row height pixels: each in 64 bits.
     if (!fits31(s64(roi.width) * P) || !fits31(s64(roi.height) * P)) return StatusSizeOverflow;
     if (transpose_streams<P>(src, ss, dst, ds, roi.width, roi.height)) {

@@ -235,13 +235,14 @@ struct MomentOp {
     }
 };
 
-// The filling entry: a null source or state -8, a state not initialised -17, a step below 1 -14,
-// a width or height below 1 -6, a row (width times the pixel's bytes) longer than the step -37.
-// Then the three blocks are cleared, the channel count stored and the moments written.
-template <class T, int C, bool AC4>
+// The filling entry: Chk (the pointers, engine::Checks as the family table states them), a state
+// not initialised -17, a step below 1 -14, a width or height below 1 -6, a row (width times the
+// pixel's bytes) longer than the step -37. Then the three blocks are cleared, the channel count
+// stored and the moments written.
+template <class T, int C, bool AC4, class Chk>
 inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentState* s) {
     constexpr int R = AC4 ? 3 : C;
-    if (!src || !s) return StatusNullPointer;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {src, s}, {}})) return st;
     if (!state_ok(s)) return StatusSpecMismatch;
     if (step < 1) return StatusBadStep;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
@@ -257,11 +258,12 @@ inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentStat
 
 // --- Getters -----------------------------------------------------------------------------------
 
-// The checks shared by the getters with orders: a null state or result -8, a state not
-// initialised -17, an order pair outside the ten (p or q negative, or p + q above 3) -6, a
-// channel outside the filled ones -47.
+// The checks shared by the getters: Chk (the state and result pointers, engine::Checks as the
+// family table states them), a state not initialised -17, an order pair outside the ten (p or q
+// negative, or p + q above 3) -6, a channel outside the filled ones -47.
+template <class Chk>
 inline StatusCode moment_checks(const MomentState* s, const void* out, s64 p, s64 q, int channel) {
-    if (!s || !out) return StatusNullPointer;
+    if (StatusCode st = Chk::run({ImageSize{1, 1}, 1, 1, {s, out}, {}})) return st;
     if (!state_ok(s)) return StatusSpecMismatch;
     if (p < 0 || q < 0 || p + q > 3) return StatusBadSize;
     if (channel < 0 || channel >= state_int(s, 8)) return StatusBadChannel;
@@ -314,10 +316,9 @@ inline void central_values(const MomentState* s, int c, double* mu) {
 // Moment of order (p, q): spatial about the offset or central; normalised by m00 to the power
 // -(p + q + 2) / 2 (one rounded product). Nothing is written on failure; the central and the
 // normalised forms refuse |m00| <= 2^-52 (or NaN) with -20.
-template <bool kCentral, bool kNormal>
+template <bool kCentral, bool kNormal, class Chk>
 inline StatusCode moment_get(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
-    if (kNormal && !out) return StatusNullPointer;
-    const StatusCode st = moment_checks(s, out, p, q, c);
+    const StatusCode st = moment_checks<Chk>(s, out, p, q, c);
     if (st != StatusOk) return st;
     const double m00 = moment_at(s, c, 0, 0);
     if ((kCentral || kNormal) && !m00_usable(m00)) return StatusMomentTooSmall;
@@ -334,23 +335,28 @@ inline StatusCode moment_get(const MomentState* s, int p, int q, int c, ImagePoi
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode spatial_moment(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
-    return moment_get<false, false>(s, p, q, c, off, out);
+    return moment_get<false, false, Chk>(s, p, q, c, off, out);
 }
+template <class Chk>
 inline StatusCode central_moment(const MomentState* s, int p, int q, int c, f64* out) {
-    return moment_get<true, false>(s, p, q, c, ImagePoint{0, 0}, out);
+    return moment_get<true, false, Chk>(s, p, q, c, ImagePoint{0, 0}, out);
 }
+template <class Chk>
 inline StatusCode normalized_spatial_moment(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
-    return moment_get<false, true>(s, p, q, c, off, out);
+    return moment_get<false, true, Chk>(s, p, q, c, off, out);
 }
+template <class Chk>
 inline StatusCode normalized_central_moment(const MomentState* s, int p, int q, int c, f64* out) {
-    return moment_get<true, true>(s, p, q, c, ImagePoint{0, 0}, out);
+    return moment_get<true, true, Chk>(s, p, q, c, ImagePoint{0, 0}, out);
 }
 
 // The seven Hu invariants of a channel, from the central moments normalised by m00^-2 (second
 // order) and m00^-2.5 (third order).
+template <class Chk>
 inline StatusCode hu_moments(const MomentState* s, int c, f64* hu) {
-    const StatusCode st = moment_checks(s, hu, 0, 0, c);
+    const StatusCode st = moment_checks<Chk>(s, hu, 0, 0, c);
     if (st != StatusOk) return st;
     const double m00 = moment_at(s, c, 0, 0);
     if (!m00_usable(m00)) return StatusMomentTooSmall;

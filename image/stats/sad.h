@@ -8,6 +8,7 @@
 // the same way under a lane mask.
 #pragma once
 
+#include "image/engine/entry_frames.h"
 #include "image/stats/widen.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -78,11 +79,12 @@ inline bool regions_overlap(const void* pa, s64 sa, s64 wa, s64 ha, int ea, cons
 // other than 0x10000 -9999; the destination region sharing a byte with the source or the template
 // -9999; (integer forms) a negative scale factor -5. A template wider or taller than the source:
 // nothing to do.
-template <class T, class D>
+// Chk: the checks of the pointers (engine::Checks, as the family table states them).
+template <class T, class D, class Chk>
 inline StatusCode sad(const T* src, int ss, ImageSize sr, const T* tpl, int ts, ImageSize tr, D* dst, int ds,
                       int shape, int sf = 0) {
     constexpr int es = int(sizeof(T));
-    if (!src || !tpl || !dst) return StatusNullPointer;
+    if (StatusCode st = Chk::run({sr, 1, es, {src, tpl, dst}, {}})) return st;
     if (ss < 1 || ts < 1 || ds < 1 || ds % 4 || ss % es || ts % es) return StatusBadStep;
     if (sr.width < 1 || sr.height < 1 || tr.width < 1 || tr.height < 1) return StatusBadSize;
     if (shape != ShapeValid) return StatusUnsupportedMode;
@@ -115,14 +117,15 @@ inline StatusCode sad(const T* src, int ss, ImageSize sr, const T* tpl, int ts, 
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 inline StatusCode sad_sfs(const T* src, int ss, ImageSize sr, const T* tpl, int ts, ImageSize tr, s32* dst, int ds,
                           int shape, int sf) {
-    return sad<T, s32>(src, ss, sr, tpl, ts, tr, dst, ds, shape, sf);
+    return sad<T, s32, Chk>(src, ss, sr, tpl, ts, tr, dst, ds, shape, sf);
 }
+template <class Chk>
 inline StatusCode sad_32f(const f32* src, int ss, ImageSize sr, const f32* tpl, int ts, ImageSize tr, f32* dst, int ds,
                           int shape) {
-    return sad<f32, f32>(src, ss, sr, tpl, ts, tr, dst, ds, shape);
+    return sad<f32, f32, Chk>(src, ss, sr, tpl, ts, tr, dst, ds, shape);
 }
 
 // The size query: a null pointer -8, a size below 1 -6, a type other than 8u, 16u, 16s, 32f -12,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filter/window/window.h"
+#include "image/engine/entry_frames.h"
 #include "image/stats/widen.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -108,21 +109,18 @@ inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, i
     }
 }
 
-// Checks, in order: (16-bit three-channel column sums only) a width or height below 1 -6; a null
-// source or destination -8; (16u row sums) a width or height below 1 -6; a mask size below 1 -33;
-// an anchor outside [0, maskSize) -34. The forms that test no size write nothing and return 0
-// for an empty region. A destination row that does not fit in 31 bits -232.
-template <class T, int C, bool Column>
+// Chk: the checks in their order (engine::Checks, as the family table states them): the pointers,
+// the mask size, the anchor inside [0, maskSize), and the region where the form tests it. The forms
+// that test no size write nothing and return 0 for an empty region. A destination row that does
+// not fit in 31 bits -232.
+template <class T, int C, bool Column, class Chk>
 inline StatusCode sum_window(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
-    constexpr bool kSizeFirst = Column && C == 3 && sizeof(T) == 2;
-    constexpr bool kSizeAfterPointers = !Column && std::is_same_v<T, u16>;
-    const bool empty = r.width < 1 || r.height < 1;
-    if (kSizeFirst && empty) return StatusBadSize;
-    if (!src || !dst) return StatusNullPointer;
-    if (kSizeAfterPointers && empty) return StatusBadSize;
-    if (mask < 1) return StatusBadMaskSize;
-    if (anchor < 0 || anchor >= mask) return StatusBadAnchor;
-    if (empty) return StatusOk;
+    engine::CheckArgsF a(r);
+    a.pointers = {src, dst};
+    a.mask_ok = mask >= 1;
+    a.anchor_ok = anchor >= 0 && anchor < mask;
+    if (StatusCode st = Chk::run(a)) return st;
+    if (r.width < 1 || r.height < 1) return StatusOk;
     const s64 n = s64(r.width) * C;
     if (!fits31(n * 4)) return StatusSizeOverflow;
     const bool narrow = s64(mask) * Limits<T>::hi <= kMax31 && s64(mask) * -s64(Limits<T>::lo) <= kMax31;
@@ -136,13 +134,13 @@ inline StatusCode sum_window(const T* src, int ss, f32* dst, int ds, ImageSize r
     return StatusOk;
 }
 
-template <class T, int C>
+template <class T, int C, class Chk>
 inline StatusCode sum_window_row(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
-    return sum_window<T, C, false>(src, ss, dst, ds, r, mask, anchor);
+    return sum_window<T, C, false, Chk>(src, ss, dst, ds, r, mask, anchor);
 }
-template <class T, int C>
+template <class T, int C, class Chk>
 inline StatusCode sum_window_column(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
-    return sum_window<T, C, true>(src, ss, dst, ds, r, mask, anchor);
+    return sum_window<T, C, true, Chk>(src, ss, dst, ds, r, mask, anchor);
 }
 
 }  // namespace zot::stats
