@@ -231,11 +231,25 @@ ZOT_VOL_INLINE void pair_block64(const Window<Lay>& w, int kwRun, int kh, int kd
     out[3] = _mm512_permutex2var_epi64(e1, hi, o1);
 }
 
+// The interleave of the even and odd sums back into voxel order: lanes 0-15 and 16-31.
+inline __m512i pair_lo() { return _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23); }
+inline __m512i pair_hi() { return _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31); }
+
+// The last rem (< 32) voxels of a row. Kept out of the row loop's function: its masked loads and
+// stores would otherwise share that function's registers and stack with the whole blocks.
+template <int KW, Narrow N, class Lay>
+__attribute__((noinline)) void pair_tail(const Window<Lay>& w, const Params& P, const u32* taps, s64 x, s64 rem,
+                                         s16* d, const Narrow32<N>& nar) {
+    __m512i e, o;
+    pair_block<KW, true>(w, P.kw, P.kh, P.kd, taps, x, rem, e, o);
+    nar.put(d + x, first_n<16>(rem), _mm512_permutex2var_epi32(e, pair_lo(), o));
+    nar.put(d + x + 16, first_lanes<16>(rem - 16), _mm512_permutex2var_epi32(e, pair_hi(), o));
+}
+
 template <int KW, Narrow N, class Lay>
 void pair_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* taps) {
     const Narrow32<N> nar(P);
-    const __m512i lo = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    const __m512i hi = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const __m512i lo = pair_lo(), hi = pair_hi();
     for (s64 z = 0; z < P.D; ++z) {
         char* dplane = lay.dst_plane(z);
         for (s64 y = 0; y < P.H; ++y) {
@@ -248,12 +262,7 @@ void pair_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* tap
                 nar.put(d + x, _mm512_permutex2var_epi32(e, lo, o));
                 nar.put(d + x + 16, _mm512_permutex2var_epi32(e, hi, o));
             }
-            if (x < P.W) {
-                const s64 rem = P.W - x;
-                pair_block<KW, true>(w, P.kw, P.kh, P.kd, taps, x, rem, e, o);
-                nar.put(d + x, first_n<16>(rem), _mm512_permutex2var_epi32(e, lo, o));
-                nar.put(d + x + 16, first_lanes<16>(rem - 16), _mm512_permutex2var_epi32(e, hi, o));
-            }
+            if (x < P.W) pair_tail<KW, N>(w, P, taps, x, P.W - x, d, nar);
         }
     }
 }
