@@ -906,7 +906,7 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 }
 
 // The prefetches of a tile of P-byte pixels: the lines of each source row's piece for reading,
-// those of each destination row's piece for writing (when on). A walk down a band reads its
+// those of each destination row's piece for writing. A walk down a band reads its
 // source lines a row apart and writes its destination lines a row apart, in an order that the
 // processor's own prefetchers do not follow: once the two regions no longer fit in the
 // second-level cache, every load and every store's line read otherwise waits for the outer
@@ -922,9 +922,7 @@ struct TileFetch {
     s64 ss;
     byte* d;
     s64 ds;
-    bool on;
     ZOT_TILE_INLINE void operator()(int x0, int y0, int cols, int rows) const {
-        if (!on) return;
         // A prefetch never faults; the addresses are formed as integers.
         const std::uintptr_t sp = reinterpret_cast<std::uintptr_t>(s) + y0 * ss + s64(x0) * P;
         const std::uintptr_t dp = reinterpret_cast<std::uintptr_t>(d) + x0 * ds + s64(y0) * P;
@@ -994,9 +992,9 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
     if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
-template <int P, bool Back = false>
-inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    const TileFetch<P> fetch{s, ss, d, ds, !stream && s64(w) * h * P > kFetchBytes};
+// The tilings of transpose_block, with the prefetches of fetch.
+template <int P, bool Back, class Fetch>
+inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream, const Fetch& fetch) {
     if constexpr (kHalf<P>) {
         if (!stream) {
             using HT = typename HalfWalk<P>::type;
@@ -1149,6 +1147,16 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             }
         }
     }
+}
+
+// The transpose of a block: the tilings of transpose_walk, which prefetch for sources over
+// kFetchBytes when not streaming (the walk without prefetches compiled apart, as it was).
+template <int P, bool Back = false>
+inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if (!stream && s64(w) * h * P > kFetchBytes)
+        transpose_walk<P, Back>(s, ss, d, ds, w, h, false, TileFetch<P>{s, ss, d, ds});
+    else
+        transpose_walk<P, Back>(s, ss, d, ds, w, h, stream, NoFetch{});
 }
 
 // --- Destination rows that share first-level cache sets ---------------------------------------
