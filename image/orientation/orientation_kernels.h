@@ -913,7 +913,7 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 // cache or memory in turn (measured at 1920x1080 with fetches a row of tiles ahead, as times a
 // memcpy of the same bytes: 3.3-14 before, 2.0-2.8 after; two or three rows of tiles ahead do no
 // better). In the cache the prefetches cost more than they save (measured at 256x256: 1.3 to 1.7
-// times the time without them), so the walks fetch only for sources over kFetchBytes.
+// times the time without them), so the walks fetch only for sources of kFetchBytes or more.
 constexpr s64 kFetchBytes = s64(1) << 20;
 
 template <int P>
@@ -1150,10 +1150,10 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
 }
 
 // The transpose of a block: the tilings of transpose_walk, which prefetch for sources over
-// kFetchBytes when not streaming (the walk without prefetches compiled apart, as it was).
+// kFetchBytes or more when not streaming (the walk without prefetches compiled apart, as it was).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if (!stream && s64(w) * h * P > kFetchBytes)
+    if (!stream && s64(w) * h * P >= kFetchBytes)
         transpose_walk<P, Back>(s, ss, d, ds, w, h, false, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back>(s, ss, d, ds, w, h, stream, NoFetch{});
