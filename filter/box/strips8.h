@@ -47,8 +47,13 @@ struct Strips8 {
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
     // Rows of a band: each strip's walk of a band starts with MH - 1 extra rows, and the lines a
-    // walk reads and writes (three a row) stay in the first-level cache for the next strip.
-    static constexpr int kBand = MH == 5 ? 128 : 64;
+    // walk reads and writes (three a row) stay in the first-level cache for the next strip. Rows
+    // 1920 bytes apart fall into half of the cache's sets; over bands of 128 rows the 5-high walk's
+    // source and destination lines overflowed the sets they share whenever the destination lay
+    // 64 bytes off a multiple of 128 from the source (measured at 1920x1080, as times a memcpy:
+    // 2.5 against 1.4 for the other placements; bands of 64 rows: 1.4 and 1.05; the same time at
+    // 256x256).
+    static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
     static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
 
