@@ -906,14 +906,14 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 }
 
 // The prefetches of a tile of P-byte pixels: the lines of each source row's piece for reading,
-// those of each destination row's piece for writing. A walk down a band reads its
-// source lines a row apart and writes its destination lines a row apart, in an order that the
-// processor's own prefetchers do not follow: once the two regions no longer fit in the
-// second-level cache, every load and every store's line read otherwise waits for the outer
-// cache or memory in turn (measured at 1920x1080 with fetches a row of tiles ahead, as times a
-// memcpy of the same bytes: 3.3-14 before, 2.0-2.8 after; two or three rows of tiles ahead do no
-// better). In the cache the prefetches cost more than they save (measured at 256x256: 1.3 to 1.7
-// times the time without them), so the walks fetch only for sources of kFetchBytes or more.
+// those of each destination row's piece for writing. A walk down a band reads its source lines
+// a row apart and writes its destination lines a row apart, in an order that the processor's own
+// prefetchers do not follow: once the two regions no longer fit in the second-level cache, every
+// load and every store's line read otherwise waits for the outer cache or memory in turn
+// (measured at 1920x1080 with fetches a row of tiles ahead, as times a memcpy of the same bytes:
+// 3.6-12 before, 1.4-2.6 after; two or three rows of tiles ahead do no better). In the cache the
+// prefetches cost more than they save (measured at 256x256: 1.3 to 1.7 times the time without
+// them), so the walks fetch only for sources of kFetchBytes or more.
 constexpr s64 kFetchBytes = s64(1) << 20;
 
 template <int P>
