@@ -992,11 +992,11 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
     if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
-// The tilings of transpose_block, with the prefetches of fetch.
-template <int P, bool Back, class Fetch>
-inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream, const Fetch& fetch) {
+// The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
+template <int P, bool Back, bool Stream, class Fetch>
+inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kHalf<P>) {
-        if (!stream) {
+        if constexpr (!Stream) {
             using HT = typename HalfWalk<P>::type;
             auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
                 using T = std::remove_pointer_t<decltype(kind)>;
@@ -1047,7 +1047,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 opaque_steps<P>(ts_step, td_step);
                 TT t;
                 t.load_lanes(ts, ts_step, rows, cols);
-                t.store(td, td_step, rows, cols, stream);
+                t.store(td, td_step, rows, cols, Stream);
                 return;
             }
             transpose_part<P>(ts, ss, td, ds, cols, rows);
@@ -1149,14 +1149,17 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
     }
 }
 
-// The transpose of a block: the tilings of transpose_walk, which prefetch for sources over
-// kFetchBytes or more when not streaming (the walk without prefetches compiled apart, as it was).
+// The transpose of a block: the tilings of transpose_walk, which prefetch for sources of
+// kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
+// were, with and without streaming stores).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if (!stream && s64(w) * h * P >= kFetchBytes)
-        transpose_walk<P, Back>(s, ss, d, ds, w, h, false, TileFetch<P>{s, ss, d, ds});
+    if (stream)
+        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
+    else if (s64(w) * h * P >= kFetchBytes)
+        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
-        transpose_walk<P, Back>(s, ss, d, ds, w, h, stream, NoFetch{});
+        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
 }
 
 // --- Destination rows that share first-level cache sets ---------------------------------------
