@@ -37,15 +37,23 @@ namespace zot::box {
 // of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
 // are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
 // that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
-// kAhead rows later (the line right of the strip, which the strip before has not read).
+// kAhead rows later (the line right of the strip, which the strip before has not read), and for
+// writing the destination line it stores kAhead rows later: a walk stores a line of a new row each
+// row, and without it each of those stores waits for its line to be read (measured at 1920x1080,
+// as times a memcpy of the source: 3x3 1.5 -> 1.05, 5x5 2.3-4.1 -> 1.4-1.8).
 template <int MW, int MH>
 struct Strips8 {
     static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
     // Rows of a band: each strip's walk of a band starts with MH - 1 extra rows, and the lines a
-    // walk reads and writes (three a row) stay in the first-level cache for the next strip.
-    static constexpr int kBand = MH == 5 ? 128 : 64;
+    // walk reads and writes (three a row) stay in the first-level cache for the next strip. Rows
+    // 1920 bytes apart fall into half of the cache's sets; over bands of 128 rows the 5-high walk's
+    // source and destination lines overflowed the sets they share whenever the destination lay
+    // 64 bytes off a multiple of 128 from the source (measured at 1920x1080, as times a memcpy:
+    // 2.5 against 1.4 for the other placements; bands of 64 rows: 1.4 and 1.05; the same time at
+    // 256x256).
+    static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
     static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
 
@@ -165,11 +173,14 @@ struct Strips8 {
             }
         };
         // A prefetch never faults, wherever it points; the address is formed as an integer.
-        auto ahead = [&](const u8* r) __attribute__((always_inline)) {
+        auto ahead = [&](const u8* r, int y) __attribute__((always_inline)) {
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
                                                            x[I] + 64 + kAhead * ss),
                              _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out[I]) +
+                                                           (y + kAhead) * ds),
+                             _MM_HINT_ET0);
             });
         };
         using V = __m512i[S];
@@ -196,14 +207,14 @@ struct Strips8 {
                 const u8* r2 = rows[y + 2];
                 const u8* r3 = rows[y + 3];
                 V qa, qb;
-                ahead(r2);
+                ahead(r2, y);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r2, h2a[I], h2b[I]);
                     qa[I] = _mm512_add_epi16(g1a[I], h2a[I]);
                     qb[I] = _mm512_add_epi16(g1b[I], h2b[I]);
                     put(I, y, _mm512_add_epi16(qa[I], g0a[I]), _mm512_add_epi16(qb[I], g0b[I]));
                 });
-                ahead(r3);
+                ahead(r3, y + 1);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r3, h3a[I], h3b[I]);
                     put(I, y + 1, _mm512_add_epi16(qa[I], h3a[I]), _mm512_add_epi16(qb[I], h3b[I]));
@@ -253,7 +264,7 @@ struct Strips8 {
         // registers (the 16-bit sums wrap back to the same values).
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             const u8* r = rows[y + MH - 1];
-            ahead(r);
+            ahead(r, y);
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 va[I] = _mm512_sub_epi16(va[I], ra[s][I]);
                 vb[I] = _mm512_sub_epi16(vb[I], rb[s][I]);

@@ -865,28 +865,80 @@ constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 // the destination rows of a band receive their pieces in order. Back takes the bands from the last
 // to the first (for a destination step below zero, so that the destination is still written
 // toward higher addresses).
-template <class TT, int Band = 0, bool Back = false, int Down = 1, class F>
-ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
+// Before each tile, fetch(x0, y0, cols, rows) is given the tile at its place in the band's next
+// row of Down tiles (when there is one), whose lines it may prefetch.
+struct NoFetch {
+    ZOT_TILE_INLINE void operator()(int, int, int, int) const {}
+};
+
+template <class TT, int Band = 0, bool Back = false, int Down = 1, class F, class Fetch = NoFetch>
+ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
+    constexpr int next = Down * TT::Rows;
     const int nb = (w - 1) / band;  // index of the last band
+    auto ahead = [&](int x0, int y0, int cols) ZOT_TILE_LAMBDA {
+        if (y0 + next < h) fetch(x0, y0 + next, cols, h - y0 - next < TT::Rows ? h - y0 - next : TT::Rows);
+    };
     for (int b = 0; b <= nb; ++b) {
         const int xb = (Back ? nb - b : b) * band;
         const int xe = w - xb < band ? w : xb + band;
         if constexpr (Down == 1) {
             for (int y0 = 0; y0 < h; y0 += TT::Rows) {
                 const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
-                for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+                for (int x0 = xb; x0 < xe; x0 += TT::Cols) {
+                    const int cols = xe - x0 < TT::Cols ? xe - x0 : TT::Cols;
+                    ahead(x0, y0, cols);
+                    f(x0, y0, cols, rows);
+                }
             }
         } else {
             for (int yb = 0; yb < h; yb += Down * TT::Rows) {
                 const int ye = h - yb < Down * TT::Rows ? h : yb + Down * TT::Rows;
                 for (int x0 = xb; x0 < xe; x0 += TT::Cols)
-                    for (int y0 = yb; y0 < ye; y0 += TT::Rows)
-                        f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
+                    for (int y0 = yb; y0 < ye; y0 += TT::Rows) {
+                        const int cols = xe - x0 < TT::Cols ? xe - x0 : TT::Cols;
+                        ahead(x0, y0, cols);
+                        f(x0, y0, cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
+                    }
             }
         }
     }
 }
+
+// The prefetches of a tile of P-byte pixels: the lines of each source row's piece for reading,
+// those of each destination row's piece for writing. A walk down a band reads its source lines
+// a row apart and writes its destination lines a row apart, in an order that the processor's own
+// prefetchers do not follow: once the two regions no longer fit in the second-level cache, every
+// load and every store's line read otherwise waits for the outer cache or memory in turn
+// (measured at 1920x1080 with fetches a row of tiles ahead, as times a memcpy of the same bytes:
+// 3.6-12 before, 1.4-2.6 after; two or three rows of tiles ahead do no better). In the cache the
+// prefetches cost more than they save (measured at 256x256: 1.3 to 1.7 times the time without
+// them), so the walks fetch only for sources of kFetchBytes or more.
+constexpr s64 kFetchBytes = s64(1) << 20;
+
+template <int P>
+struct TileFetch {
+    const byte* s;
+    s64 ss;
+    byte* d;
+    s64 ds;
+    ZOT_TILE_INLINE void operator()(int x0, int y0, int cols, int rows) const {
+        // A prefetch never faults; the addresses are formed as integers.
+        const std::uintptr_t sp = reinterpret_cast<std::uintptr_t>(s) + y0 * ss + s64(x0) * P;
+        const std::uintptr_t dp = reinterpret_cast<std::uintptr_t>(d) + x0 * ds + s64(y0) * P;
+        const s64 sn = s64(cols) * P, dn = s64(rows) * P;
+        for (int r = 0; r < rows; ++r) {
+            const std::uintptr_t a = sp + r * ss;
+            for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
+        }
+        for (int c = 0; c < cols; ++c) {
+            const std::uintptr_t a = dp + c * ds;
+            for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+        }
+    }
+};
 
 template <int P>
 constexpr bool kHalf = P == 1 || P == 2 || P == 4;
@@ -940,10 +992,11 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
     if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
-template <int P, bool Back = false>
-inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+// The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
+template <int P, bool Back, bool Stream, class Fetch>
+inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kHalf<P>) {
-        if (!stream) {
+        if constexpr (!Stream) {
             using HT = typename HalfWalk<P>::type;
             auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
                 using T = std::remove_pointer_t<decltype(kind)>;
@@ -966,7 +1019,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             if constexpr (P == 1) {
                 if (h < HT::Rows) {
                     using H1 = HalfTile<1>;
-                    tile_walk<H1, H1::Band, Back, H1::Down>(w, h, tile_of(static_cast<H1*>(nullptr)));
+                    tile_walk<H1, H1::Band, Back, H1::Down>(w, h, tile_of(static_cast<H1*>(nullptr)), fetch);
                     return;
                 }
             }
@@ -976,11 +1029,11 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             // 256x256 and up to 768x768).
             if constexpr (P == 4) {
                 if (s64(h) * P > 4096) {
-                    tile_walk<HT, 2 * HT::Band, Back, 1>(w, h, tile);
+                    tile_walk<HT, 2 * HT::Band, Back, 1>(w, h, tile, fetch);
                     return;
                 }
             }
-            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, tile);
+            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, tile, fetch);
             return;
         }
     }
@@ -994,11 +1047,11 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 opaque_steps<P>(ts_step, td_step);
                 TT t;
                 t.load_lanes(ts, ts_step, rows, cols);
-                t.store(td, td_step, rows, cols, stream);
+                t.store(td, td_step, rows, cols, Stream);
                 return;
             }
             transpose_part<P>(ts, ss, td, ds, cols, rows);
-        });
+        }, fetch);
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         if constexpr (P == 3) {
@@ -1022,7 +1075,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                         return;
                     }
                     transpose_part<P>(ts, ss, td, ds, cols, rows);
-                });
+                }, fetch);
                 return;
             }
         }
@@ -1076,10 +1129,10 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
             // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
-            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile_of(std::false_type{}));
-            else tile_walk<HT, HT::Band, Back>(w, h, tile_of(std::true_type{}));
+            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile_of(std::false_type{}), fetch);
+            else tile_walk<HT, HT::Band, Back>(w, h, tile_of(std::true_type{}), fetch);
         } else {
-            tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile);
+            tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile, fetch);
         }
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
@@ -1094,6 +1147,19 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             }
         }
     }
+}
+
+// The transpose of a block: the tilings of transpose_walk, which prefetch for sources of
+// kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
+// were, with and without streaming stores).
+template <int P, bool Back = false>
+inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if (stream)
+        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
+    else if (s64(w) * h * P >= kFetchBytes)
+        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
+    else
+        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
 }
 
 // --- Destination rows that share first-level cache sets ---------------------------------------
