@@ -52,8 +52,13 @@ struct NearestCopy {
     void span(const PairRun& p, s64 j, char* d, s64, s64) const { copy(p, j, d, Clamp); }
 
     // 8u pixels of one and three channels take the same steps sixteen a step, as runs of span
-    // and of edge pixels.
+    // and of edge pixels; not in the portable build, which carries the sixteen lanes out one by
+    // one and was no faster that way than one pixel at a time (three channels slower).
+#ifdef ZOT_EMULATED_AVX512
+    static constexpr bool kRun = false;
+#else
     static constexpr bool kRun = P == 1 || P == 3;
+#endif
     void span_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, Clamp); }
     void edge_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, true); }
     void copy_run(const PairRun& p, char* d, s64 n, bool clamp) const {
