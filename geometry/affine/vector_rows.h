@@ -195,21 +195,32 @@ ZOT_AFFINE_INLINE void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two
     _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8<R>(m, v)));
 }
 
-// Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
-// `clamp` first limited to [-2, limit + 2] and the indices then clamped to the source.
+// The nearest cells of sixteen half-shifted double positions of one axis (lanes m): truncated
+// toward zero, when `clamp` first limited to [-2, limit + 2] and the indices then clamped to
+// 0 ... limit.
+ZOT_AFFINE_INLINE __m512i nearest_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim, bool clamp) {
+    if (clamp) pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
+    const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
+                                         _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
+    return clamp ? warp::clamp_index(i, 0, lim) : i;
+}
+
+// Sixteen nearest pixels at the half-shifted double positions (u, v): the cells of nearest_cells.
 ZOT_AFFINE_INLINE void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                           s32 xLimit, s32 yLimit, bool clamp) {
-    const auto idx = [&](__m512d pa, __m512d pb, s32 lim) {
-        if (clamp) pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
-        const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
-                                             _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
-        return clamp ? warp::clamp_index(i, 0, lim) : i;
-    };
-    const __m512i ix = idx(ua, ub, xLimit), iy = idx(va, vb, yLimit);
+    const __m512i ix = nearest_cells(m, ua, ub, xLimit, clamp), iy = nearest_cells(m, va, vb, yLimit, clamp);
     const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(xLimit - 3));
     const __m512i w = warp::rows::vec::gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), a), src);
     const __m512i v = warp::rows::vec::byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3));
     _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(v));
+}
+
+// The same of three-byte pixels (rgb8_ok sources), each read as pixel_rgb8's word.
+ZOT_AFFINE_INLINE void nearest_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                                    s32 xLimit, s32 yLimit, bool clamp) {
+    const __m512i ix = nearest_cells(m, ua, ub, xLimit, clamp), iy = nearest_cells(m, va, vb, yLimit, clamp);
+    const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(ix, _mm512_set1_epi32(3)));
+    warp::rows::vec::store_rgb8(d, m, pixel_rgb8(src, m, o));
 }
 
 // --- One channel of 32f ----------------------------------------------------------------------------

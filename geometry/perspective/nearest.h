@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/sample/edge.h"
 #include "simd/rules.h"
@@ -49,6 +50,33 @@ struct NearestCopy {
     }
     void edge(const PairRun& p, s64 j, char* d) const { copy(p, j, d, true); }
     void span(const PairRun& p, s64 j, char* d, s64, s64) const { copy(p, j, d, Clamp); }
+
+    // 8u pixels of one and three channels take the same steps sixteen a step, as runs of span
+    // and of edge pixels; not in the portable build, which carries the sixteen lanes out one by
+    // one and was no faster that way than one pixel at a time (three channels slower).
+#ifdef ZOT_EMULATED_AVX512
+    static constexpr bool kRun = false;
+#else
+    static constexpr bool kRun = P == 1 || P == 3;
+#endif
+    void span_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, Clamp); }
+    void edge_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, true); }
+    void copy_run(const PairRun& p, char* d, s64 n, bool clamp) const {
+        namespace vec = affine::vec;
+        if (!(P == 1 ? vec::gray8_ok(src.step, limX, limY) : vec::rgb8_ok(src.step, limX, limY))) {
+            for (s64 j = 0; j < n; ++j) copy(p, j, d + j * P, clamp);
+            return;
+        }
+        const u8* base = reinterpret_cast<const u8*>(src.base);
+        const __m512d h = _mm512_set1_pd(0.5);
+        p.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
+            const __m512d xa = _mm512_add_pd(q.xa, h), xb = _mm512_add_pd(q.xb, h);
+            const __m512d ya = _mm512_add_pd(q.ya, h), yb = _mm512_add_pd(q.yb, h);
+            u8* o = reinterpret_cast<u8*>(d) + i * P;
+            if constexpr (P == 1) vec::nearest_gray8(base, s32(src.step), o, m, xa, xb, ya, yb, limX, limY, clamp);
+            else vec::nearest_rgb8(base, s32(src.step), o, m, xa, xb, ya, yb, limX, limY, clamp);
+        });
+    }
 };
 
 // In-memory border: rows yFirst ... yLast of the inner table, dst at column 0 of row yFirst.

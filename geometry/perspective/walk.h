@@ -88,10 +88,16 @@ template <class K>
 constexpr auto runs(int) -> decltype(bool(K::kRun)) { return K::kRun; }
 template <class K>
 constexpr bool runs(long) { return false; }
+// Whether K takes its edge pixels as runs as well (edge_run(pair, dst, n), with kRun).
+template <class K>
+constexpr auto edge_runs(int) -> decltype(&K::edge_run, bool()) { return runs<K>(0); }
+template <class K>
+constexpr bool edge_runs(long) { return false; }
 
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
 // edge(run, k, dst) and span(run, k, dst, index, length) for column k of the run's positions (or
-// span_run(run, dst, length) from the first span column, see runs); P is its pixel size in bytes.
+// span_run(run, dst, length) from the first span column, see runs, and edge_run(run, dst, length)
+// from the first column of a stretch of edge pixels, see edge_runs); P is its pixel size in bytes.
 template <int P, class K>
 __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
     RowMap m = RowMap::at(c, w.first);
@@ -108,7 +114,15 @@ __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char*
         s64 j = 0;  // column run.s + j
         char* d = drow + s64(run.s) * P;
         const s64 left = (in.e >= in.s ? s64(in.s) : s64(run.e) + 1) - run.s;
-        for (; j < left; ++j, d += P) k.edge(pos, j, d);
+        const auto edges = [&](s64 end) __attribute__((always_inline)) {  // edge pixels j ... end - 1
+            if constexpr (edge_runs<K>(0)) {
+                if (end > j) k.edge_run(pos.from(j), d, end - j);
+                d += (end - j) * P, j = end;
+            } else {
+                for (; j < end; ++j, d += P) k.edge(pos, j, d);
+            }
+        };
+        edges(left);
         if (in.e >= in.s) {
             const s64 n = s64(in.e) - in.s + 1;
             if constexpr (runs<K>(0)) {
@@ -117,7 +131,7 @@ __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char*
             } else {
                 for (s64 i = 0; i < n; ++i, ++j, d += P) k.span(pos, j, d, i, n);
             }
-            for (; j <= s64(run.e) - run.s; ++j, d += P) k.edge(pos, j, d);
+            edges(s64(run.e) - run.s + 1);
         }
     }
     return count;

@@ -48,7 +48,12 @@ constexpr s32 clamp_index(s32 v, s32 lo, s32 hi) {
 // A nearest or linear position limited to [-2, hi + 2]: beyond the edge every tap of those rules is
 // clamped to the same pixel, so no result changes inside that range, and a position beyond the
 // 32-bit range keeps its own side of the source. A position that is not a number becomes -2.
-inline f64 near_limit(f64 p, s32 hi) { return std::fmin(std::fmax(p, -2.0), f64(hi) + 2.0); }
+// (The scalar form takes the vector form's instructions: maxsd returns its second operand when
+// either is not a number, so the limits give fmin(fmax(p, -2), hi + 2) without a library call.)
+inline f64 near_limit(f64 p, s32 hi) {
+    const __m128d lo = _mm_max_sd(_mm_set_sd(p), _mm_set_sd(-2.0));
+    return _mm_cvtsd_f64(_mm_min_sd(lo, _mm_set_sd(f64(hi) + 2.0)));
+}
 
 // A cubic position limited to [-2^31 + 2, 2^31 - 3], where its cell and the taps -1 .. +2 fit 32
 // bits. No position inside that range moves (its fraction, and with it the rounding of the

@@ -130,71 +130,74 @@ TYPED_TEST(PerspectiveKernels, NearestMemReplConstMatchThePerPixelRule) {
     constexpr int C = TypeParam::channels;
     constexpr int P = int(sizeof(T)) * C;
     auto rng = zt::seeded_rng("perspective nearest");
-    for (const auto& c : kMaps)
-        for (const Tile& t : kTiles)
-            for (int kind = 0; kind < 3; ++kind) {
-                Fix<T, C> f(40, 33, 64, 48, rng);
-                const long limX = f.sw - 1, limY = f.sh - 1;
-                const Spans in = inner_of(c, t.x0, t.x1, t.r0, t.r1, [&](const Pos& p) {
-                    return window_in(p, f.sw, f.sh, 0.4);
-                });
-                const Spans out = random_spans(t.r0 + 1, t.r1, t.x0, t.x1, rng);
-                std::vector<T> want = f.before;
-                auto put = [&](long x, long y, long r, long cc) {
-                    for (int ch = 0; ch < C; ++ch) want[(y * f.dw + x) * C + ch] = f.spx(r, cc)[ch];
-                };
-                char* dst0 = reinterpret_cast<char*>(f.dst.ptr());
-                StatusCode st = 0, want_st = 0;
-                if (kind == 0) {  // in memory: the inner spans only, positions unclamped
-                    long count = 0;
-                    for (int y = in.first; y <= in.last; ++y) {
-                        const long a = std::max(in.at(y)[0], t.x0), b = std::min(in.at(y)[1], t.x1);
-                        const auto p = zr::row_positions(c, in.first, y, a, b);
-                        for (long x = a; x <= b; ++x, ++count)
-                            put(x, y, near_idx(p[x - a].y), near_idx(p[x - a].x));
+    // Sources of 40, 3 and 1 columns: 8u rows of one and three channels take sixteen pixels a
+    // step from sources of at least four and two columns, and the pixel rule otherwise.
+    for (const int sw : {40, 3, 1})
+        for (const auto& c : kMaps)
+            for (const Tile& t : kTiles)
+                for (int kind = 0; kind < 3; ++kind) {
+                    Fix<T, C> f(sw, sw == 40 ? 33 : 5, 64, 48, rng);
+                    const long limX = f.sw - 1, limY = f.sh - 1;
+                    const Spans in = inner_of(c, t.x0, t.x1, t.r0, t.r1, [&](const Pos& p) {
+                        return window_in(p, f.sw, f.sh, 0.4);
+                    });
+                    const Spans out = random_spans(t.r0 + 1, t.r1, t.x0, t.x1, rng);
+                    std::vector<T> want = f.before;
+                    auto put = [&](long x, long y, long r, long cc) {
+                        for (int ch = 0; ch < C; ++ch) want[(y * f.dw + x) * C + ch] = f.spx(r, cc)[ch];
+                    };
+                    char* dst0 = reinterpret_cast<char*>(f.dst.ptr());
+                    StatusCode st = 0, want_st = 0;
+                    if (kind == 0) {  // in memory: the inner spans only, positions unclamped
+                        long count = 0;
+                        for (int y = in.first; y <= in.last; ++y) {
+                            const long a = std::max(in.at(y)[0], t.x0), b = std::min(in.at(y)[1], t.x1);
+                            const auto p = zr::row_positions(c, in.first, y, a, b);
+                            for (long x = a; x <= b; ++x, ++count)
+                                put(x, y, near_idx(p[x - a].y), near_idx(p[x - a].x));
+                        }
+                        want_st = count ? 0 : 30;
+                        st = persp::nn_mem<P>(f.src.ptr(), f.src.step(), dst0 + long(in.first) * f.dst.step(),
+                                              f.dst.step(), t.x0, t.x1, in.first, in.last, in.t.data(), c,
+                                              f.work);
+                    } else if (kind == 1) {  // replicated: every tile pixel, clamped
+                        for (int y = t.r0; y <= t.r1; ++y) {
+                            const auto p = zr::row_positions(c, t.r0, y, t.x0, t.x1);
+                            for (long x = t.x0; x <= t.x1; ++x)
+                                put(x, y, clampl(near_idx(p[x - t.x0].y), limY),
+                                    clampl(near_idx(p[x - t.x0].x), limX));
+                        }
+                        st = persp::nn_repl<P>(f.src.ptr(), f.src.step(), dst0 + long(t.r0) * f.dst.step(),
+                                               f.dst.step(), t.x0, t.x1, t.r0, t.r1, in.first, in.last,
+                                               in.t.data(), c, int(limX), int(limY), f.work);
+                    } else {  // constant: the outer spans, clamped
+                        for (int y = out.first; y <= out.last; ++y) {
+                            const long e = std::min(out.at(y)[1], t.x1);
+                            const long s = out.at(y)[0] > e ? t.x1 + 1 : std::max(out.at(y)[0], t.x0);
+                            const auto p = zr::row_positions(c, out.first, y, s, e);
+                            for (long x = s; x <= e; ++x)
+                                put(x, y, clampl(near_idx(p[x - s].y), limY), clampl(near_idx(p[x - s].x), limX));
+                        }
+                        Spans inn = in;
+                        if (inn.first < out.first) {  // the inner range lies within the outer one
+                            const int k = std::min(out.first - inn.first, inn.last - inn.first + 1);
+                            inn.t.erase(inn.t.begin(), inn.t.begin() + 2 * k);
+                            inn.first += k;
+                            if (inn.first > inn.last) inn = Spans{t.r0, t.r0 - 1, {}};
+                        }
+                        st = persp::nn_const<P>(f.src.ptr(), f.src.step(), dst0 + long(out.first) * f.dst.step(),
+                                                f.dst.step(), t.x0, t.x1, out.first, out.last, out.t.data(),
+                                                inn.first, inn.last, inn.t.data(), c, int(limX), int(limY),
+                                                f.work);
                     }
-                    want_st = count ? 0 : 30;
-                    st = persp::nn_mem<P>(f.src.ptr(), f.src.step(), dst0 + long(in.first) * f.dst.step(),
-                                          f.dst.step(), t.x0, t.x1, in.first, in.last, in.t.data(), c,
-                                          f.work);
-                } else if (kind == 1) {  // replicated: every tile pixel, clamped
-                    for (int y = t.r0; y <= t.r1; ++y) {
-                        const auto p = zr::row_positions(c, t.r0, y, t.x0, t.x1);
-                        for (long x = t.x0; x <= t.x1; ++x)
-                            put(x, y, clampl(near_idx(p[x - t.x0].y), limY),
-                                clampl(near_idx(p[x - t.x0].x), limX));
-                    }
-                    st = persp::nn_repl<P>(f.src.ptr(), f.src.step(), dst0 + long(t.r0) * f.dst.step(),
-                                           f.dst.step(), t.x0, t.x1, t.r0, t.r1, in.first, in.last,
-                                           in.t.data(), c, int(limX), int(limY), f.work);
-                } else {  // constant: the outer spans, clamped
-                    for (int y = out.first; y <= out.last; ++y) {
-                        const long e = std::min(out.at(y)[1], t.x1);
-                        const long s = out.at(y)[0] > e ? t.x1 + 1 : std::max(out.at(y)[0], t.x0);
-                        const auto p = zr::row_positions(c, out.first, y, s, e);
-                        for (long x = s; x <= e; ++x)
-                            put(x, y, clampl(near_idx(p[x - s].y), limY), clampl(near_idx(p[x - s].x), limX));
-                    }
-                    Spans inn = in;
-                    if (inn.first < out.first) {  // the inner range lies within the outer one
-                        const int k = std::min(out.first - inn.first, inn.last - inn.first + 1);
-                        inn.t.erase(inn.t.begin(), inn.t.begin() + 2 * k);
-                        inn.first += k;
-                        if (inn.first > inn.last) inn = Spans{t.r0, t.r0 - 1, {}};
-                    }
-                    st = persp::nn_const<P>(f.src.ptr(), f.src.step(), dst0 + long(out.first) * f.dst.step(),
-                                            f.dst.step(), t.x0, t.x1, out.first, out.last, out.t.data(),
-                                            inn.first, inn.last, inn.t.data(), c, int(limX), int(limY),
-                                            f.work);
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " tile " << t.x0 << ".." << t.x1
+                                                    << " map " << (&c - kMaps) << " source width " << sw);
+                    EXPECT_EQ(st, want_st);
+                    const auto got = f.dst.pixels();
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_TRUE(same(got[i], want[i])) << "element " << i << " pixel " << i / C;
+                    EXPECT_TRUE(f.dst.guards_intact());
                 }
-                SCOPED_TRACE(testing::Message() << "kind " << kind << " tile " << t.x0 << ".." << t.x1
-                                                << " map " << (&c - kMaps));
-                EXPECT_EQ(st, want_st);
-                const auto got = f.dst.pixels();
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(same(got[i], want[i])) << "element " << i << " pixel " << i / C;
-                EXPECT_TRUE(f.dst.guards_intact());
-            }
 }
 
 TYPED_TEST(PerspectiveKernels, NearestNonConvexTakesTheBorderOutsideTheSource) {
