@@ -50,6 +50,39 @@ inline f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
 inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
 inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
 
+// The value as the compiler cannot see it formed: the operations on it stay as they are written.
+// Without it the compiler may turn a product by a negative constant into a difference, or a
+// product into the negation of one with the opposite constant, which is exact only when rounding
+// is symmetric about zero (to nearest, toward zero): upward and downward, -(a b) rounded is not
+// (-a) b rounded. An empty statement: no instruction.
+inline f32 kept(f32 v) {
+    asm("" : "+v"(v));
+    return v;
+}
+inline f64 kept(f64 v) {
+    asm("" : "+v"(v));
+    return v;
+}
+#ifdef ZOT_EMULATED_AVX512
+// A 512-bit value by its two 256-bit halves.
+template <class V>
+inline std::enable_if_t<std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>, V> kept(V v) {
+    using H = std::conditional_t<std::is_same_v<V, __m512>, __m256, __m256d>;
+    H lo = zot_emu::half<H>(v, 0), hi = zot_emu::half<H>(v, 1);
+    asm("" : "+x"(lo), "+x"(hi));
+    return zot_emu::join<V>(lo, hi);
+}
+#else
+inline __m512 kept(__m512 v) {
+    asm("" : "+v"(v));
+    return v;
+}
+inline __m512d kept(__m512d v) {
+    asm("" : "+v"(v));
+    return v;
+}
+#endif
+
 template <class V>
 inline V zero() {
     if constexpr (std::is_same_v<V, __m512>) return _mm512_setzero_ps();

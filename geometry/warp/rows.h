@@ -42,6 +42,7 @@
 
 #include "geometry/sample/edge.h"
 #include "geometry/sample/kernel.h"
+#include "geometry/sample/orders.h"
 #include "geometry/sample/positions.h"
 #include "geometry/warp/quad.h"
 #include "simd/lanes.h"
@@ -724,14 +725,12 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         a.w[2] = iCubTab[1536 - i].w1;
         a.w[3] = iCubTab[1536 - i].w0;
     } else if constexpr (std::is_same_v<T, f32> && !Factored) {
-        // The coefficients pass a barrier, so that the compiler keeps every product with its sign
-        // and every sum as written here, whatever it inlines (it would otherwise turn some
-        // products by negative constants and sums into differences, which is exact only when
-        // rounding is symmetric, and differently from one unit to the next).
+        // The coefficients are kept, so that the compiler keeps every product with its sign and
+        // every sum as written here, whatever it inlines.
         const f32 u = (x - f32(s)) - 1.0f, u2 = u * u, u3 = u * u2;
         constexpr f32 k6 = 1.0f / 6, k3 = 1.0f / 3;  // rounded to nearest when compiled
-        f32 c6 = -k6, c3 = -k3, h = 0.5f, p6 = k6;
-        asm("" : "+x"(c6), "+x"(c3), "+x"(h), "+x"(p6));
+        using sample::order::kept;
+        const f32 c6 = kept(-k6), c3 = kept(-k3), h = kept(0.5f), p6 = kept(k6);
         const f32 t = c6 * u3;
         const f32 last = S == CubSum::Shared ? 0.0f * u2 - t : p6 * u3 + 0.0f * u2;
         a.w[0] = (t + h * u2) + (c3 * u + 0.0f);
@@ -776,7 +775,9 @@ inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w
     w23 = _mm512_ror_epi32(r, 16);
 }
 
-// 32f weights of one axis: u = (c - s) - 1, w_j = (k_j0 u^3 + k_j1 u^2) + (k_j2 u + k_j3).
+// 32f weights of one axis: u = (c - s) - 1, w_j = (k_j0 u^3 + k_j1 u^2) + (k_j2 u + k_j3), every
+// product by its own coefficient (kept: the compiler would otherwise form (1/6) u^3 as the
+// negated product (-1/6) u^3 of the first node and subtract it).
 inline void cub_poly(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
     const __m512 u2 = _mm512_mul_ps(u, u), u3 = _mm512_mul_ps(u, u2);
@@ -784,9 +785,11 @@ inline void cub_poly(__m512 c, __m512i s, __m512* w) {
                              {0.5f, -1.0f, -0.5f, 1.0f},
                              {-0.5f, 0.5f, 1.0f, 0.0f},
                              {1.0f / 6, 0.0f, -1.0f / 6, 0.0f}};
+    using sample::order::kept;
     for (int j = 0; j < 4; ++j)
-        w[j] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(k[j][0]), u3), _mm512_mul_ps(_mm512_set1_ps(k[j][1]), u2)),
-                             _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(k[j][2]), u), _mm512_set1_ps(k[j][3])));
+        w[j] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kept(_mm512_set1_ps(k[j][0])), u3),
+                                           _mm512_mul_ps(kept(_mm512_set1_ps(k[j][1])), u2)),
+                             _mm512_add_ps(_mm512_mul_ps(kept(_mm512_set1_ps(k[j][2])), u), _mm512_set1_ps(k[j][3])));
 }
 
 // Cubic of 8u C1 and 32f C1 (a source of at least four columns and rows).
@@ -1091,13 +1094,16 @@ inline void cr_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
     }
 }
 
+// The weights are kept: the compiler would otherwise carry the first weight's negation into the
+// sums that use it (a product of the negated weight becoming a difference).
 template <class Wt>
 inline void cr_weights(Wt t, Wt* w) {
+    using sample::order::kept;
     const Wt h = Wt(0.5) * t, q = (t - 1) * h;
-    w[0] = -((t - 1) * q);
-    w[1] = 1 + (3 * t * t - 5 * t) * h;
-    w[2] = h * (1 - t * (3 * t - 4));
-    w[3] = t * q;
+    w[0] = kept(-((t - 1) * q));
+    w[1] = kept(1 + (3 * t * t - 5 * t) * h);
+    w[2] = kept(h * (1 - t * (3 * t - 4)));
+    w[3] = kept(t * q);
 }
 
 }  // namespace rows

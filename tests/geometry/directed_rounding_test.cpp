@@ -4,6 +4,8 @@
 //   An impulse source makes each destination voxel one weight, which the reference forms in long
 //   double, each step rounded in the mode by the conversion to double.
 // - The Lanczos table, built once per process: the same whatever the mode of the first call.
+// - The 32f cubic and Catmull-Rom weights of the image remap: every product and sum as written,
+//   each rounded in the caller's mode, with the constant coefficients rounded to nearest.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -96,6 +98,87 @@ TEST_F(DirectedRounding, VolumeResizeLagrange32fWeightsFollowTheModeWithQuotient
         }
 }
 
+// --- Image remap: the 32f cubic and Catmull-Rom weights ------------------------------------------
+
+// x rounded to float in the mode fe, from the float nearest to x (the test runs to nearest).
+float round_to(double x, int fe) {
+    const float f = float(x);
+    const double d = f;
+    if (fe == FE_UPWARD && d < x) return std::nextafter(f, INFINITY);
+    if (fe == FE_DOWNWARD && d > x) return std::nextafter(f, -INFINITY);
+    if (fe == FE_TOWARDZERO && std::fabs(d) > std::fabs(x)) return std::nextafter(f, 0.0f);
+    return f;
+}
+
+// One float operation in the mode fe: the exact double result rounded to float. Exact in double
+// for the operands below (products of two floats; sums of floats within 2^-9 .. 2 of each other).
+struct Ops {
+    int fe;
+    float mul(float a, float b) const { return round_to(double(a) * b, fe); }
+    float add(float a, float b) const { return round_to(double(a) + b, fe); }
+    float sub(float a, float b) const { return round_to(double(a) - b, fe); }
+};
+
+// The weight of node j (taps at offsets -1 .. 2) of the fraction u, in the written order.
+// Cubic (Lagrange through -1, 0, 1, 2), the coefficients (c3, c2, c1, c0) of the nodes
+// (-1/6, 1/2, -1/3, 0), (1/2, -1, -1/2, 1), (-1/2, 1/2, 1, 0), (1/6, 0, -1/6, 0):
+//   u2 = u u, u3 = u u2, w = (c3 u3 + c2 u2) + (c1 u + c0), each product by its own coefficient.
+float cubic_weight(const Ops& o, float u, int j) {
+    const float k6 = float(1.0 / 6), k3 = float(1.0 / 3);  // to nearest
+    const float c[4][4] = {{-k6, 0.5f, -k3, 0.0f}, {0.5f, -1.0f, -0.5f, 1.0f}, {-0.5f, 0.5f, 1.0f, 0.0f}, {k6, 0.0f, -k6, 0.0f}};
+    const float u2 = o.mul(u, u), u3 = o.mul(u, u2);
+    return o.add(o.add(o.mul(c[j][0], u3), o.mul(c[j][1], u2)), o.add(o.mul(c[j][2], u), c[j][3]));
+}
+// Catmull-Rom: h = t/2, q = (t - 1) h; w0 = -((t - 1) q), w1 = 1 + (3 t t - 5 t) h,
+// w2 = h (1 - t (3 t - 4)), w3 = t q.
+float catmull_rom_weight(const Ops& o, float t, int j) {
+    const float h = o.mul(0.5f, t), a = o.sub(t, 1.0f), q = o.mul(a, h);
+    switch (j) {
+        case 0: return -o.mul(a, q);
+        case 1: return o.add(1.0f, o.mul(o.sub(o.mul(o.mul(3.0f, t), t), o.mul(5.0f, t)), h));
+        case 2: return o.mul(h, o.sub(1.0f, o.mul(t, o.sub(o.mul(3.0f, t), 4.0f))));
+        default: return o.mul(t, q);
+    }
+}
+
+// A 10 x 8 source with one tap p at (j, r), all else 0, and one destination pixel mapped to
+// (1.3f, 1.3f): the window starts at column and row 0 (both kernels) and the fraction is 0.3f on
+// both axes (1.3f - 1 is exact), so the pixel is (p w_j) w_r, each product rounded in the mode,
+// for the nodes j across and r down. p = 1 gives the weights themselves; p = 0.1f inexact
+// products, which tell a product of the negated first Catmull-Rom weight from the negation of a
+// product. The 32f cubic's last weight at 0.3f upward was -0.045499995 before (the compiler had
+// formed (1/6) u^3 as the negated product (-1/6) u^3 of the first node and subtracted it);
+// written, -0.045499992.
+TEST_F(DirectedRounding, Remap32fCubicWeightsFollowTheWrittenOrderInEveryMode) {
+    const int w = 10, h = 8;
+    const float pos = 1.3f, frac = pos - 1.0f;
+    struct Kernel {
+        const char* name;
+        int code;
+        float (*weight)(const Ops&, float, int);
+    };
+    const Kernel kernels[] = {{"cubic", InterpCubic, cubic_weight}, {"Catmull-Rom", InterpCatmullRom, catmull_rom_weight}};
+    for (const Kernel& k : kernels)
+        for (const Mode& m : kModes)
+            for (const float p : {1.0f, 0.1f})
+                for (int r = 0; r < 4; ++r)
+                    for (int j = 0; j < 4; ++j) {
+                        std::vector<float> src(size_t(w) * h, 0.0f);
+                        src[size_t(r) * w + j] = p;
+                        float dst = -7.0f;
+                        StatusCode st;
+                        {
+                            RoundingMode rm(m.fe);
+                            st = zotiRemap_32f_C1R(src.data(), {w, h}, w * 4, {0, 0, w, h}, &pos, 4, &pos, 4, &dst, 4,
+                                                   {1, 1}, k.code);
+                        }
+                        ASSERT_EQ(st, StatusOk) << k.name << " " << m.name;
+                        const Ops o{m.fe};
+                        const float want = o.mul(o.mul(p, k.weight(o, frac, j)), k.weight(o, frac, r));
+                        EXPECT_EQ(bits(dst), bits(want)) << k.name << " " << m.name << " p=" << p << " nodes " << j
+                                                         << ", " << r << ": " << dst << " want " << want;
+                    }
+}
 
 // --- The Lanczos table ---------------------------------------------------------------------------
 
