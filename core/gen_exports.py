@@ -351,11 +351,18 @@ def substitute(text, rec, columns, args=None):
 # geometry, volume and transform entries add Spec (a null specification, -8), Interpolation (-22),
 # Algorithm (-228), Divisor (a divisor of 0, -51), Factor (a resize factor not above 0, -23),
 # Planes (a null plane pointer in a plane array, -8), Order (a transform order the form refuses,
-# -15) and Empty (a size of zero width or height, warning 1).
+# -15) and Empty (a size of zero width or height, warning 1). The warps add Direction (-231), Roi
+# (a source region empty or starting outside its image, -57), Smoothing (edge smoothing refused
+# with the border, -9999), WarpKind (a transform kind, -233), Narrow (a source one pixel wide or
+# high, -6), Column (a source column of 2^30 bytes or more, -6), Offset (-11), StepElements (a
+# step not a whole number of elements, -14), Negative (a negative width or height, -6) and
+# EmptyTile (a zero width or height while none is negative, warning 1).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
-          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty")
+          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
+          "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
+          "Negative", "EmptyTile")
 
 
 def checks_of(rec, row):

@@ -4,10 +4,11 @@ from zot_families_table import *  # noqa: F401,F403
 GROUPS = []
 
 
-def nearest_linear_inits(kind, args, call, unit):
+def nearest_linear_inits(kind, args, call, unit, checks):
     """The nearest and linear initialisers of a warp specification (kind Affine, Quad or
     Perspective); call names the method with %s."""
-    return [untyped(row("zotiWarp%s%sInit" % (kind, m), "", args, call % m + "($args)", unit))
+    return [untyped(row("zotiWarp%s%sInit" % (kind, m), "", args, call % m + "($args)", unit,
+                        checks=checks))
             for m in ("Nearest", "Linear")]
 
 
@@ -81,15 +82,20 @@ GROUPS += [
           untyped(row("zotiWarpBilinearGetBufferSize", "",
                       "ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi, WarpDirection direction, "
                       "const double coeffs[2][4], InterpolationCode interpolation, int* pBufferSize",
-                      "zot::geom::warp_bilinear_buffer_size($args)", BSIZE)),
+                      "zot::geom::warp_bilinear_buffer_size<$CHECKS>($args)", BSIZE,
+                      checks="Pointers Size Direction")),
           untyped(row("zotiWarpBilinearQuadGetBufferSize", "",
                       "ImageSize srcSize, ImageRect srcRoi, const double srcQuad[4][2], ImageRect dstRoi, "
                       "const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize",
-                      "zot::geom::warp_bilinear_quad_buffer_size($args)", BSIZE))),
+                      "zot::geom::warp_bilinear_quad_buffer_size<$CHECKS>($args)", BSIZE,
+                      checks="Pointers Size Interpolation Values"))),
 ]
 
 # The inverse bilinear warp: destination pixel to source position.
 BACK = "geometry/bilinear/affine.h"
+# The bilinear warps' dispatchers: the coefficient pointer; the coefficients then choose the affine
+# path (steps first) or the bilinear one (pointers, sizes, then steps), which make the rest.
+BILINEAR_CHECKS = "Pointers"
 
 GROUPS += [
     group("warp.h",
@@ -107,13 +113,18 @@ GROUPS += [
           row("zotiWarpBilinearBack", "C1R C3R C4R",
               "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, $T* pDst, int dstStep, "
               "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
-              "zot::bilinear::warp_bilinear_back_entry<$T, $CH>($args)", BACK)),
+              "zot::bilinear::warp_bilinear_back_entry<$T, $CH, $CHECKS>($args)", BACK,
+              checks=BILINEAR_CHECKS)),
 ]
 
 # The perspective warp: specification size, initialisers and the tile executors.
 PERSP = "geometry/perspective/warp.h"
 PERSP_TILE = ("const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, ImagePoint dstRoiOffset, "
               "$Z dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
+# The initialisers' checks, the cubic's with its init buffer; the executors': an empty tile after a
+# negative size, the record's type, interpolation, kind and channels (Values) before the steps.
+PERSP_INIT_CHECKS = "Border Pointers Size Roi DataType Direction BorderValue Channels Smoothing%s Narrow Values"
+PERSP_EXEC_CHECKS = "Pointers Negative Empty Values StepElements Offset"
 PERSP_INIT = ("ImageSize srcSize, ImageRect srcRoi, ImageSize dstSize, DataTypeCode dataType, "
               "const double coeffs[3][3], WarpDirection direction, int numChannels")
 
@@ -138,20 +149,26 @@ GROUPS += [
                       "ImageSize dstSize, DataTypeCode dataType, const double coeffs[3][3], "
                       "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
                       "int* pSpecSize, int* pInitBufSize",
-                      "zot::persp::get_size_entry($args)", PERSP)),
+                      "zot::persp::get_size_entry<$CHECKS>($args)", PERSP,
+                      checks="Border Pointers Size Roi DataType Interpolation Direction Narrow Values")),
           *nearest_linear_inits("Perspective", PERSP_INIT + ", BorderType borderType, "
                                 "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
-                                "zot::persp::init_entry<zot::persp::Who::%s>", PERSP),
+                                "zot::persp::init_entry<zot::persp::Who::%s, $CHECKS>", PERSP,
+                                PERSP_INIT_CHECKS % ""),
           untyped(row("zotiWarpPerspectiveCubicInit", "", PERSP_INIT + ", zot64f valueB, "
                       "zot64f valueC, BorderType borderType, const zot64f* pBorderValue, "
                       "int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
-                      "zot::persp::cubic_init_entry($args)", PERSP)),
+                      "zot::persp::cubic_init_entry<$CHECKS>($args)", PERSP,
+                      checks=PERSP_INIT_CHECKS % " Buffer")),
           row("zotiWarpPerspectiveNearest", "C1R C3R C4R", PERSP_TILE,
-              "zot::persp::exec<1, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f"),
+              "zot::persp::exec<1, $T, $CH, $CHECKS>($args)", PERSP, types="8u 16u 16s 32f",
+              checks=PERSP_EXEC_CHECKS),
           row("zotiWarpPerspectiveLinear", "C1R C3R C4R", PERSP_TILE,
-              "zot::persp::exec<2, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f"),
+              "zot::persp::exec<2, $T, $CH, $CHECKS>($args)", PERSP, types="8u 16u 16s 32f",
+              checks=PERSP_EXEC_CHECKS),
           row("zotiWarpPerspectiveCubic", "C1R C3R C4R", PERSP_TILE,
-              "zot::persp::exec<6, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f")),
+              "zot::persp::exec<6, $T, $CH, $CHECKS>($args)", PERSP, types="8u 16u 16s 32f",
+              checks=PERSP_EXEC_CHECKS)),
 ]
 
 # The affine warps and the warp specification shared with the quadrangle and perspective warps.
@@ -166,6 +183,13 @@ QUAD_INIT = ("ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, 
 AFFINE_INIT = ("ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], "
                "WarpDirection direction, int numChannels, BorderType borderType, "
                "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec")
+# The initialisers' checks (the cubic's with its init buffer between the smoothing and the source
+# one pixel wide or high); the quadrangle's: Mode the border word past the data type (transparent
+# or every side in memory), Values the quadrangles; the executors': an empty tile, the record's
+# type, interpolation, kind and channels (Values) before a negative size.
+AFFINE_INIT_CHECKS = "Border Pointers Size DataType Direction Values BorderValue Channels Smoothing%s Narrow"
+QUAD_INIT_CHECKS = "Border Pointers Size DataType Mode Channels Smoothing WarpKind Column%s Narrow Values"
+AFFINE_EXEC_CHECKS = "Pointers EmptyTile Values Size StepElements Offset"
 AFFINE_TILE = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImagePoint dstRoiOffset, "
                "ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
 
@@ -183,9 +207,11 @@ GROUPS += [
           "beyond 31 bits -232; 48 when the tile exceeds the destination.",
           untyped(row("zotiGetAffineSrcRoi", "", "ImageSize srcSize, const double coeffs[2][3], "
                       "WarpDirection direction, ImageRect dstRoi, ImageRect* pSrcRoi",
-                      "zot::affine::src_roi($args)", AFFINE_Q)),
+                      "zot::affine::src_roi<$CHECKS>($args)", AFFINE_Q,
+                      checks="Pointers Offset Size Direction Values")),
           untyped(row("zotiWarpGetBufferSize", "", "const WarpSpec* pSpec, ImageSize dstRoiSize, "
-                      "int* pBufSize", "zot::affine::buffer_size($args)", AFFINE_Q))),
+                      "int* pBufSize", "zot::affine::buffer_size<$CHECKS>($args)", AFFINE_Q,
+                      checks="Pointers Negative Empty Values"))),
     group("warp.h",
           "Affine warp executors: destination pixel (x, y) of the tile samples the source at "
           "(c00 x + c01 y + c02, c10 x + c11 y + c12), the specification's destination-to-source "
@@ -200,9 +226,11 @@ GROUPS += [
           "the tile is clipped (48); the specification's stored status (30); its border word "
           "(-225).",
           row("zotiWarpAffineNearest", "C1R C3R C4R", AFFINE_TILE,
-              "zot::affine::warp<$T, $CH, zot::affine::Interp::Nearest>($args)", AFFINE_X),
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Nearest, $CHECKS>($args)", AFFINE_X,
+              checks=AFFINE_EXEC_CHECKS),
           row("zotiWarpAffineLinear", "C1R C3R C4R", AFFINE_TILE,
-              "zot::affine::warp<$T, $CH, zot::affine::Interp::Linear>($args)", AFFINE_X)),
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Linear, $CHECKS>($args)", AFFINE_X,
+              checks=AFFINE_EXEC_CHECKS)),
     group("warp.h",
           "Affine warp specification: coefficients c00 c01 c02 c10 c11 c12 map source to "
           "destination (direction 0) or destination to source (1); the record keeps the "
@@ -221,8 +249,11 @@ GROUPS += [
           untyped(row("zotiWarpAffineGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
                       "DataTypeCode dataType, const double coeffs[2][3], "
                       "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
-                      "int* pSpecSize, int* pInitBufSize", "zot::affine::get_size($args)", AFFINE_I)),
-          *nearest_linear_inits("Affine", AFFINE_INIT, "zot::affine::init<zot::warp::k%s>", AFFINE_I)),
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::get_size<$CHECKS>($args)",
+                      AFFINE_I, checks="Border Pointers Size DataType Interpolation Direction Values "
+                      "Narrow Column")),
+          *nearest_linear_inits("Affine", AFFINE_INIT, "zot::affine::init<zot::warp::k%s, $CHECKS>",
+                                AFFINE_I, AFFINE_INIT_CHECKS % "")),
     group("warp.h",
           "Quadrangle warp specification: the map that takes the source quadrangle onto the "
           "destination quadrangle, affine (kind 0, from corners 0 to 2; a fourth destination "
@@ -238,14 +269,17 @@ GROUPS += [
           untyped(row("zotiWarpQuadGetSize", "", "ImageSize srcSize, const double srcQuad[4][2], "
                       "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
                       "DataTypeCode dataType, InterpolationCode interpolation, BorderType borderType, "
-                      "int* pSpecSize, int* pInitBufSize", "zot::affine::quad_get_size($args)", AFFINE_QI)),
-          *nearest_linear_inits("Quad", QUAD_INIT, "zot::affine::quad_init<zot::warp::k%s>", AFFINE_QI),
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::quad_get_size<$CHECKS>($args)",
+                      AFFINE_QI, checks="Border Pointers Size DataType WarpKind Interpolation Mode "
+                      "Column Narrow Values")),
+          *nearest_linear_inits("Quad", QUAD_INIT, "zot::affine::quad_init<zot::warp::k%s, $CHECKS>",
+                                AFFINE_QI, QUAD_INIT_CHECKS % ""),
           untyped(row("zotiWarpQuadCubicInit", "", "ImageSize srcSize, const double srcQuad[4][2], "
                       "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
                       "DataTypeCode dataType, int numChannels, double valueB, double valueC, "
                       "BorderType borderType, const double* pBorderValue, int smoothEdge, "
-                      "WarpSpec* pSpec, zot8u* pInitBuf", "zot::affine::quad_init_cubic($args)",
-                      AFFINE_QI))),
+                      "WarpSpec* pSpec, zot8u* pInitBuf", "zot::affine::quad_init_cubic<$CHECKS>($args)",
+                      AFFINE_QI, checks=QUAD_INIT_CHECKS % " Buffer"))),
 ]
 
 # The cubic affine warps.
@@ -260,7 +294,8 @@ GROUPS += [
           "replicate clamps each tap, transparent writes the pixels mapping into the source only. "
           "Checks as the nearest and linear executors.",
           row("zotiWarpAffineCubic", "C1R C3R C4R", AFFINE_TILE,
-              "zot::affine::warp<$T, $CH, zot::affine::Interp::Cubic>($args)", AFFINE_X)),
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Cubic, $CHECKS>($args)", AFFINE_X,
+              checks=AFFINE_EXEC_CHECKS)),
     group("warp.h",
           "Cubic affine warp specification: as the nearest and linear initialisers, with the "
           "cubic's parameters B and C and an init buffer (-8 when null, after the smoothing "
@@ -269,7 +304,8 @@ GROUPS += [
                       "DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, "
                       "int numChannels, double valueB, double valueC, BorderType borderType, "
                       "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
-                      "zot::affine::init_cubic($args)", AFFINE_I))),
+                      "zot::affine::init_cubic<$CHECKS>($args)", AFFINE_I,
+                      checks=AFFINE_INIT_CHECKS % " Buffer"))),
 ]
 
 # The forward bilinear warp: source position to destination position.
@@ -293,7 +329,8 @@ GROUPS += [
           row("zotiWarpBilinear", "C1R C3R C4R",
               "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, $T* pDst, int dstStep, "
               "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
-              "zot::bilinear::warp_bilinear_entry<$T, $CH>($args)", FWD)),
+              "zot::bilinear::warp_bilinear_entry<$T, $CH, $CHECKS>($args)", FWD,
+              checks=BILINEAR_CHECKS)),
 ]
 
 # The quadrangle bilinear warp: a source quadrangle onto a destination quadrangle.
@@ -324,5 +361,6 @@ GROUPS += [
               "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const double srcQuad[4][2], "
               "$T* pDst, int dstStep, ImageRect dstRoi, const double dstQuad[4][2], "
               "InterpolationCode interpolation, zot8u* pBuffer",
-              "zot::bilinear::warp_bilinear_quad<$T, $CH>($args)", QUAD)),
+              "zot::bilinear::warp_bilinear_quad<$T, $CH, $CHECKS>($args)", QUAD,
+              checks="Pointers Size Steps Interpolation Values")),
 ]

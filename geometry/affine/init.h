@@ -21,6 +21,7 @@
 #include "geometry/affine/transform.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/spec.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 
 namespace zot::affine {
@@ -95,19 +96,46 @@ inline bool both_maps(const f64* c, s32 direction, f64* fwd, f64* bwd) {
     return inverse(c, fwd);
 }
 
+// The argument checks of the size query and the initialisers (the family table's checks column
+// gives each its order): the border word, the pointers, the sizes, the data type, the size
+// query's interpolation, the direction, degenerate coefficients (Values), the values of a constant
+// border, the channels, smoothing with a replicate or constant border, the cubic's init buffer, a
+// source one pixel wide or high, the size query's source column of 2^30 bytes or more.
+inline engine::CheckArgsMany warp_args(ImageSize src, ImageSize dst, s32 dataType, s32 direction, s32 word) {
+    engine::CheckArgsMany a;
+    a.border = warp::border_word_ok(word);
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.data_type = data_type_ok(dataType);
+    a.direction = direction == 0 || direction == 1;
+    a.narrow = src.width != 1 && src.height != 1;
+    a.column = s64(src.height) * warp::element_size(dataType) < (s64(1) << 30);
+    return a;
+}
+
+inline engine::CheckArgsMany init_args(ImageSize src, ImageSize dst, s32 dataType, s32 direction,
+                                       s32 numChannels, s32 word, const f64* pBorderValue, s32 smoothEdge) {
+    engine::CheckArgsMany a = warp_args(src, dst, dataType, direction, word);
+    const s32 kind = warp::border_kind(word);
+    a.builds = kind == warp::kConstant;
+    a.values = pBorderValue;
+    a.channels = numChannels == 1 || numChannels == 3 || numChannels == 4;
+    a.smoothing = smoothEdge == 0 || (kind != warp::kReplicate && kind != warp::kConstant);
+    return a;
+}
+
+// The coefficients' check (Values), made once the pointer is known to be there.
+inline auto coeffs_check(const f64 (*coeffs)[3]) {
+    return [coeffs] { return degenerate(coeffs[0]) ? StatusDegenerateCoeffs : StatusOk; };
+}
+
+template <class Chk>
 inline StatusCode get_size(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[3],
                            s32 interp, s32 direction, s32 word, int* pSpecSize, int* pInitBufSize) {
-    if (!warp::border_word_ok(word)) return StatusBadBorder;
-    if (!pSpecSize || !pInitBufSize || !coeffs) return StatusNullPointer;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!data_type_ok(dataType)) return StatusBadDataType;
-    if (interp != warp::kNearest && interp != warp::kLinear && interp != warp::kCubic)
-        return StatusBadInterpolation;
-    if (direction != 0 && direction != 1) return StatusBadDirection;
+    engine::CheckArgsMany a = warp_args(src, dst, dataType, direction, word);
+    a.pointers = {pSpecSize, pInitBufSize, coeffs};
+    a.interpolation = interp == warp::kNearest || interp == warp::kLinear || interp == warp::kCubic;
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_check(coeffs))) return st;
     const f64* c = coeffs[0];
-    if (degenerate(c)) return StatusDegenerateCoeffs;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    if (s64(src.height) * warp::element_size(dataType) >= (s64(1) << 30)) return StatusBadSize;
     s64 base = warp::kSpecBytes;
     const int shifted = rotate_transform(c, direction, {0, 0}, {src.width - 1, src.height - 1}, {0, 0},
                                          {dst.width - 1, dst.height - 1}, nullptr, word);
@@ -143,27 +171,6 @@ inline StatusCode get_size(ImageSize src, ImageSize dst, s32 dataType, const f64
     *pSpecSize = static_cast<int>(size);
     *pInitBufSize = 64;
     return status;
-}
-
-// The checks shared by the initialisers, in their order (the cubic's init-buffer check between
-// the smooth-edge and the source-size checks).
-inline StatusCode init_checks(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[3],
-                              s32 direction, s32 numChannels, s32 word, const f64* pBorderValue,
-                              s32 smoothEdge, const WarpSpec* pSpec, bool needBuf, const void* buf) {
-    if (!warp::border_word_ok(word)) return StatusBadBorder;
-    if (!pSpec || !coeffs) return StatusNullPointer;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!data_type_ok(dataType)) return StatusBadDataType;
-    if (direction != 0 && direction != 1) return StatusBadDirection;
-    if (degenerate(coeffs[0])) return StatusDegenerateCoeffs;
-    const s32 kind = warp::border_kind(word);
-    if (kind == warp::kConstant && !pBorderValue) return StatusNullPointer;
-    if (numChannels != 1 && numChannels != 3 && numChannels != 4) return StatusBadChannelCount;
-    if (smoothEdge != 0 && (kind == warp::kReplicate || kind == warp::kConstant))
-        return StatusUnsupportedMode;
-    if (needBuf && !buf) return StatusNullPointer;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    return StatusOk;
 }
 
 // Builds the record. `B`, `C`: the cubic's parameters (0 for nearest and linear).
@@ -241,24 +248,26 @@ inline StatusCode build(ImageSize src, ImageSize dst, s32 dataType, const f64* c
     return s->storedStatus;
 }
 
-template <s32 Interp>
+template <s32 Interp, class Chk>
 StatusCode init(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[3], s32 direction,
                 s32 numChannels, s32 word, const f64* pBorderValue, s32 smoothEdge, WarpSpec* pSpec) {
-    if (StatusCode st = init_checks(src, dst, dataType, coeffs, direction, numChannels, word,
-                                    pBorderValue, smoothEdge, pSpec, false, nullptr))
-        return st;
+    engine::CheckArgsMany a = init_args(src, dst, dataType, direction, numChannels, word, pBorderValue, smoothEdge);
+    a.pointers = {pSpec, coeffs};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_check(coeffs))) return st;
     return build(src, dst, dataType, coeffs[0], Interp, direction, numChannels, word, pBorderValue,
                  smoothEdge, 0.0, 0.0, pSpec);
 }
 
 // The cubic initialiser: the checks of the others with the init buffer's; the whole-pixel shift
 // shortcut only when B is 0.
+template <class Chk>
 inline StatusCode init_cubic(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[3],
                              s32 direction, s32 numChannels, f64 B, f64 C, s32 word,
                              const f64* pBorderValue, s32 smoothEdge, WarpSpec* pSpec, u8* pInitBuf) {
-    if (StatusCode st = init_checks(src, dst, dataType, coeffs, direction, numChannels, word,
-                                    pBorderValue, smoothEdge, pSpec, true, pInitBuf))
-        return st;
+    engine::CheckArgsMany a = init_args(src, dst, dataType, direction, numChannels, word, pBorderValue, smoothEdge);
+    a.pointers = {pSpec, coeffs};
+    a.buffer = {pInitBuf};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_check(coeffs))) return st;
     return build(src, dst, dataType, coeffs[0], warp::kCubic, direction, numChannels, word, pBorderValue,
                  smoothEdge, B, C, pSpec);
 }

@@ -158,25 +158,47 @@ inline void quad_geometry(ImageSize src, const f64 (*sq)[2], ImageSize dst, cons
     }
 }
 
+// The argument checks of the size query and the initialisers (the family table's checks column
+// gives each its order): the border word (no replicate), the pointers, the sizes, the data type
+// (no 64f with kind 1), the kind, the size query's interpolation, the border word past them
+// (Mode: transparent, or every side in memory), the channels, smoothing with a constant border, a
+// source column of 2^30 bytes or more, the cubic's init buffer, a source one pixel wide or high,
+// and a degenerate or crossed quadrangle (Values, the source's first).
+inline engine::CheckArgsMany quad_args(ImageSize src, ImageSize dst, s32 kind, s32 dataType, s32 word) {
+    engine::CheckArgsMany a;
+    a.border = quad_word_ok(word);
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.data_type = data_type_ok(dataType) && !(kind == warp::kPerspective && dataType == warp::k64f);
+    a.warp_kind = kind == warp::kAffine || kind == warp::kPerspective;
+    a.column = s64(src.height) * warp::element_size(dataType) < (s64(1) << 30);
+    a.narrow = src.width != 1 && src.height != 1;
+    return a;
+}
+
+inline auto quad_word_check(s32 word) {
+    return [word] {
+        return word != warp::kTransparent && warp::mem_flags(word) != warp::kMemAll ? StatusBadBorder : StatusOk;
+    };
+}
+
+inline auto quads_check(const f64 (*sq)[2], const f64 (*dq)[2]) {
+    return [sq, dq] {
+        f64 sqf[8], dqf[8];
+        std::memcpy(sqf, sq, sizeof sqf);
+        std::memcpy(dqf, dq, sizeof dqf);
+        const s32 cs = warp::CheckQuad(sqf), cd = warp::CheckQuad(dqf);
+        return cs == -5 || cs == -4 || cd == -5 || cd == -4 ? StatusDegenerateQuad : StatusOk;
+    };
+}
+
+template <class Chk>
 inline StatusCode quad_get_size(ImageSize src, const f64 (*sq)[2], ImageSize dst, const f64 (*dq)[2],
                                 s32 kind, s32 dataType, s32 interp, s32 word, int* pSpecSize,
                                 int* pInitBufSize) {
-    if (!quad_word_ok(word)) return StatusBadBorder;
-    if (!pSpecSize || !pInitBufSize || !sq || !dq) return StatusNullPointer;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!data_type_ok(dataType)) return StatusBadDataType;
-    if (kind == warp::kPerspective && dataType == warp::k64f) return StatusBadDataType;
-    if (kind != warp::kAffine && kind != warp::kPerspective) return StatusBadTransformKind;
-    if (interp != warp::kNearest && interp != warp::kLinear && interp != warp::kCubic)
-        return StatusBadInterpolation;
-    if (word != warp::kTransparent && warp::mem_flags(word) != warp::kMemAll) return StatusBadBorder;
-    if (s64(src.height) * warp::element_size(dataType) >= (s64(1) << 30)) return StatusBadSize;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    f64 sqf[8], dqf[8];
-    std::memcpy(sqf, sq, sizeof sqf);
-    std::memcpy(dqf, dq, sizeof dqf);
-    const s32 cs = warp::CheckQuad(sqf), cd = warp::CheckQuad(dqf);
-    if (cs == -5 || cs == -4 || cd == -5 || cd == -4) return StatusDegenerateQuad;
+    engine::CheckArgsMany a = quad_args(src, dst, kind, dataType, word);
+    a.pointers = {pSpecSize, pInitBufSize, sq, dq};
+    a.interpolation = interp == warp::kNearest || interp == warp::kLinear || interp == warp::kCubic;
+    if (StatusCode st = Chk::run(a, quad_word_check(word), quads_check(sq, dq))) return st;
     QuadGeometry g;
     quad_geometry(src, sq, dst, dq, kind, interp, word, false, nullptr, &g);
     const auto extra = [](const Range& r) { return r.empty() ? s64(0) : 8 * (s64(r.last) - r.first); };
@@ -188,27 +210,23 @@ inline StatusCode quad_get_size(ImageSize src, const f64 (*sq)[2], ImageSize dst
     return g.status;
 }
 
+// The initialisers' checks, the cubic's with its init buffer.
+template <class Chk>
+inline StatusCode quad_init_checks(ImageSize src, const f64 (*sq)[2], ImageSize dst, const f64 (*dq)[2],
+                                   s32 kind, s32 dataType, s32 numChannels, s32 word, s32 smoothEdge,
+                                   engine::Few<const void*> initBuf, const WarpSpec* s) {
+    engine::CheckArgsMany a = quad_args(src, dst, kind, dataType, word);
+    a.pointers = {sq, dq, s};
+    a.buffer = initBuf;
+    a.channels = numChannels == 1 || numChannels == 3 || numChannels == 4;
+    a.smoothing = smoothEdge == 0 || warp::border_kind(word) != warp::kConstant;
+    return Chk::run(a, quad_word_check(word), quads_check(sq, dq));
+}
+
+// Builds the record of arguments that passed the checks.
 inline StatusCode quad_build(ImageSize src, const f64 (*sq)[2], ImageSize dst, const f64 (*dq)[2],
                              s32 kind, s32 dataType, s32 numChannels, s32 word, s32 smoothEdge,
-                             s32 interp, f64 Bc, f64 Cc, bool needBuf, const void* pInitBuf,
-                             WarpSpec* s) {
-    if (!quad_word_ok(word)) return StatusBadBorder;
-    if (!sq || !dq || !s) return StatusNullPointer;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!data_type_ok(dataType) || (dataType == warp::k64f && kind == warp::kPerspective))
-        return StatusBadDataType;
-    if (word != warp::kTransparent && warp::mem_flags(word) != warp::kMemAll) return StatusBadBorder;
-    if (numChannels != 1 && numChannels != 3 && numChannels != 4) return StatusBadChannelCount;
-    if (smoothEdge != 0 && warp::border_kind(word) == warp::kConstant) return StatusUnsupportedMode;
-    if (kind != warp::kAffine && kind != warp::kPerspective) return StatusBadTransformKind;
-    if (s64(src.height) * warp::element_size(dataType) >= (s64(1) << 30)) return StatusBadSize;
-    if (needBuf && !pInitBuf) return StatusNullPointer;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    f64 sqf[8], dqf[8];
-    std::memcpy(sqf, sq, sizeof sqf);
-    std::memcpy(dqf, dq, sizeof dqf);
-    const s32 cs = warp::CheckQuad(sqf), cd = warp::CheckQuad(dqf);
-    if (cs == -5 || cs == -4 || cd == -5 || cd == -4) return StatusDegenerateQuad;
+                             s32 interp, f64 Bc, f64 Cc, WarpSpec* s) {
     warp::zero_spec(s);
     auto* table = reinterpret_cast<warp::RowSpan*>(warp::trailing(s));
     QuadGeometry g;
@@ -254,20 +272,25 @@ inline StatusCode quad_build(ImageSize src, const f64 (*sq)[2], ImageSize dst, c
     return g.status;
 }
 
-template <s32 Interp>
+template <s32 Interp, class Chk>
 StatusCode quad_init(ImageSize src, const f64 (*sq)[2], ImageSize dst, const f64 (*dq)[2], s32 kind,
                      s32 dataType, s32 numChannels, s32 word, const f64* /*pBorderValue*/, s32 smoothEdge,
                      WarpSpec* pSpec) {
-    return quad_build(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge, Interp, 0.0, 0.0,
-                      false, nullptr, pSpec);
+    if (StatusCode st = quad_init_checks<Chk>(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge,
+                                              {}, pSpec))
+        return st;
+    return quad_build(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge, Interp, 0.0, 0.0, pSpec);
 }
 
+template <class Chk>
 inline StatusCode quad_init_cubic(ImageSize src, const f64 (*sq)[2], ImageSize dst, const f64 (*dq)[2],
                                   s32 kind, s32 dataType, s32 numChannels, f64 B, f64 C, s32 word,
                                   const f64* /*pBorderValue*/, s32 smoothEdge, WarpSpec* pSpec,
                                   u8* pInitBuf) {
-    return quad_build(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge, warp::kCubic, B, C,
-                      true, pInitBuf, pSpec);
+    if (StatusCode st = quad_init_checks<Chk>(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge,
+                                              {pInitBuf}, pSpec))
+        return st;
+    return quad_build(src, sq, dst, dq, kind, dataType, numChannels, word, smoothEdge, warp::kCubic, B, C, pSpec);
 }
 
 }  // namespace zot::affine

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "geometry/warp/spec.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 
@@ -108,20 +109,27 @@ inline int check_resize_call(s32 dataType, const f64* c, s32 interpolation) {
 // The source rectangle under a destination tile: the bounding box of the tile's corner pixels
 // mapped to the source, widened by 1e-7 and rounded outwards, clipped to the source and never
 // smaller than the footprint of one destination pixel.
+// Its argument checks: the pointers, a negative offset of the tile (Offset), its size, the
+// direction, and a transform without an inverse, |det| below epsilon (Values).
+template <class Chk>
 inline StatusCode src_roi(ImageSize srcSize, const f64 (*coeffs)[3], s32 direction, ImageRect dstRoi,
                           ImageRect* pSrcRoi) {
-    if (!pSrcRoi || !coeffs) return StatusNullPointer;
-    if (dstRoi.x < 0 || dstRoi.y < 0) return StatusOutOfRange;
-    if (dstRoi.width < 1 || dstRoi.height < 1) return StatusBadSize;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrcRoi, coeffs};
+    a.origin = {dstRoi.x, dstRoi.y};
+    a.sizes = {dstRoi.width, dstRoi.height};
+    a.direction = direction == 0 || direction == 1;
+    const auto invertible = [coeffs] {
+        const f64* c = coeffs[0];
+        return std::fabs(c[0] * c[4] - c[1] * c[3]) < kEps ? StatusDegenerateCoeffs : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, invertible)) return st;
     const f64* c = coeffs[0];
     f64 m[6];
     if (direction == 0) {
-        if (!inverse(c, m)) return StatusDegenerateCoeffs;
-    } else if (direction == 1) {
-        if (std::fabs(c[0] * c[4] - c[1] * c[3]) < kEps) return StatusDegenerateCoeffs;
-        for (int i = 0; i < 6; ++i) m[i] = c[i];
+        inverse(c, m);
     } else {
-        return StatusBadDirection;
+        for (int i = 0; i < 6; ++i) m[i] = c[i];
     }
     const s64 x = dstRoi.x, y = dstRoi.y;
     f64 q[8], box[4];
@@ -168,11 +176,15 @@ inline StatusCode src_roi(ImageSize srcSize, const f64 (*coeffs)[3], s32 directi
 // record (whose general drivers use none); for a perspective record 512 ceil(m / 4) + 192 bytes,
 // m the smaller of the tile and destination widths. 48 when the tile is larger than the
 // destination. A size beyond 31 bits is refused with -232 (nothing written but the first 64).
+// Its argument checks: the pointers, a negative size, an empty tile, a record the initialisers did
+// not build (Values); a record of another transform kind is refused after the first write.
+template <class Chk>
 inline StatusCode buffer_size(const WarpSpec* pSpec, ImageSize tile, int* pBufSize) {
-    if (!pSpec || !pBufSize) return StatusNullPointer;
-    if (tile.width < 0 || tile.height < 0) return StatusBadSize;
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
-    if (!warp::stamped(pSpec)) return StatusSpecMismatch;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pBufSize};
+    a.sizes = {tile.width, tile.height};
+    const auto built = [pSpec] { return warp::stamped(pSpec) ? StatusOk : StatusSpecMismatch; };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     *pBufSize = 64;
     if (pSpec->transformKind == warp::kPerspective) {
         const s64 m = std::min<s64>(pSpec->dstSize.width, tile.width);

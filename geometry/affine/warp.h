@@ -10,6 +10,7 @@
 #include "geometry/affine/affine_kernels.h"
 #include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
+#include "image/engine/entry_frames.h"
 #include "vector/rows/copyset.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
@@ -190,21 +191,12 @@ inline T border_of(f64 v) {
     else return sat_round<T>(v);
 }
 
+// A tile of arguments that passed the checks: clipped to the destination (48), then the record's
+// stored status and its border word.
 template <class T, int N, Kernel I>
-StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off, ImageSize size,
-                const WarpSpec* s, u8* pBuffer) {
+StatusCode warp_tile(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off, ImageSize size,
+                     const WarpSpec* s, u8* pBuffer) {
     StatusCode pending = StatusOk;
-    if (!pSrc || !pDst || !s || !pBuffer) return StatusNullPointer;
-    if ((size.width == 0 && size.height >= 0) || (size.width > 0 && size.height == 0))
-        return StatusNothingDone;
-    constexpr s32 interp = I == Kernel::Nearest ? warp::kNearest : I == Kernel::Linear ? warp::kLinear : warp::kCubic;
-    if (!warp::stamped(s) || s->dataType != data_type_of<T>() || s->interpolation != interp ||
-        s->transformKind != warp::kAffine || s->numChannels != N)
-        return StatusSpecMismatch;
-    if (size.width <= 0 || size.height <= 0) return StatusBadSize;
-    if (srcStep % s32(sizeof(T)) != 0 || dstStep % s32(sizeof(T)) != 0) return StatusBadStep;
-    if (off.x < 0 || off.y < 0 || off.x >= s->dstSize.width || off.y >= s->dstSize.height)
-        return StatusOutOfRange;
     if (size.width > s->dstSize.width - off.x) size.width = s->dstSize.width - off.x, pending = StatusDstRoiClipped;
     if (size.height > s->dstSize.height - off.y) size.height = s->dstSize.height - off.y, pending = StatusDstRoiClipped;
     if (s->storedStatus != 0) return s->storedStatus;
@@ -217,6 +209,30 @@ StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off
                 reinterpret_cast<const u8*>(bv), int(Px<T, N>::bytes));
     const StatusCode st = tile_status(general<T, N, I>(pSrc, srcStep, pDst, dstStep, off, size, s, bv), filled);
     return st != StatusOk ? st : pending;
+}
+
+// The executor's argument checks (the family table's checks column gives their order): the
+// pointers, an empty tile, a record of another type, interpolation, kind or channel count
+// (Values), a negative size, a step that is not a whole number of elements, an offset outside the
+// destination.
+template <class T, int N, Kernel I, class Chk>
+StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off, ImageSize size,
+                const WarpSpec* s, u8* pBuffer) {
+    constexpr s32 interp = I == Kernel::Nearest ? warp::kNearest : I == Kernel::Linear ? warp::kLinear : warp::kCubic;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, s, pBuffer};
+    a.sizes = {size.width, size.height};
+    a.units = {{srcStep, s64(sizeof(T))}, {dstStep, s64(sizeof(T))}};
+    a.origin = off;
+    a.bound = s ? &s->dstSize : nullptr;
+    const auto matches = [s] {
+        return !warp::stamped(s) || s->dataType != data_type_of<T>() || s->interpolation != interp ||
+                       s->transformKind != warp::kAffine || s->numChannels != N
+                   ? StatusSpecMismatch
+                   : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, matches)) return st;
+    return warp_tile<T, N, I>(pSrc, srcStep, pDst, dstStep, off, size, s, pBuffer);
 }
 
 }  // namespace zot::affine

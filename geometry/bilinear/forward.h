@@ -370,14 +370,17 @@ inline StatusCode warp_bilinear_fwd(const T* pSrc, ImageSize srcSize, int srcSte
     return StatusOk;
 }
 
-// The forward entry: the coefficient pointer, then the affine path (steps tested first) when both
-// xy terms compare equal to 0, else the bilinear driver.
-template <class T, int CH, class C>
+// The forward entry: the coefficient pointer (the family table's checks), then the affine path
+// (steps tested first) when both xy terms compare equal to 0, else the bilinear driver. Which
+// checks follow and in what order depends on the coefficients, so each path keeps its own.
+template <class T, int CH, class Chk, class C>
 inline StatusCode warp_bilinear_entry(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, T* pDst,
                                       int dstStep, ImageRect dstRoi, const C* coeffs, int interpolation,
                                       u8* pBuffer) {
     const f64* c = geom::flat(coeffs);
-    if (!c) return StatusNullPointer;
+    engine::CheckArgsMany ca;
+    ca.pointers = {c};
+    if (StatusCode st = Chk::run(ca)) return st;
     if (c[0] == 0.0 && c[4] == 0.0) {
         if (srcStep < 1 || dstStep < 1) return StatusBadStep;
         const f64 a[6] = {c[1], c[2], c[3], c[5], c[6], c[7]};

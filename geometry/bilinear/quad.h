@@ -333,18 +333,12 @@ inline bool listed_rectangle(const f64* q) {
     return form_a(q) && q[2] > q[0] && q[7] > q[1] && geom::orientation(q) == 1;
 }
 
-// The driver over the type and layout code 8 type + layout (8u 0, 32f 1, 16u 2; C1 0, C3 1, C4 4).
+// The driver over the type and layout code 8 type + layout (8u 0, 32f 1, 16u 2; C1 0, C3 1, C4 4),
+// for arguments that passed the checks.
 inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
                                   const f64* sq, void* pDst, int dstStep, ImageRect dstRoi, const f64* dq,
                                   s32 code, int interpolation, u8* pBuffer) {
-    if (!pSrc || !pDst || !sq || !dq || !pBuffer) return StatusNullPointer;
-    if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
     int interp = interpolation & 0x7fffffff;
-    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
-    // A corner that is not a finite number makes no quadrangle.
-    if (geom::degenerate(sq) || !geom::finite_quad(sq) || geom::degenerate(dq) || !geom::finite_quad(dq))
-        return StatusDegenerateQuad;
     if (srcSize.width == 1 || srcSize.height == 1) {
         interp = 1;
     } else if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) {
@@ -431,15 +425,25 @@ inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcSt
     return StatusOk;
 }
 
-// The exported entries: the driver with the entry's type and layout code.
-template <class T, int CH, class Q>
+// The exported entries: the argument checks (pointers, sizes, steps, the interpolation with its
+// flags masked off, the quadrangles: a corner that is not a finite number makes none), then the
+// driver with the entry's type and layout code.
+template <class T, int CH, class Chk, class Q>
 inline StatusCode warp_bilinear_quad(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
                                      const Q* srcQuad, T* pDst, int dstStep, ImageRect dstRoi, const Q* dstQuad,
                                      int interpolation, u8* pBuffer) {
+    const f64* sq = geom::flat(srcQuad);
+    const f64* dq = geom::flat(dstQuad);
+    engine::CheckArgsMany a = geom::sizes_args(srcSize, srcRoi, dstRoi);
+    a.pointers = {pSrc, pDst, sq, dq, pBuffer};
+    a.steps = {srcStep, dstStep};
+    const int interp = interpolation & 0x7fffffff;
+    a.interpolation = interp == 1 || interp == 2 || interp == 4;
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, geom::quads_check(sq, dq))) return st;
     constexpr s32 type = std::is_same_v<T, u8> ? 0 : std::is_same_v<T, f32> ? 1 : 2;
     constexpr s32 code = 8 * type + (CH == 1 ? 0 : CH == 3 ? 1 : 4);
-    return warp_bilinear_q(pSrc, srcSize, srcStep, srcRoi, geom::flat(srcQuad), pDst, dstStep, dstRoi,
-                           geom::flat(dstQuad), code, interpolation, pBuffer);
+    return warp_bilinear_q(pSrc, srcSize, srcStep, srcRoi, sq, pDst, dstStep, dstRoi, dq, code, interpolation,
+                           pBuffer);
 }
 
 }  // namespace zot::bilinear

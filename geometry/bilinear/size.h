@@ -10,6 +10,7 @@
 
 #include "geometry/bilinear/transform.h"
 #include "geometry/warp/quad.h"
+#include "image/engine/entry_frames.h"
 #include "vector/elementary/elementary.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -55,14 +56,26 @@ inline s64 span_bytes(s32 first, s32 last) { return 64 + ((8 * (s64{last} - firs
 // The linear part (a00, a01; a10, a11) of an affine map is degenerate when its two products agree.
 inline bool degenerate_linear(f64 a00, f64 a01, f64 a10, f64 a11) { return products_agree(a00 * a11, a01 * a10); }
 
-template <class C>
+// The sizes of the warps' size checks: the source, then each region's size and origin.
+inline engine::CheckArgsMany sizes_args(ImageSize srcSize, const ImageRect& srcRoi, const ImageRect& dstRoi) {
+    engine::CheckArgsMany a;
+    a.sizes = {srcSize.width, srcSize.height, srcRoi.width, srcRoi.height, dstRoi.width, dstRoi.height};
+    a.offsets = {srcRoi.x, srcRoi.y, dstRoi.x, dstRoi.y};
+    return a;
+}
+
+// The argument checks the family table states: the pointers, the sizes, the direction. The
+// interpolation accepted depends on the coefficients (Catmull-Rom forward without xy terms) and
+// the order of the checks after it on the direction: they stay here.
+template <class Chk, class C>
 inline StatusCode warp_bilinear_buffer_size(ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi,
                                             int direction, const C* coeffs, int interpolation,
                                             int* pBufferSize) {
     const f64* c = flat(coeffs);
-    if (!pBufferSize || !c) return StatusNullPointer;
-    if (bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
-    if (direction != 0 && direction != 1) return StatusBadDirection;
+    engine::CheckArgsMany ca = sizes_args(srcSize, srcRoi, dstRoi);
+    ca.pointers = {pBufferSize, c};
+    ca.direction = direction == 0 || direction == 1;
+    if (StatusCode st = Chk::run(ca)) return st;
     const int interp = interpolation & 0x7fffffff;
     const bool affine = c[0] == 0.0 && c[4] == 0.0;
     const bool interp124 = interp == 1 || interp == 2 || interp == 4;
@@ -134,17 +147,27 @@ inline bool finite_quad(const f64* q) {
     return true;
 }
 
-template <class Q>
+// The quadrangles' check (Values): degenerate, not convex or not finite, the source's first.
+inline auto quads_check(const f64* sq, const f64* dq) {
+    return [sq, dq] {
+        return degenerate(sq) || !finite_quad(sq) || degenerate(dq) || !finite_quad(dq) ? StatusDegenerateQuad
+                                                                                        : StatusOk;
+    };
+}
+
+// The argument checks: the pointers, the sizes, the interpolation (flags masked off), the
+// quadrangles (Values).
+template <class Chk, class Q>
 inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect srcRoi, const Q* srcQuad,
                                                  ImageRect dstRoi, const Q* dstQuad, int interpolation,
                                                  int* pBufferSize) {
     const f64* sq = flat(srcQuad);
     const f64* dq = flat(dstQuad);
-    if (!pBufferSize || !sq || !dq) return StatusNullPointer;
-    if (bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    engine::CheckArgsMany a = sizes_args(srcSize, srcRoi, dstRoi);
+    a.pointers = {pBufferSize, sq, dq};
     const int interp = interpolation & 0x7fffffff;
-    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
-    if (degenerate(sq) || !finite_quad(sq) || degenerate(dq) || !finite_quad(dq)) return StatusDegenerateQuad;
+    a.interpolation = interp == 1 || interp == 2 || interp == 4;
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, quads_check(sq, dq))) return st;
     if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
     const ImageRect s = clip_src(srcSize, srcRoi);
     const s32 dstRight = last32(dstRoi.x, dstRoi.width), dstBottom = last32(dstRoi.y, dstRoi.height);

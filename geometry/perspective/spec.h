@@ -29,6 +29,7 @@
 #include "geometry/sample/projective.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/spec.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::persp {
 
@@ -226,14 +227,27 @@ inline bool bad_type(s32 t) {
     return t != warp::k8u && t != warp::k16u && t != warp::k16s && t != warp::k32f;
 }
 
-// The checks shared by the size query and the initialisers after the pointers: sizes, the bounded
-// ROI, the data type.
-inline s32 check_sizes(ImageSize src, ImageRect roi, ImageSize dst, bool unbounded) {
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!unbounded && (roi.x < 0 || roi.y < 0 || roi.x >= src.width || roi.y >= src.height ||
-                       roi.width < 1 || roi.height < 1))
-        return StatusDegenerateRect;
-    return 0;
+// The argument checks of the size query and the initialisers (the family table's checks column
+// gives each its order): the border word, the pointers, the sizes, a bounded source region empty
+// or starting outside the source (Roi), the data type, the size query's interpolation, the
+// direction, the values of a constant border, the channels, smoothing with a replicate or constant
+// border, the cubic's init buffer, a source one pixel wide or high, and coefficients without a
+// usable inverse (Values).
+inline engine::CheckArgsMany spec_args(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType,
+                                       s32 direction, s32 word) {
+    engine::CheckArgsMany a;
+    a.border = border_word_ok(word);
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.roi = is_infinite(roi) || (roi.x >= 0 && roi.y >= 0 && roi.x < src.width && roi.y < src.height &&
+                                 roi.width >= 1 && roi.height >= 1);
+    a.data_type = !bad_type(dataType);
+    a.direction = direction == 0 || direction == 1;
+    a.narrow = src.width != 1 && src.height != 1;
+    return a;
+}
+
+inline auto coeffs_check(const f64* c) {
+    return [c] { return coeffs_ok(c) ? StatusOk : StatusDegenerateCoeffs; };
 }
 
 // The stored word after the forcing rule of a bounded ROI.
@@ -256,18 +270,14 @@ inline Roi effective_roi(ImageSize src, ImageRect roi, bool unbounded) {
     return {{roi.x, roi.y, w, h}, clipped};
 }
 
+template <class Chk>
 inline StatusCode get_size(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, const f64* c,
                            s32 interp, s32 direction, s32 word, int* pSpecSize, int* pBufSize) {
-    if (!border_word_ok(word)) return StatusBadBorder;
-    if (!pSpecSize || !pBufSize || !c) return StatusNullPointer;
+    engine::CheckArgsMany a = spec_args(src, roi, dst, dataType, direction, word);
+    a.pointers = {pSpecSize, pBufSize, c};
+    a.interpolation = interp == warp::kNearest || interp == warp::kLinear || interp == warp::kCubic;
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_check(c))) return st;
     const bool unbounded = is_infinite(roi);
-    if (const s32 s = check_sizes(src, roi, dst, unbounded)) return s;
-    if (bad_type(dataType)) return StatusBadDataType;
-    if (interp != warp::kNearest && interp != warp::kLinear && interp != warp::kCubic)
-        return StatusBadInterpolation;
-    if (direction != 0 && direction != 1) return StatusBadDirection;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    if (!coeffs_ok(c)) return StatusDegenerateCoeffs;
     const Roi e = effective_roi(src, roi, unbounded);
     f64 adj[9];
     sample::adjugate<sample::Minor::Fused>(c, adj);
@@ -286,25 +296,22 @@ inline StatusCode get_size(ImageSize src, ImageRect roi, ImageSize dst, s32 data
     return g.status;
 }
 
-template <Who W>
+template <Who W, class Chk>
 StatusCode init(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, const f64* c,
                 s32 direction, s32 channels, f64 b, f64 cc, s32 word, const f64* border,
-                s32 smooth, WarpSpec* spec, const void* initBuf) {
+                s32 smooth, WarpSpec* spec, engine::Few<const void*> initBuf) {
     constexpr s32 interp = W == Who::Nearest ? warp::kNearest : W == Who::Linear ? warp::kLinear
                                                                                : warp::kCubic;
-    if (!border_word_ok(word)) return StatusBadBorder;
-    if (!spec || !c) return StatusNullPointer;
-    const bool unbounded = is_infinite(roi);
-    if (const s32 s = check_sizes(src, roi, dst, unbounded)) return s;
-    if (bad_type(dataType)) return StatusBadDataType;
-    if (direction != 0 && direction != 1) return StatusBadDirection;
+    engine::CheckArgsMany a = spec_args(src, roi, dst, dataType, direction, word);
     const s32 kind0 = warp::border_kind(word);
-    if (kind0 == warp::kConstant && !border) return StatusNullPointer;
-    if (channels != 1 && channels != 3 && channels != 4) return StatusBadChannelCount;
-    if (smooth && (kind0 == warp::kReplicate || kind0 == warp::kConstant)) return StatusUnsupportedMode;
-    if (W == Who::Cubic && !initBuf) return StatusNullPointer;
-    if (src.width == 1 || src.height == 1) return StatusBadSize;
-    if (!coeffs_ok(c)) return StatusDegenerateCoeffs;
+    a.pointers = {spec, c};
+    a.builds = kind0 == warp::kConstant;
+    a.values = border;
+    a.channels = channels == 1 || channels == 3 || channels == 4;
+    a.smoothing = !smooth || (kind0 != warp::kReplicate && kind0 != warp::kConstant);
+    a.buffer = initBuf;
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, coeffs_check(c))) return st;
+    const bool unbounded = is_infinite(roi);
 
     const Roi e = effective_roi(src, roi, unbounded);
     f64 adj[9];

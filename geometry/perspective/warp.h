@@ -162,33 +162,38 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
 }
 
 // A specification of kind 0 goes, with the tile already clipped to the destination, to the affine
-// executor of the same interpolation, type and channel count, whose status is the result. There is
-// no cubic affine executor yet: a cubic specification of kind 0 is refused as a mismatch.
+// executor of the same interpolation, type and channel count, whose status is the result. The
+// checks made here are the affine executor's own and they passed: the tile runs as it would there.
 template <s32 I, class T, int C>
 inline StatusCode affine_handoff(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
                                  const WarpSpec* s, u8* buf) {
-    if constexpr (I == warp::kNearest)
-        return affine::warp<T, C, affine::Kernel::Nearest>(pSrc, sstep, pDst, dstep, off, size, s, buf);
-    else if constexpr (I == warp::kLinear)
-        return affine::warp<T, C, affine::Kernel::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
-    else
-        return affine::warp<T, C, affine::Kernel::Cubic>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    constexpr affine::Kernel K = I == warp::kNearest  ? affine::Kernel::Nearest
+                                 : I == warp::kLinear ? affine::Kernel::Linear
+                                                      : affine::Kernel::Cubic;
+    return affine::warp_tile<T, C, K>(pSrc, sstep, pDst, dstep, off, size, s, buf);
 }
 
-template <s32 I, class T, int C>
+// The executor's argument checks (the family table's checks column gives their order): the
+// pointers, a negative size, an empty tile, a record of another type, interpolation, kind or
+// channel count (Values), a step that is not a whole number of elements, an offset outside the
+// destination.
+template <s32 I, class T, int C, class Chk>
 StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
                 const WarpSpec* s, u8* buf) {
-    if (!pSrc || !pDst || !s || !buf) return StatusNullPointer;
-    if (size.width < 0 || size.height < 0) return StatusBadSize;
-    if (size.width == 0 || size.height == 0) return StatusNothingDone;
-    if (!warp::stamped(s) || s->dataType != type_code<T>() || s->interpolation != I ||
-        (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||
-        s->numChannels != C)
-        return StatusSpecMismatch;
-    if (sizeof(T) == 2 && ((sstep | dstep) & 1)) return StatusBadStep;
-    if (sizeof(T) == 4 && ((sstep | dstep) & 3)) return StatusBadStep;
-    if (off.x < 0 || off.y < 0 || off.x >= s->dstSize.width || off.y >= s->dstSize.height)
-        return StatusOutOfRange;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, s, buf};
+    a.sizes = {size.width, size.height};
+    a.units = {{sstep, s64(sizeof(T))}, {dstep, s64(sizeof(T))}};
+    a.origin = off;
+    a.bound = s ? &s->dstSize : nullptr;
+    const auto matches = [s] {
+        return !warp::stamped(s) || s->dataType != type_code<T>() || s->interpolation != I ||
+                       (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||
+                       s->numChannels != C
+                   ? StatusSpecMismatch
+                   : StatusOk;
+    };
+    if (const StatusCode st = Chk::run(a, engine::NoCheck{}, matches)) return st;
     if (s->storedStatus) return s->storedStatus;
     StatusCode warn = 0;
     if (size.width > s->dstSize.width - off.x) size.width = s->dstSize.width - off.x, warn = StatusDstRoiClipped;
@@ -217,24 +222,26 @@ namespace zot::persp {
 using Coeffs = const f64 (*)[3];
 inline const f64* flat(Coeffs c) { return reinterpret_cast<const f64*>(c); }
 
+template <class Chk>
 inline StatusCode get_size_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, Coeffs c,
                                  s32 interp, s32 direction, s32 word, int* pSpecSize, int* pBufSize) {
-    return get_size(src, roi, dst, dataType, flat(c), interp, direction, word, pSpecSize, pBufSize);
+    return get_size<Chk>(src, roi, dst, dataType, flat(c), interp, direction, word, pSpecSize, pBufSize);
 }
 
-template <Who W>
+template <Who W, class Chk>
 StatusCode init_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, Coeffs c,
                       s32 direction, s32 channels, s32 word, const f64* border, int smooth,
                       WarpSpec* spec) {
-    return init<W>(src, roi, dst, dataType, flat(c), direction, channels, 0.0, 0.0, word, border,
-                   smooth, spec, nullptr);
+    return init<W, Chk>(src, roi, dst, dataType, flat(c), direction, channels, 0.0, 0.0, word, border,
+                        smooth, spec, {});
 }
 
+template <class Chk>
 inline StatusCode cubic_init_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType,
                                    Coeffs c, s32 direction, s32 channels, f64 b, f64 cc, s32 word,
                                    const f64* border, int smooth, WarpSpec* spec, u8* initBuf) {
-    return init<Who::Cubic>(src, roi, dst, dataType, flat(c), direction, channels, b, cc, word,
-                            border, smooth, spec, initBuf);
+    return init<Who::Cubic, Chk>(src, roi, dst, dataType, flat(c), direction, channels, b, cc, word,
+                                 border, smooth, spec, {initBuf});
 }
 
 }  // namespace zot::persp

@@ -51,6 +51,17 @@ enum class Check {
     Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
     Order,          // a transform order the form refuses (-15)
     Empty,          // a size of zero width or height: nothing to do (warning 1), before Size
+    // The warps (CheckArgsMany).
+    Direction,      // a warp direction the form refuses (-231)
+    Roi,            // a source region that is empty or starts outside its image (-57)
+    Smoothing,      // edge smoothing the form refuses with its border (-9999)
+    WarpKind,       // a transform kind the form refuses (-233)
+    Narrow,         // a source one pixel wide or high (-6)
+    Column,         // a source column of 2^30 bytes or more (-6)
+    Offset,         // an offset the form refuses (-11)
+    StepElements,   // a step that is not a whole number of elements (-14)
+    Negative,       // a negative width or height (-6), before Empty
+    EmptyTile,      // a zero width or height while none is negative: nothing to do (warning 1)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -183,18 +194,28 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 
 // --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
 // Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
-// (-6), Pointers every pointer, Steps every step below 1 (-14), Row every length in bytes (a row,
-// a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the lists
-// it has and the outcome of its own tests (the others stay empty or true); Planes reads the plane
-// arrays only when its turn comes (planes(planes_of): false when one it reads is null). The order,
-// the family table's checks column, says which of them a form makes.
+// (-6), Negative, Empty and EmptyTile the same extents, Pointers every pointer, Steps every step
+// below 1 (-14), StepElements every step with the bytes of its elements, Row every length in bytes
+// (a row, a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the
+// lists it has and the outcome of its own tests (the others stay empty or true); BorderValue
+// refuses a null `values` when the call `builds` a constant border; Offset reads its bound and
+// Planes the plane arrays only when their turn comes (planes(planes_of): false when one it reads
+// is null). The order, the family table's checks column, says which of them a form makes.
 struct CheckArgsMany {
     Few<s64> sizes, offsets;
     Few<const void*> pointers;
     Few<s64> steps, rows;
+    Few<StepOf> units;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
     bool order = true, data_type = true;
+    bool border = true, direction = true, roi = true, smoothing = true, warp_kind = true;
+    bool narrow = true, column = true;
+    // Offset: an origin below 0 or, given a bound, not inside it (read only when its turn comes)
+    ImagePoint origin{0, 0};
+    const ImageSize* bound = nullptr;
+    bool builds = false;
+    const void* values = nullptr;
     bool (*planes)(const void*) = nullptr;
     const void* planes_of = nullptr;
 };
@@ -246,6 +267,41 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
         return StatusOk;
     } else if constexpr (K == Check::DataType) {
         return a.data_type ? StatusOk : StatusBadDataType;
+    } else if constexpr (K == Check::Border) {
+        return a.border ? StatusOk : StatusBadBorder;
+    } else if constexpr (K == Check::BorderValue) {
+        return a.builds && !a.values ? StatusNullPointer : StatusOk;
+    } else if constexpr (K == Check::Direction) {
+        return a.direction ? StatusOk : StatusBadDirection;
+    } else if constexpr (K == Check::Roi) {
+        return a.roi ? StatusOk : StatusDegenerateRect;
+    } else if constexpr (K == Check::Smoothing) {
+        return a.smoothing ? StatusOk : StatusUnsupportedMode;
+    } else if constexpr (K == Check::WarpKind) {
+        return a.warp_kind ? StatusOk : StatusBadTransformKind;
+    } else if constexpr (K == Check::Narrow) {
+        return a.narrow ? StatusOk : StatusBadSize;
+    } else if constexpr (K == Check::Column) {
+        return a.column ? StatusOk : StatusBadSize;
+    } else if constexpr (K == Check::Offset) {
+        const ImagePoint o = a.origin;
+        const bool inside = o.x >= 0 && o.y >= 0 && (!a.bound || (o.x < a.bound->width && o.y < a.bound->height));
+        return inside ? StatusOk : StatusOutOfRange;
+    } else if constexpr (K == Check::StepElements) {
+        for (const StepOf& s : a.units)
+            if (s.step % s.unit) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Negative) {
+        for (const s64 e : a.sizes)
+            if (e < 0) return StatusBadSize;
+        return StatusOk;
+    } else if constexpr (K == Check::EmptyTile) {
+        bool zero = false;
+        for (const s64 e : a.sizes) {
+            if (e < 0) return StatusOk;
+            zero = zero || e == 0;
+        }
+        return zero ? StatusNothingDone : StatusOk;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else if constexpr (K == Check::Values) {

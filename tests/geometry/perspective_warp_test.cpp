@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "geometry/perspective/spec.h"
@@ -406,6 +407,14 @@ TEST(PerspectiveWarpEntry, ExecutorChecksInOrder) {
                                                 reinterpret_cast<zot16s*>(dst.ptr()), dst.step(), {0, 0}, {4, 4},
                                                 s, buf.data()),
               StatusSpecMismatch);
+    // The tile's size is tested before the record: a negative extent is refused and an empty tile
+    // answered whatever the record holds (the affine executors test the record between the two).
+    for (auto [size, want] : {std::pair{ImageSize{0, -1}, StatusBadSize}, {ImageSize{-1, 4}, StatusBadSize},
+                              {ImageSize{0, 4}, StatusNothingDone}, {ImageSize{4, 4}, StatusSpecMismatch}})
+        EXPECT_EQ(zotiWarpPerspectiveNearest_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, size, s,
+                                                     buf.data()),
+                  want)
+            << size.width << " x " << size.height;
     // A border value too large for 32 bits saturates by its sign (see BorderValueSaturates).
     const double huge[1] = {1e12};
     const double far[3][3] = {{1, 0, -500}, {0, 1, 0}, {0, 0, 1}};

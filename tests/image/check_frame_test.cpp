@@ -1,7 +1,8 @@
 // The argument checks of the entries with several images, regions or buffers: each kind refuses
 // what it names with its status and passes the rest, the first failing check of an order answers,
-// the bounds of the lengths and extents, and the checks that read memory (the specification's
-// contents, the plane pointers) run only when their turn comes.
+// the bounds of the lengths and extents (an empty tile beside a negative one, an origin against its
+// bound), and the checks that read memory (the specification's contents, the plane pointers) run
+// only when their turn comes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,6 +53,23 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         {"order", run_one<Check::Order>, [](CheckArgsMany* a) { a->order = false; }, -15},
         {"data type", run_one<Check::DataType>, [](CheckArgsMany* a) { a->data_type = false; }, -12},
         {"zero height: nothing to do", run_one<Check::Empty>, [](CheckArgsMany* a) { a->sizes = {3, 0}; }, 1},
+        {"border", run_one<Check::Border>, [](CheckArgsMany* a) { a->border = false; }, -225},
+        {"constant border without values", run_one<Check::BorderValue>,
+         [](CheckArgsMany* a) { a->values = nullptr; }, -8},
+        {"direction", run_one<Check::Direction>, [](CheckArgsMany* a) { a->direction = false; }, -231},
+        {"source region", run_one<Check::Roi>, [](CheckArgsMany* a) { a->roi = false; }, -57},
+        {"smoothing", run_one<Check::Smoothing>, [](CheckArgsMany* a) { a->smoothing = false; }, -9999},
+        {"transform kind", run_one<Check::WarpKind>, [](CheckArgsMany* a) { a->warp_kind = false; }, -233},
+        {"source one pixel wide", run_one<Check::Narrow>, [](CheckArgsMany* a) { a->narrow = false; }, -6},
+        {"source column of 2^30 bytes", run_one<Check::Column>, [](CheckArgsMany* a) { a->column = false; }, -6},
+        {"origin x -1", run_one<Check::Offset>, [](CheckArgsMany* a) { a->origin = {-1, 0}; }, -11},
+        {"origin y -1", run_one<Check::Offset>, [](CheckArgsMany* a) { a->origin = {0, -1}; }, -11},
+        {"step of 3 bytes, 2-byte elements", run_one<Check::StepElements>,
+         [](CheckArgsMany* a) { a->units = {{8, 2}, {3, 2}}; }, -14},
+        {"step of -2 bytes, 4-byte elements", run_one<Check::StepElements>,
+         [](CheckArgsMany* a) { a->units = {{-2, 4}}; }, -14},
+        {"height -1", run_one<Check::Negative>, [](CheckArgsMany* a) { a->sizes = {5, -1}; }, -6},
+        {"zero width: an empty tile", run_one<Check::EmptyTile>, [](CheckArgsMany* a) { a->sizes = {0, 7}; }, 1},
     };
     for (const Row& r : rows) {
         CheckArgsMany good;
@@ -63,6 +81,9 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         good.rows = {0, big - 1};
         good.buffer = {&good};
         good.spec = {&good};
+        good.units = {{0, 2}, {-8, 4}, {7, 1}};  // whole elements, whatever the sign
+        good.builds = true;  // a constant border, with its values
+        good.values = &good;
         EXPECT_EQ(r.run(good), 0) << r.what << ": the valid arguments";
         CheckArgsMany bad = good;
         r.fault(&bad);
@@ -77,6 +98,43 @@ TEST(CheckFrame, EmptyIsNotANegativeSize) {
     EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), -6);
     a.sizes = {0, -1};  // a zero length answers before the negative one
     EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), 1);
+}
+
+// The warp executors' tile: an empty tile answers before a negative size is refused, but only
+// while no extent is negative; the other order refuses the negative size first.
+TEST(CheckFrame, AnEmptyTileIsNotANegativeOne) {
+    struct Case {
+        std::int64_t w, h;
+        int tile_first, negative_first;  // EmptyTile then Size; Negative then Empty
+    } cases[] = {
+        {0, 5, 1, 1}, {5, 0, 1, 1}, {0, 0, 1, 1}, {0, -1, -6, -6}, {-1, 0, -6, -6}, {-1, 5, -6, -6}, {3, 4, 0, 0},
+    };
+    for (const Case& k : cases) {
+        CheckArgsMany a;
+        a.sizes = {k.w, k.h};
+        EXPECT_EQ((Checks<Check::EmptyTile, Check::Size>::run(a)), k.tile_first) << k.w << " x " << k.h;
+        EXPECT_EQ((Checks<Check::Negative, Check::Empty>::run(a)), k.negative_first) << k.w << " x " << k.h;
+    }
+}
+
+// An origin inside its bound passes; on or past its last column or row it is refused.
+TEST(CheckFrame, OffsetIsInsideItsBound) {
+    const ImageSize bound{5, 3};
+    CheckArgsMany a;
+    a.bound = &bound;
+    const ImagePoint inside[] = {{0, 0}, {4, 2}}, outside[] = {{5, 0}, {0, 3}, {-1, 2}, {4, -1}};
+    for (const ImagePoint o : inside) {
+        a.origin = o;
+        EXPECT_EQ((Checks<Check::Offset>::run(a)), 0) << o.x << ", " << o.y;
+    }
+    for (const ImagePoint o : outside) {
+        a.origin = o;
+        EXPECT_EQ((Checks<Check::Offset>::run(a)), -11) << o.x << ", " << o.y;
+    }
+    // without a bound only a negative origin is refused
+    a.bound = nullptr;
+    a.origin = {1 << 30, 1 << 30};
+    EXPECT_EQ((Checks<Check::Offset>::run(a)), 0);
 }
 
 TEST(CheckFrame, TheFirstFailingCheckOfTheOrderAnswers) {
