@@ -351,11 +351,14 @@ def substitute(text, rec, columns, args=None):
 # geometry, volume and transform entries add Spec (a null specification, -8), Interpolation (-22),
 # Algorithm (-228), Divisor (a divisor of 0, -51), Factor (a resize factor not above 0, -23),
 # Planes (a null plane pointer in a plane array, -8), Order (a transform order the form refuses,
-# -15) and Empty (a size of zero width or height, warning 1).
+# -15) and Empty (a size of zero width or height, warning 1). The resize entries add Least (an
+# extent below the least the form takes, -6) and StepMultiple (a step that is not a whole number
+# of elements, -14).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
-          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty")
+          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
+          "Least", "StepMultiple")
 
 
 def checks_of(rec, row):
@@ -406,7 +409,8 @@ def table_entries(records, groups):
             stem = row["stem"]
             for tail in row["tails"]:
                 hits = [r for r in by_stem.get(stem, []) if r.tail == tail
-                        and (row["types"] is None or r.type in row["types"])]
+                        and (row["types"] is None or r.type in row["types"])
+                        and row.get("wide") in (None, r.wide)]
                 if not hits:
                     errs.append("%s: no listed name ends in _%s" % (stem, tail))
                 for r in hits:

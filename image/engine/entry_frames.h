@@ -51,6 +51,8 @@ enum class Check {
     Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
     Order,          // a transform order the form refuses (-15)
     Empty,          // a size of zero width or height: nothing to do (warning 1), before Size
+    Least,          // an extent below the least the form takes (a source shorter than its taps, -6)
+    StepMultiple,   // a step that is not a whole number of elements, refused as a bad step (-14)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -182,19 +184,29 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 }
 
 // --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
-// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
-// (-6), Pointers every pointer, Steps every step below 1 (-14), Row every length in bytes (a row,
-// a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the lists
-// it has and the outcome of its own tests (the others stay empty or true); Planes reads the plane
-// arrays only when its turn comes (planes(planes_of): false when one it reads is null). The order,
-// the family table's checks column, says which of them a form makes.
+// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0,
+// and every length of pixel pairs (a subsampled chroma axis) below 2 (-6), Pointers every pointer,
+// Steps every step below 1 (-14), Row every length in bytes (a row, a work area) beyond 31 bits
+// and every length of a table of 4-byte entries (an index table) whose bytes pass 31 bits (-232),
+// Least every extent below its least (-6), StepMultiple every step not a multiple of its element
+// size (-14); Empty a zero among the extents and the pair lengths; the other kinds as Check
+// states them. A form sets the lists it has and the outcome of its own tests (the others stay
+// empty or true); Planes reads the plane arrays only when its turn comes (planes(planes_of): false
+// when one it reads is null). The order, the family table's checks column, says which of them a
+// form makes.
+// An extent and the least the form takes of it.
+struct AtLeast {
+    s64 extent, least;
+};
 struct CheckArgsMany {
-    Few<s64> sizes, offsets;
+    Few<s64> sizes, offsets, pairs;
     Few<const void*> pointers;
-    Few<s64> steps, rows;
+    Few<s64> steps, rows, tables;
+    Few<AtLeast> least;
+    Few<StepOf> units;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
-    bool order = true, data_type = true;
+    bool order = true, data_type = true, border = true;
     bool (*planes)(const void*) = nullptr;
     const void* planes_of = nullptr;
 };
@@ -211,6 +223,8 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
             if (e < 1) return StatusBadSize;
         for (const s64 o : a.offsets)
             if (o < 0) return StatusBadSize;
+        for (const s64 p : a.pairs)
+            if (p < 2) return StatusBadSize;
         return StatusOk;
     } else if constexpr (K == Check::Pointers) {
         return any_null(a.pointers) ? StatusNullPointer : StatusOk;
@@ -221,6 +235,8 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
     } else if constexpr (K == Check::Row) {
         for (const s64 b : a.rows)
             if (!fits31(b)) return StatusSizeOverflow;
+        for (const s64 n : a.tables)  // above 0x1FFFFFFF entries
+            if (n > kMax31 / 4) return StatusSizeOverflow;
         return StatusOk;
     } else if constexpr (K == Check::Buffer) {
         return any_null(a.buffer) ? StatusNullPointer : StatusOk;
@@ -243,7 +259,19 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
     } else if constexpr (K == Check::Empty) {
         for (const s64 e : a.sizes)
             if (e == 0) return StatusNothingDone;
+        for (const s64 p : a.pairs)
+            if (p == 0) return StatusNothingDone;
         return StatusOk;
+    } else if constexpr (K == Check::Least) {
+        for (const AtLeast& e : a.least)
+            if (e.extent < e.least) return StatusBadSize;
+        return StatusOk;
+    } else if constexpr (K == Check::StepMultiple) {
+        for (const StepOf& s : a.units)
+            if (s.step % s.unit != 0) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Border) {
+        return a.border ? StatusOk : StatusBadBorder;
     } else if constexpr (K == Check::DataType) {
         return a.data_type ? StatusOk : StatusBadDataType;
     } else if constexpr (K == Check::Mode) {
