@@ -23,6 +23,8 @@ name list's order. A row:
   checks  (the families that state it) the order of the entry's argument checks, words of
           gen_exports.CHECKS: the build writes it into checks.tsv for the tests, and the
           families on the engine's entry frame take it as their check policy ($CHECKS)
+  wide    (set by table.form) the row covers only the 32-bit names (False) or only the _L ones
+          (True), where one row would cover both (an untyped name and its _L form)
   and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
           is a column with a name and a value (kind="Wrap", nt="Bytes", mask1="UnitCopy"),
           never a bare true or false; a yes-or-no template argument is one of the named values

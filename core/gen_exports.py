@@ -356,13 +356,14 @@ def substitute(text, rec, columns, args=None):
 # with the border, -9999), WarpKind (a transform kind, -233), Narrow (a source one pixel wide or
 # high, -6), Column (a source column of 2^30 bytes or more, -6), Offset (-11), StepElements (a
 # step not a whole number of elements, -14), Negative (a negative width or height, -6) and
-# EmptyTile (a zero width or height while none is negative, warning 1).
+# EmptyTile (a zero width or height while none is negative, warning 1). The resize
+# entries add Least (an extent below the least the form takes, -6).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
           "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
           "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
-          "Negative", "EmptyTile")
+          "Negative", "EmptyTile", "Least")
 
 
 def checks_of(rec, row):
@@ -413,7 +414,8 @@ def table_entries(records, groups):
             stem = row["stem"]
             for tail in row["tails"]:
                 hits = [r for r in by_stem.get(stem, []) if r.tail == tail
-                        and (row["types"] is None or r.type in row["types"])]
+                        and (row["types"] is None or r.type in row["types"])
+                        and row.get("wide") in (None, r.wide)]
                 if not hits:
                     errs.append("%s: no listed name ends in _%s" % (stem, tail))
                 for r in hits:

@@ -21,15 +21,20 @@ def spec_query_rows(stem, args, fn, checks):
             untyped(row(stem, "", args, call, RESIZE, form="Wide", checks=checks))]
 
 
-def init_rows(stem, params, fn, unit):
+def init_rows(stem, params, fn, unit, checks, checks_l):
     """The initialisers of a resize method: the typed 32-bit forms, and the untyped _L form that
     takes the data type; params are the method's own parameters, fn the 32-bit template (the _L
-    one is fn_l)."""
+    one is fn_l), checks and checks_l their argument checks."""
     tail = params + ", ResizeSpec* pSpec, zot8u* pInitBuf"
-    return [row(stem, "", "ImageSize srcSize, ImageSize dstSize, " + tail, fn + "($args)", unit,
-                types="8u 16u 16s 32f"),
+    return [row(stem, "", "ImageSize srcSize, ImageSize dstSize, " + tail, fn + "<$CHECKS>($args)",
+                unit, types="8u 16u 16s 32f", checks=checks),
             untyped(row(stem, "", "ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, " +
-                        tail, fn + "_l($args)", unit))]
+                        tail, fn + "_l<$CHECKS>($args)", unit, checks=checks_l))]
+
+
+# The tile entries' argument checks: the border word (the methods that take one), the pointers, an
+# empty tile, the spec's identifying value, a negative size, steps of whole elements.
+TILE_CHECKS = "Pointers Empty Values Size StepElements"
 
 
 def tile_rows(stem, fn, unit, border=True, types=None):
@@ -37,8 +42,8 @@ def tile_rows(stem, fn, unit, border=True, types=None):
     forms, with or without a border and its value."""
     return row(stem, "C1R C3R C4R C1R_L C3R_L C4R_L",
                RESIZE_TILE + (RESIZE_BORDER if border else "") +
-               ", const ResizeSpec* pSpec, zot8u* pBuffer", fn + "<$T, $CH, $WIDE>($args)", unit,
-               types=types)
+               ", const ResizeSpec* pSpec, zot8u* pBuffer", fn + "<$T, $CH, $WIDE, $CHECKS>($args)",
+               unit, types=types, checks=("Border " if border else "") + TILE_CHECKS)
 
 
 GROUPS += [
@@ -70,23 +75,25 @@ GROUPS += [
                       "zot::resize::get_size_l<$CHECKS>($args)", RESIZE,
                       checks="Pointers Empty Size Interpolation DataType")),
           row("zotiResizeNearestInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Nearest, 1>($args)", RESIZE,
-              types="8u 16u 16s 32f"),
+              "zot::resize::init<zot::resize::Method::Nearest, 1, $CHECKS>($args)", RESIZE,
+              types="8u 16u 16s 32f", checks="Pointers Empty Size"),
           untyped(row("zotiResizeNearestInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
-                      "zot::resize::init_l<zot::resize::Method::Nearest>($args)", RESIZE)),
+                      "zot::resize::init_l<zot::resize::Method::Nearest, $CHECKS>($args)", RESIZE,
+                      checks="Pointers Empty Size DataType Row")),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="8u",
-              dt="1"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt, $CHECKS>($args)", RESIZE,
+              types="8u", dt="1", checks="Pointers Empty Size Least"),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE,
-              types="16u 16s 32f", dt="5"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt, $CHECKS>($args)", RESIZE,
+              types="16u 16s 32f", dt="5", checks="Pointers Empty Size Least"),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="64f",
-              dt="19"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt, $CHECKS>($args)", RESIZE,
+              types="64f", dt="19", checks="Pointers Empty Size Least"),
           untyped(row("zotiResizeLinearInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
-                      "zot::resize::init_l<zot::resize::Method::Linear>($args)", RESIZE)),
+                      "zot::resize::init_l<zot::resize::Method::Linear, $CHECKS>($args)", RESIZE,
+                      checks="Pointers Empty Size Least DataType Row")),
           *spec_query_rows("zotiResizeGetBufferSize",
                            "const ResizeSpec* pSpec, $Z dstSize, zot32u numChannels, $I* pBufSize",
                            "buffer_size", "Pointers Empty Values Channels Size"),
@@ -131,11 +138,12 @@ GROUPS += [
           "lengths above 0x1FFFFFFF (-232) before the data type (-12). Entries: the nearest "
           "entries' checks with method 8.",
           row("zotiResizeSuperInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Super, 1>($args)", SUPER,
-              types="8u 16u 16s 32f"),
+              "zot::resize::init<zot::resize::Method::Super, 1, $CHECKS>($args)", SUPER,
+              types="8u 16u 16s 32f", checks="Pointers Empty Size Least"),
           untyped(row("zotiResizeSuperInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
-                      "zot::resize::init_l<zot::resize::Method::Super>($args)", SUPER)),
+                      "zot::resize::init_l<zot::resize::Method::Super, $CHECKS>($args)", SUPER,
+                      checks="Pointers Empty Size Least Row DataType")),
           tile_rows("zotiResizeSuper", "zot::resize::super", SUPER, border=False)),
 ]
 
@@ -154,12 +162,23 @@ GROUPS += [
           "type (-12) and lengths above 0x1FFFFFFF (-232). Entry checks as the linear resize's, "
           "with the cubic method required (-17).",
           *init_rows("zotiResizeCubicInit", "zot32f valueB, zot32f valueC", "zot::resize::cubic_init",
-                     CUBIC),
+                     CUBIC, "Pointers Empty Size Least", "Pointers Empty Size Least DataType Row"),
           tile_rows("zotiResizeCubic", "zot::resize::cubic", CUBIC, types="8u 16u 16s 32f")),
 ]
 
 # The antialiasing resize: kernels stretched by the reduction ratio, tabulated per axis.
 ANTIALIAS = "geometry/resize/antialias.h"
+
+
+def aa_init_rows(stem, params, fn, checks):
+    """An initialiser of the antialiasing resize, its untyped 32-bit and _L forms (one template
+    overloaded on the sizes); checks: the 32-bit form's argument checks, which the _L form follows
+    with its data type and lengths."""
+    r = untyped(row(stem, "", "$Z srcSize, $Z dstSize$LTYPE, " + params +
+                    "ResizeSpec* pSpec, zot8u* pInitBuf",
+                    "zot::resize::aa::%s<$CHECKS>($args)" % fn, ANTIALIAS))
+    return [form(dict(r, columns=dict(checks=checks)), False),
+            form(dict(r, columns=dict(checks=checks + " DataType Row")), True)]
 
 GROUPS += [
     group("resize.h",
@@ -176,15 +195,11 @@ GROUPS += [
           "(-225), pointers (-8), an empty tile (1), the form's identifying value (-17), a "
           "negative size (-6), steps (-14), offset (-11), a specification of another method "
           "(-9999); 48 when the tile is wider or higher than the destination.",
-          untyped(row("zotiResizeAntialiasingLinearInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
-                      "ResizeSpec* pSpec, zot8u* pInitBuf",
-                      "zot::resize::aa::linear_init($args)", ANTIALIAS)),
-          untyped(row("zotiResizeAntialiasingCubicInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
-                      "zot32f valueB, zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf",
-                      "zot::resize::aa::cubic_init($args)", ANTIALIAS)),
-          untyped(row("zotiResizeAntialiasingLanczosInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
-                      "zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf",
-                      "zot::resize::aa::lanczos_init($args)", ANTIALIAS)),
+          *aa_init_rows("zotiResizeAntialiasingLinearInit", "", "linear_init", "Pointers Empty Size"),
+          *aa_init_rows("zotiResizeAntialiasingCubicInit", "zot32f valueB, zot32f valueC, ",
+                        "cubic_init", "Pointers Empty Size"),
+          *aa_init_rows("zotiResizeAntialiasingLanczosInit", "zot32u numLobes, ", "lanczos_init",
+                        "Pointers Empty Size Mode"),
           tile_rows("zotiResizeAntialiasing", "zot::resize::aa::resize", ANTIALIAS, types="8u 16u 16s 32f")),
 ]
 
@@ -202,7 +217,8 @@ GROUPS += [
           "(1), a negative length (-6), lobes other than 2 and 3 (-9999), _L data type (-12), a "
           "source below twice the lobes (-6), _L lengths above 0x1FFFFFFF (-232); nothing written "
           "on failure. Entry checks as the cubic resize's, with the Lanczos method required (-17).",
-          *init_rows("zotiResizeLanczosInit", "zot32u numLobes", "zot::resize::lanczos_init", LANCZOS),
+          *init_rows("zotiResizeLanczosInit", "zot32u numLobes", "zot::resize::lanczos_init", LANCZOS,
+                     "Pointers Empty Size Mode Least", "Pointers Empty Size Mode DataType Least Row"),
           tile_rows("zotiResizeLanczos", "zot::resize::lanczos", LANCZOS, types="8u 16u 16s 32f")),
 ]
 
@@ -225,11 +241,11 @@ GROUPS += [
           "(-6), destination step (-14), destination size (-6), state (-17), sizes other than "
           "the state's (-6).",
           row("zotiResizeFilterGetSize", "C1R", "ImageSize srcSize, ImageSize dstSize, "
-              "ResizeFilterType filter, int* pSize", "zot::resize::filter_get_size($args)",
-              FILTERED, types="8u"),
+              "ResizeFilterType filter, int* pSize", "zot::resize::filter_get_size<$CHECKS>($args)",
+              FILTERED, types="8u", checks="Size Mode Pointers"),
           row("zotiResizeFilterInit", "C1R", "ResizeFilterState* pState, ImageSize srcSize, "
-              "ImageSize dstSize, ResizeFilterType filter", "zot::resize::filter_init($args)",
-              FILTERED, types="8u"),
+              "ImageSize dstSize, ResizeFilterType filter", "zot::resize::filter_init<$CHECKS>($args)",
+              FILTERED, types="8u", checks="Pointers Size Mode"),
           row("zotiResizeFilter", "C1R", "const zot8u* pSrc, int srcStep, ImageSize srcSize, "
               "zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState",
               "zot::resize::filter_resize($args)", FILTERED, types="8u")),
@@ -239,18 +255,19 @@ def chroma_queries(kind, unit):
     """The queries the 4:2:2 and 4:2:0 resize specifications share: the specification's size, the
     border, the source offset and the source region of a tile."""
     spec = "const ResizeYuv%sSpec* pSpec, " % kind
-    fn = "zot::resize::yuv%s_%%s($args)" % kind
+    fn = "zot::resize::yuv%s_%%s<$CHECKS>($args)" % kind
     return [untyped(row("zotiResizeYUV%sGetSize" % kind, "", "ImageSize srcSize, ImageSize dstSize, "
                         "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
-                        "int* pInitBufSize", fn % "get_size", unit)),
+                        "int* pInitBufSize", fn % "get_size", unit,
+                        checks="Pointers Empty Size Interpolation Mode Least")),
             untyped(row("zotiResizeYUV%sGetBorderSize" % kind, "", spec + "BorderWidths* pBorderSize",
-                        fn % "border_size", unit)),
+                        fn % "border_size", unit, checks="Pointers Values")),
             untyped(row("zotiResizeYUV%sGetSrcOffset" % kind, "",
                         spec + "ImagePoint dstOffset, ImagePoint* pSrcOffset", fn % "src_offset",
-                        unit)),
+                        unit, checks="Pointers Values")),
             untyped(row("zotiResizeYUV%sGetSrcRoi" % kind, "",
                         spec + "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
-                        "ImageSize* pSrcSize", fn % "src_roi", unit))]
+                        "ImageSize* pSrcSize", fn % "src_roi", unit, checks="Pointers Values"))]
 
 
 # The 4:2:2 resize with a specification: nearest and linear of interleaved Y0 U Y1 V images.
@@ -273,17 +290,24 @@ GROUPS += [
           "odd or oversized tile.",
           *chroma_queries("422", YUV422),
           untyped(row("zotiResizeYUV422LinearInit", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<zot::choice::Linear>($args)", YUV422)),
+                      "ResizeYuv422Spec* pSpec",
+                      "zot::resize::yuv422_init<zot::choice::Linear, $CHECKS>($args)", YUV422,
+                      checks="Pointers Empty Size Least")),
           untyped(row("zotiResizeYUV422NearestInit", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<zot::choice::Nearest>($args)", YUV422)),
+                      "ResizeYuv422Spec* pSpec",
+                      "zot::resize::yuv422_init<zot::choice::Nearest, $CHECKS>($args)", YUV422,
+                      checks="Pointers Empty Size")),
           untyped(row("zotiResizeYUV422GetBufSize", "", "const ResizeYuv422Spec* pSpec, "
-                      "ImageSize dstSize, int* pBufSize", "zot::resize::yuv422_buf_size($args)",
-                      YUV422)),
+                      "ImageSize dstSize, int* pBufSize",
+                      "zot::resize::yuv422_buf_size<$CHECKS>($args)", YUV422,
+                      checks="Pointers Empty Values Size")),
           row("zotiResizeYUV422Linear", "C2R", YUV422_TILE + ", BorderType border, "
               "const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer",
-              "zot::resize::yuv422_linear($args)", YUV422, types="8u"),
+              "zot::resize::yuv422_linear<$CHECKS>($args)", YUV422, types="8u",
+              checks="Empty Size Pointers Values"),
           row("zotiResizeYUV422Nearest", "C2R", YUV422_TILE + ", const ResizeYuv422Spec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::yuv422_nearest($args)", YUV422, types="8u")),
+              "zot8u* pBuffer", "zot::resize::yuv422_nearest<$CHECKS>($args)", YUV422, types="8u",
+              checks="Empty Size Pointers Values")),
 ]
 
 # The 4:2:0 resize of two-plane images (luma plane, chroma plane of U, V pairs at half size).
@@ -308,17 +332,22 @@ GROUPS += [
           *chroma_queries("420", YUV420),
           untyped(row("zotiResizeYUV420LanczosInit", "", "ImageSize srcSize, ImageSize dstSize, "
                       "int numLobes, ResizeYuv420Spec* pSpec, zot8u* pInitBuf",
-                      "zot::resize::yuv420_lanczos_init($args)", YUV420)),
+                      "zot::resize::yuv420_lanczos_init<$CHECKS>($args)", YUV420,
+                      checks="Pointers Empty Size Mode Least")),
           untyped(row("zotiResizeYUV420SuperInit", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "ResizeYuv420Spec* pSpec", "zot::resize::yuv420_super_init($args)", YUV420)),
+                      "ResizeYuv420Spec* pSpec", "zot::resize::yuv420_super_init<$CHECKS>($args)",
+                      YUV420, checks="Pointers Empty Size Least")),
           untyped(row("zotiResizeYUV420GetBufferSize", "", "const ResizeYuv420Spec* pSpec, "
                       "ImageSize dstSize, int* pBufferSize",
-                      "zot::resize::yuv420_buffer_size($args)", YUV420)),
+                      "zot::resize::yuv420_buffer_size<$CHECKS>($args)", YUV420,
+                      checks="Pointers Empty Values Size")),
           row("zotiResizeYUV420Lanczos", "P2R", YUV420_PLANES + ", BorderType border, "
               "const zot8u* pBorderValue, const ResizeYuv420Spec* pSpec, zot8u* pBuffer",
-              "zot::resize::yuv420_lanczos($args)", YUV420, types="8u"),
+              "zot::resize::yuv420_lanczos<$CHECKS>($args)", YUV420, types="8u",
+              checks="Empty Size Pointers Values"),
           row("zotiResizeYUV420Super", "P2R", YUV420_PLANES + ", const ResizeYuv420Spec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::yuv420_super($args)", YUV420, types="8u")),
+              "zot8u* pBuffer", "zot::resize::yuv420_super<$CHECKS>($args)", YUV420, types="8u",
+              checks="Empty Size Pointers Values")),
 ]
 
 # The 4:2:2 resize of a source rectangle onto a whole destination, without a specification.
@@ -343,8 +372,10 @@ GROUPS += [
           row("zotiResizeYCbCr422", "C2R", "const zot8u* pSrc, ImageSize srcSize, int srcStep, "
               "ImageRect srcRoi, zot8u* pDst, int dstStep, ImageSize dstSize, "
               "InterpolationCode interpolation, zot8u* pBuffer",
-              "zot::resize::ycc::resize($args)", YCC422, types="8u"),
+              "zot::resize::ycc::resize<$CHECKS>($args)", YCC422, types="8u",
+              checks="Pointers Size Interpolation Row"),
           untyped(row("zotiResizeYCbCr422GetBufSize", "", "ImageRect srcRoi, ImageSize dstSize, "
                       "InterpolationCode interpolation, int* pBufSize",
-                      "zot::resize::ycc::buf_size($args)", YCC422))),
+                      "zot::resize::ycc::buf_size<$CHECKS>($args)", YCC422,
+                      checks="Size Interpolation Pointers Row"))),
 ]

@@ -60,3 +60,9 @@ def untailed(r):
 
 def untyped(r):
     return dict(r, types=[""])
+
+
+def form(r, wide):
+    """A row for one form of its names: the 32-bit ones (wide False) or the _L ones (True), where
+    one row would cover both (an untyped name and its _L form)."""
+    return dict(r, wide=wide)

@@ -154,30 +154,24 @@ inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* blo
     return build_spec(sw, sh, dw, dh, id, block, initBuf, {Kernel::Linear});
 }
 
-// The initialisers' checks: pointers (-8), a zero length (1), a negative one (-6), the lobes
-// (-9999); _L: the data type (-12), a length above 0x1FFFFFFF (-232). No minimum source length:
-// a source shorter than the filter takes every tap from its edges.
-template <bool Wide, class Z>
-inline StatusCode init_checks(Z src, Z dst, s32 dt, const void* pSpec, const void* pInit,
-                              bool lobesOk) {
-    if (!pSpec || !pInit) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (!lobesOk) return StatusUnsupportedMode;
-    if (Wide) {
-        if (!data_type_ok(dt, false)) return StatusBadDataType;
-        if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
-            dst.height > kMaxLenL)
-            return StatusSizeOverflow;
-    }
-    return StatusOk;
+// The initialisers' checks in the order Chk states them (the family table's): pointers (-8), a
+// zero length (1), a negative one (-6), the Lanczos lobes (-9999, its Mode check); _L: the data
+// type (-12), a length above 0x1FFFFFFF (-232). No minimum source length: a source shorter than
+// the filter takes every tap from its edges.
+template <class Chk, class Z, class M>
+inline StatusCode init_checks(Z src, Z dst, s32 dt, const void* pSpec, const void* pInit, M lobes) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pInit};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.data_type = data_type_ok(dt, false);
+    a.tables = {src.width, src.height, dst.width, dst.height};
+    return Chk::run(a, lobes);
 }
 
-template <bool Wide, class Z>
+template <bool Wide, class Chk, class Z, class M = engine::NoCheck>
 inline StatusCode init_any(Z src, Z dst, s32 dt, ResizeSpec* pSpec, zot8u* pInit, Filter f,
-                           bool lobesOk = true) {
-    if (StatusCode st = init_checks<Wide>(src, dst, dt, pSpec, pInit, lobesOk)) return st;
+                           M lobes = {}) {
+    if (StatusCode st = init_checks<Chk>(src, dst, dt, pSpec, pInit, lobes)) return st;
     const u32 id = Wide ? kIdL : kId32;
     if (f.kind == Kernel::Linear)
         return build_linear(src.width, src.height, dst.width, dst.height, id, pSpec, pInit);
@@ -185,29 +179,38 @@ inline StatusCode init_any(Z src, Z dst, s32 dt, ResizeSpec* pSpec, zot8u* pInit
 }
 
 inline Filter lanczos(u32 lobes) { return {lobes == 3 ? Kernel::Lanczos3 : Kernel::Lanczos2}; }
-
-inline StatusCode linear_init(ImageSize src, ImageSize dst, ResizeSpec* pSpec, zot8u* pInit) {
-    return init_any<false>(src, dst, 0, pSpec, pInit, {Kernel::Linear});
+inline auto lobes_of(u32 lobes) {
+    return [lobes] { return lobes == 2 || lobes == 3 ? StatusOk : StatusUnsupportedMode; };
 }
+
+template <class Chk>
+inline StatusCode linear_init(ImageSize src, ImageSize dst, ResizeSpec* pSpec, zot8u* pInit) {
+    return init_any<false, Chk>(src, dst, DataType8u, pSpec, pInit, {Kernel::Linear});
+}
+template <class Chk>
 inline StatusCode cubic_init(ImageSize src, ImageSize dst, f32 B, f32 C, ResizeSpec* pSpec,
                              zot8u* pInit) {
-    return init_any<false>(src, dst, 0, pSpec, pInit, {Kernel::Cubic, B, C});
+    return init_any<false, Chk>(src, dst, DataType8u, pSpec, pInit, {Kernel::Cubic, B, C});
 }
+template <class Chk>
 inline StatusCode lanczos_init(ImageSize src, ImageSize dst, u32 lobes, ResizeSpec* pSpec,
                                zot8u* pInit) {
-    return init_any<false>(src, dst, 0, pSpec, pInit, lanczos(lobes), lobes == 2 || lobes == 3);
+    return init_any<false, Chk>(src, dst, DataType8u, pSpec, pInit, lanczos(lobes), lobes_of(lobes));
 }
+template <class Chk>
 inline StatusCode linear_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt,
                                 ResizeSpec* pSpec, zot8u* pInit) {
-    return init_any<true>(src, dst, dt, pSpec, pInit, {Kernel::Linear});
+    return init_any<true, Chk>(src, dst, dt, pSpec, pInit, {Kernel::Linear});
 }
+template <class Chk>
 inline StatusCode cubic_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, f32 B, f32 C,
                                ResizeSpec* pSpec, zot8u* pInit) {
-    return init_any<true>(src, dst, dt, pSpec, pInit, {Kernel::Cubic, B, C});
+    return init_any<true, Chk>(src, dst, dt, pSpec, pInit, {Kernel::Cubic, B, C});
 }
+template <class Chk>
 inline StatusCode lanczos_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, u32 lobes,
                                  ResizeSpec* pSpec, zot8u* pInit) {
-    return init_any<true>(src, dst, dt, pSpec, pInit, lanczos(lobes), lobes == 2 || lobes == 3);
+    return init_any<true, Chk>(src, dst, dt, pSpec, pInit, lanczos(lobes), lobes_of(lobes));
 }
 
 // --- Loads -------------------------------------------------------------------------------------
@@ -778,22 +781,18 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
 
 // --- Entries -----------------------------------------------------------------------------------
 
-// Checks in order: border (-225), pointers (-8), an empty tile (1), the identifying value of the
-// form (-17), a negative size (-6), steps not a multiple of the element size (-14), the offset
-// (-11), a specification of another method (-9999); 48 after the work when the tile is wider or
-// higher than the destination.
-template <class T, int N, bool Wide, class I, class P, class Z>
+// The argument checks in the order Chk states them (the family table's): border (-225), pointers
+// (-8), an empty tile (1), the identifying value of the form (-17), a negative size (-6), steps
+// not a multiple of the element size (-14); then the offset (-11), a spec of another
+// method (-9999); 48 after the work when the tile is wider or higher than the destination.
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode resize(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                          BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                          zot8u* pBuffer) {
-    if (!linear_border_ok(border)) return StatusBadBorder;
-    if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
-    if (dstSize.width == 0 || dstSize.height == 0) return StatusNothingDone;
+    if (StatusCode st = tile_args<T, Chk>(pSrc, srcStep, pDst, dstStep, dstSize, linear_border_ok(border),
+                                          pSpec, pBuffer, spec_ok<Wide ? Form::Wide : Form::Short>))
+        return st;
     const Spec* s = locate(pSpec);
-    if (s->idTag != (Wide ? kIdL : kId32)) return StatusSpecMismatch;
-    if (dstSize.width < 1 || dstSize.height < 1) return StatusBadSize;
-    constexpr s64 es = s64(sizeof(T));
-    if (s64(srcStep) % es != 0 || s64(dstStep) % es != 0) return StatusBadStep;
     if (!offset_inside(s, dstOffset)) return StatusOutOfRange;
     if (s->antialiasing == 0) return StatusUnsupportedMode;
     return clipped(s, dstSize,

@@ -109,28 +109,32 @@ inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void*
                            [B, C](f32 t, f32* w) { cubic_weights(&t, 1, w, B, C); });
 }
 
-inline StatusCode cubic_lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
-    if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return StatusNothingDone;
-    if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || sw < 4 || sh < 4) return StatusBadSize;
-    return StatusOk;
+// The initialisers' arguments: the pointers, the four lengths (a zero one, then a negative one or
+// a source below the four taps), the _L data type and lengths.
+template <class Z>
+inline engine::CheckArgsMany cubic_args(Z src, Z dst, const void* pSpec, const void* pInitBuf) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pInitBuf};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.least = {{src.width, 4}, {src.height, 4}};
+    a.tables = {src.width, src.height, dst.width, dst.height};
+    return a;
 }
 
+template <class Chk>
 inline StatusCode cubic_init(ImageSize src, ImageSize dst, f32 B, f32 C, ResizeSpec* pSpec,
                              zot8u* pInitBuf) {
-    if (!pSpec || !pInitBuf) return StatusNullPointer;
-    if (StatusCode st = cubic_lengths_ok(src.width, src.height, dst.width, dst.height)) return st;
+    if (StatusCode st = Chk::run(cubic_args(src, dst, pSpec, pInitBuf))) return st;
     return build_cubic_spec(src.width, src.height, dst.width, dst.height, kId32, pSpec, pInitBuf, B,
                             C);
 }
 
+template <class Chk>
 inline StatusCode cubic_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, f32 B, f32 C,
                                ResizeSpec* pSpec, zot8u* pInitBuf) {
-    if (!pSpec || !pInitBuf) return StatusNullPointer;
-    if (StatusCode st = cubic_lengths_ok(src.width, src.height, dst.width, dst.height)) return st;
-    if (!data_type_ok(dt, false)) return StatusBadDataType;
-    if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
-        dst.height > kMaxLenL)
-        return StatusSizeOverflow;
+    engine::CheckArgsMany a = cubic_args(src, dst, pSpec, pInitBuf);
+    a.data_type = data_type_ok(dt, false);
+    if (StatusCode st = Chk::run(a)) return st;
     return build_cubic_spec(src.width, src.height, dst.width, dst.height, kIdL, pSpec, pInitBuf, B,
                             C);
 }
@@ -309,12 +313,12 @@ inline StatusCode taps_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s6
 
 // --- Entries -----------------------------------------------------------------------------------
 
-template <class T, int N, bool Wide, class I, class P, class Z>
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode cubic(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                         BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                         zot8u* pBuffer) {
-    return run_bordered_tile<T, N, Wide, kCubic, taps_driver<T, N, CubicSums<N>>>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                              dstSize, border, pSpec, pBuffer);
+    return run_bordered_tile<T, N, Wide, kCubic, taps_driver<T, N, CubicSums<N>>, Chk>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, border, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

@@ -239,30 +239,39 @@ namespace zot::resize {
 inline s64 down16(s64 v) { return v & ~s64(15); }
 inline s64 up16(s64 v) { return (v + 15) & ~s64(15); }
 
-inline StatusCode filter_size(ImageSize src, ImageSize dst, s32 type, s64* bytes) {
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (type != 0 && type != 1) return StatusUnsupportedMode;
+// The bytes of the state of lengths that passed the checks.
+inline s64 filter_size(ImageSize src, ImageSize dst) {
     const FilterAxisShape v = filter_shape(src.height, dst.height), h = filter_shape(src.width, dst.width);
     const s64 W16 = up16(src.width);
-    *bytes = 704 * (s64(v.dR) + h.dR) + 2 * down16((8 * s64(v.r) + 19) * v.dR) +
-             2 * down16((8 * s64(h.r) + 19) * h.dR) + down16(s64(src.height) + 2 * v.r + 17) * W16 +
-             s64(dst.height) * W16 + down16(s64(src.width) + 2 * h.r + 17) * dst.height + 400;
-    return StatusOk;
+    return 704 * (s64(v.dR) + h.dR) + 2 * down16((8 * s64(v.r) + 19) * v.dR) +
+           2 * down16((8 * s64(h.r) + 19) * h.dR) + down16(s64(src.height) + 2 * v.r + 17) * W16 +
+           s64(dst.height) * W16 + down16(s64(src.width) + 2 * h.r + 17) * dst.height + 400;
 }
 
+// The arguments of the query and the initialiser: the pointer, the four lengths, the filter type
+// (-9999, the Mode check), in the order Chk states them (the family table's).
+template <class Chk>
+inline StatusCode filter_args(const void* p, ImageSize src, ImageSize dst, s32 type) {
+    engine::CheckArgsMany a;
+    a.pointers = {p};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    return Chk::run(a, [type] { return type != 0 && type != 1 ? StatusUnsupportedMode : StatusOk; });
+}
+
+// A state of 2^31 - 1 bytes or more is refused (-232).
+template <class Chk>
 inline StatusCode filter_get_size(ImageSize src, ImageSize dst, s32 type, int* pSize) {
-    s64 bytes = 0;
-    if (StatusCode st = filter_size(src, dst, type, &bytes)) return st;
-    if (!pSize) return StatusNullPointer;
+    if (StatusCode st = filter_args<Chk>(pSize, src, dst, type)) return st;
+    const s64 bytes = filter_size(src, dst);
     if (bytes >= kMax31) return StatusSizeOverflow;
     *pSize = int(bytes);
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode filter_init(ResizeFilterState* st, ImageSize src, ImageSize dst, s32 type) {
-    if (!st) return StatusNullPointer;
-    s64 bytes = 0;
-    if (StatusCode e = filter_size(src, dst, type, &bytes)) return e;
+    if (StatusCode e = filter_args<Chk>(st, src, dst, type)) return e;
+    const s64 bytes = filter_size(src, dst);
     if (bytes >= kMax31) return StatusSizeOverflow;
     u8* p = align_up(reinterpret_cast<u8*>(st + 1), 16);
     auto take = [&p](s64 n) {

@@ -86,36 +86,35 @@ inline StatusCode build_lanczos_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32
     return build_taps_spec(sw, sh, dw, dh, id, kLanczos, 3, block, initBuf, lanczos_weights<3>);
 }
 
-// Checks in order: pointers (-8), a zero length (1), a negative one (-6), lobes other than 2 and 3
-// (-9999), [_L: the data type (-12)], a source below twice the lobes (-6), [_L: lengths above
-// 0x1FFFFFFF (-232)]; every failure before anything is written.
-template <bool Wide, class Z>
+// The initialisers' arguments: the pointers, the four lengths (a zero one, then a negative one),
+// the lobes (-9999, the Mode check), the _L data type, a source below twice the lobes, the _L
+// lengths; every failure before anything is written.
+template <class Chk, class Z>
 inline StatusCode lanczos_checks(Z src, Z dst, s32 dt, u32 lobes, const void* pSpec,
                                  const void* pInitBuf) {
-    if (!pSpec || !pInitBuf) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
-    if (lobes != 2 && lobes != 3) return StatusUnsupportedMode;
-    if (Wide && !data_type_ok(dt, false)) return StatusBadDataType;
-    if (src.width < 2 * s64(lobes) || src.height < 2 * s64(lobes)) return StatusBadSize;
-    if (Wide && (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
-                 dst.height > kMaxLenL))
-        return StatusSizeOverflow;
-    return StatusOk;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pInitBuf};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    a.data_type = data_type_ok(dt, false);
+    a.least = {{src.width, 2 * s64(lobes)}, {src.height, 2 * s64(lobes)}};
+    a.tables = {src.width, src.height, dst.width, dst.height};
+    const auto lobes_ok = [lobes] { return lobes == 2 || lobes == 3 ? StatusOk : StatusUnsupportedMode; };
+    return Chk::run(a, lobes_ok);
 }
 
+template <class Chk>
 inline StatusCode lanczos_init(ImageSize src, ImageSize dst, u32 lobes, ResizeSpec* pSpec,
                                zot8u* pInitBuf) {
-    if (StatusCode st = lanczos_checks<false>(src, dst, DataType8u, lobes, pSpec, pInitBuf))
+    if (StatusCode st = lanczos_checks<Chk>(src, dst, DataType8u, lobes, pSpec, pInitBuf))
         return st;
     return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kId32, lobes, pSpec,
                               pInitBuf);
 }
 
+template <class Chk>
 inline StatusCode lanczos_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, u32 lobes,
                                  ResizeSpec* pSpec, zot8u* pInitBuf) {
-    if (StatusCode st = lanczos_checks<true>(src, dst, dt, lobes, pSpec, pInitBuf)) return st;
+    if (StatusCode st = lanczos_checks<Chk>(src, dst, dt, lobes, pSpec, pInitBuf)) return st;
     return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kIdL, lobes, pSpec,
                               pInitBuf);
 }
@@ -137,12 +136,12 @@ inline StatusCode lanczos_driver(const T* src, s64 srcStep, T* dst, s64 dstStep,
     return StatusUnsupportedMode;  // the lobes of a specification no initialiser built
 }
 
-template <class T, int N, bool Wide, class I, class P, class Z>
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode lanczos(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                           BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                           zot8u* pBuffer) {
-    return run_bordered_tile<T, N, Wide, kLanczos, lanczos_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                                  dstSize, border, pSpec, pBuffer);
+    return run_bordered_tile<T, N, Wide, kLanczos, lanczos_driver<T, N>, Chk>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, border, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

@@ -139,16 +139,31 @@ inline bool tables_suit(const Spec* s) {
     return weights<T>(s->rows) != nullptr && weights<T>(s->cols) != nullptr;
 }
 
-template <class T, bool Wide, u32 Method, class I, class P, class Z>
-inline StatusCode checks(const T* pSrc, I srcStep, T* pDst, I dstStep, P off, Z size,
+// The argument checks of a tile entry in the order Chk states them (the family table's): the
+// border word's test (borderOk, the methods that take one), the pointers, an empty tile, the
+// spec's identifying value (idOk, read once the pointer is known to be set), a negative
+// size, steps of whole elements.
+template <class T, class Chk, class I, class Z, class Id>
+inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size, bool borderOk,
+                            const ResizeSpec* pSpec, u8* pBuffer, Id idOk) {
+    engine::CheckArgsMany a;
+    a.border = borderOk;
+    a.pointers = {pSrc, pDst, pSpec, pBuffer};
+    a.sizes = {size.width, size.height};
+    a.units = {{s64(srcStep), s64(sizeof(T))}, {s64(dstStep), s64(sizeof(T))}};
+    return Chk::run(a, engine::NoCheck{}, [&] { return idOk(locate(pSpec)) ? StatusOk : StatusSpecMismatch; });
+}
+
+// A tile entry's checks: its arguments', then the spec's contents: the offset inside
+// the destination (-11), no antialiasing (-9999), the method (-17), linear tables of the element
+// type (-17).
+template <class T, bool Wide, u32 Method, class Chk, class I, class P, class Z>
+inline StatusCode checks(const T* pSrc, I srcStep, T* pDst, I dstStep, P off, Z size, bool borderOk,
                          const ResizeSpec* pSpec, u8* pBuffer) {
-    if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
-    if (size.width == 0 || size.height == 0) return StatusNothingDone;
+    if (StatusCode st = tile_args<T, Chk>(pSrc, srcStep, pDst, dstStep, size, borderOk, pSpec, pBuffer,
+                                          entry_spec_ok<T, Wide>))
+        return st;
     const Spec* s = locate(pSpec);
-    if (!entry_spec_ok<T, Wide>(s)) return StatusSpecMismatch;
-    if (size.width < 1 || size.height < 1) return StatusBadSize;
-    constexpr s64 es = s64(sizeof(T));
-    if (s64(srcStep) % es != 0 || s64(dstStep) % es != 0) return StatusBadStep;
     if (!offset_inside(s, off)) return StatusOutOfRange;
     if (s->antialiasing != 0) return StatusUnsupportedMode;
     if (s->interpolation != Method) return StatusSpecMismatch;
@@ -166,11 +181,11 @@ inline StatusCode clipped(const Spec* s, Z size, StatusCode st) {
 
 // A tile entry: the checks of its method, then the driver on the located specification; a tile
 // reaching past the destination the specification was made for gives the clipping warning.
-template <class T, bool Wide, u32 Method, class I, class P, class Z, class Drive>
+template <class T, bool Wide, u32 Method, class Chk, class I, class P, class Z, class Drive>
 inline StatusCode tile_entry(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
-                             const ResizeSpec* pSpec, zot8u* pBuffer, Drive drive) {
-    if (StatusCode st = checks<T, Wide, Method>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
-                                                pSpec, pBuffer))
+                             bool borderOk, const ResizeSpec* pSpec, zot8u* pBuffer, Drive drive) {
+    if (StatusCode st = checks<T, Wide, Method, Chk>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                     borderOk, pSpec, pBuffer))
         return st;
     const Spec* s = locate(pSpec);
     return clipped(s, dstSize, drive(s));
@@ -178,39 +193,39 @@ inline StatusCode tile_entry(const T* pSrc, I srcStep, T* pDst, I dstStep, P dst
 
 // A method plugs into the tile entry as its driver: Drive(src, srcStep, dst, dstStep, x0, y0, w, h,
 // border, spec, buffer), the tile's destination origin and size as given (the methods without a
-// border word ignore it).
-template <class T, int N, bool Wide, u32 Method, auto Drive, class I, class P, class Z>
+// border word ignore it). Chk: the entry's argument checks in their order.
+template <class T, int N, bool Wide, u32 Method, auto Drive, class Chk, class I, class P, class Z>
 inline StatusCode run_tile(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
-                           u32 border, const ResizeSpec* pSpec, zot8u* pBuffer) {
-    return tile_entry<T, Wide, Method>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+                           u32 border, bool borderOk, const ResizeSpec* pSpec, zot8u* pBuffer) {
+    return tile_entry<T, Wide, Method, Chk>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, borderOk, pSpec, pBuffer, [&](const Spec* s) {
             return Drive(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y, dstSize.width,
                          dstSize.height, border, s, pBuffer);
         });
 }
 
-// The entries of the methods with a border word: the border's test first.
-template <class T, int N, bool Wide, u32 Method, auto Drive, class I, class P, class Z>
+// The entries of the methods with a border word (its test the first of their checks).
+template <class T, int N, bool Wide, u32 Method, auto Drive, class Chk, class I, class P, class Z>
 inline StatusCode run_bordered_tile(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                                     BorderType border, const ResizeSpec* pSpec, zot8u* pBuffer) {
-    if (!linear_border_ok(border)) return StatusBadBorder;
-    return run_tile<T, N, Wide, Method, Drive>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
-                                           u32(border), pSpec, pBuffer);
+    return run_tile<T, N, Wide, Method, Drive, Chk>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                    u32(border), linear_border_ok(border), pSpec, pBuffer);
 }
 
-template <class T, int N, bool Wide, class I, class P, class Z>
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode nearest(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                           const ResizeSpec* pSpec, zot8u* pBuffer) {
-    return run_tile<T, N, Wide, kNearest, nearest_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                         dstSize, 0, pSpec, pBuffer);
+    return run_tile<T, N, Wide, kNearest, nearest_driver<T, N>, Chk>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                                    dstSize, 0, true, pSpec, pBuffer);
 }
 
-template <class T, int N, bool Wide, class I, class P, class Z>
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode linear(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                          BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                          zot8u* pBuffer) {
-    return run_bordered_tile<T, N, Wide, kLinear, linear_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                                dstSize, border, pSpec, pBuffer);
+    return run_bordered_tile<T, N, Wide, kLinear, linear_driver<T, N>, Chk>(pSrc, srcStep, pDst, dstStep,
+                                                                           dstOffset, dstSize, border, pSpec,
+                                                                           pBuffer);
 }
 
 

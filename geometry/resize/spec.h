@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "zotip/resize.h"
 #include "zotip/types.h"
@@ -259,14 +260,18 @@ inline bool data_type_ok(s32 dt, bool allow64f) {
            (allow64f && dt == DataType64f);
 }
 
-// The four lengths: 1 for a zero (tested first), -6 for a negative one or a source too small.
-template <Method M>
-inline StatusCode lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
-    if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return StatusNothingDone;
-    if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return StatusBadSize;
-    if (M == Method::Linear && (sw < 2 || sh < 2)) return StatusBadSize;
-    if (M == Method::Super && (sw < dw || sh < dh)) return StatusBadSize;
-    return StatusOk;
+// The initialisers' arguments: the spec pointer, the four lengths (a zero one, then a
+// negative one or a source too small: linear 2, super-sampling the destination's), the _L data
+// type (64f for the linear method too) and lengths.
+template <Method M, class Z>
+inline engine::CheckArgsMany init_args(Z src, Z dst, const void* pSpec) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec};
+    a.sizes = {src.width, src.height, dst.width, dst.height};
+    if (M == Method::Linear) a.least = {{src.width, 2}, {src.height, 2}};
+    if (M == Method::Super) a.least = {{src.width, dst.width}, {src.height, dst.height}};
+    a.tables = {src.width, src.height, dst.width, dst.height};
+    return a;
 }
 
 template <Method M>
@@ -277,23 +282,19 @@ inline StatusCode build(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* bl
 }
 
 // 32-bit initialisers: the data type is the form's (linear 8u: 1, fixed-point tables; 16u, 16s,
-// 32f: 5, float tables; 64f: 19, double tables).
-template <Method M, s32 Dt>
+// 32f: 5, float tables; 64f: 19, double tables). Chk, here and in init_l: the argument checks in
+// their order (the family table's).
+template <Method M, s32 Dt, class Chk>
 inline StatusCode init(ImageSize src, ImageSize dst, ResizeSpec* pSpec) {
-    if (!pSpec) return StatusNullPointer;
-    if (StatusCode st = lengths_ok<M>(src.width, src.height, dst.width, dst.height)) return st;
+    if (StatusCode st = Chk::run(init_args<M>(src, dst, pSpec))) return st;
     return build<M>(src.width, src.height, dst.width, dst.height, Dt, kId32, pSpec);
 }
 
-template <Method M>
+template <Method M, class Chk>
 inline StatusCode init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, ResizeSpec* pSpec) {
-    if (!pSpec) return StatusNullPointer;
-    if (StatusCode st = lengths_ok<M>(src.width, src.height, dst.width, dst.height)) return st;
-    const bool tooLong = src.width > kMaxLenL || src.height > kMaxLenL ||
-                         dst.width > kMaxLenL || dst.height > kMaxLenL;
-    if (M == Method::Super && tooLong) return StatusSizeOverflow;  // the size check comes first
-    if (!data_type_ok(dt, M == Method::Linear)) return StatusBadDataType;
-    if (tooLong) return StatusSizeOverflow;
+    engine::CheckArgsMany a = init_args<M>(src, dst, pSpec);
+    a.data_type = data_type_ok(dt, M == Method::Linear);
+    if (StatusCode st = Chk::run(a)) return st;
     return build<M>(src.width, src.height, dst.width, dst.height, dt, kIdL, pSpec);
 }
 

@@ -475,11 +475,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     return StatusOk;
 }
 
-template <class T, int N, bool Wide, class I, class P, class Z>
+template <class T, int N, bool Wide, class Chk, class I, class P, class Z>
 inline StatusCode super(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                         const ResizeSpec* pSpec, zot8u* pBuffer) {
-    return run_tile<T, N, Wide, kSuper, super_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                     dstSize, 0, pSpec, pBuffer);
+    return run_tile<T, N, Wide, kSuper, super_driver<T, N>, Chk>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                                dstSize, 0, true, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

@@ -61,15 +61,19 @@ inline s64 buf_bytes(s64 p, s64 h, s32 m) {
     }
 }
 
-// Checks in order: a width below 2 or a height below 1 (-6), the interpolation (-22), the
-// result pointer (-8), a size beyond 31 bits (-232); then 35 for an odd x, rectangle width or
-// destination width, the size written.
+// Checks in the order Chk states them (the family table's): a width below 2 or a height below 1
+// (-6), the interpolation (-22), the result pointer (-8), a size beyond 31 bits (-232); then 35
+// for an odd x, rectangle width or destination width, the size written.
+template <class Chk>
 inline StatusCode buf_size(ImageRect roi, ImageSize dst, s32 interp, int* pSize) {
-    if (roi.width < 2 || dst.width < 2 || roi.height < 1 || dst.height < 1) return StatusBadSize;
-    if (!interp_ok(interp)) return StatusBadInterpolation;
-    if (!pSize) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pairs = {roi.width, dst.width};  // the widths in pixel pairs
+    a.sizes = {roi.height, dst.height};
+    a.interpolation = interp_ok(interp);
+    a.pointers = {pSize};
     const s64 n = buf_bytes(dst.width / 2, dst.height, interp);
-    if (!fits31(n)) return StatusSizeOverflow;
+    a.rows = {n};
+    if (StatusCode st = Chk::run(a)) return st;
     *pSize = int(n);
     return roi.x % 2 != 0 || roi.width % 2 != 0 || dst.width % 2 != 0 ? StatusOddWidth : StatusOk;
 }
@@ -355,22 +359,22 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
 
 // --- Entry -------------------------------------------------------------------------------------
 
-// Checks in order: a null pointer (-8), a width below 2 or a height below 1 (-6), the
-// interpolation (-22), a work buffer, a source row's bytes or the source height (with the taps'
-// reach) beyond 31 bits (-232), a rectangle that misses the image
-// (29, nothing done); after the work 35 for an odd x, source width, clipped width or destination
-// width.
+// Checks in the order Chk states them (the family table's): a null pointer (-8), a width below 2
+// or a height below 1 (-6), the interpolation (-22), a work buffer, a source row's bytes or the
+// source height (with the taps' reach) beyond 31 bits (-232); then a rectangle that misses the
+// image (29, nothing done); after the work 35 for an odd x, source width, clipped width or
+// destination width.
+template <class Chk>
 inline StatusCode resize(const u8* pSrc, ImageSize srcSize, int srcStep, ImageRect roi, u8* pDst,
                          int dstStep, ImageSize dstSize, s32 interp, u8* pBuffer) {
-    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
-    if (srcSize.width < 2 || roi.width < 2 || dstSize.width < 2 || srcSize.height < 1 ||
-        roi.height < 1 || dstSize.height < 1)
-        return StatusBadSize;
-    if (!interp_ok(interp)) return StatusBadInterpolation;
     const s64 x = roi.x, y = roi.y, W = srcSize.width, H = srcSize.height;
-    if (!fits31(buf_bytes(dstSize.width / 2, dstSize.height, interp)) || !fits31(2 * W + 64) ||
-        !fits31(H + 64))
-        return StatusSizeOverflow;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, pBuffer};
+    a.pairs = {W, roi.width, dstSize.width};  // the widths in pixel pairs
+    a.sizes = {H, roi.height, dstSize.height};
+    a.interpolation = interp_ok(interp);
+    a.rows = {buf_bytes(dstSize.width / 2, dstSize.height, interp), 2 * W + 64, H + 64};
+    if (StatusCode st = Chk::run(a)) return st;
     if (x >= W || y >= H || x + roi.width < 1 || y + roi.height < 1) return StatusRoiNoIntersection;
     const s64 w = std::min<s64>(roi.width, W - x), h = std::min<s64>(roi.height, H - y);
     const Source s{pSrc, srcStep, W, H};

@@ -34,24 +34,39 @@ inline bool yuv420_odd(ImageSize a, ImageSize b) {
 
 // --- Size query and initialisers ---------------------------------------------------------------
 
+// The lengths of the query and the initialisers: every one in pixel pairs (below 2 refused); the
+// least source of the method (least: Lanczos 4 lobes, super-sampling the destination).
+inline engine::CheckArgsMany yuv420_lengths(ImageSize src, ImageSize dst, s64 least, bool super) {
+    engine::CheckArgsMany a;
+    a.pairs = {src.width, src.height, dst.width, dst.height};
+    if (super)
+        a.least = {{src.width, dst.width}, {src.height, dst.height}};
+    else
+        a.least = {{src.width, least}, {src.height, least}};
+    return a;
+}
+
+// Chk, here and below: the argument checks in their order (the family table's).
+template <class Chk>
 inline StatusCode yuv420_get_size(ImageSize src, ImageSize dst, InterpolationCode interp, int aa,
                                   int* pSpecSize, int* pInitSize) {
-    if (!pSpecSize || !pInitSize) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 2 || src.height < 2 || dst.width < 2 || dst.height < 2) return StatusBadSize;
-    if (!interp_listed(interp)) return StatusBadInterpolation;
-    if (interp != kLanczos && interp != kSuper) return StatusUnsupportedMode;
+    engine::CheckArgsMany a = yuv420_lengths(src, dst, interp == kLanczos ? 8 : 0, interp == kSuper);
+    a.pointers = {pSpecSize, pInitSize};
+    a.interpolation = interp_listed(interp);
+    // the methods it builds: Lanczos without antialiasing, and super-sampling
+    const auto method = [interp, aa] {
+        return (interp != kLanczos && interp != kSuper) || (interp == kLanczos && aa != 0)
+                   ? StatusUnsupportedMode
+                   : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, method)) return st;
     const s64 dW = even(dst.width), dH = even(dst.height);
     s64 spec, init;
     if (interp == kLanczos) {
-        if (aa != 0) return StatusUnsupportedMode;
-        if (src.width < 8 || src.height < 8) return StatusBadSize;
         auto r = [](s64 n) { return (6 * n + 193) & ~s64(31); };  // six weights a position
         spec = 4 * (a32(dH) + a32(dW) + r(dH) + r(dW)) + 64;
         init = 4 * (a32(dH) + a32(dW)) + 64;
     } else {
-        if (src.width < dst.width || src.height < dst.height) return StatusBadSize;
         const s64 sW = even(src.width), sH = even(src.height);
         const s64 gx = gcd32(u32(sW), u32(dW)), gy = gcd32(u32(sH), u32(dH));
         const s64 nX = (dW / gx) * super_taps_of(sW / gx, dW / gx);
@@ -66,30 +81,25 @@ inline StatusCode yuv420_get_size(ImageSize src, ImageSize dst, InterpolationCod
     return interp == kSuper && aa != 0 ? StatusAntialiasingIgnored : StatusOk;
 }
 
-inline StatusCode yuv420_sizes_ok(ImageSize src, ImageSize dst) {
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width < 2 || src.height < 2 || dst.width < 2 || dst.height < 2) return StatusBadSize;
-    return StatusOk;
-}
-
 // The source size is tested before anything is written, so a refused call leaves the block as it
 // was.
+template <class Chk>
 inline StatusCode yuv420_lanczos_init(ImageSize src, ImageSize dst, int lobes, void* pSpec,
                                       zot8u* pInitBuf) {
-    if (!pSpec || !pInitBuf) return StatusNullPointer;
-    if (StatusCode st = yuv420_sizes_ok(src, dst)) return st;
-    if (lobes != 2 && lobes != 3) return StatusUnsupportedMode;
-    if (src.width < 4 * lobes || src.height < 4 * lobes) return StatusBadSize;
+    engine::CheckArgsMany a = yuv420_lengths(src, dst, 4 * s64(lobes), false);
+    a.pointers = {pSpec, pInitBuf};
+    const auto lobes_ok = [lobes] { return lobes == 2 || lobes == 3 ? StatusOk : StatusUnsupportedMode; };
+    if (StatusCode st = Chk::run(a, lobes_ok)) return st;
     build_lanczos_spec(even(src.width), even(src.height), even(dst.width), even(dst.height),
                        kYuv420Id, u32(lobes), pSpec, pInitBuf);
     return yuv420_odd(src, dst) ? StatusDstRoiClipped : StatusOk;
 }
 
+template <class Chk>
 inline StatusCode yuv420_super_init(ImageSize src, ImageSize dst, void* pSpec) {
-    if (!pSpec) return StatusNullPointer;
-    if (StatusCode st = yuv420_sizes_ok(src, dst)) return st;
-    if (src.width < dst.width || src.height < dst.height) return StatusBadSize;
+    engine::CheckArgsMany a = yuv420_lengths(src, dst, 0, true);
+    a.pointers = {pSpec};
+    if (StatusCode st = Chk::run(a)) return st;
     build_super_spec(even(src.width), even(src.height), even(dst.width), even(dst.height),
                      DataType8u, kYuv420Id, pSpec);
     return yuv420_odd(src, dst) ? StatusDstRoiClipped : StatusOk;
@@ -99,10 +109,24 @@ inline StatusCode yuv420_super_init(ImageSize src, ImageSize dst, void* pSpec) {
 
 inline const Spec* yuv420_spec(const void* p) { return locate(p); }
 
+// The spec's identifying value, read once the pointer is known to be set (the checks'
+// Values).
+inline auto yuv420_id(const void* pSpec) {
+    return [pSpec] { return yuv420_spec(pSpec)->idTag == kYuv420Id ? StatusOk : StatusSpecMismatch; };
+}
+
+// The queries of a built spec: their pointers, then its identifying value.
+template <class Chk>
+inline StatusCode yuv420_spec_args(std::initializer_list<const void*> pointers, const void* pSpec) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    return Chk::run(a, engine::NoCheck{}, yuv420_id(pSpec));
+}
+
+template <class Chk>
 inline StatusCode yuv420_border_size(const void* pSpec, BorderWidths* pBorder) {
-    if (!pSpec || !pBorder) return StatusNullPointer;
+    if (StatusCode st = yuv420_spec_args<Chk>({pSpec, pBorder}, pSpec)) return st;
     const Spec* s = yuv420_spec(pSpec);
-    if (s->idTag != kYuv420Id) return StatusSpecMismatch;
     *pBorder = {s->borderLeft, s->borderTop, s->borderRight, s->borderBottom};
     return StatusOk;
 }
@@ -111,12 +135,13 @@ inline bool yuv420_too_big(const Spec* s, ImageSize t) {
     return (t.width | t.height) & 1 || t.width > s->cols.dstLen || t.height > s->rows.dstLen;
 }
 
+template <class Chk>
 inline StatusCode yuv420_buffer_size(const void* pSpec, ImageSize tile, int* pSize) {
-    if (!pSpec || !pSize) return StatusNullPointer;
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pSize};
+    a.pairs = {tile.width, tile.height};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, yuv420_id(pSpec))) return st;
     const Spec* s = yuv420_spec(pSpec);
-    if (s->idTag != kYuv420Id) return StatusSpecMismatch;
-    if (tile.width < 2 || tile.height < 2) return StatusBadSize;
     const s64 w = std::min<s64>(even(tile.width), s->cols.dstLen);
     const s64 h = std::min<s64>(even(tile.height), s->rows.dstLen);
     s64 size = 4 * (a32(w) + a32(h));
@@ -144,14 +169,14 @@ inline s64 yuv420_origin(const Spec* s, const Axis& ax, s64 off) {
 }
 
 inline StatusCode yuv420_offset_checks(const Spec* s, ImagePoint off) {
-    if (s->idTag != kYuv420Id) return StatusSpecMismatch;
     if (off.x < 0 || off.y < 0 || off.x >= s->cols.dstLen || off.y >= s->rows.dstLen)
         return StatusOutOfRange;
     return StatusOk;
 }
 
+template <class Chk>
 inline StatusCode yuv420_src_offset(const void* pSpec, ImagePoint off, ImagePoint* pSrc) {
-    if (!pSpec || !pSrc) return StatusNullPointer;
+    if (StatusCode st = yuv420_spec_args<Chk>({pSpec, pSrc}, pSpec)) return st;
     const Spec* s = yuv420_spec(pSpec);
     if (StatusCode st = yuv420_offset_checks(s, off)) return st;
     if ((off.x | off.y) & 1) return StatusOddOffset;
@@ -167,9 +192,11 @@ inline s64 yuv420_extent(const Spec* s, const Axis& ax, s64 off, s64 len, s64 or
     return std::max<s64>(ax.index[off + len - 1], 0) - org + 1;
 }
 
+// The offset (-11) before the tile's size (-6) and the odd offset (-227).
+template <class Chk>
 inline StatusCode yuv420_src_roi(const void* pSpec, ImagePoint off, ImageSize tile,
                                  ImagePoint* pSrcOff, ImageSize* pSrcSize) {
-    if (!pSpec || !pSrcOff || !pSrcSize) return StatusNullPointer;
+    if (StatusCode st = yuv420_spec_args<Chk>({pSpec, pSrcOff, pSrcSize}, pSpec)) return st;
     const Spec* s = yuv420_spec(pSpec);
     if (StatusCode st = yuv420_offset_checks(s, off)) return st;
     if (tile.width < 2 || tile.height < 2) return StatusBadSize;
@@ -196,12 +223,16 @@ inline Spec yuv420_plane(const Spec* s, int ch) {
     return p;
 }
 
+// The tile's arguments, then the spec: its identifying value (the Values check), the
+// offset (-11), an odd offset (-227), the executor's method (-17).
+template <class Chk>
 inline StatusCode yuv420_exec_checks(const void* sy, const void* suv, const void* dy,
                                      const void* duv, ImagePoint off, ImageSize tile,
                                      const void* pSpec, const void* buf, u32 method) {
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
-    if (tile.width < 2 || tile.height < 2) return StatusBadSize;
-    if (!sy || !suv || !dy || !duv || !pSpec || !buf) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pairs = {tile.width, tile.height};
+    a.pointers = {sy, suv, dy, duv, pSpec, buf};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, yuv420_id(pSpec))) return st;
     const Spec* s = yuv420_spec(pSpec);
     if (StatusCode st = yuv420_offset_checks(s, off)) return st;
     if ((off.x | off.y) & 1) return StatusOddOffset;
@@ -227,11 +258,13 @@ inline StatusCode yuv420_run(const u8* pSrcY, int srcYStep, const u8* pSrcUV, in
     return yuv420_too_big(s, tile) ? StatusDstRoiClipped : StatusOk;
 }
 
+// The border's test comes after the spec's contents (the offset's, the method's).
+template <class Chk>
 inline StatusCode yuv420_lanczos(const u8* pSrcY, int srcYStep, const u8* pSrcUV, int srcUVStep,
                                  u8* pDstY, int dstYStep, u8* pDstUV, int dstUVStep,
                                  ImagePoint off, ImageSize tile, BorderType border,
                                  const u8* /*pBorderValue*/, const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv420_exec_checks(pSrcY, pSrcUV, pDstY, pDstUV, off, tile, pSpec, pBuffer,
+    if (StatusCode st = yuv420_exec_checks<Chk>(pSrcY, pSrcUV, pDstY, pDstUV, off, tile, pSpec, pBuffer,
                                            kLanczos))
         return st;
     if (u32(border) != BorderReplicate && u32(border) != BorderAllInMemory) return StatusBadBorder;
@@ -253,10 +286,11 @@ inline StatusCode yuv420_lanczos(const u8* pSrcY, int srcYStep, const u8* pSrcUV
                       });
 }
 
+template <class Chk>
 inline StatusCode yuv420_super(const u8* pSrcY, int srcYStep, const u8* pSrcUV, int srcUVStep,
                                u8* pDstY, int dstYStep, u8* pDstUV, int dstUVStep, ImagePoint off,
                                ImageSize tile, const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv420_exec_checks(pSrcY, pSrcUV, pDstY, pDstUV, off, tile, pSpec, pBuffer,
+    if (StatusCode st = yuv420_exec_checks<Chk>(pSrcY, pSrcUV, pDstY, pDstUV, off, tile, pSpec, pBuffer,
                                            kSuper))
         return st;
     return yuv420_run(pSrcY, srcYStep, pSrcUV, srcUVStep, pDstY, dstYStep, pDstUV, dstUVStep, off,

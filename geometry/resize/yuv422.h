@@ -62,25 +62,39 @@ inline const Yuv422Spec* yuv422_locate(const void* p) {
 
 // --- Size query and initialisers ----------------------------------------------------------------
 
-inline StatusCode yuv422_sizes_ok(ImageSize src, ImageSize dst, bool linear) {
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width <= 1 || src.height <= 0 || dst.width <= 1 || dst.height <= 0) return StatusBadSize;
-    if (linear && (src.width < 4 || src.height < 2)) return StatusBadSize;
-    return StatusOk;
+// The lengths of the query and the initialisers: the widths in pixel pairs (below 2 refused),
+// the heights in rows; the linear method's least source, 4 x 2.
+inline engine::CheckArgsMany yuv422_lengths(ImageSize src, ImageSize dst, bool linear) {
+    engine::CheckArgsMany a;
+    a.pairs = {src.width, dst.width};
+    a.sizes = {src.height, dst.height};
+    if (linear) a.least = {{src.width, 4}, {src.height, 2}};
+    return a;
 }
 
+// The spec's identifying value, read once the pointer is known to be set (the checks'
+// Values); the executors' also wants their method.
+inline auto yuv422_id(const void* pSpec, u32 method = 0) {
+    return [pSpec, method] {
+        const Yuv422Spec* s = yuv422_locate(pSpec);
+        return s->id == kYuv422Id && (method == 0 || s->interpolation == method) ? StatusOk
+                                                                                 : StatusSpecMismatch;
+    };
+}
+
+// Chk, here and below: the argument checks in their order (the family table's).
+template <class Chk>
 inline StatusCode yuv422_get_size(ImageSize src, ImageSize dst, InterpolationCode interp, int aa,
                                   int* pSpecSize, int* pInitSize) {
-    if (!pSpecSize || !pInitSize) return StatusNullPointer;
-    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
-        return StatusNothingDone;
-    if (src.width <= 1 || src.height <= 0 || dst.width <= 1 || dst.height <= 0) return StatusBadSize;
-    if (!interp_listed(interp)) return StatusBadInterpolation;
-    if (interp != kNearest && interp != kLinear) return StatusUnsupportedMode;
     const bool linear = interp == kLinear;
-    if (linear && aa != 0) return StatusUnsupportedMode;
-    if (linear && (src.width < 4 || src.height < 2)) return StatusBadSize;
+    engine::CheckArgsMany a = yuv422_lengths(src, dst, linear);
+    a.pointers = {pSpecSize, pInitSize};
+    a.interpolation = interp_listed(interp);
+    // the methods it builds: nearest, and linear without antialiasing
+    const auto method = [interp, linear, aa] {
+        return (interp != kNearest && !linear) || (linear && aa != 0) ? StatusUnsupportedMode : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, method)) return st;
     const s64 n = a32u(dst.height) + a32u(dst.width) + a32u(dst.width) / 2;
     const s64 size = (linear ? 8 : 4) * n + 192;
     if (size >= 0x7FFFFFBF) return StatusSizeOverflow;
@@ -90,10 +104,11 @@ inline StatusCode yuv422_get_size(ImageSize src, ImageSize dst, InterpolationCod
     return !linear && aa != 0 ? StatusAntialiasingIgnored : StatusOk;
 }
 
-template <bool Linear>
+template <bool Linear, class Chk>
 inline StatusCode yuv422_init(ImageSize src, ImageSize dst, void* block) {
-    if (!block) return StatusNullPointer;
-    if (StatusCode st = yuv422_sizes_ok(src, dst, Linear)) return st;
+    engine::CheckArgsMany a = yuv422_lengths(src, dst, Linear);
+    a.pointers = {block};
+    if (StatusCode st = Chk::run(a)) return st;
     Yuv422Spec* s = yuv422_locate(block);
     std::memset(s, 0, sizeof(Yuv422Spec));  // the identifying value is stamped when all is built
     s->interpolation = Linear ? kLinear : kNearest;
@@ -160,12 +175,14 @@ inline StatusCode yuv422_init(ImageSize src, ImageSize dst, void* block) {
 
 // --- Queries -----------------------------------------------------------------------------------
 
+template <class Chk>
 inline StatusCode yuv422_buf_size(const void* pSpec, ImageSize tile, int* pSize) {
-    if (!pSpec || !pSize) return StatusNullPointer;
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    engine::CheckArgsMany a;
+    a.pointers = {pSpec, pSize};
+    a.pairs = {tile.width};
+    a.sizes = {tile.height};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, yuv422_id(pSpec))) return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id) return StatusSpecMismatch;
-    if (tile.width <= 1 || tile.height <= 0) return StatusBadSize;
     const u32 m = s->interpolation;
     if (m == 0 || m == 6 || m == 8 || m == 16) return StatusUnsupportedMode;
     const s64 w = tile.width, h = tile.height;
@@ -176,10 +193,18 @@ inline StatusCode yuv422_buf_size(const void* pSpec, ImageSize tile, int* pSize)
     return w % 2 != 0 || w > s64(s->dstW) || h > s64(s->dstH) ? StatusDstRoiClipped : StatusOk;
 }
 
+// The queries of a built spec: their pointers, then its identifying value.
+template <class Chk>
+inline StatusCode yuv422_spec_args(std::initializer_list<const void*> pointers, const void* pSpec) {
+    engine::CheckArgsMany a;
+    a.pointers = pointers;
+    return Chk::run(a, engine::NoCheck{}, yuv422_id(pSpec));
+}
+
+template <class Chk>
 inline StatusCode yuv422_border_size(const void* pSpec, BorderWidths* pBorder) {
-    if (!pSpec || !pBorder) return StatusNullPointer;
+    if (StatusCode st = yuv422_spec_args<Chk>({pSpec, pBorder}, pSpec)) return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id) return StatusSpecMismatch;
     *pBorder = {s->border[0], s->border[1], s->border[2], s->border[3]};
     return StatusOk;
 }
@@ -195,21 +220,22 @@ inline s64 yuv422_sy(const Yuv422Spec* s, s64 y) {
     return s64(std::floor(f64(y) * (f64(s->rsrcH) / f64(s->rdstH))));
 }
 
+template <class Chk>
 inline StatusCode yuv422_src_offset(const void* pSpec, ImagePoint off, ImagePoint* pSrc) {
-    if (!pSpec || !pSrc) return StatusNullPointer;
+    if (StatusCode st = yuv422_spec_args<Chk>({pSpec, pSrc}, pSpec)) return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id) return StatusSpecMismatch;
     if (!yuv422_inside(s, off)) return StatusOutOfRange;
     if (off.x % 2 != 0) return StatusOddOffset;
     *pSrc = {int(yuv422_sx(s, off.x) & ~s64(1)), int(yuv422_sy(s, off.y))};
     return StatusOk;
 }
 
+// The offset (-11) before the tile's size (-6) and the odd offset (-227).
+template <class Chk>
 inline StatusCode yuv422_src_roi(const void* pSpec, ImagePoint off, ImageSize tile,
                                  ImagePoint* pSrcOff, ImageSize* pSrcSize) {
-    if (!pSpec || !pSrcOff || !pSrcSize) return StatusNullPointer;
+    if (StatusCode st = yuv422_spec_args<Chk>({pSpec, pSrcOff, pSrcSize}, pSpec)) return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id) return StatusSpecMismatch;
     if (!yuv422_inside(s, off)) return StatusOutOfRange;
     if (tile.width <= 0 || tile.height <= 0 || tile.width == 1) return StatusBadSize;
     if (off.x % 2 != 0) return StatusOddOffset;
@@ -225,15 +251,18 @@ inline StatusCode yuv422_src_roi(const void* pSpec, ImagePoint off, ImageSize ti
 
 // --- Executors ---------------------------------------------------------------------------------
 
-// The specification must carry the identifying value and the executor's method.
+// The tile's arguments, then the spec: its identifying value and the executor's method
+// (the Values check), the offset inside the destination (-11), an odd offset (-227).
+template <class Chk>
 inline StatusCode yuv422_exec_checks(const void* src, const void* dst, ImagePoint off,
                                      ImageSize tile, const void* pSpec, const void* buf,
                                      u32 method) {
-    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
-    if (tile.width <= 1 || tile.height <= 0) return StatusBadSize;
-    if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pairs = {tile.width};
+    a.sizes = {tile.height};
+    a.pointers = {src, dst, pSpec, buf};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, yuv422_id(pSpec, method))) return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id || s->interpolation != method) return StatusSpecMismatch;
     if (!yuv422_inside(s, off)) return StatusOutOfRange;
     if (off.x % 2 != 0) return StatusOddOffset;
     return StatusOk;
@@ -295,9 +324,10 @@ struct YuvMasks {
     }
 };
 
+template <class Chk>
 inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                  ImageSize tile, const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer, kNearest))
+    if (StatusCode st = yuv422_exec_checks<Chk>(pSrc, pDst, off, tile, pSpec, pBuffer, kNearest))
         return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
     const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x) & ~s64(1);
@@ -349,10 +379,12 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
     return yuv422_final(s, tile);
 }
 
+// The border's test comes after the spec's contents (the offset's).
+template <class Chk>
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                 ImageSize tile, BorderType border, const u8* /*pBorderValue*/,
                                 const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer, kLinear))
+    if (StatusCode st = yuv422_exec_checks<Chk>(pSrc, pDst, off, tile, pSpec, pBuffer, kLinear))
         return st;
     if (u32(border) != BorderReplicate && u32(border) != BorderAllInMemory) return StatusBadBorder;
     const Yuv422Spec* s = yuv422_locate(pSpec);

@@ -62,6 +62,8 @@ enum class Check {
     StepElements,   // a step that is not a whole number of elements (-14)
     Negative,       // a negative width or height (-6), before Empty
     EmptyTile,      // a zero width or height while none is negative: nothing to do (warning 1)
+    // The resizes.
+    Least,          // an extent below the least the form takes (a source shorter than its taps, -6)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -193,18 +195,26 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 }
 
 // --- The entries with several images, regions or buffers (geometry, volume, transform) ---------
-// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0
-// (-6), Negative, Empty and EmptyTile the same extents, Pointers every pointer, Steps every step
-// below 1 (-14), StepElements every step with the bytes of its elements, Row every length in bytes
-// (a row, a work area) beyond 31 bits (-232); the other kinds as Check states them. A form sets the
-// lists it has and the outcome of its own tests (the others stay empty or true); BorderValue
-// refuses a null `values` when the call `builds` a constant border; Offset reads its bound and
-// Planes the plane arrays only when their turn comes (planes(planes_of): false when one it reads
-// is null). The order, the family table's checks column, says which of them a form makes.
+// Their checks read lists: Size every extent (widths, heights, depths) below 1 or offset below 0,
+// and every length of pixel pairs (a subsampled chroma axis) below 2 (-6), Negative, Empty and
+// EmptyTile the same extents (Empty also a zero pair length), Least every extent below its least
+// (-6), Pointers every pointer, Steps every step below 1 (-14), StepElements every step with the
+// bytes of its elements, Row every length in bytes (a row, a work area) beyond 31 bits and every
+// length of a table of 4-byte entries (an index table) whose bytes pass 31 bits (-232); the other
+// kinds as Check states them. A form sets the lists it has and the outcome of its own tests (the
+// others stay empty or true); BorderValue refuses a null `values` when the call `builds` a
+// constant border; Offset reads its bound and Planes the plane arrays only when their turn comes
+// (planes(planes_of): false when one it reads is null). The order, the family table's checks
+// column, says which of them a form makes.
+// An extent and the least the form takes of it.
+struct AtLeast {
+    s64 extent, least;
+};
 struct CheckArgsMany {
-    Few<s64> sizes, offsets;
+    Few<s64> sizes, offsets, pairs;
     Few<const void*> pointers;
-    Few<s64> steps, rows;
+    Few<s64> steps, rows, tables;
+    Few<AtLeast> least;
     Few<StepOf> units;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
@@ -232,6 +242,8 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
             if (e < 1) return StatusBadSize;
         for (const s64 o : a.offsets)
             if (o < 0) return StatusBadSize;
+        for (const s64 p : a.pairs)
+            if (p < 2) return StatusBadSize;
         return StatusOk;
     } else if constexpr (K == Check::Pointers) {
         return any_null(a.pointers) ? StatusNullPointer : StatusOk;
@@ -242,6 +254,8 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
     } else if constexpr (K == Check::Row) {
         for (const s64 b : a.rows)
             if (!fits31(b)) return StatusSizeOverflow;
+        for (const s64 n : a.tables)  // above 0x1FFFFFFF entries
+            if (n > kMax31 / 4) return StatusSizeOverflow;
         return StatusOk;
     } else if constexpr (K == Check::Buffer) {
         return any_null(a.buffer) ? StatusNullPointer : StatusOk;
@@ -264,6 +278,12 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
     } else if constexpr (K == Check::Empty) {
         for (const s64 e : a.sizes)
             if (e == 0) return StatusNothingDone;
+        for (const s64 p : a.pairs)
+            if (p == 0) return StatusNothingDone;
+        return StatusOk;
+    } else if constexpr (K == Check::Least) {
+        for (const AtLeast& e : a.least)
+            if (e.extent < e.least) return StatusBadSize;
         return StatusOk;
     } else if constexpr (K == Check::DataType) {
         return a.data_type ? StatusOk : StatusBadDataType;

@@ -153,6 +153,26 @@ class Generator(unittest.TestCase):
         self.refused(table.replace("Pointers Size Row", "Pointers Sizes"), "unknown or repeated")
         self.refused(table.replace("Pointers Size Row", "Size Pointers Size"), "unknown or repeated")
 
+    def test_rows_of_one_form(self):
+        # An untyped name and its _L form: one row covers both; a row of each form (wide False,
+        # True) gives each its own checks; a form no row covers is refused.
+        records, _ = g.read_list(self.file("forms.list", "@ 1 Frame | 2\nzotiFoo | zotiFoo_L\n"))
+        r = dict(stem="zotiFoo", tails=[""], args="$Z size$LTYPE, void* p", call="foo<$CHECKS>($args)",
+                 unit="core/foo.h", types=[""], columns={"checks": "Pointers Size"})
+        group = lambda *rows: [dict(header="core.h", comment="Foo.", rows=list(rows))]
+        both = g.table_entries(records, group(r))
+        self.assertEqual([e.checks for e in both], [["Pointers", "Size"], ["Pointers", "Size"]])
+        short = dict(r, wide=False)
+        wide = dict(r, wide=True, columns={"checks": "Pointers Size DataType"})
+        by = {e.rec.name: e for e in g.table_entries(records, group(short, wide))}
+        self.assertEqual(by["zotiFoo"].checks, ["Pointers", "Size"])
+        self.assertEqual(by["zotiFoo_L"].checks, ["Pointers", "Size", "DataType"])
+        self.assertEqual(by["zotiFoo_L"].declaration(),
+                         "StatusCode zotiFoo_L(ImageSizeL size, DataTypeCode dataType, void* p);")
+        with self.assertRaises(SystemExit) as e:
+            g.table_entries(records, group(short))
+        self.assertIn("listed names no row covers: ['zotiFoo_L']", str(e.exception))
+
     def test_faulty_tables_are_refused(self):
         self.refused(TABLE.replace('["AC4R"]', '["C1R"]'), "covered by two rows")
         self.refused(TABLE.replace('["C1R", "C1R_L"]', '["C1R"]'),

@@ -148,6 +148,7 @@ TEST(ResizeNearest, ChecksInOrder) {
         {"clipped by offset only", false, st, 90, 0, 20, 10, 0, 0},
         {"clipped both ways", false, st, 50, 70, 101, 5, 0, 48},
         {"negative step", false, -st, 0, 0, 4, 4, 0, 0},
+        {"odd negative step", false, -st - 1, 0, 0, 4, 4, 0, -14},
     };
     for (const Row& r : rows) {
         dst.fill(0x1234);

@@ -260,6 +260,7 @@ TEST(ResizeYuv422, ChecksInOrder) {
     EXPECT_EQ(lin(s.ptr(), {2, 0}, {8, 4}, 1, lb.p()), StatusOk);  // source offset (0, 0), clipped to 6
     EXPECT_EQ(zotiResizeYUV422GetBufSize(lb.p(), {9, 4}, &size), StatusDstRoiClipped);
     EXPECT_EQ(zotiResizeYUV422GetBufSize(lb.p(), {1, 4}, &size), StatusBadSize);
+    EXPECT_EQ(zotiResizeYUV422GetBufSize(lb.p(), {0, -4}, &size), StatusNothingDone);  // no pair at all
     EXPECT_EQ(zotiResizeYUV422GetSrcOffset(lb.p(), {-2, 0}, nullptr), StatusNullPointer);
     ImagePoint so{};
     EXPECT_EQ(zotiResizeYUV422GetSrcOffset(lb.p(), {-2, 0}, &so), StatusOutOfRange);

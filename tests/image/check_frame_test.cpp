@@ -70,6 +70,13 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
          [](CheckArgsMany* a) { a->units = {{-2, 4}}; }, -14},
         {"height -1", run_one<Check::Negative>, [](CheckArgsMany* a) { a->sizes = {5, -1}; }, -6},
         {"zero width: an empty tile", run_one<Check::EmptyTile>, [](CheckArgsMany* a) { a->sizes = {0, 7}; }, 1},
+        // the widths of pixel pairs: one pixel is too short, none is nothing to do
+        {"pair length 1", run_one<Check::Size>, [](CheckArgsMany* a) { a->pairs = {4, 1}; }, -6},
+        {"pair length 0: nothing to do", run_one<Check::Empty>, [](CheckArgsMany* a) { a->pairs = {2, 0}; }, 1},
+        // 4-byte entries: 2^29 of them are 2^31 bytes, one past the largest 31-bit length
+        {"index table of 2^29 entries", run_one<Check::Row>,
+         [](CheckArgsMany* a) { a->tables = {4, std::int64_t(1) << 29}; }, -232},
+        {"extent one below its least", run_one<Check::Least>, [](CheckArgsMany* a) { a->least = {{7, 7}, {3, 4}}; }, -6},
     };
     for (const Row& r : rows) {
         CheckArgsMany good;
@@ -81,6 +88,9 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         good.rows = {0, big - 1};
         good.buffer = {&good};
         good.spec = {&good};
+        good.pairs = {2, 9};
+        good.tables = {(std::int64_t(1) << 29) - 1};  // the largest table whose bytes fit 31 bits
+        good.least = {{4, 4}, {9, 2}};
         good.units = {{0, 2}, {-8, 4}, {7, 1}};  // whole elements, whatever the sign
         good.builds = true;  // a constant border, with its values
         good.values = &good;
@@ -98,6 +108,15 @@ TEST(CheckFrame, EmptyIsNotANegativeSize) {
     EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), -6);
     a.sizes = {0, -1};  // a zero length answers before the negative one
     EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), 1);
+    // a pair length of one pixel is too short, not empty; the extents' least is not Size's
+    a.sizes = {4};
+    a.pairs = {1};
+    EXPECT_EQ((Checks<Check::Empty>::run(a)), 0);
+    EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), -6);
+    a.pairs = {2};
+    a.least = {{4, 8}};
+    EXPECT_EQ((Checks<Check::Empty, Check::Size>::run(a)), 0);
+    EXPECT_EQ((Checks<Check::Empty, Check::Size, Check::Least>::run(a)), -6);
 }
 
 // The warp executors' tile: an empty tile answers before a negative size is refused, but only
