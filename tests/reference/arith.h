@@ -47,8 +47,9 @@ D quotient(i64 n, i64 d, int sf, int mode) {
     if (d == 0) return D(n > 0 ? hi_d : n < 0 ? lo_d : 0);
     const int e = int(std::clamp(static_cast<long long>(sf), -40LL, 41LL));
     __int128 num = n, den = d;
-    if (e >= 0) den <<= e;
-    else num <<= -e;
+    // Scaled by multiplying: a left shift of a negative value is undefined.
+    if (e >= 0) den *= __int128(1) << e;
+    else num *= __int128(1) << -e;
     if (den < 0) num = -num, den = -den;
     __int128 q = num / den, r = num % den;  // truncated: r has the sign of num
     const __int128 twice = 2 * (r < 0 ? -r : r);
