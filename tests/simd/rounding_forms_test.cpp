@@ -9,6 +9,11 @@
 // The unit is compiled with -frounding-math (tests/CMakeLists.txt): otherwise the compiler may fold
 // a current-direction operation on constant operands in round-to-nearest, which the instruction
 // under a directed caller rounding would not give.
+// GCC's intrinsic headers start the rounding forms from an undefined vector and, under
+// -frounding-math, warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
