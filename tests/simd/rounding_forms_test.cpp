@@ -6,6 +6,14 @@
 // flags: none raised, none cleared); "current direction" raises the flags the exact results call
 // for (precision where a lane is inexact, invalid where a conversion has no integer) and keeps
 // the caller's. The rounding operand is a compile-time constant, as the instructions require.
+// The unit is compiled with -frounding-math (tests/CMakeLists.txt): otherwise the compiler may fold
+// a current-direction operation on constant operands in round-to-nearest, which the instruction
+// under a directed caller rounding would not give.
+// GCC's intrinsic headers start the rounding forms from an undefined vector and, under
+// -frounding-math, warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <gtest/gtest.h>
 #include <immintrin.h>
 

@@ -7,8 +7,10 @@
 //
 // Layout: one mapping per image. Guard rows above the region, guard bytes left and right of every
 // row (in the step's padding), and the last row's last byte right before an inaccessible page, so
-// that reading or writing one byte past the region faults. Everything outside the region holds a
-// guard pattern that guards_intact() checks.
+// that reading or writing one byte past the region faults. With `tight_start` the first row's
+// first byte sits right after an inaccessible page instead (no guard rows or bytes before it), so
+// that reading one byte before the region faults. Everything outside the region holds a guard
+// pattern that guards_intact() checks.
 #pragma once
 
 #include <sys/mman.h>
@@ -41,6 +43,9 @@ struct Layout {
     int top_rows = 1;       // guard rows above the region
     int misalign = 0;       // extra bytes that shift the region off its natural alignment
     bool tight_end = true;  // the last byte of the region abuts the inaccessible page
+    // The first byte of the region follows an inaccessible page (top_rows, left_guard and
+    // misalign then place nothing before the first row; the end keeps its page, not abutting).
+    bool tight_start = false;
 };
 
 template <class T>
@@ -54,25 +59,30 @@ public:
         // the same way as the first.
         step_ = (step_ + sizeof(T) - 1) / sizeof(T) * sizeof(T);
         const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-        std::size_t rows_bytes = step_ * std::size_t(lay_.top_rows + height - 1) +
-                                 lay_.left_guard + lay_.misalign + row_bytes_;
-        if (!lay_.tight_end) rows_bytes += lay_.right_pad;
+        const std::size_t lead = lay_.tight_start
+                                     ? 0
+                                     : step_ * std::size_t(lay_.top_rows) + lay_.left_guard + lay_.misalign;
+        std::size_t rows_bytes = lead + step_ * std::size_t(height - 1) + row_bytes_;
+        if (!lay_.tight_end || lay_.tight_start) rows_bytes += lay_.right_pad;
+        front_ = lay_.tight_start ? page : 0;
         data_bytes_ = (rows_bytes + page - 1) / page * page;
-        map_bytes_ = data_bytes_ + page;
+        map_bytes_ = front_ + data_bytes_ + page;
         void* m = mmap(nullptr, map_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                        -1, 0);
         if (m == MAP_FAILED) throw std::runtime_error("mmap failed");
-        base_ = static_cast<unsigned char*>(m);
+        base_ = static_cast<unsigned char*>(m) + front_;
+        if (front_) mprotect(base_ - front_, front_, PROT_NONE);
         mprotect(base_ + data_bytes_, page, PROT_NONE);
-        // Place the rows so that the region ends right before the protected page.
-        start_ = base_ + (data_bytes_ - rows_bytes);
+        // Place the rows so that the region ends right before the protected page (or, with
+        // tight_start, begins right after the one in front).
+        start_ = lay_.tight_start ? base_ : base_ + (data_bytes_ - rows_bytes);
         std::memset(base_, kGuard, data_bytes_);
-        first_ = start_ + step_ * lay_.top_rows + lay_.left_guard + lay_.misalign;
+        first_ = start_ + lead;
         for (int y = 0; y < h_; ++y) std::memset(row_bytes_ptr(y), 0, row_bytes_);
     }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    ~Image() { munmap(base_, map_bytes_); }
+    ~Image() { munmap(base_ - front_, map_bytes_); }
 
     T* ptr() { return reinterpret_cast<T*>(first_); }
     const T* ptr() const { return reinterpret_cast<const T*>(first_); }
@@ -131,7 +141,7 @@ private:
 
     int w_, h_, ch_;
     Layout lay_;
-    std::size_t row_bytes_ = 0, step_ = 0, data_bytes_ = 0, map_bytes_ = 0;
+    std::size_t row_bytes_ = 0, step_ = 0, data_bytes_ = 0, map_bytes_ = 0, front_ = 0;
     unsigned char* base_ = nullptr;
     unsigned char* start_ = nullptr;
     unsigned char* first_ = nullptr;

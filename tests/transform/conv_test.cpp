@@ -113,14 +113,16 @@ void fill_small(Image<T>& im, std::mt19937_64& rng, int lo, int hi) {
         for (int i = 0; i < im.width() * im.channels(); ++i) im.row(y)[i] = T(d(rng));
 }
 
-// Runs one case and returns the destination next to the exact reference.
+// Runs one case and returns the destination next to the exact reference; both sources and the
+// destination take the layout `lay`.
 template <class T>
-void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFloat = false) {
+void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFloat = false,
+              zt::Layout lay = {}) {
     SCOPED_TRACE(std::string(c.what) + " C" + std::to_string(c.C) + " " + std::to_string(c.aw) +
                  "x" + std::to_string(c.ah) + " * " + std::to_string(c.bw) + "x" +
                  std::to_string(c.bh) + " shape " + std::to_string(c.shape) + " method " +
                  std::to_string(c.method) + " div " + std::to_string(c.div));
-    Image<T> a(c.aw, c.ah, c.C), b(c.bw, c.bh, c.C);
+    Image<T> a(c.aw, c.ah, c.C, lay), b(c.bw, c.bh, c.C, lay);
     if (randomFloat) { a.fill_random(rng, -1.0, 1.0); b.fill_random(rng, -1.0, 1.0); }
     else { fill_small(a, rng, lo, hi); fill_small(b, rng, lo, hi); }
     const bool valid = c.shape == Valid;
@@ -128,7 +130,7 @@ void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFl
     const Image<T>& img = swap ? b : a;
     const Image<T>& ker = swap ? a : b;
     const Ref r = reference(img, ker, c.C, valid);
-    Image<T> d(r.w, r.h, c.C);
+    Image<T> d(r.w, r.h, c.C, lay);
     d.fill(T(77));
     const int alg = c.shape | c.method;
     int size = -1;
@@ -219,16 +221,17 @@ TEST(Conv, Integer8uExact) {
     for (const Case& c : cases()) run_case<zot8u>(c, rng, 0, 3);
 }
 
+// A case for 16s data within +-64: the one-channel valid filter path takes taps K / divisor as
+// floats, so its divisors are powers of two, which keep them exact.
+Case exact16s(Case c) {
+    if (c.C == 1 && c.shape == Valid && (c.div & (c.div - 1)) != 0) c.div = c.div < 0 ? -2 : 2;
+    return c;
+}
+
 TEST(Conv, Integer16sExact) {
     auto rng = zt::seeded_rng("conv 16s");
     // |products| <= 2^12, sums of at most 400 of them stay exact in single precision.
-    for (const Case& c : cases()) {
-        Case d = c;
-        // The one-channel valid filter path takes taps K / divisor as floats: power-of-two
-        // divisors keep them exact.
-        if (d.C == 1 && d.shape == Valid && (d.div & (d.div - 1)) != 0) d.div = d.div < 0 ? -2 : 2;
-        run_case<zot16s>(d, rng, -64, 64);
-    }
+    for (const Case& c : cases()) run_case<zot16s>(exact16s(c), rng, -64, 64);
     // Saturation at both ends.
     for (const Case& c : cases()) {
         Case d = c;
@@ -241,6 +244,33 @@ TEST(Conv, Float32) {
     auto rng = zt::seeded_rng("conv 32f");
     for (const Case& c : cases()) run_case<zot32f>(c, rng, -8, 8);        // exact sums
     for (const Case& c : cases()) run_case<zot32f>(c, rng, 0, 0, true);   // within the bound
+}
+
+// Every case of every form (8u, 16s, 32f; C1, C3, C4) with both sources and the destination
+// beginning right after an inaccessible page: the image's first row, the kernel's first taps and
+// the destination's first element sit at a page's start, so a load that reaches before a row
+// faults. (The other tests place every last row right before an inaccessible page.)
+TEST(Conv, RegionsStartingRightAfterAnInaccessiblePage) {
+    auto rng = zt::seeded_rng("conv page starts");
+    zt::Layout front;
+    front.tight_start = true;
+    for (const Case& c : cases()) {
+        run_case<zot8u>(c, rng, 0, 255, false, front);
+        run_case<zot16s>(exact16s(c), rng, -64, 64, false, front);
+        run_case<zot32f>(c, rng, -8, 8, false, front);
+    }
+    // Kernels 40 taps wide, whose tap loops run long enough to be vectorised: the tap tables, the
+    // 8u one-channel filter's tap pairs, the general filter's taps; 16s over its whole range (row
+    // sums past 32 bits, formed in 64 bits); 8u sums past 2^31 (a 200x200 kernel of bright data).
+    for (int C : {1, 3, 4}) {
+        const Case w{C, 60, 4, 40, 3, Valid, 1, 1 << 12, "wide kernel at a page start"};
+        run_case<zot8u>(w, rng, 0, 255, false, front);
+        run_case<zot16s>({C, 60, 4, 40, 3, Valid, 1, 1 << 20, "wide kernel at a page start, 16s range"}, rng,
+                         -32768, 32767, false, front);
+        run_case<zot32f>(w, rng, -8, 8, false, front);
+    }
+    run_case<zot8u>({1, 215, 200, 200, 200, Valid, 1, 1 << 24, "8u sums past 2^31 at a page start"}, rng, 220,
+                    255, false, front);
 }
 
 // One rounding for every kernel size and image width, the 1x1 kernel and images narrower than 4

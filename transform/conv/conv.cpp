@@ -336,22 +336,43 @@ inline auto load16(const T* p, __mmask16 m) {
 // The per-lane taps of kernel rows [t0, t1) (window rows, counted from the top): entry
 // ((t - t0) kw + i) KC + ph, lane j, is tap i of window row t for channel (N ph + j) mod C.
 // 32-bit integer taps sit in the low 16 bits with zero above, for the 16-bit multiply-add.
+// Each entry comes from one masked load of its kernel pixel's C elements, spread over the lanes
+// by a permute: the pixel's bytes only, wherever it sits in the row (an element loop here is
+// widened by the compiler into full-register loads that reach before the kernel row).
 template <class T, int C, int N = 16>
 struct TapTable {
     static constexpr int KC = C == 3 ? 3 : 1;
     using Tap = std::conditional_t<std::is_same_v<T, f32>, f32, std::conditional_t<N == 16, s32, s16>>;
+    static_assert(N == 16 || std::is_same_v<T, u8>, "16-bit taps are for 8u kernels");
     alignas(64) Tap v[kTapVecs][N];
     void fill(const Plan& p, int t0, int t1) {
+        // The permute of phase ph: lane j takes element (N ph + j) mod C.
+        __m512i lane[KC];
+        for (int ph = 0; ph < KC; ++ph) {
+            alignas(64) std::conditional_t<N == 16, s32, s16> e[N];
+            for (int j = 0; j < N; ++j) e[j] = s16((N * ph + j) % C);
+            lane[ph] = _mm512_load_si512(e);
+        }
         int q = 0;
         for (int t = t0; t < t1; ++t) {
-            const Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
-            for (int i = 0; i < p.kw; ++i)
-                for (int ph = 0; ph < KC; ++ph, ++q)
-                    for (int j = 0; j < N; ++j) {
-                        const T kv = k[s64(p.kw - 1 - i) * C + (N * ph + j) % C];
-                        if constexpr (std::is_same_v<Tap, s32>) v[q][j] = s32(u16(kv));
-                        else v[q][j] = Tap(kv);
+            const T* k = vrow<T>(p.ker, p.ks, p.kh - 1 - t);
+            for (int i = 0; i < p.kw; ++i) {
+                const T* px = k + s64(p.kw - 1 - i) * C;
+                for (int ph = 0; ph < KC; ++ph, ++q) {
+                    if constexpr (std::is_same_v<T, f32>) {
+                        _mm512_store_ps(v[q], _mm512_permutexvar_ps(lane[ph], load<f32>(px, first_lanes<16>(C))));
+                    } else if constexpr (N == 32) {
+                        const __m512i w = _mm512_cvtepu8_epi16(load<u8, 32>(px, first_lanes<32>(C)));
+                        _mm512_store_si512(v[q], _mm512_permutexvar_epi16(lane[ph], w));
+                    } else {
+                        // The element's 16 bits, zero above (8u and 16s alike).
+                        __m512i w;
+                        if constexpr (std::is_same_v<T, u8>) w = _mm512_cvtepu8_epi32(load<u8, 16>(px, first_lanes<16>(C)));
+                        else w = _mm512_cvtepu16_epi32(load<s16, 16>(px, first_lanes<16>(C)));
+                        _mm512_store_si512(v[q], _mm512_permutexvar_epi32(lane[ph], w));
                     }
+                }
+            }
         }
     }
 };
