@@ -310,7 +310,7 @@ struct FloatDotOp {
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
         const __m512d bl = to_pd(_mm512_castsi512_si256(ib)), bh = to_pd(_mm512_extracti64x4_epi64(ib, 1));
         const __mmask8 kl = __mmask8(k), kh = __mmask8(unsigned(k) >> 8);
-        if (x >= m || (C == 3 && kFloat)) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
+        if (x >= m || kRun) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
             if constexpr (C == 3) {
                 fma(r0, kl, al, bl);
                 fma(r1, kh, ah, bh);
@@ -320,7 +320,7 @@ struct FloatDotOp {
             }
             return;
         }
-        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in a run)
+        if constexpr (C == 3) {  // 32s, 32u (32f C1 and C3 take their main columns in a run)
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
@@ -332,15 +332,23 @@ struct FloatDotOp {
         }
     }
     bool done() const { return false; }
-    // 32f C3: the columns before m (a multiple of 24 elements) straight from the rows, eight
-    // floats a step: element e goes to lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
+    // 32f C1 and C3: the columns before m straight from the rows, eight floats converted a step
+    // (from memory, no extraction of register halves): C1 element e into lane e mod 16 (m0 lanes
+    // 0-7, m1 8-15), C3 element e into lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
     // adding its elements from the left as the rule orders them.
-    static constexpr bool kRun = kFloat && C == 3;
+    static constexpr bool kRun = kFloat && (C == 1 || C == 3);
     s64 run(const T* p, const T* q, s64) {
-        for (s64 x = 0; x < m; x += 24) {
-            fma8(m0, p + x, q + x);
-            fma8(m1, p + x + 8, q + x + 8);
-            fma8(m2, p + x + 16, q + x + 16);
+        if constexpr (C == 1) {
+            for (s64 x = 0; x < m; x += 16) {
+                fma8(m0, p + x, q + x);
+                fma8(m1, p + x + 8, q + x + 8);
+            }
+        } else {
+            for (s64 x = 0; x < m; x += 24) {
+                fma8(m0, p + x, q + x);
+                fma8(m1, p + x + 8, q + x + 8);
+                fma8(m2, p + x + 16, q + x + 16);
+            }
         }
         return m;
     }
