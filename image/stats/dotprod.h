@@ -67,11 +67,7 @@ struct IntDotOp {
         acc[0] = acc[1] = acc[2] = acc[3] = Acc{};  // constant indices: the lanes stay in registers
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
-        if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
-            const __m512i lo = _mm512_set1_epi16(0x00FF);
-            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, lo), _mm512_and_si512(b, lo)));
-            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8)));
-        } else if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
+        if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
             channel4<0>(a, b);
             channel4<1>(a, b);
             channel4<2>(a, b);
@@ -82,19 +78,45 @@ struct IntDotOp {
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
         }
     }
-    // 8u, three channels: whole rows of whole registers (see run).
-    static constexpr bool kRun = sizeof(T) == 1 && C == 3;
-    // The register at byte x of a row (x a multiple of 64) and the one two bytes before it. In a
-    // 32-bit lane the first and the fourth byte are three bytes apart, so of one channel: each
-    // register gives one 16-bit pair per lane, those bytes as words (vpshufb), for one vpmaddwd.
-    // The pairs of the register at x are bytes x + 4i and x + 4i + 3, of channel (x + 4i) mod 3,
-    // that is (s + i) mod 3 for step s = x / 64; those of the register at x - 2 are bytes x + 4i - 2
-    // and x + 4i + 1, of channel (s + 1 + i) mod 3. So lane i of acc[j] holds channel (j + i) mod 3:
-    // step s adds its first pairs into acc[s mod 3] and its second into acc[(s + 1) mod 3], and the
-    // steps s = 0 ... while 64 s - 2 < n take every byte once.
+    // 8u, one and three channels: whole rows of whole registers (see run).
+    static constexpr bool kRun = sizeof(T) == 1 && (C == 1 || C == 3);
     s64 run(const T* p, const T* q, s64 n) {
-        const char* a = reinterpret_cast<const char*>(p);
-        const char* b = reinterpret_cast<const char*>(q);
+        if constexpr (C == 1) return run1(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
+        else return run3(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
+    }
+    // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1];
+    // the lines eight registers ahead asked for early (the walk outruns the hardware's fetching
+    // of two streams from the second-level cache).
+    s64 run1(const char* a, const char* b, s64 n) {
+        const __m512i lo = _mm512_set1_epi16(0x00FF);
+        __m512i s0 = _mm512_setzero_si512(), s1 = _mm512_setzero_si512();
+        auto add = [&](__m512i va, __m512i vb) {
+            s0 = _mm512_add_epi32(s0, _mm512_madd_epi16(_mm512_and_si512(va, lo), _mm512_and_si512(vb, lo)));
+            s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_srli_epi16(va, 8), _mm512_srli_epi16(vb, 8)));
+        };
+        s64 x = 0;
+        for (; x + 64 <= n; x += 64) {
+            _mm_prefetch(a + x + 512, _MM_HINT_T0);
+            _mm_prefetch(b + x + 512, _MM_HINT_T0);
+            add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+        }
+        if (x < n) {
+            const __mmask64 k = first_n<64>(n - x);
+            add(_mm512_maskz_loadu_epi8(k, a + x), _mm512_maskz_loadu_epi8(k, b + x));
+        }
+        acc[0] = _mm512_add_epi32(acc[0], s0);
+        acc[1] = _mm512_add_epi32(acc[1], s1);
+        return n;
+    }
+    // Three channels: the register at byte x of a row (x a multiple of 64) and the one two bytes
+    // before it. In a 32-bit lane the first and the fourth byte are three bytes apart, so of one
+    // channel: each register gives one 16-bit pair per lane, those bytes as words (vpshufb), for
+    // one vpmaddwd. The pairs of the register at x are bytes x + 4i and x + 4i + 3, of channel
+    // (x + 4i) mod 3, that is (s + i) mod 3 for step s = x / 64; those of the register at x - 2 are
+    // bytes x + 4i - 2 and x + 4i + 1, of channel (s + 1 + i) mod 3. So lane i of acc[j] holds
+    // channel (j + i) mod 3: step s adds its first pairs into acc[s mod 3] and its second into
+    // acc[(s + 1) mod 3], and the steps s = 0 ... while 64 s - 2 < n take every byte once.
+    s64 run3(const char* a, const char* b, s64 n) {
         // The lanes of the row in locals: the loads below may alias anything, acc included, which
         // would store acc before each of them.
         __m512i s[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
