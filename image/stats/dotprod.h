@@ -67,29 +67,104 @@ struct IntDotOp {
         acc[0] = acc[1] = acc[2] = acc[3] = Acc{};  // constant indices: the lanes stay in registers
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
-        if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
-            const __m512i lo = _mm512_set1_epi16(0x00FF);
-            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, lo), _mm512_and_si512(b, lo)));
-            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8)));
-        } else if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
+        if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
             channel4<0>(a, b);
             channel4<1>(a, b);
             channel4<2>(a, b);
             channel4<3>(a, b);
-        } else if constexpr (sizeof(T) == 1) {  // byte j of each 32-bit lane into acc[j], without
-                                                // widening: the even and odd bytes of b as 16-bit
-                                                // lanes, a's byte j alone in its 32-bit lane
-            const __m512i lo = _mm512_set1_epi16(0x00FF);
-            const __m512i be = _mm512_and_si512(b, lo), bo = _mm512_srli_epi16(b, 8), ao = _mm512_srli_epi16(a, 8);
-            const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
-            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF)), be));
-            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ao), bo));
-            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF0000)), be));
-            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ao), bo));
-        } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
+        } else if constexpr (sizeof(T) == 2) {  // each half widened to 32-bit lanes; even and odd
+                                                // elements multiplied apart
             half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
         }
+    }
+    // 8u, one and three channels: whole rows of whole registers (see run).
+    static constexpr bool kRun = sizeof(T) == 1 && (C == 1 || C == 3);
+    s64 run(const T* p, const T* q, s64 n) {
+        if constexpr (C == 1) return run1(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
+        else return run3(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
+    }
+    // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1];
+    // the lines eight registers ahead asked for early (the walk outruns the hardware's fetching
+    // of two streams from the second-level cache).
+    s64 run1(const char* a, const char* b, s64 n) {
+        const __m512i lo = _mm512_set1_epi16(0x00FF);
+        __m512i s0 = _mm512_setzero_si512(), s1 = _mm512_setzero_si512();
+        auto add = [&](__m512i va, __m512i vb) {
+            s0 = _mm512_add_epi32(s0, _mm512_madd_epi16(_mm512_and_si512(va, lo), _mm512_and_si512(vb, lo)));
+            s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_srli_epi16(va, 8), _mm512_srli_epi16(vb, 8)));
+        };
+        s64 x = 0;
+        for (; x + 64 <= n; x += 64) {
+            _mm_prefetch(a + x + 512, _MM_HINT_T0);
+            _mm_prefetch(b + x + 512, _MM_HINT_T0);
+            add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+        }
+        if (x < n) {
+            const __mmask64 k = first_n<64>(n - x);
+            add(_mm512_maskz_loadu_epi8(k, a + x), _mm512_maskz_loadu_epi8(k, b + x));
+        }
+        acc[0] = _mm512_add_epi32(acc[0], s0);
+        acc[1] = _mm512_add_epi32(acc[1], s1);
+        return n;
+    }
+    // Three channels: the register at byte x of a row (x a multiple of 64) and the one two bytes
+    // before it. In a 32-bit lane the first and the fourth byte are three bytes apart, so of one
+    // channel: each register gives one 16-bit pair per lane, those bytes as words (vpshufb), for
+    // one vpmaddwd. The pairs of the register at x are bytes x + 4i and x + 4i + 3, of channel
+    // (x + 4i) mod 3, that is (s + i) mod 3 for step s = x / 64; those of the register at x - 2 are
+    // bytes x + 4i - 2 and x + 4i + 1, of channel (s + 1 + i) mod 3. So lane i of acc[j] holds
+    // channel (j + i) mod 3: step s adds its first pairs into acc[s mod 3] and its second into
+    // acc[(s + 1) mod 3], and the steps s = 0 ... while 64 s - 2 < n take every byte once.
+    s64 run3(const char* a, const char* b, s64 n) {
+        // The lanes of the row in locals: the loads below may alias anything, acc included, which
+        // would store acc before each of them.
+        __m512i s[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+        // Step 0 (its register two bytes before the row without those two bytes), whole steps in
+        // threes, then at most four steps under masks, the last for the row's last two bytes.
+        const __mmask64 k0 = first_n<64>(n), k0w = first_n<64>(n + 2) & ~3ull;
+        step<0>(s, _mm512_maskz_loadu_epi8(k0, a), _mm512_maskz_loadu_epi8(k0, b), _mm512_maskz_loadu_epi8(k0w, a - 2),
+                _mm512_maskz_loadu_epi8(k0w, b - 2));
+        s64 x = 64;
+        for (; x + 192 <= n; x += 192) {
+            whole<1>(s, a + x, b + x);
+            whole<2>(s, a + x + 64, b + x + 64);
+            whole<0>(s, a + x + 128, b + x + 128);
+        }
+        tail<1>(s, a, b, x, n);
+        tail<2>(s, a, b, x + 64, n);
+        tail<0>(s, a, b, x + 128, n);
+        tail<1>(s, a, b, x + 192, n);
+        acc[0] = _mm512_add_epi32(acc[0], s[0]);
+        acc[1] = _mm512_add_epi32(acc[1], s[1]);
+        acc[2] = _mm512_add_epi32(acc[2], s[2]);
+        return n;
+    }
+    // A step at byte x near the row's end under masks; at x >= n only its second register.
+    template <int J>
+    static void tail(__m512i* s, const char* a, const char* b, s64 x, s64 n) {
+        const __mmask64 kw = first_lanes<64>(n - x + 2);
+        const __m512i wa = _mm512_maskz_loadu_epi8(kw, a + x - 2), wb = _mm512_maskz_loadu_epi8(kw, b + x - 2);
+        if (x < n) {
+            const __mmask64 k = first_n<64>(n - x);
+            step<J>(s, _mm512_maskz_loadu_epi8(k, a + x), _mm512_maskz_loadu_epi8(k, b + x), wa, wb);
+        } else if (x - 2 < n) {
+            s[(J + 1) % 3] = _mm512_add_epi32(s[(J + 1) % 3], _mm512_madd_epi16(words(wa), words(wb)));
+        }
+    }
+    static __m512i words(__m512i v) {  // bytes 0 and 3 of each 32-bit lane as its two words
+        const __m512i sel = _mm512_broadcast_i32x4(
+            _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128));
+        return _mm512_shuffle_epi8(v, sel);
+    }
+    template <int J>
+    static void whole(__m512i* s, const char* a, const char* b) {
+        step<J>(s, _mm512_loadu_si512(a), _mm512_loadu_si512(b), _mm512_loadu_si512(a - 2), _mm512_loadu_si512(b - 2));
+    }
+    template <int J>
+    static void step(__m512i* s, __m512i va, __m512i vb, __m512i wa, __m512i wb) {
+        s[J] = _mm512_add_epi32(s[J], _mm512_madd_epi16(words(va), words(vb)));
+        s[(J + 1) % 3] = _mm512_add_epi32(s[(J + 1) % 3], _mm512_madd_epi16(words(wa), words(wb)));
     }
     template <int J>
     void channel4(__m512i a, __m512i b) {
@@ -114,6 +189,7 @@ struct IntDotOp {
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
+        else if constexpr (kRun) return j + i;
         else if constexpr (sizeof(T) == 1) return 4 * i + j;
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
@@ -207,11 +283,13 @@ inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op&
     constexpr s64 K = kDotBlock<T>;
     const s64 R = std::min(h, std::max<s64>(1, K / w));
     const s64 W = std::min(w, std::max<s64>(1, K / R));
+    // Rows that follow one another in both images: a band of whole rows is one row.
+    const bool joined = W == w && sa == w * C * s64(sizeof(T)) && sb == sa;
     for (s64 y0 = 0; y0 < h; y0 += R) {
         const s64 rh = std::min(R, h - y0);
-        for (s64 x0 = 0; x0 < w; x0 += W) {
-            reduce_rows2<T, C>(row_at(a, sa, y0) + x0 * C, sa, row_at(b, sb, y0) + x0 * C, sb,
-                               std::min(W, w - x0), rh, op);
+        for (s64 x0 = 0; x0 < w; x0 += W) {  // one walk for both forms: the op's state stays in registers
+            const s64 bw = joined ? w * rh : std::min(W, w - x0), bh = joined ? 1 : rh;
+            reduce_rows2<T, C>(row_at(a, sa, y0) + x0 * C, sa, row_at(b, sb, y0) + x0 * C, sb, bw, bh, op);
             op.end_block();
         }
     }
@@ -254,7 +332,7 @@ struct FloatDotOp {
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
         const __m512d bl = to_pd(_mm512_castsi512_si256(ib)), bh = to_pd(_mm512_extracti64x4_epi64(ib, 1));
         const __mmask8 kl = __mmask8(k), kh = __mmask8(unsigned(k) >> 8);
-        if (x >= m || (C == 3 && kFloat)) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
+        if (x >= m || kRun) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
             if constexpr (C == 3) {
                 fma(r0, kl, al, bl);
                 fma(r1, kh, ah, bh);
@@ -264,7 +342,7 @@ struct FloatDotOp {
             }
             return;
         }
-        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in a run)
+        if constexpr (C == 3) {  // 32s, 32u (32f C1 and C3 take their main columns in a run)
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
@@ -276,15 +354,23 @@ struct FloatDotOp {
         }
     }
     bool done() const { return false; }
-    // 32f C3: the columns before m (a multiple of 24 elements) straight from the rows, eight
-    // floats a step: element e goes to lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
+    // 32f C1 and C3: the columns before m straight from the rows, eight floats converted a step
+    // (from memory, no extraction of register halves): C1 element e into lane e mod 16 (m0 lanes
+    // 0-7, m1 8-15), C3 element e into lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
     // adding its elements from the left as the rule orders them.
-    static constexpr bool kRun = kFloat && C == 3;
+    static constexpr bool kRun = kFloat && (C == 1 || C == 3);
     s64 run(const T* p, const T* q, s64) {
-        for (s64 x = 0; x < m; x += 24) {
-            fma8(m0, p + x, q + x);
-            fma8(m1, p + x + 8, q + x + 8);
-            fma8(m2, p + x + 16, q + x + 16);
+        if constexpr (C == 1) {
+            for (s64 x = 0; x < m; x += 16) {
+                fma8(m0, p + x, q + x);
+                fma8(m1, p + x + 8, q + x + 8);
+            }
+        } else {
+            for (s64 x = 0; x < m; x += 24) {
+                fma8(m0, p + x, q + x);
+                fma8(m1, p + x + 8, q + x + 8);
+                fma8(m2, p + x + 16, q + x + 16);
+            }
         }
         return m;
     }

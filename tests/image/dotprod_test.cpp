@@ -153,6 +153,30 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
                 }
 }
 
+// 8u with three channels walks whole 64-byte registers, pairing each byte with the one three
+// bytes on, and reads a second register two bytes before each: every row length (3w) modulo 64 and
+// 192 occurs, so each start, tail and the last two bytes' extra register are met; contiguous rows
+// walk a band as one row. Values all 255 (the largest lane sums) and random.
+TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
+    auto rng = zt::seeded_rng("dotprod 8u C3 row lengths");
+    for (const zt::RowLayout& rl : zt::row_layouts(true))
+        for (int w = 1; w <= 140; ++w)
+            for (int h : {1, 2}) {
+                zt::Image<zot8u> a(w, h, 3, rl.lay), b(w, h, 3, rl.lay);
+                for (bool full : {true, false}) {
+                    if (full) {
+                        a.fill(255);
+                        b.fill(255);
+                    } else {
+                        a.fill_random(rng);
+                        b.fill_random(rng);
+                    }
+                    const auto va = zt::view(a, rl.upward), vb = zt::view(b, rl.upward);
+                    expect_same<zot8u>(C3, va.p, va.step, vb.p, vb.step, w, h, va.step, vb.step, full ? "255" : "random");
+                }
+            }
+}
+
 // Values named by the rule: exact products of the 32-bit integers (the second fused onto the
 // rounded first), 32u values above 2^31, -32768 squared, zeros giving +0, 8u rows longer than one
 // block.
