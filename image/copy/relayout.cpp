@@ -203,6 +203,12 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
 template <int E, int K>
 inline constexpr Plan kPlan = make_plan(kLayouts[K], Lanes<E>::V);
 
+// Asks for the line 1 KiB after p into the cache (the address formed as an integer: it may lie
+// past the end of the row, where no pointer may point).
+inline void fetch_ahead(const void* p) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 1024), _MM_HINT_T0);
+}
+
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
 // does the rest. Returns the first pixel left for the general loop.
@@ -219,6 +225,8 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     }
     s64 px = 0;
     for (; px + 64 <= w; px += 64) {
+        if (K == int(Relayout::P4C4) && nt)
+            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px);
         __m512i v[4], out[4];
         for (int j = 0; j < 4; ++j)
             v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
@@ -256,6 +264,8 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
         for (int c = 0; c < 3; ++c) pick[j][c] = _mm512_load_si512(kPick[j][c].data());
     s64 px = 0;
     for (; px + 64 <= w; px += 64) {
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px);
         const __m512i r = _mm512_loadu_si512(sp[0] + px), g = _mm512_loadu_si512(sp[1] + px),
                       b = _mm512_loadu_si512(sp[2] + px);
         // a[j], lane q: piece 3q + j of the 192 bytes.
@@ -351,9 +361,12 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // times as long); splits of 16- and 32-bit elements load in order and ask
         // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
         // three or four store streams open; joins, with three or four source streams, load in
-        // order and prefetch nothing (each prefetch costs them more than it brings).
+        // order; with ordinary stores they prefetch nothing (each prefetch costs them more than it
+        // brings), streamed they ask for each plane 1 KiB ahead (2-8 % less time at 1920x1080;
+        // the 8-bit joins do so in their own steps above, 64 bytes of each plane a step).
         constexpr bool load_ahead = !planar || (to_planes && E == 1);
         constexpr bool prefetch = to_planes && E > 1;
+        constexpr bool join_fetch = planar && !to_planes && E > 1;
         // A row whose last pixel is whole on every stream ends with a whole group when its width
         // allows; one that ends on a channel pointer's element leaves its last group to the masks
         // (the elements after that one are not the row's).
@@ -389,9 +402,10 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 if (px + V + end_slack < rw) load(px);
             for (; px + V + end_slack < rw; px += V) {
                 if constexpr (prefetch)
-                    for (int b = 0; b < NS * 64; b += 64)
-                        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(sp[0] + px * L.s[0].ch * E + b) + 1024),
-                                     _MM_HINT_T0);
+                    for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
+                if constexpr (join_fetch)
+                    if (nt)
+                        for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
                 if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
                 unroll<ND>([&](auto o) { out[o] = mix(o); });
