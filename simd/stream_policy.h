@@ -80,11 +80,13 @@ constexpr StreamRule kStreamRules[] = {
     // significant bits together are far beyond any cache.
     fill_rule(0), fill_rule(1), fill_rule(2), fill_rule(3),
     // Planar: splits of pixels into planes and joins of planes into pixels read and write every
-    // byte once, through up to five streams at once; traffic up to 4 MiB stays in the caches and
-    // asks nothing; above, they stream once read plus written bytes reach a quarter of the largest
-    // cache (measured on 1920x1080 images: four 8u planes, 17 MB of traffic, and three 16u or 32f
-    // planes, 25 and 50 MB, are faster streamed; a 320x240 image, at most 2.5 MB, is not).
-    {-1, 0, 0x400000, 0, false, 0, 0, 2, false, true},
+    // byte once, through up to five streams at once; they stream above 2 MiB of read plus written
+    // bytes, whatever the size of the largest cache. Measured with a 105 MiB cache: joins of
+    // 2.5 MB and more (four 8u planes of 640x480, four 32f planes of 320x240) and splits of 16- and
+    // 32-bit elements from 2.5 MB take 0.6-0.9 of the time with ordinary stores, even where the
+    // whole traffic fits the cache; 8-bit splits take the same time either way; at 1.8 MB and
+    // below (three 8u planes of 640x480, three 32f planes of 320x240) ordinary stores are faster.
+    {0x200000, 0, 0x200000, 0, false, 0, 0, 0, false, false},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.

@@ -69,11 +69,9 @@ struct Lanes<1> {
     static __m512i load(const void* p, u64 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(__mmask32(m), p)); }
     static __m512i load_full(const void* p) { return _mm512_cvtepu8_epi16(_mm256_loadu_si256(static_cast<const __m256i*>(p))); }
     static void store(void* p, u64 m, __m512i v) { _mm256_mask_storeu_epi8(p, __mmask32(m), _mm512_cvtepi16_epi8(v)); }
-    static void store_full(void* p, __m512i v, bool nt) {
-        const __m256i b = _mm512_cvtepi16_epi8(v);
-        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0) _mm256_stream_si256(static_cast<__m256i*>(p), b);
-        else _mm256_storeu_si256(static_cast<__m256i*>(p), b);
-    }
+    // 32 bytes are half a line: they never stream, so that no line is left half written in a
+    // write-combining buffer while the row's masked end writes its other half with ordinary stores.
+    static void store_full(void* p, __m512i v, bool) { _mm256_storeu_si256(static_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v)); }
     // Two groups' 16-bit lanes narrowed into one 64-byte store.
     static void store_two(void* p, __m512i lo, __m512i hi, bool nt) {
         Lanes<4>::store_full(p, _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(lo)), _mm512_cvtepi16_epi8(hi), 1), nt);
@@ -205,6 +203,12 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
 template <int E, int K>
 inline constexpr Plan kPlan = make_plan(kLayouts[K], Lanes<E>::V);
 
+// Asks for the line 1 KiB after p into the cache (the address formed as an integer: it may lie
+// past the end of the row, where no pointer may point).
+inline void fetch_ahead(const void* p) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 1024), _MM_HINT_T0);
+}
+
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
 // does the rest. Returns the first pixel left for the general loop.
@@ -221,6 +225,8 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     }
     s64 px = 0;
     for (; px + 64 <= w; px += 64) {
+        if (K == int(Relayout::P4C4) && nt)
+            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px);
         __m512i v[4], out[4];
         for (int j = 0; j < 4; ++j)
             v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
@@ -232,6 +238,49 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
             if (K == int(Relayout::C4P4)) Lanes<4>::store_full(dp[o] + px, out[o], nt);
             else Lanes<4>::store_full(dp[0] + px * 4 + 64 * o, _mm512_shuffle_epi8(out[o], tr), nt);
         }
+    }
+    return px;
+}
+
+// Three-plane 8-bit joins, 64 pixels a step: the bytes of each 16-byte lane of the three planes
+// (16 pixels) fill three 16-byte pieces of the pixels by byte shuffles inside the lane, and lane
+// shuffles put the twelve pieces in order, so that each step writes three whole 64-byte stores.
+// Returns the first pixel left for the general loop.
+inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes the
+    // plane's byte (16j + t) / 3 when (16j + t) % 3 == c, else zero.
+    alignas(64) static constexpr auto kPick = [] {
+        std::array<std::array<std::array<u8, 64>, 3>, 3> m{};
+        for (int j = 0; j < 3; ++j)
+            for (int c = 0; c < 3; ++c)
+                for (int t = 0; t < 64; ++t) {
+                    const int e = 16 * j + t % 16;
+                    m[j][c][t] = e % 3 == c ? u8(e / 3) : u8(0x80);
+                }
+        return m;
+    }();
+    __m512i pick[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c) pick[j][c] = _mm512_load_si512(kPick[j][c].data());
+    s64 px = 0;
+    for (; px + 64 <= w; px += 64) {
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px);
+        const __m512i r = _mm512_loadu_si512(sp[0] + px), g = _mm512_loadu_si512(sp[1] + px),
+                      b = _mm512_loadu_si512(sp[2] + px);
+        // a[j], lane q: piece 3q + j of the 192 bytes.
+        __m512i a[3];
+        for (int j = 0; j < 3; ++j)
+            a[j] = _mm512_or_si512(_mm512_or_si512(_mm512_shuffle_epi8(r, pick[j][0]), _mm512_shuffle_epi8(g, pick[j][1])),
+                                   _mm512_shuffle_epi8(b, pick[j][2]));
+        // Pieces 0-3: a0.0 a1.0 a2.0 a0.1; 4-7: a1.1 a2.1 a0.2 a1.2; 8-11: a2.2 a0.3 a1.3 a2.3 (lanes
+        // 0 and 2 from one shuffle, lanes 1 and 3 merged in by a second).
+        const __m512i o0 = _mm512_mask_shuffle_i64x2(_mm512_shuffle_i64x2(a[0], a[2], 0x00), 0xCC, a[1], a[0], 0x40);
+        const __m512i o1 = _mm512_mask_shuffle_i64x2(_mm512_shuffle_i64x2(a[1], a[0], 0x21), 0xCC, a[2], a[1], 0x84);
+        const __m512i o2 = _mm512_mask_shuffle_i64x2(_mm512_shuffle_i64x2(a[2], a[1], 0x32), 0xCC, a[0], a[2], 0xCC);
+        Lanes<4>::store_full(dp[0] + px * 3, o0, nt);
+        Lanes<4>::store_full(dp[0] + px * 3 + 64, o1, nt);
+        Lanes<4>::store_full(dp[0] + px * 3 + 128, o2, nt);
     }
     return px;
 }
@@ -278,8 +327,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             Ln::store(dp[t] + e * E, own[o] & lanes_below(len - e, V), v);
         });
     };
-    // Planar layouts first bring the side they write to the width of its stores (64 bytes; 32 for
-    // 8-bit planes written from 16-bit lanes), so that no whole store straddles two cache lines.
+    // Planar layouts first bring the side they write to a 64-byte boundary, so that no whole store
+    // straddles two cache lines (the 32-byte stores of 8-bit pixels that the general loop writes
+    // after the three-plane join's steps stay on 32-byte boundaries).
     constexpr bool planar = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) || K == int(Relayout::P3C3) ||
                             K == int(Relayout::P4C4);
     constexpr bool to_planes = K == int(Relayout::C3P3) || K == int(Relayout::C4P4);
@@ -287,7 +337,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // 8-bit splits into three planes take two groups a step, so that each plane gets whole 64-byte
     // stores (a group of 32 pixels gives each plane 32 bytes).
     constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
-    constexpr int align = (E == 1 && K == int(Relayout::P3C3)) ? 32 : 64;
+    constexpr int align = 64;
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
@@ -311,15 +361,19 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // times as long); splits of 16- and 32-bit elements load in order and ask
         // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
         // three or four store streams open; joins, with three or four source streams, load in
-        // order and prefetch nothing (each prefetch costs them more than it brings).
+        // order; with ordinary stores they prefetch nothing (each prefetch costs them more than it
+        // brings), streamed they ask for each plane 1 KiB ahead (2-8 % less time at 1920x1080;
+        // the 8-bit joins do so in their own steps above, 64 bytes of each plane a step).
         constexpr bool load_ahead = !planar || (to_planes && E == 1);
         constexpr bool prefetch = to_planes && E > 1;
+        constexpr bool join_fetch = planar && !to_planes && E > 1;
         // A row whose last pixel is whole on every stream ends with a whole group when its width
         // allows; one that ends on a channel pointer's element leaves its last group to the masks
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
+        if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {
@@ -348,9 +402,10 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 if (px + V + end_slack < rw) load(px);
             for (; px + V + end_slack < rw; px += V) {
                 if constexpr (prefetch)
-                    for (int b = 0; b < NS * 64; b += 64)
-                        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(sp[0] + px * L.s[0].ch * E + b) + 1024),
-                                     _MM_HINT_T0);
+                    for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
+                if constexpr (join_fetch)
+                    if (nt)
+                        for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
                 if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
                 unroll<ND>([&](auto o) { out[o] = mix(o); });

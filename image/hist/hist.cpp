@@ -226,11 +226,14 @@ struct ValueCount {
         store_full(e, v);
         add(e, int(_mm_popcnt_u64(u64(k))));
     }
-    // 8u C1: the bytes of each 64-bit word taken by shifts, in turn into the four tables.
-    void add_words(const u64* q, int words) {
+    // 8u C1: the whole 64-bit words of each row read straight from the row (the rest of the row
+    // comes to fold), the bytes of each word taken by shifts, in turn into the four tables.
+    static constexpr bool kRun = sizeof(T) == 1 && C == 1 && K == 4;
+    s64 run(const T* p, s64 n) {
         Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
-        for (int w = 0; w < words; ++w) {
-            const u64 v = q[w];
+        const s64 words = n / 8;
+        for (s64 w = 0; w < words; ++w) {
+            const u64 v = load_u<u64>(p + 8 * w);
             ++t0[v & 255];
             ++t1[(v >> 8) & 255];
             ++t2[(v >> 16) & 255];
@@ -240,17 +243,9 @@ struct ValueCount {
             ++t2[(v >> 48) & 255];
             ++t3[v >> 56];
         }
+        return words * 8;
     }
     void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
-        if constexpr (sizeof(T) == 1 && C == 1 && K == 4) {
-            alignas(64) u64 q[32];
-            store_full(q, a);
-            store_full(q + 8, b);
-            store_full(q + 16, c);
-            store_full(q + 24, d);
-            add_words(q, 32);
-            return;
-        }
         alignas(64) T e[4][kLanes<T>];
         store_full(e[0], a);
         store_full(e[1], b);

@@ -27,10 +27,19 @@ constexpr u64 channel_lanes(int c) {
     return m;
 }
 
-// Walks h rows of w pixels from src (rows step bytes apart, a signed distance): for each row,
-// op.fold(k, v) for every register v of the row's elements, k the mask of its lanes (lanes outside
-// k are 0 and not read); whole registers come in groups of four as op.fold4(v0, v1, v2, v3) so the
-// operation can keep independent accumulators. After each row, op.done() ends the walk early.
+// Whether an operation takes a leading run of each row straight from memory (a member kRun that
+// is true).
+template <class Op, class = void>
+struct TakesRun : std::false_type {};
+template <class Op>
+struct TakesRun<Op, std::enable_if_t<Op::kRun>> : std::true_type {};
+
+// Walks h rows of w pixels from src (rows step bytes apart, a signed distance): for each row, an
+// operation that takes a run first gets the row (x = op.run(p, n) returns the element after the
+// run); then op.fold(k, v) for every register v of the rest of the row's elements, k the mask of
+// its lanes (lanes outside k are 0 and not read); whole registers come in groups of four as
+// op.fold4(v0, v1, v2, v3) so the operation can keep independent accumulators. After each row,
+// op.done() ends the walk early.
 template <class T, int C, class Op>
 inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     constexpr int E = kPixelLanes<T, C>;
@@ -40,6 +49,7 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     for (s64 y = 0; y < h; ++y) {
         const T* p = row_at(src, step, y);
         s64 x = 0;
+        if constexpr (TakesRun<Op>::value) x = op.run(p, n);
         for (; x + 4 * E <= n; x += 4 * E)
             op.fold4(load<T>(p + x, full), load<T>(p + x + E, full), load<T>(p + x + 2 * E, full),
                      load<T>(p + x + 3 * E, full));
@@ -55,10 +65,6 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
 // (Op::kRun, x = op.run(p, q, n) returns the element after the run), whole registers four at a
 // time (op.fold4(a, b) with arrays of four registers of each source), and one register pair with
 // or without its column (op.fold(k, a, b, x) or op.fold(k, a, b)).
-template <class Op, class = void>
-struct TakesRun : std::false_type {};
-template <class Op>
-struct TakesRun<Op, std::enable_if_t<Op::kRun>> : std::true_type {};
 template <class Op, class V, class = void>
 struct TakesFour : std::false_type {};
 template <class Op, class V>

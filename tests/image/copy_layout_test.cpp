@@ -177,6 +177,18 @@ TEST(CopyPlanar, SplitAndJoin) {
     planar_sweep<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R);
 }
 
+// Regions of more than 2 MiB moved stream; rows of 1000 pixels end within a step, and misaligned
+// starts need a head before the written side reaches a line boundary.
+TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
+    auto rng = zt::seeded_rng("planar streamed");
+    for (int mis : {0, 5, 33}) {
+        check_planar<zot8u, 3>(zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R, 1000, 400, mis, rng);
+        check_planar<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, 1000, 300, mis, rng);
+        check_planar<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, 1000, 200, mis, rng);
+        check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, 1000, 100, mis, rng);
+    }
+}
+
 // The image or plane array first, then each plane in channel order (-8), then the size (-6).
 TEST(CopyPlanar, StatusOrder) {
     zot8u buf[3][64], pix[256];
@@ -199,8 +211,8 @@ TEST(CopyPlanar, StatusOrder) {
     EXPECT_EQ(zotiCopy_32s_AC4C3R(reinterpret_cast<zot32s*>(pix), 16, reinterpret_cast<zot32s*>(buf[0]), 12, {1, 0}), StatusBadSize);
 }
 
-// Large splits and joins ask for the cache size and may stream; the bytes are the same whatever the
-// core library answers.
+// Large splits and joins stream (more than 2 MiB moved); the bytes are the same whatever the core
+// library answers for the cache size.
 TEST(CopyPlanar, CacheAnswersGiveSameBytes) {
     auto rng = zt::seeded_rng("planar cache");
     const int w = 1024, h = 260;  // 8u: 0x41000 pixels... x 4 channels; 32-bit: 4 MB each way

@@ -1,8 +1,6 @@
 // The streaming decisions of the planar copies, against the rule written out in int64: a split or
 // join of w x h pixels of C elements of e bytes moves 2 * w * h * C * e bytes (read plus written);
-// up to 4 MiB it never streams and asks nothing; above, it streams when the core library answers a
-// cache size above 0 and the bytes moved reach a quarter of it, in whole bytes (the quarter rounded
-// down).
+// it streams when that is above 2 MiB, whatever the core library answers for the cache size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,11 +12,7 @@ namespace {
 
 using i64 = std::int64_t;
 
-bool expected(i64 w, i64 h, int C, int e, int status, int size) {
-    const i64 moved = 2 * w * h * C * e;
-    if (moved <= (i64(4) << 20) || status != 0 || size <= 0) return false;
-    return moved >= i64(size) / 4;
-}
+bool expected(i64 w, i64 h, int C, int e) { return 2 * w * h * C * e > (i64(2) << 20); }
 
 TEST(PlanarStream, DecisionsMatchTheRule) {
     const struct {
@@ -33,19 +27,16 @@ TEST(PlanarStream, DecisionsMatchTheRule) {
             for (int e : {1, 2, 4})
                 for (i64 w : widths)
                     for (i64 h : heights) {
-                        const bool want = expected(w, h, C, e, c.status, c.size);
+                        const bool want = expected(w, h, C, e);
                         EXPECT_EQ(zot::engine::streams(zot::engine::Stream::Planar, w * h * C, w * C, e, e), want)
                             << w << "x" << h << " C" << C << " e" << e << " cache " << c.status << "/" << c.size;
                         (want ? streamed : kept)++;
                     }
-        // Just below, at and just above a quarter of the cache, in bytes moved by 8u C4 pixels.
-        if (c.status == 0 && c.size > 0) {
-            const i64 quarter = i64(c.size) / 4;
-            for (i64 moved : {quarter - 8, quarter, quarter + 8}) {
-                const i64 px = moved / 8;
-                EXPECT_EQ(zot::engine::streams(zot::engine::Stream::Planar, px * 4, px * 4, 1, 1), expected(px, 1, 4, 1, 0, c.size))
-                    << "moved " << px * 8 << " cache " << c.size;
-            }
+        // Just below, at and just above 2 MiB, in bytes moved by 8u C4 pixels (8 bytes a pixel).
+        for (i64 moved : {(i64(2) << 20) - 8, i64(2) << 20, (i64(2) << 20) + 8}) {
+            const i64 px = moved / 8;
+            EXPECT_EQ(zot::engine::streams(zot::engine::Stream::Planar, px * 4, px * 4, 1, 1), moved > (i64(2) << 20))
+                << "moved " << moved << " cache " << c.status << "/" << c.size;
         }
     }
     zotcoreResetForcing();
