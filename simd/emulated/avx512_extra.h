@@ -1175,6 +1175,8 @@ inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_s
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 
 // ---- arithmetic ------------------------------------------------------------------------------
+// Pair sums of 16-bit products per 256-bit half (the portable headers' own form runs per element).
+inline __m512i _mm512_madd_epi16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_madd_epi16(x, y); }); }
 inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mulhi_epu16(x, y); }); }
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
