@@ -351,11 +351,13 @@ def substitute(text, rec, columns, args=None):
 # geometry, volume and transform entries add Spec (a null specification, -8), Interpolation (-22),
 # Algorithm (-228), Divisor (a divisor of 0, -51), Factor (a resize factor not above 0, -23),
 # Planes (a null plane pointer in a plane array, -8), Order (a transform order the form refuses,
-# -15) and Empty (a size of zero width or height, warning 1).
+# -15) and Empty (a size of zero width or height, warning 1). ZeroStep refuses a step of 0 only
+# (-14), for the forms that take negative steps.
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
-          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty")
+          "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
+          "ZeroStep")
 
 
 def checks_of(rec, row):

@@ -51,6 +51,7 @@ enum class Check {
     Planes,         // a null plane pointer in a plane array (-8), tested once the sizes passed
     Order,          // a transform order the form refuses (-15)
     Empty,          // a size of zero width or height: nothing to do (warning 1), before Size
+    ZeroStep,       // a step of 0 (-14); negative steps are taken
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -175,6 +176,10 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
         return a.builds && !a.values ? StatusNullPointer : StatusOk;
     } else if constexpr (K == Check::DataType) {
         return a.type_ok ? StatusOk : StatusBadDataType;
+    } else if constexpr (K == Check::ZeroStep) {
+        for (const auto s : a.steps)
+            if (s == 0) return StatusBadStep;
+        return StatusOk;
     } else {
         static_assert(K == Check::Channels);
         return a.channels_ok ? StatusOk : StatusBadChannelCount;
@@ -246,6 +251,10 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
         return StatusOk;
     } else if constexpr (K == Check::DataType) {
         return a.data_type ? StatusOk : StatusBadDataType;
+    } else if constexpr (K == Check::ZeroStep) {
+        for (const s64 s : a.steps)
+            if (s == 0) return StatusBadStep;
+        return StatusOk;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else if constexpr (K == Check::Values) {
