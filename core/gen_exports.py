@@ -357,13 +357,15 @@ def substitute(text, rec, columns, args=None):
 # high, -6), Column (a source column of 2^30 bytes or more, -6), Offset (-11), StepElements (a
 # step not a whole number of elements, -14), Negative (a negative width or height, -6) and
 # EmptyTile (a zero width or height while none is negative, warning 1). The resize
-# entries add Least (an extent below the least the form takes, -6).
+# entries add Least (an extent below the least the form takes, -6). ZeroStep refuses a step of 0
+# only (-14), for the forms that take negative steps.
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
           "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
           "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
-          "Negative", "EmptyTile", "Least")
+          "Negative", "EmptyTile", "Least",
+          "ZeroStep")
 
 
 def checks_of(rec, row):

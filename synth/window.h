@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/row_walk.h"
 #include "simd/lanes.h"
 #include "vector/rows/copyset.h"
@@ -44,13 +45,24 @@ enum class Win { Bartlett, Hamming };
 inline s64 pad16(s64 bytes) { return (bytes + 15) / 16 * 16; }
 inline s64 window_bytes(ImageSize r) { return pad16(4 * s64(r.width)) + pad16(4 * s64(r.height)) + 64; }
 
+// The checks of the windows and their query (Chk: their order, engine::Checks, as the family table
+// states them): the pointers (-8), a width or height below 3 (-6: the region less its two end
+// columns and rows is empty), the steps (-14), the data type of the query (8u, 16u, 32f; -12), a
+// work buffer beyond 31 bits (-232).
+inline engine::CheckArgsMany window_checks(ImageSize roi) {
+    engine::CheckArgsMany a;
+    a.sizes = {s64(roi.width) - 2, s64(roi.height) - 2};
+    a.rows = {window_bytes(roi)};
+    return a;
+}
+
+template <class Chk>
 inline StatusCode buffer_size(DataTypeCode type, ImageSize roi, int* size) {
-    if (!size) return StatusNullPointer;
-    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
-    if (type != 1 && type != 5 && type != 13) return StatusBadDataType;
-    const s64 n = window_bytes(roi);
-    if (!fits31(n)) return StatusSizeOverflow;
-    *size = int(n);
+    engine::CheckArgsMany a = window_checks(roi);
+    a.pointers = {size};
+    a.data_type = type == DataType8u || type == DataType16u || type == DataType32f;
+    if (StatusCode st = Chk::run(a)) return st;
+    *size = int(window_bytes(roi));
     return StatusOk;
 }
 
@@ -194,7 +206,6 @@ inline void build_windows(u8* buf, ImageSize roi, f32** wx, f32** wy) {
 
 template <Win W, bool Sep, class T>
 StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
-    if (!fits31(window_bytes(roi))) return StatusSizeOverflow;
     f32 *wx, *wy;
     build_windows<W>(buf, roi, &wx, &wy);
     if constexpr (Sep) {
@@ -206,19 +217,21 @@ StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
     return StatusOk;
 }
 
-template <Win W, bool Sep, class T>
+template <Win W, bool Sep, class T, class Chk>
 StatusCode window(const T* pSrc, int srcStep, T* pDst, int dstStep, ImageSize roi, u8* pBuffer) {
-    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
-    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    engine::CheckArgsMany a = window_checks(roi);
+    a.pointers = {pSrc, pDst, pBuffer};
+    a.steps = {srcStep, dstStep};
+    if (StatusCode st = Chk::run(a)) return st;
     return apply<W, Sep>(pSrc, srcStep, pDst, dstStep, roi, pBuffer);
 }
 
-template <Win W, bool Sep, class T>
+template <Win W, bool Sep, class T, class Chk>
 StatusCode window_i(T* pSrcDst, int step, ImageSize roi, u8* pBuffer) {
-    if (!pSrcDst || !pBuffer) return StatusNullPointer;
-    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
-    if (step < 1) return StatusBadStep;
+    engine::CheckArgsMany a = window_checks(roi);
+    a.pointers = {pSrcDst, pBuffer};
+    a.steps = {step};
+    if (StatusCode st = Chk::run(a)) return st;
     return apply<W, Sep>(pSrcDst, step, pSrcDst, step, roi, pBuffer);
 }
 

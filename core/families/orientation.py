@@ -52,35 +52,40 @@ GROUPS += [
               checks="Pointers Size")),
 ]
 
-# Channel reordering and duplication. A form's column seq names the order of its argument checks;
-# ns is the source's elements per pixel.
+# Channel reordering and duplication. The checks of SwapChannels: the image pointers, the order
+# array's pointer (Buffer), a step of 0, the size, the order (Values), the longer row; the forms
+# differ in where the order's pointer and the steps stand. ns is the source's elements per pixel.
 CHANNELS = "image/orientation/channels.cpp"
 SWAP_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, const int dstOrder[%s]"
 SWAP_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[%s]"
-SWAP = "swap<$ES, $ns, $CH, $AC4>($seq, %s, roiSize, dstOrder%s)"
+SWAP = "swap<$ES, $ns, $CH, $AC4, $CHECKS>(%s, roiSize, dstOrder%s)"
 SWAP_ARGS_R = "pSrc, srcStep, pDst, dstStep"
 SWAP_ARGS_IR = "pSrcDst, srcDstStep, pSrcDst, srcDstStep"
+SWAP_A = "Pointers Buffer Size ZeroStep Values Row"  # every pointer, then the size, then the steps
+SWAP_B = "Pointers ZeroStep Size Buffer Values Row"  # the order's pointer after the size
+SWAP_D = "Pointers Buffer ZeroStep Size Values Row"  # every pointer, then the step, then the size
 
 GROUPS += [
     group("orientation.h",
           "Channel reordering: destination channel i receives source channel dstOrder[i]. In the "
           "C3C4 forms an order value of 3 writes val and a value above 3 leaves the channel "
           "unchanged. roiSize is the size of both regions, in pixels.",
-          row("zotiSwapChannels", "C3R", SWAP_R % "3", "swap_8u_c3($args)", CHANNELS, types="8u"),
+          row("zotiSwapChannels", "C3R", SWAP_R % "3", "swap<1, 3, 3, false, $CHECKS, true>($args)", CHANNELS,
+              types="8u", checks=SWAP_A),
           row("zotiSwapChannels", "C3R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
-              types="16u 16s 32s 32f", seq="SeqB", ns="3"),
+              types="16u 16s 32s 32f", ns="3", checks=SWAP_B),
           row("zotiSwapChannels", "C4R", SWAP_R % "4", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
-              seq="SeqB", ns="4"),
+              ns="4", checks=SWAP_B),
           row("zotiSwapChannels", "AC4R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
-              seq="SeqB", ns="4"),
+              ns="4", checks=SWAP_B),
           row("zotiSwapChannels", "C3C4R", SWAP_R % "4" + ", $T val",
-              SWAP % (SWAP_ARGS_R, ", fill_of(val)"), CHANNELS, seq="SeqA", ns="3"),
+              SWAP % (SWAP_ARGS_R, ", fill_of(val)"), CHANNELS, ns="3", checks=SWAP_A),
           row("zotiSwapChannels", "C4C3R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
-              seq="SeqA", ns="4"),
+              ns="4", checks=SWAP_A),
           row("zotiSwapChannels", "C3IR", SWAP_IR % "3", SWAP % (SWAP_ARGS_IR, ""), CHANNELS,
-              seq="SeqC", ns="3"),
+              ns="3", checks=SWAP_B),
           row("zotiSwapChannels", "C4IR", SWAP_IR % "4", SWAP % (SWAP_ARGS_IR, ""), CHANNELS,
-              seq="SeqD", ns="4")),
+              ns="4", checks=SWAP_D)),
     group("orientation.h",
           "A one-channel image written into every channel of a three- or four-channel image. "
           "roiSize is the size of both regions, in pixels.",

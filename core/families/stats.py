@@ -21,7 +21,8 @@ GROUPS += [
           row("zotiSADGetBufferSize", "",
               "ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels, "
               "AlgorithmWord algType, int* pBufferSize",
-              "zot::stats::sad_buffer_size($args)", "image/stats/sad.h")),
+              "zot::stats::sad_buffer_size<$CHECKS>($args)", "image/stats/sad.h",
+              checks="Pointers Size DataType Mode")),
 ]
 
 # --- stats.h: extrema --------------------------------------------------------------------------

@@ -9,12 +9,17 @@ WIN_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, 
 WIN_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, zot8u* pBuffer"
 
 
+# The checks of the windows: pointers (the buffer included), the size, the steps, the buffer's size;
+# of the query: the pointer, the size, the data type, the buffer's size.
+WIN_CHECKS = "Pointers Size Steps Row"
+
+
 def window_rows(stem, win, sep):
-    tpl = "<zot::synth::Win::%s, %s, $T>($args)" % (win, sep)
-    return [row(stem, "C1R", WIN_R, "zot::synth::window" + tpl, WINDOW),
-            row(stem, "C1IR", WIN_IR, "zot::synth::window_i" + tpl, WINDOW),
+    tpl = "<zot::synth::Win::%s, %s, $T, $CHECKS>($args)" % (win, sep)
+    return [row(stem, "C1R", WIN_R, "zot::synth::window" + tpl, WINDOW, checks=WIN_CHECKS),
+            row(stem, "C1IR", WIN_IR, "zot::synth::window_i" + tpl, WINDOW, checks=WIN_CHECKS),
             row(stem + "GetBufferSize", "", "DataTypeCode dataType, ImageSize roiSize, int* pBufferSize",
-                "zot::synth::buffer_size($args)", WINDOW)]
+                "zot::synth::buffer_size<$CHECKS>($args)", WINDOW, checks="Pointers Size DataType Row")]
 
 
 GROUPS += [

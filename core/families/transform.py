@@ -404,13 +404,16 @@ GROUPS += [
           "below the row (-14), a step not a multiple of 4 (-108). The specification holds "
           "addresses inside the block and scratch areas: not moved or copied, one call at a time.",
           row("zotiDeconvFFTGetSize", "", "int numChannels, int kernelSize, int FFTorder, int* pSize",
-              "zot::deconv::fft_get_size($args)", DECONV_FFT),
+              "zot::deconv::fft_get_size<$CHECKS>($args)", DECONV_FFT,
+              checks="Pointers Size Channels"),
           row("zotiDeconvFFTInit", "C1R C3R", "DeconvFftSpec* pSpec, const $T* pKernel, "
               "int kernelSize, int FFTorder, $T threshold",
-              "zot::deconv::fft_init<$CH>($args)", DECONV_FFT),
+              "zot::deconv::fft_init<$CH, $CHECKS>($args)", DECONV_FFT,
+              checks="Pointers Size Values"),
           row("zotiDeconvFFT", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDst, int dstStep, "
               "ImageSize roiSize, DeconvFftSpec* pSpec",
-              "zot::deconv::fft_exec<$CH>($args)", DECONV_FFT)),
+              "zot::deconv::fft_exec<$CH, $CHECKS>($args)", DECONV_FFT,
+              checks="Pointers Values Size")),
     group("transform.h",
           "Lucy-Richardson deconvolution of a region blurred by a known k x k kernel (dense, one "
           "or three interleaved channels) on the grid of (H + k - 1) x (W + k - 1) cells that "
@@ -428,11 +431,14 @@ GROUPS += [
           "holds addresses inside the block and scratch images: not moved or copied, one call at "
           "a time.",
           row("zotiDeconvLRGetSize", "", "int numChannels, int kernelSize, ImageSize maxRoi, int* pSize",
-              "zot::deconv::lr_get_size($args)", DECONV_LR),
+              "zot::deconv::lr_get_size<$CHECKS>($args)", DECONV_LR,
+              checks="Pointers Size Channels"),
           row("zotiDeconvLRInit", "C1R C3R", "DeconvLrSpec* pSpec, const $T* pKernel, "
               "int kernelSize, ImageSize maxRoi, $T threshold",
-              "zot::deconv::lr_init<$CH>($args)", DECONV_LR),
+              "zot::deconv::lr_init<$CH, $CHECKS>($args)", DECONV_LR,
+              checks="Pointers Size Values"),
           row("zotiDeconvLR", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDst, int dstStep, "
               "ImageSize roiSize, int numIter, DeconvLrSpec* pSpec",
-              "zot::deconv::lr_exec<$CH>($args)", DECONV_LR)),
+              "zot::deconv::lr_exec<$CH, $CHECKS>($args)", DECONV_LR,
+              checks="Pointers Values Size")),
 ]

@@ -64,6 +64,8 @@ enum class Check {
     EmptyTile,      // a zero width or height while none is negative: nothing to do (warning 1)
     // The resizes.
     Least,          // an extent below the least the form takes (a source shorter than its taps, -6)
+    // The channel swaps.
+    ZeroStep,       // a step of 0 (-14); negative steps are taken
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -188,6 +190,10 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
         return a.builds && !a.values ? StatusNullPointer : StatusOk;
     } else if constexpr (K == Check::DataType) {
         return a.type_ok ? StatusOk : StatusBadDataType;
+    } else if constexpr (K == Check::ZeroStep) {
+        for (const auto s : a.steps)
+            if (s == 0) return StatusBadStep;
+        return StatusOk;
     } else {
         static_assert(K == Check::Channels);
         return a.channels_ok ? StatusOk : StatusBadChannelCount;
@@ -322,6 +328,10 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
             zero = zero || e == 0;
         }
         return zero ? StatusNothingDone : StatusOk;
+    } else if constexpr (K == Check::ZeroStep) {
+        for (const s64 s : a.steps)
+            if (s == 0) return StatusBadStep;
+        return StatusOk;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else if constexpr (K == Check::Values) {

@@ -147,10 +147,8 @@ struct Swap {
     }
 };
 
-// The orders of the entries. Bounded orders are compared unsigned, so a negative value fails;
-// the C3C4 orders fail only when negative.
-enum Seq { SeqA, SeqB, SeqC, SeqD };
-
+// Bounded orders are compared unsigned, so a negative value fails; the C3C4 orders fail only
+// when negative.
 template <int Ns, int Nd, bool Alpha>
 bool order_ok(const int* o) {
     if constexpr (Ns == 3 && Nd == 4) {
@@ -181,46 +179,28 @@ Order make_order(const int* o) {
     return r;
 }
 
-template <int e, int Ns, int Nd, bool Alpha>
-StatusCode swap(Seq seq, const void* s, int ss, void* d, int ds, ImageSize roi, const int* o,
-                u32 fill = 0) {
-    const bool size_bad = roi.width < 1 || roi.height < 1;
-    switch (seq) {
-        case SeqA:
-            if (!s || !d || !o) return StatusNullPointer;
-            if (size_bad) return StatusBadSize;
-            if (ss == 0 || ds == 0) return StatusBadStep;
-            break;
-        case SeqB:
-        case SeqC:
-            if (!s || !d) return StatusNullPointer;
-            if (ss == 0 || ds == 0) return StatusBadStep;
-            if (size_bad) return StatusBadSize;
-            if (!o) return StatusNullPointer;
-            break;
-        case SeqD:
-            if (!s || !o) return StatusNullPointer;
-            if (ss == 0) return StatusBadStep;
-            if (size_bad) return StatusBadSize;
-            break;
-    }
-    if (!order_ok<Ns, Nd, Alpha>(o)) return StatusBadChannelOrder;
-    // The longer of the two rows in 64 bits: a row of 2^31 bytes or more is refused before any
-    // byte is read or written.
-    if (!fits31(s64(roi.width) * (Ns > Nd ? Ns : Nd) * e)) return StatusSizeOverflow;
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry): the image pointers, the order array's pointer (Buffer, tested apart), a step of 0
+// (negative steps are taken), the size, the order's values (Values), the longer of the two rows
+// in 64 bits (a row of 2^31 bytes or more is refused before any byte is read or written). Pair:
+// the three-channel 8u form, which works in place when it is given one pointer twice with one
+// step, and refuses one pointer with two steps among the order's values.
+template <int e, int Ns, int Nd, bool Alpha, class Chk, bool Pair = false>
+StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int* o, u32 fill = 0) {
+    engine::CheckArgsF a(roi);
+    a.channels = Ns > Nd ? Ns : Nd;
+    a.elem_bytes = e;
+    a.pointers = {s, d};
+    a.buffers = {o};
+    a.steps = {ss, ds};
+    const auto order = [&] {
+        if (!order_ok<Ns, Nd, Alpha>(o)) return StatusBadChannelOrder;
+        return Pair && s == d && ss != ds ? StatusBadStep : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, order)) return st;
     const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
     k.run(cb(s), ss, wb(d), ds, roi.width, roi.height);
     return StatusOk;
-}
-
-// The three-channel 8u form works in place when it is given one pointer twice with one step.
-StatusCode swap_8u_c3(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, const int* o) {
-    if (!s || !d || !o) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (ss == 0 || ds == 0) return StatusBadStep;
-    if (!order_ok<3, 3, false>(o)) return StatusBadChannelOrder;
-    if (s == d && ss != ds) return StatusBadStep;
-    return swap<1, 3, 3, false>(SeqA, s, ss, d, ds, roi, o);
 }
 
 // Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step. Chk: the
@@ -253,11 +233,6 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
 
 using zot::orient::dup;
 using zot::orient::swap;
-using zot::orient::swap_8u_c3;
-using zot::orient::SeqA;
-using zot::orient::SeqB;
-using zot::orient::SeqC;
-using zot::orient::SeqD;
 
 // The fill value of the C3C4 forms: the bit pattern of val, zero-extended to 32 bits.
 template <class T>

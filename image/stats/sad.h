@@ -129,12 +129,16 @@ inline StatusCode sad_32f(const f32* src, int ss, ImageSize sr, const f32* tpl, 
 }
 
 // The size query: a null pointer -8, a size below 1 -6, a type other than 8u, 16u, 16s, 32f -12,
-// a channel count other than 1 or a shape other than 0x10000 -9999; the size is 0.
+// a channel count other than 1 or a shape other than 0x10000 -9999 (the Mode check); the size is
+// 0 (Chk: the checks in their order, engine::Checks, as the family table states them).
+template <class Chk>
 inline StatusCode sad_buffer_size(ImageSize sr, ImageSize tr, int type, int channels, int shape, int* size) {
-    if (!size) return StatusNullPointer;
-    if (sr.width < 1 || sr.height < 1 || tr.width < 1 || tr.height < 1) return StatusBadSize;
-    if (type != DataType8u && type != DataType16u && type != DataType16s && type != DataType32f) return StatusBadDataType;
-    if (channels != 1 || shape != ShapeValid) return StatusUnsupportedMode;
+    engine::CheckArgsMany a;
+    a.pointers = {size};
+    a.sizes = {sr.width, sr.height, tr.width, tr.height};
+    a.data_type = type == DataType8u || type == DataType16u || type == DataType16s || type == DataType32f;
+    const auto mode = [=] { return channels != 1 || shape != ShapeValid ? StatusUnsupportedMode : StatusOk; };
+    if (StatusCode st = Chk::run(a, mode)) return st;
     *size = 0;
     return StatusOk;
 }

@@ -41,6 +41,7 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         {"null pointer", run_one<Check::Pointers>, [](CheckArgsMany* a) { a->pointers = {a, nullptr}; }, -8},
         {"step 0", run_one<Check::Steps>, [](CheckArgsMany* a) { a->steps = {16, 0}; }, -14},
         {"step -16", run_one<Check::Steps>, [](CheckArgsMany* a) { a->steps = {-16}; }, -14},
+        {"step 0 among negative ones", run_one<Check::ZeroStep>, [](CheckArgsMany* a) { a->steps = {-16, 0}; }, -14},
         {"row of 2^31 bytes", run_one<Check::Row>, [big](CheckArgsMany* a) { a->rows = {64, big}; }, -232},
         {"negative length", run_one<Check::Row>, [](CheckArgsMany* a) { a->rows = {-1}; }, -232},
         {"null work buffer", run_one<Check::Buffer>, [](CheckArgsMany* a) { a->buffer = {nullptr}; }, -8},
@@ -99,6 +100,19 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         r.fault(&bad);
         EXPECT_EQ(r.run(bad), r.status) << r.what;
     }
+}
+
+// ZeroStep takes negative steps (rows walked upward); Steps refuses them.
+TEST(CheckFrame, ZeroStepTakesNegativeSteps) {
+    CheckArgsMany a;
+    a.steps = {-1, -64, 1};
+    EXPECT_EQ((Checks<Check::ZeroStep>::run(a)), 0);
+    EXPECT_EQ((Checks<Check::ZeroStep, Check::Steps>::run(a)), -14);
+    zot::engine::CheckArgsF f(ImageSize{2, 2});
+    f.steps = {-3, 5};
+    EXPECT_EQ((Checks<Check::ZeroStep>::run(f)), 0);
+    f.steps = {-3, 0};
+    EXPECT_EQ((Checks<Check::ZeroStep>::run(f)), -14);
 }
 
 TEST(CheckFrame, EmptyIsNotANegativeSize) {

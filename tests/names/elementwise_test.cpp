@@ -73,10 +73,9 @@ TEST_P(Names, RowOffsetsBeyond32Bits) {
 }
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
-    // The families the table covers, and that each built name of theirs was parsed (the planar
-    // premultiplications aside).
+    // The families the table covers, and that each built name of theirs was parsed.
     const std::regex stems(
-        "^(?!zotiAlphaPremulC?_.*AP4)(?!zotiLUT_(GetSize|Init))zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "^(?!zotiLUT_(GetSize|Init))zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
@@ -234,7 +233,9 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (has_src2 && m.planar_s) v.push_back([](Args& a) { a.sp2[3] = nullptr; });
             if (m.consts > 1) v.push_back([](Args& a) { a.vals = nullptr; });
             if (!m.planar_d) v.push_back([](Args& a) { a.d = nullptr; });
-            if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
+            if (has_src && m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
+            // The constant premultiplications test plane 3 of the source too (its alpha is unused).
+            if (has_src && m.planar_s && m.fam == Fam::Premul) v.push_back([](Args& a) { a.sp[3] = nullptr; });
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
             if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });

@@ -4,6 +4,8 @@
 //
 // A value times its alpha (the pixel's fourth element, or a constant) divided by the full scale
 // of the type (255 or 65535), rounded to nearest: the full scales are odd, so no product is a tie.
+// The alpha element itself (the fourth channel, or the fourth plane of a planar image) is not
+// premultiplied: it keeps its value, or takes the constant alpha.
 #pragma once
 
 #include <limits>

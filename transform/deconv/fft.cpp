@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/deconv/border.h"
 #include "transform/image/fft2d.h"
 #include "vector/rows/copyset.h"
@@ -132,10 +133,17 @@ bool fft_block_ok(int C, const DeconvFftSpec& s) {
 
 }  // namespace
 
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry): the pointers, the kernel side (Size), the channel count, the threshold (Values), and
+// the executor's specification, built for its channel count (Values, read once its pointer
+// passed); a kernel side beyond the FFT's, the FFT size query and the steps follow.
+template <class Chk>
 StatusCode fft_get_size(int C, int k, int order, int* pSize) {
-    if (!pSize) return StatusNullPointer;
-    if (k < 1) return StatusBadSize;
-    if (C != 1 && C != 3) return StatusBadChannelCount;
+    engine::CheckArgsMany a;
+    a.pointers = {pSize};
+    a.sizes = {k};
+    a.channels = C == 1 || C == 3;
+    if (StatusCode st = Chk::run(a)) return st;
     if (k > side_of(order)) return StatusBadSize;
     FftLayout L;
     if (StatusCode st = layout_of(C, k, order, &L)) return st;
@@ -143,11 +151,13 @@ StatusCode fft_get_size(int C, int k, int order, int* pSize) {
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode fft_init(DeconvFftSpec* pSpec, const f32* pKernel, int k, int order, f32 thr) {
-    if (!pKernel || !pSpec) return StatusNullPointer;
-    if (k < 1) return StatusBadSize;
-    if (!(thr >= 0.0f)) return StatusBadArgument;  // negative or not a number
+    engine::CheckArgsMany a;
+    a.pointers = {pKernel, pSpec};
+    a.sizes = {k};
+    const auto threshold = [thr] { return thr >= 0.0f ? StatusOk : StatusBadArgument; };  // negative or not a number
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, threshold)) return st;
     if (k > side_of(order)) return StatusBadSize;
     FftLayout L;
     if (StatusCode st = layout_of(C, k, order, &L)) return st;
@@ -176,13 +186,15 @@ StatusCode fft_init(DeconvFftSpec* pSpec, const f32* pKernel, int k, int order, 
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi,
                     DeconvFftSpec* pSpec) {
-    if (!pSrc || !pDst || !pSpec) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, pSpec};
+    a.sizes = {roi.width, roi.height};
+    const auto built = [pSpec] { return fft_block_ok(C, *pSpec) ? StatusOk : StatusSpecMismatch; };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     const DeconvFftSpec& s = *pSpec;
-    if (!fft_block_ok(C, s)) return StatusSpecMismatch;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 W = roi.width, H = roi.height, k = s.k, N = s.N;
     if (W + k - 1 > N || H + k - 1 > N) return StatusBadSize;
     if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;

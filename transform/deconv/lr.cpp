@@ -37,6 +37,7 @@
 #include <cstring>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "transform/deconv/border.h"
 #include "simd/lanes.h"
 #include "vector/rows/copyset.h"
@@ -84,6 +85,14 @@ StatusCode sizes_checked(int k, ImageSize maxRoi) {
     if (k < 1 || maxRoi.width < 1 || maxRoi.height < 1 || k > maxRoi.width || k > maxRoi.height)
         return StatusBadSize;
     return StatusOk;
+}
+
+// The sizes of the size query and the initialiser for the Size check: the kernel side, the
+// largest region, and the room the region leaves the kernel (below 1: the kernel is larger).
+engine::CheckArgsMany size_args(int k, ImageSize m) {
+    engine::CheckArgsMany a;
+    a.sizes = {k, m.width, m.height, s64(m.width) - k + 1, s64(m.height) - k + 1};
+    return a;
 }
 
 // The filter's sizes and the whole layout's bytes in 64 bits.
@@ -163,21 +172,28 @@ void update_row(f32* U, const f32* Q, s64 n) {
 
 }  // namespace
 
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry): the pointers, the sizes, the channel count, the threshold (Values), and the
+// executor's state, built for its channel count (Values, read once its pointer passed); the
+// executor's region against the state's, its steps and the iterations follow.
+template <class Chk>
 StatusCode lr_get_size(int C, int k, ImageSize maxRoi, int* pSize) {
-    if (!pSize) return StatusNullPointer;
-    if (StatusCode st = sizes_checked(k, maxRoi)) return st;
-    if (C != 1 && C != 3) return StatusBadChannelCount;
+    engine::CheckArgsMany a = size_args(k, maxRoi);
+    a.pointers = {pSize};
+    a.channels = C == 1 || C == 3;
+    if (StatusCode st = Chk::run(a)) return st;
     LrLayout L;
     if (StatusCode st = layout_of(C, k, maxRoi, &L)) return st;
     *pSize = int(L.total);
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize maxRoi, f32 thr) {
-    if (!pKernel || !pState) return StatusNullPointer;
-    if (StatusCode st = sizes_checked(k, maxRoi)) return st;
-    if (!(thr >= 0.0f)) return StatusBadArgument;  // negative or not a number
+    engine::CheckArgsMany a = size_args(k, maxRoi);
+    a.pointers = {pKernel, pState};
+    const auto threshold = [thr] { return thr >= 0.0f ? StatusOk : StatusBadArgument; };  // negative or not a number
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, threshold)) return st;
     LrLayout L;
     if (StatusCode st = layout_of(C, k, maxRoi, &L)) return st;
     auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
@@ -216,13 +232,15 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
     return StatusOk;
 }
 
-template <int C>
+template <int C, class Chk>
 StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi, int iters,
                    DeconvLrSpec* pState) {
-    if (!pSrc || !pDst || !pState) return StatusNullPointer;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, pState};
+    a.sizes = {roi.width, roi.height};
+    const auto built = [pState] { return lr_state_ok(*reinterpret_cast<LrHeader<C>*>(pState)) ? StatusOk : StatusSpecMismatch; };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
-    if (!lr_state_ok(s)) return StatusSpecMismatch;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 W = roi.width, H = roi.height, k = s.k;
     if (W + k - 1 > s.Wm || H + k - 1 > s.Hm) return StatusBadSize;
     if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;

@@ -1,5 +1,5 @@
 // Premultiplication by alpha and compositing by per-pixel or constant alphas of the name-driven
-// element-wise harness (the alpha group, and the planar compositing of alphaplanar): their calls
+// element-wise harness (the alpha group; the planar forms of both make alphaplanar): their calls
 // and the rule of each element.
 #include "names/harness.h"
 #include "reference/alpha.h"
@@ -8,13 +8,25 @@ namespace zn {
 namespace {
 
 Call call(const Model& m, void* f) {
-    if (m.fam == Fam::Premul) return operation_call<Tails<Tail::None>>(m, f);
-    // The alpha code last; AlphaCompC: each source's alpha after it. AP4: each image an array of
-    // four plane pointers sharing one step.
+    // AP4: each image an array of four plane pointers sharing one step.
     const bool ip = m.n.in_place, pl = m.planar_s;
     auto s1 = [pl](const Args& a) -> VS { return pl ? VS(a.sp) : a.s; };
     auto s2 = [pl](const Args& a) -> VS { return pl ? VS(a.sp2) : a.s2; };
     auto d = [pl](const Args& a) -> VD { return pl ? VD(a.dp) : a.d; };
+    if (m.fam == Fam::Premul) {
+        if (!pl) return operation_call<Tails<Tail::None>>(m, f);
+        // The constant alpha as int, before the destination (out of place) or the image (in place).
+        auto alpha = [e = m.es](const Args& a) { return e == 1 ? int(value_at<u8>(a.vals)) : int(value_at<unsigned short>(a.vals)); };
+        if (m.consts && ip)
+            return [f, d, alpha](const Args& a) { return reinterpret_cast<R (*)(int, VD, int, ImageSize)>(f)(alpha(a), d(a), int(a.ds), size32(a)); };
+        if (m.consts)
+            return [f, s1, d, alpha](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, int, VD, int, ImageSize)>(f)(s1(a), int(a.ss), alpha(a), d(a), int(a.ds), size32(a));
+            };
+        if (ip) return [f, d](const Args& a) { return reinterpret_cast<R (*)(VD, int, ImageSize)>(f)(d(a), int(a.ds), size32(a)); };
+        return [f, s1, d](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize)>(f)(s1(a), int(a.ss), d(a), int(a.ds), size32(a)); };
+    }
+    // The alpha code last; AlphaCompC: each source's alpha after it.
     if (!m.acomp_c) {
         if (ip)
             return [f, s1, d](const Args& a) {
@@ -46,7 +58,8 @@ Call call(const Model& m, void* f) {
 template <class S>
 Check premul_check(const Model& m, const Args& a) {
     const Operands ops(m, a);
-    const bool m_ac4 = m.n.a == "AC4";
+    // AC4 and AP4 keep (or copy) the alpha; their constant forms write the constant there.
+    const bool m_ac4 = m.n.a == "AC4" || m.n.a == "AP4";
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const Elem<S, S> e(sp, gp, why);
         // The alpha: the constant, or the pixel's fourth element (k elements on).

@@ -239,8 +239,6 @@ std::optional<Model> model_of(const Name& n) {
     m.nd = n.b.empty() ? m.ns : channels_of(n.b);
     if (n.a[0] == 'P' || n.a == "AP4") m.planar_s = true;
     if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
-    // The planar premultiplications have no call here.
-    if (n.a == "AP4" && m.fam != Fam::AComp) return std::nullopt;
     if (n.chan) m.chan_s = m.chan_d = true;
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
@@ -292,7 +290,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Compare:
         case Fam::Every: m.group = "compare"; break;
         case Fam::Reduce: m.group = "stats"; break;
-        case Fam::Premul: m.group = "alpha"; break;
+        case Fam::Premul: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Thresh: m.group = "threshold"; break;
         case Fam::ExpLn: m.group = "explog"; break;
         case Fam::MulC64f: m.group = "muldiv"; break;

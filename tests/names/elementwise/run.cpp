@@ -249,7 +249,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
     for (int p = 0; p < 4; ++p) {
         if (m.planar_s && p < m.ns) a.sp[p] = src.elem(0, 0, p);
         if (m.planar_s && src2 && p < m.ns) a.sp2[p] = src2->elem(0, 0, p);
-        if (m.planar_d && p < m.nd) a.dp[p] = dst.elem(0, 0, p);
+        if (m.planar_d && p < m.nd) a.dp[p] = out.elem(0, 0, p);
     }
     // The forms that test no step also walk their rows upward: every pointer at the last row and
     // every step negated, so that memory row r of the destination still comes from memory row r
@@ -264,7 +264,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
         for (int p = 0; p < 4; ++p) {
             if (a.sp[p]) a.sp[p] = last(a.sp[p], src.step());
             if (a.sp2[p]) a.sp2[p] = last(a.sp2[p], src2->step());
-            if (a.dp[p]) a.dp[p] = const_cast<u8*>(last(a.dp[p], dst.step()));
+            if (a.dp[p]) a.dp[p] = const_cast<u8*>(last(a.dp[p], out.step()));
         }
     }
     std::ostringstream ctx;
