@@ -55,33 +55,23 @@ inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a,
 // product into the negation of one with the opposite constant, which is exact only when rounding
 // is symmetric about zero (to nearest, toward zero): upward and downward, -(a b) rounded is not
 // (-a) b rounded. An empty statement: no instruction.
-inline f32 kept(f32 v) {
-    asm("" : "+v"(v));
-    return v;
-}
-inline f64 kept(f64 v) {
-    asm("" : "+v"(v));
-    return v;
-}
-#ifdef ZOT_EMULATED_AVX512
-// A 512-bit value by its two 256-bit halves.
 template <class V>
-inline std::enable_if_t<std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>, V> kept(V v) {
-    using H = std::conditional_t<std::is_same_v<V, __m512>, __m256, __m256d>;
-    H lo = zot_emu::half<H>(v, 0), hi = zot_emu::half<H>(v, 1);
-    asm("" : "+x"(lo), "+x"(hi));
-    return zot_emu::join<V>(lo, hi);
-}
-#else
-inline __m512 kept(__m512 v) {
-    asm("" : "+v"(v));
-    return v;
-}
-inline __m512d kept(__m512d v) {
-    asm("" : "+v"(v));
-    return v;
-}
+inline V kept(V v) {
+    static_assert(std::is_same_v<V, f32> || std::is_same_v<V, f64> || std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>) {
+        // a 512-bit value by its two 256-bit halves
+        using H = std::conditional_t<std::is_same_v<V, __m512>, __m256, __m256d>;
+        H lo = zot_emu::half<H>(v, 0), hi = zot_emu::half<H>(v, 1);
+        asm("" : "+x"(lo), "+x"(hi));
+        return zot_emu::join<V>(lo, hi);
+    } else
 #endif
+    {
+        asm("" : "+v"(v));
+        return v;
+    }
+}
 
 template <class V>
 inline V zero() {
