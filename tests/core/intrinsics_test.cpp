@@ -159,7 +159,7 @@ TEST(Intrinsics, Rcp14IsTheProcessorsEstimate) {
         const std::uint64_t xd = (std::uint64_t(0x3FF00000u | (j << 4)) << 32) | (std::uint64_t(gen()) << 4);
         double xdv;
         std::memcpy(&xdv, &xd, 8);
-        const double yd = _mm512_cvtsd_f64(_mm512_rcp14_pd(_mm512_set1_pd(xdv)));
+        const double yd = _mm_cvtsd_f64(_mm512_castpd512_pd128(_mm512_rcp14_pd(_mm512_set1_pd(xdv))));
         const bool okd = (j == 0 && xd == 0x3FF0000000000000ull) || yd == double(float_of(y));
         if (!ok || !okd) ++bad;
         EXPECT_TRUE(ok) << std::hex << x << " -> " << y;
