@@ -673,13 +673,51 @@ inline T rcp14_1(T x) {
     if (be <= 0) return from_bits<T>((csr & 0x8000) ? sign : sign | (sig >> (1 - be)));
     return from_bits<T>(sign | (U(be) << kFrac) | (sig & ((U(1) << kFrac) - 1)));
 }
-template <class T>
-inline T rsqrt14_1(T x) {
-    if (__builtin_isnan(x)) return quiet(x);
-    if (x == 0) return T(__builtin_copysign(__builtin_inf(), double(x)));
-    if (x < 0) return indefinite<T>();
-    if (__builtin_isinf(x)) return T(0);
-    return T(1.0L / __builtin_sqrtl((long double)x));
+// The 14-bit reciprocal square root estimate likewise: an input (1 + f) 2^e is M 4^k with M in
+// [1, 4) (M = 2 (1 + f) for an odd e); the parity of e and the top 15 bits of f make a 16-bit
+// index whose top 6 bits select one of 64 pieces and whose low 10 bits t give the 17-bit
+// significand R = (A - B t) >> 9, 1 / sqrt(M) within 2^-14, the result R 2^(-17 - k); a power
+// of 4 gives its exact value. Negative inputs give the indefinite NaN, -0 gives -inf; under
+// MXCSR.DAZ a denormal input counts as a zero of its sign. No exception flag is raised. The
+// table reproduces the AVX-512 instruction for every float input.
+inline constexpr Rcp14Piece kRsqrt14Pieces[64] = {
+    {67105920, 1001}, {66080896, 955}, {65102464, 915}, {64166144, 877},
+    {63268608, 841}, {62407552, 807}, {61580928, 775}, {60786816, 747},
+    {60022016, 719}, {59285632, 693}, {58575744, 669}, {57891328, 647},
+    {57229568, 625}, {56589568, 603}, {55971712, 585}, {55373184, 567},
+    {54793088, 549}, {54231424, 533}, {53686144, 517}, {53156864, 501},
+    {52643456, 487}, {52144512, 473}, {51659776, 461}, {51188096, 449},
+    {50728832, 437}, {50281856, 425}, {49847040, 415}, {49422080, 403},
+    {49008512, 393}, {48605952, 385}, {48211840, 375}, {47828224, 367},
+    {47450752, 707}, {46726272, 675}, {46034432, 647}, {45371904, 619},
+    {44738048, 595}, {44129152, 571}, {43544704, 549}, {42982528, 527},
+    {42442368, 509}, {41921920, 491}, {41419392, 473}, {40935040, 457},
+    {40467072, 441}, {40015104, 427}, {39577728, 413}, {39155072, 401},
+    {38744960, 389}, {38347136, 377}, {37961600, 365}, {37588096, 355},
+    {37224832, 345}, {36871936, 335}, {36528640, 325}, {36195328, 317},
+    {35870976, 309}, {35554944, 301}, {35246976, 293}, {34946816, 285},
+    {34654848, 279}, {34369152, 271}, {34091008, 265}, {33819392, 259},
+};
+inline float rsqrt14_1(float x) {
+    const Parts<float> p(x);
+    const u32 sign = bits(x) & 0x80000000u;
+    if (p.nan()) return quiet(x);
+    if (p.zero() || (p.denormal() && (csr_read() & 0x40))) return from_bits<float>(sign | 0x7F800000u);
+    if (sign) return indefinite<float>();
+    if (p.inf()) return 0.0f;
+    u32 f = u32(p.frac);
+    int e = p.exp - 127;
+    if (p.denormal()) {
+        e = -126;
+        while (!(f >> 23)) f <<= 1, --e;
+        f &= 0x7FFFFFu;
+    }
+    const int odd = e & 1, k = (e - odd) / 2;
+    if (f == 0 && !odd) return from_bits<float>(u32(127 - k) << 23);
+    const unsigned j = (unsigned(odd) << 15) | (f >> 8);
+    const Rcp14Piece& pc = kRsqrt14Pieces[j >> 10];
+    const u32 r = u32(pc.a - pc.b * std::int32_t(j & 1023)) >> 9;
+    return from_bits<float>((u32(126 - k) << 23) | ((r << 7) & 0x7FFFFFu));
 }
 template <class T, int R>
 inline T rnd1(T y) {
