@@ -614,24 +614,110 @@ inline u64 fpclass(V a, int imm) {
     for (int i = 0; i < x.n; ++i) m |= u64(fpclass1(x.e[i], imm)) << i;
     return m;
 }
-// Approximate reciprocals: the correctly rounded value, within the instructions' 2^-14 bound.
+// The 14-bit reciprocal estimate gives the processor's bits, not the correctly rounded
+// reciprocal. A fraction f (the mantissa of a normal input, of a denormal one after normalising)
+// selects one of 64 linear pieces by its top 6 bits; the next 10 bits t give the 17-bit
+// significand R = (A - B t) >> 9 in [2^16, 2^17), that is 1 / (1 + f) within 2^-14, the result
+// R 2^(-17 - e) for an input (1 + f) 2^e; a power of two (f = 0) gives its exact reciprocal. The
+// 16 fraction bits below t do not count, float and double take the same pieces. A result below
+// the normal range is the denormal (exact: at most 2 bits are shifted out) or, under MXCSR.FTZ,
+// zero; under MXCSR.DAZ a denormal input counts as zero. No exception flag is raised. The table
+// reproduces the AVX-512 instruction for every float input and for the double inputs tested.
+struct Rcp14Piece { std::int32_t a, b; };
+inline constexpr Rcp14Piece kRcp14Pieces[64] = {
+    {67107072, 1009}, {66074112, 977}, {65073664, 949}, {64102400, 921},
+    {63159040, 893}, {62244608, 869}, {61354752, 843}, {60491264, 821},
+    {59650560, 797}, {58833920, 777}, {58038272, 755}, {57264640, 735},
+    {56511488, 717}, {55778048, 699}, {55062784, 681}, {54365184, 663},
+    {53686016, 647}, {53022976, 631}, {52377088, 617}, {51745536, 601},
+    {51129600, 587}, {50528000, 573}, {49940992, 561}, {49366272, 547},
+    {48805376, 535}, {48257024, 523}, {47721728, 513}, {47196672, 501},
+    {46683904, 491}, {46181632, 479}, {45690368, 469}, {45209344, 459},
+    {44739072, 451}, {44277504, 441}, {43826176, 433}, {43382784, 423},
+    {42949120, 415}, {42523904, 407}, {42106880, 399}, {41698048, 391},
+    {41297920, 385}, {40903936, 377}, {40517888, 369}, {40139520, 363},
+    {39768320, 357}, {39402752, 349}, {39044608, 343}, {38692864, 337},
+    {38347520, 331}, {38008064, 325}, {37674496, 319}, {37347840, 315},
+    {37025280, 309}, {36708608, 303}, {36398080, 299}, {36091648, 293},
+    {35791360, 289}, {35495680, 285}, {35204352, 279}, {34919168, 275},
+    {34638080, 271}, {34361088, 267}, {34088192, 263}, {33819392, 259},
+};
 template <class T>
 inline T rcp14_1(T x) {
-    if (__builtin_isnan(x)) return quiet(x);
-    const double r = 1.0 / double(x);
-    if (sizeof(T) == 4) {
-        const float f = float(r);
-        return (f != 0 && __builtin_fabsf(f) < 1.17549435e-38f) ? T(__builtin_copysignf(0.0f, f)) : T(f);
+    using U = typename FP<T>::U;
+    constexpr int kFrac = FP<T>::kFrac;
+    const U sign = bits(x) & (U(1) << (sizeof(U) * 8 - 1));
+    const U inf = U(FP<T>::kExpMax) << kFrac;
+    const Parts<T> p(x);
+    if (p.nan()) return quiet(x);
+    if (p.inf()) return from_bits<T>(sign);
+    const unsigned csr = csr_read();
+    if (p.zero() || (p.denormal() && (csr & 0x40))) return from_bits<T>(sign | inf);
+    U f = p.frac;
+    int e = p.exp - FP<T>::kBias;
+    if (p.denormal()) {
+        e = 1 - FP<T>::kBias;
+        while (!(f >> kFrac)) f <<= 1, --e;
+        f &= (U(1) << kFrac) - 1;
     }
-    return (r != 0 && __builtin_fabs(r) < 2.2250738585072014e-308) ? T(__builtin_copysign(0.0, r)) : T(r);
+    // The significand with its leading bit at kFrac, and the biased exponent of the result.
+    U sig = U(1) << kFrac;
+    int be = FP<T>::kBias - e;
+    if (f != 0) {
+        const unsigned j = unsigned(f >> (kFrac - 16));
+        const Rcp14Piece& pc = kRcp14Pieces[j >> 10];
+        sig = U(unsigned(pc.a - pc.b * std::int32_t(j & 1023)) >> 9) << (kFrac - 16);
+        be -= 1;
+    }
+    if (be >= FP<T>::kExpMax) return from_bits<T>(sign | inf);
+    if (be <= 0) return from_bits<T>((csr & 0x8000) ? sign : sign | (sig >> (1 - be)));
+    return from_bits<T>(sign | (U(be) << kFrac) | (sig & ((U(1) << kFrac) - 1)));
 }
-template <class T>
-inline T rsqrt14_1(T x) {
-    if (__builtin_isnan(x)) return quiet(x);
-    if (x == 0) return T(__builtin_copysign(__builtin_inf(), double(x)));
-    if (x < 0) return indefinite<T>();
-    if (__builtin_isinf(x)) return T(0);
-    return T(1.0L / __builtin_sqrtl((long double)x));
+// The 14-bit reciprocal square root estimate likewise: an input (1 + f) 2^e is M 4^k with M in
+// [1, 4) (M = 2 (1 + f) for an odd e); the parity of e and the top 15 bits of f make a 16-bit
+// index whose top 6 bits select one of 64 pieces and whose low 10 bits t give the 17-bit
+// significand R = (A - B t) >> 9, 1 / sqrt(M) within 2^-14, the result R 2^(-17 - k); a power
+// of 4 gives its exact value. Negative inputs give the indefinite NaN, -0 gives -inf; under
+// MXCSR.DAZ a denormal input counts as a zero of its sign. No exception flag is raised. The
+// table reproduces the AVX-512 instruction for every float input.
+inline constexpr Rcp14Piece kRsqrt14Pieces[64] = {
+    {67105920, 1001}, {66080896, 955}, {65102464, 915}, {64166144, 877},
+    {63268608, 841}, {62407552, 807}, {61580928, 775}, {60786816, 747},
+    {60022016, 719}, {59285632, 693}, {58575744, 669}, {57891328, 647},
+    {57229568, 625}, {56589568, 603}, {55971712, 585}, {55373184, 567},
+    {54793088, 549}, {54231424, 533}, {53686144, 517}, {53156864, 501},
+    {52643456, 487}, {52144512, 473}, {51659776, 461}, {51188096, 449},
+    {50728832, 437}, {50281856, 425}, {49847040, 415}, {49422080, 403},
+    {49008512, 393}, {48605952, 385}, {48211840, 375}, {47828224, 367},
+    {47450752, 707}, {46726272, 675}, {46034432, 647}, {45371904, 619},
+    {44738048, 595}, {44129152, 571}, {43544704, 549}, {42982528, 527},
+    {42442368, 509}, {41921920, 491}, {41419392, 473}, {40935040, 457},
+    {40467072, 441}, {40015104, 427}, {39577728, 413}, {39155072, 401},
+    {38744960, 389}, {38347136, 377}, {37961600, 365}, {37588096, 355},
+    {37224832, 345}, {36871936, 335}, {36528640, 325}, {36195328, 317},
+    {35870976, 309}, {35554944, 301}, {35246976, 293}, {34946816, 285},
+    {34654848, 279}, {34369152, 271}, {34091008, 265}, {33819392, 259},
+};
+inline float rsqrt14_1(float x) {
+    const Parts<float> p(x);
+    const u32 sign = bits(x) & 0x80000000u;
+    if (p.nan()) return quiet(x);
+    if (p.zero() || (p.denormal() && (csr_read() & 0x40))) return from_bits<float>(sign | 0x7F800000u);
+    if (sign) return indefinite<float>();
+    if (p.inf()) return 0.0f;
+    u32 f = u32(p.frac);
+    int e = p.exp - 127;
+    if (p.denormal()) {
+        e = -126;
+        while (!(f >> 23)) f <<= 1, --e;
+        f &= 0x7FFFFFu;
+    }
+    const int odd = e & 1, k = (e - odd) / 2;
+    if (f == 0 && !odd) return from_bits<float>(u32(127 - k) << 23);
+    const unsigned j = (unsigned(odd) << 15) | (f >> 8);
+    const Rcp14Piece& pc = kRsqrt14Pieces[j >> 10];
+    const u32 r = u32(pc.a - pc.b * std::int32_t(j & 1023)) >> 9;
+    return from_bits<float>((u32(126 - k) << 23) | ((r << 7) & 0x7FFFFFu));
 }
 template <class T, int R>
 inline T rnd1(T y) {

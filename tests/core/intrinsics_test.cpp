@@ -113,6 +113,145 @@ TEST(Intrinsics, RoundscaleAndReduce) {
     EXPECT_EQ(d[2], -0.5f);  // 3.5 less 4
 }
 
+// The 14-bit reciprocal estimate is the processor's value, bit for bit: the weights of the
+// Lanczos and antialiasing resizes refine it once, so an estimate that is merely within 2^-14
+// (the correctly rounded reciprocal, say) changes their results. Values recorded on the
+// instruction; the properties below hold for every input.
+TEST(Intrinsics, Rcp14IsTheProcessorsEstimate) {
+    auto rcp = [](float x) { return bits_of(_mm_cvtss_f32(_mm_rcp14_ss(_mm_set1_ps(7.0f), _mm_set_ss(x)))); };
+    const std::uint32_t rows[][2] = {
+        {0x3F800000u, 0x3F800000u},  // 1 -> 1: a power of two has its exact reciprocal
+        {0x3F800001u, 0x3F7FFE00u},  // 1 + 2^-23 -> 1 - 2^-16, not 1 - 2^-23 (the rounded value)
+        {0x3F80007Fu, 0x3F7FFE00u},  // the 7 fraction bits below the top 16 do not count
+        {0x3F800080u, 0x3F7FFD00u},  // 1 + 2^-16 -> 1 - 3 2^-17
+        {0x3F9E0419u, 0x3F4F5D80u},  // 1.2345 -> 0.810051 (1 / 1.2345 = 0.810045)
+        {0x3FFFFFFFu, 0x3F000000u},  // 2 - 2^-23 -> 0.5
+        {0xC0490FDBu, 0xBEA2FA00u},  // -pi -> -0.318314 (1 / pi = 0.318310)
+        {0x00000001u, 0x7F800000u},  // 2^-149: 2^149 overflows to infinity
+        {0x00400000u, 0x7F000000u},  // the denormal 2^-127 -> 2^127
+        {0x007FFFFFu, 0x7E800000u},  // the largest denormal -> 2^126
+        {0x7E800001u, 0x007FFF00u},  // (1 + 2^-23) 2^126 -> the denormal (1 - 2^-16) 2^-127
+        {0x7F000000u, 0x00400000u},  // 2^127 -> the denormal 2^-127
+        {0x7F7FFFFFu, 0x00200000u},  // the largest float -> 2^-128
+        {0xFF800000u, 0x80000000u},  // -inf -> -0
+        {0x80000000u, 0xFF800000u},  // -0 -> -inf
+        {0x7F800001u, 0x7FC00001u},  // a signalling NaN comes back quiet
+    };
+    for (const auto& r : rows) EXPECT_EQ(rcp(float_of(r[0])), r[1]) << std::hex << r[0];
+
+    // Every top-16-bit fraction of [1, 2), with other low bits each time: the result has 16
+    // fraction bits, lies within 2^-14 of 1 / x, depends on the top 16 fraction bits alone and
+    // scales with the exponent; the 512-bit forms give the same value (double from the double
+    // with the same top bits). The digest of the 65536 results was recorded on the instruction.
+    std::uint64_t digest = 1469598103934665603ull;
+    std::mt19937 gen(14);
+    int bad = 0;
+    for (std::uint32_t j = 0; j < 65536 && bad < 10; ++j) {
+        const std::uint32_t x = 0x3F800000u | (j << 7) | 0x55u, y = rcp(float_of(x));
+        digest = (digest ^ y) * 1099511628211ull;
+        const std::uint32_t low = gen() & 0x7Fu;
+        const double err = std::fabs(double(float_of(y)) * double(float_of(x)) - 1.0);
+        const bool ok = (y & 0x7Fu) == 0 && err < std::ldexp(1.0, -14) &&
+                        (j == 0 || rcp(float_of((x & ~0x7Fu) | low)) == y) &&
+                        rcp(float_of(x + (3u << 23))) == y - (3u << 23) &&
+                        rcp(float_of(x - (100u << 23))) == y + (100u << 23) &&
+                        bits_of(_mm512_cvtss_f32(_mm512_rcp14_ps(_mm512_set1_ps(float_of(x))))) == y;
+        const std::uint64_t xd = (std::uint64_t(0x3FF00000u | (j << 4)) << 32) | (std::uint64_t(gen()) << 4);
+        double xdv;
+        std::memcpy(&xdv, &xd, 8);
+        const double yd = _mm_cvtsd_f64(_mm512_castpd512_pd128(_mm512_rcp14_pd(_mm512_set1_pd(xdv))));
+        const bool okd = (j == 0 && xd == 0x3FF0000000000000ull) || yd == double(float_of(y));
+        if (!ok || !okd) ++bad;
+        EXPECT_TRUE(ok) << std::hex << x << " -> " << y;
+        EXPECT_TRUE(okd) << std::hex << xd;
+    }
+    EXPECT_EQ(digest, 0x6F85D987F45D8883ull);
+
+    // Under MXCSR's flush-to-zero a denormal result is zero; under denormals-are-zero a denormal
+    // input is a zero (infinity back). The estimate raises no flag.
+    // The input and the result pass through empty asm statements, so that the estimate stays
+    // between the MXCSR writes and the read of the flags.
+    auto fenced = [](float x) {
+        __m128 v = _mm_set_ss(x);
+        asm volatile("" : "+x"(v));
+        __m128 r = _mm_rcp14_ss(_mm_set1_ps(7.0f), v);
+        asm volatile("" : "+x"(r));
+        return bits_of(_mm_cvtss_f32(r));
+    };
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr((csr & ~0x803Fu) | 0x8000u);
+    const std::uint32_t ftz = fenced(float_of(0xFE800001u)), ftz_normal = fenced(float_of(0x3F9E0419u));
+    unsigned flags = _mm_getcsr() & 0x3Fu;
+    _mm_setcsr((csr & ~0x803Fu) | 0x0040u);
+    const std::uint32_t daz = fenced(float_of(0x807FFFFFu));
+    flags |= _mm_getcsr() & 0x3Fu;
+    _mm_setcsr(csr);
+    EXPECT_EQ(ftz, 0x80000000u);
+    EXPECT_EQ(ftz_normal, 0x3F4F5D80u);
+    EXPECT_EQ(daz, 0xFF800000u);
+    EXPECT_EQ(flags, 0u);
+}
+
+// The 14-bit reciprocal square root estimate, bit for bit as well (values recorded on the
+// instruction): 16 fraction bits, within 2^-14 of 1 / sqrt(x), set by the exponent's parity and
+// the top 15 fraction bits, a power of 4 exact, halved for each factor 4 of the input.
+TEST(Intrinsics, Rsqrt14IsTheProcessorsEstimate) {
+    auto rsqrt = [](float x) { return bits_of(_mm_cvtss_f32(_mm_rsqrt14_ss(_mm_set1_ps(7.0f), _mm_set_ss(x)))); };
+    const std::uint32_t rows[][2] = {
+        {0x3F800000u, 0x3F800000u},  // 1 -> 1
+        {0x40800000u, 0x3F000000u},  // 4 -> 0.5
+        {0x40000000u, 0x3F350280u},  // 2 -> 0.707069 (1 / sqrt 2 = 0.707107), as 2 + 2^-22
+        {0x40000001u, 0x3F350280u},
+        {0x3F800001u, 0x3F7FFD00u},  // 1 + 2^-23 -> 1 - 3 2^-16
+        {0x3F8000FFu, 0x3F7FFD00u},  // the 8 fraction bits below the top 15 do not count
+        {0x3F800100u, 0x3F7FFC00u},
+        {0x3F9E0419u, 0x3F666980u},  // 1.2345 -> 0.900047 (0.900025)
+        {0x40490FDBu, 0x3F106F00u},  // pi -> 0.564194 (0.564190)
+        {0x00000001u, 0x64B50280u},  // 2^-149 -> 2.67123e22 (2^74.5 = 2.67137e22)
+        {0x7F7FFFFFu, 0x1F800000u},  // the largest float -> 2^-64
+        {0x7F800000u, 0x00000000u},  // inf -> 0
+        {0x80000000u, 0xFF800000u},  // -0 -> -inf
+        {0xBF800000u, 0xFFC00000u},  // a negative input -> the indefinite NaN
+        {0xFF800000u, 0xFFC00000u},
+        {0x7F800001u, 0x7FC00001u},  // a signalling NaN comes back quiet
+    };
+    for (const auto& r : rows) EXPECT_EQ(rsqrt(float_of(r[0])), r[1]) << std::hex << r[0];
+
+    std::uint64_t digest = 1469598103934665603ull;
+    std::mt19937 gen(15);
+    int bad = 0;
+    for (std::uint32_t j = 0; j < 65536 && bad < 10; ++j) {
+        const std::uint32_t x = 0x3F800000u + ((j << 8) | 0x55u), y = rsqrt(float_of(x));
+        digest = (digest ^ y) * 1099511628211ull;
+        const double err = std::fabs(double(float_of(y)) * std::sqrt(double(float_of(x))) - 1.0);
+        const bool ok = (y & 0x7Fu) == 0 && err < std::ldexp(1.0, -14) &&
+                        rsqrt(float_of((x & ~0xFFu) | (gen() & 0xFFu) | 1u)) == y &&
+                        rsqrt(float_of(x + (4u << 23))) == y - (2u << 23) &&
+                        rsqrt(float_of(x - (100u << 23))) == y + (50u << 23) &&
+                        bits_of(_mm512_cvtss_f32(_mm512_rsqrt14_ps(_mm512_set1_ps(float_of(x))))) == y;
+        if (!ok) ++bad;
+        EXPECT_TRUE(ok) << std::hex << x << " -> " << y;
+    }
+    EXPECT_EQ(digest, 0xAEAB67951A674D83ull);
+
+    // Under denormals-are-zero a denormal input is a zero of its sign; no flag is raised.
+    auto fenced = [](float x) {
+        __m128 v = _mm_set_ss(x);
+        asm volatile("" : "+x"(v));
+        __m128 r = _mm_rsqrt14_ss(_mm_set1_ps(7.0f), v);
+        asm volatile("" : "+x"(r));
+        return bits_of(_mm_cvtss_f32(r));
+    };
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr((csr & ~0x803Fu) | 0x0040u);
+    const std::uint32_t daz = fenced(float_of(0x807FFFFFu)), neg = fenced(-1.0f);
+    const unsigned flags = _mm_getcsr() & 0x3Fu;
+    _mm_setcsr(csr);
+    EXPECT_EQ(daz, 0xFF800000u);
+    EXPECT_EQ(neg, 0xFFC00000u);
+    EXPECT_EQ(flags, 0u);
+}
+
 // Integer compares under each predicate, signed and unsigned, and the 16-bit ones.
 TEST(Intrinsics, IntegerComparePredicates) {
     const __m512i a = _mm512_set1_epi16(-1), b = _mm512_set1_epi16(1);
