@@ -1,7 +1,7 @@
 // The argument checks of the entries with several images, regions or buffers: each kind refuses
 // what it names with its status and passes the rest, the first failing check of an order answers,
 // the bounds of the lengths and extents (an empty tile beside a negative one, an origin against its
-// bound), and the checks that read memory (the spec's contents, the plane pointers) run
+// bound), and the checks that read memory (the contents of a pSpec structure, the plane pointers) run
 // only when their turn comes.
 #include <gtest/gtest.h>
 

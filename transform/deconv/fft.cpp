@@ -135,7 +135,7 @@ bool fft_block_ok(int C, const DeconvFftSpec& s) {
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them for
 // the entry): the pointers, the kernel side (Size), the channel count, the threshold (Values), and
-// the executor's spec, built for its channel count (Values, read once its pointer
+// the executor's pSpec structure, built for its channel count (Values, read once its pointer
 // passed); a kernel side beyond the FFT's, the FFT size query and the steps follow.
 template <class Chk>
 StatusCode fft_get_size(int C, int k, int order, int* pSize) {
