@@ -85,6 +85,9 @@ HOG = "filter/hog/hog.h"
 HOG_ARGS = ("const $S* pSrc, int srcStep, ImageSize roiSize, const ImagePoint* pLocation, "
             "int nLocations, zot32f* pDst, const HogSpec* pHOGSpec, BorderType borderID, %s, "
             "zot8u* pBuffer")
+# The pointers, the specification's contents (Values), the step; the checks that read its window
+# and those after them stay in the entry.
+HOG_CHECKS = "Pointers Values Steps StepUnit"
 
 GROUPS += [
     group("gradient.h",
@@ -106,14 +109,17 @@ GROUPS += [
           "(-14, -108), size (-6), positions (-5, then -8 for a null array of several), border "
           "(-225), a work buffer beyond 31 bits (-232).",
           row("zotiHOGGetSize", "", "const HogConfig* pConfig, int* pHOGSpecSize",
-              "zot::hog::get_size($args)", HOG),
+              "zot::hog::get_size<$CHECKS>($args)", HOG, checks="Pointers"),
           row("zotiHOGInit", "", "const HogConfig* pConfig, HogSpec* pHOGSpec",
-              "zot::hog::init($args)", HOG),
+              "zot::hog::init<$CHECKS>($args)", HOG, checks="Pointers"),
           row("zotiHOGGetBufferSize", "", "const HogSpec* pHOGSpec, ImageSize roiSize, int* pBufferSize",
-              "zot::hog::buffer_size($args)", HOG),
+              "zot::hog::buffer_size<$CHECKS>($args)", HOG,
+              checks="Pointers Values"),
           row("zotiHOGGetDescriptorSize", "", "const HogSpec* pHOGSpec, int* pWinDescriptorSize",
-              "zot::hog::descriptor_size($args)", HOG),
-          row("zotiHOG", "C1R", HOG_ARGS % "$S borderValue", "zot::hog::hog_c1<$S>($args)", HOG),
-          row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S>($args)",
-              HOG)),
+              "zot::hog::descriptor_size<$CHECKS>($args)", HOG,
+              checks="Pointers Values"),
+          row("zotiHOG", "C1R", HOG_ARGS % "$S borderValue", "zot::hog::hog_c1<$S, $CHECKS>($args)", HOG,
+              checks=HOG_CHECKS),
+          row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S, $CHECKS>($args)",
+              HOG, checks=HOG_CHECKS)),
 ]
