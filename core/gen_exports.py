@@ -358,14 +358,16 @@ def substitute(text, rec, columns, args=None):
 # step not a whole number of elements, -14), Negative (a negative width or height, -6) and
 # EmptyTile (a zero width or height while none is negative, warning 1). The resize
 # entries add Least (an extent below the least the form takes, -6). ZeroStep refuses a step of 0
-# only (-14), for the forms that take negative steps.
+# only (-14), for the forms that take negative steps. Outputs, for the outputs a caller may leave
+# out, takes each one given in turn: a step below 1 (-14), not whole elements (-108), then the
+# form's own test of the argument that goes with it (the magnitude's norm, its status).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
           "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
           "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
           "Negative", "EmptyTile", "Least",
-          "ZeroStep")
+          "ZeroStep", "Outputs")
 
 
 def checks_of(rec, row):

@@ -9,6 +9,11 @@ GRAD = "filter/gradient/gradient.h"
 GRAD_ARGS = ("const $S* pSrc, int srcStep, $D* pGx, int gxStep, $D* pGy, int gyStep, $D* pMag, "
              "int magStep, zot32f* pAngle, int angleStep, ImageSize dstRoiSize, MaskCode mask, "
              "NormType normType, BorderType borderType, %s, zot8u* pBuffer")
+# The border word, the source, its step, the work buffer, each output given (its step, then the
+# magnitude's norm), the region (the three-channel forms: then their border values), the mask;
+# the work size follows.
+GRAD_CHECKS = "Border Pointers Steps StepUnit Buffer Outputs Size MaskSize"
+GRAD_CHECKS_C3 = "Border Pointers Steps StepUnit Buffer Outputs Size BorderValue MaskSize"
 
 GROUPS += [
     group("gradient.h",
@@ -24,10 +29,12 @@ GROUPS += [
           "checked first, then the pointers and steps; the work buffer's size comes from "
           "zotiGradientVectorGetBufferSize.",
           *[row("zotiGradientVector" + f, "C1R", GRAD_ARGS % "$S borderValue",
-                "zot::grad::vector_c1<zot::grad::Family::%s, $S>($args)" % f, GRAD)
+                "zot::grad::vector_c1<zot::grad::Family::%s, $S, $CHECKS>($args)" % f, GRAD,
+                checks=GRAD_CHECKS)
             for f in ("Prewitt", "Scharr", "Sobel")],
           *[row("zotiGradientVector" + f, "C3C1R", GRAD_ARGS % "const $S borderValue[3]",
-                "zot::grad::vector_c3<zot::grad::Family::%s, $S>($args)" % f, GRAD)
+                "zot::grad::vector_c3<zot::grad::Family::%s, $S, $CHECKS>($args)" % f, GRAD,
+                checks=GRAD_CHECKS_C3)
             for f in ("Prewitt", "Scharr", "Sobel")],
           row("zotiGradientVectorGetBufferSize", "",
               "ImageSize roiSize, MaskCode mask, DataTypeCode dataType, int numChannels, int* pBufferSize",
@@ -40,7 +47,7 @@ GROUPS += [
               "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask, "
               "NormType normType, BorderType borderType, $S borderValue, zot8u* pBuffer",
               "zot::grad::sobel_filter<$S, $D, $CHECKS>($args)", GRAD,
-              checks="Pointers Size StepUnit MaskSize Mode Border"),
+              checks="Pointers Size StepUnit MaskSize Mode Border Steps"),
           row("zotiFilterSobelGetBufferSize", "",
               "ImageSize dstRoiSize, MaskCode mask, NormType normType, DataTypeCode srcDataType, "
               "DataTypeCode dstDataType, int numChannels, int* pBufferSize",
@@ -78,6 +85,9 @@ HOG = "filter/hog/hog.h"
 HOG_ARGS = ("const $S* pSrc, int srcStep, ImageSize roiSize, const ImagePoint* pLocation, "
             "int nLocations, zot32f* pDst, const HogSpec* pHOGSpec, BorderType borderID, %s, "
             "zot8u* pBuffer")
+# The pointers, the specification's contents (Values), the step; the checks that read its window
+# and those after them stay in the entry.
+HOG_CHECKS = "Pointers Values Steps StepUnit"
 
 GROUPS += [
     group("gradient.h",
@@ -99,14 +109,17 @@ GROUPS += [
           "(-14, -108), size (-6), positions (-5, then -8 for a null array of several), border "
           "(-225), a work buffer beyond 31 bits (-232).",
           row("zotiHOGGetSize", "", "const HogConfig* pConfig, int* pHOGSpecSize",
-              "zot::hog::get_size($args)", HOG),
+              "zot::hog::get_size<$CHECKS>($args)", HOG, checks="Pointers"),
           row("zotiHOGInit", "", "const HogConfig* pConfig, HogSpec* pHOGSpec",
-              "zot::hog::init($args)", HOG),
+              "zot::hog::init<$CHECKS>($args)", HOG, checks="Pointers"),
           row("zotiHOGGetBufferSize", "", "const HogSpec* pHOGSpec, ImageSize roiSize, int* pBufferSize",
-              "zot::hog::buffer_size($args)", HOG),
+              "zot::hog::buffer_size<$CHECKS>($args)", HOG,
+              checks="Pointers Values"),
           row("zotiHOGGetDescriptorSize", "", "const HogSpec* pHOGSpec, int* pWinDescriptorSize",
-              "zot::hog::descriptor_size($args)", HOG),
-          row("zotiHOG", "C1R", HOG_ARGS % "$S borderValue", "zot::hog::hog_c1<$S>($args)", HOG),
-          row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S>($args)",
-              HOG)),
+              "zot::hog::descriptor_size<$CHECKS>($args)", HOG,
+              checks="Pointers Values"),
+          row("zotiHOG", "C1R", HOG_ARGS % "$S borderValue", "zot::hog::hog_c1<$S, $CHECKS>($args)", HOG,
+              checks=HOG_CHECKS),
+          row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S, $CHECKS>($args)",
+              HOG, checks=HOG_CHECKS)),
 ]

@@ -370,9 +370,6 @@ struct Kernel {
 
 enum class Family { Prewitt, Scharr, Sobel };
 
-template <class T>
-constexpr int kStepMask = int(sizeof(T)) - 1;
-
 // Bytes of the work buffer: channels x (the longer side + k - 1) x R source elements, R the rows
 // of the largest bordered copy (the whole region below 4 or 8 pixels, else a strip of 3r), and
 // two rows of components.
@@ -383,29 +380,9 @@ inline s64 buffer_bytes(ImageSize roi, bool five, int srcBytes, int dstBytes, in
     return channels * (mx + k - 1) * R * srcBytes + 2 * w * dstBytes;
 }
 
-// The checks every gradient-vector entry makes, in their order.
-template <class S, class D>
-StatusCode params(const S* src, int ss, const D* gx, int gxs, const D* gy, int gys, const D* mag,
-                  int ms, const f32* ang, int as, ImageSize roi, NormType norm, BorderType border,
-                  const u8* buf) {
-    if (!filt::border_word_ok(border)) return StatusBadBorder;
-    if (!src) return StatusNullPointer;
-    if (ss < 1) return StatusBadStep;
-    if (ss & kStepMask<S>) return StatusStepNotMultiple;
-    if (!buf) return StatusNullPointer;
-    const auto step = [](int s, int m) { return s < 1 ? StatusBadStep : (s & m) ? StatusStepNotMultiple : StatusOk; };
-    if (gx)
-        if (StatusCode st = step(gxs, kStepMask<D>)) return st;
-    if (gy)
-        if (StatusCode st = step(gys, kStepMask<D>)) return st;
-    if (mag) {
-        if (StatusCode st = step(ms, kStepMask<D>)) return st;
-        if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
-    }
-    if (ang)
-        if (StatusCode st = step(as, 3)) return st;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    return StatusOk;
+// The magnitude's norms: 2 (|gx| + |gy|) and 4 (the root of the sum of squares); others -5.
+inline StatusCode norm_ok(NormType norm) {
+    return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk;
 }
 
 template <class M, int C, class S>
@@ -418,13 +395,12 @@ StatusCode run(const S* src, int ss, Outs<OutElem<S>> o, ImageSize roi, BorderTy
                                            values, buf);
 }
 
-// After the validator (and, for three channels, the test of the border values): the mask, the
-// work size, then the driver with the mask's kernel.
+// After the argument checks: the work size (its rows depend on the mask), then the driver with
+// the mask's kernel.
 template <Family F, int C, class S, class D>
 StatusCode vector_run(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms,
                       f32* ang, int as, ImageSize roi, MaskCode mask, NormType norm,
                       BorderType border, const S* values, u8* buf) {
-    if (mask != Mask3x3 && !(F == Family::Sobel && mask == Mask5x5)) return StatusBadMaskSize;
     const bool five = mask == Mask5x5;
     if (!fits31(buffer_bytes(roi, five, int(sizeof(S)), int(sizeof(D)), C))) return StatusSizeOverflow;
     const Outs<D> o{gx, gxs, gy, gys, mag, ms, ang, as, norm};
@@ -435,25 +411,44 @@ StatusCode vector_run(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* m
     else return run<Sobel3, C>(src, ss, o, roi, border, values, buf);
 }
 
-template <Family F, class S, class D = OutElem<S>>
+// A gradient-vector entry. Chk: its argument checks in their order (engine::Checks, as the family
+// table states them): the border word, the source, its step, the work buffer, each output given
+// with its step (the magnitude's norm after its step; the angle's elements are floats), the
+// region, the three channels' border values (needed whatever the border), the mask.
+template <Family F, int C, class Chk, class S, class D>
+StatusCode vector_entry(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms,
+                        f32* ang, int as, ImageSize roi, MaskCode mask, NormType norm,
+                        BorderType border, const S* values, u8* buf) {
+    engine::CheckArgsF a(roi);
+    a.border_ok = filt::border_word_ok(border);
+    a.pointers = {src};
+    a.steps = {ss};
+    a.units = {{ss, s64(sizeof(S))}};
+    a.buffers = {buf};
+    a.outputs = {{gx, gxs, s64(sizeof(D))}, {gy, gys, s64(sizeof(D))},
+                 {mag, ms, s64(sizeof(D)), norm_ok(norm)}, {ang, as, s64(sizeof(f32))}};
+    a.builds = C == 3;
+    a.values = values;
+    a.mask_ok = mask == Mask3x3 || (F == Family::Sobel && mask == Mask5x5);
+    if (StatusCode st = Chk::run(a)) return st;
+    return vector_run<F, C>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm, border,
+                            values, buf);
+}
+
+template <Family F, class S, class Chk, class D = OutElem<S>>
 StatusCode vector_c1(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms, f32* ang,
                      int as, ImageSize roi, MaskCode mask, NormType norm, BorderType border,
                      S value, u8* buf) {
-    if (StatusCode st = params(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, norm, border, buf))
-        return st;
-    return vector_run<F, 1>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm, border,
-                            &value, buf);
+    return vector_entry<F, 1, Chk>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm,
+                                   border, &value, buf);
 }
 
-template <Family F, class S, class D = OutElem<S>>
+template <Family F, class S, class Chk, class D = OutElem<S>>
 StatusCode vector_c3(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms, f32* ang,
                      int as, ImageSize roi, MaskCode mask, NormType norm, BorderType border,
                      const S* values, u8* buf) {
-    if (StatusCode st = params(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, norm, border, buf))
-        return st;
-    if (!values) return StatusNullPointer;
-    return vector_run<F, 3>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm, border,
-                            values, buf);
+    return vector_entry<F, 3, Chk>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm,
+                                   border, values, buf);
 }
 
 // The Sobel magnitude filter: its own checks, then the Sobel gradient with the magnitude alone.
@@ -464,16 +459,16 @@ StatusCode sobel_filter(const S* src, int ss, D* dst, int ds, ImageSize roi, Mas
                         NormType norm, BorderType border, S value, u8* buf) {
     engine::CheckArgsF a(roi);
     a.pointers = {src, dst, buf};
+    a.steps = {ss, ds};
     a.units = {{ss, s64(sizeof(S))}, {ds, s64(sizeof(D))}};
     a.mask_ok = mask == Mask3x3 || mask == Mask5x5;
     const unsigned u = unsigned(border);
     a.border_ok = u <= filt::kBorderWordMax &&
                   (u == unsigned(BorderAllInMemory) || filt::border_kind(border) == BorderReplicate ||
                    filt::border_kind(border) == BorderConstant);
-    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
-    if (StatusCode st = Chk::run(a, norm_ok)) return st;
-    return vector_c1<Family::Sobel, S, D>(src, ss, nullptr, 0, nullptr, 0, dst, ds, nullptr, 0, roi,
-                                          mask, norm, border, value, buf);
+    if (StatusCode st = Chk::run(a, [norm] { return norm_ok(norm); })) return st;
+    return vector_run<Family::Sobel, 1, S, D>(src, ss, nullptr, 0, nullptr, 0, dst, ds, nullptr, 0, roi,
+                                        mask, norm, border, &value, buf);
 }
 
 // --- Buffer-size queries ---------------------------------------------------------------------------
@@ -517,8 +512,7 @@ inline StatusCode sobel_buffer_size(ImageSize roi, MaskCode mask, NormType norm,
     a.type_ok = (st == DataType8u && dt == DataType16s) ||
                 (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
     a.channels_ok = channels == 1;
-    const auto norm_ok = [norm] { return norm != NormKindL1 && norm != NormKindL2 ? StatusBadArgument : StatusOk; };
-    if (StatusCode e = Chk::run(a, norm_ok)) return e;
+    if (StatusCode e = Chk::run(a, [norm] { return norm_ok(norm); })) return e;
     return store_size(vector_bytes(roi, mask, st, 1), p);
 }
 

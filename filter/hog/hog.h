@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 
 namespace zot::hog {
@@ -55,10 +56,65 @@ struct Params {
 bool spec_ok(const HogSpec* spec);    // an initialiser built it (identifier and fields)
 Params params_of(const HogSpec* spec);
 
-StatusCode get_size(const HogConfig* cfg, int* size);
-StatusCode init(const HogConfig* cfg, HogSpec* spec);
-StatusCode buffer_size(const HogSpec* spec, ImageSize roi, int* size);
-StatusCode descriptor_size(const HogSpec* spec, int* size);
+// After the argument checks, the configuration's own tests (spec.cpp), then its size or the
+// specification built from it.
+StatusCode spec_size(const HogConfig& cfg, int* size);
+StatusCode build(const HogConfig& cfg, HogSpec* spec);
+
+// The specification's contents, read once its pointer passed (the checks' Values).
+inline auto built(const HogSpec* spec) {
+    return [spec] { return spec_ok(spec) ? StatusOk : StatusSpecMismatch; };
+}
+
+// The checks of the queries and the initialiser. Chk: their order (engine::Checks, as the family
+// table states them): the two pointers, then (of a built specification) its contents.
+template <class Chk>
+StatusCode pointer_checks(const void* p, const void* q) {
+    engine::CheckArgsF a;
+    a.pointers = {p, q};
+    return Chk::run(a);
+}
+template <class Chk>
+StatusCode spec_checks(const HogSpec* spec, const void* q) {
+    engine::CheckArgsF a;
+    a.pointers = {spec, q};
+    return Chk::run(a, engine::NoCheck{}, built(spec));
+}
+
+template <class Chk>
+StatusCode get_size(const HogConfig* cfg, int* size) {
+    if (StatusCode st = pointer_checks<Chk>(size, cfg)) return st;
+    return spec_size(*cfg, size);
+}
+
+template <class Chk>
+StatusCode init(const HogConfig* cfg, HogSpec* spec) {
+    if (StatusCode st = pointer_checks<Chk>(cfg, spec)) return st;
+    return build(*cfg, spec);
+}
+
+// The region against the specification's window follows the checks (it reads the contents),
+// then 12 bytes a pixel beyond 31 bits (0 written).
+template <class Chk>
+StatusCode buffer_size(const HogSpec* spec, ImageSize roi, int* size) {
+    if (StatusCode st = spec_checks<Chk>(spec, size)) return st;
+    const Params p = params_of(spec);
+    if (roi.height < p.winH || roi.width < p.winW) return StatusBadSize;
+    const s64 bytes = s64(12) * roi.width * roi.height;
+    if (!fits31(bytes)) {
+        *size = 0;
+        return StatusSizeOverflow;
+    }
+    *size = int(bytes);
+    return StatusOk;
+}
+
+template <class Chk>
+StatusCode descriptor_size(const HogSpec* spec, int* size) {
+    if (StatusCode st = spec_checks<Chk>(spec, size)) return st;
+    *size = 4 * params_of(spec).descLength;
+    return StatusOk;
+}
 
 // The per-pixel planes of a trimmed region (planes.h): bins (lower | upper << 16), lower shares,
 // upper shares, each w x h values one after another.
@@ -71,13 +127,18 @@ void descriptors(f32* dst, const u32* binPlane, const f32* lowPlane, const f32* 
 // binCount / pi in double, rounded to float.
 f32 bin_scale(int bins);
 
-template <class T, int C>
+// A descriptor entry. Chk: its argument checks in their order (engine::Checks, as the family
+// table states them): the pointers, the specification's contents, the step. The checks that read
+// the specification's window follow, and after them those of the positions, the border and the
+// work size.
+template <class T, int C, class Chk>
 StatusCode run(const T* src, int step, ImageSize roi, const ImagePoint* loc, int n, f32* dst,
                const HogSpec* spec, BorderType border, const T* value, u8* buf) {
-    if (!spec || !src || !dst || !buf || !value) return StatusNullPointer;
-    if (!spec_ok(spec)) return StatusSpecMismatch;
-    if (step < 1) return StatusBadStep;
-    if (step % int(sizeof(T)) != 0) return StatusStepNotMultiple;
+    engine::CheckArgsF a;
+    a.pointers = {spec, src, dst, buf, value};
+    a.steps = {step};
+    a.units = {{step, s64(sizeof(T))}};
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built(spec))) return st;
     const Params p = params_of(spec);
     if (roi.width < p.winW || roi.height < p.winH) return StatusBadSize;
     if (n < 1) return StatusBadArgument;
@@ -101,15 +162,15 @@ StatusCode run(const T* src, int step, ImageSize roi, const ImagePoint* loc, int
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode hog_c1(const T* src, int step, ImageSize roi, const ImagePoint* loc, int n, f32* dst,
                   const HogSpec* spec, BorderType border, T value, u8* buf) {
-    return run<T, 1>(src, step, roi, loc, n, dst, spec, border, &value, buf);
+    return run<T, 1, Chk>(src, step, roi, loc, n, dst, spec, border, &value, buf);
 }
-template <class T>
+template <class T, class Chk>
 StatusCode hog_c3(const T* src, int step, ImageSize roi, const ImagePoint* loc, int n, f32* dst,
                   const HogSpec* spec, BorderType border, const T* value, u8* buf) {
-    return run<T, 3>(src, step, roi, loc, n, dst, spec, border, value, buf);
+    return run<T, 3, Chk>(src, step, roi, loc, n, dst, spec, border, value, buf);
 }
 
 // The (type, channels) forms of the planes pass, built once in planes.cpp.

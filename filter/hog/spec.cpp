@@ -1,5 +1,5 @@
-// The HOG specification: validation of a configuration, its size, the building of the block
-// weights, and the two queries answered from a built specification.
+// The HOG specification: validation of a configuration, its size and the building of the block
+// weights (the argument checks and the queries answered from a built one are in hog.h).
 #include <cmath>
 #include <cstring>
 
@@ -31,8 +31,8 @@ s64 descriptor_values(const HogConfig& c) {
 
 // The configuration tests in their order; a step of 0 or below is refused with the other step
 // tests, and a descriptor whose bytes do not fit in 31 bits last.
-StatusCode validate(const HogConfig* c) {
-    if (!c) return StatusNullPointer;
+StatusCode validate(const HogConfig& cfg) {
+    const HogConfig* const c = &cfg;
     if (c->cellSide < 2 || c->cellSide > 16) return StatusUnsupportedMode;
     if (c->blockSide != 2 * c->cellSide) return StatusUnsupportedMode;
     if (c->blockStep <= 0 || c->blockStep % c->cellSide != 0) return StatusUnsupportedMode;
@@ -57,7 +57,7 @@ bool spec_ok(const HogSpec* spec) {
     if (read<u32>(spec, kId) != kHogId) return false;
     HogConfig c;
     std::memcpy(&c, reinterpret_cast<const unsigned char*>(spec) + kBlockOrder, sizeof c);
-    if (validate(&c) != StatusOk) return false;
+    if (validate(c) != StatusOk) return false;
     const int cells = c.blockSide / c.cellSide;
     return read<s32>(spec, kCellsAcross) == cells && read<s32>(spec, kCellsDown) == cells &&
            read<s32>(spec, kBlockLength) == cells * cells * c.binCount &&
@@ -82,20 +82,18 @@ Params params_of(const HogSpec* s) {
 
 f32 bin_scale(int bins) { return f32(double(bins) / 3.14159265358979323846); }
 
-StatusCode get_size(const HogConfig* cfg, int* size) {
-    if (!size) return StatusNullPointer;
+StatusCode spec_size(const HogConfig& cfg, int* size) {
     const StatusCode st = validate(cfg);
     if (st == StatusSizeOverflow) *size = 0;
     if (st != StatusOk) return st;
-    *size = 16 * cfg->blockSide * cfg->blockSide + 72;
+    *size = 16 * cfg.blockSide * cfg.blockSide + 72;
     return StatusOk;
 }
 
-StatusCode init(const HogConfig* cfg, HogSpec* spec) {
-    if (!cfg || !spec) return StatusNullPointer;
+StatusCode build(const HogConfig& cfg, HogSpec* spec) {
     const StatusCode st = validate(cfg);
     if (st != StatusOk) return st;
-    const HogConfig c = *cfg;
+    const HogConfig c = cfg;
     write<u32>(spec, kId, 0);  // stamped when the weights are complete
     std::memcpy(reinterpret_cast<unsigned char*>(spec) + kBlockOrder, &c, sizeof c);
     const int cells = c.blockSide / c.cellSide;
@@ -127,27 +125,6 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
             std::memcpy(reinterpret_cast<unsigned char*>(spec) + kWeights + 16 * (y * B + x), q, 16);
         }
     write<u32>(spec, kId, kHogId);
-    return StatusOk;
-}
-
-StatusCode buffer_size(const HogSpec* spec, ImageSize roi, int* size) {
-    if (!spec || !size) return StatusNullPointer;
-    if (!spec_ok(spec)) return StatusSpecMismatch;
-    const Params p = params_of(spec);
-    if (roi.height < p.winH || roi.width < p.winW) return StatusBadSize;
-    const s64 bytes = s64(12) * roi.width * roi.height;
-    if (!fits31(bytes)) {
-        *size = 0;
-        return StatusSizeOverflow;
-    }
-    *size = int(bytes);
-    return StatusOk;
-}
-
-StatusCode descriptor_size(const HogSpec* spec, int* size) {
-    if (!spec || !size) return StatusNullPointer;
-    if (!spec_ok(spec)) return StatusSpecMismatch;
-    *size = 4 * read<s32>(spec, kDescLength);
     return StatusOk;
 }
 

@@ -66,6 +66,9 @@ enum class Check {
     Least,          // an extent below the least the form takes (a source shorter than its taps, -6)
     // The channel swaps.
     ZeroStep,       // a step of 0 (-14); negative steps are taken
+    // The gradient vectors.
+    Outputs,        // each optional output given (not null) in turn: a step below 1 (-14), a step
+                    // that is not a whole number of elements (-108), then its own test
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -109,11 +112,19 @@ struct Few {
 struct StepOf {
     s64 step, unit;
 };
+// An output the caller may leave out (null: not computed), its step and the bytes of its
+// elements, and the outcome of the form's own test of the argument that goes with it (the norm
+// of a magnitude), answered after its step.
+struct OutputOf {
+    const void* p;
+    s64 step, unit;
+    StatusCode own = StatusOk;
+};
 // The arguments of the checks of the filters, the queries and the remaining image families: the
 // region, the image pointers and steps as in CheckArgs, the pointers tested apart (Buffer), the
-// steps that must be whole elements (StepUnit), and the family's own tests of its mask, anchor,
-// border and query arguments (true: accepted). values: the border values a constant border the
-// call builds needs (builds true).
+// steps that must be whole elements (StepUnit), the optional outputs (Outputs), and the family's
+// own tests of its mask, anchor, border and query arguments (true: accepted). values: the border
+// values a constant border the call builds needs (builds true).
 struct CheckArgsF {
     explicit CheckArgsF(ImageSize roi = {0, 0}) : r(roi) {}
     ImageSize r;
@@ -121,6 +132,7 @@ struct CheckArgsF {
     Few<const void*> pointers, buffers;
     Few<int> steps;
     Few<StepOf> units;
+    Few<OutputOf> outputs;
     bool mask_ok = true, anchor_ok = true, border_ok = true, type_ok = true, channels_ok = true;
     bool builds = false;
     const void* values = nullptr;
@@ -193,6 +205,14 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
     } else if constexpr (K == Check::ZeroStep) {
         for (const auto s : a.steps)
             if (s == 0) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Outputs) {
+        for (const OutputOf& o : a.outputs) {
+            if (!o.p) continue;
+            if (o.step < 1) return StatusBadStep;
+            if (o.step % o.unit) return StatusStepNotMultiple;
+            if (o.own != StatusOk) return o.own;
+        }
         return StatusOk;
     } else {
         static_assert(K == Check::Channels);

@@ -524,6 +524,10 @@ TEST(GradientVector, ChecksInOrder) {
     EXPECT_EQ(g8(src.ptr(), st, o16.ptr(), 3, nullptr, 0, nullptr, 0, {0, 0}, 0, 0, BorderReplicate, buf.data()), -108);
     // A gx step of 6 is a multiple of the 16-bit element.
     EXPECT_EQ(g8(src.ptr(), st, o16.ptr(), 6, o16.ptr(), 6, nullptr, 0, {0, 0}, 0, 7, BorderReplicate, buf.data()), -5);
+    // Each output in turn, its step then (the magnitude) its norm: gx's odd step before the
+    // magnitude's step of 0, the norm before the angle's step of 0.
+    EXPECT_EQ(g8(src.ptr(), st, o16.ptr(), 3, o16.ptr(), 0, nullptr, 0, {0, 0}, 0, 7, BorderReplicate, buf.data()), -108);
+    EXPECT_EQ(g8(src.ptr(), st, nullptr, 0, o16.ptr(), 6, ang.ptr(), 0, {0, 0}, 0, 7, BorderReplicate, buf.data()), -5);
     // The norm only with a magnitude.
     EXPECT_EQ(g8(src.ptr(), st, nullptr, 0, nullptr, 0, nullptr, 0, {0, 0}, 0, 7, BorderReplicate, buf.data()), -6);
     // The angle step is in floats even for 16-bit components.
@@ -547,6 +551,11 @@ TEST(GradientVector, ChecksInOrder) {
     EXPECT_EQ(zotiGradientVectorPrewitt_16s32f_C1R(nullptr, 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                                                    roi, Mask3x3, 2, BorderReplicate, 0, buf.data()),
               -8);
+    // The source step (whole elements) before the work buffer.
+    EXPECT_EQ(zotiGradientVectorPrewitt_16s32f_C1R(reinterpret_cast<zot16s*>(src.ptr()), 3, nullptr, 0, nullptr, 0,
+                                                   nullptr, 0, nullptr, 0, roi, Mask3x3, 2, BorderReplicate, 0,
+                                                   nullptr),
+              -108);
 
     // The Sobel magnitude filter: pointers, size, steps, mask, norm, then the border (no mirror).
     auto fs = [&](const zot8u* s, int ss, zot16s* d, int ds, ImageSize sz, MaskCode m, NormType n,

@@ -115,6 +115,34 @@ TEST(CheckFrame, ZeroStepTakesNegativeSteps) {
     EXPECT_EQ((Checks<Check::ZeroStep>::run(f)), -14);
 }
 
+// Outputs takes the outputs given one after another, each its step (below 1, then not whole
+// elements) and then its own test; an output left out (null) is not looked at.
+TEST(CheckFrame, OutputsOneAfterAnother) {
+    using zot::engine::OutputOf;
+    int o = 0;
+    struct Case {
+        const char* what;
+        std::vector<OutputOf> outs;
+        int status;
+    } cases[] = {
+        {"whole steps", {{&o, 8, 4}, {&o, 6, 2}, {&o, 4, 4}}, 0},
+        {"left out: its step and test not looked at", {{nullptr, 0, 4, -5}, {nullptr, 3, 2}}, 0},
+        {"step 0", {{&o, 8, 4}, {&o, 0, 4}}, -14},
+        {"step -8", {{&o, -8, 4}}, -14},
+        {"step of 6 bytes, 4-byte elements", {{&o, 6, 4}}, -108},
+        {"a part element before a later step 0", {{&o, 6, 4}, {&o, 0, 4}}, -108},
+        {"a step 0 before the later step's part element", {{&o, 0, 4}, {&o, 6, 4}}, -14},
+        {"its own test after its step", {{&o, 0, 4, -5}}, -14},
+        {"its own test", {{&o, 8, 4, -5}}, -5},
+        {"its own test before a later step 0", {{&o, 8, 4}, {&o, 8, 4, -5}, {&o, 0, 4}}, -5},
+    };
+    for (const Case& k : cases) {
+        zot::engine::CheckArgsF a(ImageSize{2, 2});
+        for (const OutputOf& x : k.outs) a.outputs.v[a.outputs.n++] = x;
+        EXPECT_EQ((Checks<Check::Outputs>::run(a)), k.status) << k.what;
+    }
+}
+
 TEST(CheckFrame, EmptyIsNotANegativeSize) {
     CheckArgsMany a;
     a.sizes = {4, -1};
