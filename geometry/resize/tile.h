@@ -75,16 +75,19 @@ private:
 template <class Top, class Form, class Copy>
 inline void walk_one(s64 h, Top&& top, Form&& form, Copy&& copy) {
     RowWindow window(1);
-    s64 row = 0, held = 0;  // the row walked; the row that holds the window's position
-    window.walk(
-        h, [&](s64 j) { return top(row = j); },
-        [&](s64, s64) {
-            form(row);
-            held = row;
-        },
-        [&](s64 j) {
-            if (held != j) copy(j, held);
-        });
+    s64 held = 0;  // the row that holds the window's position
+    for (s64 j = 0; j < h; ++j) {
+        const s64 t = top(j);
+        if (window.entering(t) == 0) {
+            copy(j, held);
+            continue;
+        }
+        // The row formed in place rather than by a fill inside move(): a fill there leaves the
+        // row kernel inside move's loop of positions, where it runs a sixth slower (32f 2:1).
+        window.move(t, [](s64, s64) {});
+        form(j);
+        held = j;
+    }
 }
 
 }  // namespace zot::resize

@@ -861,7 +861,7 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
                          const s32* rowIdx, const s32* colIdx) {
     constexpr int N = PX / ES;
     constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
-    auto form = [&](s64 j) {
+    auto form = [=](s64 j) {  // by value: the stores through d cannot change what it reads
         const u8* s = src + s64(rowIdx[j]) * srcStep;
         u8* d = dst + j * dstStep;
         if constexpr (PX == 1 || PX == 2 || (PX == 4 && (N == 1 || shift == 2))) {
