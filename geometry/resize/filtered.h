@@ -362,6 +362,8 @@ inline u8 filter_round(s32 v, int shift) {
 inline void filter_rows(const u8* src, s64 srcStep, s32 srcH, u8* dst, s64 dstStep, s32 width,
                         s32 dstH, const FilterAxis& ax) {
     const __m512i bias = _mm512_set1_epi32(256);
+    // Not on the row window: this pass comes first and reads the source rows in place (the
+    // column pass then forms each destination row from one row), so there are no filtered rows.
     for (s32 y = 0; y < dstH; ++y) {
         const s32 p = y / ax.dR, i = y % ax.dR;
         const s32* c = ax.rowsQ[i];

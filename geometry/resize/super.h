@@ -437,6 +437,8 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     }
     const s64 count = N * srcW;
     const bool fused = fusable<N>(ax, bx, ty);
+    // Not on the row window: the vertical sums come first and read the source rows in place, so no
+    // filtered row outlives the destination row it is summed for.
     for (s64 j0 = 0; j0 < h;) {
         // The tile's rows of one vertical period: j0 .. j1 - 1.
         const s64 Y0 = y0 + j0, period = Y0 / by;

@@ -7,7 +7,9 @@
 // source row of position p, limited to the source as the caller's sides ask, into that slot.
 //
 // walk() is the one walk of a tile's destination rows over the window: for each row its window
-// moved to the row's first tap, then the column pass of that row from the slots.
+// moved to the row's first tap, then the column pass of that row from the slots. walk_one() is
+// the walk of the methods whose destination row is formed from one source row (nearest, the
+// linear top and bottom strips): a window of one row, held in the destination row formed from it.
 #pragma once
 
 #include "simd/rules.h"
@@ -66,5 +68,26 @@ private:
     s64 K, at = 0;
     bool held = false;
 };
+
+// The destination rows 0 .. h - 1 where row j is a function of the one source position top(j)
+// alone: form(j) forms row j from the source when its position is not the one the window holds,
+// else copy(j, from) copies the row `from` that was formed from it.
+template <class Top, class Form, class Copy>
+inline void walk_one(s64 h, Top&& top, Form&& form, Copy&& copy) {
+    RowWindow window(1);
+    s64 held = 0;  // the row that holds the window's position
+    for (s64 j = 0; j < h; ++j) {
+        const s64 t = top(j);
+        if (window.entering(t) == 0) {
+            copy(j, held);
+            continue;
+        }
+        // The row formed in place rather than by a fill inside move(): a fill there leaves the
+        // row kernel inside move's loop of positions, where it runs a sixth slower (32f 2:1).
+        window.move(t, [](s64, s64) {});
+        form(j);
+        held = j;
+    }
+}
 
 }  // namespace zot::resize

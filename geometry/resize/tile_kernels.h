@@ -786,11 +786,12 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
                           const typename Lin<T>::RowW* cw, s32 top, s32 bottom, s32 left,
                           s32 right, s64 next = 1) {
     const s64 lo = -s64(srcOffX), hi = s64(N) * srcW - srcOffX - N;
-    // Top and bottom strips: horizontal interpolation along the first or the last source row.
+    // Top and bottom strips: horizontal interpolation along the first or the last source row, the
+    // rows of a strip all the same (formed once, then copied).
     auto along = [&](s64 srcRow, s32 r0, s32 r1) {
         const Any<T>* s = at_row(src, srcStep, srcRow);
-        for (s32 r = r0; r < r1; ++r) {
-            Any<T>* d = at_row(dst, dstStep, r);
+        auto form = [&](s64 j) {
+            Any<T>* d = at_row(dst, dstStep, r0 + j);
             for (s32 c = 0; c < w; ++c) {
                 const s64 e = colIdx[c];
                 s64 ta = e, tb = e + N;
@@ -799,30 +800,50 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
                 for (int k = 0; k < N; ++k)
                     d[s64(c) * N + k] = B::along_row(s[ta + k], s[tb + k], cw, s64(dstOffX) + c);
             }
-        }
+        };
+        walk_one(
+            r1 - r0, [&](s64) { return srcRow; }, form, [&](s64 j, s64 from) {
+                std::memcpy(at_row(dst, dstStep, r0 + j), at_row(dst, dstStep, r0 + from),
+                            sizeof(T) * N * size_t(w));
+            });
     };
-    // Left and right strips: vertical interpolation down the first or the last source column.
-    auto down = [&](s64 col, s32 c0, s32 c1) {
-        for (s32 r = top; r < h - bottom; ++r) {
-            const Any<T>* a = at_row(src, srcStep, rowIdx[r]);
-            const Any<T>* b = at_row(src, srcStep, s64(rowIdx[r]) + next);
-            Any<T>* d = at_row(dst, dstStep, r);
+    // Left and right strips: vertical interpolation down the first and the last source column,
+    // over a window of two rows' edge pixels (slot, side: first or last column, channel).
+    auto down = [&] {
+        T edge[2][2][N];
+        RowWindow window(2);
+        auto fill = [&](s64 q, s64 slot) {
+            const Any<T>* a = at_row(src, srcStep, q * next);
             for (int k = 0; k < N; ++k) {
-                const T v = B::down(a[col + k], b[col + k], rw[s64(dstOffY) + r]);
-                for (s32 c = c0; c < c1; ++c) d[s64(c) * N + k] = v;
+                if (left > 0) edge[slot][0][k] = a[lo + k];
+                if (right > 0) edge[slot][1][k] = a[hi + k];
             }
-        }
+        };
+        auto col = [&](s64 j) {
+            const s32 r = s32(top + j);
+            Any<T>* d = at_row(dst, dstStep, r);
+            const s64 up = window.slot(0), below = window.slot(1);
+            auto side = [&](int sd, s32 c0, s32 c1) {
+                for (int k = 0; k < N; ++k) {
+                    const T v = B::down(edge[up][sd][k], edge[below][sd][k], rw[s64(dstOffY) + r]);
+                    for (s32 c = c0; c < c1; ++c) d[s64(c) * N + k] = v;
+                }
+            };
+            if (left > 0) side(0, 0, left);
+            if (right > 0) side(1, w - right, w);
+        };
+        window.walk(h - bottom - top, [&](s64 j) { return s64(rowIdx[top + j]) / next; }, fill, col);
     };
     if (top > 0) along(-s64(srcOffY) * next, 0, top);
-    if (left > 0 && top < h - bottom) down(lo, 0, left);
-    if (right > 0 && top < h - bottom) down(hi, w - right, w);
+    if ((left > 0 || right > 0) && top < h - bottom) down();
     if (bottom > 0) along((s64(srcH) - srcOffY - 1) * next, h - bottom, h);
 }
 
 // --- Nearest -----------------------------------------------------------------------------------
 
 // Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
-// to bottom, each formed from the source anew. Pixels of 1, 2 or 4 bytes move 16 at a time as
+// to bottom, a row of the source row of the row above copied from it, the others formed from the
+// source. Pixels of 1, 2 or 4 bytes move 16 at a time as
 // 32-bit lanes: from masked loads and permutations when the 16 source pixels lie within 64, else
 // (4 bytes) by gathers, else one by one; 8-byte pixels by gathers; others one by one.
 template <int PX>
@@ -840,9 +861,9 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
                          const s32* rowIdx, const s32* colIdx) {
     constexpr int N = PX / ES;
     constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
-    for (s32 j = 0; j < h; ++j) {
+    auto form = [=](s64 j) {  // by value: the stores through d cannot change what it reads
         const u8* s = src + s64(rowIdx[j]) * srcStep;
-        u8* d = dst + s64(j) * dstStep;
+        u8* d = dst + j * dstStep;
         if constexpr (PX == 1 || PX == 2 || (PX == 4 && (N == 1 || shift == 2))) {
             using U = Unit<PX>;
             const Any<U>* su = reinterpret_cast<const Any<U>*>(s);
@@ -881,7 +902,10 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
         } else {
             for (s32 i = 0; i < w; ++i) std::memcpy(d + PX * s64(i), s + s64(colIdx[i]) * ES, PX);
         }
-    }
+    };
+    walk_one(
+        h, [&](s64 j) { return s64(rowIdx[j]); }, form,
+        [&](s64 j, s64 from) { std::memcpy(dst + j * dstStep, dst + from * dstStep, size_t(PX) * size_t(w)); });
 }
 
 }  // namespace zot::resize

@@ -94,4 +94,39 @@ TEST(ResizeWindow, WalkFormsEachRowAtItsTop) {
     }
 }
 
+// The walk of one-row methods: a row is formed from the source when its position differs from
+// the row above's (the first row always), else copied from the last row formed.
+TEST(ResizeWindow, WalkOneFormsNewPositionsAndCopiesRepeats) {
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> tops;
+    };
+    const Case cases[] = {
+        {"one row", {7}},
+        {"upscale runs", {0, 0, 0, 1, 1, 2}},
+        {"downscale, no repeats", {0, 2, 4, 6}},
+        {"back to an earlier position", {3, 3, 1, 1, 3}},
+        {"negative positions", {-4, -4, -3}},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t h = std::int64_t(c.tops.size());
+        std::vector<std::int64_t> got(size_t(h), -1);  // per row: itself when formed, else the copy's source
+        zot::resize::walk_one(
+            h, [&](std::int64_t j) { return c.tops[size_t(j)]; },
+            [&](std::int64_t j) {
+                EXPECT_EQ(got[size_t(j)], -1) << c.name << " row " << j << " done twice";
+                got[size_t(j)] = j;
+            },
+            [&](std::int64_t j, std::int64_t from) {
+                EXPECT_EQ(got[size_t(j)], -1) << c.name << " row " << j << " done twice";
+                got[size_t(j)] = from;
+            });
+        std::int64_t last = 0;
+        for (std::int64_t j = 0; j < h; ++j) {
+            if (j == 0 || c.tops[size_t(j)] != c.tops[size_t(j - 1)]) last = j;
+            EXPECT_EQ(got[size_t(j)], last) << c.name << " row " << j;
+        }
+    }
+}
+
 }  // namespace
