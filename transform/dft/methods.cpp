@@ -7,6 +7,7 @@
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/tables.h"
+#include "transform/fft/transpose.h"
 
 namespace zot::dft {
 
@@ -153,36 +154,6 @@ inline void scatter(C32* base, __m512i index2, __mmask16 mask, CV v) {
     _mm512_mask_i32scatter_ps(f, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), v.im, 4);
 }
 
-// A 16 x 16 matrix of floats, one row per register, transposed in place: for each bit b of
-// the index, rows i and i + b (bit b of i clear) exchange their off-diagonal b x b blocks.
-template <int B>
-inline void transpose_step(__m512* r) {
-    __m512i va, vb;
-    {
-        alignas(64) std::int32_t ia[16], ib[16];
-        for (int c = 0; c < 16; ++c) {
-            ia[c] = (c & B) ? 16 + c - B : c;
-            ib[c] = (c & B) ? 16 + c : c + B;
-        }
-        va = _mm512_load_si512(ia);
-        vb = _mm512_load_si512(ib);
-    }
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) {
-        if (i & B) continue;
-        const __m512 x = r[i], y = r[i + B];
-        r[i] = _mm512_permutex2var_ps(x, va, y);
-        r[i + B] = _mm512_permutex2var_ps(x, vb, y);
-    }
-}
-
-inline void transpose16(__m512* r) {
-    transpose_step<8>(r);
-    transpose_step<4>(r);
-    transpose_step<2>(r);
-    transpose_step<1>(r);
-}
-
 inline __mmask16 first(std::int64_t cnt) {
     return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
 }
@@ -258,8 +229,8 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
                 re[k] = k < kc ? buf[k0 + k].re : _mm512_setzero_ps();
                 im[k] = k < kc ? buf[k0 + k].im : _mm512_setzero_ps();
             }
-            transpose16(re);
-            transpose16(im);
+            fft::transpose16(re);
+            fft::transpose16(im);
             const Lanes16 run(kc);
             for (std::int64_t l = 0; l < cnt; ++l) store16(tmp + out2[l] / 2 + k0, {re[l], im[l]}, run);
         }
