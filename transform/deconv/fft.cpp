@@ -40,7 +40,6 @@
 ZOT_USE(zotiFFTGetSize_C_32fc);
 ZOT_USE(zotiFFTInit_C_32fc);
 ZOT_USE(zotiFFTFwd_CToC_32fc_C1R);
-ZOT_USE(zotiFFTInv_CToC_32fc_C1R);
 
 struct DeconvFftSpec {
     std::int32_t N;
@@ -214,9 +213,13 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         prefix_sums(s.kernel + ch, C, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
                [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
-        q5_zotiFFTFwd_CToC_32fc_C1R(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer);
+        // the plane's rows from H + k - 1 on are zero, and only its first W columns are read back
+        using Built = engine::Checks<engine::Check::Values>;
+        xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
+                                                         s.buffer, ImageSizeL{N, H + k - 1});
         rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(n2));
-        q5_zotiFFTInv_CToC_32fc_C1R(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer);
+        xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
+                                                        s.buffer, ImageSizeL{W, -1});
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = work[y * N + x].re;

@@ -328,9 +328,12 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
 
 // --- Complex images ---
 
+// A caller that knows more of its image may pass `live`: source rows from live.height on are
+// zero (their transforms written as zeros), and only destination columns below live.width are
+// wanted (the others are left as the row pass wrote them).
 template <class Fam, bool Inv, class Chk>
 StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
-                     const void* pSpec, u8* pBuffer) {
+                     const void* pSpec, u8* pBuffer, ImageSizeL live = {-1, -1}) {
     const typename Fam::Spec* sp;
     ZOT_TRY((checks<Fam, Chk>(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp)));
     auto call = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
@@ -358,8 +361,11 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         scatter(pDst, dstStep, H, &off, 1, B);
         return StatusOk;
     }
-    ZOT_TRY(rows(H));
-    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, W, pDst, dstStep, pDst, dstStep,
+    const s64 liveRows = live.height >= 0 ? std::min<s64>(live.height, H) : H;
+    const s64 Wc = live.width >= 0 ? std::min<s64>(live.width, W) : W;
+    ZOT_TRY(rows(liveRows));
+    for (s64 y = liveRows; y < H; ++y) std::memset(at(pDst, dstStep, y, 0), 0, std::size_t(8 * W));
+    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
                                reinterpret_cast<u8*>(B), room))
         return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
@@ -376,12 +382,12 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         c += n;
         return StatusOk;
     };
-    if (W >= 8 && H >= 2)
-        while (c + 8 <= W) ZOT_TRY(group(8));
-    while (c + 4 <= W) ZOT_TRY(group(4));
+    if (Wc >= 8 && H >= 2)
+        while (c + 8 <= Wc) ZOT_TRY(group(8));
+    while (c + 4 <= Wc) ZOT_TRY(group(4));
     if (Fam::kPow2)
-        while (c + 2 <= W) ZOT_TRY(group(2));
-    while (c < W) ZOT_TRY(group(1));
+        while (c + 2 <= Wc) ZOT_TRY(group(2));
+    while (c < Wc) ZOT_TRY(group(1));
     return StatusOk;
 }
 
