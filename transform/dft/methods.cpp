@@ -331,8 +331,9 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         const int f = static_cast<int>(st.factor);
         const std::int64_t m = st.subLength, len = f * m, groups = n / len;
         C32* out = i == 0 ? dst : tmp;
-        // rows of at least 4 values by contiguous masked loads, one group at a time, as long as
-        // that takes at most four times the blocks of the gathers over (group, column) pairs
+        // sixteen columns of one group at a time by contiguous masked loads (rows shorter than
+        // 16 values too, as long as that takes at most four times the blocks of the gathers
+        // over (group, column) pairs below)
         if (m >= 16 || groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16)) {
             for (std::int64_t g = 0; g < groups; ++g) {
                 const C32* in = tmp + g * len;
