@@ -114,6 +114,15 @@ namespace {
 
 using bf::CV;
 
+// The portable build carries lane permutes and transposes out one lane at a time, slower there
+// than the gathers and scatters of short rows and sub-problem runs and than the scalar direct
+// kernels, which it keeps.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kLaneShuffles = false;
+#else
+constexpr bool kLaneShuffles = true;
+#endif
+
 // Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
 // back, the columns past `cnt` masked off.
 struct Lanes16 {
@@ -219,6 +228,12 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
                     for (int r = 0; r < f; ++r) row[r * m + t] = u[r];
                 }
             }
+        }
+        if (!kLaneShuffles) {
+            const __mmask16 mask = first(cnt);
+            const __m512i vout = _mm512_load_si512(out2);
+            for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+            continue;
         }
         // lane l's result is a run of `sub` values from its slot: sixteen values at a time
         // turned from lanes into rows, then stored contiguously
@@ -333,8 +348,9 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         C32* out = i == 0 ? dst : tmp;
         // sixteen columns of one group at a time by contiguous masked loads (rows shorter than
         // 16 values too, as long as that takes at most four times the blocks of the gathers
-        // over (group, column) pairs below)
-        if (m >= 16 || groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16)) {
+        // over (group, column) pairs below; not in the portable build, whose loads permute
+        // lane by lane)
+        if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
             for (std::int64_t g = 0; g < groups; ++g) {
                 const C32* in = tmp + g * len;
                 C32* o = out + g * len;
@@ -482,6 +498,11 @@ void lanes_out(int m0, int h, __m512 v, Out out) {
 
 template <bool Inv>
 void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
+    if (!kLaneShuffles) {
+        if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
+        bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
+        return;
+    }
     const int h = (n - 1) / 2;
     C32* a = reinterpret_cast<C32*>(work);
     C32* d = a + h;
@@ -521,8 +542,34 @@ template void dir_c<false>(const C32*, C32*, int, const float*, std::uint8_t*);
 template void dir_c<true>(const C32*, C32*, int, const float*, std::uint8_t*);
 
 namespace {
-// For the lanes m0 + l: C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for
-// real a, d, in the accumulator order of the complex direct kernel.
+// C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for real a, d: the
+// accumulators of the complex direct kernel (odd k from `start`, even k from zero, an odd last
+// term fused last), for one m.
+void dir_sums(int n, int m, const float* table, const float* a, const float* d, float start,
+              float* C, float* S) {
+    const int h = (n - 1) / 2;
+    const std::int32_t* idx = bf::direct_index(table, n);
+    float c1 = start, s1 = 0.f, c2 = 0.f, s2 = 0.f;
+    int o = 2 * m, k = 1;
+    for (; k + 1 <= h; k += 2) {
+        c1 = bf::fma(table[o], a[k - 1], c1);
+        s1 = bf::fma(table[o + 1], d[k - 1], s1);
+        o = idx[(o + 2 * m) / 2];
+        c2 = bf::fma(table[o], a[k], c2);
+        s2 = bf::fma(table[o + 1], d[k], s2);
+        o = idx[(o + 2 * m) / 2];
+    }
+    float c = c1, s = s1;
+    if (h >= 2) c = c1 + c2, s = s1 + s2;
+    if (k == h) {
+        c = bf::fma(table[o], a[k - 1], c);
+        s = bf::fma(table[o + 1], d[k - 1], s);
+    }
+    *C = c;
+    *S = s;
+}
+
+// The same for the lanes m0 + l.
 void dir_sums(const DirectLanes& t, int m0, const float* a, const float* d, float start,
               __m512* C, __m512* S) {
     const int h = t.h;
@@ -554,6 +601,12 @@ void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uin
     for (int j = 1; j <= h; ++j) a[j - 1] = src[j] + src[n - j], d[j - 1] = src[j] - src[n - j];
     float f0 = x0;
     for (int j = 0; j < h; ++j) f0 += a[j];
+    dst[0] = f0;
+    if (!kLaneShuffles) {
+        // (dst[0] is no input of the sums: a and d hold what they need)
+        for (int k = 1; k <= h; ++k) dir_sums(n, k, table, a, d, x0, &dst[2 * k - 1], &dst[2 * k]);
+        return;
+    }
     const DirectLanes t(n, table);
     for (int m0 = 1; m0 <= h; m0 += 16) {
         __m512 C, S;
@@ -561,7 +614,6 @@ void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uin
         lanes_out(m0, h, C, [&](int k, float v) { dst[2 * k - 1] = v; });
         lanes_out(m0, h, S, [&](int k, float v) { dst[2 * k] = v; });
     }
-    dst[0] = f0;
 }
 
 void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
@@ -572,6 +624,16 @@ void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uin
     for (int k = 1; k <= h; ++k) u[k - 1] = 2.f * src[2 * k - 1], v[k - 1] = 2.f * src[2 * k];
     float x0 = f0;
     for (int k = 0; k < h; ++k) x0 += u[k];
+    dst[0] = x0;
+    if (!kLaneShuffles) {
+        for (int m = 1; m <= h; ++m) {
+            float a, b;
+            dir_sums(n, m, table, u, v, f0, &a, &b);
+            dst[m] = a + b;
+            dst[n - m] = a - b;
+        }
+        return;
+    }
     const DirectLanes t(n, table);
     for (int m0 = 1; m0 <= h; m0 += 16) {
         __m512 A, B;
@@ -579,7 +641,6 @@ void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uin
         lanes_out(m0, h, _mm512_add_ps(A, B), [&](int m, float x) { dst[m] = x; });
         lanes_out(m0, h, _mm512_sub_ps(A, B), [&](int m, float x) { dst[n - m] = x; });
     }
-    dst[0] = x0;
 }
 
 // ---- Real recombination for even lengths -----------------------------------------------------------
