@@ -213,11 +213,12 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         prefix_sums(s.kernel + ch, C, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
                [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
-        // The plane is real, so its spectrum X has X(u, v) = conj X(-u, -v), and so has the
-        // product with the kernel's (both indices mod N). The forward transform runs the plane's
-        // rows below H + k - 1 (the others are zero) and the columns 0 .. N/2, and mirrors the
-        // other columns of rows 0 .. N/2; only those rows are multiplied and go through the
-        // inverse row pass, the others mirror theirs; its column pass stops at W.
+        // The plane is real, so its spectrum X has X(u, v) = conj X(-u, -v) (indices mod N), and
+        // so, up to rounding, has the product with the reciprocal of the real kernel's. The
+        // forward transform runs the plane's rows below H + k - 1 (the others are zero) and the
+        // columns 0 .. N/2, and mirrors the other columns of rows 0 .. N/2; only those rows are
+        // multiplied and go through the inverse row pass, the others mirror theirs (so the
+        // product taken is exactly Hermitian); its column pass stops at W.
         using Built = engine::Checks<engine::Check::Values>;
         const s64 half = N / 2 + 1;
         xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
