@@ -426,6 +426,8 @@ TEST(DeconvFFT, AgainstReference) {
         {KerKind::DeltaBL, 4, 4, 13, 10, 0.0f}, {KerKind::Hidden, 5, 4, 12, 12, 0.3f},
         {KerKind::Hidden, 6, 5, 7, 9, 0.3f},    {KerKind::Centre, 3, 2, 1, 2, 0.0f},
         {KerKind::Centre, 4, 3, 1, 1, 0.01f},   {KerKind::DeltaBR, 2, 3, 1, 7, 0.0f},
+        // planes of one and two values a side: no half of the spectrum left to mirror
+        {KerKind::Centre, 1, 0, 1, 1, 0.0f},    {KerKind::DeltaBR, 2, 1, 1, 1, 0.0f},
     };
     for (int C : {1, 3})
         for (const Case& cs : cases)

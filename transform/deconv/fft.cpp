@@ -40,7 +40,6 @@
 ZOT_USE(zotiFFTGetSize_C_32fc);
 ZOT_USE(zotiFFTInit_C_32fc);
 ZOT_USE(zotiFFTFwd_CToC_32fc_C1R);
-ZOT_USE(zotiFFTInv_CToC_32fc_C1R);
 
 struct DeconvFftSpec {
     std::int32_t N;
@@ -214,9 +213,31 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         prefix_sums(s.kernel + ch, C, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
                [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
-        q5_zotiFFTFwd_CToC_32fc_C1R(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer);
-        rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(n2));
-        q5_zotiFFTInv_CToC_32fc_C1R(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer);
+        // The plane is real, so its spectrum X has X(u, v) = conj X(-u, -v) (indices mod N), and
+        // so, up to rounding, has the product with the reciprocal of the real kernel's. The
+        // forward transform runs the plane's rows below H + k - 1 (the others are zero) and the
+        // columns 0 .. N/2, and mirrors the other columns of rows 0 .. N/2; only those rows are
+        // multiplied and go through the inverse row pass, the others mirror theirs (so the
+        // product taken is exactly Hermitian); its column pass stops at W.
+        using Built = engine::Checks<engine::Check::Values>;
+        const s64 half = N / 2 + 1;
+        xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
+                                                         s.buffer, ImageSizeL{half, H + k - 1});
+        for (s64 u = 0; u < half; ++u)
+            for (s64 v = half; v < N; ++v) {
+                const Complex32fc z = spec[((N - u) % N) * N + N - v];
+                spec[u * N + v] = {z.re, -z.im};
+            }
+        rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(half * N));
+        const auto mirror = [](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
+            for (s64 y = from; y < rows; ++y) {
+                const Complex32fc* m = reinterpret_cast<const Complex32fc*>(xform::bytes(d, step * (rows - y)));
+                Complex32fc* o = reinterpret_cast<Complex32fc*>(xform::bytes(d, step * y));
+                for (s64 x = 0; x < cols; ++x) o[x] = {m[x].re, -m[x].im};
+            }
+        };
+        xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
+                                                        s.buffer, ImageSizeL{W, half}, mirror);
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = work[y * N + x].re;

@@ -7,6 +7,7 @@
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/tables.h"
+#include "transform/fft/transpose.h"
 
 namespace zot::dft {
 
@@ -112,6 +113,15 @@ void small_r_inv(int n, const float* src, float* dst, const float* scale) {
 namespace {
 
 using bf::CV;
+
+// The portable build carries lane permutes and transposes out one lane at a time, slower there
+// than the gathers and scatters of short rows and sub-problem runs and than the scalar direct
+// kernels, which it keeps.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kLaneShuffles = false;
+#else
+constexpr bool kLaneShuffles = true;
+#endif
 
 // Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
 // back, the columns past `cnt` masked off.
@@ -219,9 +229,26 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
                 }
             }
         }
-        const __mmask16 mask = first(cnt);
-        const __m512i vout = _mm512_load_si512(out2);
-        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+        if (!kLaneShuffles) {
+            const __mmask16 mask = first(cnt);
+            const __m512i vout = _mm512_load_si512(out2);
+            for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+            continue;
+        }
+        // lane l's result is a run of `sub` values from its slot: sixteen values at a time
+        // turned from lanes into rows, then stored contiguously
+        for (std::int64_t k0 = 0; k0 < sub; k0 += 16) {
+            const std::int64_t kc = std::min<std::int64_t>(16, sub - k0);
+            __m512 re[16], im[16];
+            for (int k = 0; k < 16; ++k) {
+                re[k] = k < kc ? buf[k0 + k].re : _mm512_setzero_ps();
+                im[k] = k < kc ? buf[k0 + k].im : _mm512_setzero_ps();
+            }
+            fft::transpose16(re);
+            fft::transpose16(im);
+            const Lanes16 run(kc);
+            for (std::int64_t l = 0; l < cnt; ++l) store16(tmp + out2[l] / 2 + k0, {re[l], im[l]}, run);
+        }
     }
 }
 
@@ -319,7 +346,11 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         const int f = static_cast<int>(st.factor);
         const std::int64_t m = st.subLength, len = f * m, groups = n / len;
         C32* out = i == 0 ? dst : tmp;
-        if (m >= 16) {
+        // sixteen columns of one group at a time by contiguous masked loads (rows shorter than
+        // 16 values too, as long as that takes at most four times the blocks of the gathers
+        // over (group, column) pairs below; not in the portable build, whose loads permute
+        // lane by lane)
+        if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
             for (std::int64_t g = 0; g < groups; ++g) {
                 const C32* in = tmp + g * len;
                 C32* o = out + g * len;
@@ -409,18 +440,111 @@ void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* wo
 }
 
 // ---- Direct method -------------------------------------------------------------------------------
+//
+// Sixteen outputs m at a time, one per lane: lane m walks its table entries j = mk mod n and
+// follows the scalar order of bf::generic (two accumulators, odd k from the first, an odd last
+// term fused into the total). The table of a direct length (n <= 50) sits in four registers of
+// cosines and four of sines, looked up by permutes.
+
+namespace {
+
+struct DirectLanes {
+    __m512 c[4], s[4];
+    int n, h;
+    DirectLanes(int len, const float* table) : n(len), h((len - 1) / 2) {
+        alignas(64) float cs[64] = {}, sn[64] = {};
+        for (int j = 0; j < n; ++j) cs[j] = table[2 * j], sn[j] = table[2 * j + 1];
+        for (int q = 0; q < 4; ++q) c[q] = _mm512_load_ps(cs + 16 * q), s[q] = _mm512_load_ps(sn + 16 * q);
+    }
+    static __m512 pick(const __m512* t, __m512i j) {
+        const __m512 lo = _mm512_permutex2var_ps(t[0], j, t[1]);
+        const __m512 hi = _mm512_permutex2var_ps(t[2], j, t[3]);
+        return _mm512_mask_mov_ps(lo, _mm512_test_epi32_mask(j, _mm512_set1_epi32(32)), hi);
+    }
+    // Runs `term(cos, -sin, k, acc)` for k = 1 .. h over the lanes m = m0 + l (clamped to h),
+    // acc 0 for odd k and 1 for even k, and `last(cos, -sin, k)` for an odd last term.
+    template <class Term, class Last>
+    void walk(int m0, Term term, Last last) const {
+        const __m512i m = _mm512_min_epi32(
+            _mm512_add_epi32(_mm512_set1_epi32(m0),
+                             _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
+            _mm512_set1_epi32(h));
+        const __m512i vn = _mm512_set1_epi32(n);
+        __m512i j = m;
+        auto next = [&] {
+            j = _mm512_add_epi32(j, m);
+            j = _mm512_mask_sub_epi32(j, _mm512_cmpge_epi32_mask(j, vn), j, vn);
+        };
+        int k = 1;
+        for (; k + 1 <= h; k += 2) {
+            term(pick(c, j), pick(s, j), k, 0);
+            next();
+            term(pick(c, j), pick(s, j), k + 1, 1);
+            next();
+        }
+        if (k == h) last(pick(c, j), pick(s, j), k);
+    }
+};
+
+// Lane values to memory: `out(m, value of lane m)` for the lanes m0 + l <= h.
+template <class Out>
+void lanes_out(int m0, int h, __m512 v, Out out) {
+    alignas(64) float f[16];
+    _mm512_store_ps(f, v);
+    for (int l = 0; l < 16 && m0 + l <= h; ++l) out(m0 + l, f[l]);
+}
+
+}  // namespace
 
 template <bool Inv>
 void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
-    if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
-    bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
+    if (!kLaneShuffles) {
+        if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
+        bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
+        return;
+    }
+    const int h = (n - 1) / 2;
+    C32* a = reinterpret_cast<C32*>(work);
+    C32* d = a + h;
+    const C32 x0 = src[0];
+    C32 u0 = x0;
+    for (int k = 1; k <= h; ++k) a[k - 1] = add(src[k], src[n - k]), d[k - 1] = sub(src[k], src[n - k]);
+    for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
+    const DirectLanes t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += 16) {
+        const __m512 z = _mm512_setzero_ps();
+        CV c[2] = {{_mm512_set1_ps(x0.re), _mm512_set1_ps(x0.im)}, {z, z}}, s[2] = {{z, z}, {z, z}};
+        auto fma = [](__m512 w, float v, __m512 acc) { return _mm512_fmadd_ps(w, _mm512_set1_ps(v), acc); };
+        auto term = [&](__m512 cw, __m512 sw, int k, CV& cc, CV& ss) {
+            cc = {fma(cw, a[k - 1].re, cc.re), fma(cw, a[k - 1].im, cc.im)};
+            ss = {fma(sw, d[k - 1].re, ss.re), fma(sw, d[k - 1].im, ss.im)};
+        };
+        CV cs = c[0], ss = s[0];
+        t.walk(m0, [&](__m512 cw, __m512 sw, int k, int q) { term(cw, sw, k, c[q], s[q]); },
+               [&](__m512 cw, __m512 sw, int k) {
+                   cs = c[0], ss = s[0];
+                   if (h >= 2) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
+                   term(cw, sw, k, cs, ss);
+               });
+        if (h % 2 == 0) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
+        // U_m = C + i S, U_(n-m) = C - i S forward
+        const CV is{bf::vneg(ss.im), ss.re};
+        const CV plus = add(cs, is), minus = sub(cs, is);
+        const CV lo = Inv ? minus : plus, hi = Inv ? plus : minus;
+        lanes_out(m0, h, lo.re, [&](int m, float v) { dst[m].re = v; });
+        lanes_out(m0, h, lo.im, [&](int m, float v) { dst[m].im = v; });
+        lanes_out(m0, h, hi.re, [&](int m, float v) { dst[n - m].re = v; });
+        lanes_out(m0, h, hi.im, [&](int m, float v) { dst[n - m].im = v; });
+    }
+    dst[0] = u0;
 }
 template void dir_c<false>(const C32*, C32*, int, const float*, std::uint8_t*);
 template void dir_c<true>(const C32*, C32*, int, const float*, std::uint8_t*);
 
 namespace {
-// sum over k = 1 .. h of c(km) a_k + i-part sum of s(km) d_k for real a, d: the accumulators of
-// the complex direct kernel (odd k from `start`, even k from zero, an odd last term fused last).
+// C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for real a, d: the
+// accumulators of the complex direct kernel (odd k from `start`, even k from zero, an odd last
+// term fused last), for one m.
 void dir_sums(int n, int m, const float* table, const float* a, const float* d, float start,
               float* C, float* S) {
     const int h = (n - 1) / 2;
@@ -444,6 +568,29 @@ void dir_sums(int n, int m, const float* table, const float* a, const float* d, 
     *C = c;
     *S = s;
 }
+
+// The same for the lanes m0 + l.
+void dir_sums(const DirectLanes& t, int m0, const float* a, const float* d, float start,
+              __m512* C, __m512* S) {
+    const int h = t.h;
+    const __m512 z = _mm512_setzero_ps();
+    __m512 c[2] = {_mm512_set1_ps(start), z}, s[2] = {z, z};
+    __m512 cs = c[0], ss = s[0];
+    t.walk(m0,
+           [&](__m512 cw, __m512 sw, int k, int q) {
+               c[q] = _mm512_fmadd_ps(cw, _mm512_set1_ps(a[k - 1]), c[q]);
+               s[q] = _mm512_fmadd_ps(sw, _mm512_set1_ps(d[k - 1]), s[q]);
+           },
+           [&](__m512 cw, __m512 sw, int k) {
+               cs = c[0], ss = s[0];
+               if (h >= 2) cs = _mm512_add_ps(c[0], c[1]), ss = _mm512_add_ps(s[0], s[1]);
+               cs = _mm512_fmadd_ps(cw, _mm512_set1_ps(a[k - 1]), cs);
+               ss = _mm512_fmadd_ps(sw, _mm512_set1_ps(d[k - 1]), ss);
+           });
+    if (h % 2 == 0) cs = _mm512_add_ps(c[0], c[1]), ss = _mm512_add_ps(s[0], s[1]);
+    *C = cs;
+    *S = ss;
+}
 }  // namespace
 
 void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
@@ -454,8 +601,19 @@ void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uin
     for (int j = 1; j <= h; ++j) a[j - 1] = src[j] + src[n - j], d[j - 1] = src[j] - src[n - j];
     float f0 = x0;
     for (int j = 0; j < h; ++j) f0 += a[j];
-    for (int k = 1; k <= h; ++k) dir_sums(n, k, table, a, d, x0, &dst[2 * k - 1], &dst[2 * k]);
     dst[0] = f0;
+    if (!kLaneShuffles) {
+        // (dst[0] is no input of the sums: a and d hold what they need)
+        for (int k = 1; k <= h; ++k) dir_sums(n, k, table, a, d, x0, &dst[2 * k - 1], &dst[2 * k]);
+        return;
+    }
+    const DirectLanes t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += 16) {
+        __m512 C, S;
+        dir_sums(t, m0, a, d, x0, &C, &S);
+        lanes_out(m0, h, C, [&](int k, float v) { dst[2 * k - 1] = v; });
+        lanes_out(m0, h, S, [&](int k, float v) { dst[2 * k] = v; });
+    }
 }
 
 void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
@@ -466,13 +624,23 @@ void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uin
     for (int k = 1; k <= h; ++k) u[k - 1] = 2.f * src[2 * k - 1], v[k - 1] = 2.f * src[2 * k];
     float x0 = f0;
     for (int k = 0; k < h; ++k) x0 += u[k];
-    for (int m = 1; m <= h; ++m) {
-        float a, b;
-        dir_sums(n, m, table, u, v, f0, &a, &b);
-        dst[m] = a + b;
-        dst[n - m] = a - b;
-    }
     dst[0] = x0;
+    if (!kLaneShuffles) {
+        for (int m = 1; m <= h; ++m) {
+            float a, b;
+            dir_sums(n, m, table, u, v, f0, &a, &b);
+            dst[m] = a + b;
+            dst[n - m] = a - b;
+        }
+        return;
+    }
+    const DirectLanes t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += 16) {
+        __m512 A, B;
+        dir_sums(t, m0, u, v, f0, &A, &B);
+        lanes_out(m0, h, _mm512_add_ps(A, B), [&](int m, float x) { dst[m] = x; });
+        lanes_out(m0, h, _mm512_sub_ps(A, B), [&](int m, float x) { dst[n - m] = x; });
+    }
 }
 
 // ---- Real recombination for even lengths -----------------------------------------------------------

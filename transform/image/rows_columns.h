@@ -328,9 +328,20 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
 
 // --- Complex images ---
 
-template <class Fam, bool Inv, class Chk>
+// The rows of a partial row pass that were not transformed, written as zeros.
+struct ZeroRows {
+    void operator()(Complex32fc* d, s64 step, s64 from, s64 H, s64 W) const {
+        for (s64 y = from; y < H; ++y) std::memset(bytes(d, step * y), 0, std::size_t(8 * W));
+    }
+};
+
+// A caller that knows more of its image may pass `live`: only the rows below live.height go
+// through the row pass, the others are written by `rest` (by default as the zeros that the
+// transforms of zero rows are), and only destination columns below live.width go through the
+// column pass (the others are left as the row pass wrote them).
+template <class Fam, bool Inv, class Chk, class Rest = ZeroRows>
 StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
-                     const void* pSpec, u8* pBuffer) {
+                     const void* pSpec, u8* pBuffer, ImageSizeL live = {-1, -1}, Rest rest = {}) {
     const typename Fam::Spec* sp;
     ZOT_TRY((checks<Fam, Chk>(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp)));
     auto call = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
@@ -358,8 +369,11 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         scatter(pDst, dstStep, H, &off, 1, B);
         return StatusOk;
     }
-    ZOT_TRY(rows(H));
-    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, W, pDst, dstStep, pDst, dstStep,
+    const s64 liveRows = live.height >= 0 ? std::min<s64>(live.height, H) : H;
+    const s64 Wc = live.width >= 0 ? std::min<s64>(live.width, W) : W;
+    ZOT_TRY(rows(liveRows));
+    if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
+    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
                                reinterpret_cast<u8*>(B), room))
         return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
@@ -376,12 +390,12 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         c += n;
         return StatusOk;
     };
-    if (W >= 8 && H >= 2)
-        while (c + 8 <= W) ZOT_TRY(group(8));
-    while (c + 4 <= W) ZOT_TRY(group(4));
+    if (Wc >= 8 && H >= 2)
+        while (c + 8 <= Wc) ZOT_TRY(group(8));
+    while (c + 4 <= Wc) ZOT_TRY(group(4));
     if (Fam::kPow2)
-        while (c + 2 <= W) ZOT_TRY(group(2));
-    while (c < W) ZOT_TRY(group(1));
+        while (c + 2 <= Wc) ZOT_TRY(group(2));
+    while (c < Wc) ZOT_TRY(group(1));
     return StatusOk;
 }
 
