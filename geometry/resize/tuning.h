@@ -16,8 +16,9 @@ enum class Knob {
     WideFloats,   // floats of the antialiasing row widened once per source row (a strip's span)
     StripMin,     // columns below which an antialiasing strip is no longer halved to fit its plan
     SharedSets,   // earlier weight sets a block of the antialiasing plan is compared with
-    PickSpan,     // elements a block of the cubic and Lanczos row passes may span to pick its taps
-                  // from registers (wider blocks, and every block when 0, gather them)
+    PickSpan,     // elements a block of the cubic and Lanczos row passes, or of the nearest rows,
+                  // may span to pick its taps from registers (wider blocks, and every block when 0,
+                  // gather them or copy one pixel at a time)
 };
 
 struct Tuning {
@@ -52,7 +53,8 @@ constexpr Tuning kTuning[] = {
     // PickSpan: on AVX-512 a block of taps within 64 elements is four registers and two
     // two-register permutes a tap, cheaper than a gather. The portable build has no two-register
     // permute: a pick from four registers is sixteen 8-lane permutes and a dozen blends, about ten
-    // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike.
+    // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike, and
+    // the nearest rows copy their pixels one at a time (or gather four-byte ones).
 #ifdef ZOT_EMULATED_AVX512
     {Knob::PickSpan, 0},
 #else
