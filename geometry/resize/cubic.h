@@ -206,29 +206,36 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     };
     for (s32 i = 0; i < i0; ++i) one(i);
     static constexpr Pattern<N> pat{};
+    constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
+    constexpr bool kPick = kPickSpan > 0;  // weights picked from registers, else gathered
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
         const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
         __m512i wl[K];
-        for (int q = 0; q < K; ++q)
-            wl[q] = _mm512_maskz_loadu_epi32(first_lanes<16>(K * n - 16 * q), cw + K * s64(j) + 16 * q);
+        if constexpr (kPick)
+            for (int q = 0; q < K; ++q)
+                wl[q] = _mm512_maskz_loadu_epi32(first_lanes<16>(K * n - 16 * q), cw + K * s64(j) + 16 * q);
         for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
             const s32 left = std::min(16, n * N - 16 * v);
             const __mmask16 m = first_n<16>(left);
             const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
             const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
                                                  _mm512_loadu_si512(pat.channel[v]));
-            // The weights of the 16 pixels from K loads: lane e takes entry K pixel + k.
+            // The weights of the 16 pixels: lane e takes entry K pixel + k (picked from the K
+            // loads, or gathered).
             const __m512i wi = _mm512_mullo_epi32(px, _mm512_set1_epi32(K));
             __m512 wt[K], tp[K];
-            for (int k = 0; k < K; ++k)
-                wt[k] = _mm512_castsi512_ps(pick<K>(wl, _mm512_add_epi32(wi, _mm512_set1_epi32(k))));
-            // The taps: from masked loads of their span and permutations when the span holds 64
-            // elements or fewer, else gathered.
+            for (int k = 0; k < K; ++k) {
+                const __m512i at = _mm512_add_epi32(wi, _mm512_set1_epi32(k));
+                if constexpr (kPick) wt[k] = _mm512_castsi512_ps(pick<K>(wl, at));
+                else wt[k] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, at, cw + K * s64(j), 4);
+            }
+            // The taps: from masked loads of their span and permutations when the span holds
+            // kPickSpan elements or fewer, else gathered.
             const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + left - 1) / N;
             const s64 base = s64(colIdx[p0]) - (H - 1) * N;
             const s64 span = s64(colIdx[p1]) + (H + 1) * N - base;
-            if (span <= 64) {
+            if (span <= kPickSpan) {
                 __m512i r[4];
                 load_span<T, 4>(s + base, s32(span), r);
                 const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(base)));

@@ -861,6 +861,7 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
                          const s32* rowIdx, const s32* colIdx) {
     constexpr int N = PX / ES;
     constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
+    constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
     auto form = [=](s64 j) {  // by value: the stores through d cannot change what it reads
         const u8* s = src + s64(rowIdx[j]) * srcStep;
         u8* d = dst + j * dstStep;
@@ -875,11 +876,11 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
                 const s64 span = s64(colIdx[i + n - 1] >> shift) - base + 1;
                 const __m512i rel = _mm512_sub_epi32(idx, _mm512_set1_epi32(base));
                 __m512i v;
-                if (span <= 32) {
+                if (span <= std::min<s64>(32, kPickSpan)) {
                     __m512i r[2];
                     load_span<U, 2>(su + base, s32(span), r);
                     v = pick<2>(r, rel);
-                } else if (span <= 64) {
+                } else if (span <= kPickSpan) {
                     __m512i r[4];
                     load_span<U, 4>(su + base, s32(span), r);
                     v = pick<4>(r, rel);

@@ -16,6 +16,9 @@ enum class Knob {
     WideFloats,   // floats of the antialiasing row widened once per source row (a strip's span)
     StripMin,     // columns below which an antialiasing strip is no longer halved to fit its plan
     SharedSets,   // earlier weight sets a block of the antialiasing plan is compared with
+    PickSpan,     // elements a block of the cubic and Lanczos row passes, or of the nearest rows,
+                  // may span to pick its taps from registers (wider blocks, and every block when 0,
+                  // gather them or copy one pixel at a time)
 };
 
 struct Tuning {
@@ -47,6 +50,16 @@ constexpr Tuning kTuning[] = {
     // SharedSets: a block's weights are compared with the first eight sets only, which holds the
     // periods of the common ratios; a longer search costs more than the sets it saves.
     {Knob::SharedSets, 8},
+    // PickSpan: on AVX-512 a block of taps within 64 elements is four registers and two
+    // two-register permutes a tap, cheaper than a gather. The portable build has no two-register
+    // permute: a pick from four registers is sixteen 8-lane permutes and a dozen blends, about ten
+    // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike, and
+    // the nearest rows copy their pixels one at a time (or gather four-byte ones).
+#ifdef ZOT_EMULATED_AVX512
+    {Knob::PickSpan, 0},
+#else
+    {Knob::PickSpan, 64},
+#endif
 };
 
 constexpr s64 tune(Knob k) { return kTuning[int(k)].value; }

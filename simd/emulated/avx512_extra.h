@@ -911,6 +911,49 @@ ZOT_EMU_MASK2_FP(__m512d, double, pd, __mmask8)
 #undef ZOT_EMU_MASK2_INT
 #undef ZOT_EMU_MASK2
 inline __m512 _mm512_mask_sqrt_ps(__m512 s, __mmask16 k, __m512 a) { return zot_emu::select<float>(k, simde_mm512_sqrt_ps(a), s); }
+// 64-bit lanes picked across one register or two: each half of the result takes its four lanes by
+// 8-lane permutes of 32-bit lanes of every source half and blends (the portable headers' forms
+// move the lanes one by one).
+namespace zot_emu {
+// The 32-bit lane indices 2q and 2q + 1 of each 64-bit lane q = idx mod 8 of one half.
+inline __m256i pair_lanes(__m256i idx) {
+    const __m256i q2 = _mm256_slli_epi64(_mm256_and_si256(idx, _mm256_set1_epi64x(7)), 1);
+    return _mm256_or_si256(q2, _mm256_slli_epi64(_mm256_add_epi64(q2, _mm256_set1_epi64x(1)), 32));
+}
+inline __m256i pick_pairs(__m256i lo, __m256i hi, __m256i d) {
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, d), _mm256_permutevar8x32_epi32(hi, d),
+                              _mm256_cmpgt_epi32(d, _mm256_set1_epi32(7)));
+}
+}  // namespace zot_emu
+inline __m512i _mm512_permutexvar_epi64(__m512i idx, __m512i a) {
+    const __m256i lo = zot_emu::chunk(a, 0), hi = zot_emu::chunk(a, 1);
+    return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_pairs(lo, hi, zot_emu::pair_lanes(i)); });
+}
+inline __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
+    const __m256i a0 = zot_emu::chunk(a, 0), a1 = zot_emu::chunk(a, 1);
+    const __m256i b0 = zot_emu::chunk(b, 0), b1 = zot_emu::chunk(b, 1);
+    return zot_emu::per_chunk(idx, [&](__m256i i) {
+        const __m256i d = zot_emu::pair_lanes(i);
+        const __m256i fromB = _mm256_cmpeq_epi64(_mm256_and_si256(i, _mm256_set1_epi64x(8)), _mm256_set1_epi64x(8));
+        return _mm256_blendv_epi8(zot_emu::pick_pairs(a0, a1, d), zot_emu::pick_pairs(b0, b1, d), fromB);
+    });
+}
+inline __m512d _mm512_permutexvar_pd(__m512i idx, __m512d a) {
+    return simde_mm512_castsi512_pd(_mm512_permutexvar_epi64(idx, simde_mm512_castpd_si512(a)));
+}
+inline __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
+    return simde_mm512_castsi512_pd(
+        _mm512_permutex2var_epi64(simde_mm512_castpd_si512(a), idx, simde_mm512_castpd_si512(b)));
+}
+// Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
+// counts past the lane width (zero); the arithmetic one is with the shifts below.
+#define ZOT_EMU_SHIFTV(NAME, OP) \
+    inline __m512i NAME(__m512i a, __m512i c) { return zot_emu::per_chunk2(a, c, [](__m256i x, __m256i y) { return OP(x, y); }); }
+ZOT_EMU_SHIFTV(_mm512_sllv_epi32, _mm256_sllv_epi32)
+ZOT_EMU_SHIFTV(_mm512_srlv_epi32, _mm256_srlv_epi32)
+ZOT_EMU_SHIFTV(_mm512_sllv_epi64, _mm256_sllv_epi64)
+ZOT_EMU_SHIFTV(_mm512_srlv_epi64, _mm256_srlv_epi64)
+#undef ZOT_EMU_SHIFTV
 #define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
     inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
         return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
@@ -1260,9 +1303,28 @@ inline __m512 _mm512_rsqrt14_ps(__m512 a) { return zot_emu::map<float>(a, [](flo
 inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 
+// ---- in-lane interleaves -----------------------------------------------------------------------
+// The unpacks work within 128-bit lanes, so each 256-bit half is the AVX2 instruction on that half
+// (the portable headers' own forms move the elements one by one).
+#define ZOT_EMU_UNPACK(V, H, NAME, OP)                                                                 \
+    inline V NAME(V a, V b) { return zot_emu::per_chunk2(a, b, [](H x, H y) { return OP(x, y); }); }
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi8, _mm256_unpacklo_epi8)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi8, _mm256_unpackhi_epi8)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi16, _mm256_unpacklo_epi16)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi16, _mm256_unpackhi_epi16)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi32, _mm256_unpacklo_epi32)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi32, _mm256_unpackhi_epi32)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi64, _mm256_unpacklo_epi64)
+ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi64, _mm256_unpackhi_epi64)
+#undef ZOT_EMU_UNPACK
+
 // ---- arithmetic ------------------------------------------------------------------------------
 // Pair sums of 16-bit products per 256-bit half (the portable headers' own form runs per element).
 inline __m512i _mm512_madd_epi16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_madd_epi16(x, y); }); }
+// The even 32-bit lanes' full products, per half (the portable headers go through 64-bit lanes
+// one by one).
+inline __m512i _mm512_mul_epu32(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mul_epu32(x, y); }); }
+inline __m512i _mm512_mul_epi32(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mul_epi32(x, y); }); }
 inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mulhi_epu16(x, y); }); }
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);

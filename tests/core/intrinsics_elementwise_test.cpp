@@ -189,6 +189,17 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(u16, u16, _mm512_unpackhi_epi16, lanes_check::pick((i & 1), b, a, 8 * (i / 8) + 4 + (i & 7) / 2));
     ZOT_BIN(u32, u32, _mm512_unpacklo_epi32, lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2));
     ZOT_BIN(u64, u64, _mm512_unpackhi_epi64, lanes_check::pick((i & 1), b, a, 2 * (i / 2) + 1));
+    ZOT_BIN(u8, u8, _mm512_unpackhi_epi8, lanes_check::pick((i & 1), b, a, 16 * (i / 16) + 8 + (i & 15) / 2));
+    ZOT_BIN(u16, u16, _mm512_unpacklo_epi16, lanes_check::pick((i & 1), b, a, 8 * (i / 8) + (i & 7) / 2));
+    ZOT_BIN(u32, u32, _mm512_unpackhi_epi32, lanes_check::pick((i & 1), b, a, 4 * (i / 4) + 2 + (i & 3) / 2));
+    ZOT_BIN(u64, u64, _mm512_unpacklo_epi64, lanes_check::pick((i & 1), b, a, 2 * (i / 2)));
+    // Permutes of 64-bit lanes across the register: the index's low three bits pick the lane, its
+    // fourth bit the second source (here the index vector itself).
+    ZOT_BIN(u64, u64, _mm512_permutexvar_epi64, b[a[i] & 7]);
+    ZOT_BIN(u64, u64, [](__m512i x, __m512i y) { return _mm512_permutex2var_epi64(x, y, y); }, ((b[i] & 8) ? b : a)[b[i] & 7]);
+    ZOT_BIN(u64, u64, [](__m512i x, __m512i y) { return _mm512_castpd_si512(_mm512_permutex2var_pd(_mm512_castsi512_pd(x), y, _mm512_castsi512_pd(y))); },
+            ((b[i] & 8) ? b : a)[b[i] & 7]);
+    ZOT_BIN(u64, u64, [](__m512i x, __m512i y) { return _mm512_castpd_si512(_mm512_permutexvar_pd(x, _mm512_castsi512_pd(y))); }, b[a[i] & 7]);
     ZOT_BIN(u8, u8, _mm512_shuffle_epi8, (b[i] & 0x80) ? 0 : a[16 * (i / 16) + (b[i] & 15)]);
     // Variable shifts: counts of the element width and more give zero.
     // (the counts taken below 64 or 128 here, so that most are within the width)
@@ -198,6 +209,10 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
                                         [](const u32* a, const u32* b, int i) { return (b[i] & 63) >= 32 ? 0u : a[i] >> (b[i] & 63); }, "srlv_epi32");
     lanes_check::check_binary<u64, u64>([](__m512i x, __m512i y) { return _mm512_srlv_epi64(x, _mm512_and_si512(y, _mm512_set1_epi64(127))); },
                                         [](const u64* a, const u64* b, int i) { return (b[i] & 127) >= 64 ? 0u : a[i] >> (b[i] & 127); }, "srlv_epi64");
+    lanes_check::check_binary<u64, u64>([](__m512i x, __m512i y) { return _mm512_sllv_epi64(x, _mm512_and_si512(y, _mm512_set1_epi64(127))); },
+                                        [](const u64* a, const u64* b, int i) { return (b[i] & 127) >= 64 ? 0u : a[i] << (b[i] & 127); }, "sllv_epi64");
+    lanes_check::check_binary<s32, s32>([](__m512i x, __m512i y) { return _mm512_srav_epi32(x, _mm512_and_si512(y, _mm512_set1_epi32(63))); },
+                                        [](const s32* a, const s32* b, int i) { return s32(s64(a[i]) >> std::min<s64>(b[i] & 63, 63)); }, "srav_epi32");
     ZOT_BIN(u64, u64, _mm512_andnot_si512, ~a[i] & b[i]);
     // Immediate shifts of 16- and 32-bit elements by every count up to beyond the width.
     std::mt19937_64 rng(17);

@@ -110,7 +110,7 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
         const Cycle c = cycle_at(pat, own, a);
         u8* p = d + a;
         std::size_t r = n - a;
-        const int i = put_cycles<S>(p, r, c);
+        (void)put_cycles<S>(p, r, c);  // the tail below is one whole-register store
         if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + t % std::size_t(pat.period)));
         return;
     }
