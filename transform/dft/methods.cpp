@@ -672,6 +672,22 @@ namespace {
 inline C32 mul(C32 a, C32 b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 inline C32 conj(C32 a) { return {a.re, -a.im}; }
 inline C32 times_i(C32 a) { return {-a.im, a.re}; }
+
+// out[i] = mul(a[i], b[i]) for i < n, eight products a step and the last ones under a mask: each
+// product rounded, then one difference (re) or sum (im), never fused, the same steps for every
+// element (the compiler's own vector form of a loop of mul fused them into multiply-add-subtracts,
+// in the vector body only). In place (out == a or b) is allowed.
+inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
+    const __m512 sign = _mm512_setr_ps(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
+    for (std::int64_t i = 0; i < n; i += 8) {
+        const std::int64_t left = n - i;
+        const __mmask16 m = left >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * left)) - 1);
+        const __m512 x = _mm512_maskz_loadu_ps(m, a + i), y = _mm512_maskz_loadu_ps(m, b + i);
+        const __m512 t1 = _mm512_mul_ps(x, _mm512_moveldup_ps(y));                      // a.re b.re, a.im b.re
+        const __m512 t2 = _mm512_mul_ps(_mm512_permute_ps(x, 0xB1), _mm512_movehdup_ps(y));  // a.im b.im, a.re b.im
+        _mm512_mask_storeu_ps(out + i, m, _mm512_add_ps(t1, _mm512_mul_ps(t2, sign)));
+    }
+}
 }  // namespace
 
 void recomb_fwd(float* data, int h, const C32* table) {
@@ -807,7 +823,7 @@ StatusCode convolve(const DftSpec1D* s, C32* W) {
     auto* nwork = reinterpret_cast<std::uint8_t*>(W + M);
     StatusCode st = fwd_c(W, W, nested, nwork);
     if (st != StatusOk) return st;
-    for (int m = 0; m < M; ++m) W[m] = mul(W[m], s->kernelSpectrum[m]);
+    mul_rows(W, s->kernelSpectrum, W, M);
     return inv_c(W, W, nested, nwork);
 }
 }  // namespace
@@ -817,11 +833,11 @@ StatusCode conv_c(const DftSpec1D* s, const C32* src, C32* dst, int L, std::uint
     const int M = s->convLength;
     C32* W = reinterpret_cast<C32*>(work);
     const C32* c = s->chirp;
-    for (int n = 0; n < L; ++n) W[n] = mul(c[n], src[n]);
+    mul_rows(c, src, W, L);
     std::memset(static_cast<void*>(W + L), 0, sizeof(C32) * (M - L));
     StatusCode st = convolve(s, W);
     if (st != StatusOk) return st;
-    for (int k = 0; k < L; ++k) dst[k] = mul(c[k], W[k]);
+    mul_rows(c, W, dst, L);
     if (Inv)
         for (int k = 1; k < L - k; ++k) std::swap(dst[k], dst[L - k]);
     return StatusOk;
@@ -838,11 +854,8 @@ StatusCode conv_r_fwd(const DftSpec1D* s, const float* src, float* dst, std::uin
     StatusCode st = convolve(s, W);
     if (st != StatusOk) return st;
     dst[0] = mul(W[0], c[0]).re;
-    for (int k = 1; 2 * k < N; ++k) {
-        const C32 x = mul(W[k], c[k]);
-        dst[2 * k - 1] = x.re;
-        dst[2 * k] = x.im;
-    }
+    // the products of 1 .. (N - 1) / 2 as (re, im) pairs from dst[1] on
+    mul_rows(W + 1, c + 1, reinterpret_cast<C32*>(dst + 1), (N - 1) / 2);
     return StatusOk;
 }
 
@@ -855,7 +868,7 @@ StatusCode conv_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uin
         W[k] = C32{src[2 * k - 1], -src[2 * k]};
         W[N - k] = C32{src[2 * k - 1], src[2 * k]};
     }
-    for (int n = 0; n < N; ++n) W[n] = mul(W[n], c[n]);
+    mul_rows(W, c, W, N);
     std::memset(static_cast<void*>(W + N), 0, sizeof(C32) * (M - N));
     StatusCode st = convolve(s, W);
     if (st != StatusOk) return st;
