@@ -26,8 +26,10 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "core/fpcontrol.h"
 #include "core/impl.h"
 #include "simd/access.h"
+#include "simd/lanes.h"
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
 #include "simd/rules.h"
@@ -142,10 +144,15 @@ struct DoubleAcc {
 // Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
 // element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
 // the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
-template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+//
+// Sparse passes over the zero taps: a zero tap's product is a zero wherever the element it meets
+// is finite, and a sum plus a zero is the sum (a sum from +0 is never -0 when no rounding goes
+// toward -infinity), so callers choose it only where that holds (zero_taps_pass).
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
     using V = typename Acc::V;
     using M = typename Acc::M;
+    using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
@@ -156,7 +163,9 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
         for (int r = 0; r < kh; ++r) {
             const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
             for (int j = 0; j < kw; ++j) {
-                const V t = Acc::tap(tapAt(r, j));
+                const Tap c = tapAt(r, j);
+                if (Sparse && c == Tap(0)) continue;
+                const V t = Acc::tap(c);
                 const T* p = s + s64(j) * NC;
 #pragma GCC unroll 8
                 for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
@@ -170,8 +179,11 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
         V acc = Acc::zero();
         for (int r = 0; r < kh; ++r) {
             const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j)
-                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
+            for (int j = 0; j < kw; ++j) {
+                const Tap c = tapAt(r, j);
+                if (Sparse && c == Tap(0)) continue;
+                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(c), acc);
+            }
         }
         emit(e, acc, m);
     }
@@ -179,14 +191,19 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
 
 // The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
 // vector is loaded once for both, and each sum still takes its taps in the same order.
-template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
                       Emit emit1) {
     using V = typename Acc::V;
     using M = typename Acc::M;
+    using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
+    auto one = [](V* a, const T* p, V t) {
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
+    };
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V a0[L], a1[L];
@@ -196,15 +213,19 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
             for (int j = 0; j < kw; ++j) {
                 const T* p = s + s64(j) * NC;
                 if (r == 0) {
-                    const V t0 = Acc::tap(tapAt(0, j));
-#pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) a0[v] = Acc::madd(Acc::load(p + N * v), t0, a0[v]);
+                    const Tap c0 = tapAt(0, j);
+                    if (!(Sparse && c0 == Tap(0))) one(a0, p, Acc::tap(c0));
                 } else if (r == kh) {
-                    const V t1 = Acc::tap(tapAt(kh - 1, j));
-#pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) a1[v] = Acc::madd(Acc::load(p + N * v), t1, a1[v]);
+                    const Tap c1 = tapAt(kh - 1, j);
+                    if (!(Sparse && c1 == Tap(0))) one(a1, p, Acc::tap(c1));
                 } else {
-                    const V t0 = Acc::tap(tapAt(r, j)), t1 = Acc::tap(tapAt(r - 1, j));
+                    const Tap c0 = tapAt(r, j), c1 = tapAt(r - 1, j);
+                    if (Sparse && (c0 == Tap(0) || c1 == Tap(0))) {
+                        if (c0 != Tap(0)) one(a0, p, Acc::tap(c0));
+                        else if (c1 != Tap(0)) one(a1, p, Acc::tap(c1));
+                        continue;
+                    }
+                    const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
 #pragma GCC unroll 8
                     for (int v = 0; v < L; ++v) {
                         const V x = Acc::load(p + N * v);
@@ -226,9 +247,13 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         for (int r = 0; r <= kh; ++r) {
             const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
             for (int j = 0; j < kw; ++j) {
+                const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = r > 0 ? tapAt(r - 1, j) : Tap(0);
+                const bool u0 = r < kh && !(Sparse && c0 == Tap(0));
+                const bool u1 = r > 0 && !(Sparse && c1 == Tap(0));
+                if (!u0 && !u1) continue;
                 const V x = Acc::load(s + s64(j) * NC, m);
-                if (r < kh) a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
-                if (r > 0) a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
+                if (u0) a0 = Acc::madd(x, Acc::tap(c0), a0);
+                if (u1) a1 = Acc::madd(x, Acc::tap(c1), a1);
             }
         }
         emit0(e, a0, m);
@@ -236,15 +261,21 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     }
 }
 
-// Every output row of a block: pairs of rows, then a last single row.
+// Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
+// passed over (sum_rows).
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
-                      MakeEmit makeEmit) {
-    int y = 0;
-    for (; y + 1 < H; y += 2)
-        sum_rows2<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
-                              makeEmit(y + 1));
-    if (y < H) sum_rows<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+                      MakeEmit makeEmit, bool sparse = false) {
+    auto run = [&](auto sp) {
+        constexpr bool S = decltype(sp)::value;
+        int y = 0;
+        for (; y + 1 < H; y += 2)
+            sum_rows2<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
+                                     makeEmit(y + 1));
+        if (y < H) sum_rows<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+    };
+    if (sparse) run(std::true_type{});
+    else run(std::false_type{});
 }
 
 // --- Float taps ----------------------------------------------------------------------------------
@@ -276,6 +307,41 @@ inline __m512 round_by(__m512 v) {
     }
 }
 
+
+// Whether a kernel of n taps (any layout) holds a zero tap.
+template <class Tap>
+inline bool has_zero_tap(const Tap* taps, s64 n) {
+    for (s64 i = 0; i < n; ++i)
+        if (taps[i] == Tap(0)) return true;
+    return false;
+}
+
+// Whether single-precision sums over the window of an output block (H rows of W pixels, a kernel
+// of kw x kh) may pass over zero taps and keep every bit: elements converted from integers are
+// finite, and an integer result does not see the sign of a zero sum; 32f results need every
+// window element finite and a rounding that does not go toward -infinity (whose +0 + -0 is -0).
+template <class T, int NC>
+inline bool zero_taps_pass(const T* win, s64 wstep, int W, int H, int kw, int kh) {
+    if constexpr (!std::is_same_v<T, f32>) {
+        return true;
+    } else {
+        if ((_mm_getcsr() & kMxcsrRounding) == kMxcsrRoundDown) return false;
+        const s64 E = (s64(W) + kw - 1) * NC;
+        const __m512 top = _mm512_set1_ps(3.40282347e38f);
+        for (s64 r = 0; r < s64(H) + kh - 1; ++r) {
+            const f32* s = row_at(win, wstep, r);
+            __mmask16 bad = 0;
+            for (s64 e = 0; e < E; e += 16) {
+                const __mmask16 m = first_n<16>(E - e);
+                // Not a number or infinite: |x| <= the largest finite value fails.
+                bad |= m & ~_mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(_mm512_maskz_loadu_ps(m, s + e)),
+                                                     top, _CMP_LE_OQ);
+            }
+            if (bad) return false;
+        }
+        return true;
+    }
+}
 
 template <class T, int NC>
 struct FloatKernel {
@@ -315,7 +381,9 @@ struct FloatKernel {
                 }
             };
         };
-        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
+                            zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
+        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -523,14 +591,22 @@ struct IntKernel {
                 store_i(d + e, m, finish(Acc::ints(acc), div));
             };
         };
-        if (!separable) return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        // The sums are exact integers: a zero tap adds nothing.
+        if (!separable)
+            return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
+                                         has_zero_tap(rev, s64(kw) * kh));
         auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) { Acc::keep(tmp + e, acc, m); };
-        for (int y = 0; y < H; ++y) {
-            sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
-                                 [c](int r, int) { return Tap(c[r]); }, keep);
-            sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
-                                 [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
-        }
+        auto passes = [&](auto sp) {
+            constexpr bool S = decltype(sp)::value;
+            for (int y = 0; y < H; ++y) {
+                sum_rows<Acc, 4, NC, S>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
+                                        [c](int r, int) { return Tap(c[r]); }, keep);
+                sum_rows<Acc, 4, NC, S>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
+                                        [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
+            }
+        };
+        if (has_zero_tap(c, kh) || has_zero_tap(rw, kw)) passes(std::true_type{});
+        else passes(std::false_type{});
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
