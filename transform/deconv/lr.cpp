@@ -247,7 +247,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
     if (iters < 1) return StatusBadArgument;
     const s64 S = s.S, h = (k - 1) / 2, t = k - 1 - h, gw = W + k - 1, gh = H + k - 1;
-    const s64 area = S * (s64(s.Hm) + k);
     const f32 thr = s.threshold;
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
@@ -258,15 +257,33 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         f32* B = s.blur + t * S + t;
         f32* Q = s.correction + t * S + t;
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
-        for (s64 y = 0; y < H; ++y)
-            for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
+        for (s64 y = 0; y < H; ++y) {
+            if (C == 1) std::memcpy(X + (t + y) * S + t, src + y * srcStep, std::size_t(4 * W));
+            else
+                for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
+        }
         // The kernel's prefix sums in the correction image, cleared again below.
         f64* prefix = reinterpret_cast<f64*>(s.correction);
         prefix_sums(s.kernel + ch * k * k, 1, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px, [&](s64 r, s64 c, f32 v) { X[r * S + c] = v; });
-        rows::zero_run(s.estimate, 4 * area);
-        rows::zero_run(s.blur, 4 * area);
-        rows::zero_run(s.correction, 4 * area);
+        // The filters read the frame around the grid: the forward one t rows and columns before
+        // it and h after it in the estimate, the backward one h before and t after it in the
+        // blur (then ratio) image; the grids themselves are written before they are read, and
+        // the correction image is read only on its grid.
+        auto frame = [S, t](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+            f32* g = img + t * S + t;
+            for (s64 r = -before; r < hgt + after; ++r) {
+                f32* row = g + r * S;
+                if (r < 0 || r >= hgt) {
+                    rows::zero_run(row - before, 4 * (before + w + after));
+                } else {
+                    rows::zero_run(row - before, 4 * before);
+                    rows::zero_run(row + w, 4 * after);
+                }
+            }
+        };
+        frame(s.estimate, t, h, gw, gh);
+        frame(s.blur, h, t, gw, gh);
         for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
@@ -289,11 +306,25 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 for (s64 r = r0; r < r1; ++r) update_row(U + r * S, Q + r * S, gw);
             }
         }
-        for (s64 y = 0; y < H; ++y)
+        for (s64 y = 0; y < H; ++y) {
+            const f32* u = U + (t + y) * S + t;
+            if (C == 1) {
+                // Values of magnitude at most the threshold (and NaN) become 0.
+                char* d = dst + y * dstStep;
+                const __m512 T = _mm512_set1_ps(thr);
+                for (s64 x = 0; x < W; x += 16) {
+                    const __mmask16 m = first_n<16>(W - x);
+                    const __m512 v = _mm512_maskz_loadu_ps(m, u + x);
+                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
+                }
+                continue;
+            }
             for (s64 x = 0; x < W; ++x) {
-                const f32 v = U[(t + y) * S + t + x];
+                const f32 v = u[x];
                 store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
             }
+        }
     }
     return StatusOk;
 }
