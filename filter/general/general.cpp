@@ -141,13 +141,23 @@ struct DoubleAcc {
     static V madd(V x, V t, V acc) { return _mm512_fmadd_pd(x, t, acc); }
 };
 
+// A tap a sparse pass keeps: its window row and column, which sums it feeds (bit 0 the first
+// output row's, bit 1 the second's) and their taps. At most kMaxLive window positions.
+template <class Tap>
+struct LiveTap {
+    s32 r, j, f;
+    Tap c0, c1;
+};
+constexpr int kMaxLive = 512;
+
 // Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
 // element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
 // the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
 //
-// Sparse passes over the zero taps: a zero tap's product is a zero wherever the element it meets
-// is finite, and a sum plus a zero is the sum (a sum from +0 is never -0 when no rounding goes
-// toward -infinity), so callers choose it only where that holds (zero_taps_pass).
+// Sparse passes over the zero taps, from a list of the others in the same order: a zero tap's
+// product is a zero wherever the element it meets is finite, and a sum plus a zero is the sum (a
+// sum from +0 is never -0 when no rounding goes toward -infinity), so callers choose it only
+// where that holds (zero_taps_pass) and for at most kMaxLive window positions.
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
     using V = typename Acc::V;
@@ -156,19 +166,29 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     constexpr int N = Acc::N;
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
+    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
+    int nl = 0;
+    if constexpr (Sparse) {
+        for (int r = 0; r < kh; ++r)
+            for (int j = 0; j < kw; ++j)
+                if (const Tap c = tapAt(r, j); c != Tap(0)) live[nl++] = {r, j, 1, c, c};
+    }
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V acc[L];
         for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const Tap c = tapAt(r, j);
-                if (Sparse && c == Tap(0)) continue;
-                const V t = Acc::tap(c);
-                const T* p = s + s64(j) * NC;
+        auto step = [&](const T* p, Tap c) {
+            const V t = Acc::tap(c);
 #pragma GCC unroll 8
-                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
+            for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i)
+                step(reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC, live[i].c0);
+        } else {
+            for (int r = 0; r < kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j) step(s + s64(j) * NC, tapAt(r, j));
             }
         }
 #pragma GCC unroll 8
@@ -177,12 +197,16 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     for (; e < E; e += N) {
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
         V acc = Acc::zero();
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const Tap c = tapAt(r, j);
-                if (Sparse && c == Tap(0)) continue;
-                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(c), acc);
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) {
+                const T* p = reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC;
+                acc = Acc::madd(Acc::load(p, m), Acc::tap(live[i].c0), acc);
+            }
+        } else {
+            for (int r = 0; r < kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j)
+                    acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
         emit(e, acc, m);
@@ -200,38 +224,50 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     constexpr int N = Acc::N;
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
-    auto one = [](V* a, const T* p, V t) {
-#pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
-    };
+    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
+    int nl = 0;
+    if constexpr (Sparse) {
+        for (int r = 0; r <= kh; ++r)
+            for (int j = 0; j < kw; ++j) {
+                const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = r > 0 ? tapAt(r - 1, j) : Tap(0);
+                const int f = int(c0 != Tap(0)) | int(c1 != Tap(0)) << 1;
+                if (f) live[nl++] = {r, j, f, c0, c1};
+            }
+    }
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V a0[L], a1[L];
         for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
-        for (int r = 0; r <= kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const T* p = s + s64(j) * NC;
-                if (r == 0) {
-                    const Tap c0 = tapAt(0, j);
-                    if (!(Sparse && c0 == Tap(0))) one(a0, p, Acc::tap(c0));
-                } else if (r == kh) {
-                    const Tap c1 = tapAt(kh - 1, j);
-                    if (!(Sparse && c1 == Tap(0))) one(a1, p, Acc::tap(c1));
-                } else {
-                    const Tap c0 = tapAt(r, j), c1 = tapAt(r - 1, j);
-                    if (Sparse && (c0 == Tap(0) || c1 == Tap(0))) {
-                        if (c0 != Tap(0)) one(a0, p, Acc::tap(c0));
-                        else if (c1 != Tap(0)) one(a1, p, Acc::tap(c1));
-                        continue;
-                    }
-                    const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
+        auto one = [](V* a, const T* p, Tap c) {
+            const V t = Acc::tap(c);
 #pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) {
-                        const V x = Acc::load(p + N * v);
-                        a0[v] = Acc::madd(x, t0, a0[v]);
-                        a1[v] = Acc::madd(x, t1, a1[v]);
-                    }
+            for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
+        };
+        auto both = [&](const T* p, Tap c0, Tap c1) {
+            const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
+#pragma GCC unroll 8
+            for (int v = 0; v < L; ++v) {
+                const V x = Acc::load(p + N * v);
+                a0[v] = Acc::madd(x, t0, a0[v]);
+                a1[v] = Acc::madd(x, t1, a1[v]);
+            }
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) {
+                const LiveTap<Tap>& l = live[i];
+                const T* p = reinterpret_cast<const T*>(base + wstep * l.r) + e + s64(l.j) * NC;
+                if (l.f == 1) one(a0, p, l.c0);
+                else if (l.f == 2) one(a1, p, l.c1);
+                else both(p, l.c0, l.c1);
+            }
+        } else {
+            for (int r = 0; r <= kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j) {
+                    const T* p = s + s64(j) * NC;
+                    if (r == 0) one(a0, p, tapAt(0, j));
+                    else if (r == kh) one(a1, p, tapAt(kh - 1, j));
+                    else both(p, tapAt(r, j), tapAt(r - 1, j));
                 }
             }
         }
@@ -244,17 +280,18 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     for (; e < E; e += N) {
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
         V a0 = Acc::zero(), a1 = Acc::zero();
-        for (int r = 0; r <= kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = r > 0 ? tapAt(r - 1, j) : Tap(0);
-                const bool u0 = r < kh && !(Sparse && c0 == Tap(0));
-                const bool u1 = r > 0 && !(Sparse && c1 == Tap(0));
-                if (!u0 && !u1) continue;
-                const V x = Acc::load(s + s64(j) * NC, m);
-                if (u0) a0 = Acc::madd(x, Acc::tap(c0), a0);
-                if (u1) a1 = Acc::madd(x, Acc::tap(c1), a1);
-            }
+        auto at = [&](int r, int j, int f, Tap c0, Tap c1) {
+            const V x = Acc::load(reinterpret_cast<const T*>(base + wstep * r) + e + s64(j) * NC, m);
+            if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
+            if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) at(live[i].r, live[i].j, live[i].f, live[i].c0, live[i].c1);
+        } else {
+            for (int r = 0; r <= kh; ++r)
+                for (int j = 0; j < kw; ++j)
+                    at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
+                       r > 0 ? tapAt(r - 1, j) : Tap(0));
         }
         emit0(e, a0, m);
         emit1(e, a1, m);
@@ -262,7 +299,7 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
 }
 
 // Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
-// passed over (sum_rows).
+// passed over (sum_rows), for kernels of at most kMaxLive window positions.
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                       MakeEmit makeEmit, bool sparse = false) {
@@ -274,7 +311,7 @@ inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, Tap
                                      makeEmit(y + 1));
         if (y < H) sum_rows<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
     };
-    if (sparse) run(std::true_type{});
+    if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
     else run(std::false_type{});
 }
 
@@ -605,7 +642,8 @@ struct IntKernel {
                                         [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
             }
         };
-        if (has_zero_tap(c, kh) || has_zero_tap(rw, kw)) passes(std::true_type{});
+        if ((has_zero_tap(c, kh) || has_zero_tap(rw, kw)) && kh <= kMaxLive && kw <= kMaxLive)
+            passes(std::true_type{});
         else passes(std::false_type{});
     }
 

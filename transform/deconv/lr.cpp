@@ -275,10 +275,10 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             for (s64 r = -before; r < hgt + after; ++r) {
                 f32* row = g + r * S;
                 if (r < 0 || r >= hgt) {
-                    rows::zero_run(row - before, 4 * (before + w + after));
+                    std::memset(row - before, 0, std::size_t(4 * (before + w + after)));
                 } else {
-                    rows::zero_run(row - before, 4 * before);
-                    rows::zero_run(row + w, 4 * after);
+                    std::memset(row - before, 0, std::size_t(4 * before));
+                    std::memset(row + w, 0, std::size_t(4 * after));
                 }
             }
         };
