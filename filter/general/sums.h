@@ -54,6 +54,20 @@ struct LiveTap {
 };
 constexpr int kMaxLive = 512;
 
+// The live taps of one output row's sums (two: of two rows', window rows 0 .. kh), in the sums'
+// order; returns their count.
+template <class Tap, class TapAt>
+inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) {
+    int nl = 0;
+    for (int r = 0; r < kh + int(two); ++r)
+        for (int j = 0; j < kw; ++j) {
+            const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = two && r > 0 ? tapAt(r - 1, j) : Tap(0);
+            const int f = int(c0 != Tap(0)) | int(c1 != Tap(0)) << 1;
+            if (f) live[nl++] = {r, j, f, c0, c1};
+        }
+    return nl;
+}
+
 // Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
 // element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
 // the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
@@ -71,12 +85,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
     LiveTap<Tap> live[Sparse ? kMaxLive : 1];
-    int nl = 0;
-    if constexpr (Sparse) {
-        for (int r = 0; r < kh; ++r)
-            for (int j = 0; j < kw; ++j)
-                if (const Tap c = tapAt(r, j); c != Tap(0)) live[nl++] = {r, j, 1, c, c};
-    }
+    const int nl = Sparse ? live_taps(kw, kh, false, tapAt, live) : 0;
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V acc[L];
@@ -129,15 +138,7 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
     LiveTap<Tap> live[Sparse ? kMaxLive : 1];
-    int nl = 0;
-    if constexpr (Sparse) {
-        for (int r = 0; r <= kh; ++r)
-            for (int j = 0; j < kw; ++j) {
-                const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = r > 0 ? tapAt(r - 1, j) : Tap(0);
-                const int f = int(c0 != Tap(0)) | int(c1 != Tap(0)) << 1;
-                if (f) live[nl++] = {r, j, f, c0, c1};
-            }
-    }
+    const int nl = Sparse ? live_taps(kw, kh, true, tapAt, live) : 0;
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V a0[L], a1[L];
