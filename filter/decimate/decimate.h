@@ -200,37 +200,23 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 //   d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2);
 //   p = (7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) + d + 8) >> 4;
 //   |d| < threshold limits p to the range of R(y - 1) and R(y + 1); then p is clamped to 0 .. 255.
-// Sixty-four pixels at a time in 16-bit lanes: |d| <= 2040 and the sum before the shift lies in
-// [-2040, 6128], so nothing wraps. The lanes are the byte pairs of two rows interleaved within
-// each 128-bit lane (bytes 0-7 of the lane in one half, 8-15 in the other) and summed with their
-// weights by one unsigned-by-signed byte multiply-add (7 (a + b), R(y - 3) + R(y + 3),
-// -4 (R(y - 2) + R(y + 2)), no sum near the 16-bit limits); packing the two halves with
-// saturation puts the pixels back in order clamped to 0 .. 255, and within that range the limit
-// to [min(a, b), max(a, b)] is the same in bytes.
+// Thirty-two pixels at a time in 16-bit lanes: |d| <= 2040 and the sum before the shift lies in
+// [-2040, 6128], so nothing wraps.
 inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
     const __m512i thr = _mm512_set1_epi16(s16(u16(threshold)));
-    const __m512i w7 = _mm512_set1_epi8(7), w1 = _mm512_set1_epi8(1), wm4 = _mm512_set1_epi8(-4);
-    const __m512i eight = _mm512_set1_epi16(8), zero = _mm512_setzero_si512();
-    for (s64 x = 0; x < w; x += 64) {
-        const __mmask64 m = first_n<64>(w - x);
-        auto px = [&](int k) { return _mm512_maskz_loadu_epi8(m, R[k] + x); };
-        const __m512i r0 = px(0), r1 = px(1), a = px(2), r3 = px(3), b = px(4), r5 = px(5), r6 = px(6);
-        // p and the limit's condition on one half of the lanes.
-        auto half = [&](auto unpack, __m512i& p) {
-            const __m512i dd = _mm512_add_epi16(_mm512_slli_epi16(unpack(r3, zero), 3),
-                                                _mm512_maddubs_epi16(unpack(r1, r5), wm4));
-            const __m512i s = _mm512_add_epi16(_mm512_maddubs_epi16(unpack(a, b), w7),
-                                               _mm512_maddubs_epi16(unpack(r0, r6), w1));
-            p = _mm512_srai_epi16(_mm512_add_epi16(s, _mm512_add_epi16(dd, eight)), 4);
-            return _mm512_movm_epi16(_mm512_cmplt_epu16_mask(_mm512_abs_epi16(dd), thr));  // the threshold unsigned
-        };
-        __m512i pl, ph;
-        const __m512i ll = half([](__m512i u, __m512i v) { return _mm512_unpacklo_epi8(u, v); }, pl);
-        const __m512i lh = half([](__m512i u, __m512i v) { return _mm512_unpackhi_epi8(u, v); }, ph);
-        const __m512i p = _mm512_packus_epi16(pl, ph);
-        const __mmask64 lim = _mm512_movepi8_mask(_mm512_packs_epi16(ll, lh));
-        const __m512i q = _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(a, b)), _mm512_min_epu8(a, b));
-        _mm512_mask_storeu_epi8(d + x, m, q);
+    auto px = [](const u8* r, __mmask32 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, r)); };
+    for (s64 x = 0; x < w; x += 32) {
+        const __mmask32 m = first_n<32>(w - x);
+        const __m512i a = px(R[2] + x, m), b = px(R[4] + x, m);
+        const __m512i dd = _mm512_sub_epi16(_mm512_slli_epi16(px(R[3] + x, m), 3),
+                                            _mm512_slli_epi16(_mm512_add_epi16(px(R[1] + x, m), px(R[5] + x, m)), 2));
+        const __m512i ab = _mm512_add_epi16(a, b);
+        __m512i p = _mm512_add_epi16(_mm512_sub_epi16(_mm512_slli_epi16(ab, 3), ab),
+                                     _mm512_add_epi16(px(R[0] + x, m), px(R[6] + x, m)));
+        p = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(p, dd), _mm512_set1_epi16(8)), 4);
+        const __mmask32 lim = _mm512_cmplt_epu16_mask(_mm512_abs_epi16(dd), thr);  // the threshold unsigned
+        p = _mm512_mask_max_epi16(p, lim, _mm512_min_epi16(p, _mm512_max_epi16(a, b)), _mm512_min_epi16(a, b));
+        _mm256_mask_storeu_epi8(d + x, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(p, _mm512_setzero_si512())));
     }
 }
 
