@@ -15,7 +15,7 @@
 //   64f:          acc = fma(src, tap, acc) in double precision, the kernel flipped.
 //
 // Tails are the body's step under a mask, so identical windows give identical results wherever
-// they sit.
+// they sit. A kernel with zero taps passes over them where that keeps every bit (sums.h).
 // GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
