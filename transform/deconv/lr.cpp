@@ -15,7 +15,8 @@
 // F_s and F_b the general filter's sizes for a (k, k) 32f kernel over (Wm, Hm), one channel.
 // Work images have a row stride of S = Wm + k floats: grid cell (r, c) is float r S + c of the
 // extended image (three channels: from float ch Wm Hm) and float (t + r) S + t + c of the others,
-// whose floats outside the grid stay 0 so that the filters read zeros around it.
+// whose frame around the grid, as far as the filters reach, is cleared by each execution so that
+// the filters read zeros around it.
 //
 // Per iteration, on every grid cell: B = the estimate U filtered by the rotated kernel (a
 // convolution with K: B(r, c) = sum K(i, j) U(r + h - i, c + h - j)), R = X / B where
