@@ -15,7 +15,7 @@
 //   64f:          acc = fma(src, tap, acc) in double precision, the kernel flipped.
 //
 // Tails are the body's step under a mask, so identical windows give identical results wherever
-// they sit.
+// they sit. A kernel with zero taps passes over them where that keeps every bit (sums.h).
 // GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -30,6 +30,7 @@
 #include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
+#include "filter/general/sums.h"
 #include "simd/rules.h"
 
 namespace zot::fgen {
@@ -40,18 +41,6 @@ using filt::Geometry;
 namespace {
 
 // --- Loads of 16 elements as 32-bit lanes --------------------------------------------------------
-
-template <class T>
-inline __m512 load_f(const T* p, __mmask16 m) {
-    if constexpr (std::is_same_v<T, u8>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
-    else if constexpr (std::is_same_v<T, u16>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)));
-    else if constexpr (std::is_same_v<T, s16>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p)));
-    else
-        return _mm512_maskz_loadu_ps(m, p);
-}
 
 template <class T>
 inline __m512i load_i(const T* p, __mmask16 m) {
@@ -90,24 +79,7 @@ FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
 
 // --- Accumulation --------------------------------------------------------------------------------
 
-// The two sums of the kernels: single-precision fused multiply-adds, and exact 32-bit integer
-// products and sums.
-struct FloatAcc {
-    static constexpr int N = 16;
-    using M = __mmask16;
-    using V = __m512;
-    using Tap = f32;
-    static V zero() { return _mm512_setzero_ps(); }
-    template <class T>
-    static V load(const T* p, __mmask16 m) { return load_f(p, m); }
-    template <class T>
-    static V load(const T* p) { return load_f(p, __mmask16(0xFFFF)); }
-    static V tap(f32 t) { return _mm512_set1_ps(t); }
-    static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
-    static void keep(f32* p, V v, __mmask16 m) { _mm512_mask_storeu_ps(p, m, v); }
-    // Whole-number sums below 2^24 as integers.
-    static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
-};
+// Exact 32-bit integer products and sums.
 struct IntAcc {
     static constexpr int N = 16;
     using M = __mmask16;
@@ -138,114 +110,6 @@ struct DoubleAcc {
     static V tap(f64 t) { return _mm512_set1_pd(t); }
     static V madd(V x, V t, V acc) { return _mm512_fmadd_pd(x, t, acc); }
 };
-
-// Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
-// element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
-// the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
-template <class Acc, int L, int NC, class T, class TapAt, class Emit>
-inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
-    using V = typename Acc::V;
-    using M = typename Acc::M;
-    constexpr int N = Acc::N;
-    const M all = M((1u << N) - 1);
-    const u8* base = reinterpret_cast<const u8*>(row0);
-    s64 e = 0;
-    for (; e + N * L <= E; e += N * L) {
-        V acc[L];
-        for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const V t = Acc::tap(tapAt(r, j));
-                const T* p = s + s64(j) * NC;
-#pragma GCC unroll 8
-                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
-            }
-        }
-#pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
-    }
-    for (; e < E; e += N) {
-        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
-        V acc = Acc::zero();
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j)
-                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
-        }
-        emit(e, acc, m);
-    }
-}
-
-// The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
-// vector is loaded once for both, and each sum still takes its taps in the same order.
-template <class Acc, int L, int NC, class T, class TapAt, class Emit>
-inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
-                      Emit emit1) {
-    using V = typename Acc::V;
-    using M = typename Acc::M;
-    constexpr int N = Acc::N;
-    const M all = M((1u << N) - 1);
-    const u8* base = reinterpret_cast<const u8*>(row0);
-    s64 e = 0;
-    for (; e + N * L <= E; e += N * L) {
-        V a0[L], a1[L];
-        for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
-        for (int r = 0; r <= kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const T* p = s + s64(j) * NC;
-                if (r == 0) {
-                    const V t0 = Acc::tap(tapAt(0, j));
-#pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) a0[v] = Acc::madd(Acc::load(p + N * v), t0, a0[v]);
-                } else if (r == kh) {
-                    const V t1 = Acc::tap(tapAt(kh - 1, j));
-#pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) a1[v] = Acc::madd(Acc::load(p + N * v), t1, a1[v]);
-                } else {
-                    const V t0 = Acc::tap(tapAt(r, j)), t1 = Acc::tap(tapAt(r - 1, j));
-#pragma GCC unroll 8
-                    for (int v = 0; v < L; ++v) {
-                        const V x = Acc::load(p + N * v);
-                        a0[v] = Acc::madd(x, t0, a0[v]);
-                        a1[v] = Acc::madd(x, t1, a1[v]);
-                    }
-                }
-            }
-        }
-#pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) {
-            emit0(e + N * v, a0[v], all);
-            emit1(e + N * v, a1[v], all);
-        }
-    }
-    for (; e < E; e += N) {
-        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
-        V a0 = Acc::zero(), a1 = Acc::zero();
-        for (int r = 0; r <= kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-            for (int j = 0; j < kw; ++j) {
-                const V x = Acc::load(s + s64(j) * NC, m);
-                if (r < kh) a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
-                if (r > 0) a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
-            }
-        }
-        emit0(e, a0, m);
-        emit1(e, a1, m);
-    }
-}
-
-// Every output row of a block: pairs of rows, then a last single row.
-template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
-inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
-                      MakeEmit makeEmit) {
-    int y = 0;
-    for (; y + 1 < H; y += 2)
-        sum_rows2<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
-                              makeEmit(y + 1));
-    if (y < H) sum_rows<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
-}
 
 // --- Float taps ----------------------------------------------------------------------------------
 
@@ -315,7 +179,9 @@ struct FloatKernel {
                 }
             };
         };
-        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
+                            zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
+        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -523,14 +389,23 @@ struct IntKernel {
                 store_i(d + e, m, finish(Acc::ints(acc), div));
             };
         };
-        if (!separable) return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        // The sums are exact integers: a zero tap adds nothing.
+        if (!separable)
+            return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
+                                         has_zero_tap(rev, s64(kw) * kh));
         auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) { Acc::keep(tmp + e, acc, m); };
-        for (int y = 0; y < H; ++y) {
-            sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
-                                 [c](int r, int) { return Tap(c[r]); }, keep);
-            sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
-                                 [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
-        }
+        auto passes = [&](auto sp) {
+            constexpr bool S = decltype(sp)::value;
+            for (int y = 0; y < H; ++y) {
+                sum_rows<Acc, 4, NC, S>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
+                                        [c](int r, int) { return Tap(c[r]); }, keep);
+                sum_rows<Acc, 4, NC, S>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
+                                        [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
+            }
+        };
+        if ((has_zero_tap(c, kh) || has_zero_tap(rw, kw)) && kh <= kMaxLive && kw <= kMaxLive)
+            passes(std::true_type{});
+        else passes(std::false_type{});
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,

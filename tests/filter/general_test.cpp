@@ -5,6 +5,7 @@
 // and within a stated bound otherwise.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -405,6 +406,88 @@ TEST(FilterBorder, NaNSums) {
     run(zot16s{}, 32767);
     run(zot16u{}, 0);
     run(zot32f{}, std::nan(""));
+}
+
+// Kernels with zero taps. A zero tap still meets its pixel: 0 x infinity and 0 x NaN are NaN, so
+// on 32f an output whose window holds a non-finite pixel under a zero tap is NaN, one with an
+// infinity only under other taps is that infinity (the double sum says which), and every other
+// output is the exact sum (small whole numbers: every partial sum is exact). On 8u and 16s the
+// sums are exact whatever the zero taps.
+TEST(FilterBorder, ZeroTaps) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // A 3x3 cross with -0 and +0 corners, a 5x5 delta, a 4x3 with a zero row and column.
+    struct K { int kw, kh; std::vector<float> t; };
+    const std::vector<K> kernels = {
+        {3, 3, {-0.0f, 1, 0, 2, -4, 3, 0, 1, -0.0f}},
+        {5, 5, [] { std::vector<float> d(25, 0.0f); d[12] = 1; return d; }()},
+        {4, 3, {1, 0, 2, 3, 0, 0, 0, 0, -1, 0, 5, 2}},
+    };
+    const int rw = 70, rh = 9;
+    for (const K& k : kernels) {
+        SCOPED_TRACE(k.kw * 10 + k.kh);
+        const int ax = (k.kw - 1) / 2, ay = (k.kh - 1) / 2;
+        auto check = [&](auto tag, bool nonFinite) {
+            using T = decltype(tag);
+            zt::Image<T> src(rw, rh), dst(rw, rh);
+            for (int y = 0; y < rh; ++y)
+                for (int x = 0; x < rw; ++x) src.at(x, y) = T((x * 7 + y * 13) % 41 - (std::is_same_v<T, zot8u> ? 0 : 20));
+            if constexpr (std::is_same_v<T, zot32f>)
+                if (nonFinite) src.at(33, 4) = inf, src.at(65, 1) = nan, src.at(5, 7) = -inf;
+            Blocks b({k.kw, k.kh}, {rw, rh}, type_code<T>(), DataType32f, 1);
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k.t.data(), {k.kw, k.kh}, type_code<T>(), 1, 1, b.s()));
+            const T zero = T(0);
+            const auto fn = filter_fn<T, 1>();
+            ASSERT_EQ(StatusOk, fn(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{rw, rh},
+                                   BorderConstant, &zero, b.s(), b.b()));
+            for (int y = 0; y < rh; ++y)
+                for (int x = 0; x < rw; ++x) {
+                    double want = 0;
+                    bool poisoned = false;
+                    for (int r = 0; r < k.kh; ++r)
+                        for (int j = 0; j < k.kw; ++j) {
+                            const int sx = x + j - ax, sy = y + r - ay;
+                            const double v = sx < 0 || sy < 0 || sx >= rw || sy >= rh ? 0.0 : double(src.at(sx, sy));
+                            poisoned |= !std::isfinite(v);
+                            want += double(k.t[std::size_t(r) * k.kw + j]) * v;
+                        }
+                    if (poisoned) {
+                        // The double sum meets the same infinities and zero products.
+                        if (std::isnan(want)) ASSERT_TRUE(std::isnan(double(dst.at(x, y)))) << x << "," << y;
+                        else ASSERT_EQ(want, double(dst.at(x, y))) << x << "," << y;
+                    } else {
+                        if constexpr (!std::is_same_v<T, zot32f>)
+                            want = std::min<double>(std::max<double>(want, std::numeric_limits<T>::min()),
+                                                    std::numeric_limits<T>::max());
+                        ASSERT_EQ(want, double(dst.at(x, y))) << x << "," << y;
+                    }
+                }
+        };
+        check(zot32f{}, true);
+        check(zot32f{}, false);
+        check(zot8u{}, false);
+        check(zot16s{}, false);
+    }
+}
+
+// Rounding toward -infinity: a sum of zero products from +0 becomes -0 once a product is -0
+// (+0 + -0 is -0 there), so the 1x3 kernel {0, 1, 0} over (-3, 0, 5) gives -0: fma(-3, 0, +0) is
+// -0, fma(0, 1, -0) is -0 and fma(5, 0, -0) stays -0. Rounding to nearest gives +0.
+TEST(FilterBorder, ZeroTapsRoundingDown) {
+    const float k[3] = {0.0f, 1.0f, 0.0f};
+    Blocks b({3, 1}, {3, 1}, DataType32f, DataType32f, 1);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k, {3, 1}, DataType32f, 1, 1, b.s()));
+    const float src[5] = {7, -3, 0, 5, 7};
+    for (bool down : {true, false}) {
+        float dst[3] = {1, 1, 1};
+        const int before = std::fegetround();
+        std::fesetround(down ? FE_DOWNWARD : FE_TONEAREST);
+        const StatusCode st = zotiFilterBorder_32f_C1R(src + 1, 20, dst, 12, {3, 1}, BorderAllInMemory,
+                                                       nullptr, b.s(), b.b());
+        std::fesetround(before);
+        ASSERT_EQ(StatusOk, st);
+        EXPECT_EQ(0.0f, dst[1]);
+        EXPECT_EQ(down, std::signbit(dst[1])) << down;
+    }
 }
 
 // --- Specification, sizes and statuses --------------------------------------------------------

@@ -15,7 +15,8 @@
 // F_s and F_b the general filter's sizes for a (k, k) 32f kernel over (Wm, Hm), one channel.
 // Work images have a row stride of S = Wm + k floats: grid cell (r, c) is float r S + c of the
 // extended image (three channels: from float ch Wm Hm) and float (t + r) S + t + c of the others,
-// whose floats outside the grid stay 0 so that the filters read zeros around it.
+// whose frame around the grid, as far as the filters reach, is cleared by each execution so that
+// the filters read zeros around it.
 //
 // Per iteration, on every grid cell: B = the estimate U filtered by the rotated kernel (a
 // convolution with K: B(r, c) = sum K(i, j) U(r + h - i, c + h - j)), R = X / B where
@@ -38,6 +39,7 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#include "filter/general/sums.h"
 #include "transform/deconv/border.h"
 #include "simd/lanes.h"
 #include "vector/rows/copyset.h"
@@ -45,7 +47,6 @@
 
 ZOT_USE(zotiFilterBorderGetSize);
 ZOT_USE(zotiFilterBorderInit_32f);
-ZOT_USE(zotiFilterBorder_32f_C1R);
 
 namespace zot::deconv {
 
@@ -149,25 +150,17 @@ bool lr_state_ok(const LrHeader<C>& s) {
     return std::memcmp(&want, &s, sizeof want) == 0;
 }
 
-// The ratio and the update over n cells of a grid row.
-void ratio_row(const f32* X, f32* B, s64 n, f32 thr) {
-    const __m512 T = _mm512_set1_ps(thr);
-    for (s64 c = 0; c < n; c += 16) {
-        const __mmask16 m = first_n<16>(n - c);
-        const __m512 b = _mm512_maskz_loadu_ps(m, B + c), x = _mm512_maskz_loadu_ps(m, X + c);
-        const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(b), T, _CMP_GT_OQ);
-        _mm512_mask_storeu_ps(B + c, m, _mm512_maskz_div_ps(div, x, b));
-    }
-}
-void update_row(f32* U, const f32* Q, s64 n) {
-    const __m512 E = _mm512_set1_ps(kEps);
-    for (s64 c = 0; c < n; c += 16) {
-        const __mmask16 m = first_n<16>(n - c);
-        const __m512 u = _mm512_maskz_loadu_ps(m, U + c), q = _mm512_maskz_loadu_ps(m, Q + c);
-        const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(u), E, _CMP_GT_OQ) &
-                               _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
-        _mm512_mask_storeu_ps(U + c, m, _mm512_maskz_mul_ps(keep, u, q));
-    }
+// Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
+// r and column c at row r and column c of win, taps tapAt(i, j) in the filter's order), each
+// sum vector handed to makeEmit(r)(column, sums, mask).
+template <class TapAt, class MakeEmit>
+void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, const f32* K, TapAt tapAt,
+                 MakeEmit makeEmit) {
+    const f32* w = win + a * S;
+    const bool sparse = fgen::has_zero_tap(K, s64(k) * k) &&
+                        fgen::zero_taps_pass<f32, 1>(w, 4 * S, int(gw), int(b - a), k, k);
+    fgen::sum_block<fgen::FloatAcc, 4, 1>(w, 4 * S, gw, int(b - a), k, k, tapAt,
+                                          [&](int y) { return makeEmit(a + y); }, sparse);
 }
 
 }  // namespace
@@ -247,53 +240,99 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
     if (iters < 1) return StatusBadArgument;
     const s64 S = s.S, h = (k - 1) / 2, t = k - 1 - h, gw = W + k - 1, gh = H + k - 1;
-    const s64 area = S * (s64(s.Hm) + k);
     const f32 thr = s.threshold;
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
-    const f32 zero = 0.0f;
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + ch * s64(s.Wm) * s.Hm;
         f32* U = s.estimate + t * S + t;
         f32* B = s.blur + t * S + t;
-        f32* Q = s.correction + t * S + t;
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
-        for (s64 y = 0; y < H; ++y)
-            for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
-        // The kernel's prefix sums in the correction image, cleared again below.
+        for (s64 y = 0; y < H; ++y) {
+            if (C == 1) std::memcpy(X + (t + y) * S + t, src + y * srcStep, std::size_t(4 * W));
+            else
+                for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
+        }
+        // The kernel's prefix sums in the correction image (Q goes straight into the update and is
+        // never stored).
         f64* prefix = reinterpret_cast<f64*>(s.correction);
         prefix_sums(s.kernel + ch * k * k, 1, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px, [&](s64 r, s64 c, f32 v) { X[r * S + c] = v; });
-        rows::zero_run(s.estimate, 4 * area);
-        rows::zero_run(s.blur, 4 * area);
-        rows::zero_run(s.correction, 4 * area);
+        // The filters read the frame around the grid: the forward one t rows and columns before
+        // it and h after it in the estimate, the backward one h before and t after it in the
+        // blur (then ratio) image; the grids themselves are written before they are read.
+        auto frame = [S, t](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+            f32* g = img + t * S + t;
+            for (s64 r = -before; r < hgt + after; ++r) {
+                f32* row = g + r * S;
+                if (r < 0 || r >= hgt) {
+                    std::memset(row - before, 0, std::size_t(4 * (before + w + after)));
+                } else {
+                    std::memset(row - before, 0, std::size_t(4 * before));
+                    std::memset(row + w, 0, std::size_t(4 * after));
+                }
+            }
+        };
+        frame(s.estimate, t, h, gw, gh);
+        frame(s.blur, h, t, gw, gh);
         for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
         // whole-grid passes, the filters' sums being independent of the region they run over.
-        auto forward = [&](s64 a, s64 b) {
-            q5_zotiFilterBorder_32f_C1R(s.estimate + (h + a) * S + h, int(4 * S), B + a * S, int(4 * S),
-                                        ImageSize{int(gw), int(b - a)}, BorderAllInMemory, &zero,
-                                        s.forward[ch], s.buffer);
-            for (s64 r = a; r < b; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
+        // The forward filter is the general filter built from the rotated kernel, the backward
+        // one from the kernel itself; their sums go straight into the ratio R = X / B (where
+        // |B| > threshold, else 0, in place of B) and the update U = U Q (where |U| > eps and
+        // |Q| > eps, else 0).
+        const f32* K = s.kernel + ch * k * k;
+        const s64 kk = k * k, kw = k;
+        auto rotatedAt = [K, kk, kw](int i, int j) { return K[kk - 1 - (i * kw + j)]; };
+        auto kernelAt = [K, kw](int i, int j) { return K[i * kw + j]; };
+        const __m512 T = _mm512_set1_ps(thr), E = _mm512_set1_ps(kEps);
+        auto ratio = [&](s64 r) {
+            f32* b = B + r * S;
+            const f32* x = X + r * S;
+            return [b, x, T](s64 e, __m512 sum, __mmask16 m) {
+                const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(sum), T, _CMP_GT_OQ);
+                _mm512_mask_storeu_ps(b + e, m, _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum));
+            };
+        };
+        auto update = [&](s64 r) {
+            f32* u = U + r * S;
+            return [u, E](s64 e, __m512 q, __mmask16 m) {
+                const __m512 v = _mm512_maskz_loadu_ps(m, u + e);
+                const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
+                                       _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
+                _mm512_mask_storeu_ps(u + e, m, _mm512_maskz_mul_ps(keep, v, q));
+            };
         };
         for (int it = 0; it < iters; ++it) {
-            s64 done = 0;  // rows of B (then R) formed in this iteration
+            s64 done = 0;  // rows of R formed in this iteration
             for (s64 r0 = 0; r0 < gh; r0 += kBand) {
                 const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
-                if (need > done) forward(done, need), done = need;
-                q5_zotiFilterBorder_32f_C1R(B + r0 * S, int(4 * S), Q + r0 * S, int(4 * S),
-                                            ImageSize{int(gw), int(r1 - r0)}, BorderAllInMemory, &zero,
-                                            s.backward[ch], s.buffer);
-                for (s64 r = r0; r < r1; ++r) update_row(U + r * S, Q + r * S, gw);
+                if (need > done) filter_rows(s.estimate, S, gw, done, need, int(k), K, rotatedAt, ratio), done = need;
+                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), K, kernelAt, update);
             }
         }
-        for (s64 y = 0; y < H; ++y)
+        for (s64 y = 0; y < H; ++y) {
+            const f32* u = U + (t + y) * S + t;
+            if (C == 1) {
+                // Values of magnitude at most the threshold (and NaN) become 0.
+                char* d = dst + y * dstStep;
+                const __m512 T = _mm512_set1_ps(thr);
+                for (s64 x = 0; x < W; x += 16) {
+                    const __mmask16 m = first_n<16>(W - x);
+                    const __m512 v = _mm512_maskz_loadu_ps(m, u + x);
+                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
+                }
+                continue;
+            }
             for (s64 x = 0; x < W; ++x) {
-                const f32 v = U[(t + y) * S + t + x];
+                const f32 v = u[x];
                 store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
             }
+        }
     }
     return StatusOk;
 }

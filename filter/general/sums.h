@@ -1,0 +1,258 @@
+// The window sums of the general filter, shared with the kernels built on it (the
+// Lucy-Richardson deconvolution): each element's sum is formed in one order, the kernel's rows
+// from the top and each row from the left, acc = fma(src, tap, acc) from +0 for float sums,
+// whatever block, tail or pass holds it, so a caller with its own emit gets the filter's sums.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "core/fpcontrol.h"
+#include "core/impl.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
+
+namespace zot::fgen {
+
+// 16 elements as single-precision lanes (exact conversions of 8u, 16u and 16s).
+template <class T>
+inline __m512 load_f(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+    else if constexpr (std::is_same_v<T, s16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+    else
+        return _mm512_maskz_loadu_ps(m, p);
+}
+
+// Single-precision fused multiply-adds, 16 lanes.
+struct FloatAcc {
+    static constexpr int N = 16;
+    using M = __mmask16;
+    using V = __m512;
+    using Tap = f32;
+    static V zero() { return _mm512_setzero_ps(); }
+    template <class T>
+    static V load(const T* p, __mmask16 m) { return load_f(p, m); }
+    template <class T>
+    static V load(const T* p) { return load_f(p, __mmask16(0xFFFF)); }
+    static V tap(f32 t) { return _mm512_set1_ps(t); }
+    static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
+    static void keep(f32* p, V v, __mmask16 m) { _mm512_mask_storeu_ps(p, m, v); }
+    // Whole-number sums below 2^24 as integers.
+    static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
+};
+// A tap a sparse pass keeps: its window row and column, which sums it feeds (bit 0 the first
+// output row's, bit 1 the second's) and their taps. At most kMaxLive window positions.
+template <class Tap>
+struct LiveTap {
+    s32 r, j, f;
+    Tap c0, c1;
+};
+constexpr int kMaxLive = 512;
+
+// The live taps of one output row's sums (two: of two rows', window rows 0 .. kh), in the sums'
+// order; returns their count.
+template <class Tap, class TapAt>
+inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) {
+    int nl = 0;
+    for (int r = 0; r < kh + int(two); ++r)
+        for (int j = 0; j < kw; ++j) {
+            const Tap c0 = r < kh ? tapAt(r, j) : Tap(0), c1 = two && r > 0 ? tapAt(r - 1, j) : Tap(0);
+            const int f = int(c0 != Tap(0)) | int(c1 != Tap(0)) << 1;
+            if (f) live[nl++] = {r, j, f, c0, c1};
+        }
+    return nl;
+}
+
+// Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
+// element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
+// the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
+//
+// Sparse passes over the zero taps, from a list of the others in the same order: a zero tap's
+// product is a zero wherever the element it meets is finite, and a sum plus a zero is the sum (a
+// sum from +0 is never -0 when no rounding goes toward -infinity), so callers choose it only
+// where that holds (zero_taps_pass) and for at most kMaxLive window positions.
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
+    using V = typename Acc::V;
+    using M = typename Acc::M;
+    using Tap = typename Acc::Tap;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
+    const int nl = Sparse ? live_taps(kw, kh, false, tapAt, live) : 0;
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) {
+        V acc[L];
+        for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
+        auto step = [&](const T* p, Tap c) {
+            const V t = Acc::tap(c);
+#pragma GCC unroll 8
+            for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i)
+                step(reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC, live[i].c0);
+        } else {
+            for (int r = 0; r < kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j) step(s + s64(j) * NC, tapAt(r, j));
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
+    }
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
+        V acc = Acc::zero();
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) {
+                const T* p = reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC;
+                acc = Acc::madd(Acc::load(p, m), Acc::tap(live[i].c0), acc);
+            }
+        } else {
+            for (int r = 0; r < kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j)
+                    acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
+            }
+        }
+        emit(e, acc, m);
+    }
+}
+
+// The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
+// vector is loaded once for both, and each sum still takes its taps in the same order.
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
+inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
+                      Emit emit1) {
+    using V = typename Acc::V;
+    using M = typename Acc::M;
+    using Tap = typename Acc::Tap;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
+    const int nl = Sparse ? live_taps(kw, kh, true, tapAt, live) : 0;
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) {
+        V a0[L], a1[L];
+        for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
+        auto one = [](V* a, const T* p, Tap c) {
+            const V t = Acc::tap(c);
+#pragma GCC unroll 8
+            for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
+        };
+        auto both = [&](const T* p, Tap c0, Tap c1) {
+            const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
+#pragma GCC unroll 8
+            for (int v = 0; v < L; ++v) {
+                const V x = Acc::load(p + N * v);
+                a0[v] = Acc::madd(x, t0, a0[v]);
+                a1[v] = Acc::madd(x, t1, a1[v]);
+            }
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) {
+                const LiveTap<Tap>& l = live[i];
+                const T* p = reinterpret_cast<const T*>(base + wstep * l.r) + e + s64(l.j) * NC;
+                if (l.f == 1) one(a0, p, l.c0);
+                else if (l.f == 2) one(a1, p, l.c1);
+                else both(p, l.c0, l.c1);
+            }
+        } else {
+            for (int r = 0; r <= kh; ++r) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j) {
+                    const T* p = s + s64(j) * NC;
+                    if (r == 0) one(a0, p, tapAt(0, j));
+                    else if (r == kh) one(a1, p, tapAt(kh - 1, j));
+                    else both(p, tapAt(r, j), tapAt(r - 1, j));
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) {
+            emit0(e + N * v, a0[v], all);
+            emit1(e + N * v, a1[v], all);
+        }
+    }
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
+        V a0 = Acc::zero(), a1 = Acc::zero();
+        auto at = [&](int r, int j, int f, Tap c0, Tap c1) {
+            const V x = Acc::load(reinterpret_cast<const T*>(base + wstep * r) + e + s64(j) * NC, m);
+            if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
+            if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
+        };
+        if constexpr (Sparse) {
+            for (int i = 0; i < nl; ++i) at(live[i].r, live[i].j, live[i].f, live[i].c0, live[i].c1);
+        } else {
+            for (int r = 0; r <= kh; ++r)
+                for (int j = 0; j < kw; ++j)
+                    at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
+                       r > 0 ? tapAt(r - 1, j) : Tap(0));
+        }
+        emit0(e, a0, m);
+        emit1(e, a1, m);
+    }
+}
+
+// Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
+// passed over (sum_rows), for kernels of at most kMaxLive window positions.
+template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
+                      MakeEmit makeEmit, bool sparse = false) {
+    auto run = [&](auto sp) {
+        constexpr bool S = decltype(sp)::value;
+        int y = 0;
+        for (; y + 1 < H; y += 2)
+            sum_rows2<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
+                                     makeEmit(y + 1));
+        if (y < H) sum_rows<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+    };
+    if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
+    else run(std::false_type{});
+}
+
+// Whether a kernel of n taps (any layout) holds a zero tap.
+template <class Tap>
+inline bool has_zero_tap(const Tap* taps, s64 n) {
+    for (s64 i = 0; i < n; ++i)
+        if (taps[i] == Tap(0)) return true;
+    return false;
+}
+
+// Whether single-precision sums over the window of an output block (H rows of W pixels, a kernel
+// of kw x kh) may pass over zero taps and keep every bit: elements converted from integers are
+// finite, and an integer result does not see the sign of a zero sum; 32f results need every
+// window element finite and a rounding that does not go toward -infinity (whose +0 + -0 is -0).
+template <class T, int NC>
+inline bool zero_taps_pass(const T* win, s64 wstep, int W, int H, int kw, int kh) {
+    if constexpr (!std::is_same_v<T, f32>) {
+        return true;
+    } else {
+        if ((_mm_getcsr() & kMxcsrRounding) == kMxcsrRoundDown) return false;
+        const s64 E = (s64(W) + kw - 1) * NC;
+        const __m512 top = _mm512_set1_ps(3.40282347e38f);
+        for (s64 r = 0; r < s64(H) + kh - 1; ++r) {
+            const f32* s = row_at(win, wstep, r);
+            __mmask16 bad = 0;
+            for (s64 e = 0; e < E; e += 16) {
+                const __mmask16 m = first_n<16>(E - e);
+                // Not a number or infinite: |x| <= the largest finite value fails.
+                bad |= m & ~_mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(_mm512_maskz_loadu_ps(m, s + e)),
+                                                     top, _CMP_LE_OQ);
+            }
+            if (bad) return false;
+        }
+        return true;
+    }
+}
+
+}  // namespace zot::fgen
