@@ -16,27 +16,30 @@ namespace zot::kern {
 
 namespace {
 
-inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
-    return _mm512_cvtepi32_ps(_mm512_slli_epi32(_mm512_cvtepi16_epi32(v), 16));
-}
-
 int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
-    __mmask16 zero = 0;
-    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
-        const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
-        zero |= z;
-        const __m512 D = _mm512_mask_mov_ps(widen16_hi(d16), z, S);
-        const __m512 N = widen16_hi(n16);
+    // q of 16 lanes: the dividend and divisor as 32-bit lanes holding value * 65536.
+    auto quotient = [&](__m512i d, __m512i n) __attribute__((always_inline)) {
+        const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(d), _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()), S);
+        const __m512 N = _mm512_cvtepi32_ps(n);
         const __m512 r = _mm512_rcp14_ps(D);
         const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
         __m512 q = _mm512_mul_ps(N, rr);
         // One correction with the exact remainder N - q D (fused, so that it is exact): the
         // quotient is then correctly rounded, exact quotients (halves included) exact.
         q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, D, N), rr, q);
-        q = _mm512_mul_ps(q, S);  // exact: 2^-sf; below 2^31 in magnitude (2^31 at most for zero divisors)
-        store_sat<s16>(dst + i, m, q);
+        return _mm512_mul_ps(q, S);  // exact: 2^-sf; below 2^31 in magnitude (2^31 at most for zero divisors)
+    };
+    __mmask32 zero = 0;
+    // 32 elements a step: interleaving them with zeros gives each its 32-bit lane (elements 0-3
+    // of every 128-bit lane in lo, 4-7 in hi), which the saturating pack puts back in order.
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+        const __m512i d16 = _mm512_maskz_loadu_epi16(m, dv + i), n16 = _mm512_maskz_loadu_epi16(m, nv + i);
+        zero |= _mm512_cmpeq_epi16_mask(d16, _mm512_setzero_si512()) & m;
+        const __m512i z = _mm512_setzero_si512();
+        const __m512 lo = quotient(_mm512_unpacklo_epi16(z, d16), _mm512_unpacklo_epi16(z, n16));
+        const __m512 hi = quotient(_mm512_unpackhi_epi16(z, d16), _mm512_unpackhi_epi16(z, n16));
+        _mm512_mask_storeu_epi16(dst + i, m, _mm512_packs_epi32(sat_lanes<s16>(0xFFFF, lo), sat_lanes<s16>(0xFFFF, hi)));
     });
     return zero != 0;
 }
@@ -84,24 +87,39 @@ inline __m512 refined_quotient(__m512 N, __m512 D) {
     return _mm512_add_ps(q1, _mm512_mul_ps(_mm512_mul_ps(e, e), q1));
 }
 
-int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
-    if (len < 1) return 0;
-    sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+// Shift: the divisor or the dividend is scaled by the scale factor first (sf != 0).
+template <bool Shift>
+int div_8u_run(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     // Zero divisors divide by 2^-15 times the dividend's scale, which saturates every non-zero
     // dividend.
     const __m512 at_zero = _mm512_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
     const __m512i dshift = _mm512_set1_epi32(sf > 0 ? sf : 0), nshift = _mm512_set1_epi32(sf < 0 ? -sf : 0);
-    __mmask16 zero = 0;
-    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        const __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, dv + i));
-        const __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, nv + i));
-        const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & m;
-        zero |= z;
-        const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(_mm512_sllv_epi32(d, dshift)), z, at_zero);
-        const __m512 N = _mm512_cvtepi32_ps(_mm512_sllv_epi32(n, nshift));
-        store_sat<u8>(dst + i, m, refined_quotient(N, D));  // below 2^24
+    __mmask64 zero = 0;
+    // 64 elements a step, in four groups of 16 lanes packed into one store.
+    walk::for_lanes<64>(len, [&](s64 i, __mmask64 m) {
+        __m512i w[4];
+        for (int g = 0; g < 4; ++g) {
+            const __mmask16 mg = __mmask16(m >> (16 * g));
+            __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, dv + i + 16 * g));
+            __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, nv + i + 16 * g));
+            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & mg;
+            zero |= __mmask64(z) << (16 * g);
+            if constexpr (Shift) {
+                d = _mm512_sllv_epi32(d, dshift);
+                n = _mm512_sllv_epi32(n, nshift);
+            }
+            const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(d), z, at_zero);
+            w[g] = sat_lanes<u8>(mg, refined_quotient(_mm512_cvtepi32_ps(n), D));  // below 2^24
+        }
+        _mm512_mask_storeu_epi8(dst + i, m, walk::pack_groups<u8>(w));
     });
     return zero != 0;
+}
+
+int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
+    if (len < 1) return 0;
+    sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+    return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 
 int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
