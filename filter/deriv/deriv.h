@@ -263,9 +263,16 @@ struct Kernel {
     static void colL(Acc* const* r, int x, D* d, M q) { store(d + x, q, col_of(r, x, q)); }
     // Whole images beyond the engine's streaming threshold: the destination is written with
     // non-temporal stores from its first 64-byte boundary on (results are the same either way).
+    // 8u sources to 16s stream above 2 MiB of read plus written bytes as well, whatever the size
+    // of the largest cache (the rule of the planar splits and joins). Measured with a 105 MiB
+    // cache on 3x3 Sobel derivatives: 1024x768 (2.4 MB) and 1920x1080 (6.2 MB) take 0.35-0.7 of
+    // the time with non-temporal stores; at 1024x600 (1.8 MB) and below ordinary stores are as
+    // fast or faster for one of the two directions.
     static bool streams(ImageSize roi) {
-        return engine::streams(engine::Stream::BytesHalf, s64(roi.width) * roi.height, roi.width,
-                               int(sizeof(S)), int(sizeof(D)));
+        const s64 n = s64(roi.width) * roi.height;
+        const int sb = int(sizeof(S)), db = int(sizeof(D));
+        return (narrow && engine::streams(engine::Stream::Planar, n, roi.width, sb, db)) ||
+               engine::streams(engine::Stream::BytesHalf, n, roi.width, sb, db);
     }
     static void col(Acc* const* r, D* d, int n, bool nt) {
         int x = 0;

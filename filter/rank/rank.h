@@ -157,6 +157,21 @@ struct Kernel {
 
     static int floor_log2(int v) { return 31 - __builtin_clz(unsigned(v)); }
 
+    // The fold of mw pixels from s (lanes of m) in four chains, for the integers only: the same
+    // set of elements as row_fold.
+    static Vec<T> row_fold4(const T* s, Mask<L> m, int mw) {
+        Vec<T> a = load<T>(s, m), b = a, c = a, e = a;
+        int j = 1;
+        for (; j + 4 <= mw; j += 4) {
+            a = fold<Max, T>(a, load<T>(s + j * C, m));
+            b = fold<Max, T>(b, load<T>(s + (j + 1) * C, m));
+            c = fold<Max, T>(c, load<T>(s + (j + 2) * C, m));
+            e = fold<Max, T>(e, load<T>(s + (j + 3) * C, m));
+        }
+        for (; j < mw; ++j) a = fold<Max, T>(a, load<T>(s + j * C, m));
+        return fold<Max, T>(fold<Max, T>(a, b), fold<Max, T>(c, e));
+    }
+
     // The folds of mw pixels of the window row s at elements 0 .. n - 1, into d.
     static void row_doubled(const T* s, T* d, int n, int mw) {
         alignas(64) T t[kChunk + kMargin];
@@ -196,17 +211,24 @@ struct Kernel {
         const int k = floor_log2(mh);
         const s64 pitch = ring_pitch(W, P);
         u8* const base = static_cast<u8*>(scratch);
-        auto slot = [&](s64 z) { return reinterpret_cast<T*>(base + (z % mh) * pitch); };
-        for (s64 r = 0; r < s64(H) + mh - 1; ++r) {
+        // Slot z % mh of row z, from rz = r % mh kept along the rows: back[j] = (2^j - 1) % mh.
+        int back[32];
+        for (int j = 1; j <= k; ++j) back[j] = int(((s64(1) << j) - 1) % mh);
+        int rz = 0;
+        auto slot_back = [&](int c) {
+            const int z = rz - c;
+            return reinterpret_cast<T*>(base + s64(z < 0 ? z + mh : z) * pitch);
+        };
+        for (s64 r = 0; r < s64(H) + mh - 1; ++r, rz = rz + 1 == mh ? 0 : rz + 1) {
             // Window row r's fold into its slot (that of row r - mh, no longer needed).
             const T* s = row_at(win, wstep, r);
-            T* h = slot(r);
+            T* h = slot_back(0);
             if (rows2) {
                 row_doubled(s, h, n, mw);
             } else {
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
-                    put(h + e, m, row_fold<0>(s, e, m, mw));
+                    put(h + e, m, row_fold4(s + e, m, mw));
                 }
             }
             const s64 y = r - (mh - 1);  // the output row that row r completes
@@ -214,8 +236,8 @@ struct Kernel {
             if (cols2) {
                 T* up[31];
                 int levels = 0;
-                for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot(r - ((s64(1) << j) - 1));
-                const T* top = y >= 0 ? slot(y) : nullptr;
+                for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot_back(back[j]);
+                const T* top = y >= 0 ? slot_back((mh - 1) % mh) : nullptr;
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
                     Vec<T> u = load<T>(h + e, m);
@@ -226,8 +248,8 @@ struct Kernel {
                     if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
                 }
             } else if (d) {
-                const T* rows[kDoubleFrom];  // mh < kDoubleFrom here
-                for (int i = 0; i < mh; ++i) rows[i] = slot(y + i);
+                const T* rows[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
+                for (int i = 0; i < mh; ++i) rows[i] = slot_back(mh - 1 - i);
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
                     Vec<T> u = load<T>(rows[0] + e, m);

@@ -84,24 +84,39 @@ inline __m512 refined_quotient(__m512 N, __m512 D) {
     return _mm512_add_ps(q1, _mm512_mul_ps(_mm512_mul_ps(e, e), q1));
 }
 
-int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
-    if (len < 1) return 0;
-    sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+// Shift: the divisor or the dividend is scaled by the scale factor first (sf != 0).
+template <bool Shift>
+int div_8u_run(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     // Zero divisors divide by 2^-15 times the dividend's scale, which saturates every non-zero
     // dividend.
     const __m512 at_zero = _mm512_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
     const __m512i dshift = _mm512_set1_epi32(sf > 0 ? sf : 0), nshift = _mm512_set1_epi32(sf < 0 ? -sf : 0);
-    __mmask16 zero = 0;
-    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        const __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, dv + i));
-        const __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, nv + i));
-        const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & m;
-        zero |= z;
-        const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(_mm512_sllv_epi32(d, dshift)), z, at_zero);
-        const __m512 N = _mm512_cvtepi32_ps(_mm512_sllv_epi32(n, nshift));
-        store_sat<u8>(dst + i, m, refined_quotient(N, D));  // below 2^24
+    __mmask64 zero = 0;
+    // 64 elements a step, in four groups of 16 lanes packed into one store.
+    walk::for_lanes<64>(len, [&](s64 i, __mmask64 m) {
+        __m512i w[4];
+        for (int g = 0; g < 4; ++g) {
+            const __mmask16 mg = __mmask16(m >> (16 * g));
+            __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, dv + i + 16 * g));
+            __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, nv + i + 16 * g));
+            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & mg;
+            zero |= __mmask64(z) << (16 * g);
+            if constexpr (Shift) {
+                d = _mm512_sllv_epi32(d, dshift);
+                n = _mm512_sllv_epi32(n, nshift);
+            }
+            const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(d), z, at_zero);
+            w[g] = sat_lanes<u8>(mg, refined_quotient(_mm512_cvtepi32_ps(n), D));  // below 2^24
+        }
+        _mm512_mask_storeu_epi8(dst + i, m, walk::pack_groups<u8>(w));
     });
     return zero != 0;
+}
+
+int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
+    if (len < 1) return 0;
+    sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+    return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 
 int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
