@@ -527,27 +527,45 @@ inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
     store_sat16<T>(reinterpret_cast<T*>(d) + e, m, v);
 }
 
-// Taps k = 0.. of the window from ring[first] on, wrapping to ring[0].
+// Taps k = 0.. of the window from ring[first] on, wrapping to ring[0]. Full vectors go four at a
+// time (each its own chain), the tail under a mask. Taps > 0: that many taps, unrolled, the rows
+// of the window put in order once; 0: any count.
+template <class T, int Taps>
+inline void col_taps(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    auto at = [&](s64 k) { return ring[first + k < n ? first + k : first + k - n]; };
+    const f32* rows[Taps > 0 ? Taps : 1];
+    if constexpr (Taps > 0)
+        for (s64 k = 0; k < n; ++k) rows[k] = at(k);
+    auto tap = [&](s64 k) { return Taps > 0 ? rows[k] : at(k); };
+    auto pixel = [&](s64 e, auto load) {
+        if (n == 2) return Lerp::of(load(tap(0) + e), load(tap(1) + e), _mm512_set1_ps(w[1]));
+        __m512 acc = _mm512_setzero_ps();
+        for (s64 k = 0; k < n; ++k) acc = ZeroChain::step(acc, load(tap(k) + e), _mm512_set1_ps(w[k]));
+        return acc;
+    };
+    auto full = [](const f32* r) { return _mm512_loadu_ps(r); };
+    s64 e = 0;
+    for (; e + 64 <= count; e += 64) {
+        __m512 v[4];
+        for (int u = 0; u < 4; ++u) v[u] = pixel(e + 16 * u, full);
+        for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+    }
+    for (; e + 16 <= count; e += 16) store16<T>(d, e, 0xFFFF, pixel(e, full));
+    if (e < count) {
+        const __mmask16 m = first_n<16>(count - e);
+        store16<T>(d, e, m, pixel(e, [m](const f32* r) { return _mm512_maskz_loadu_ps(m, r); }));
+    }
+}
+
 template <class T>
 inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first) {
-    auto row = [&](const f32* r, s64 e, __mmask16 m) {
-        return m == 0xFFFF ? _mm512_loadu_ps(r + e) : _mm512_maskz_loadu_ps(m, r + e);
-    };
-    const s64 wrap = taps - first;  // taps before the wrap
-    for (s64 e = 0; e < count; e += 16) {
-        const __mmask16 m = first_n<16>(count - e);
-        __m512 acc;
-        if (taps == 2) {
-            const __m512 r0 = row(ring[first], e, m), r1 = row(ring[first ^ 1], e, m);
-            acc = Lerp::of(r0, r1, _mm512_set1_ps(w[1]));
-        } else {
-            acc = _mm512_setzero_ps();
-            for (s64 k = 0; k < wrap; ++k)
-                acc = ZeroChain::step(acc, row(ring[first + k], e, m), _mm512_set1_ps(w[k]));
-            for (s64 k = wrap; k < taps; ++k)
-                acc = ZeroChain::step(acc, row(ring[k - wrap], e, m), _mm512_set1_ps(w[k]));
-        }
-        store16<T>(d, e, m, acc);
+    switch (taps) {
+        case 2: return col_taps<T, 2>(d, count, taps, w, ring, first);
+        case 4: return col_taps<T, 4>(d, count, taps, w, ring, first);
+        case 6: return col_taps<T, 6>(d, count, taps, w, ring, first);
+        case 8: return col_taps<T, 8>(d, count, taps, w, ring, first);
+        default: return col_taps<T, 0>(d, count, taps, w, ring, first);
     }
 }
 
