@@ -444,57 +444,67 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     planned_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
-// Lanes two elements apart (one channel, a 2:1 column period): the widened row kept as its even
-// and odd elements, E[t] = row[rlo + 2t] and O[t] = row[rlo + 2t + 1] (planes of kPlane floats
-// each), so that tap k of block b (window at rlo + 32 b) is the sixteen floats of plane k mod 2 at
-// 16 b + k / 2: plain loads of the values the picks give.
+// Lanes two pixels apart (a 2:1 column period, one or four channels, whole pixels in a block,
+// windows 32 elements apart): taps 2g and 2g + 1 of block b are the even and odd pixels of the 32
+// elements at rlo + 32 b + 2 N g, taken straight from the source row (nothing outside the row's
+// elements rlo .. rlo + ext - 1 read): the values the picks from the widened row give, in the
+// same chain, without the widened row's stores and loads.
 constexpr s64 kRowFloats = tuning::tune(tuning::Knob::WideFloats);  // the widened row's capacity (a strip's source span)
-constexpr s64 kPlane = kRowFloats / 2 + 40;
 
-template <class T>
-inline void widen_planes(const u8* row, s64 elem, s64 count, f32* E) {
-    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    f32* O = E + kPlane;
-    for (s64 i = 0; i < count; i += 32) {
-        const u8* at = row + (elem + i) * s64(sizeof(T));
-        const __m512 a = load16<T>(at, count - i), b = load16<T>(at + 16 * s64(sizeof(T)), count - i - 16);
-        _mm512_storeu_ps(E + i / 2, _mm512_permutex2var_ps(a, even, b));
-        _mm512_storeu_ps(O + i / 2, _mm512_permutex2var_ps(a, odd, b));
-    }
-}
+template <int N>
+constexpr bool planar_channels = N == 1 || N == 4;
 
-template <int Taps, bool OneSet>
-inline void planar_run(const Cols& c, const Planned& q, const f32* E, f32* out) {
-    const s64 taps = Taps > 0 ? Taps : c.taps, len = c.w;
-    const f32* O = E + kPlane;
+template <class T, int N, int Taps, bool OneSet>
+inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
+    // Lane i (pixel p = i / N, channel i % N) takes element 2 N p + i % N (even) or that + N (odd).
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i inPixel = _mm512_and_si512(lane, _mm512_set1_epi32(N - 1));
+    const __m512i even = _mm512_add_epi32(_mm512_slli_epi32(_mm512_sub_epi32(lane, inPixel), 1), inPixel);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(N));
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    for (s64 b = 0; b < q.blocks; ++b) {
+    // The blocks before `inner` read all their taps' elements within the row's (full loads).
+    const s64 room = q.ext - 32 - N * (taps - 2);  // the last block start 32 b may take
+    const s64 inner = room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+    auto block = [&](s64 b, auto load) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
-        auto value = [&](s64 k) { return _mm512_loadu_ps((k & 1 ? O : E) + 16 * b + k / 2); };
         auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
-        __m512 h;
+        // Taps 2g (even) and 2g + 1 (odd).
+        auto pair = [&](s64 g, __m512& ev, __m512& od) {
+            const s64 at = q.rlo + 32 * b + 2 * N * g, left = q.ext - 32 * b - 2 * N * g;
+            const u8* from = row + at * s64(sizeof(T));
+            const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
+            ev = _mm512_permutex2var_ps(lo, even, hi);
+            od = _mm512_permutex2var_ps(lo, odd, hi);
+        };
+        __m512 h, ev, od;
         if (taps == 2) {
-            const __m512 v0 = value(0), v1 = value(1);
-            h = Lerp::of(v0, v1, weight(1));
+            pair(0, ev, od);
+            h = Lerp::of(ev, od, weight(1));
         } else {
             h = _mm512_setzero_ps();
-            for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
+            for (s64 g = 0; 2 * g < taps; ++g) {
+                pair(g, ev, od);
+                h = ZeroChain::step(h, ev, weight(2 * g));
+                h = ZeroChain::step(h, od, weight(2 * g + 1));
+            }
         }
-        const s64 e = c.left + 16 * b;
+        const s64 e = N * c.left + 16 * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
-    }
+    };
+    for (s64 b = 0; b < inner; ++b) block(b, [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); });
+    for (s64 b = inner; b < q.blocks; ++b) block(b, [](const u8* at, s64 n) { return load16<T>(at, n); });
 }
 
-template <int Taps>
-inline void planar_blocks(const Cols& c, const Planned& q, const f32* E, f32* out) {
+template <class T, int N, int Taps>
+inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planar_run<Taps, true>(c, q, E, out);
-    planar_run<Taps, false>(c, q, E, out);
+        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, out);
+    planar_run<T, N, Taps, false>(row, c, q, out);
 }
 
 template <class T, int N>
@@ -502,11 +512,13 @@ inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, con
     auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    if (N == 1 && q.planar) {
+    bool planar = false;
+    if constexpr (planar_channels<N>) planar = q.planar;
+    if (planar) {
         switch (c.taps) {
-            case 4: planar_blocks<4>(c, q, wide, out); break;
-            case 8: planar_blocks<8>(c, q, wide, out); break;
-            default: planar_blocks<0>(c, q, wide, out);
+            case 4: planar_blocks<T, N, 4>(row, c, q, out); break;
+            case 8: planar_blocks<T, N, 8>(row, c, q, out); break;
+            default: planar_blocks<T, N, 0>(row, c, q, out);
         }
     } else switch (c.taps) {
         case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
@@ -699,10 +711,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.planar = N == 1 && q.B == 16;
+            q.planar = planar_channels<N> && q.B == 16;
             for (s64 b = 0; b < q.blocks && q.planar; ++b) {
                 q.planar = plan[b].lo == q.rlo + 32 * b;
-                for (s64 i = 0; i < plan[b].count; ++i) q.planar = q.planar && plan[b].idx[i] == 2 * i;
+                for (s64 i = 0; i < plan[b].count; ++i)
+                    q.planar = q.planar && plan[b].idx[i] == 2 * (i - i % N) + i % N;
             }
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
         } else {
@@ -721,8 +734,9 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         cols.first = first;
         cols.colOf = colOf;
     }
-    // Two widened rows: the row being filtered and the next one, widened ahead so that the
-    // blocks' loads do not wait on the stores that have just written them.
+    // Two widened rows (planes of pixels read from the source need none): the row being filtered
+    // and the next one, widened ahead so that the blocks' loads do not wait on the stores that
+    // have just written them.
     alignas(64) f32 wide[2][kRowFloats + 80];
     constexpr s64 kNone = std::numeric_limits<s64>::min();
     s64 wideRow[2] = {kNone, kNone};
@@ -736,14 +750,14 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        if (q.planar) widen_planes<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
-        else widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
         const s64 rr = clampRow(r);
         const u8* at = row_at(src8, srcStep, rr - sy);
         if (!planned) return row_pass<T, N>(at, cols, out);
+        if (q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {
