@@ -386,7 +386,7 @@ static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
-    bool planar;              // one channel, blocks 32 elements apart, lanes 2 apart: planes
+    bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
@@ -444,37 +444,46 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     planned_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
-// Lanes two pixels apart (a 2:1 column period, one or four channels, whole pixels in a block,
-// windows 32 elements apart): taps 2g and 2g + 1 of block b are the even and odd pixels of the 32
-// elements at rlo + 32 b + 2 N g, taken straight from the source row (nothing outside the row's
-// elements rlo .. rlo + ext - 1 read): the values the picks from the widened row give, in the
-// same chain, without the widened row's stores and loads.
+// Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
+// (three channels), their windows 2 B elements apart): taps 2g and 2g + 1 of block b are the
+// even and odd pixels of the 32 elements at rlo + 2 B b + 2 N g, taken straight from the source
+// row (nothing outside the row's elements rlo .. rlo + ext - 1 read): the values the picks from
+// the widened row give, in the same chain, without the widened row's stores and loads.
 constexpr s64 kRowFloats = tuning::tune(tuning::Knob::WideFloats);  // the widened row's capacity (a strip's source span)
 
 template <int N>
-constexpr bool planar_channels = N == 1 || N == 4;
+constexpr s64 kPlanarB = 16 - 16 % N;
+
+// Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
+// from the block's window (lane 15 of three channels, not stored: 30).
+template <int N>
+struct PlanarLanes {
+    s32 even[16];
+    constexpr PlanarLanes() : even() {
+        for (int i = 0; i < 16; ++i) even[i] = i < kPlanarB<N> ? 2 * N * (i / N) + i % N : 2 * kPlanarB<N>;
+    }
+};
 
 template <class T, int N, int Taps, bool OneSet>
 inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    constexpr s64 B = kPlanarB<N>;
+    static constexpr PlanarLanes<N> kLanes{};
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
-    // Lane i (pixel p = i / N, channel i % N) takes element 2 N p + i % N (even) or that + N (odd).
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i inPixel = _mm512_and_si512(lane, _mm512_set1_epi32(N - 1));
-    const __m512i even = _mm512_add_epi32(_mm512_slli_epi32(_mm512_sub_epi32(lane, inPixel), 1), inPixel);
+    const __m512i even = _mm512_loadu_si512(kLanes.even);
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(N));
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
     // The blocks before `inner` read all their taps' elements within the row's (full loads).
-    const s64 room = q.ext - 32 - N * (taps - 2);  // the last block start 32 b may take
-    const s64 inner = room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+    const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
+    const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
     auto block = [&](s64 b, auto load) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
         auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
         // Taps 2g (even) and 2g + 1 (odd).
         auto pair = [&](s64 g, __m512& ev, __m512& od) {
-            const s64 at = q.rlo + 32 * b + 2 * N * g, left = q.ext - 32 * b - 2 * N * g;
+            const s64 at = q.rlo + 2 * B * b + 2 * N * g, left = q.ext - 2 * B * b - 2 * N * g;
             const u8* from = row + at * s64(sizeof(T));
             const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
             ev = _mm512_permutex2var_ps(lo, even, hi);
@@ -492,7 +501,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
                 h = ZeroChain::step(h, od, weight(2 * g + 1));
             }
         }
-        const s64 e = N * c.left + 16 * b;
+        const s64 e = N * c.left + B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
@@ -512,9 +521,7 @@ inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, con
     auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    bool planar = false;
-    if constexpr (planar_channels<N>) planar = q.planar;
-    if (planar) {
+    if (q.planar) {
         switch (c.taps) {
             case 4: planar_blocks<T, N, 4>(row, c, q, out); break;
             case 8: planar_blocks<T, N, 8>(row, c, q, out); break;
@@ -711,9 +718,9 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.planar = planar_channels<N> && q.B == 16;
+            q.planar = q.B == kPlanarB<N>;
             for (s64 b = 0; b < q.blocks && q.planar; ++b) {
-                q.planar = plan[b].lo == q.rlo + 32 * b;
+                q.planar = plan[b].lo == q.rlo + 2 * q.B * b;
                 for (s64 i = 0; i < plan[b].count; ++i)
                     q.planar = q.planar && plan[b].idx[i] == 2 * (i - i % N) + i % N;
             }
