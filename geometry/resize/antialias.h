@@ -474,21 +474,21 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    // The blocks before `inner` read all their taps' elements within the row's (full loads).
-    const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
-    const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
-    auto block = [&](s64 b, auto load) {
+    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's).
+    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od) {
+        const u8* from = row + (q.rlo + at) * s64(sizeof(T));
+        const s64 left = q.ext - at;
+        const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
+        ev = _mm512_permutex2var_ps(lo, even, hi);
+        od = _mm512_permutex2var_ps(lo, odd, hi);
+    };
+    auto full = [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); };
+    auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
+    // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
+    auto block = [&](s64 b, auto pair) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
         auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
-        // Taps 2g (even) and 2g + 1 (odd).
-        auto pair = [&](s64 g, __m512& ev, __m512& od) {
-            const s64 at = q.rlo + 2 * B * b + 2 * N * g, left = q.ext - 2 * B * b - 2 * N * g;
-            const u8* from = row + at * s64(sizeof(T));
-            const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
-            ev = _mm512_permutex2var_ps(lo, even, hi);
-            od = _mm512_permutex2var_ps(lo, odd, hi);
-        };
         __m512 h, ev, od;
         if (taps == 2) {
             pair(0, ev, od);
@@ -505,8 +505,38 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
-    for (s64 b = 0; b < inner; ++b) block(b, [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); });
-    for (s64 b = inner; b < q.blocks; ++b) block(b, [](const u8* at, s64 n) { return load16<T>(at, n); });
+    auto loaded = [&](s64 b, auto load) {
+        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
+    };
+    s64 b = 0;
+    // Blocks of 16 elements whose next window lies within the row's: the pixels of window b + 1
+    // follow those of window b (16 elements on), so taps 2g and 2g + 1 are the pixels of window b
+    // moved N g lanes on into those of window b + 1, kept for the next block.
+    if constexpr (B == 16) {
+        const s64 room = q.ext - 64;  // the last window start 32 b with window b + 1 inside
+        const s64 carried = N * (taps - 2) > 32 || room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m512 E, O, En, On;
+        if (carried > 0) pixels(0, full, E, O);
+        for (; b < carried; ++b) {
+            pixels(32 * (b + 1), full, En, On);
+            block(b, [&](s64 g, __m512& ev, __m512& od) {
+                if (g == 0) {
+                    ev = E, od = O;
+                } else {
+                    const __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    ev = _mm512_permutex2var_ps(E, by, En);
+                    od = _mm512_permutex2var_ps(O, by, On);
+                }
+            });
+            E = En, O = On;
+        }
+    }
+    // The blocks before `inner` read all their taps' elements within the row's (full loads).
+    const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
+    const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
+    for (; b < inner; ++b) block(b, loaded(b, full));
+    for (; b < q.blocks; ++b) block(b, loaded(b, within));
 }
 
 template <class T, int N, int Taps>
