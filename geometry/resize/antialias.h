@@ -712,7 +712,16 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
         q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
-        planned = !spread && q.ext <= kRowFloats && room(32 * q.blocks);
+        // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
+        // no limit on the strip's source span.
+        q.planar = !spread && q.B == kPlanarB<N>;
+        for (s64 b = 0; b < q.blocks && q.planar; ++b) {
+            const s64 eb = e0 + q.B * b, lo = spreadLo(b);
+            q.planar = lo == q.rlo + 2 * q.B * b;
+            for (s64 i = 0; i < std::min<s64>(q.B, e1 - eb); ++i)
+                q.planar = q.planar && off(eb + i) - lo == 2 * (i - i % N) + i % N;
+        }
+        planned = !spread && (q.ext <= kRowFloats || q.planar) && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
     }
     if (planned) {
@@ -748,15 +757,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.planar = q.B == kPlanarB<N>;
-            for (s64 b = 0; b < q.blocks && q.planar; ++b) {
-                q.planar = plan[b].lo == q.rlo + 2 * q.B * b;
-                for (s64 i = 0; i < plan[b].count; ++i)
-                    q.planar = q.planar && plan[b].idx[i] == 2 * (i - i % N) + i % N;
-            }
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
         } else {
             p = reinterpret_cast<u8*>(plan);
+            q.planar = false;
         }
     }
     if (!planned && fit && !spread) return false;
@@ -777,7 +781,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     alignas(64) f32 wide[2][kRowFloats + 80];
     constexpr s64 kNone = std::numeric_limits<s64>::min();
     s64 wideRow[2] = {kNone, kNone};
-    if (planned)
+    if (planned && !q.planar)
         for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
     const s32* yi = s->rows.index + y0;
     const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
