@@ -297,17 +297,19 @@ struct Cols {
 };
 
 // Column j through the clamped table's offsets tab, one element at a time.
-template <class T, int N>
+// Taps > 0: the tap count as a constant.
+template <class T, int N, int Taps = 0>
 inline void edge_column(const u8* row, const Cols& c, s64 j, const s32* tab, f32* out) {
-    const f32* w = c.weights + j * c.taps;
+    const s64 taps = Taps > 0 ? Taps : c.taps;
+    const f32* w = c.weights + j * taps;
     for (int ch = 0; ch < N; ++ch) {
         f32 h;
-        if (c.taps == 2) {
+        if (taps == 2) {
             const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
             h = Lerp::of(v0, v1, w[1]);
         } else {
             h = 0.0f;
-            for (s64 m = 0; m < c.taps; ++m) h = ZeroChain::step(h, load1<T>(row, tab[m] + ch), w[m]);
+            for (s64 m = 0; m < taps; ++m) h = ZeroChain::step(h, load1<T>(row, tab[m] + ch), w[m]);
         }
         out[N * j + ch] = h;
     }
@@ -546,25 +548,27 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
     planar_run<T, N, Taps, false>(row, c, q, out);
 }
 
+// The edge columns through the clamped table, the middle ones in planned blocks (or planes);
+// Taps > 0: the tap count as a constant.
+template <class T, int N, int Taps>
+inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
+    const s64 midEnd = std::max(c.left, c.w - c.right);
+    for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
+    if (q.planar) planar_blocks<T, N, Taps>(row, c, q, out);
+    else planned_blocks<T, N, Taps>(row, c, q, wide, out);
+    for (s64 j = midEnd; j < c.w; ++j) edge(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
+}
+
 template <class T, int N>
 inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-    auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
-    const s64 midEnd = std::max(c.left, c.w - c.right);
-    for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    if (q.planar) {
-        switch (c.taps) {
-            case 4: planar_blocks<T, N, 4>(row, c, q, out); break;
-            case 8: planar_blocks<T, N, 8>(row, c, q, out); break;
-            default: planar_blocks<T, N, 0>(row, c, q, out);
-        }
-    } else switch (c.taps) {
-        case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
-        case 4: planned_blocks<T, N, 4>(row, c, q, wide, out); break;
-        case 6: planned_blocks<T, N, 6>(row, c, q, wide, out); break;
-        case 8: planned_blocks<T, N, 8>(row, c, q, wide, out); break;
-        default: planned_blocks<T, N, 0>(row, c, q, wide, out);
+    switch (c.taps) {
+        case 2: return planned_row<T, N, 2>(row, c, q, wide, out);
+        case 4: return planned_row<T, N, 4>(row, c, q, wide, out);
+        case 6: return planned_row<T, N, 6>(row, c, q, wide, out);
+        case 8: return planned_row<T, N, 8>(row, c, q, wide, out);
+        default: return planned_row<T, N, 0>(row, c, q, wide, out);
     }
-    for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
 // --- Column pass -------------------------------------------------------------------------------
