@@ -456,6 +456,14 @@ constexpr s64 kRowFloats = tuning::tune(tuning::Knob::WideFloats);  // the widen
 template <int N>
 constexpr s64 kPlanarB = 16 - 16 % N;
 
+// Not in the portable build, which carries each two-register permutation out in several steps
+// and runs the picks from the widened row faster.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kPlanes = false;
+#else
+constexpr bool kPlanes = true;
+#endif
+
 // Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
 // from the block's window (lane 15 of three channels, not stored: 30).
 template <int N>
@@ -555,8 +563,11 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
     auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
-    if (q.planar) planar_blocks<T, N, Taps>(row, c, q, out);
-    else planned_blocks<T, N, Taps>(row, c, q, wide, out);
+    if (kPlanes && q.planar) {
+        if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
+    } else {
+        planned_blocks<T, N, Taps>(row, c, q, wide, out);
+    }
     for (s64 j = midEnd; j < c.w; ++j) edge(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
@@ -718,7 +729,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
         // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
         // no limit on the strip's source span.
-        q.planar = !spread && q.B == kPlanarB<N>;
+        q.planar = kPlanes && !spread && q.B == kPlanarB<N>;
         for (s64 b = 0; b < q.blocks && q.planar; ++b) {
             const s64 eb = e0 + q.B * b, lo = spreadLo(b);
             q.planar = lo == q.rlo + 2 * q.B * b;
