@@ -458,11 +458,7 @@ constexpr s64 kPlanarB = 16 - 16 % N;
 
 // Not in the portable build, which carries each two-register permutation out in several steps
 // and runs the picks from the widened row faster.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kPlanes = false;
-#else
-constexpr bool kPlanes = true;
-#endif
+constexpr bool kPlanes = !tuning::kPortable;
 
 // Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
 // from the block's window (lane 15 of three channels, not stored: 30).

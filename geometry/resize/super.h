@@ -244,11 +244,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
 
 // The 2:1 halving (two row taps, a_x = 2) with its own whole_fused; not in the portable build,
 // where it ran slower than the general one.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kFusedHalves = false;
-#else
-constexpr bool kFusedHalves = true;
-#endif
+constexpr bool kFusedHalves = !tuning::kPortable;
 
 // whole_fused applies: b_x = 1, at most kAreaRows vertical taps, every register's span within 64.
 template <int N>
