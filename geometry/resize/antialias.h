@@ -297,17 +297,19 @@ struct Cols {
 };
 
 // Column j through the clamped table's offsets tab, one element at a time.
-template <class T, int N>
+// Taps > 0: the tap count as a constant.
+template <class T, int N, int Taps = 0>
 inline void edge_column(const u8* row, const Cols& c, s64 j, const s32* tab, f32* out) {
-    const f32* w = c.weights + j * c.taps;
+    const s64 taps = Taps > 0 ? Taps : c.taps;
+    const f32* w = c.weights + j * taps;
     for (int ch = 0; ch < N; ++ch) {
         f32 h;
-        if (c.taps == 2) {
+        if (taps == 2) {
             const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
             h = Lerp::of(v0, v1, w[1]);
         } else {
             h = 0.0f;
-            for (s64 m = 0; m < c.taps; ++m) h = ZeroChain::step(h, load1<T>(row, tab[m] + ch), w[m]);
+            for (s64 m = 0; m < taps; ++m) h = ZeroChain::step(h, load1<T>(row, tab[m] + ch), w[m]);
         }
         out[N * j + ch] = h;
     }
@@ -386,7 +388,7 @@ static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
-    bool planar;              // one channel, blocks 32 elements apart, lanes 2 apart: planes
+    bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
@@ -444,78 +446,136 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     planned_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
-// Lanes two elements apart (one channel, a 2:1 column period): the widened row kept as its even
-// and odd elements, E[t] = row[rlo + 2t] and O[t] = row[rlo + 2t + 1] (planes of kPlane floats
-// each), so that tap k of block b (window at rlo + 32 b) is the sixteen floats of plane k mod 2 at
-// 16 b + k / 2: plain loads of the values the picks give.
+// Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
+// (three channels), their windows 2 B elements apart): taps 2g and 2g + 1 of block b are the
+// even and odd pixels of the 32 elements at rlo + 2 B b + 2 N g, taken straight from the source
+// row (nothing outside the row's elements rlo .. rlo + ext - 1 read): the values the picks from
+// the widened row give, in the same chain, without the widened row's stores and loads.
 constexpr s64 kRowFloats = tuning::tune(tuning::Knob::WideFloats);  // the widened row's capacity (a strip's source span)
-constexpr s64 kPlane = kRowFloats / 2 + 40;
 
-template <class T>
-inline void widen_planes(const u8* row, s64 elem, s64 count, f32* E) {
-    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    f32* O = E + kPlane;
-    for (s64 i = 0; i < count; i += 32) {
-        const u8* at = row + (elem + i) * s64(sizeof(T));
-        const __m512 a = load16<T>(at, count - i), b = load16<T>(at + 16 * s64(sizeof(T)), count - i - 16);
-        _mm512_storeu_ps(E + i / 2, _mm512_permutex2var_ps(a, even, b));
-        _mm512_storeu_ps(O + i / 2, _mm512_permutex2var_ps(a, odd, b));
+template <int N>
+constexpr s64 kPlanarB = 16 - 16 % N;
+
+// Not in the portable build, which carries each two-register permutation out in several steps
+// and runs the picks from the widened row faster.
+constexpr bool kPlanes = !tuning::kPortable;
+
+// Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
+// from the block's window (lane 15 of three channels, not stored: 30).
+template <int N>
+struct PlanarLanes {
+    s32 even[16];
+    constexpr PlanarLanes() : even() {
+        for (int i = 0; i < 16; ++i) even[i] = i < kPlanarB<N> ? 2 * N * (i / N) + i % N : 2 * kPlanarB<N>;
     }
-}
+};
 
-template <int Taps, bool OneSet>
-inline void planar_run(const Cols& c, const Planned& q, const f32* E, f32* out) {
-    const s64 taps = Taps > 0 ? Taps : c.taps, len = c.w;
-    const f32* O = E + kPlane;
+template <class T, int N, int Taps, bool OneSet>
+inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    constexpr s64 B = kPlanarB<N>;
+    static constexpr PlanarLanes<N> kLanes{};
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
+    const __m512i even = _mm512_loadu_si512(kLanes.even);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(N));
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    for (s64 b = 0; b < q.blocks; ++b) {
+    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's).
+    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od) {
+        const u8* from = row + (q.rlo + at) * s64(sizeof(T));
+        const s64 left = q.ext - at;
+        const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
+        ev = _mm512_permutex2var_ps(lo, even, hi);
+        od = _mm512_permutex2var_ps(lo, odd, hi);
+    };
+    auto full = [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); };
+    auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
+    // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
+    auto block = [&](s64 b, auto pair) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
-        auto value = [&](s64 k) { return _mm512_loadu_ps((k & 1 ? O : E) + 16 * b + k / 2); };
         auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
-        __m512 h;
+        __m512 h, ev, od;
         if (taps == 2) {
-            const __m512 v0 = value(0), v1 = value(1);
-            h = Lerp::of(v0, v1, weight(1));
+            pair(0, ev, od);
+            h = Lerp::of(ev, od, weight(1));
         } else {
             h = _mm512_setzero_ps();
-            for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
+            for (s64 g = 0; 2 * g < taps; ++g) {
+                pair(g, ev, od);
+                h = ZeroChain::step(h, ev, weight(2 * g));
+                h = ZeroChain::step(h, od, weight(2 * g + 1));
+            }
         }
-        const s64 e = c.left + 16 * b;
+        const s64 e = N * c.left + B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    };
+    auto loaded = [&](s64 b, auto load) {
+        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
+    };
+    s64 b = 0;
+    // Blocks of 16 elements whose next window lies within the row's: the pixels of window b + 1
+    // follow those of window b (16 elements on), so taps 2g and 2g + 1 are the pixels of window b
+    // moved N g lanes on into those of window b + 1, kept for the next block.
+    if constexpr (B == 16) {
+        const s64 room = q.ext - 64;  // the last window start 32 b with window b + 1 inside
+        const s64 carried = N * (taps - 2) > 32 || room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m512 E, O, En, On;
+        if (carried > 0) pixels(0, full, E, O);
+        for (; b < carried; ++b) {
+            pixels(32 * (b + 1), full, En, On);
+            block(b, [&](s64 g, __m512& ev, __m512& od) {
+                if (g == 0) {
+                    ev = E, od = O;
+                } else {
+                    const __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    ev = _mm512_permutex2var_ps(E, by, En);
+                    od = _mm512_permutex2var_ps(O, by, On);
+                }
+            });
+            E = En, O = On;
+        }
     }
+    // The blocks before `inner` read all their taps' elements within the row's (full loads).
+    const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
+    const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
+    for (; b < inner; ++b) block(b, loaded(b, full));
+    for (; b < q.blocks; ++b) block(b, loaded(b, within));
 }
 
-template <int Taps>
-inline void planar_blocks(const Cols& c, const Planned& q, const f32* E, f32* out) {
+template <class T, int N, int Taps>
+inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planar_run<Taps, true>(c, q, E, out);
-    planar_run<Taps, false>(c, q, E, out);
+        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, out);
+    planar_run<T, N, Taps, false>(row, c, q, out);
+}
+
+// The edge columns through the clamped table, the middle ones in planned blocks (or planes);
+// Taps > 0: the tap count as a constant.
+template <class T, int N, int Taps>
+inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
+    const s64 midEnd = std::max(c.left, c.w - c.right);
+    for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
+    if (kPlanes && q.planar) {
+        if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
+    } else {
+        planned_blocks<T, N, Taps>(row, c, q, wide, out);
+    }
+    for (s64 j = midEnd; j < c.w; ++j) edge(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
 template <class T, int N>
 inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-    auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
-    const s64 midEnd = std::max(c.left, c.w - c.right);
-    for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    if (N == 1 && q.planar) {
-        switch (c.taps) {
-            case 4: planar_blocks<4>(c, q, wide, out); break;
-            case 8: planar_blocks<8>(c, q, wide, out); break;
-            default: planar_blocks<0>(c, q, wide, out);
-        }
-    } else switch (c.taps) {
-        case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
-        case 4: planned_blocks<T, N, 4>(row, c, q, wide, out); break;
-        case 6: planned_blocks<T, N, 6>(row, c, q, wide, out); break;
-        case 8: planned_blocks<T, N, 8>(row, c, q, wide, out); break;
-        default: planned_blocks<T, N, 0>(row, c, q, wide, out);
+    switch (c.taps) {
+        case 2: return planned_row<T, N, 2>(row, c, q, wide, out);
+        case 4: return planned_row<T, N, 4>(row, c, q, wide, out);
+        case 6: return planned_row<T, N, 6>(row, c, q, wide, out);
+        case 8: return planned_row<T, N, 8>(row, c, q, wide, out);
+        default: return planned_row<T, N, 0>(row, c, q, wide, out);
     }
-    for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
 // --- Column pass -------------------------------------------------------------------------------
@@ -527,27 +587,45 @@ inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
     store_sat16<T>(reinterpret_cast<T*>(d) + e, m, v);
 }
 
-// Taps k = 0.. of the window from ring[first] on, wrapping to ring[0].
+// Taps k = 0.. of the window from ring[first] on, wrapping to ring[0]. Full vectors go four at a
+// time (each its own chain), the tail under a mask. Taps > 0: that many taps, unrolled, the rows
+// of the window put in order once; 0: any count.
+template <class T, int Taps>
+inline void col_taps(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    auto at = [&](s64 k) { return ring[first + k < n ? first + k : first + k - n]; };
+    const f32* rows[Taps > 0 ? Taps : 1];
+    if constexpr (Taps > 0)
+        for (s64 k = 0; k < n; ++k) rows[k] = at(k);
+    auto tap = [&](s64 k) { return Taps > 0 ? rows[k] : at(k); };
+    auto pixel = [&](s64 e, auto load) {
+        if (n == 2) return Lerp::of(load(tap(0) + e), load(tap(1) + e), _mm512_set1_ps(w[1]));
+        __m512 acc = _mm512_setzero_ps();
+        for (s64 k = 0; k < n; ++k) acc = ZeroChain::step(acc, load(tap(k) + e), _mm512_set1_ps(w[k]));
+        return acc;
+    };
+    auto full = [](const f32* r) { return _mm512_loadu_ps(r); };
+    s64 e = 0;
+    for (; e + 64 <= count; e += 64) {
+        __m512 v[4];
+        for (int u = 0; u < 4; ++u) v[u] = pixel(e + 16 * u, full);
+        for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+    }
+    for (; e + 16 <= count; e += 16) store16<T>(d, e, 0xFFFF, pixel(e, full));
+    if (e < count) {
+        const __mmask16 m = first_n<16>(count - e);
+        store16<T>(d, e, m, pixel(e, [m](const f32* r) { return _mm512_maskz_loadu_ps(m, r); }));
+    }
+}
+
 template <class T>
 inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first) {
-    auto row = [&](const f32* r, s64 e, __mmask16 m) {
-        return m == 0xFFFF ? _mm512_loadu_ps(r + e) : _mm512_maskz_loadu_ps(m, r + e);
-    };
-    const s64 wrap = taps - first;  // taps before the wrap
-    for (s64 e = 0; e < count; e += 16) {
-        const __mmask16 m = first_n<16>(count - e);
-        __m512 acc;
-        if (taps == 2) {
-            const __m512 r0 = row(ring[first], e, m), r1 = row(ring[first ^ 1], e, m);
-            acc = Lerp::of(r0, r1, _mm512_set1_ps(w[1]));
-        } else {
-            acc = _mm512_setzero_ps();
-            for (s64 k = 0; k < wrap; ++k)
-                acc = ZeroChain::step(acc, row(ring[first + k], e, m), _mm512_set1_ps(w[k]));
-            for (s64 k = wrap; k < taps; ++k)
-                acc = ZeroChain::step(acc, row(ring[k - wrap], e, m), _mm512_set1_ps(w[k]));
-        }
-        store16<T>(d, e, m, acc);
+    switch (taps) {
+        case 2: return col_taps<T, 2>(d, count, taps, w, ring, first);
+        case 4: return col_taps<T, 4>(d, count, taps, w, ring, first);
+        case 6: return col_taps<T, 6>(d, count, taps, w, ring, first);
+        case 8: return col_taps<T, 8>(d, count, taps, w, ring, first);
+        default: return col_taps<T, 0>(d, count, taps, w, ring, first);
     }
 }
 
@@ -645,7 +723,16 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
         q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
-        planned = !spread && q.ext <= kRowFloats && room(32 * q.blocks);
+        // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
+        // no limit on the strip's source span.
+        q.planar = kPlanes && !spread && q.B == kPlanarB<N>;
+        for (s64 b = 0; b < q.blocks && q.planar; ++b) {
+            const s64 eb = e0 + q.B * b, lo = spreadLo(b);
+            q.planar = lo == q.rlo + 2 * q.B * b;
+            for (s64 i = 0; i < std::min<s64>(q.B, e1 - eb); ++i)
+                q.planar = q.planar && off(eb + i) - lo == 2 * (i - i % N) + i % N;
+        }
+        planned = !spread && (q.ext <= kRowFloats || q.planar) && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
     }
     if (planned) {
@@ -681,14 +768,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.planar = N == 1 && q.B == 16;
-            for (s64 b = 0; b < q.blocks && q.planar; ++b) {
-                q.planar = plan[b].lo == q.rlo + 32 * b;
-                for (s64 i = 0; i < plan[b].count; ++i) q.planar = q.planar && plan[b].idx[i] == 2 * i;
-            }
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
         } else {
             p = reinterpret_cast<u8*>(plan);
+            q.planar = false;
         }
     }
     if (!planned && fit && !spread) return false;
@@ -703,12 +786,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         cols.first = first;
         cols.colOf = colOf;
     }
-    // Two widened rows: the row being filtered and the next one, widened ahead so that the
-    // blocks' loads do not wait on the stores that have just written them.
+    // Two widened rows (planes of pixels read from the source need none): the row being filtered
+    // and the next one, widened ahead so that the blocks' loads do not wait on the stores that
+    // have just written them.
     alignas(64) f32 wide[2][kRowFloats + 80];
     constexpr s64 kNone = std::numeric_limits<s64>::min();
     s64 wideRow[2] = {kNone, kNone};
-    if (planned)
+    if (planned && !q.planar)
         for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
     const s32* yi = s->rows.index + y0;
     const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
@@ -718,14 +802,14 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        if (q.planar) widen_planes<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
-        else widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
         const s64 rr = clampRow(r);
         const u8* at = row_at(src8, srcStep, rr - sy);
         if (!planned) return row_pass<T, N>(at, cols, out);
+        if (q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {

@@ -173,9 +173,12 @@ inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
 // sums ((0 + w0 S0) + w1 S1) + ... of the span formed in registers, then the horizontal sums
 // ((0 + R0) + R1) + ... of the lanes as horizontal_whole takes them: the same values, without
 // the accumulator row.
-template <class T, int N>
-inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>* d, s64 w, u32 ax,
+// NK, AX > 0: the tap count n and the ratio ax as constants.
+template <class T, int N, int NK = 0, int AX = 0>
+inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>* d, s64 w, u32 axv,
                         f32 scale) {
+    const int n = NK > 0 ? NK : nk;
+    const u32 ax = AX > 0 ? u32(AX) : axv;
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
     const s64 unit = s64(ax) * N;
@@ -238,6 +241,10 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
         run(i0, v, first_n<16>(left - 16 * v), sp, tm, rel[v]);
     }
 }
+
+// The 2:1 halving (two row taps, a_x = 2) with its own whole_fused; not in the portable build,
+// where it ran slower than the general one.
+constexpr bool kFusedHalves = !tuning::kPortable;
 
 // whole_fused applies: b_x = 1, at most kAreaRows vertical taps, every register's span within 64.
 template <int N>
@@ -464,8 +471,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     n = 0;
                 }
             }
-            if (fused)
+            if (kFusedHalves && fused && n == 2 && ax == 2) {
+                if constexpr (kFusedHalves) whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            } else if (fused) {
                 whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            }
             else if (first)
                 std::fill(a, a + count, 0.0f);
         }

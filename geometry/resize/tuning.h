@@ -64,6 +64,14 @@ constexpr Tuning kTuning[] = {
 
 constexpr s64 tune(Knob k) { return kTuning[int(k)].value; }
 
+// The portable build (AVX-512 carried out over AVX2), where some of the AVX-512 build's fast
+// cases run slower than the general ones and are left out.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kPortable = true;
+#else
+constexpr bool kPortable = false;
+#endif
+
 constexpr bool rows_in_order() {
     for (int i = 0; i < int(sizeof(kTuning) / sizeof(kTuning[0])); ++i)
         if (int(kTuning[i].knob) != i) return false;
