@@ -21,6 +21,14 @@ enum class Knob {
                   // gather them or copy one pixel at a time)
 };
 
+// The portable build (AVX-512 carried out over AVX2), where some of the AVX-512 build's fast
+// cases run slower than the general ones and are left out.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kPortable = true;
+#else
+constexpr bool kPortable = false;
+#endif
+
 struct Tuning {
     Knob knob;
     s64 value;
@@ -55,22 +63,10 @@ constexpr Tuning kTuning[] = {
     // permute: a pick from four registers is sixteen 8-lane permutes and a dozen blends, about ten
     // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike, and
     // the nearest rows copy their pixels one at a time (or gather four-byte ones).
-#ifdef ZOT_EMULATED_AVX512
-    {Knob::PickSpan, 0},
-#else
-    {Knob::PickSpan, 64},
-#endif
+    {Knob::PickSpan, kPortable ? 0 : 64},
 };
 
 constexpr s64 tune(Knob k) { return kTuning[int(k)].value; }
-
-// The portable build (AVX-512 carried out over AVX2), where some of the AVX-512 build's fast
-// cases run slower than the general ones and are left out.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kPortable = true;
-#else
-constexpr bool kPortable = false;
-#endif
 
 constexpr bool rows_in_order() {
     for (int i = 0; i < int(sizeof(kTuning) / sizeof(kTuning[0])); ++i)
