@@ -24,6 +24,9 @@
 //   Horner        fma(fma(fma(c0, t, c1), t, c2), t, c3).
 //   Power         fma(c0, t3, fma(c1, t2, fma(c2, t, c3))).
 //   PowerPairs    (c0 t3 + c1 t2) + (c2 t + c3), every product rounded.
+// The Lagrange weights of the nodes -1, 0, 1, 2 at u, factored (m = fma(u, u, -1)):
+//   LagrangeFactored  u fma(u, fma(-u, 1/6, 1/2), -1/3), m fma(u, 1/2, -1), fma(fma(-u, u, u),
+//                     u 1/2, u), m (u 1/6).
 // Fixed-point orders of the 8u linear resize (Q14 weights, 16384 = 1):
 //   Q14Row        (p0 w0 + p1 w1 + 128) >> 8: 64 times the value, halves up.
 //   Q14Col        (u (16384 - w) + l w + 2^19) >> 20, saturated to 0 .. 255.
@@ -58,6 +61,9 @@ inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
 inline f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
 inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
 inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+inline f32 neg(f32 a) { return -a; }
+inline f64 neg(f64 a) { return -a; }
+inline __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
 // The value as the compiler cannot see it formed: the operations on it stay as they are written.
 // Without it the compiler may turn a product by a negative constant into a difference, or a
@@ -255,6 +261,26 @@ struct PowerPairs {
         for (int j = 0; j < 4; ++j)
             w[j] = add(add(mul(kept(splat<V>(c[0][j])), t3), mul(kept(splat<V>(c[1][j])), t2)),
                        add(mul(kept(splat<V>(c[2][j])), t), splat<V>(c[3][j])));
+    }
+};
+
+// The quotients 1/6 and 1/3 are rounded to nearest when compiled, in the precision of V.
+struct LagrangeFactored {
+    template <class V>
+    static void weights(V u, V* w) {
+        constexpr bool d = std::is_same_v<V, f64>;
+        constexpr f32 s6f = f32(1.0 / 6), s3f = f32(1.0 / 3);
+        constexpr f64 s6d = 1.0 / 6, s3d = 1.0 / 3;
+        const auto c = [](f32 vf, f64 vd) {
+            if constexpr (d) return vd;
+            else return splat<V>(vf);
+        };
+        const V h = c(0.5f, 0.5), s6 = c(s6f, s6d), ms3 = c(-s3f, -s3d), mone = c(-1.0f, -1.0);
+        const V um = madd(u, u, mone), nu = neg(u);
+        w[0] = mul(u, madd(u, madd(nu, s6, h), ms3));
+        w[1] = mul(um, madd(u, h, mone));
+        w[2] = madd(madd(nu, u, u), mul(u, h), u);
+        w[3] = mul(um, mul(u, s6));
     }
 };
 

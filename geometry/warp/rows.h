@@ -740,15 +740,23 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         }
     } else {
         using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
-        constexpr Wt h = Wt(0.5), s6 = Wt(1.0 / 6), s3 = Wt(1.0 / 3);  // rounded to nearest when compiled
-        const Wt u = (Wt(x) - Wt(s)) - 1;
-        const Wt um = std::fma(u, u, Wt(-1));
-        a.w[0] = u * std::fma(u, std::fma(-u, s6, h), -s3);
-        a.w[1] = um * std::fma(u, h, Wt(-1));
-        a.w[2] = std::fma(std::fma(-u, u, u), u * h, u);
-        a.w[3] = um * (u * s6);
+        sample::order::LagrangeFactored::weights((Wt(x) - Wt(s)) - Wt(1), a.w);
     }
     return a;
+}
+
+// Element c of the window at (ax.s, ay.s) with the factored weights: each window row by AddChain,
+// then the rows by AddChain, in the weights' precision.
+template <class T, int E, class A>
+inline auto cub_add_sums(const T* src, s32 step, const A& ax, const A& ay, int c) {
+    using Wt = std::remove_cv_t<std::remove_reference_t<decltype(ax.w[0])>>;
+    Wt h[4];
+    for (int r = 0; r < 4; ++r) {
+        const T* p = px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
+        const Wt t[4] = {Wt(load_u(p)), Wt(load_u(p + E)), Wt(load_u(p + 2 * E)), Wt(load_u(p + 3 * E))};
+        h[r] = sample::order::AddChain::sum(ax.w, t, 4);
+    }
+    return sample::order::AddChain::sum(ay.w, h, 4);
 }
 
 }  // namespace rows
@@ -881,16 +889,8 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
 // scalar order, rounded in the current mode and saturated.
 template <class T>
 inline void cub_factored(__m512 c, __m512i s, __m512* w) {
-    constexpr f32 k6 = f32(1.0 / 6), k3 = f32(1.0 / 3);  // rounded to nearest when compiled
-    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(k6), s3 = _mm512_set1_ps(k3);
-    const __m512 one = _mm512_set1_ps(1.0f);
-    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), one);
-    const __m512 um = _mm512_fmsub_ps(u, u, one);
-    const __m512 nu = _mm512_xor_ps(u, _mm512_set1_ps(-0.0f));
-    w[0] = _mm512_mul_ps(u, _mm512_fmsub_ps(u, _mm512_fmadd_ps(nu, s6, h), s3));
-    w[1] = _mm512_mul_ps(um, _mm512_fmsub_ps(u, h, one));
-    w[2] = _mm512_fmadd_ps(_mm512_fmadd_ps(nu, u, u), _mm512_mul_ps(u, h), u);
-    w[3] = _mm512_mul_ps(um, _mm512_mul_ps(u, s6));
+    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
+    sample::order::LagrangeFactored::weights(u, w);
 }
 
 // Element Ei of each pixel's window row (8-byte elements q[0 .. 3] of pixels 0 .. 7 in lo, 8 .. 15
@@ -984,14 +984,7 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
                 }
                 store_u(d + c, Cub32Sums::col(ay.w, t));
             } else {
-                using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
-                Wt v = 0;
-                for (int r = 0; r < 4; ++r) {
-                    const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
-                    Wt h = 0;
-                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
-                    v += ay.w[r] * h;
-                }
+                const auto v = rows::cub_add_sums<T, E>(src, srcStep, ax, ay, c);
                 if constexpr (std::is_same_v<T, f64>)
                     store_u(d + c, v);
                 else
@@ -1351,16 +1344,7 @@ struct CubicS {  // the factored cubic in the working precision for every type
         using Wt = rows::Work<T>;
         const auto ax = rows::cub_axis<T, Coord<T>, true>(x, b.xLast);
         const auto ay = rows::cub_axis<T, Coord<T>, true>(y, b.yLast);
-        for (int c = 0; c < W; ++c) {
-            Wt v = 0;
-            for (int r = 0; r < 4; ++r) {
-                const T* p = rows::px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
-                Wt h = 0;
-                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
-                v += ay.w[r] * h;
-            }
-            store_u(d + c, rows::inner_store<T>(v));
-        }
+        for (int c = 0; c < W; ++c) store_u(d + c, rows::inner_store<T>(Wt(rows::cub_add_sums<T, E>(src, step, ax, ay, c))));
     }
 };
 

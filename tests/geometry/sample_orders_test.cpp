@@ -246,6 +246,38 @@ TEST(SampleOrders, CubicWeightFormsInRegistersAreTheirStatements) {
     EXPECT_GT(differ, 0) << "the three forms are not told apart";
 }
 
+// The factored Lagrange weights in a register against their statement: m = fma(u, u, -1);
+// u fma(u, fma(-u, 1/6, 1/2), -1/3), m fma(u, 1/2, -1), fma(fma(-u, u, u), u / 2, u), m (u / 6),
+// the quotients the floats nearest to 1/6 and 1/3; in double likewise with double quotients.
+TEST(SampleOrders, FactoredLagrangeWeightsInRegistersAreTheirStatement) {
+    std::mt19937 rng(4344);
+    std::uniform_real_distribution<float> frac(-1.0f, 2.0f);
+    const float s6 = float(1.0 / 6), s3 = float(1.0 / 3);
+    for (int round = 0; round < kRounds; ++round) {
+        alignas(64) float u[kLanes], w[4][kLanes];
+        for (float& v : u) v = frac(rng);
+        __m512 wr[4];
+        o::LagrangeFactored::weights(reg(u), wr);
+        for (int j = 0; j < 4; ++j) _mm512_storeu_ps(w[j], wr[j]);
+        for (int l = 0; l < kLanes; ++l) {
+            const float x = u[l], m = std::fma(x, x, -1.0f), half = x * 0.5f, sixth = x * s6;
+            const float want[4] = {x * std::fma(x, std::fma(-x, s6, 0.5f), -s3), m * std::fma(x, 0.5f, -1.0f),
+                                   std::fma(std::fma(-x, x, x), half, x), m * sixth};
+            float ws[4];
+            o::LagrangeFactored::weights(x, ws);
+            for (int j = 0; j < 4; ++j) {
+                ASSERT_EQ(zt::bits_of(w[j][l]), zt::bits_of(want[j])) << "u " << x << " tap " << j;
+                ASSERT_EQ(zt::bits_of(ws[j]), zt::bits_of(want[j])) << "scalar u " << x << " tap " << j;
+            }
+            const double xd = x, md = std::fma(xd, xd, -1.0);
+            double wd[4];
+            o::LagrangeFactored::weights(xd, wd);
+            ASSERT_EQ(zt::bits_of(wd[0]), zt::bits_of(xd * std::fma(xd, std::fma(-xd, 1.0 / 6, 0.5), -1.0 / 3)));
+            ASSERT_EQ(zt::bits_of(wd[3]), zt::bits_of(md * (xd * (1.0 / 6))));
+        }
+    }
+}
+
 // The double Lerp of the 64f linear resize in registers of eight.
 TEST(SampleOrders, DoubleLerpInRegistersIsItsStatement) {
     std::mt19937_64 rng(7);
