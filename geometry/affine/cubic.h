@@ -134,63 +134,63 @@ enum class Sum {
     DEdge4,    // V as DEdge3; as DInt4
 };
 
-// W a float, a double or a register of sixteen floats (the 8u and 32f one-channel runs). Each
-// association is a named order of the sampling layer over the taps taken in a given order:
-// col<O>(j, a, b, c, d) sums column j over the rows a, b, c, d, row<O>(H, a, b, c, d) the column
-// sums H over the columns a, b, c, d (ProductChain: a first, d fused last).
 template <Sum F, class W>
 inline W sum(const W (&s)[4][4], const W* wy, const W* wx, int ch) {
-    namespace o = sample::order;
-    using Chain = o::ProductChain;
-    using Adj = o::AdjacentSums;
-    const auto col = [&](auto order, int j, int a, int b, int c, int d) {
-        const W w[4] = {wy[a], wy[b], wy[c], wy[d]}, t[4] = {s[a][j], s[b][j], s[c][j], s[d][j]};
-        return decltype(order)::sum(w, t, 4);
+    using std::fma;
+    const auto col = [&](int j, int a, int b, int c, int d) {  // fma chain: d rounded, then c, b, a
+        return fma(s[a][j], wy[a], fma(s[b][j], wy[b], fma(s[c][j], wy[c], s[d][j] * wy[d])));
     };
-    const auto row = [&](auto order, const W* H, const W* wt, int a, int b, int c, int d) {
-        const W w[4] = {wt[a], wt[b], wt[c], wt[d]}, t[4] = {H[a], H[b], H[c], H[d]};
-        return decltype(order)::sum(w, t, 4);
+    const auto pairs = [&](int j, int a, int b, int c, int d) {  // (a + [b]) + (c + [d])
+        return fma(s[a][j], wy[a], s[b][j] * wy[b]) + fma(s[c][j], wy[c], s[d][j] * wy[d]);
     };
     W S[4];
     if constexpr (F == Sum::Mem1) {
-        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 3, 2, 1, 0);
-        return row(o::PairSums{}, S, wx, 0, 1, 2, 3);
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 0, 1, 2, 3);
+        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
     } else if constexpr (F == Sum::Mem3B || F == Sum::Mem3F) {
         const int i0 = F == Sum::Mem3B ? 1 : 0, i1 = F == Sum::Mem3B ? 0 : 1;
-        S[0] = col(Chain{}, 0, i1, i0, 3, 2);
-        for (int j = 1; j < 4; ++j) S[j] = col(Chain{}, j, i1, i0, 2, 3);
-        return row(o::LeadSums{}, S, wx, 0, 1, 2, 3);
+        S[0] = col(0, 2, 3, i0, i1);
+        for (int j = 1; j < 4; ++j) S[j] = col(j, 3, 2, i0, i1);
+        return fma(wx[0], S[0], (S[2] * wx[2] + S[3] * wx[3]) + S[1] * wx[1]);
     } else if constexpr (F == Sum::Mem4B) {
-        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 0, 1, 2, 3);
-        return row(Adj{}, S, wx, 0, 1, 2, 3);
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
+        return fma(S[0], wx[0], S[1] * wx[1]) + fma(S[2], wx[2], S[3] * wx[3]);
     } else if constexpr (F == Sum::Mem4F || F == Sum::Mem4B32) {
         W H[4];
-        for (int r = 0; r < 4; ++r)
-            H[r] = F == Sum::Mem4F ? row(Chain{}, s[r], wx, 1, 0, 2, 3) : row(Chain{}, s[r], wx, 0, 1, 2, 3);
-        return row(Chain{}, H, wy, 3, 2, 1, 0);
+        for (int r = 0; r < 4; ++r) {
+            const W inner = F == Sum::Mem4F ? fma(s[r][0], wx[0], s[r][1] * wx[1])
+                                            : fma(s[r][1], wx[1], s[r][0] * wx[0]);
+            H[r] = fma(s[r][3], wx[3], fma(s[r][2], wx[2], inner));
+        }
+        return fma(H[0], wy[0], fma(H[1], wy[1], fma(H[2], wy[2], H[3] * wy[3])));
     } else if constexpr (F == Sum::Const1 || F == Sum::Repl1 || F == Sum::Repl1F) {
         for (int j = 0; j < 4; ++j)
-            S[j] = F == Sum::Const1 ? col(Adj{}, j, 0, 1, 3, 2) : F == Sum::Repl1 ? col(Adj{}, j, 1, 0, 3, 2)
-                                                                                : col(Chain{}, j, 1, 3, 2, 0);
-        return row(o::PairSums{}, S, wx, 0, 1, 2, 3);
+            S[j] = F == Sum::Const1 ? pairs(j, 0, 1, 3, 2) : F == Sum::Repl1 ? pairs(j, 1, 0, 3, 2)
+                                                                             : col(j, 0, 2, 3, 1);
+        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
     } else if constexpr (F == Sum::Edge3 || F == Sum::Edge4) {
-        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 0, 1, 2, 3);
-        if constexpr (F == Sum::Edge3) return row(o::HalfFusedSums{}, S, wx, 0, 1, 2, 3);
-        else return row(Chain{}, S, wx, 3, 2, 1, 0);
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
+        if constexpr (F == Sum::Edge3)
+            return fma(S[0], wx[0], S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+        else
+            return fma(S[0], wx[0], fma(S[1], wx[1], fma(S[2], wx[2], S[3] * wx[3])));
     } else if constexpr (F == Sum::DInt1) {
-        for (int j = 0; j < 4; ++j) S[j] = col(Adj{}, j, 0, 1, 2, 3);
-        return row(Adj{}, S, wx, 0, 2, 1, 3);
+        for (int j = 0; j < 4; ++j) S[j] = pairs(j, 0, 1, 2, 3);
+        return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
     } else if constexpr (F == Sum::DConst1 || F == Sum::DRepl1) {
-        for (int j = 0; j < 4; ++j) S[j] = F == Sum::DConst1 ? col(Adj{}, j, 3, 2, 0, 1) : col(Chain{}, j, 1, 3, 2, 0);
-        return row(Adj{}, S, wx, 2, 0, 3, 1);
+        for (int j = 0; j < 4; ++j) S[j] = F == Sum::DConst1 ? pairs(j, 3, 2, 0, 1) : col(j, 0, 2, 3, 1);
+        return fma(wx[2], S[2], wx[0] * S[0]) + fma(wx[3], S[3], wx[1] * S[1]);
     } else {
         const bool edge = F == Sum::DEdge3 || F == Sum::DEdge4;
         for (int j = 0; j < 4; ++j)
-            S[j] = edge ? col(Chain{}, j, 0, 1, 2, 3)
-                 : (F == Sum::DInt3 && j == 2 && ch < 2) ? col(Chain{}, j, 1, 3, 2, 0) : col(Chain{}, j, 1, 0, 2, 3);
-        if constexpr (F == Sum::DInt4 || F == Sum::DEdge4) return row(Chain{}, S, wx, 3, 2, 1, 0);
-        else if (ch == 2) return row(Adj{}, S, wx, 0, 2, 1, 3);
-        else return row(Chain{}, S, wx, 3, 1, 0, 2);
+            S[j] = edge ? col(j, 3, 2, 1, 0)
+                 : (F == Sum::DInt3 && j == 2 && ch < 2) ? col(j, 0, 2, 3, 1) : col(j, 3, 2, 0, 1);
+        if constexpr (F == Sum::DInt4 || F == Sum::DEdge4)
+            return fma(wx[0], S[0], fma(wx[1], S[1], fma(wx[2], S[2], wx[3] * S[3])));
+        else if (ch == 2)
+            return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
+        else
+            return fma(wx[2], S[2], fma(wx[0], S[0], fma(wx[1], S[1], wx[3] * S[3])));
     }
 }
 
@@ -372,12 +372,27 @@ inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua,
         if constexpr (std::is_same_v<E, f32>) return _mm512_castsi512_ps(q[r][e]);
         else return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
     };
+    const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
+    const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
     __m512i out = _mm512_setzero_si512();
     for (int c = 0; c < N; ++c) {
-        __m512 s[4][4];
-        for (int r = 0; r < 4; ++r)
-            for (int j = 0; j < 4; ++j) s[r][j] = tap(r, N * j + c);
-        const __m512 v = sum<Forms<E, N>::block>(s, wy, wx, c);
+        __m512 S[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m512 s0 = tap(0, N * j + c), s1 = tap(1, N * j + c), s2 = tap(2, N * j + c), s3 = tap(3, N * j + c);
+            if constexpr (N == 1) {
+                S[j] = fma(s0, wy[0], fma(s1, wy[1], fma(s2, wy[2], mul(s3, wy[3]))));
+            } else {
+                const __m512 in = fma(s1, wy[1], mul(s0, wy[0]));
+                S[j] = N == 3 && j == 0 ? fma(s2, wy[2], fma(s3, wy[3], in)) : fma(s3, wy[3], fma(s2, wy[2], in));
+            }
+        }
+        __m512 v;
+        if constexpr (N == 1)
+            v = _mm512_add_ps(_mm512_add_ps(mul(S[0], wx[0]), mul(S[1], wx[1])), _mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])));
+        else if constexpr (N == 3)
+            v = fma(wx[0], S[0], _mm512_add_ps(_mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])), mul(S[1], wx[1])));
+        else
+            v = _mm512_add_ps(fma(S[0], wx[0], mul(S[1], wx[1])), fma(S[2], wx[2], mul(S[3], wx[3])));
         if constexpr (std::is_same_v<E, f32>) {
             _mm512_mask_storeu_ps(d, m, v);
             return;
