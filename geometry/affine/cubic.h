@@ -35,6 +35,7 @@
 #include <type_traits>
 
 #include "geometry/affine/affine_kernels.h"
+#include "geometry/sample/orders.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "simd/rules.h"
@@ -88,18 +89,14 @@ struct Table {
     }
 };
 
+// The weight forms of the single-precision table: Horner's scheme or the power form
+// (sample::order::Horner, Power), one statement for a pixel and for sixteen.
 enum class WForm { Horner, Power };
 
-template <WForm F>
-inline void weights(const Table<f32>& T, f32 t, f32* w) {
-    if constexpr (F == WForm::Horner) {
-        for (int j = 0; j < 4; ++j)
-            w[j] = std::fma(std::fma(std::fma(T.t[0][j], t, T.t[1][j]), t, T.t[2][j]), t, T.t[3][j]);
-    } else {
-        const f32 t2 = t * t, t3 = t * t2;
-        for (int j = 0; j < 4; ++j)
-            w[j] = std::fma(T.t[0][j], t3, std::fma(T.t[1][j], t2, std::fma(T.t[2][j], t, T.t[3][j])));
-    }
+template <WForm F, class V>
+inline void weights(const Table<f32>& T, V t, V* w) {
+    if constexpr (F == WForm::Horner) sample::order::Horner::weights(T.t, t, w);
+    else sample::order::Power::weights(T.t, t, w);
 }
 
 // Double weights: taps +1 and +2 subtract the stored coefficients of taps 0 and -1.
@@ -345,10 +342,7 @@ inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const f
     const __m256 tb = _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib)));
     const __m512 t = _mm512_insertf32x8(_mm512_castps256_ps512(ta), tb, 1);
     cell = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
-    for (int j = 0; j < 4; ++j)
-        w[j] = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(T[0][j]), t, _mm512_set1_ps(T[1][j])), t,
-                                               _mm512_set1_ps(T[2][j])),
-                               t, _mm512_set1_ps(T[3][j]));
+    sample::order::Horner::weights(T, t, w);
 }
 
 // Sixteen interior pixels of N channels (lanes m) at the positions (u, v) (pixels 0 .. 7 in ua,

@@ -40,6 +40,7 @@
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/sample/edge.h"
+#include "geometry/sample/orders.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
@@ -54,15 +55,8 @@ struct CubicTable {
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 4; ++k) t[r][k] = f32(v[r][k]);
     }
-    __attribute__((always_inline)) void horner(f32 x, f32* w) const {
-        for (int k = 0; k < 4; ++k)
-            w[k] = std::fma(std::fma(std::fma(t[0][k], x, t[1][k]), x, t[2][k]), x, t[3][k]);
-    }
-    __attribute__((always_inline)) void power(f32 x, f32* w) const {
-        const f32 x2 = x * x, x3 = x * x2;
-        for (int k = 0; k < 4; ++k)
-            w[k] = std::fma(t[0][k], x3, std::fma(t[1][k], x2, std::fma(t[2][k], x, t[3][k])));
-    }
+    __attribute__((always_inline)) void horner(f32 x, f32* w) const { sample::order::Horner::weights(t, x, w); }
+    __attribute__((always_inline)) void power(f32 x, f32* w) const { sample::order::Power::weights(t, x, w); }
 };
 
 // A chain (i j k l): the product of term i rounded, then terms j, k, l added by fused
@@ -72,10 +66,15 @@ struct Chain {
 };
 #define ZOT_PERSP_INLINE __attribute__((always_inline)) inline
 
+// The named order O over the terms a, b, c, d.
+template <class O>
+ZOT_PERSP_INLINE f32 by(const f32* w, const f32* p, int a, int b, int c, int d) {
+    const f32 wo[4] = {w[a], w[b], w[c], w[d]}, po[4] = {p[a], p[b], p[c], p[d]};
+    return O::sum(wo, po, 4);
+}
+
 ZOT_PERSP_INLINE f32 chain(Chain c, const f32* w, const f32* p) {
-    f32 s = w[c.o[0]] * p[c.o[0]];
-    for (int i = 1; i < 4; ++i) s = std::fma(w[c.o[i]], p[c.o[i]], s);
-    return s;
+    return by<sample::order::ProductChain>(w, p, c.o[0], c.o[1], c.o[2], c.o[3]);
 }
 
 enum class Vk : u8 {
@@ -106,17 +105,17 @@ struct Form {
 
 ZOT_PERSP_INLINE f32 vert(const Form& f, int k, const f32* w, const f32* p) {
     switch (f.vk) {
-    case Vk::PairedA: return std::fma(w[1], p[1], w[0] * p[0]) + std::fma(w[3], p[3], w[2] * p[2]);
-    case Vk::PairedB: return std::fma(w[0], p[0], w[1] * p[1]) + std::fma(w[3], p[3], w[2] * p[2]);
+    case Vk::PairedA: return by<sample::order::AdjacentSums>(w, p, 1, 0, 3, 2);
+    case Vk::PairedB: return by<sample::order::AdjacentSums>(w, p, 0, 1, 3, 2);
     default: return chain(k == 0 ? f.v0 : f.v, w, p);
     }
 }
 ZOT_PERSP_INLINE f32 horz(const Form& f, const f32* w, const f32* u) {
     switch (f.hk) {
-    case Hk::Pairwise: return (w[0] * u[0] + w[1] * u[1]) + (w[2] * u[2] + w[3] * u[3]);
-    case Hk::SplitA: return std::fma(w[0], u[0], w[1] * u[1]) + (w[2] * u[2] + w[3] * u[3]);
-    case Hk::SplitB: return std::fma(w[0], u[0], w[1] * u[1]) + std::fma(w[2], u[2], w[3] * u[3]);
-    case Hk::OuterFirst: return std::fma(w[0], u[0], (w[2] * u[2] + w[3] * u[3]) + w[1] * u[1]);
+    case Hk::Pairwise: return sample::order::PairSums::sum(w, u);
+    case Hk::SplitA: return sample::order::HalfFusedSums::sum(w, u);
+    case Hk::SplitB: return sample::order::AdjacentSums::sum(w, u);
+    case Hk::OuterFirst: return sample::order::LeadSums::sum(w, u);
     default: return chain(f.h, w, u);
     }
 }

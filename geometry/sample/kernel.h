@@ -176,6 +176,14 @@ constexpr f64 cubic_plain(Kernel k, f64 s) {
     return 0.0;
 }
 
+// The Lagrange cubic's weights of the taps -1, 0, 1, 2 as polynomials in u (the position less
+// the tap 0), c[p][j] the coefficient of u^(3 - p) in the weight of tap j - 1, in single
+// precision (the thirds and sixths rounded to nearest when compiled).
+inline constexpr f32 kLagrange32[4][4] = {{-1.0f / 6, 0.5f, -0.5f, 1.0f / 6},
+                                          {0.5f, -1.0f, 0.5f, 0.0f},
+                                          {-1.0f / 3, -0.5f, 1.0f, -1.0f / 6},
+                                          {0.0f, 1.0f, 0.0f, 0.0f}};
+
 // --- Cubic tables --------------------------------------------------------------------------------
 //
 // The cubics sampled at 100 steps per unit (the volume interpolations): entry m (m < 200) is the

@@ -12,9 +12,21 @@
 //   PairSums      (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product rounded (four taps).
 //   CrossSums     fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2) (four taps).
 //   AdjacentSums  fma(w0, s0, w1 s1) + fma(w2, s2, w3 s3) (four taps).
+//   SkewSums      fma(w2, s2, w1 s1) + fma(w3, s3, w0 s0) (four taps).
+//   LeadSums      fma(w0, s0, (w2 s2 + w3 s3) + w1 s1), the other products rounded (four taps).
+//   HalfFusedSums fma(w0, s0, w1 s1) + (w2 s2 + w3 s3) (four taps).
+//   OddEvenSums   (w1 s1 + w3 s3) + (w0 s0 + w2 s2), every product rounded (four taps).
 //   ProductChain  p = w0 s0, then p = fma(wk, sk, p) for k = 1 .. K - 1.
 //   ZeroChain     h = 0, then h = fma(sk, wk, h) for k = 0 .. K - 1 (a zero product gives +0).
+//   AddChain      a = 0, then a = a + wk sk for k = 0 .. K - 1, every product and sum rounded.
 //   AreaSum       a = a + wk sk in tap order, the product rounded (a weight of 1 adds sk itself).
+// Cubic weights from coefficients c[p][j] (power 3 - p, tap j) at t, t2 = t t, t3 = t t2:
+//   Horner        fma(fma(fma(c0, t, c1), t, c2), t, c3).
+//   Power         fma(c0, t3, fma(c1, t2, fma(c2, t, c3))).
+//   PowerPairs    (c0 t3 + c1 t2) + (c2 t + c3), every product rounded.
+// The Lagrange weights of the nodes -1, 0, 1, 2 at u, factored (m = fma(u, u, -1)):
+//   LagrangeFactored  u fma(u, fma(-u, 1/6, 1/2), -1/3), m fma(u, 1/2, -1), fma(fma(-u, u, u),
+//                     u 1/2, u), m (u 1/6).
 // Fixed-point orders of the 8u linear resize (Q14 weights, 16384 = 1):
 //   Q14Row        (p0 w0 + p1 w1 + 128) >> 8: 64 times the value, halves up.
 //   Q14Col        (u (16384 - w) + l w + 2^19) >> 20, saturated to 0 .. 255.
@@ -49,6 +61,9 @@ inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
 inline f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
 inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
 inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+inline f32 neg(f32 a) { return -a; }
+inline f64 neg(f64 a) { return -a; }
+inline __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
 // The value as the compiler cannot see it formed: the operations on it stay as they are written.
 // Without it the compiler may turn a product by a negative constant into a difference, or a
@@ -78,6 +93,11 @@ inline V zero() {
     if constexpr (std::is_same_v<V, __m512>) return _mm512_setzero_ps();
     else if constexpr (std::is_same_v<V, __m512d>) return _mm512_setzero_pd();
     else return V(0);
+}
+template <class V>
+inline V splat(f32 c) {
+    if constexpr (std::is_same_v<V, __m512>) return _mm512_set1_ps(c);
+    else return V(c);
 }
 template <class V>
 inline V one() {
@@ -123,6 +143,34 @@ struct AdjacentSums {
     }
 };
 
+struct SkewSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(madd(w[2], s[2], mul(w[1], s[1])), madd(w[3], s[3], mul(w[0], s[0])));
+    }
+};
+
+struct LeadSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return madd(w[0], s[0], add(add(mul(w[2], s[2]), mul(w[3], s[3])), mul(w[1], s[1])));
+    }
+};
+
+struct HalfFusedSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(madd(w[0], s[0], mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
+    }
+};
+
+struct OddEvenSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(add(mul(w[1], s[1]), mul(w[3], s[3])), add(mul(w[0], s[0]), mul(w[2], s[2])));
+    }
+};
+
 struct ProductChain {
     template <class V>
     static V sum(const V* w, const V* s, int k) {
@@ -140,6 +188,16 @@ struct ZeroChain {
         V h = zero<V>();
         for (int i = 0; i < k; ++i) h = step(h, s[i], w[i]);
         return h;
+    }
+};
+
+// From +0: a product of -0 alone gives +0 (-0 rounding downward).
+struct AddChain {
+    template <class V>
+    static V sum(const V* w, const V* s, int k) {
+        V a = zero<V>();
+        for (int i = 0; i < k; ++i) a = add(a, mul(w[i], s[i]));
+        return a;
     }
 };
 
@@ -170,6 +228,60 @@ struct LerpSums {
     static V row(const V* w, const V* s) { return Lerp::of(s[0], s[1], w[0]); }
     template <class V>
     static V col(const V* r, const V* b) { return Lerp::of(b[0], b[1], r[0]); }
+};
+
+// --- Cubic weights -----------------------------------------------------------------------------
+
+// The four weights w[j] of the cubic with coefficients c[p][j] (power 3 - p, tap j) at t, over a
+// single-precision table. PowerPairs keeps every coefficient, so that the compiler keeps every
+// product with its own sign (a product by -1/6 and one by 1/6 stay two products, not a product
+// and its negation, which differ rounding upward or downward).
+struct Horner {
+    template <class V>
+    static void weights(const f32 (&c)[4][4], V t, V* w) {
+        for (int j = 0; j < 4; ++j)
+            w[j] = madd(madd(madd(splat<V>(c[0][j]), t, splat<V>(c[1][j])), t, splat<V>(c[2][j])), t,
+                        splat<V>(c[3][j]));
+    }
+};
+
+struct Power {
+    template <class V>
+    static void weights(const f32 (&c)[4][4], V t, V* w) {
+        const V t2 = mul(t, t), t3 = mul(t, t2);
+        for (int j = 0; j < 4; ++j)
+            w[j] = madd(splat<V>(c[0][j]), t3, madd(splat<V>(c[1][j]), t2, madd(splat<V>(c[2][j]), t, splat<V>(c[3][j]))));
+    }
+};
+
+struct PowerPairs {
+    template <class V>
+    static void weights(const f32 (&c)[4][4], V t, V* w) {
+        const V t2 = mul(t, t), t3 = mul(t, t2);
+        for (int j = 0; j < 4; ++j)
+            w[j] = add(add(mul(kept(splat<V>(c[0][j])), t3), mul(kept(splat<V>(c[1][j])), t2)),
+                       add(mul(kept(splat<V>(c[2][j])), t), splat<V>(c[3][j])));
+    }
+};
+
+// The quotients 1/6 and 1/3 are rounded to nearest when compiled, in the precision of V.
+struct LagrangeFactored {
+    template <class V>
+    static void weights(V u, V* w) {
+        constexpr bool d = std::is_same_v<V, f64>;
+        constexpr f32 s6f = f32(1.0 / 6), s3f = f32(1.0 / 3);
+        constexpr f64 s6d = 1.0 / 6, s3d = 1.0 / 3;
+        const auto c = [](f32 vf, f64 vd) {
+            if constexpr (d) return vd;
+            else return splat<V>(vf);
+        };
+        const V h = c(0.5f, 0.5), s6 = c(s6f, s6d), ms3 = c(-s3f, -s3d), mone = c(-1.0f, -1.0);
+        const V um = madd(u, u, mone), nu = neg(u);
+        w[0] = mul(u, madd(u, madd(nu, s6, h), ms3));
+        w[1] = mul(um, madd(u, h, mone));
+        w[2] = madd(madd(nu, u, u), mul(u, h), u);
+        w[3] = mul(um, mul(u, s6));
+    }
 };
 
 // --- Fixed point (8u linear) -------------------------------------------------------------------

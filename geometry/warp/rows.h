@@ -667,8 +667,12 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
 
 // --- Cubic ---------------------------------------------------------------------------------------
 
-// The two sums of the 32f cubic weights (see rows::cub_axis); each family keeps its own.
+// The two sums of the 32f cubic weights (see rows::cub_axis); each family keeps its own for three
+// and four channels, one channel takes Written (its vector form's).
 enum class CubSum { Shared, Written };
+
+// The 32f cubic's sums: each window row by PairSums, then the rows' (w1 s1 + w3 s3) + (w0 s0 + w2 s2).
+using Cub32Sums = sample::order::Sums<4, sample::order::PairSums, sample::order::OddEvenSums>;
 
 // iCubTab[i], i = 0 .. 1536: (round(16384 L0(i / 512)), round(16384 L1(i / 512))) with
 // L0(d) = -(d-1)(d-2)(d-3)/6 and L1(d) = d(d-2)(d-3)/2, the Lagrange basis of the nodes 0 and 1
@@ -706,10 +710,10 @@ struct CubAxis {
 
 // Factored: the factored weights in the working precision for every type (the smooth-edge forms),
 // else the table (8u), the coefficient vectors (32f) or the factored weights (16u, 16s, 64f).
-// 32f weights of the nodes -1, 0, 1, 2: (c3 u^3 + c2 u^2) + (c1 u + c0) with the coefficients
-// (-1/6, 1/2, -1/3, 0), (1/2, -1, -1/2, 1), (-1/2, 1/2, 1, 0), (1/6, 0, -1/6, 0), in one of two
-// sums S that differ only in the last node's cubic term when rounding is upward or downward:
-// Written, (1/6) u^3 + 0 u^2; Shared, 0 u^2 - (-1/6) u^3, the first node's term negated.
+// 32f weights of the nodes -1, 0, 1, 2: the coefficients sample::kLagrange32 in the order
+// PowerPairs, (c3 u^3 + c2 u^2) + (c1 u + c0), in one of two sums S that differ only in the last
+// node's cubic term when rounding is upward or downward: Written, (1/6) u^3 + 0 u^2; Shared,
+// 0 u^2 - (-1/6) u^3, the first node's term negated.
 template <class T, class C, bool Factored = false, CubSum S = CubSum::Shared>
 inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
     CubAxis<T, C, Factored> a;
@@ -725,29 +729,34 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         a.w[2] = iCubTab[1536 - i].w1;
         a.w[3] = iCubTab[1536 - i].w0;
     } else if constexpr (std::is_same_v<T, f32> && !Factored) {
-        // The coefficients are kept, so that the compiler keeps every product with its sign and
-        // every sum as written here, whatever it inlines.
-        const f32 u = (x - f32(s)) - 1.0f, u2 = u * u, u3 = u * u2;
-        constexpr f32 k6 = 1.0f / 6, k3 = 1.0f / 3;  // rounded to nearest when compiled
-        using sample::order::kept;
-        const f32 c6 = kept(-k6), c3 = kept(-k3), h = kept(0.5f), p6 = kept(k6);
-        const f32 t = c6 * u3;
-        const f32 last = S == CubSum::Shared ? 0.0f * u2 - t : p6 * u3 + 0.0f * u2;
-        a.w[0] = (t + h * u2) + (c3 * u + 0.0f);
-        a.w[1] = (h * u3 - u2) + (-h * u + 1.0f);
-        a.w[2] = (h * u2 - h * u3) + (u + 0.0f);
-        a.w[3] = last + (c6 * u + 0.0f);
+        const f32 u = (x - f32(s)) - 1.0f;
+        sample::order::PowerPairs::weights(sample::kLagrange32, u, a.w);
+        if constexpr (S == CubSum::Shared) {
+            // The last tap's cubic term as the first tap's product negated.
+            using sample::order::kept;
+            constexpr f32 m6 = -1.0f / 6;  // rounded to nearest when compiled
+            const f32 u2 = u * u, u3 = u * u2;
+            a.w[3] = (kept(0.0f) * u2 - kept(m6) * u3) + (kept(m6) * u + 0.0f);
+        }
     } else {
         using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
-        constexpr Wt h = Wt(0.5), s6 = Wt(1.0 / 6), s3 = Wt(1.0 / 3);  // rounded to nearest when compiled
-        const Wt u = (Wt(x) - Wt(s)) - 1;
-        const Wt um = std::fma(u, u, Wt(-1));
-        a.w[0] = u * std::fma(u, std::fma(-u, s6, h), -s3);
-        a.w[1] = um * std::fma(u, h, Wt(-1));
-        a.w[2] = std::fma(std::fma(-u, u, u), u * h, u);
-        a.w[3] = um * (u * s6);
+        sample::order::LagrangeFactored::weights((Wt(x) - Wt(s)) - Wt(1), a.w);
     }
     return a;
+}
+
+// Element c of the window at (ax.s, ay.s) with the factored weights: each window row by AddChain,
+// then the rows by AddChain, in the weights' precision.
+template <class T, int E, class A>
+inline auto cub_add_sums(const T* src, s32 step, const A& ax, const A& ay, int c) {
+    using Wt = std::remove_cv_t<std::remove_reference_t<decltype(ax.w[0])>>;
+    Wt h[4];
+    for (int r = 0; r < 4; ++r) {
+        const T* p = px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
+        const Wt t[4] = {Wt(load_u(p)), Wt(load_u(p + E)), Wt(load_u(p + 2 * E)), Wt(load_u(p + 3 * E))};
+        h[r] = sample::order::AddChain::sum(ax.w, t, 4);
+    }
+    return sample::order::AddChain::sum(ay.w, h, 4);
 }
 
 }  // namespace rows
@@ -775,21 +784,10 @@ inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w
     w23 = _mm512_ror_epi32(r, 16);
 }
 
-// 32f weights of one axis: u = (c - s) - 1, w_j = (k_j0 u^3 + k_j1 u^2) + (k_j2 u + k_j3), every
-// product by its own coefficient (kept: the compiler would otherwise form (1/6) u^3 as the
-// negated product (-1/6) u^3 of the first node and subtract it).
+// 32f weights of one axis: u = (c - s) - 1, the Lagrange coefficients in the order PowerPairs.
 inline void cub_poly(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
-    const __m512 u2 = _mm512_mul_ps(u, u), u3 = _mm512_mul_ps(u, u2);
-    constexpr f32 k[4][4] = {{-1.0f / 6, 0.5f, -1.0f / 3, 0.0f},
-                             {0.5f, -1.0f, -0.5f, 1.0f},
-                             {-0.5f, 0.5f, 1.0f, 0.0f},
-                             {1.0f / 6, 0.0f, -1.0f / 6, 0.0f}};
-    using sample::order::kept;
-    for (int j = 0; j < 4; ++j)
-        w[j] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kept(_mm512_set1_ps(k[j][0])), u3),
-                                           _mm512_mul_ps(kept(_mm512_set1_ps(k[j][1])), u2)),
-                             _mm512_add_ps(_mm512_mul_ps(kept(_mm512_set1_ps(k[j][2])), u), _mm512_set1_ps(k[j][3])));
+    sample::order::PowerPairs::weights(sample::kLagrange32, u, w);
 }
 
 // Cubic of 8u C1 and 32f C1 (a source of at least four columns and rows).
@@ -834,11 +832,9 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
                 __m512 p[4];
                 gather_pair(m, orow, base, p[0], p[1]);
                 gather_pair(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base, p[2], p[3]);
-                const __m512 s = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(p[0], wx[0]), _mm512_mul_ps(p[1], wx[1])),
-                                               _mm512_add_ps(_mm512_mul_ps(p[2], wx[2]), _mm512_mul_ps(p[3], wx[3])));
-                t[r] = _mm512_mul_ps(s, wy[r]);
+                t[r] = Cub32Sums::row(wx, p);
             }
-            _mm512_mask_storeu_ps(dst + i, m, _mm512_add_ps(_mm512_add_ps(t[1], t[3]), _mm512_add_ps(t[0], t[2])));
+            _mm512_mask_storeu_ps(dst + i, m, Cub32Sums::col(wy, t));
         }
     });
     return true;
@@ -893,16 +889,8 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
 // scalar order, rounded in the current mode and saturated.
 template <class T>
 inline void cub_factored(__m512 c, __m512i s, __m512* w) {
-    constexpr f32 k6 = f32(1.0 / 6), k3 = f32(1.0 / 3);  // rounded to nearest when compiled
-    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(k6), s3 = _mm512_set1_ps(k3);
-    const __m512 one = _mm512_set1_ps(1.0f);
-    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), one);
-    const __m512 um = _mm512_fmsub_ps(u, u, one);
-    const __m512 nu = _mm512_xor_ps(u, _mm512_set1_ps(-0.0f));
-    w[0] = _mm512_mul_ps(u, _mm512_fmsub_ps(u, _mm512_fmadd_ps(nu, s6, h), s3));
-    w[1] = _mm512_mul_ps(um, _mm512_fmsub_ps(u, h, one));
-    w[2] = _mm512_fmadd_ps(_mm512_fmadd_ps(nu, u, u), _mm512_mul_ps(u, h), u);
-    w[3] = _mm512_mul_ps(um, _mm512_mul_ps(u, s6));
+    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
+    sample::order::LagrangeFactored::weights(u, w);
 }
 
 // Element Ei of each pixel's window row (8-byte elements q[0 .. 3] of pixels 0 .. 7 in lo, 8 .. 15
@@ -968,12 +956,14 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
     } else if constexpr (rows::vec::kPacked<T, E>) {
         if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
+    // One channel of 32f takes its vector form's weights also here (a source whose offsets pass 31 bits).
+    constexpr CubSum kS = rows::vec::kCubic<T, E> ? CubSum::Written : S;
     const sample::MapRow<C> pos{xMap, yMap};
     for (s32 i = 0; i < width; ++i) {
         const C x = pos.x(i), y = pos.y(i);
         if (!rows::inside(x, y, b)) continue;
-        const auto ax = rows::cub_axis<T, C, false, S>(x, b.xLast);
-        const auto ay = rows::cub_axis<T, C, false, S>(y, b.yLast);
+        const auto ax = rows::cub_axis<T, C, false, kS>(x, b.xLast);
+        const auto ay = rows::cub_axis<T, C, false, kS>(y, b.yLast);
         T* d = dst + s64(i) * E;
         for (int c = 0; c < W; ++c) {
             if constexpr (std::is_same_v<T, u8>) {
@@ -989,20 +979,12 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
                 f32 t[4];
                 for (int r = 0; r < 4; ++r) {
                     const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
-                    const f32 s = (load_u(p) * ax.w[0] + load_u(p + E) * ax.w[1]) +
-                                  (load_u(p + 2 * E) * ax.w[2] + load_u(p + 3 * E) * ax.w[3]);
-                    t[r] = s * ay.w[r];
+                    const f32 s[4] = {load_u(p), load_u(p + E), load_u(p + 2 * E), load_u(p + 3 * E)};
+                    t[r] = Cub32Sums::row(ax.w, s);
                 }
-                store_u(d + c, (t[1] + t[3]) + (t[0] + t[2]));
+                store_u(d + c, Cub32Sums::col(ay.w, t));
             } else {
-                using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
-                Wt v = 0;
-                for (int r = 0; r < 4; ++r) {
-                    const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
-                    Wt h = 0;
-                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
-                    v += ay.w[r] * h;
-                }
+                const auto v = rows::cub_add_sums<T, E>(src, srcStep, ax, ay, c);
                 if constexpr (std::is_same_v<T, f64>)
                     store_u(d + c, v);
                 else
@@ -1084,13 +1066,12 @@ inline void cr_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
             const T* r = px<T, 1>(src, step, s64(cols[0]) * E + c, rws[j]);
             const f64 p0 = load_u(r), p1 = load_u(r + s64(cols[1] - cols[0]) * E), p2 = load_u(r + s64(cols[2] - cols[0]) * E),
                       p3 = load_u(r + s64(cols[3] - cols[0]) * E);
-            sr[j] = std::fma(wx[2], p2, wx[1] * p1) + std::fma(wx[3], p3, wx[0] * p0);
+            const f64 p[4] = {p0, p1, p2, p3};
+            sr[j] = sample::order::SkewSums::sum(wx, p);
         }
-        f64 v = wy[0] * sr[0];
-        v = std::fma(sr[3], wy[3], v);
-        v = std::fma(sr[1], wy[1], v);
-        v = std::fma(sr[2], wy[2], v);
-        store_u(d + c, point_store<T>(v));
+        // The rows in the order 0, 3, 1, 2.
+        const f64 w[4] = {wy[0], wy[3], wy[1], wy[2]}, t[4] = {sr[0], sr[3], sr[1], sr[2]};
+        store_u(d + c, point_store<T>(sample::order::ProductChain::sum(w, t, 4)));
     }
 }
 
@@ -1106,6 +1087,25 @@ inline void cr_weights(Wt t, Wt* w) {
     w[3] = kept(t * q);
 }
 
+// The window-inside value of the cell (ix, iy) at the fractions (tx, ty), W of the E elements of a
+// pixel: each window row by PairSums, the rows by AddChain, in the working precision.
+template <class T>
+inline void cr_inside(const T* src, s32 step, T* d, int W, int E, s32 ix, s32 iy, Work<T> tx, Work<T> ty) {
+    using Wt = Work<T>;
+    Wt wx[4], wy[4];
+    cr_weights<Wt>(tx, wx);
+    cr_weights<Wt>(ty, wy);
+    for (int c = 0; c < W; ++c) {
+        Wt h[4];
+        for (int j = 0; j < 4; ++j) {
+            const T* r = px<T, 1>(src, step, s64(ix - 1) * E + c, s64(iy) - 1 + j);
+            const Wt p[4] = {Wt(load_u(r)), Wt(load_u(r + E)), Wt(load_u(r + 2 * E)), Wt(load_u(r + 3 * E))};
+            h[j] = sample::order::PairSums::sum(wx, p);
+        }
+        store_u(d + c, inner_store<T>(sample::order::AddChain::sum(wy, h, 4)));
+    }
+}
+
 }  // namespace rows
 
 // The Catmull-Rom value of one position (any position: the window decides the path).
@@ -1118,19 +1118,7 @@ struct CatmullRom {
         const s32 ix = rows::trunc_(C(x + rows::kNudge<C>)), iy = rows::trunc_(C(y + rows::kNudge<C>));
         const C tx = x - C(ix), ty = y - C(iy);
         if (C(ix) >= 1 && C(ix) < C(b.xLast - 1) && C(iy) >= 1 && C(iy) < C(b.yLast - 1)) {
-            Wt wx[4], wy[4];
-            rows::cr_weights<Wt>(tx, wx);
-            rows::cr_weights<Wt>(ty, wy);
-            for (int c = 0; c < W; ++c) {
-                Wt v = 0;
-                for (int j = 0; j < 4; ++j) {
-                    const T* r = rows::px<T, E>(src, step, ix - 1, s64(iy) - 1 + j) + c;
-                    const Wt h = (wx[0] * Wt(load_u(r)) + wx[1] * Wt(load_u(r + E))) +
-                                 (wx[2] * Wt(load_u(r + 2 * E)) + wx[3] * Wt(load_u(r + 3 * E)));
-                    v += wy[j] * h;
-                }
-                store_u(d + c, rows::inner_store<T>(v));
-            }
+            rows::cr_inside<T>(src, step, d, W, E, ix, iy, Wt(tx), Wt(ty));
             return;
         }
         // The taps are placed from the same cell as the fractions: a single-precision coordinate
@@ -1356,16 +1344,7 @@ struct CubicS {  // the factored cubic in the working precision for every type
         using Wt = rows::Work<T>;
         const auto ax = rows::cub_axis<T, Coord<T>, true>(x, b.xLast);
         const auto ay = rows::cub_axis<T, Coord<T>, true>(y, b.yLast);
-        for (int c = 0; c < W; ++c) {
-            Wt v = 0;
-            for (int r = 0; r < 4; ++r) {
-                const T* p = rows::px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
-                Wt h = 0;
-                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
-                v += ay.w[r] * h;
-            }
-            store_u(d + c, rows::inner_store<T>(v));
-        }
+        for (int c = 0; c < W; ++c) store_u(d + c, rows::inner_store<T>(Wt(rows::cub_add_sums<T, E>(src, step, ax, ay, c))));
     }
 };
 
@@ -1427,18 +1406,7 @@ inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32
             const s32 ix = cvtt_s32(nx), iy = cvtt_s32(ny);
             const f32 tx = to_f32(nx) - f32(ix), ty = to_f32(ny) - f32(iy);
             if (f64(ix) >= 1 && f64(ix) < lx && f64(iy) >= 1 && f64(iy) < ly) {
-                Wt wx[4], wy[4];
-                rows::cr_weights<Wt>(tx, wx);
-                rows::cr_weights<Wt>(ty, wy);
-                for (int ch = 0; ch < E; ++ch) {
-                    Wt v = 0;
-                    for (int j = 0; j < 4; ++j) {
-                        const T* r = rows::px<T, E>(pSrc, srcStep, ix - 1, s64(iy) - 1 + j) + ch;
-                        v += wy[j] * ((wx[0] * Wt(load_u(r)) + wx[1] * Wt(load_u(r + E))) +
-                                      (wx[2] * Wt(load_u(r + 2 * E)) + wx[3] * Wt(load_u(r + 3 * E))));
-                    }
-                    store_u(d + ch, rows::inner_store<T>(v));
-                }
+                rows::cr_inside<T>(pSrc, srcStep, d, E, E, ix, iy, Wt(tx), Wt(ty));
                 continue;
             }
             s32 cols[4], rws[4];

@@ -8,6 +8,7 @@
 //   each rounded in the caller's mode, with the constant coefficients rounded to nearest.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,7 +149,9 @@ float catmull_rom_weight(const Ops& o, float t, int j) {
 // products, which tell a product of the negated first Catmull-Rom weight from the negation of a
 // product. The 32f cubic's last weight at 0.3f upward was -0.045499995 before (the compiler had
 // formed (1/6) u^3 as the negated product (-1/6) u^3 of the first node and subtracted it);
-// written, -0.045499992.
+// written, -0.045499992. Two source steps: the packed rows, and rows 0x13000000 bytes apart, whose
+// last row lies beyond 2^31 bytes from the first (a source the sixteen-pixel form does not take,
+// mapped without backing store: only the tap's page is written); the weights are the same.
 TEST_F(DirectedRounding, Remap32fCubicWeightsFollowTheWrittenOrderInEveryMode) {
     const int w = 10, h = 8;
     const float pos = 1.3f, frac = pos - 1.0f;
@@ -158,26 +161,38 @@ TEST_F(DirectedRounding, Remap32fCubicWeightsFollowTheWrittenOrderInEveryMode) {
         float (*weight)(const Ops&, float, int);
     };
     const Kernel kernels[] = {{"cubic", InterpCubic, cubic_weight}, {"Catmull-Rom", InterpCatmullRom, catmull_rom_weight}};
-    for (const Kernel& k : kernels)
-        for (const Mode& m : kModes)
-            for (const float p : {1.0f, 0.1f})
-                for (int r = 0; r < 4; ++r)
-                    for (int j = 0; j < 4; ++j) {
-                        std::vector<float> src(size_t(w) * h, 0.0f);
-                        src[size_t(r) * w + j] = p;
-                        float dst = -7.0f;
-                        StatusCode st;
-                        {
-                            RoundingMode rm(m.fe);
-                            st = zotiRemap_32f_C1R(src.data(), {w, h}, w * 4, {0, 0, w, h}, &pos, 4, &pos, 4, &dst, 4,
-                                                   {1, 1}, k.code);
+    constexpr int kFarStep = 0x13000000;  // 7 kFarStep > 2^31
+    const size_t farBytes = size_t(kFarStep) * h;
+    void* far = mmap(nullptr, farBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(far, MAP_FAILED);
+    for (const int step : {w * 4, kFarStep}) {
+        std::vector<float> packed;
+        if (step == w * 4) packed.assign(size_t(w) * h, 0.0f);
+        char* base = step == w * 4 ? reinterpret_cast<char*>(packed.data()) : static_cast<char*>(far);
+        for (const Kernel& k : kernels)
+            for (const Mode& m : kModes)
+                for (const float p : {1.0f, 0.1f})
+                    for (int r = 0; r < 4; ++r)
+                        for (int j = 0; j < 4; ++j) {
+                            float* tap = reinterpret_cast<float*>(base + size_t(r) * step) + j;
+                            *tap = p;
+                            float dst = -7.0f;
+                            StatusCode st;
+                            {
+                                RoundingMode rm(m.fe);
+                                st = zotiRemap_32f_C1R(reinterpret_cast<const float*>(base), {w, h}, step, {0, 0, w, h},
+                                                       &pos, 4, &pos, 4, &dst, 4, {1, 1}, k.code);
+                            }
+                            *tap = 0.0f;
+                            ASSERT_EQ(st, StatusOk) << k.name << " " << m.name << " step " << step;
+                            const Ops o{m.fe};
+                            const float want = o.mul(o.mul(p, k.weight(o, frac, j)), k.weight(o, frac, r));
+                            EXPECT_EQ(bits(dst), bits(want)) << k.name << " " << m.name << " step " << step << " p=" << p
+                                                             << " nodes " << j << ", " << r << ": " << dst << " want "
+                                                             << want;
                         }
-                        ASSERT_EQ(st, StatusOk) << k.name << " " << m.name;
-                        const Ops o{m.fe};
-                        const float want = o.mul(o.mul(p, k.weight(o, frac, j)), k.weight(o, frac, r));
-                        EXPECT_EQ(bits(dst), bits(want)) << k.name << " " << m.name << " p=" << p << " nodes " << j
-                                                         << ", " << r << ": " << dst << " want " << want;
-                    }
+    }
+    munmap(far, farBytes);
 }
 
 // --- The Lanczos table ---------------------------------------------------------------------------
