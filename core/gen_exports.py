@@ -358,14 +358,16 @@ def substitute(text, rec, columns, args=None):
 # step not a whole number of elements, -14), Negative (a negative width or height, -6) and
 # EmptyTile (a zero width or height while none is negative, warning 1). The resize
 # entries add Least (an extent below the least the form takes, -6). ZeroStep refuses a step of 0
-# only (-14), for the forms that take negative steps.
+# only (-14), for the forms that take negative steps. ChannelCode refuses a channel count or code
+# with -47; Images takes its images in turn, each one's step below 1 (-14), then its width or
+# height below 1 (-6).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
           "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
           "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
           "Negative", "EmptyTile", "Least",
-          "ZeroStep")
+          "ZeroStep", "ChannelCode", "Images")
 
 
 def checks_of(rec, row):
