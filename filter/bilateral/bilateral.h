@@ -114,7 +114,7 @@ inline f32 weight(f32 t) { return t > kCut ? exp_one_f(t) : 0.0f; }
 
 // The arguments of the queries and the initialisers: the pointers, the region (-6), the radius
 // (-33), the filter kind and distance method (-9999, the Mode check), the data type (-12), the
-// channels (-53) and, for the initialisers, the specification and the buffer a request needs
+// channels (-53) and, for the initialisers, the pSpec block and the buffer a request needs
 // (-232), in the order Chk states them (the family table's).
 template <class Chk>
 inline StatusCode query_args(std::initializer_list<const void*> ptrs, s64 w, s64 h, s32 radius, s32 kind,
@@ -134,7 +134,7 @@ inline StatusCode query_args(std::initializer_list<const void*> ptrs, s64 w, s64
 inline s64 clamp64(__int128 v) { return v > INT64_MAX ? INT64_MAX : v < INT64_MIN ? INT64_MIN : s64(v); }
 
 // The sizes are written after the checks; one that does not fit in 31 bits is refused with 0
-// written for it (and for the buffer when the specification does not fit).
+// written for it (and for the buffer when the pSpec block does not fit).
 template <class Chk, class I, class Z>
 inline StatusCode buffer_size(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, I* pSpec,
                               I* pBuf) {
@@ -178,7 +178,7 @@ inline void space_weights(f32 cs, s64 r, bool quadrant, Any32f* out) {
             if (dx * dx + dy * dy <= r * r) out[k++] = weight(cs * f32(dx * dx + dy * dy));
 }
 
-// A request whose specification or buffer size the query refuses is refused (Row).
+// A request whose pSpec or buffer size the query refuses is refused (Row).
 template <class Chk, class Z>
 inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, f32 valSq,
                        f32 posSq, void* pSpec) {
@@ -1083,9 +1083,9 @@ inline StatusCode run(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, Borde
     return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals, buf, k);
 }
 
-// The checks: the pointers, the region, the border word and the specification's contents
+// The checks: the pointers, the region, the border word and the contents of pSpec
 // (Values: one built for the other argument list, or whose radius is below 1, is refused, -17) in
-// the order Chk states them (the family table's); then the buffer the specification's radius
+// the order Chk states them (the family table's); then the buffer the radius of pSpec
 // needs (-232) and the radius class.
 template <class T, int CH, class Chk, class I, class Z>
 inline StatusCode filter(const T* pSrc, I srcStep, T* pDst, I dstStep, Z roi, BorderType border,

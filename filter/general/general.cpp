@@ -619,10 +619,10 @@ StatusCode drive(const K& k, const T* src, int ss, T* dst, int ds, ImageSize roi
 
 }  // namespace
 
-// Chk: the pointers, a constant border's values, the specification's contents (Values: a block
+// Chk: the pointers, a constant border's values, the contents of pSpec (Values: a block
 // no initialiser completed, or one built for another type or channel count, -17) and the region,
 // in the order Chk states them (the family table's); then the steps against the row they must
-// hold (-14), the border word (-225) and the strip area the specification's kernel needs (-232).
+// hold (-14), the border word (-225) and the strip area the kernel of pSpec needs (-232).
 template <class T, int NC, class Chk>
 StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, BorderType border,
                          const T* value, const FilterBorderSpec* pSpec, u8* buf) {

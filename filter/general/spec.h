@@ -143,7 +143,7 @@ StatusCode get_size(ImageSize kernel, ImageSize roi, int dt, int tap, int ch, in
     return sizes_of(kernel, roi, dt, tap, ch, pSpec, pBuf);
 }
 
-// A kernel whose specification size the query refuses is refused (Row).
+// A kernel whose pSpec size the query refuses is refused (Row).
 template <class Chk>
 StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round, void* block) {
     engine::CheckArgsMany a;
