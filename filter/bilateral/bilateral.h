@@ -59,6 +59,8 @@ inline __int128 spec_bytes(s64 r, int dt, s64 ch, bool wide) {
 // copy of the whole region; 32f radius 1 and 2 add a scratch area).
 inline __int128 buffer_bytes(s64 w, s64 h, s64 r, int dt, s64 ch) {
     using W = __int128;
+    // A side below 1 takes none (the checks refuse it before this size counts).
+    if (w < 1 || h < 1) return 0;
     // A side beyond 2^40 needs more than 31 bits whatever the radius (and keeps the products
     // below within 128 bits).
     if (w > (s64(1) << 40) || h > (s64(1) << 40)) return W(1) << 64;
