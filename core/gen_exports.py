@@ -361,13 +361,15 @@ def substitute(text, rec, columns, args=None):
 # only (-14), for the forms that take negative steps. Outputs, for the outputs a caller may leave
 # out, takes each one given in turn: a step below 1 (-14), not whole elements (-108), then the
 # form's own test of the argument that goes with it (the magnitude's norm, its status).
+# ChannelCode refuses a channel count or code with -47; Images takes its images in turn, each
+# one's step below 1 (-14), then its width or height below 1 (-6).
 CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
           "Mode", "Values",
           "Buffer", "StepUnit", "MaskSize", "Anchor", "Border", "BorderValue", "DataType", "Channels",
           "Spec", "Interpolation", "Algorithm", "Divisor", "Factor", "Planes", "Order", "Empty",
           "Direction", "Roi", "Smoothing", "WarpKind", "Narrow", "Column", "Offset", "StepElements",
           "Negative", "EmptyTile", "Least",
-          "ZeroStep", "Outputs")
+          "ZeroStep", "Outputs", "ChannelCode", "Images")
 
 
 def checks_of(rec, row):

@@ -121,6 +121,7 @@ GROUPS += [
 BILAT = "filter/bilateral/bilateral.h"
 BILAT_QUERY = ("int filterKind, $Z roiSize, int radius, DataTypeCode dataType, int numChannels, "
                "int distMethod")
+BILAT_QUERY_CHECKS = "Pointers Size MaskSize Mode DataType Channels"
 
 GROUPS += [
     group("filter_adaptive.h",
@@ -140,13 +141,15 @@ GROUPS += [
           "border (-225), specification (-17, also for the other argument list's form); sizes "
           "beyond 31 bits are refused (-232, the queries write 0).",
           row("zotiFilterBilateralBorderGetBufferSize", "",
-              BILAT_QUERY + ", $I* pSpecSize, $I* pBufferSize", "zot::bilat::buffer_size($args)",
-              BILAT),
+              BILAT_QUERY + ", $I* pSpecSize, $I* pBufferSize", "zot::bilat::buffer_size<$CHECKS>($args)",
+              BILAT, checks=BILAT_QUERY_CHECKS),
           row("zotiFilterBilateralBorderInit", "",
               BILAT_QUERY + ", zot32f valSquareSigma, zot32f posSquareSigma, BilateralSpec* pSpec",
-              "zot::bilat::init($args)", BILAT),
+              "zot::bilat::init<$CHECKS>($args)", BILAT,
+              checks=BILAT_QUERY_CHECKS + " Row"),
           row("zotiFilterBilateralBorder", "C1R C1R_L C3R C3R_L",
               "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $Z roiSize, BorderType borderType, "
               "const $T* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer",
-              "zot::bilat::filter<$T, $CH>($args)", BILAT)),
+              "zot::bilat::filter<$T, $CH, $CHECKS>($args)", BILAT,
+              checks="Pointers Size Border Values")),
 ]

@@ -12,14 +12,15 @@ GROUPS += [
           row("zotiFilterBorderGetSize", "",
               "ImageSize kernelSize, ImageSize dstRoiSize, DataTypeCode dataType, "
               "DataTypeCode kernelType, int numChannels, int* pSpecSize, int* pBufferSize",
-              "zot::fgen::get_size($args)", "filter/general/spec.h")),
+              "zot::fgen::get_size<$CHECKS>($args)", "filter/general/spec.h",
+              checks="Size DataType ChannelCode Pointers")),
     group("filter_general.h",
           "HintPrecise asks integer-tap specifications of 8u and one-channel 16s data for the exact "
           "path (every integer path is exact, so results do not change); every other hint clears "
           "the request. offset is added to every result after division and rounding (8u and 16u "
           "specifications only; an offset other than 0 for 16s or 32f data is refused with -9999).",
           row("zotiFilterBorderSetMode", "", "AccuracyHint hint, int offset, FilterBorderSpec* pSpec",
-              "zot::fgen::set_mode($args)", "filter/general/spec.h")),
+              "zot::fgen::set_mode<$CHECKS>($args)", "filter/general/spec.h", checks="Spec Values")),
 ]
 
 # The general filter: a caller's kernel prepared once into a specification, then applied with
@@ -38,11 +39,13 @@ GROUPS += [
           untailed(row("zotiFilterBorderInit", "-",
                         "const zot16s* pKernel, ImageSize kernelSize, int divisor, DataTypeCode dataType, "
                         "int numChannels, RoundMode roundMode, FilterBorderSpec* pSpec",
-                        "zot::fgen::init_16s($args)", FGEN_SPEC, types="16s")),
+                        "zot::fgen::init_16s<$CHECKS>($args)", FGEN_SPEC, types="16s",
+                        checks="Pointers Size DataType ChannelCode Mode Divisor Row")),
           untailed(row("zotiFilterBorderInit", "-",
                        "const zot32f* pKernel, ImageSize kernelSize, DataTypeCode dataType, "
                        "int numChannels, RoundMode roundMode, FilterBorderSpec* pSpec",
-                       "zot::fgen::init_32f($args)", FGEN_SPEC, types="32f"))),
+                       "zot::fgen::init_32f<$CHECKS>($args)", FGEN_SPEC, types="32f",
+                       checks="Pointers Size DataType ChannelCode Mode Row"))),
     group("filter_general.h",
           "The general filter: every destination pixel is the sum of the specification's taps "
           "times the window around it (a correlation: tap (r, j) of the caller's kernel meets the "
@@ -55,7 +58,8 @@ GROUPS += [
           row("zotiFilterBorder", "C1R C3R C4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "BorderType border, const $T* borderValue, const FilterBorderSpec* pSpec, zot8u* pBuffer",
-              "zot::fgen::filter_border<$T, $CH>($args)", FGEN)),
+              "zot::fgen::filter_border<$T, $CH, $CHECKS>($args)", FGEN,
+              checks="Pointers BorderValue Values Size")),
     group("filter_general.h",
           "The unbordered 64f filter, a convolution: dst(x, y) is the sum of kernel (i, j) times "
           "src(x + anchor.x - i, y + anchor.y - j), in double precision with fused multiply-adds; "
@@ -64,7 +68,7 @@ GROUPS += [
           row("zotiFilter", "C1R",
               "const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize dstRoiSize, "
               "const zot64f* pKernel, ImageSize kernelSize, ImagePoint anchor, zot8u* pBuffer",
-              "zot::fgen::filter_64f($args)", FGEN),
+              "zot::fgen::filter_64f<$CHECKS>($args)", FGEN, checks="Pointers Size"),
           row("zotiFilterGetBufSize", "C1R", "ImageSize kernelSize, int dstRoiWidth, int* pSize",
-              "zot::fgen::filter_64f_buffer($args)", FGEN)),
+              "zot::fgen::filter_64f_buffer<$CHECKS>($args)", FGEN, checks="Pointers Size")),
 ]

@@ -248,7 +248,8 @@ GROUPS += [
               FILTERED, types="8u", checks="Pointers Size Mode"),
           row("zotiResizeFilter", "C1R", "const zot8u* pSrc, int srcStep, ImageSize srcSize, "
               "zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState",
-              "zot::resize::filter_resize($args)", FILTERED, types="8u")),
+              "zot::resize::filter_resize<$CHECKS>($args)", FILTERED, types="8u",
+              checks="Pointers Images Values")),
 ]
 
 def chroma_queries(kind, unit):

@@ -22,6 +22,7 @@
 
 #include "simd/access.h"
 #include "filter/driver/bordered.h"
+#include "image/engine/entry_frames.h"
 #include "vector/elementary/elementary.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -58,6 +59,8 @@ inline __int128 spec_bytes(s64 r, int dt, s64 ch, bool wide) {
 // copy of the whole region; 32f radius 1 and 2 add a scratch area).
 inline __int128 buffer_bytes(s64 w, s64 h, s64 r, int dt, s64 ch) {
     using W = __int128;
+    // A side below 1 takes none (the checks refuse it before this size counts).
+    if (w < 1 || h < 1) return 0;
     // A side beyond 2^40 needs more than 31 bits whatever the radius (and keeps the products
     // below within 128 bits).
     if (w > (s64(1) << 40) || h > (s64(1) << 40)) return W(1) << 64;
@@ -111,21 +114,35 @@ inline Header read_header(const void* spec) {
 
 inline f32 weight(f32 t) { return t > kCut ? exp_one_f(t) : 0.0f; }
 
-inline StatusCode params_ok(s64 w, s64 h, s32 radius, s32 kind, s32 dt, s32 ch, s32 method) {
-    if (w < 1 || h < 1) return StatusBadSize;
-    if (radius < 1) return StatusBadMaskSize;
-    if (kind != kKind || method != kDistance) return StatusUnsupportedMode;
-    if (dt != DataType8u && dt != DataType32f) return StatusBadDataType;
-    if (ch != 1 && ch != 3) return StatusBadChannelCount;
-    return StatusOk;
+// The arguments of the queries and the initialisers: the pointers, the region (-6), the radius
+// (-33), the filter kind and distance method (-9999, the Mode check), the data type (-12), the
+// channels (-53) and, for the initialisers, the pSpec block and the buffer a request needs
+// (-232), in the order Chk states them (the family table's).
+template <class Chk>
+inline StatusCode query_args(std::initializer_list<const void*> ptrs, s64 w, s64 h, s32 radius, s32 kind,
+                             s32 dt, s32 ch, s32 method, std::initializer_list<s64> rows = {}) {
+    engine::CheckArgsMany a;
+    a.pointers = ptrs;
+    a.sizes = {w, h};
+    a.mask = radius >= 1;
+    a.data_type = dt == DataType8u || dt == DataType32f;
+    a.channels = ch == 1 || ch == 3;
+    a.rows = rows;
+    return Chk::run(a, [kind, method] {
+        return kind != kKind || method != kDistance ? StatusUnsupportedMode : StatusOk;
+    });
 }
 
-template <class I, class Z>
+inline s64 clamp64(__int128 v) { return v > INT64_MAX ? INT64_MAX : v < INT64_MIN ? INT64_MIN : s64(v); }
+
+// The sizes are written after the checks; one that does not fit in 31 bits is refused with 0
+// written for it (and for the buffer when the pSpec block does not fit).
+template <class Chk, class I, class Z>
 inline StatusCode buffer_size(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, I* pSpec,
                               I* pBuf) {
     constexpr bool wide = sizeof(I) == 8;
-    if (!pSpec || !pBuf) return StatusNullPointer;
-    if (StatusCode st = params_ok(roi.width, roi.height, radius, kind, dt, ch, method)) return st;
+    if (StatusCode st = query_args<Chk>({pSpec, pBuf}, roi.width, roi.height, radius, kind, dt, ch, method))
+        return st;
     const __int128 sb = spec_bytes(radius, dt, ch, wide);
     if (sb > kMax31) return *pSpec = 0, *pBuf = 0, StatusSizeOverflow;
     *pSpec = I(sb);
@@ -163,15 +180,15 @@ inline void space_weights(f32 cs, s64 r, bool quadrant, Any32f* out) {
             if (dx * dx + dy * dy <= r * r) out[k++] = weight(cs * f32(dx * dx + dy * dy));
 }
 
-template <class Z>
+// A request whose pSpec or buffer size the query refuses is refused (Row).
+template <class Chk, class Z>
 inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, f32 valSq,
                        f32 posSq, void* pSpec) {
     constexpr bool wide = sizeof(roi.width) == 8;
-    if (!pSpec) return StatusNullPointer;
-    if (StatusCode st = params_ok(roi.width, roi.height, radius, kind, dt, ch, method)) return st;
-    if (spec_bytes(radius, dt, ch, wide) > kMax31) return StatusSizeOverflow;
-    // The request whose buffer size the query refuses.
-    if (buffer_bytes(roi.width, roi.height, radius, dt, ch) > kMax31) return StatusSizeOverflow;
+    if (StatusCode st = query_args<Chk>({pSpec}, roi.width, roi.height, radius, kind, dt, ch, method,
+                                        {clamp64(spec_bytes(radius, dt, ch, wide)),
+                                         clamp64(buffer_bytes(roi.width, roi.height, radius, dt, ch))}))
+        return st;
     u8* block = static_cast<u8*>(pSpec);
     const u8 o = u8(8 - (reinterpret_cast<std::uintptr_t>(block) & 7));
     block[0] = o;
@@ -1068,20 +1085,28 @@ inline StatusCode run(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, Borde
     return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals, buf, k);
 }
 
-// The checks, the specification test and the radius class. A spec built for the other argument
-// list, or whose radius is below 1, is refused (-17).
-template <class T, int CH, class I, class Z>
+// The checks: the pointers, the region, the border word and the contents of pSpec
+// (Values: one built for the other argument list, or whose radius is below 1, is refused, -17) in
+// the order Chk states them (the family table's); then the buffer the radius of pSpec
+// needs (-232) and the radius class.
+template <class T, int CH, class Chk, class I, class Z>
 inline StatusCode filter(const T* pSrc, I srcStep, T* pDst, I dstStep, Z roi, BorderType border,
                          const T* pBorderValue, const void* pSpec, u8* pBuffer) {
     constexpr bool wide = sizeof(I) == 8;
-    if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!filt::border_word_ok(border)) return StatusBadBorder;
-    const Header h = read_header<wide>(pSpec);
     constexpr int dt = filt::kDataTypeOf<T>;
-    if (h.word0 != ((u64(kKind) << 32) | kId) || h.word8 != ((u64(dt) << 32) | u64(kDistance)) ||
-        h.channels != CH || h.radius < 1 || h.radius > 0x3FFFFFFF)
-        return StatusSpecMismatch;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, pSpec, pBuffer};
+    a.sizes = {roi.width, roi.height};
+    a.border = filt::border_word_ok(border);
+    const auto built = [pSpec] {
+        const Header b = read_header<wide>(pSpec);
+        return b.word0 != ((u64(kKind) << 32) | kId) || b.word8 != ((u64(dt) << 32) | u64(kDistance)) ||
+                       b.channels != CH || b.radius < 1 || b.radius > 0x3FFFFFFF
+                   ? StatusSpecMismatch
+                   : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
+    const Header h = read_header<wide>(pSpec);
     if (buffer_bytes(roi.width, roi.height, h.radius, dt, CH) > kMax31) return StatusSizeOverflow;
     const ImageSize sz{int(roi.width), int(roi.height)};
     static constexpr T zeros[3] = {};

@@ -494,16 +494,24 @@ StatusCode drive(const K& k, const T* src, int ss, T* dst, int ds, ImageSize roi
 
 }  // namespace
 
-template <class T, int NC>
+// Chk: the pointers, a constant border's values, the contents of pSpec (Values: a block
+// no initialiser completed, or one built for another type or channel count, -17) and the region,
+// in the order Chk states them (the family table's); then the steps against the row they must
+// hold (-14), the border word (-225) and the strip area the kernel of pSpec needs (-232).
+template <class T, int NC, class Chk>
 StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, BorderType border,
                          const T* value, const FilterBorderSpec* pSpec, u8* buf) {
-    if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
     const bool constant = filt::border_kind(border) == BorderConstant;
-    if (constant && !value) return StatusNullPointer;
-    // A block no initialiser completed, or one built for another type or channel count.
+    engine::CheckArgsF a(roi);
+    a.pointers = {src, dst, pSpec, buf};
+    a.builds = constant;
+    a.values = value;
+    const auto built = [pSpec] {
+        const SpecHeader* b = spec_at(pSpec);
+        return !spec_valid(b) || !kind_fits<T>(b->kind) || b->channels != NC ? StatusSpecMismatch : StatusOk;
+    };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
     const SpecHeader* h = spec_at(pSpec);
-    if (!spec_valid(h) || !kind_fits<T>(h->kind) || h->channels != NC) return StatusSpecMismatch;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 rowBytes = s64(roi.width) * NC * s64(sizeof(T));
     if (ss < rowBytes || ds < rowBytes) return StatusBadStep;
     if (!filt::border_word_ok(border)) return StatusBadBorder;
@@ -544,11 +552,15 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     return StatusSpecMismatch;
 }
 
-inline StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, const f64* kernel,
-                             ImageSize ksize, ImagePoint anchor, u8* buf) {
-    if (!src || !dst || !kernel || !buf) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1 || ksize.width < 1 || ksize.height < 1)
-        return StatusBadSize;
+// Chk: the pointers and the extents of the region and the kernel, in the order Chk states them
+// (the family table's); then the steps against the rows they must hold (-14).
+template <class Chk>
+StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, const f64* kernel,
+                      ImageSize ksize, ImagePoint anchor, u8* buf) {
+    engine::CheckArgsMany a;
+    a.pointers = {src, dst, kernel, buf};
+    a.sizes = {roi.width, roi.height, ksize.width, ksize.height};
+    if (StatusCode st = Chk::run(a)) return st;
     if (ss < (s64(roi.width) + ksize.width - 1) * 8 || ds < s64(roi.width) * 8)
         return StatusBadStep;
     const int kw = ksize.width, kh = ksize.height;
@@ -567,9 +579,12 @@ inline StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize
     return StatusOk;
 }
 
-inline StatusCode filter_64f_buffer(ImageSize ksize, int width, int* pSize) {
-    if (!pSize) return StatusNullPointer;
-    if (ksize.width < 1 || ksize.height < 1 || width < 1) return StatusBadSize;
+template <class Chk>
+StatusCode filter_64f_buffer(ImageSize ksize, int width, int* pSize) {
+    engine::CheckArgsMany a;
+    a.pointers = {pSize};
+    a.sizes = {ksize.width, ksize.height, width};
+    if (StatusCode st = Chk::run(a)) return st;
     const s64 size = s64(ksize.width) * ksize.height * 64 + 128;
     if (!fits31(size)) return StatusSizeOverflow;
     *pSize = int(size);

@@ -19,14 +19,6 @@ W a8(W v) { return (v + 7) & ~W(7); }
 W a64(W v) { return (v + 63) & ~W(63); }
 W down4(W v) { return v & ~W(3); }
 
-bool data_type_ok(int dt) {
-    return dt == DataType8u || dt == DataType16u || dt == DataType16s || dt == DataType32f;
-}
-bool round_ok(int round) {
-    const int m = round & ~kAccurateFlag;
-    return m == RoundTowardZero || m == RoundHalfEven || m == RoundHalfAway;
-}
-
 }  // namespace
 
 s64 border_strip_bytes(ImageSize kernel, ImageSize roi, int dt, int ch) {
@@ -99,13 +91,8 @@ s64 spec_bytes(s64 kw, s64 kh, int dt, int tap, int ch) {
     return clamp64(s);
 }
 
-StatusCode get_size(ImageSize kernel, ImageSize roi, int dt, int tap, int ch, int* pSpec,
+StatusCode sizes_of(ImageSize kernel, ImageSize roi, int dt, int tap, int ch, int* pSpec,
                     int* pBuf) {
-    if (kernel.width < 1 || kernel.height < 1 || roi.width < 1 || roi.height < 1)
-        return StatusBadSize;
-    if (!data_type_ok(dt) || (tap != DataType16s && tap != DataType32f)) return StatusBadDataType;
-    if (ch < 1 || ch > 4) return StatusBadChannel;
-    if (!pSpec || !pBuf) return StatusNullPointer;
     if (tap == DataType16s && taps_become_float(dt, ch, kernel.width, kernel.height))
         tap = DataType32f;
     const W buf = W(border_strip_bytes(kernel, roi, dt, ch)) +
@@ -136,14 +123,7 @@ u8* bytes_of(SpecHeader* h) { return reinterpret_cast<u8*>(h); }
 
 }  // namespace
 
-StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round, void* block) {
-    if (!taps || !block) return StatusNullPointer;
-    if (kernel.width < 1 || kernel.height < 1) return StatusBadSize;
-    if (!data_type_ok(dt)) return StatusBadDataType;
-    if (ch < 1 || ch > 4) return StatusBadChannel;
-    if (!round_ok(round)) return StatusBadRoundMode;
-    // A kernel whose specification size the query refuses.
-    if (!fits31(spec_bytes(kernel.width, kernel.height, dt, DataType32f, ch))) return StatusSizeOverflow;
+StatusCode build_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round, void* block) {
     SpecHeader* h = spec_at(block);
     const int kw = kernel.width, kh = kernel.height;
     const s64 n = s64(kw) * kh;
@@ -168,16 +148,8 @@ StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round
     return (round & kAccurateFlag) ? StatusAccurateFlagIgnored : StatusOk;
 }
 
-StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int ch, int round,
-                    void* block) {
-    if (!taps || !block) return StatusNullPointer;
-    if (kernel.width < 1 || kernel.height < 1) return StatusBadSize;
-    if (dt != DataType8u && dt != DataType16u && dt != DataType16s) return StatusBadDataType;
-    if (ch < 1 || ch > 4) return StatusBadChannel;
-    if (!round_ok(round)) return StatusBadRoundMode;
-    if (divisor == 0) return StatusZeroDivisor;
-    const int tap = taps_become_float(dt, ch, kernel.width, kernel.height) ? DataType32f : DataType16s;
-    if (!fits31(spec_bytes(kernel.width, kernel.height, dt, tap, ch))) return StatusSizeOverflow;
+StatusCode build_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int ch, int round,
+                     void* block) {
     SpecHeader* h = spec_at(block);
     const int kw = kernel.width, kh = kernel.height;
     const s64 n = s64(kw) * kh;
@@ -188,7 +160,7 @@ StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int 
         const f64 recip = 1.0 / f64(divisor);
         // Forward order: a float tap never overtakes the 16-bit tap it comes from.
         for (s64 i = n - 1; i >= 0; --i) ft[i] = f32(f64(taps[i]) * recip);
-        return init_32f(ft, kernel, dt, ch, round, h);
+        return build_32f(ft, kernel, dt, ch, round, h);
     }
     h->kind = dt == DataType8u ? Int8u : Int16s;
     s16* rev = reinterpret_cast<s16*>(bytes_of(h) + h->kernel16sAt);
@@ -246,10 +218,8 @@ StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int 
     return ignored ? StatusAccurateFlagIgnored : StatusOk;
 }
 
-StatusCode set_mode(int hint, int offset, void* block) {
-    if (!block) return StatusNullPointer;
+StatusCode set_mode_of(int hint, int offset, void* block) {
     SpecHeader* h = spec_at(block);
-    if (!spec_valid(h)) return StatusSpecMismatch;
     if (offset != 0 && (h->kind == Int16s || h->kind == Float16s || h->kind == Float32f))
         return StatusUnsupportedMode;
     if (hint == HintPrecise) {

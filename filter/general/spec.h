@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "image/engine/entry_frames.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 
@@ -111,12 +112,74 @@ s64 kernel_work_bytes(s64 kw, s64 kh, s64 width, int dataType, int tapType, int 
 // Bytes of the specification block for a tap type (7 or 13).
 s64 spec_bytes(s64 kw, s64 kh, int dataType, int tapType, int channels);
 
-StatusCode get_size(ImageSize kernel, ImageSize roi, int dataType, int tapType, int channels,
+inline bool data_type_ok(int dt) {
+    return dt == DataType8u || dt == DataType16u || dt == DataType16s || dt == DataType32f;
+}
+inline bool round_ok(int round) {
+    const int m = round & ~kAccurateFlag;
+    return m == RoundTowardZero || m == RoundHalfEven || m == RoundHalfAway;
+}
+inline StatusCode round_check(int round) { return round_ok(round) ? StatusOk : StatusBadRoundMode; }
+
+// The work after the argument checks (the size refused when either does not fit in 31 bits).
+StatusCode sizes_of(ImageSize kernel, ImageSize roi, int dataType, int tapType, int channels,
                     int* pSpecSize, int* pBufferSize);
-StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dataType, int channels,
-                    int round, void* block);
-StatusCode init_32f(const f32* taps, ImageSize kernel, int dataType, int channels, int round,
-                    void* block);
-StatusCode set_mode(int hint, int offset, void* block);
+StatusCode build_16s(const s16* taps, ImageSize kernel, int divisor, int dataType, int channels,
+                     int round, void* block);
+StatusCode build_32f(const f32* taps, ImageSize kernel, int dataType, int channels, int round,
+                     void* block);
+StatusCode set_mode_of(int hint, int offset, void* block);
+
+// The entries: the argument checks in the order Chk states them (engine::Checks, as the family
+// table states them), then the work.
+template <class Chk>
+StatusCode get_size(ImageSize kernel, ImageSize roi, int dt, int tap, int ch, int* pSpec, int* pBuf) {
+    engine::CheckArgsMany a;
+    a.sizes = {kernel.width, kernel.height, roi.width, roi.height};
+    a.data_type = data_type_ok(dt) && (tap == DataType16s || tap == DataType32f);
+    a.channel_code = ch >= 1 && ch <= 4;
+    a.pointers = {pSpec, pBuf};
+    if (StatusCode st = Chk::run(a)) return st;
+    return sizes_of(kernel, roi, dt, tap, ch, pSpec, pBuf);
+}
+
+// A kernel whose pSpec size the query refuses is refused (Row).
+template <class Chk>
+StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round, void* block) {
+    engine::CheckArgsMany a;
+    a.pointers = {taps, block};
+    a.sizes = {kernel.width, kernel.height};
+    a.data_type = data_type_ok(dt);
+    a.channel_code = ch >= 1 && ch <= 4;
+    a.rows = {spec_bytes(kernel.width, kernel.height, dt, DataType32f, ch)};
+    if (StatusCode st = Chk::run(a, [round] { return round_check(round); })) return st;
+    return build_32f(taps, kernel, dt, ch, round, block);
+}
+
+template <class Chk>
+StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int ch, int round,
+                    void* block) {
+    engine::CheckArgsMany a;
+    a.pointers = {taps, block};
+    a.sizes = {kernel.width, kernel.height};
+    a.data_type = dt == DataType8u || dt == DataType16u || dt == DataType16s;
+    a.channel_code = ch >= 1 && ch <= 4;
+    a.divisor = divisor != 0;
+    const int tap = taps_become_float(dt, ch, kernel.width, kernel.height) ? DataType32f : DataType16s;
+    a.rows = {spec_bytes(kernel.width, kernel.height, dt, tap, ch)};
+    if (StatusCode st = Chk::run(a, [round] { return round_check(round); })) return st;
+    return build_16s(taps, kernel, divisor, dt, ch, round, block);
+}
+
+// The block's contents (Values: an initialiser completed it, -17) once it is there; then the
+// offset the block's kind refuses (-9999), read from the block.
+template <class Chk>
+StatusCode set_mode(int hint, int offset, void* block) {
+    engine::CheckArgsMany a;
+    a.spec = {block};
+    const auto built = [block] { return spec_valid(spec_at(block)) ? StatusOk : StatusSpecMismatch; };
+    if (StatusCode st = Chk::run(a, engine::NoCheck{}, built)) return st;
+    return set_mode_of(hint, offset, block);
+}
 
 }  // namespace zot::fgen

@@ -467,14 +467,18 @@ inline void filter_cols(const u8* src, s64 srcStep, s32 srcW, u8* dst, s64 dstSt
 
 // --- Entry -------------------------------------------------------------------------------------
 
+// Chk: the pointers, each image's step and then its size, and the state's identifier (Values,
+// -17), in the order Chk states them (the family table's); then the state's lengths.
+template <class Chk>
 inline StatusCode filter_resize(const u8* pSrc, int srcStep, ImageSize srcSize, u8* pDst,
                                 int dstStep, ImageSize dstSize, ResizeFilterState* st) {
-    if (!pSrc || !pDst || !st) return StatusNullPointer;
-    if (srcStep < 1) return StatusBadStep;
-    if (srcSize.width < 1 || srcSize.height < 1) return StatusBadSize;
-    if (dstStep < 1) return StatusBadStep;
-    if (dstSize.width < 1 || dstSize.height < 1) return StatusBadSize;
-    if (st->id != kFilterHannId && st->id != kFilterLanczosId) return StatusSpecMismatch;
+    engine::CheckArgsMany a;
+    a.pointers = {pSrc, pDst, st};
+    a.images = {{srcStep, srcSize.width, srcSize.height}, {dstStep, dstSize.width, dstSize.height}};
+    const auto built = [st] {
+        return st->id != kFilterHannId && st->id != kFilterLanczosId ? StatusSpecMismatch : StatusOk;
+    };
+    if (StatusCode e = Chk::run(a, engine::NoCheck{}, built)) return e;
     // The filters and the work area are those of the state's lengths: a state built for other
     // sizes is refused as a state of another kind.
     if (srcSize.width != st->h.srcLen || srcSize.height != st->v.srcLen ||

@@ -69,6 +69,10 @@ enum class Check {
     // The gradient vectors.
     Outputs,        // each optional output given (not null) in turn: a step below 1 (-14), a step
                     // that is not a whole number of elements (-108), then its own test
+    // The general filter's queries and initialisers.
+    ChannelCode,    // a channel count or code the form refuses with its own status (-47)
+    // The filtered resize.
+    Images,         // image by image: its step below 1 (-14), then its width or height below 1 (-6)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -226,8 +230,8 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 // EmptyTile the same extents (Empty also a zero pair length), Least every extent below its least
 // (-6), Pointers every pointer, Steps every step below 1 (-14), StepElements every step with the
 // bytes of its elements, Row every length in bytes (a row, a work area) beyond 31 bits and every
-// length of a table of 4-byte entries (an index table) whose bytes pass 31 bits (-232); the other
-// kinds as Check states them. A form sets the lists it has and the outcome of its own tests (the
+// length of a table of 4-byte entries (an index table) whose bytes pass 31 bits (-232), Images
+// every image's step and then its extents, image by image; the other kinds as Check states them. A form sets the lists it has and the outcome of its own tests (the
 // others stay empty or true); BorderValue refuses a null `values` when the call `builds` a
 // constant border; Offset reads its bound and Planes the plane arrays only when their turn comes
 // (planes(planes_of): false when one it reads is null). The order, the family table's checks
@@ -236,17 +240,23 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
 struct AtLeast {
     s64 extent, least;
 };
+// An image's step and region, checked together (Images).
+struct ImageOf {
+    s64 step, width, height;
+};
 struct CheckArgsMany {
     Few<s64> sizes, offsets, pairs;
     Few<const void*> pointers;
     Few<s64> steps, rows, tables;
     Few<AtLeast> least;
     Few<StepOf> units;
+    Few<ImageOf> images;
     Few<const void*> buffer, spec;
     bool interpolation = true, channels = true, algorithm = true, divisor = true, factor = true;
     bool order = true, data_type = true;
     bool border = true, direction = true, roi = true, smoothing = true, warp_kind = true;
     bool narrow = true, column = true;
+    bool mask = true, channel_code = true;
     // Offset: an origin below 0 or, given a bound, not inside it (read only when its turn comes)
     ImagePoint origin{0, 0};
     const ImageSize* bound = nullptr;
@@ -351,6 +361,16 @@ inline StatusCode check_one(const CheckArgsMany& a, const M& mode, const V& valu
     } else if constexpr (K == Check::ZeroStep) {
         for (const s64 s : a.steps)
             if (s == 0) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::MaskSize) {
+        return a.mask ? StatusOk : StatusBadMaskSize;
+    } else if constexpr (K == Check::ChannelCode) {
+        return a.channel_code ? StatusOk : StatusBadChannel;
+    } else if constexpr (K == Check::Images) {
+        for (const ImageOf& m : a.images) {
+            if (m.step < 1) return StatusBadStep;
+            if (m.width < 1 || m.height < 1) return StatusBadSize;
+        }
         return StatusOk;
     } else if constexpr (K == Check::Mode) {
         return mode();

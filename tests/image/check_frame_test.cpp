@@ -78,6 +78,12 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         {"index table of 2^29 entries", run_one<Check::Row>,
          [](CheckArgsMany* a) { a->tables = {4, std::int64_t(1) << 29}; }, -232},
         {"extent one below its least", run_one<Check::Least>, [](CheckArgsMany* a) { a->least = {{7, 7}, {3, 4}}; }, -6},
+        {"mask", run_one<Check::MaskSize>, [](CheckArgsMany* a) { a->mask = false; }, -33},
+        {"channel code", run_one<Check::ChannelCode>, [](CheckArgsMany* a) { a->channel_code = false; }, -47},
+        {"second image's step 0", run_one<Check::Images>, [](CheckArgsMany* a) { a->images = {{16, 4, 4}, {0, 4, 4}}; }, -14},
+        {"first image's step -8", run_one<Check::Images>, [](CheckArgsMany* a) { a->images = {{-8, 4, 4}}; }, -14},
+        {"second image's height 0", run_one<Check::Images>, [](CheckArgsMany* a) { a->images = {{16, 4, 4}, {16, 4, 0}}; }, -6},
+        {"first image's width -1", run_one<Check::Images>, [](CheckArgsMany* a) { a->images = {{16, -1, 4}}; }, -6},
     };
     for (const Row& r : rows) {
         CheckArgsMany good;
@@ -93,6 +99,7 @@ TEST(CheckFrame, EachKindRefusesWhatItNames) {
         good.tables = {(std::int64_t(1) << 29) - 1};  // the largest table whose bytes fit 31 bits
         good.least = {{4, 4}, {9, 2}};
         good.units = {{0, 2}, {-8, 4}, {7, 1}};  // whole elements, whatever the sign
+        good.images = {{1, 1, 1}, {64, 7, 3}};  // the least step and extents, and more
         good.builds = true;  // a constant border, with its values
         good.values = &good;
         EXPECT_EQ(r.run(good), 0) << r.what << ": the valid arguments";
@@ -140,6 +147,26 @@ TEST(CheckFrame, OutputsOneAfterAnother) {
         zot::engine::CheckArgsF a(ImageSize{2, 2});
         for (const OutputOf& x : k.outs) a.outputs.v[a.outputs.n++] = x;
         EXPECT_EQ((Checks<Check::Outputs>::run(a)), k.status) << k.what;
+    }
+}
+
+// Images answers image by image: a first image's bad size before a second image's bad step,
+// which Steps then Size over the same lengths would answer the other way round.
+TEST(CheckFrame, ImagesAnswerInTurn) {
+    struct Case {
+        std::int64_t s1, w1, h1, s2, w2, h2;
+        int status;
+    } cases[] = {
+        {24, 0, 4, 0, 4, 4, -6},    // first size, then second step
+        {0, 0, 4, 0, 4, 4, -14},    // a step before the size of its own image
+        {24, 8, 4, -1, 0, 4, -14},  // the second image's step before its size
+        {24, 8, 4, 40, 0, 4, -6},
+        {24, 8, 4, 40, 4, 4, 0},
+    };
+    for (const Case& k : cases) {
+        CheckArgsMany a;
+        a.images = {{k.s1, k.w1, k.h1}, {k.s2, k.w2, k.h2}};
+        EXPECT_EQ((Checks<Check::Images>::run(a)), k.status) << k.s1 << " " << k.w1 << "x" << k.h1 << ", " << k.s2;
     }
 }
 
