@@ -148,6 +148,10 @@ inline V per_chunk2(V a, V b, F f) {
     for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, f(chunk(a, c), chunk(b, c)));
     return r;
 }
+// An AVX-512 operation of two integer registers that the AVX2 instruction OP carries out on each
+// 256-bit half alike (defined outside this namespace where it is used).
+#define ZOT_EMU_HALVES(NAME, OP) \
+    inline __m512i NAME(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return OP(x, y); }); }
 inline __m256 as_ps(__m256i v) { return _mm256_castsi256_ps(v); }
 inline __m256d as_pd(__m256i v) { return _mm256_castsi256_pd(v); }
 inline __m256i as_si(__m256 v) { return _mm256_castps_si256(v); }
@@ -947,13 +951,10 @@ inline __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
 }
 // Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
 // counts past the lane width (zero); the arithmetic one is with the shifts below.
-#define ZOT_EMU_SHIFTV(NAME, OP) \
-    inline __m512i NAME(__m512i a, __m512i c) { return zot_emu::per_chunk2(a, c, [](__m256i x, __m256i y) { return OP(x, y); }); }
-ZOT_EMU_SHIFTV(_mm512_sllv_epi32, _mm256_sllv_epi32)
-ZOT_EMU_SHIFTV(_mm512_srlv_epi32, _mm256_srlv_epi32)
-ZOT_EMU_SHIFTV(_mm512_sllv_epi64, _mm256_sllv_epi64)
-ZOT_EMU_SHIFTV(_mm512_srlv_epi64, _mm256_srlv_epi64)
-#undef ZOT_EMU_SHIFTV
+ZOT_EMU_HALVES(_mm512_sllv_epi32, _mm256_sllv_epi32)
+ZOT_EMU_HALVES(_mm512_srlv_epi32, _mm256_srlv_epi32)
+ZOT_EMU_HALVES(_mm512_sllv_epi64, _mm256_sllv_epi64)
+ZOT_EMU_HALVES(_mm512_srlv_epi64, _mm256_srlv_epi64)
 #define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
     inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
         return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
@@ -1306,26 +1307,23 @@ inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set
 // ---- in-lane interleaves -----------------------------------------------------------------------
 // The unpacks work within 128-bit lanes, so each 256-bit half is the AVX2 instruction on that half
 // (the portable headers' own forms move the elements one by one).
-#define ZOT_EMU_UNPACK(V, H, NAME, OP)                                                                 \
-    inline V NAME(V a, V b) { return zot_emu::per_chunk2(a, b, [](H x, H y) { return OP(x, y); }); }
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi8, _mm256_unpacklo_epi8)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi8, _mm256_unpackhi_epi8)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi16, _mm256_unpacklo_epi16)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi16, _mm256_unpackhi_epi16)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi32, _mm256_unpacklo_epi32)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi32, _mm256_unpackhi_epi32)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpacklo_epi64, _mm256_unpacklo_epi64)
-ZOT_EMU_UNPACK(__m512i, __m256i, _mm512_unpackhi_epi64, _mm256_unpackhi_epi64)
-#undef ZOT_EMU_UNPACK
+ZOT_EMU_HALVES(_mm512_unpacklo_epi8, _mm256_unpacklo_epi8)
+ZOT_EMU_HALVES(_mm512_unpackhi_epi8, _mm256_unpackhi_epi8)
+ZOT_EMU_HALVES(_mm512_unpacklo_epi16, _mm256_unpacklo_epi16)
+ZOT_EMU_HALVES(_mm512_unpackhi_epi16, _mm256_unpackhi_epi16)
+ZOT_EMU_HALVES(_mm512_unpacklo_epi32, _mm256_unpacklo_epi32)
+ZOT_EMU_HALVES(_mm512_unpackhi_epi32, _mm256_unpackhi_epi32)
+ZOT_EMU_HALVES(_mm512_unpacklo_epi64, _mm256_unpacklo_epi64)
+ZOT_EMU_HALVES(_mm512_unpackhi_epi64, _mm256_unpackhi_epi64)
 
 // ---- arithmetic ------------------------------------------------------------------------------
 // Pair sums of 16-bit products per 256-bit half (the portable headers' own form runs per element).
-inline __m512i _mm512_madd_epi16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_madd_epi16(x, y); }); }
+ZOT_EMU_HALVES(_mm512_madd_epi16, _mm256_madd_epi16)
 // The even 32-bit lanes' full products, per half (the portable headers go through 64-bit lanes
 // one by one).
-inline __m512i _mm512_mul_epu32(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mul_epu32(x, y); }); }
-inline __m512i _mm512_mul_epi32(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mul_epi32(x, y); }); }
-inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mulhi_epu16(x, y); }); }
+ZOT_EMU_HALVES(_mm512_mul_epu32, _mm256_mul_epu32)
+ZOT_EMU_HALVES(_mm512_mul_epi32, _mm256_mul_epi32)
+ZOT_EMU_HALVES(_mm512_mulhi_epu16, _mm256_mulhi_epu16)
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
 }
