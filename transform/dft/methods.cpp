@@ -680,8 +680,7 @@ inline C32 times_i(C32 a) { return {-a.im, a.re}; }
 inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
     const __m512 sign = _mm512_setr_ps(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1);
     for (std::int64_t i = 0; i < n; i += 8) {
-        const std::int64_t left = n - i;
-        const __mmask16 m = left >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * left)) - 1);
+        const __mmask16 m = first(2 * (n - i));
         const __m512 x = _mm512_maskz_loadu_ps(m, a + i), y = _mm512_maskz_loadu_ps(m, b + i);
         const __m512 t1 = _mm512_mul_ps(x, _mm512_moveldup_ps(y));                      // a.re b.re, a.im b.re
         const __m512 t2 = _mm512_mul_ps(_mm512_permute_ps(x, 0xB1), _mm512_movehdup_ps(y));  // a.im b.im, a.re b.im
