@@ -329,9 +329,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     CV u[160], pairs[160];
 
     // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
-    // 256 values there, those run one per lane, and only the longer stages follow
+    // 256 values there, those run one per lane, and only the longer stages follow (when already
+    // the outermost stage's rows are short, its single sub-problem would fill one lane: the
+    // sub-problems of the next stage run instead, the outermost stage after them)
     int b = 0;
     while (b <= S && s->stages[b].subLength >= 16) ++b;
+    if (b == 0 && S >= 1) b = 1;
     int from = S;
     if (b <= S && s->stages[b].stride >= 4 && n / s->stages[b].stride <= 256) {
         alignas(64) CV buf[256];
