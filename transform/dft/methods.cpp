@@ -168,15 +168,8 @@ inline __mmask16 first(std::int64_t cnt) {
 }
 
 // Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: sixteen
-// values at a time turned from lanes into rows by the transpose, then stored contiguously
-// (scattered in the portable build).
+// values at a time turned from lanes into rows by the transpose, then stored contiguously.
 inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
-    if (!kLaneShuffles) {
-        const __mmask16 mask = first(cnt);
-        const __m512i vout = _mm512_load_si512(at2);
-        for (std::int64_t k = 0; k < len; ++k) scatter(out + k, vout, mask, v[k]);
-        return;
-    }
     for (std::int64_t k0 = 0; k0 < len; k0 += 16) {
         const std::int64_t kc = std::min<std::int64_t>(16, len - k0);
         __m512 re[16], im[16];
@@ -253,7 +246,13 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
                 }
             }
         }
-        store_runs(buf, sub, cnt, out2, tmp);
+        if (kLaneShuffles) {
+            store_runs(buf, sub, cnt, out2, tmp);
+            continue;
+        }
+        const __mmask16 mask = first(cnt);
+        const __m512i vout = _mm512_load_si512(out2);
+        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
     }
 }
 
@@ -267,7 +266,8 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
     // x[e + k n/q] by contiguous loads and stores its run of q values from slot sum r_i m_i (by
-    // the transposed run stores from q = 5 on, scatters below that). Longer ones in output
+    // the transposed run stores from q = 5 on, scatters below that and in the portable build).
+    // Longer ones in output
     // order: sixteen consecutive slots gather their inputs and write one contiguous block.
     const std::int64_t step = n / q;
     std::int64_t digit[kMaxStages] = {};
@@ -301,7 +301,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
             const Lanes16 lanes(cnt);
             for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
             bf::column<Inv>(q, qtable, u, pairs);
-            if (q >= 5) {
+            if (kLaneShuffles && q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
                 for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
@@ -342,10 +342,10 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     // 256 values there, those run one per lane, and only the longer stages follow (when already
     // the outermost stage's rows are short, its single sub-problem would fill one lane: the
     // sub-problems of the next stage run instead, from two of them on, the outermost stage
-    // after them)
+    // after them; not in the portable build, where the gathers of the outermost stage are faster)
     int b = 0;
     while (b <= S && s->stages[b].subLength >= 16) ++b;
-    const bool outermostShort = b == 0 && S >= 1;
+    const bool outermostShort = kLaneShuffles && b == 0 && S >= 1;
     if (outermostShort) b = 1;
     int from = S;
     if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) && n / s->stages[b].stride <= 256) {
