@@ -269,10 +269,11 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 
 // One column of radix p in place; `table` is the direct table for the lengths without a
 // dedicated scheme, `pairs` scratch of p-1 values for them. The portable build calls it out of
-// line, with the radix kernels inlined into it (inlined into the stage loops instead, its
-// two-register vector forms leave the kernels themselves out of line, which is slower).
+// line with everything it calls inlined into it (inlined into the stage loops instead, its
+// two-register vector forms leave the radix kernels and the lane operations out of line, which
+// is much slower).
 #ifdef ZOT_EMULATED_AVX512
-#define ZOT_DFT_COLUMN_INLINE __attribute__((noinline))
+#define ZOT_DFT_COLUMN_INLINE __attribute__((noinline, flatten))
 #else
 #define ZOT_DFT_COLUMN_INLINE inline
 #endif
