@@ -79,7 +79,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette)_.*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
+        "Histogram|SAD|BlockMinMax)_.*|^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -163,6 +164,11 @@ StatusCode code_of(char fault) {
         case 'Q': return StatusBadSize;
         case 'I': return StatusBadArgument;
         case 'X': return StatusOutOfRange;
+        case 'Y': return StatusBadDataType;
+        case 'C': return StatusBadChannelCount;
+        case 'U': return StatusBadHistogramLevels;
+        case 'J': return StatusUnsupportedMode;
+        case 'F': return StatusSizeOverflow;
         default: return StatusSizeOverflow;
     }
 }
@@ -404,7 +410,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut"),
+                                                            "alphaplanar", "lut", "hist", "sad"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 
