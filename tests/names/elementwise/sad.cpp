@@ -59,15 +59,15 @@ T draw_value(std::mt19937_64& rng, bool nan) {
     }
 }
 
-// The sums: a guarded source and template at any whole-element steps, the template up to 9 wide
-// (at times wider or taller than the source: nothing is written), the results in guarded rows at
-// steps of whole 32-bit elements, against the rule.
+// The sums: a guarded source and template at any whole-element steps, the template up to 9 wide or
+// up to the source's width, up to its height (at times wider or taller than the source: nothing is
+// written), the results in guarded rows at steps of whole 32-bit elements, against the rule.
 template <class T>
 ::testing::AssertionResult run_sad(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
     const i64 w = sh.w, h = sh.h, es = sizeof(T);
-    const i64 tw = rng() % 10 == 0 ? w + 1 : 1 + i64(rng() % u64(std::min<i64>(w, 9)));
-    const i64 th = rng() % 10 == 0 ? h + 1 : 1 + i64(rng() % u64(std::min<i64>(h, 4)));
+    const i64 tw = rng() % 10 == 0 ? w + 1 : 1 + i64(rng() % u64(rng() % 3 ? std::min<i64>(w, 9) : w));
+    const i64 th = rng() % 10 == 0 ? h + 1 : 1 + i64(rng() % u64(h));
     const i64 W = w - tw + 1, H = h - th + 1;
     const bool none = W < 1 || H < 1;
     Side src(w, h, 1, es, false, whole_step(w * es, es, sh.step, rng), int(rng() % 65) - 1, rng);
@@ -136,8 +136,10 @@ template <class T>
 }
 
 // The block extrema: blocks from one pixel to wider and taller than the image, both arrays or one
-// (the other left as it was), the global values or not, each at its own guarded place; every
-// element against the least and greatest pixel of its block, the global values against the image's.
+// (the other left as it was, its step not examined), the global values or not, each at its own
+// guarded place; at times every pixel negative (signed types) or above 0 (unsigned), so that a
+// lane outside a block counted as 0 shows; every element against the least and greatest pixel of
+// its block, the global values against the image's.
 template <class T>
 ::testing::AssertionResult run_block(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
@@ -150,9 +152,14 @@ template <class T>
     Side lo(nbx, nby, 1, es, false, sh.step ? sh.step + 2 : pick_step(nbx * es, rng), int(rng() % 65) - 1, rng);
     Side hi(nbx, nby, 1, es, false, sh.step ? sh.step + 3 : pick_step(nbx * es, rng), int(rng() % 65) - 1, rng);
     Rows g1(es, 1, es, -1), g2(es, 1, es, -1);
+    const bool one_sign = rng() % 4 == 0;
     for (i64 y = 0; y < h; ++y)
         for (i64 x = 0; x < w; ++x) {
-            const T v = draw_value<T>(rng, false);  // (no NaN: its place among the pixels would decide)
+            T v = draw_value<T>(rng, false);  // (no NaN: its place among the pixels would decide)
+            if (one_sign) {
+                if constexpr (std::is_signed_v<T> || std::is_floating_point_v<T>) v = v < T(0) ? v : v > T(0) ? T(-v) : T(-1);
+                else v = v == T(0) ? T(1) : v;
+            }
             std::memcpy(src.elem(x, y, 0), &v, sizeof(T));
         }
     fill_bytes(lo, rng);
@@ -163,8 +170,11 @@ template <class T>
     a.d = form == 2 ? nullptr : lo.elem(0, 0, 0), a.ds = lo.step();
     a.r2 = form == 1 ? nullptr : hi.elem(0, 0, 0), a.ds2 = hi.step();
     a.r3 = glo ? g1.at(0) : nullptr, a.r4 = ghi ? g2.at(0) : nullptr;
+    if (form == 2 && rng() % 2) a.ds = rng() % 2 ? 0 : -1;
+    if (form == 1 && rng() % 2) a.ds2 = rng() % 2 ? 0 : -1;
     std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << " blocks " << bw << "x" << bh << " form " << form << " globals " << glo << ghi;
+    ctx << m.n.full << " " << w << "x" << h << " blocks " << bw << "x" << bh << " form " << form << " globals " << glo << ghi
+        << (one_sign ? " one sign" : "") << " steps " << a.ss << "/" << a.ds << "/" << a.ds2;
     const auto src0 = src.snapshot(), lo0 = lo.snapshot(), hi0 = hi.snapshot();
     const StatusCode st = e.call(a);
     if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
