@@ -1,7 +1,7 @@
-// Histograms: the specification's sizes, what the initialisers store and the read-back gives,
-// hand-computed bins of small images, evenly spaced levels far from zero, and a specification
-// copied away from the address it was built at. (Every executor over random images and levels,
-// the queries' sizes and levels, and the checks in their order run in the name-driven harness.)
+// Histograms: the spec's sizes, what the initialisers store and the read-back gives, hand-computed
+// bins of small images, evenly spaced levels far from zero, and a spec copied away from the address
+// it was built at. (Every executor over random images and levels, the queries' sizes and levels,
+// and the checks in their order run in the name-driven harness.)
 #include <gtest/gtest.h>
 
 #include <cmath>

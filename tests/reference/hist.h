@@ -3,7 +3,7 @@
 //
 // A channel with n levels has n - 1 bins; bin b counts the values v with level b <= v < level b+1,
 // so a value below the first level, at or above the last one, or NaN falls in no bin. The
-// specification takes 80 bytes and 4 more a level; the work buffer holds one 32-bit counter per
+// spec takes 80 bytes and 4 more a level; the work buffer holds one 32-bit counter per
 // value of the pixel type and channel (8u: 256 x 4 bytes, 16u and 16s: 65536 x 4), 32f none. Levels
 // given for an integer image are rounded up to integers (2.25 counts from 3, -2.75 from -2); evenly
 // spaced levels are L + i (U - L) / (n - 1), the first L and the last U themselves, truncated
@@ -16,7 +16,7 @@
 
 namespace ref {
 
-// The bytes of a specification with these level counts.
+// The bytes of a spec with these level counts.
 inline long long hist_spec_bytes(const std::vector<long long>& counts) {
     long long b = 80;
     for (long long n : counts) b += 4 * n;

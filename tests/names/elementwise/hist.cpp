@@ -1,5 +1,5 @@
 // The histograms of the name-driven element-wise harness (the hist group): the executors of every
-// type and layout over specifications of given and of evenly spaced levels, the size query, the
+// type and layout over specs of given and of evenly spaced levels, the size query, the
 // two initialisers and the read-back; their calls, a run of their own against the rules of
 // reference/hist.h, and their arguments for the checks.
 #include <map>
@@ -54,7 +54,7 @@ Call call(const Model& m, void* f) {
 
 // --- Levels -----------------------------------------------------------------------------------------
 
-// The levels of a specification: given ones per channel, or each channel's lower and upper level.
+// The levels of a spec: given ones per channel, or each channel's lower and upper level.
 struct Levels {
     bool uniform = false;
     std::vector<std::vector<float>> given;
@@ -128,7 +128,7 @@ std::vector<long double> rule_levels(int code, const Levels& L, int c) {
     return v;
 }
 
-// A specification in guarded memory of exactly the rule's bytes (its end against an inaccessible
+// A spec in guarded memory of exactly the rule's bytes (its end against an inaccessible
 // page), built by the initialiser of the levels' kind.
 struct Built {
     std::unique_ptr<Rows> mem;
@@ -165,8 +165,8 @@ StatusCode want_init(int code, const Levels& L) {
 
 // --- The runs -----------------------------------------------------------------------------------------
 
-// The size query: the specification's bytes and the work buffer's for any type, channel count and
-// level counts (at times the largest count whose specification still fits in 31 bits).
+// The size query: the spec's bytes and the work buffer's for any type, channel count and
+// level counts (at times the largest count whose spec still fits in 31 bits).
 ::testing::AssertionResult run_size(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const int codes[] = {DataType8u, DataType16u, DataType16s, DataType32f};
     const int code = codes[rng() % 4], nch = std::array<int, 3>{1, 3, 4}[rng() % 3];
@@ -213,7 +213,7 @@ bool level_ok(int code, const Levels& L, int c, int i, float got) {
     return err <= best + slack;
 }
 
-// The initialisers and the read-back: a specification of exactly the rule's bytes built from given
+// The initialisers and the read-back: a spec of exactly the rule's bytes built from given
 // or evenly spaced levels (the counts up to the width + 1), read back into arrays that end at an
 // inaccessible page, each level against the rule.
 ::testing::AssertionResult run_levels(const Entry& e, Shape sh, std::mt19937_64& rng) {
@@ -229,7 +229,7 @@ bool level_ok(int code, const Levels& L, int c, int i, float got) {
     if (uniform)
         for (int c = 0; c < nch; ++c) ctx << " [" << L.lower[size_t(c)] << ", " << L.upper[size_t(c)] << "]";
     if (b.status != want_init(code, L)) return ::testing::AssertionFailure() << ctx.str() << ": status " << b.status << " not " << want_init(code, L);
-    if (!b.mem->guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte of the specification changed";
+    if (!b.mem->guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte of the spec changed";
     const auto spec0 = b.mem->bytes();
     std::vector<std::unique_ptr<Rows>> out;
     Args a;
@@ -245,7 +245,7 @@ bool level_ok(int code, const Levels& L, int c, int i, float got) {
     if (back->m.n.stem != "HistogramGetLevels") return ::testing::AssertionFailure() << "no read-back built";
     const StatusCode sb = back->call(a);
     if (sb != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": read-back status " << sb;
-    if (b.mem->bytes() != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the read-back changed the specification";
+    if (b.mem->bytes() != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the read-back changed the spec";
     for (int c = 0; c < nch; ++c) {
         if (!out[size_t(c)]->guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte of channel " << c << " changed";
         for (int i = 0; i < L.n[size_t(c)]; ++i) {
@@ -288,9 +288,9 @@ T draw_value(const std::vector<long double>& lv, std::mt19937_64& rng) {
     }
 }
 
-// The executors: a specification of given or evenly spaced levels, a guarded source at any step,
+// The executors: a spec of given or evenly spaced levels, a guarded source at any step,
 // every channel's bins in an array that ends at an inaccessible page, the work buffer exactly the
-// rule's bytes (32f: none), the counts against the rule; the source and the specification left as
+// rule's bytes (32f: none), the counts against the rule; the source and the spec left as
 // they were.
 template <class T>
 ::testing::AssertionResult run_exec(const Entry& e, Shape sh, std::mt19937_64& rng) {
@@ -333,7 +333,7 @@ template <class T>
     const StatusCode st = e.call(a);
     if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
     if (!src.guards_intact() || src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source or its guards changed";
-    if (b.mem->bytes() != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the specification changed";
+    if (b.mem->bytes() != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the spec changed";
     for (int c = 0; c < C; ++c) {
         std::vector<long long> want(size_t(L.n[size_t(c)] - 1), 0);
         for (i64 y = 0; y < h; ++y)
@@ -374,7 +374,7 @@ const float* const kLevelArrays[4] = {kLevels, kLevels, kLevels, kLevels};
 const int kCounts[4] = {3, 3, 3, 3};
 const float kLower[4] = {0, 0, 0, 0}, kUpper[4] = {10, 10, 10, 10};
 
-// A valid specification of a type code and channel count, built once outside the arena (whose
+// A valid spec of a type code and channel count, built once outside the arena (whose
 // bytes each row resets).
 const HS* valid_spec(int code, int nch) {
     static std::map<int, std::vector<u8>> built;
@@ -382,11 +382,11 @@ const HS* valid_spec(int code, int nch) {
     if (v.empty()) {
         v.assign(512, 0);
         if (zotiHistogramInit(code, kLevelArrays, kCounts, nch, reinterpret_cast<HS*>(v.data() + 8)) != StatusOk)
-            throw std::runtime_error("a valid histogram specification refused");
+            throw std::runtime_error("a valid histogram spec refused");
     }
     return reinterpret_cast<const HS*>(v.data() + 8);
 }
-// The bytes of a valid specification copied elsewhere, and a block never built (all 0).
+// The bytes of a valid spec copied elsewhere, and a block never built (all 0).
 const HS* copied_spec() {
     static const std::vector<u8> copy = [] {
         const u8* p = reinterpret_cast<const u8*>(valid_spec(DataType8u, 3));
@@ -444,7 +444,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
             } else if (levels_q) {
                 v.push_back([](Args& a) { a.table = nullptr; });
                 v.push_back([](Args& a) { a.null_array = true; });
-            } else {  // the source, every channel's bins, the specification, the buffer (not 32f)
+            } else {  // the source, every channel's bins, the spec, the buffer (not 32f)
                 v.push_back([](Args& a) { a.s = nullptr; });
                 v.push_back([](Args& a) { a.dp[0] = nullptr; });
                 if (m.ns > 1) {
@@ -503,7 +503,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
                 v.push_back([](Args& a) { a.lev = lower_above; });
             }
             break;
-        case 'F':  // a specification of 2^31 bytes or more
+        case 'F':  // a spec of 2^31 bytes or more
             v.push_back([](Args& a) { a.nlev = huge0; });
             v.push_back([](Args& a) { a.nlev = huge_all; });
             break;

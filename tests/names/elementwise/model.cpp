@@ -205,11 +205,11 @@ std::string check_order(const Model& m) {
             return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
         case Fam::Hist: {
             // After the table's checks: the executors test the step (shorter than the row), then
-            // the specification (I: not built at its address, another type or channel count); the
-            // size query refuses a level count below 2 (U), a specification beyond 31 bits (F),
+            // the spec (I: not built at its address, another type or channel count); the size
+            // query refuses a level count below 2 (U), a spec beyond 31 bits (F),
             // then the data type (Y); the given-level initialiser tests each channel's level
             // pointer (V), count (U) and order (G), the uniform one each channel's count and
-            // bounds, then the size; the read-back the specification, then each output pointer.
+            // bounds, then the size; the read-back the spec, then each output pointer.
             std::string t = table_order(n.full);
             if (t.empty()) return "";
             if (!n.query) return t + "SI";
