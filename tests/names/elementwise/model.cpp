@@ -102,7 +102,9 @@ std::string table_order(const std::string& name) {
 }
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
-// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits (and the
+// family letters of code_of: Y a data type, C a channel count, U a level count, F a spec beyond 31
+// bits, J results sharing a byte with an input, among others). Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
