@@ -4,14 +4,17 @@
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
 // per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
-// from random levels) and palettes; and the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images, against a stated bound for floats), read from the
-// build's list of built names and called through the shared library by its name: the test parses
-// each name itself (stem, types, layout, flags) and derives from that alone the call and the pixel
-// rule; the order of the argument checks is check_order(), which takes it from the family table's
-// list of check orders (checks.tsv) for the copies, fills, duplication, conversions, thresholds,
-// exponentials, logarithms, products with double constants, compositing and look-up tables (then
-// the table's identifier), and from the name for the rest.
+// from random levels) and palettes; the sums, means, extrema and their positions, counts in a
+// range, norms and dot products of images, against a stated bound for floats; histograms with
+// their size query, initialisers and read-back, sums of absolute differences against a template
+// with their buffer query, and block extrema), read from the build's list of built names and
+// called through the shared library by its name: the test parses each name itself (stem, types,
+// layout, flags) and derives from that alone the call and the pixel rule; the order of the
+// argument checks is check_order(), which takes it from the family table's list of check orders
+// (checks.tsv) for the copies, fills, duplication, conversions, thresholds, exponentials,
+// logarithms, products with double constants, compositing, look-up tables (then the table's
+// identifier), histograms, template sums and block extrema (then the checks of their own), and
+// from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
@@ -79,7 +82,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette)_.*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
+        "Histogram|SAD|BlockMinMax)_.*|^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -163,6 +167,11 @@ StatusCode code_of(char fault) {
         case 'Q': return StatusBadSize;
         case 'I': return StatusBadArgument;
         case 'X': return StatusOutOfRange;
+        case 'Y': return StatusBadDataType;
+        case 'C': return StatusBadChannelCount;
+        case 'U': return StatusBadHistogramLevels;
+        case 'J': return StatusUnsupportedMode;
+        case 'F': return StatusSizeOverflow;
         default: return StatusSizeOverflow;
     }
 }
@@ -404,7 +413,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut"),
+                                                            "alphaplanar", "lut", "hist", "sad"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

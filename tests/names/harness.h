@@ -43,6 +43,7 @@ struct Name {
     std::vector<std::string> types;  // source first; one entry when both sides have one type
     std::string a, b;                // layout tokens (C1, C3, C4, AC4, P3, P4); b empty when one
     bool chan = false, mask = false, in_place = false, sfs = false, nonneg = false, wide = false;
+    bool query = false;  // a size query, initialiser or read-back: no types, no layout
 };
 
 int channels_of(const std::string& tok);
@@ -50,7 +51,7 @@ int bytes_of(const std::string& t);
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette, Hist, Sad, Block };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -139,6 +140,17 @@ struct Args {
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
     const void* table = nullptr;  // LUT: the specification; palettes: the table, or the array of tables
     int bits = 4;                 // palettes: the bit size
+    // Histograms, template sums and block extrema: the data type code, the channel count, the
+    // level counts, the level arrays (the lower and upper levels of the uniform form), the shape
+    // word; the template's or the block's size; the second destination's step and two more
+    // results (the block extrema's global values at r3 and r4).
+    int dtype = 0, nch = 1, shape = 0;
+    const int* nlev = nullptr;
+    const void* lev = nullptr;
+    const void* lev2 = nullptr;
+    i64 w2 = 0, h2 = 0, ds2 = 0;
+    void* r4 = nullptr;
+    bool null_array = false;  // the array of the destination planes (dp) itself passed null
 };
 using Call = std::function<StatusCode(const Args&)>;
 // The status and the untyped pointers of the call shapes.
@@ -483,6 +495,6 @@ const std::vector<Entry>& entries();
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
-    stats_hooks, norm_hooks, reduce_hooks, lut_hooks;
+    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, hist_hooks, sad_hooks;
 
 }  // namespace zn

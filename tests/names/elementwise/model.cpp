@@ -20,6 +20,15 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
+    // The histograms' and the template sums' queries: a stem alone.
+    static const std::regex query("^zoti(HistogramGetBufferSize|HistogramGetLevels|HistogramInit|HistogramUniformInit|SADGetBufferSize)$");
+    if (std::regex_match(listed, query)) {
+        Name n;
+        n.full = listed;
+        n.stem = listed.substr(4);
+        n.query = true;
+        return n;
+    }
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
     Name n;
@@ -79,7 +88,7 @@ std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
-        {"Values", "V"}, {"Mode", "P"}};
+        {"Values", "V"}, {"Mode", "P"}, {"DataType", "Y"}, {"Channels", "C"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -93,7 +102,9 @@ std::string table_order(const std::string& name) {
 }
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
-// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits (and the
+// family letters of code_of: Y a data type, C a channel count, U a level count, F a spec beyond 31
+// bits, J results sharing a byte with an input, among others). Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -194,6 +205,33 @@ std::string check_order(const Model& m) {
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
             return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
+        case Fam::Hist: {
+            // After the table's checks: the executors test the step (shorter than the row), then
+            // the spec (I: not built at its address, another type or channel count); the size
+            // query refuses a level count below 2 (U), a spec beyond 31 bits (F),
+            // then the data type (Y); the given-level initialiser tests each channel's level
+            // pointer (V), count (U) and order (G), the uniform one each channel's count and
+            // bounds, then the size; the read-back the spec, then each output pointer.
+            std::string t = table_order(n.full);
+            if (t.empty()) return "";
+            if (!n.query) return t + "SI";
+            if (n.stem == "HistogramGetBufferSize") {
+                std::replace(t.begin(), t.end(), 'V', 'U');
+                return t + "FY";
+            }
+            if (n.stem == "HistogramInit") return t + "VUG";
+            if (n.stem == "HistogramUniformInit") return t + "UGF";
+            return t + "IV";
+        }
+        case Fam::Sad: {
+            // After the pointers: the steps, every size of the source and the template, the shape,
+            // a destination sharing a byte with an input (J), a negative scale factor (I).
+            const std::string t = table_order(n.full);
+            if (t.empty() || n.query) return t;
+            return t + "SWHPJ" + (n.sfs ? "I" : "");
+        }
+        case Fam::Block:  // after the source and the arrays (not both null): the sizes, the steps
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "WHS";
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -225,19 +263,23 @@ std::optional<Model> model_of(const Name& n) {
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
         {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
-        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette}};
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette},
+        {"Histogram", Fam::Hist}, {"HistogramGetBufferSize", Fam::Hist}, {"HistogramGetLevels", Fam::Hist},
+        {"HistogramInit", Fam::Hist}, {"HistogramUniformInit", Fam::Hist}, {"SAD", Fam::Sad}, {"SADGetBufferSize", Fam::Sad},
+        {"BlockMinMax", Fam::Block}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
     m.n = n;
     m.fam = f->second;
-    m.S = n.types[0];
-    m.D = n.types.size() > 1 ? n.types[1] : n.types[0];
-    m.es = bytes_of(m.S);
-    m.ed = bytes_of(m.D);
-    m.ns = channels_of(n.a);
+    // A query has no types and no layout: one byte, one channel.
+    m.S = n.query ? "" : n.types[0];
+    m.D = n.query ? "" : n.types.size() > 1 ? n.types[1] : n.types[0];
+    m.es = n.query ? 1 : bytes_of(m.S);
+    m.ed = n.query ? 1 : bytes_of(m.D);
+    m.ns = n.query ? 1 : channels_of(n.a);
     m.nd = n.b.empty() ? m.ns : channels_of(n.b);
-    if (n.a[0] == 'P' || n.a == "AP4") m.planar_s = true;
+    if (!n.query && (n.a[0] == 'P' || n.a == "AP4")) m.planar_s = true;
     if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
     if (n.chan) m.chan_s = m.chan_d = true;
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
@@ -301,6 +343,9 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Lut:
         case Fam::Palette: m.group = "lut"; break;
+        case Fam::Hist: m.group = "hist"; break;
+        case Fam::Sad:
+        case Fam::Block: m.group = "sad"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -331,7 +376,8 @@ const Hooks& hooks_of(const Model& m) {
     static const std::map<std::string, const Hooks*> by_group = {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
-        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
+        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
+        {"hist", &hist_hooks}, {"sad", &sad_hooks}};
     return *by_group.at(m.group);
 }
 
