@@ -18,10 +18,6 @@ namespace zot::spectra {
 enum class Polar { Magnitude, Phase };
 
 namespace {
-inline StatusCode row_call(Polar op, const Complex32fc* s, f32* d, int n) {
-    return op == Polar::Magnitude ? rows::magnitude_cplx(s, d, n)
-                                  : rows::phase_cplx(s, d, n);
-}
 // The checks of an image of C-element pixels: its pointers, the size, the steps, and a row of
 // more than 2^31 - 1 elements.
 template <class Chk>
@@ -41,12 +37,21 @@ template <Polar Op, int C, class Chk>
 StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roiSize) {
     if (StatusCode st = checked<Chk>({pSrc, pDst}, nullptr, roiSize, C, srcStep, dstStep)) return st;
     const int n = roiSize.width * C;
-    StatusCode first = StatusOk;
-    for (s64 y = 0; y < roiSize.height; ++y) {
-        const StatusCode st = row_call(Op, row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
-        if (first == StatusOk) first = st;
+    if constexpr (Op == Polar::Magnitude) {
+        // The rows' magnitudes under one frame; an image of the far run's size streams its rows.
+        rows::FloatRootEnv env;
+        const bool far = s64(n) * roiSize.height >= kern::kMagnFarPairs;
+        for (s64 y = 0; y < roiSize.height; ++y)
+            kern::magn_root_pairs(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
+        return StatusOk;
+    } else {
+        StatusCode first = StatusOk;
+        for (s64 y = 0; y < roiSize.height; ++y) {
+            const StatusCode st = rows::phase_cplx(row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
+            if (first == StatusOk) first = st;
+        }
+        return first;
     }
-    return first;
 }
 
 template <int C, class Chk>

@@ -39,10 +39,8 @@ inline __m512 sum_of_squares(__m512 re, __m512 im) {
 // square sum and its root run lane by lane in that order, and one permutation puts the 16
 // results in pair order for the store to d. The last step is the same under masks of its r
 // pairs.
-constexpr s64 kFarRun = 1 << 17;  // pairs: 1 MiB
-
 template <class Root>
-inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, const Root& root) {
+inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
     const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
     auto step = [&](s64 i, s64 r, bool stream) __attribute__((always_inline)) {
@@ -60,10 +58,9 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
         else
             _mm512_mask_storeu_ps(d + i, first_n<16>(r), fwd);
     };
-    // A run beyond the second-level cache: a first step up to the destination's next 64-byte
-    // boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never faults, its
-    // address formed as an integer) and the results stored past the caches.
-    const bool far = n >= kFarRun;
+    // Far (a run or image beyond the second-level cache): a first step up to the destination's
+    // next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never
+    // faults, its address formed as an integer) and the results stored past the caches.
     walk::for_lanes_stream<16>(n, d, 4, far, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
         if (m == 0xFFFF) {
             if (nt) {
@@ -103,7 +100,7 @@ struct NewtonRoot {
 
 void magn_32fc(const Complex32fc* src, f32* dst, int len) {
     if (len < 1) return;
-    magn_pairs(&src->re, dst, len, NewtonRoot{});
+    magn_pairs(&src->re, dst, len, len >= kMagnFarPairs, NewtonRoot{});
 }
 
 // The rounded, saturated magnitudes of 16 (re, im) words.
@@ -174,7 +171,7 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 
 }  // namespace
 
-void magn_root_pairs(const f32* pairs, f32* dst, s64 n) { magn_pairs(pairs, dst, n, RowRoot{}); }
+void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far) { magn_pairs(pairs, dst, n, far, RowRoot{}); }
 
 }  // namespace zot::kern
 
