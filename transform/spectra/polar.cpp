@@ -90,10 +90,11 @@ struct PhaseRuns {
     static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
 };
 
-// dc[n-1-k] for the conjugate of pair k from p and its result d[k], k < n (pairs, d and dc apart).
+// dc[n-1-k] for the conjugate of pair k from p and its result d[k], k < n (pairs, d and dc apart);
+// far: dc stored past the caches.
 template <class Runs>
-void mirror(const f32* p, const f32* d, f32* dc, s64 n) {
-    mirror_results<Runs::kFlipsAll>(p, d, dc, n, Runs::flips);
+void mirror(const f32* p, const f32* d, f32* dc, s64 n, bool far = false) {
+    mirror_results<Runs::kFlipsAll>(p, d, dc, n, Runs::flips, far);
 }
 
 // d[k] for pair k and dc[n-1-k] for its conjugate, k < n (pairs, d and dc apart).
@@ -102,6 +103,9 @@ void pairs_and_conj(const Runs& runs, const f32* p, f32* d, f32* dc, s64 n) {
     runs.run(p, d, n);
     mirror<Runs>(p, d, dc, n);
 }
+
+// Destinations of this many elements (4 MiB) or more stream their mirror rows.
+constexpr s64 kFarPixels = s64(1) << 20;
 
 // One channel. Row u of the extended spectrum holds the pairs of packed row u as they stand at
 // v = 1 .. pairs and the conjugates of the pairs of row (H-u) mod H in reverse order at
@@ -115,8 +119,12 @@ template <class Runs>
 void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 dstStep, const PackShape& s) {
     const s64 w = s.w, h = s.h, pairs = s.pairs();
     auto conj_part = [&](s64 u) { return row_at(dst, dstStep, (h - u) % h) + (w - pairs); };
+    // The mirror rows' results are never read back: beyond kFarPixels they are stored past the
+    // caches (0.75 of the time at 1920x1080), the first parts of the rows as usual, the mirror
+    // pass reading them at once.
+    const bool far = w * h >= kFarPixels;
     auto mirror_row = [&](s64 u) {
-        mirror<Runs>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs);
+        mirror<Runs>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs, far);
     };
     if (pairs > 0) {
         for (s64 u = 0; u < h; ++u) {
@@ -124,6 +132,7 @@ void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 
             if (u > 0) mirror_row(u - 1);
         }
         mirror_row(h - 1);
+        if (far) _mm_sfence();
     }
     auto at = [&](s64 r, s64 c) { return load_u(row_at(src, srcStep, r) + c); };
     auto put = [&](s64 r, s64 c, f32 x) { store_u(row_at(dst, dstStep, r) + c, x); };
