@@ -75,8 +75,8 @@ namespace {
 // mirror_results (in reverse order, sign bits flipped at the lanes flips picks: every lane but
 // those atan2_conj_flips leaves for the phase, the NaN imaginary parts for the magnitude), one
 // row later, while the pairs and results are in the first level of cache. Every store of both
-// passes walks upward: a row's conjugates stored downward while its pairs' results went upward
-// took two and a half times as long at 1920x1080.
+// passes walks upward: the magnitudes with a row's conjugates stored downward while its pairs'
+// results went upward took 1.7 times as long at 1920x1080.
 struct MagnitudeRuns {
     rows::FloatRootEnv env;
     static constexpr bool kFlipsAll = false;
