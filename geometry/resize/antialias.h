@@ -820,7 +820,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
 
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
-    // the slot `first`, the others after it, wrapping.
+    // slot(0), the others after it, wrapping.
     RowWindow window(yT);
     auto fill = [&](s64 r, s64 slot) { filter(r, ring[slot]); };
     window.walk(h, [&](s64 y) { return s64(yi[y]) - hy + 1; }, fill, [&](s64 y) {
