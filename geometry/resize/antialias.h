@@ -820,16 +820,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
 
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
-    // the slot `first`, the others after it, wrapping.
+    // slot(0), the others after it, wrapping.
     RowWindow window(yT);
     auto fill = [&](s64 r, s64 slot) { filter(r, ring[slot]); };
-    // The rows are walked here rather than by RowWindow::walk: in the portable build the walk
-    // inlined into this function leaves the planned row pass's multiply-adds as calls (two thirds
-    // more instructions for 8u C3 1920x1080 to 1280x720).
-    for (s64 y = 0; y < h; ++y) {
-        const s64 first = window.move(s64(yi[y]) - hy + 1, fill);
-        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring, first);
-    }
+    window.walk(h, [&](s64 y) { return s64(yi[y]) - hy + 1; }, fill, [&](s64 y) {
+        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring,
+                    window.slot(0));
+    });
     return true;
 }
 

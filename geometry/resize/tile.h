@@ -21,17 +21,22 @@ public:
     explicit RowWindow(s64 taps) : K(taps) {}
 
     // The window at top; returns the slot of its first position.
+    // The slots follow the positions by one, wrapping, from the slot of the first position
+    // entering: one division when the window is filled afresh, none when it moves on.
     template <class Fill>
     s64 move(s64 top, Fill&& fill) {
         const bool keep = held && top >= at && top - at < K;
-        for (s64 p = keep ? at + K : top; p < top + K; ++p) fill(p, slot_of(p));
+        const s64 to = keep ? wrap(first + (top - at)) : slot_of(top);  // the slot of top
+        s64 slot = keep ? first : to;  // position at + K holds the slot of at
+        for (s64 p = keep ? at + K : top; p < top + K; ++p, slot = wrap(slot + 1)) fill(p, slot);
+        first = to;
         at = top;
         held = true;
-        return slot_of(top);
+        return first;
     }
 
-    // The slot of tap k of the window.
-    s64 slot(s64 k) const { return slot_of(at + k); }
+    // The slot of tap k (0 .. K - 1) of the window.
+    s64 slot(s64 k) const { return wrap(first + k); }
 
     // The positions a move to top would filter.
     s64 entering(s64 top) const { return held && top >= at && top - at < K ? top - at : K; }
@@ -65,7 +70,8 @@ private:
         const s64 r = p % K;
         return r < 0 ? r + K : r;
     }
-    s64 K, at = 0;
+    s64 wrap(s64 i) const { return i >= K ? i - K : i; }  // 0 <= i < 2 K
+    s64 K, at = 0, first = 0;  // first: the slot of position at
     bool held = false;
 };
 
