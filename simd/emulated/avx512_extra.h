@@ -1133,6 +1133,12 @@ inline __m256i _mm512_cvtusepi32_epi16(__m512i a) {
     return _mm256_set_m128i(zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 1), m)),
                             zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)));
 }
+// Signed saturation to 16 bits: vpackssdw packs the 128-bit lanes of the two halves in the order
+// (half 0 lane 0, half 1 lane 0, half 0 lane 1, half 1 lane 1); a quadword permute puts them back
+// in element order (the portable headers' form narrows one element at a time).
+inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)), 0xD8);
+}
 inline __m128i _mm512_cvtusepi32_epi8(__m512i a) {
     const __m256i m = _mm256_set1_epi32(0xFF);
     return zot_emu::cat64(zot_emu::low_bytes(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)),

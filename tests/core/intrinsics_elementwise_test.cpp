@@ -259,6 +259,22 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     }
 }
 
+// Narrowing of 32-bit lanes to 16 bits with signed saturation: lane i of the result is lane i of
+// the source clamped to [-32768, 32767]. Sources from the clamp's edges and of every magnitude.
+TEST(Intrinsics, SaturatingNarrowLaneByLane) {
+    std::mt19937_64 rng(23);
+    const std::int32_t edges[] = {-32769, -32768, -32767, -1, 0, 1, 32766, 32767, 32768, INT32_MIN, INT32_MAX};
+    for (int round = 0; round < 200; ++round) {
+        std::int32_t d[16];
+        for (int i = 0; i < 16; ++i)
+            d[i] = (rng() & 1) ? edges[rng() % 11] : std::int32_t(std::int64_t(std::int32_t(std::uint32_t(rng()))) >> (rng() % 32));
+        __m512i v;
+        std::memcpy(&v, d, 64);
+        const auto r = lanes<std::int16_t, 16>(_mm512_cvtsepi32_epi16(v));
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], std::clamp<std::int64_t>(d[i], -32768, 32767)) << d[i] << " lane " << i;
+    }
+}
+
 // Element-wise floating operations: one rounding of the exact result (double sums, products and
 // quotients of floats round correctly once more to float), min and max returning the second
 // operand when either is NaN or both are zero.
