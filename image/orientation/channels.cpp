@@ -31,7 +31,10 @@ inline void put(byte* d, __m512i v, bool nt) {
 
 // Whether a call of w x h pixels of Ns source and Nd destination bytes writes with non-temporal
 // stores: the engine's Planar rule over the bytes read and written (every byte read once and
-// written once, as in the splits and joins of planes).
+// written once, as in the splits and joins of planes). Measured at 1920x1080 as times the peer's
+// time, timed in turns with it: ordinary stores against non-temporal ones, 1.4-1.5 against
+// 0.7-0.8 for 8u C3 swaps, 1.4 against 0.9 for four-channel duplication, 1.0-1.1 against 0.5-0.65
+// for 8u C4 and C3C4 swaps.
 inline bool streams(s64 w, s64 h, int Ns, int Nd) { return engine::streams(engine::Stream::Planar, w * h, w, Ns, Nd); }
 
 // One kernel per element size and channel counts: each vector step turns K whole source pixels
