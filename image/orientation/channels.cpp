@@ -140,13 +140,15 @@ struct Swap {
             byte* dr = row_at(d, ds, y);
             s64 x = 0;
             if constexpr (Ns == 3 && Nd == 3) {
-                // Blocks of V pixels: three vectors in, three out, one fixed permutation.
+                // Blocks of V pixels: three vectors in, three out, one fixed permutation (a copy
+                // of it, which the stores cannot alias: its vectors and masks stay in registers).
+                const Perm3<e> p3 = *perm3;
                 for (; x + V <= w; x += V) {
                     const byte* sp = sr + x * 3 * e;
                     byte* dp = dr + x * 3 * e;
                     __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
                     __m512i out[3];
-                    perm3->apply(in, out);
+                    p3.apply(in, out);
                     put(dp, out[0], nt);
                     put(dp + 64, out[1], nt);
                     put(dp + 128, out[2], nt);
