@@ -200,23 +200,48 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 //   d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2);
 //   p = (7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) + d + 8) >> 4;
 //   |d| < threshold limits p to the range of R(y - 1) and R(y + 1); then p is clamped to 0 .. 255.
-// Thirty-two pixels at a time in 16-bit lanes: |d| <= 2040 and the sum before the shift lies in
-// [-2040, 6128], so nothing wraps.
+// Sixty-four pixels a step: the byte rows are interleaved in pairs within each 128-bit lane and
+// the pairs weighted into 16-bit sums by an unsigned-by-signed byte product (R(y -/+ 2) by -4,
+// R(y -/+ 1) by 7, R(y -/+ 3) by 1); |d| <= 2040 and the sum before the shift lies in
+// [-2040, 6128], so nothing wraps. (s + 8) >> 4 is the rounded high product of s and 2^11. The
+// packs to bytes undo the interleave's order; the unsigned pack is the clamp to 0 .. 255, and the
+// limit, whose bounds lie inside 0 .. 255, is applied to the clamped bytes alike.
+template <bool Whole>
+inline __m512i deinterlace_step(const u8* const R[7], s64 x, __mmask64 m, __m512i thr) {
+    auto px = [&](int k) {
+        return Whole ? _mm512_loadu_si512(R[k] + x) : _mm512_maskz_loadu_epi8(m, R[k] + x);
+    };
+    const __m512i r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i w_out = _mm512_set1_epi16(s16(0xFCFC)), w_near = _mm512_set1_epi16(0x0707),
+                  w_far = _mm512_set1_epi16(0x0101), half = _mm512_set1_epi16(1 << 11);
+    // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
+    auto sums = [&](auto unpack, __m512i& p, __m512i& keep) {
+        const __m512i d = _mm512_add_epi16(_mm512_slli_epi16(unpack(r3, zero), 3),
+                                           _mm512_maddubs_epi16(unpack(r1, r5), w_out));
+        const __m512i s = _mm512_add_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(unpack(r2, r4), w_near),
+                                                            _mm512_maddubs_epi16(unpack(r0, r6), w_far)),
+                                           d);
+        p = _mm512_mulhrs_epi16(s, half);
+        keep = _mm512_subs_epu16(thr, _mm512_abs_epi16(d));  // nonzero where |d| < threshold
+    };
+    __m512i p_lo, k_lo, p_hi, k_hi;
+    sums([](__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }, p_lo, k_lo);
+    sums([](__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }, p_hi, k_hi);
+    const __m512i p = _mm512_packus_epi16(p_lo, p_hi);
+    // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
+    const __m512i k = _mm512_packs_epi16(k_lo, k_hi);
+    const __mmask64 lim = _mm512_test_epi8_mask(k, k);
+    return _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(r2, r4)), _mm512_min_epu8(r2, r4));
+}
+
 inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
     const __m512i thr = _mm512_set1_epi16(s16(u16(threshold)));
-    auto px = [](const u8* r, __mmask32 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, r)); };
-    for (s64 x = 0; x < w; x += 32) {
-        const __mmask32 m = first_n<32>(w - x);
-        const __m512i a = px(R[2] + x, m), b = px(R[4] + x, m);
-        const __m512i dd = _mm512_sub_epi16(_mm512_slli_epi16(px(R[3] + x, m), 3),
-                                            _mm512_slli_epi16(_mm512_add_epi16(px(R[1] + x, m), px(R[5] + x, m)), 2));
-        const __m512i ab = _mm512_add_epi16(a, b);
-        __m512i p = _mm512_add_epi16(_mm512_sub_epi16(_mm512_slli_epi16(ab, 3), ab),
-                                     _mm512_add_epi16(px(R[0] + x, m), px(R[6] + x, m)));
-        p = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(p, dd), _mm512_set1_epi16(8)), 4);
-        const __mmask32 lim = _mm512_cmplt_epu16_mask(_mm512_abs_epi16(dd), thr);  // the threshold unsigned
-        p = _mm512_mask_max_epi16(p, lim, _mm512_min_epi16(p, _mm512_max_epi16(a, b)), _mm512_min_epi16(a, b));
-        _mm256_mask_storeu_epi8(d + x, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(p, _mm512_setzero_si512())));
+    s64 x = 0;
+    for (; x + 64 <= w; x += 64) _mm512_storeu_si512(d + x, deinterlace_step<true>(R, x, ~__mmask64(0), thr));
+    if (x < w) {
+        const __mmask64 m = first_n<64>(w - x);
+        _mm512_mask_storeu_epi8(d + x, m, deinterlace_step<false>(R, x, m, thr));
     }
 }
 

@@ -5,8 +5,11 @@
 
 #include "core/impl.h"
 #include "image/orientation/orientation_kernels.h"
+#include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
+#include "vector/rows/copyset.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zot::orient {
@@ -20,11 +23,28 @@ struct Order {
     bool keep[4] = {false, false, false, false};
 };
 
+// A whole 64-byte vector to d: with nt a non-temporal store where d is 64-byte aligned.
+inline void put(byte* d, __m512i v, bool nt) {
+    if (nt && (reinterpret_cast<std::uintptr_t>(d) & 63) == 0) _mm512_stream_si512(reinterpret_cast<__m512i*>(d), v);
+    else _mm512_storeu_si512(d, v);
+}
+
+// Whether a call of w x h pixels of Ns source and Nd destination bytes writes with non-temporal
+// stores: the engine's Planar rule over the bytes read and written (every byte read once and
+// written once, as in the splits and joins of planes). Measured at 1920x1080 as times the peer's
+// time, timed in turns with it: ordinary stores against non-temporal ones, 1.4-1.5 against
+// 0.7-0.8 for 8u C3 swaps, 1.4 against 0.9 for four-channel duplication, 1.0-1.1 against 0.5-0.65
+// for 8u C4 and C3C4 swaps.
+inline bool streams(s64 w, s64 h, int Ns, int Nd) { return engine::streams(engine::Stream::Planar, w * h, w, Ns, Nd); }
+
 // One kernel per element size and channel counts: each vector step turns K whole source pixels
 // into K destination pixels with one lane permutation (16- and 32-bit elements) or with a dword
 // spread, an in-lane byte shuffle and a dword gather (bytes), then blends the fill value and
-// stores with a mask that leaves kept channels and the bytes past the row unwritten. Every step
-// reads all of its pixels before it writes any of them, so the source may be the destination.
+// stores with a mask that leaves kept channels and the bytes past the row unwritten; three-channel
+// rows go first in blocks of V pixels, three whole vectors in and out through one fixed
+// permutation. Steps that write whole vectors store them non-temporally when the caller asks (nt).
+// Every step reads all of its pixels before it writes any of them, so the source may be the
+// destination.
 template <int e, int Ns, int Nd>
 struct Swap {
     static constexpr int V = 64 / e;                                   // lanes of a vector
@@ -71,18 +91,18 @@ struct Swap {
         ld_full = range_mask(0, s64(K) * Ns * e);
         st_full = lanes(K) & ~keep_lanes;
         st_whole = K * Nd == V && keep_lanes == 0;
-        if constexpr (Ns == 3 && Nd == 3 && e != 1) {
+        if constexpr (Ns == 3 && Nd == 3) {
             int src[3] = {o.src[0], o.src[1], o.src[2]};
             perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
         }
     }
-    std::optional<Perm3<e == 1 ? 2 : e>> perm3;
+    std::optional<Perm3<e>> perm3;
 
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
     // K pixels (the masks of a whole step) or c < K pixels from s to d.
     template <bool Whole = false>
-    inline void step(const byte* s, byte* d, __mmask64 ld, u64 st) const {
+    inline void step(const byte* s, byte* d, __mmask64 ld, u64 st, bool nt = false) const {
         // Whole: the 64 bytes at s lie in the row, so the load needs no mask, and when the step
         // writes all 64 bytes at d neither does the store.
         __m512i v = Whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi8(ld, s);
@@ -92,22 +112,24 @@ struct Swap {
             v = _mm512_shuffle_epi8(v, idx);
             if (fill_lanes) v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
             if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
-            if (plain) _mm512_storeu_si512(d, v);
+            if (plain) put(d, v, nt);
             else _mm512_mask_storeu_epi8(d, st, v);
         } else if constexpr (e == 2) {
             v = _mm512_permutexvar_epi16(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
-            if (plain) _mm512_storeu_si512(d, v);
+            if (plain) put(d, v, nt);
             else _mm512_mask_storeu_epi16(d, __mmask32(st), v);
         } else {
             v = _mm512_permutexvar_epi32(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
-            if (plain) _mm512_storeu_si512(d, v);
+            if (plain) put(d, v, nt);
             else _mm512_mask_storeu_epi32(d, __mmask16(st), v);
         }
     }
 
-    void run(const byte* s, s64 ss, byte* d, s64 ds, s64 w, s64 h) const {
+    // nt: whole vectors on their 64-byte alignment written with non-temporal stores (the caller
+    // fences).
+    void run(const byte* s, s64 ss, byte* d, s64 ds, s64 w, s64 h, bool nt) const {
         if (ss == w * Ns * e && ds == w * Nd * e) {  // contiguous rows: one long row
             w *= h;
             h = 1;
@@ -117,26 +139,28 @@ struct Swap {
             const byte* sr = row_at(s, ss, y);
             byte* dr = row_at(d, ds, y);
             s64 x = 0;
-            if constexpr (Ns == 3 && Nd == 3 && e != 1) {
-                // Blocks of V pixels: three vectors in, three out, one fixed permutation.
+            if constexpr (Ns == 3 && Nd == 3) {
+                // Blocks of V pixels: three vectors in, three out, one fixed permutation (a copy
+                // of it, which the stores cannot alias: its vectors and masks stay in registers).
+                const Perm3<e> p3 = *perm3;
                 for (; x + V <= w; x += V) {
                     const byte* sp = sr + x * 3 * e;
                     byte* dp = dr + x * 3 * e;
                     __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
                     __m512i out[3];
-                    perm3->apply(in, out);
-                    _mm512_storeu_si512(dp, out[0]);
-                    _mm512_storeu_si512(dp + 64, out[1]);
-                    _mm512_storeu_si512(dp + 128, out[2]);
+                    p3.apply(in, out);
+                    put(dp, out[0], nt);
+                    put(dp + 64, out[1], nt);
+                    put(dp + 128, out[2], nt);
                 }
             }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;
-                step<true>(sp, dp, ld_full, st_full);
-                step<true>(sp + SB, dp + DB, ld_full, st_full);
-                step<true>(sp + 2 * SB, dp + 2 * DB, ld_full, st_full);
-                step<true>(sp + 3 * SB, dp + 3 * DB, ld_full, st_full);
+                step<true>(sp, dp, ld_full, st_full, nt);
+                step<true>(sp + SB, dp + DB, ld_full, st_full, nt);
+                step<true>(sp + 2 * SB, dp + 2 * DB, ld_full, st_full, nt);
+                step<true>(sp + 3 * SB, dp + 3 * DB, ld_full, st_full, nt);
             }
             for (; x + K <= w; x += K) step(sr + x * Ns * e, dr + x * Nd * e, ld_full, st_full);
             if (x < w) {
@@ -199,25 +223,46 @@ StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int
     };
     if (StatusCode st = Chk::run(a, engine::NoCheck{}, order)) return st;
     const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
-    k.run(cb(s), ss, wb(d), ds, roi.width, roi.height);
+    const bool nt = streams(roi.width, roi.height, Ns * e, Nd * e);
+    k.run(cb(s), ss, wb(d), ds, roi.width, roi.height, nt);
+    if (nt) rows::stream_fence();
     return StatusOk;
 }
 
-// Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step. Chk: the
-// argument checks in their order (engine::Checks, as the family table states them for the
-// entry); the row is the destination's.
+// Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step, and for
+// three channels blocks of 64 pixels whose three whole destination vectors are each one dword
+// permutation and one in-lane byte shuffle of the 64 source bytes. Large images are written with
+// non-temporal stores (streams). Chk: the argument checks in their order (engine::Checks, as the
+// family table states them for the entry); the row is the destination's.
 template <int Nd, class Chk>
 StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
     if (StatusCode st = Chk::run({roi, Nd, 1, {s, d}, {}})) return st;
     const __m512i ctl = vector_of<byte>([](int i) { return i / Nd; });
+    // Block vector j, lane l starts at destination byte o = 64 j + 16 l: its source bytes begin
+    // at o / 3, and its lane holds the four source dwords from (o / 3) / 4 on.
+    __m512i idx3[3], ctl3[3];
+    for (int j = 0; j < 3; ++j) {
+        auto first = [j](int l) { return ((64 * j + 16 * l) / 3) / 4; };
+        idx3[j] = vector_of<u32>([&](int i) { return std::min(15, first(i / 4) + i % 4); });
+        ctl3[j] = vector_of<byte>([&](int i) { return (64 * j + i) / 3 - 4 * first(i / 16); });
+    }
     const s64 w = roi.width;
+    const bool nt = streams(w, roi.height, 1, Nd);
     for (s64 y = 0; y < roi.height; ++y) {
         const byte* sr = row_at(s, ss, y);
         byte* dr = row_at(d, ds, y);
         s64 x = 0;
+        if constexpr (Nd == 3)
+            for (; x + 64 <= w; x += 64) {
+                const __m512i v = _mm512_loadu_si512(sr + x);
+                for (int j = 0; j < 3; ++j)
+                    put(dr + 3 * x + 64 * j, _mm512_shuffle_epi8(_mm512_permutexvar_epi32(idx3[j], v), ctl3[j]), nt);
+            }
         for (; x + 16 <= w; x += 16) {
-            const __m512i v = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x)));
-            _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, 16 * Nd), _mm512_shuffle_epi8(v, ctl));
+            const __m512i v = _mm512_shuffle_epi8(
+                _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x))), ctl);
+            if constexpr (Nd == 4) put(dr + x * Nd, v, nt);
+            else _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, 16 * Nd), v);
         }
         if (x < w) {
             const s64 c = w - x;
@@ -225,6 +270,7 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
             _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, c * Nd), _mm512_shuffle_epi8(v, ctl));
         }
     }
+    if (nt) rows::stream_fence();
     return StatusOk;
 }
 

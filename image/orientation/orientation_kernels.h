@@ -106,12 +106,15 @@ struct Rev {
 
 // --- Fixed permutations of three vectors ---------------------------------------------------------
 
-// Output vector j, lane i, takes element src(j * V + i) of the 3V elements of three input vectors
-// (2- and 4-byte elements): two two-source lane permutations, of the first and second and of the
-// second and third vector, and a blend.
+// Output vector j, lane i, takes element src(j * V + i) of the 3V elements of three input vectors.
+// 2- and 4-byte elements: two two-source lane permutations, of the first and second and of the
+// second and third vector, and a blend. Bytes (permutations that move each byte by at most four
+// places, as within three-byte pixels): each 16-byte lane of output vector j is shuffled from the
+// input bytes 4 before to 11 after its own position and from 4 after to 19 after (the vector and
+// its neighbours moved by one dword), and the two blended.
 template <int e>
 struct Perm3 {
-    static_assert(e == 2 || e == 4);
+    static_assert(e == 1 || e == 2 || e == 4);
     static constexpr int V = 64 / e;
     __m512i ia[3], ib[3];
     u64 kb[3] = {0, 0, 0};
@@ -119,17 +122,28 @@ struct Perm3 {
     template <class F>
     explicit Perm3(F src) {
         for (int j = 0; j < 3; ++j) {
-            int a[32] = {}, b[32] = {};
+            int a[64] = {}, b[64] = {};
             for (int i = 0; i < V; ++i) {
                 const int g = src(j * V + i);
-                if (g < 2 * V) {
+                if constexpr (e == 1) {
+                    const int rel = g - (64 * j + (i & ~15));  // -4 .. 19
+                    if (rel <= 11) {
+                        a[i] = rel + 4;
+                    } else {
+                        b[i] = rel - 4;
+                        kb[j] |= 1ULL << i;
+                    }
+                } else if (g < 2 * V) {
                     a[i] = g;
                 } else {
                     b[i] = g - V;
                     kb[j] |= 1ULL << i;
                 }
             }
-            if constexpr (e == 2) {
+            if constexpr (e == 1) {
+                ia[j] = vector_of<byte>([&](int i) { return a[i]; });
+                ib[j] = vector_of<byte>([&](int i) { return b[i]; });
+            } else if constexpr (e == 2) {
                 ia[j] = vector_of<u16>([&](int i) { return a[i]; });
                 ib[j] = vector_of<u16>([&](int i) { return b[i]; });
             } else {
@@ -140,7 +154,14 @@ struct Perm3 {
     }
     void apply(const __m512i* in, __m512i* out) const {
         for (int j = 0; j < 3; ++j) {
-            if constexpr (e == 2) {
+            if constexpr (e == 1) {
+                // The bytes below the first vector and above the last are never taken.
+                const __m512i lo = _mm512_alignr_epi32(in[j], in[j ? j - 1 : 0], 15);
+                const __m512i hi = _mm512_alignr_epi32(in[j < 2 ? j + 1 : 2], in[j], 1);
+                __m512i r = _mm512_shuffle_epi8(lo, ia[j]);
+                if (kb[j]) r = _mm512_mask_blend_epi8(kb[j], r, _mm512_shuffle_epi8(hi, ib[j]));
+                out[j] = r;
+            } else if constexpr (e == 2) {
                 __m512i r = _mm512_permutex2var_epi16(in[0], ia[j], in[1]);
                 if (kb[j]) r = _mm512_mask_blend_epi16(__mmask32(kb[j]), r, _mm512_permutex2var_epi16(in[1], ib[j], in[2]));
                 out[j] = r;

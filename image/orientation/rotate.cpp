@@ -49,13 +49,7 @@ void rotate90_block(const void* src, void* dst, int rows, int count, int stride,
 
 template <int e, int n>
 void rotate90(const void* src, void* dst, int rows, int count, int stride, int ds, int adv) {
-    constexpr int S = n == 1 ? 32 : 16;
-    constexpr s64 P = s64(e) * n;
-    int done = 0;
-    for (; done <= count - S; done += S)
-        rotate90_block<e, n>(cb(src) + s64(done) * stride, wb(dst) + done * P, rows, S, stride, ds, adv);
-    if (done != count)
-        rotate90_block<e, n>(cb(src) + s64(done) * stride, wb(dst) + done * P, rows, count - done, stride, ds, adv);
+    rotate90_block<e, n>(src, dst, rows, count, stride, ds, adv);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 // pixel that lands on the first destination pixel).
 // quarter_turn (pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance): destination pixel (j, i) =
 // the pixel at pSrc + j * srcStride + i * rowAdvance * pixelBytes; srcStride is plus or minus the
-// source step and rowAdvance plus or minus 1. The strip drivers cut the rectangle into strips of 32
-// (one channel) or 16 (three and four channels) destination columns and call the block kernel
-// (quarter_turn_block) for each.
+// source step and rowAdvance plus or minus 1. The drivers give the whole rectangle to the block
+// kernel (quarter_turn_block), whose tiling walks it in bands of destination rows: strips of 32 or
+// 16 destination columns, each of which writes a line or two of every destination row, took 1.7 to
+// 2.3 times as long at 1920x1080 (every strip crossing a page per destination row).
 #pragma once
 
 #include "simd/visibility.h"

@@ -290,7 +290,7 @@ int deint_ref(const std::function<int64_t(int)>& R, int y, int h, int64_t thr) {
 TEST(Deinterlace, MatchesFormulaAndEdgeRows) {
     std::mt19937 rng(3802);
     for (int h : {8, 10, 16})
-        for (int w : {1, 31, 32, 33, 70})
+        for (int w : {1, 31, 32, 33, 63, 64, 65, 70, 129})
             for (int thr : {0, 1, 100, 1020, 1021, 2040, 2041, 40000})
                 for (int pattern = 0; pattern < 3; ++pattern) {
                     zt::Image<zot8u> s(w, h), d(w, h);

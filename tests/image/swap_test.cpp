@@ -3,7 +3,9 @@
 // patterns of 16s and 32f values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -157,6 +159,33 @@ TEST(SwapChannels, ContiguousRowsAndNegativeSteps) {
     }
 }
 
+// Images of several MiB are written with non-temporal stores where a destination vector is
+// 64-byte aligned; the bytes are those of the pixel rule whether the rows start on that alignment
+// (offset 0) or off it, and with padded rows (a step 64 bytes longer than the row).
+TEST(SwapChannels, LargeImagesStreamTheSameBytes) {
+    auto rng = zt::seeded_rng("swap large");
+    const int w = 1000, h = 600;
+    for (const auto& f : forms())
+        for (int off : {0, 4})
+            for (int pad : {0, 64}) {
+                SCOPED_TRACE(testing::Message() << f.name << " offset " << off << " pad " << pad);
+                const int sr = w * f.ns * f.e, dr = w * f.nd * f.e + pad;
+                std::vector<unsigned char> src(std::size_t(sr) * h), buf(std::size_t(dr) * h + 128);
+                for (auto& v : src) v = (unsigned char)rng();
+                for (auto& v : buf) v = (unsigned char)rng();
+                unsigned char* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
+                std::vector<unsigned char> old(d, d + std::size_t(dr) * h);
+                const std::vector<int> o = f.kind == 2 ? std::vector<int>{2, 3, 0, 5} : std::vector<int>{2, 0, 1, 3};
+                ASSERT_EQ(StatusOk, f.call(src.data(), sr, d, dr, {w, h}, o.data()));
+                for (int y = 0; y < h; ++y) {
+                    const std::vector<unsigned char> s_row(src.begin() + std::size_t(y) * sr, src.begin() + std::size_t(y + 1) * sr);
+                    const std::vector<unsigned char> old_row(old.begin() + std::size_t(y) * dr, old.begin() + std::size_t(y + 1) * dr);
+                    std::vector<unsigned char> want = reference(f, s_row, old_row, w, o.data());
+                    ASSERT_TRUE(std::equal(want.begin(), want.end(), d + std::size_t(y) * dr)) << "row " << y;
+                }
+            }
+}
+
 TEST(SwapChannels, InPlaceForms) {
     auto rng = zt::seeded_rng("swap in place");
     for (int w : {1, 5, 15, 16, 17, 33, 70})
@@ -288,7 +317,7 @@ TEST(SwapChannels, FloatBitsPassUnchanged) {
 TEST(Dup, EveryByteIntoEveryChannel) {
     auto rng = zt::seeded_rng("dup");
     for (int nd : {3, 4})
-        for (int w = 1; w <= 70; ++w)
+        for (int w = 1; w <= 129; ++w)
             for (int off : {0, 1, 4, 13})
                 for (int h : {1, 3}) {
                     SCOPED_TRACE(testing::Message() << "C1C" << nd << " " << w << "x" << h << " offset " << off);
@@ -302,6 +331,24 @@ TEST(Dup, EveryByteIntoEveryChannel) {
                         for (int x = 0; x < w * nd; ++x) ASSERT_EQ(src.row(y)[x / nd], dst.row(y)[x]);
                     ASSERT_TRUE(dst.guards_intact());
                 }
+    // Images of several MiB stream their stores where a destination vector is 64-byte aligned:
+    // rows on that alignment, off it, and padded.
+    const int w = 1000, h = 700;
+    for (int nd : {3, 4})
+        for (int off : {0, 4})
+            for (int pad : {0, 64}) {
+                SCOPED_TRACE(testing::Message() << "C1C" << nd << " offset " << off << " pad " << pad);
+                const int dr = w * nd + pad;
+                std::vector<zot8u> src(std::size_t(w) * h), buf(std::size_t(dr) * h + 128, 0x5A);
+                for (auto& v : src) v = zot8u(rng());
+                zot8u* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
+                ASSERT_EQ(StatusOk, nd == 3 ? zotiDup_8u_C1C3R(src.data(), w, d, dr, {w, h})
+                                            : zotiDup_8u_C1C4R(src.data(), w, d, dr, {w, h}));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < dr; ++x)
+                        ASSERT_EQ(x < w * nd ? src[std::size_t(y) * w + x / nd] : zot8u(0x5A), d[std::size_t(y) * dr + x])
+                            << x << "," << y;
+            }
     zot8u b[16] = {};
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C3R(nullptr, 1, b, 3, {0, 0}));
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C4R(b, 1, nullptr, 4, {1, 1}));
