@@ -79,7 +79,10 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette)_.*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
+        "Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|GetNormalizedSpatialMoment|"
+        "GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
+        "^zotiQualityIndexGetBufferSize$");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -163,6 +166,14 @@ StatusCode code_of(char fault) {
         case 'Q': return StatusBadSize;
         case 'I': return StatusBadArgument;
         case 'X': return StatusOutOfRange;
+        case 'J': return StatusSpecMismatch;
+        case 'D': return StatusBadDataType;
+        case 'C': return StatusBadChannel;
+        case 'F': return StatusBadMaskSize;
+        case 'Y': return StatusBadAnchor;
+        case 'U': return StatusRowExceedsStep;
+        case 'p': return StatusBadSize;
+        case 'm': return StatusMomentTooSmall;
         default: return StatusSizeOverflow;
     }
 }
@@ -347,6 +358,8 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
             }
             for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
         }
+        // A group that keeps an object in the arena (an initialised or filled state) makes it again.
+        if (const Hooks& hk = hooks_of(m); hk.prepare) hk.prepare(m, good);
         const auto before = arena.bytes();
         auto expect_one = [&](const Args& a, StatusCode want, const std::string& what) {
             if (trace) std::fprintf(stderr, "[ call     ] %s %s\n", m.n.full.c_str(), what.c_str());
@@ -404,7 +417,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut"),
+                                                            "alphaplanar", "lut", "moments", "quality", "window"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

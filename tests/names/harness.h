@@ -50,7 +50,8 @@ int bytes_of(const std::string& t);
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette,
+                 Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -139,6 +140,13 @@ struct Args {
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
     const void* table = nullptr;  // LUT: the specification; palettes: the table, or the array of tables
     int bits = 4;                 // palettes: the bit size
+    // The statistics with arguments of their own: the moment orders, channel and origin (the
+    // state at s, the result at d); the window's mask size and anchor; the data type and channel
+    // code of a buffer-size query; a work buffer. The column dot products take their row array at
+    // s, the coefficients at vals, the row count in h and the length in w.
+    int mo = 1, no = 1, channel = 0, mask = 1, anchor = 0, type = 1, code = 1;
+    ImagePoint origin{0, 0};
+    void* buffer = nullptr;
 };
 using Call = std::function<StatusCode(const Args&)>;
 // The status and the untyped pointers of the call shapes.
@@ -483,6 +491,6 @@ const std::vector<Entry>& entries();
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
-    stats_hooks, norm_hooks, reduce_hooks, lut_hooks;
+    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, moments_hooks, quality_hooks, window_hooks;
 
 }  // namespace zn

@@ -20,8 +20,19 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
+    // The statistics' queries, states and getters and the column dot products: a stem, at most
+    // one type and no layout (zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f,
+    // zotiDotProdCol_32f_L2).
+    static const std::regex bare("^zoti([A-Za-z][A-Za-z0-9]*)(?:_(32f|64f))?(?:_L2)?$");
     std::smatch m;
-    if (!std::regex_match(full, m, whole)) return std::nullopt;
+    if (!std::regex_match(full, m, whole)) {
+        if (!std::regex_match(full, m, bare)) return std::nullopt;
+        Name n;
+        n.full = listed;
+        n.stem = m[1];
+        if (m[2].matched) n.types.push_back(m[2]);
+        return n;
+    }
     Name n;
     n.full = listed;
     n.stem = m[1];
@@ -43,9 +54,9 @@ std::optional<Name> parse(const std::string& listed) {
     return n;
 }
 
-int channels_of(const std::string& tok) { return tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
+int channels_of(const std::string& tok) { return tok.empty() ? 1 : tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
 int bytes_of(const std::string& t) {
-    if (t == "1u") return 1;
+    if (t == "1u" || t.empty()) return 1;
     return std::stoi(t) / 8;
 }
 
@@ -79,7 +90,7 @@ std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
-        {"Values", "V"}, {"Mode", "P"}};
+        {"Values", "V"}, {"Mode", "P"}, {"DataType", "D"}, {"MaskSize", "F"}, {"Anchor", "Y"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -194,6 +205,24 @@ std::string check_order(const Model& m) {
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
             return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
+        // The statistics below: the table's checks, then the ones the family makes itself.
+        case Fam::Moments:  // a state not initialised, the step, the size, a row longer than the step
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "JSWHU";
+        case Fam::MomentGet: {  // the state, the order pair, the channel, m00 (but the spatial moments)
+            const std::string t = table_order(n.full);
+            if (t.empty()) return "";
+            const bool spatial = n.stem == "GetSpatialMoment", hu = n.stem == "GetHuMoments";
+            return t + "J" + (hu ? "" : "p") + "C" + (spatial ? "" : "m");
+        }
+        case Fam::MomentState:
+        case Fam::Quality:
+            return table_order(n.full);
+        case Fam::QualityBuffer:  // then the channel code, a size beyond 31 bits
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "Cz";
+        case Fam::Window:  // then a destination row of 2^31 bytes or more
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "O";
+        case Fam::DotCol:  // then the length and the row count, a null row among the first ones
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "WHV";
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -225,14 +254,19 @@ std::optional<Model> model_of(const Name& n) {
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
         {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
-        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette}};
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette},
+        {"Moments64f", Fam::Moments}, {"MomentInit", Fam::MomentState}, {"MomentGetStateSize", Fam::MomentState},
+        {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
+        {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
+        {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
+        {"DotProdCol", Fam::DotCol}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
     m.n = n;
     m.fam = f->second;
-    m.S = n.types[0];
-    m.D = n.types.size() > 1 ? n.types[1] : n.types[0];
+    m.S = n.types.empty() ? "" : n.types[0];
+    m.D = n.types.size() > 1 ? n.types[1] : m.S;
     m.es = bytes_of(m.S);
     m.ed = bytes_of(m.D);
     m.ns = channels_of(n.a);
@@ -278,6 +312,8 @@ std::optional<Model> model_of(const Name& n) {
         m.thr_side = q.rfind("GT", 0) == 0 ? 4 : q.rfind("LT", 0) == 0 ? 0 : -1;
         m.thr_arrays = m.thr == ref::Thr::Both ? 4 : m.thr == ref::Thr::Value ? 2 : 1;
     }
+    // The quality index writes one result a channel: its row-size check measures the sources.
+    if (m.fam == Fam::Quality) m.nd = m.ns, m.ed = m.es;
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
@@ -301,6 +337,13 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Lut:
         case Fam::Palette: m.group = "lut"; break;
+        case Fam::Moments:
+        case Fam::MomentGet:
+        case Fam::MomentState: m.group = "moments"; break;
+        case Fam::Quality:
+        case Fam::QualityBuffer: m.group = "quality"; break;
+        case Fam::Window:
+        case Fam::DotCol: m.group = "window"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -331,7 +374,8 @@ const Hooks& hooks_of(const Model& m) {
     static const std::map<std::string, const Hooks*> by_group = {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
-        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks}};
+        {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
+        {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
     return *by_group.at(m.group);
 }
 
