@@ -4,14 +4,18 @@
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
 // per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
-// from random levels) and palettes; and the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images, against a stated bound for floats), read from the
+// from random levels) and palettes; the sums, means, extrema and their positions, counts in a
+// range, norms and dot products of images; the moments (the state, its filling, the spatial,
+// central and normalised moments and the Hu invariants), the quality index of two images and its
+// buffer size, the window sums along rows and columns and the weighted sums of rows; against a
+// stated bound for floats), read from the
 // build's list of built names and called through the shared library by its name: the test parses
 // each name itself (stem, types, layout, flags) and derives from that alone the call and the pixel
 // rule; the order of the argument checks is check_order(), which takes it from the family table's
 // list of check orders (checks.tsv) for the copies, fills, duplication, conversions, thresholds,
 // exponentials, logarithms, products with double constants, compositing and look-up tables (then
-// the table's identifier), and from the name for the rest.
+// the table's identifier) and the statistics with a state, a buffer or a window (then the checks
+// those families make themselves), and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with

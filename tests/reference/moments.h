@@ -12,10 +12,11 @@
 // The moments derived from the raw ones are the textbook formulas evaluated over intervals: each
 // raw moment is an interval (its value within its bound), every formula is evaluated in interval
 // arithmetic, and a result computed in double from raw moments inside those intervals lies inside
-// the result's interval widened by its own roundings: R u times the formula evaluated on the
-// magnitudes with every difference taken as a sum (R = 16 for the spatial and central moments,
-// 24 with the normalisation, 64 for the Hu invariants: the number of rounded operations on the
-// longest path, with room).
+// the result's interval widened by its own roundings: 16 u times the formula evaluated on the
+// magnitudes with every difference taken as a sum for the spatial and central moments (at most
+// eight rounded operations on the longest path, with room), then 8 u of the result for the power
+// of m00 and the product of the normalisation, and 64 u of the Hu formulas on the magnitudes of
+// the normalised moments (at most twenty roundings on a path, with room). u = 2^-53.
 //   spatial about an origin (x0, y0): sum (x + x0)^p (y + y0)^q I, the binomial expansion of the
 //     raw moments;
 //   central: about the centroid (m10 / m00, m01 / m00);

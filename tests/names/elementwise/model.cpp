@@ -104,7 +104,10 @@ std::string table_order(const std::string& name) {
 }
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
-// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits; for the
+// statistics J a state never initialised, p a moment order outside the ten, C a channel, m an m00
+// too small, U a row longer than the step, D a data type, F a mask size, Y an anchor, V a null row
+// among the rows, z a size beyond 31 bits. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;

@@ -225,8 +225,10 @@ std::string ctx_of(const Entry& e, Shape sh, i64 ss) {
     return ::testing::AssertionSuccess();
 }
 
+void fill_state(MomentState* s);
+
 // The size query (400) and the initialiser: nothing written outside the 400 bytes; a state just
-// initialised holds no channel, and takes a filling.
+// initialised (over random bytes or a filled state) holds no channel, and takes a filling.
 ::testing::AssertionResult run_state(const Entry& e, Shape, std::mt19937_64& rng) {
     const Model& m = e.m;
     Args a;
@@ -241,6 +243,8 @@ std::string ctx_of(const Entry& e, Shape sh, i64 ss) {
     }
     Rows mem(400, 1, 400, rng() % 2 ? -1 : int(rng() % 64));
     for (i64 b = 0; b < 400; ++b) mem.at(0)[b] = u8(rng());
+    const bool refill = rng() % 2;  // over a filled state: its channels go
+    if (refill) fill_state(reinterpret_cast<MomentState*>(mem.at(0)));
     a.d = mem.at(0);
     const StatusCode st = e.call(a);
     MomentState* s = reinterpret_cast<MomentState*>(mem.at(0));
@@ -296,16 +300,19 @@ const MomentState* odd_count_state() {
     return reinterpret_cast<const MomentState*>(mem.data());
 }
 
-// The state of the valid calls lives in the arena: initialised at d for the filling forms, filled
-// (16u C3, values 1 ... 60) at s for the getters.
+// The state of the valid calls lives in the arena, filled (16u C3, values 1 ... 60): at d for the
+// filling forms (a refused filling keeps the moments), at s for the getters.
+void fill_state(MomentState* s) {
+    std::vector<zot16u> img(60);
+    for (int i = 0; i < 60; ++i) img[size_t(i)] = zot16u(i + 1);
+    zotiMomentInit_64f(s, HintQuick);
+    zotiMoments64f_16u_C3R(img.data(), 30, ImageSize{5, 4}, s);
+}
 void prepare(const Model& m, Args& good) {
     if (m.fam == Fam::Moments) {
-        zotiMomentInit_64f(state_at(good.d), HintQuick);
+        fill_state(state_at(good.d));
     } else if (m.fam == Fam::MomentGet) {
-        std::vector<zot16u> img(60);
-        for (int i = 0; i < 60; ++i) img[size_t(i)] = zot16u(i + 1);
-        zotiMomentInit_64f(state_at(good.s), HintQuick);
-        zotiMoments64f_16u_C3R(img.data(), 30, ImageSize{5, 4}, state_at(good.s));
+        fill_state(state_at(good.s));
         good.mo = 1, good.no = 1, good.channel = 1, good.origin = ImagePoint{2, -1};
     }
 }
