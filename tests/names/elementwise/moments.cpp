@@ -269,25 +269,24 @@ void fill_state(MomentState* s);
 
 // States outside the arena, built once: filled from a 16u C3 image of zeros (m00 0), from a 16u C1
 // image, and one with the identifying value but a channel count no filling writes.
+// A state initialised, then filled by f from a 16u image of w x h pixels whose values are those of
+// img, kept for the run.
+using Fill16 = StatusCode (*)(const zot16u*, int, ImageSize, MomentState*);
+const MomentState* filled_from(Fill16 f, std::vector<zot16u> img, int w, int h) {
+    static std::vector<std::unique_ptr<std::vector<u8>>> kept;
+    kept.push_back(std::make_unique<std::vector<u8>>(400));
+    MomentState* s = reinterpret_cast<MomentState*>(kept.back()->data());
+    zotiMomentInit_64f(s, HintQuick);
+    f(img.data(), int(img.size() / size_t(h) * 2), ImageSize{w, h}, s);
+    return s;
+}
 const MomentState* zero_state() {
-    static const std::vector<u8> mem = [] {
-        std::vector<u8> b(400);
-        const std::vector<zot16u> img(5 * 4 * 3, 0);
-        zotiMomentInit_64f(reinterpret_cast<MomentState*>(b.data()), HintQuick);
-        zotiMoments64f_16u_C3R(img.data(), 30, ImageSize{5, 4}, reinterpret_cast<MomentState*>(b.data()));
-        return b;
-    }();
-    return reinterpret_cast<const MomentState*>(mem.data());
+    static const MomentState* s = filled_from(&zotiMoments64f_16u_C3R, std::vector<zot16u>(5 * 4 * 3, 0), 5, 4);
+    return s;
 }
 const MomentState* one_channel_state() {
-    static const std::vector<u8> mem = [] {
-        std::vector<u8> b(400);
-        const std::vector<zot16u> img = {1, 2, 3, 4, 5, 6};
-        zotiMomentInit_64f(reinterpret_cast<MomentState*>(b.data()), HintQuick);
-        zotiMoments64f_16u_C1R(img.data(), 6, ImageSize{3, 2}, reinterpret_cast<MomentState*>(b.data()));
-        return b;
-    }();
-    return reinterpret_cast<const MomentState*>(mem.data());
+    static const MomentState* s = filled_from(&zotiMoments64f_16u_C1R, {1, 2, 3, 4, 5, 6}, 3, 2);
+    return s;
 }
 const MomentState* odd_count_state() {
     static const std::vector<u8> mem = [] {
