@@ -21,13 +21,14 @@ namespace zot::stats {
 template <Ext K, class T>
 inline void block_walk(const T* src, s64 step, s64 w, s64 h, T* lo, s64 loStep, T* hi, s64 hiStep, s64 bw, s64 bh,
                        T* gLo, T* gHi) {
-    T g[2] = {src[0], src[0]};
+    const T first_pixel = get(src, 0);  // (rows are byte steps apart: any alignment)
+    T g[2] = {first_pixel, first_pixel};
     for (s64 r = 0, y0 = 0; y0 < h; ++r, y0 += bh) {
         for (s64 c = 0, x0 = 0; x0 < w; ++c, x0 += bw) {
             const T* first = row_at(src, step, y0) + x0;
             ExtremaOp<K, T, 1, 1> op(first);
             reduce_rows<T, 1>(first, step, std::min(bw, w - x0), std::min(bh, h - y0), op);
-            T v[2] = {src[0], src[0]};
+            T v[2] = {first_pixel, first_pixel};
             op.finish(&v[0], &v[1]);
             if (K != Ext::Max) {
                 if (lo) std::memcpy(row_at(lo, loStep, r) + c, &v[0], sizeof(T));

@@ -1,6 +1,7 @@
-// Histograms: the specification's sizes, initialisers and read-back; bins of hand-computed small
-// histograms and of random images against a count by the rule (bin b holds ceil(level b) <= v <
-// ceil(level b+1) for integer images, level b <= v < level b+1 for 32f); the checks in order.
+// Histograms: the spec's sizes, what the initialisers store and the read-back gives, hand-computed
+// bins of small images, evenly spaced levels far from zero, and a spec copied away from the address
+// it was built at. (Every executor over random images and levels, the queries' sizes and levels,
+// and the checks in their order run in the name-driven harness.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,24 +17,6 @@
 namespace {
 
 using i64 = long long;
-
-template <class T>
-struct Forms;
-#define ZT_HIST(T, t, code)                                                                            \
-    template <>                                                                                        \
-    struct Forms<T> {                                                                                  \
-        static constexpr int kType = code;                                                             \
-        static StatusCode run(int ch, const T* s, int st, ImageSize r, int* const* h,                  \
-                              const HistogramSpec* spec, zot8u* buf) {                                 \
-            if (ch == 1) return zotiHistogram_##t##_C1R(s, st, r, h ? h[0] : nullptr, spec, buf);      \
-            if (ch == 3) return zotiHistogram_##t##_C3R(s, st, r, h, spec, buf);                       \
-            return zotiHistogram_##t##_C4R(s, st, r, h, spec, buf);                                    \
-        }                                                                                              \
-    };
-ZT_HIST(zot8u, 8u, 1)
-ZT_HIST(zot16u, 16u, 5)
-ZT_HIST(zot16s, 16s, 7)
-ZT_HIST(zot32f, 32f, 13)
 
 // A specification in a vector, with its work buffer.
 struct Spec {
@@ -52,78 +35,6 @@ struct Spec {
         return v;
     }
 };
-
-// Counts by the rule: for integer images the bins' edges are the least integers not below the
-// given levels (or the stored uniform levels), for 32f the levels themselves.
-template <class T>
-std::vector<std::vector<i64>> reference(const zt::Image<T>& img, int ch, const std::vector<std::vector<double>>& edges) {
-    std::vector<std::vector<i64>> h(static_cast<std::size_t>(ch));
-    for (int c = 0; c < ch; ++c) h[c].assign(edges[c].size() - 1, 0);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            for (int c = 0; c < ch; ++c) {
-                const double v = double(img.at(x, y, c));
-                const auto& e = edges[c];
-                for (std::size_t b = 0; b + 1 < e.size(); ++b)
-                    if (e[b] <= v && v < e[b + 1]) {
-                        ++h[c][b];
-                        break;
-                    }
-            }
-    return h;
-}
-
-template <class T>
-void check_bins(const zt::Image<T>& img, int ch, Spec& spec, const std::vector<std::vector<double>>& edges,
-                const char* what) {
-    SCOPED_TRACE(what);
-    std::vector<std::vector<int>> got(static_cast<std::size_t>(ch));
-    int* ptr[4];
-    for (int c = 0; c < ch; ++c) {
-        got[c].assign(edges[c].size() - 1 + 1, -7);  // one sentinel past the bins
-        ptr[c] = got[c].data();
-    }
-    ASSERT_EQ(Forms<T>::run(ch, img.ptr(), img.step(), {img.width(), img.height()}, ptr, spec.p(), spec.buffer()),
-              StatusOk);
-    const auto want = reference(img, ch, edges);
-    for (int c = 0; c < ch; ++c) {
-        for (std::size_t b = 0; b < want[c].size(); ++b) EXPECT_EQ(i64(got[c][b]), want[c][b]) << "channel " << c << " bin " << b;
-        EXPECT_EQ(got[c].back(), -7);
-    }
-}
-
-std::vector<double> ceil_of(const std::vector<float>& l) {
-    std::vector<double> e;
-    for (float x : l) e.push_back(std::ceil(double(x)));
-    return e;
-}
-
-template <class T>
-void given_levels(int ch, const std::vector<std::vector<float>>& levels, int w, int h, const char* what) {
-    std::vector<int> n;
-    std::vector<const float*> p;
-    std::vector<std::vector<double>> edges;
-    for (int c = 0; c < ch; ++c) {
-        n.push_back(int(levels[c].size()));
-        p.push_back(levels[c].data());
-        edges.push_back(std::is_same_v<T, float> ? std::vector<double>(levels[c].begin(), levels[c].end())
-                                                  : ceil_of(levels[c]));
-    }
-    Spec spec(Forms<T>::kType, n);
-    ASSERT_EQ(zotiHistogramInit(Forms<T>::kType, p.data(), n.data(), ch, spec.p()), StatusOk);
-    zt::Image<T> img(w, h, ch);
-    std::mt19937 rng(7 + w);
-    const double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
-    img.fill_random(rng, std::is_same_v<T, float> ? -300.0 : lo, std::is_same_v<T, float> ? 300.0 : hi);
-    // Some pixels exactly on the edges.
-    for (int x = 0; x < w && x < 40; ++x)
-        for (int c = 0; c < ch; ++c) {
-            const auto& e = edges[c];
-            const double v = e[std::size_t(x) % e.size()];
-            if (v >= lo && v <= hi) img.at(x, 0, c) = T(v);
-        }
-    check_bins(img, ch, spec, edges, what);
-}
 
 TEST(HistogramSpec, SizesAndChecks) {
     int s = -1, b = -1;
@@ -301,62 +212,9 @@ TEST(Histogram, SmallHandComputedBins) {
     EXPECT_EQ(g100[37], 1);
 }
 
-TEST(Histogram, RandomImagesEveryTypeAndLayout) {
-    const std::vector<float> l8 = {-5, 0, 17.5f, 64, 64.25f, 200, 255, 256};
-    const std::vector<float> l16 = {-40000, -32768, -100.5f, 0, 7, 30000, 32767, 32768, 65535, 65536};
-    const std::vector<float> lf = {-250, -3.5f, 0, 1e-3f, 2, 100, 299};
-    std::vector<float> many;  // 150 levels: bisection
-    for (int i = 0; i < 150; ++i) many.push_back(-300 + 4.0f * i + 0.25f * (i % 3));
-    for (int ch : {1, 3, 4})
-        for (int w : {1, 13, 64, 67}) {
-            given_levels<zot8u>(ch, {l8, {0, 256}, {10, 11, 12}, {0, 1, 255}}, w, 5, "8u");
-            given_levels<zot16u>(ch, {l16, {0, 65536}, {10, 11, 12}, {0, 1, 65535}}, w, 5, "16u");
-            given_levels<zot16s>(ch, {l16, {-32768, 32768}, {-1, 0, 1}, {0, 1, 32767}}, w, 5, "16s");
-            given_levels<zot32f>(ch, {lf, many, {-1, 0, 1}, {0, 1, 299}}, w, 5, "32f");
-        }
-}
-
-// Evenly spaced levels: integer images against the stored levels' rule, 32f against an exact
-// search where the step is a power of two (the positions are exact), and with a first level far
-// from zero every pixel in range still counted once.
-TEST(Histogram, UniformLevelsByTheRule) {
-    std::mt19937 rng(3);
-    for (int ch : {1, 3, 4}) {
-        const float lo[4] = {0, -1000.5f, 3, -32768}, up[4] = {65536, 999, 3000.7f, 32767};
-        int n[4] = {257, 100, 4, 2};
-        std::vector<std::vector<double>> edges(4);
-        for (int c = 0; c < 4; ++c) {
-            const double s = (double(up[c]) - lo[c]) / (n[c] - 1);
-            for (int i = 0; i < n[c]; ++i)
-                edges[c].push_back(std::trunc(i == 0 ? lo[c] : i == n[c] - 1 ? up[c] : std::fma(double(i), s, lo[c])));
-        }
-        Spec s16(5, std::vector<int>(n, n + ch)), s16s(7, std::vector<int>(n, n + ch));
-        EXPECT_GE(zotiHistogramUniformInit(5, lo, up, n, ch, s16.p()), 0);
-        EXPECT_GE(zotiHistogramUniformInit(7, lo, up, n, ch, s16s.p()), 0);
-        for (int w : {20, 300}) {
-            zt::Image<zot16u> a(w, 7, ch);
-            a.fill_random(rng, 0, 65535);
-            check_bins(a, ch, s16, edges, "16u uniform");
-            zt::Image<zot16s> b(w, 7, ch);
-            b.fill_random(rng, -32768, 32767);
-            check_bins(b, ch, s16s, edges, "16s uniform");
-        }
-        const float flo[4] = {-3, 0, -1024, 5}, fup[4] = {5, 1, 1024, 6};
-        int fn[4] = {33, 5, 9, 4};
-        std::vector<std::vector<double>> fe(4);
-        for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < fn[c]; ++i) fe[c].push_back(double(float(flo[c] + (double(fup[c]) - flo[c]) * i / (fn[c] - 1))));
-        Spec sf(13, std::vector<int>(fn, fn + ch));
-        ASSERT_EQ(zotiHistogramUniformInit(13, flo, fup, fn, ch, sf.p()), StatusOk);
-        zt::Image<zot32f> img(41, 6, ch);
-        img.fill_random(rng, -1100, 1100);
-        for (int x = 0; x < 41; ++x)
-            for (int c = 0; c < ch; ++c)
-                if (x % 2) img.at(x, 1, c) = float(fe[c][std::size_t(x) % fe[c].size()]);
-        check_bins(img, ch, sf, fe, "32f uniform");
-    }
-    // First level 3e7 steps away from zero: the positions drift by bins, and at the ends leave
-    // the histogram; every pixel in range is still counted once.
+// Evenly spaced 32f levels far from zero: the positions of the values in steps drift by bins, and
+// at the ends leave the histogram; every pixel in range is still counted once.
+TEST(Histogram, UniformLevelsFarFromZero) {
     const float lo[1] = {1e7f}, up[1] = {1e7f + 300};
     int n[1] = {1001};
     Spec s(13, {1001});
@@ -394,35 +252,6 @@ TEST(Histogram, CopiedSpecificationRefused) {
     EXPECT_EQ(out[0][1] + out[1][1] + out[2][1], 0.0f);
     EXPECT_EQ(zotiHistogram_8u_C3R(img, 3, {1, 1}, hp, s.p(), s.buffer()), StatusOk);
     EXPECT_EQ(h[0][0] + h[1][0] + h[2][0], 1);  // channel 0 holds 1, in [0, 10)
-}
-
-TEST(Histogram, ChecksInOrderAndNothingWritten) {
-    const float l[3] = {0, 10, 20};
-    const float* p[4] = {l, l, l, l};
-    int n[4] = {3, 3, 3, 3};
-    Spec s1(1, {3}), s3(1, {3, 3, 3}), s16(5, {3});
-    ASSERT_EQ(zotiHistogramInit(1, p, n, 1, s1.p()), StatusOk);
-    ASSERT_EQ(zotiHistogramInit(1, p, n, 3, s3.p()), StatusOk);
-    ASSERT_EQ(zotiHistogramInit(5, p, n, 1, s16.p()), StatusOk);
-    zot8u img[64] = {};
-    int h[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
-    int* hp[3] = {h[0], h[1], h[2]};
-    const std::vector<unsigned char> buf = s3.buf;
-    EXPECT_EQ(zotiHistogram_8u_C1R(img, 8, {8, 1}, h[0], s1.p(), nullptr), StatusNullPointer);
-    int* hnull[3] = {h[0], nullptr, h[2]};
-    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {0, 1}, hnull, s3.p(), s3.buffer()), StatusNullPointer);
-    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {0, 1}, hp, s3.p(), s3.buffer()), StatusBadSize);
-    EXPECT_EQ(zotiHistogram_8u_C3R(img, 23, {8, 1}, hp, s3.p(), s3.buffer()), StatusBadStep);
-    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {8, 1}, hp, s1.p(), s3.buffer()), StatusBadArgument);  // one channel
-    EXPECT_EQ(zotiHistogram_8u_C1R(img, 8, {8, 1}, h[0], s16.p(), s3.buffer()), StatusBadArgument);  // 16u
-    const float* pf[1] = {l};
-    Spec sf(13, {3});
-    ASSERT_EQ(zotiHistogramInit(13, pf, n, 1, sf.p()), StatusOk);
-    std::memset(sf.mem.data() + 3 + 12, 0, 4);
-    float fimg[8] = {};
-    EXPECT_EQ(zotiHistogram_32f_C1R(fimg, 32, {8, 1}, h[0], sf.p(), nullptr), StatusBadArgument);
-    for (auto& r : h) EXPECT_EQ(r[0] & r[1], -1);
-    EXPECT_EQ(s3.buf, buf);
 }
 
 }  // namespace

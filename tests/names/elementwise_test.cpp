@@ -5,17 +5,19 @@
 // per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
 // from random levels) and palettes; the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images; the moments (the state, its filling, the spatial,
-// central and normalised moments and the Hu invariants), the quality index of two images and its
-// buffer size, the window sums along rows and columns and the weighted sums of rows; against a
-// stated bound for floats), read from the
-// build's list of built names and called through the shared library by its name: the test parses
-// each name itself (stem, types, layout, flags) and derives from that alone the call and the pixel
-// rule; the order of the argument checks is check_order(), which takes it from the family table's
-// list of check orders (checks.tsv) for the copies, fills, duplication, conversions, thresholds,
-// exponentials, logarithms, products with double constants, compositing and look-up tables (then
-// the table's identifier) and the statistics with a state, a buffer or a window (then the checks
-// those families make themselves), and from the name for the rest.
+// range, norms and dot products of images; histograms with their size query, initialisers and
+// read-back, sums of absolute differences against a template with their buffer query, and block
+// extrema; the moments (the state, its filling, the spatial, central and normalised moments and
+// the Hu invariants), the quality index of two images and its buffer size, the window sums along
+// rows and columns and the weighted sums of rows; against a stated bound for floats), read from
+// the build's list of built names and called through the shared library by its name: the test
+// parses each name itself (stem, types, layout, flags) and derives from that alone the call and
+// the pixel rule; the order of the argument checks is check_order(), which takes it from the
+// family table's list of check orders (checks.tsv) for the copies, fills, duplication,
+// conversions, thresholds, exponentials, logarithms, products with double constants,
+// compositing, look-up tables (then the table's identifier), histograms, template sums, block
+// extrema and the statistics with a state, a buffer or a window (then the checks those families
+// make themselves), and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
@@ -84,9 +86,9 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
-        "Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|GetNormalizedSpatialMoment|"
-        "GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
-        "^zotiQualityIndexGetBufferSize$");
+        "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
+        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
+        "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -170,14 +172,19 @@ StatusCode code_of(char fault) {
         case 'Q': return StatusBadSize;
         case 'I': return StatusBadArgument;
         case 'X': return StatusOutOfRange;
-        case 'J': return StatusSpecMismatch;
+        // The statistics' letters (check_order lists them): one letter, one fault, one status.
         case 'D': return StatusBadDataType;
+        case 'n': return StatusBadChannelCount;
+        case 'l': return StatusBadHistogramLevels;
+        case 'a': return StatusUnsupportedMode;
+        case 'J': return StatusSpecMismatch;
         case 'C': return StatusBadChannel;
         case 'F': return StatusBadMaskSize;
         case 'Y': return StatusBadAnchor;
         case 'U': return StatusRowExceedsStep;
         case 'p': return StatusBadSize;
         case 'm': return StatusMomentTooSmall;
+        case 'z':  // a spec or a size beyond 31 bits
         default: return StatusSizeOverflow;
     }
 }
@@ -421,7 +428,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut", "moments", "quality", "window"),
+                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

@@ -308,9 +308,14 @@ TEST(PackedSpectrum, SpecialValuesGiveTheBitsOfTheExpandedSpectrum) {
         for (int H : {1, 2, 3, 4, 5, 6}) shapes.push_back({W, H});
     // Real columns of more than 64 pairs.
     for (auto wh : {std::pair<int, int>{2, 150}, {3, 131}, {18, 200}}) shapes.push_back(wh);
+    // One channel of 2^20 pixels or more: the mirror rows are stored past the caches, each from
+    // its first 64-byte boundary (row 0 of the mirror part starts 513 elements into its row).
+    const std::pair<int, int> far_shape{1025, 1024};
+    shapes.push_back(far_shape);
     using Polar = StatusCode (*)(const Complex32fc*, int, zot32f*, int, ImageSize);
     for (int ch : {1, 3})
         for (const auto& [W, H] : shapes) {
+            if (ch == 3 && std::pair<int, int>{W, H} == far_shape) continue;
             zt::Image<zot32f> P(W, H, ch), m(W, H, ch), p(W, H, ch), back(W, H, ch);
             P.fill_random(rng, -3, 3);
             for (int y = 0; y < H; ++y)
@@ -458,39 +463,44 @@ TEST(PackedSpectrum, SizeQueryAndChecksInOrder) {
 
 TEST(ComplexImages, MagnitudePhaseAndPolarAgainstDouble) {
     auto rng = zt::seeded_rng("complex polar");
-    for (int ch : {1, 3})
+    for (int ch : {1, 3}) {
+        std::vector<std::pair<int, int>> shapes;
         for (int W : {1, 5, 16, 17, 40})
-            for (int H : {1, 3}) {
-                const zt::Layout lay = zt::layouts(4)[W % 3];
-                zt::Image<Complex32fc> s(W, H, ch, lay), back(W, H, ch, lay);
-                zt::Image<zot32f> m(W, H, ch, lay), p(W, H, ch, lay);
+            for (int H : {1, 3}) shapes.push_back({W, H});
+        // 2^17 complex elements or more: the magnitudes are stored past the caches, row by row.
+        shapes.push_back(ch == 1 ? std::pair<int, int>{1031, 131} : std::pair<int, int>{347, 127});
+        for (const auto& [W, H] : shapes) {
+            const zt::Layout lay = zt::layouts(4)[W % 3];
+            zt::Image<Complex32fc> s(W, H, ch, lay), back(W, H, ch, lay);
+            zt::Image<zot32f> m(W, H, ch, lay), p(W, H, ch, lay);
 
-                for (int y = 0; y < H; ++y)
-                    for (int x = 0; x < W * ch; ++x) {
-                        std::uniform_real_distribution<float> d(-100, 100);
-                        s.row(y)[x] = {d(rng), d(rng)};
-                    }
-                auto mag = ch == 1 ? zotiMagnitude_32fc32f_C1R : zotiMagnitude_32fc32f_C3R;
-                auto pha = ch == 1 ? zotiPhase_32fc32f_C1R : zotiPhase_32fc32f_C3R;
-                ASSERT_EQ(mag(s.ptr(), s.step(), m.ptr(), m.step(), {W, H}), 0);
-                ASSERT_EQ(pha(s.ptr(), s.step(), p.ptr(), p.step(), {W, H}), 0);
-                // The two sources of the polar conversion share one step: m and p have the same.
-                auto pol = ch == 1 ? zotiPolarToCart_32fc_C1R : zotiPolarToCart_32fc_C3R;
-                ASSERT_EQ(m.step(), p.step());
-                ASSERT_EQ(pol(m.ptr(), p.ptr(), m.step(), {W, H}, back.ptr(), back.step()), 0);
-                for (int y = 0; y < H; ++y)
-                    for (int x = 0; x < W * ch; ++x) {
-                        const Complex32fc z = s.row(y)[x];
-                        const double wm = std::hypot(double(z.re), double(z.im));
-                        const double wp = std::atan2(double(z.im), double(z.re));
-                        ASSERT_NEAR(m.row(y)[x], wm, 4 * std::ldexp(wm, -24));
-                        ASSERT_NEAR(p.row(y)[x], wp, std::ldexp(std::fabs(wp), -20) + 1e-30);
-                        const double mm = m.row(y)[x], pp = p.row(y)[x];
-                        ASSERT_NEAR(back.row(y)[x].re, mm * std::cos(pp), std::ldexp(mm, -19));
-                        ASSERT_NEAR(back.row(y)[x].im, mm * std::sin(pp), std::ldexp(mm, -19));
-                    }
-                EXPECT_TRUE(m.guards_intact() && p.guards_intact() && back.guards_intact());
-            }
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W * ch; ++x) {
+                    std::uniform_real_distribution<float> d(-100, 100);
+                    s.row(y)[x] = {d(rng), d(rng)};
+                }
+            auto mag = ch == 1 ? zotiMagnitude_32fc32f_C1R : zotiMagnitude_32fc32f_C3R;
+            auto pha = ch == 1 ? zotiPhase_32fc32f_C1R : zotiPhase_32fc32f_C3R;
+            ASSERT_EQ(mag(s.ptr(), s.step(), m.ptr(), m.step(), {W, H}), 0);
+            ASSERT_EQ(pha(s.ptr(), s.step(), p.ptr(), p.step(), {W, H}), 0);
+            // The two sources of the polar conversion share one step: m and p have the same.
+            auto pol = ch == 1 ? zotiPolarToCart_32fc_C1R : zotiPolarToCart_32fc_C3R;
+            ASSERT_EQ(m.step(), p.step());
+            ASSERT_EQ(pol(m.ptr(), p.ptr(), m.step(), {W, H}, back.ptr(), back.step()), 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W * ch; ++x) {
+                    const Complex32fc z = s.row(y)[x];
+                    const double wm = std::hypot(double(z.re), double(z.im));
+                    const double wp = std::atan2(double(z.im), double(z.re));
+                    ASSERT_NEAR(m.row(y)[x], wm, 4 * std::ldexp(wm, -24));
+                    ASSERT_NEAR(p.row(y)[x], wp, std::ldexp(std::fabs(wp), -20) + 1e-30);
+                    const double mm = m.row(y)[x], pp = p.row(y)[x];
+                    ASSERT_NEAR(back.row(y)[x].re, mm * std::cos(pp), std::ldexp(mm, -19));
+                    ASSERT_NEAR(back.row(y)[x].im, mm * std::sin(pp), std::ldexp(mm, -19));
+                }
+            EXPECT_TRUE(m.guards_intact() && p.guards_intact() && back.guards_intact());
+        }
+    }
 }
 
 }  // namespace

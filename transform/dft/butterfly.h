@@ -268,9 +268,17 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 }
 
 // One column of radix p in place; `table` is the direct table for the lengths without a
-// dedicated scheme, `pairs` scratch of p-1 values for them.
+// dedicated scheme, `pairs` scratch of p-1 values for them. The portable build calls it out of
+// line with everything it calls inlined into it (inlined into the stage loops instead, its
+// two-register vector forms leave the radix kernels and the lane operations out of line, which
+// is much slower).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_DFT_COLUMN_INLINE __attribute__((noinline, flatten))
+#else
+#define ZOT_DFT_COLUMN_INLINE inline
+#endif
 template <bool Inv, class T>
-inline void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, bool single = false) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);

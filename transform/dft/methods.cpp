@@ -167,6 +167,23 @@ inline __mmask16 first(std::int64_t cnt) {
     return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
 }
 
+// Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: sixteen
+// values at a time turned from lanes into rows by the transpose, then stored contiguously.
+inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    for (std::int64_t k0 = 0; k0 < len; k0 += 16) {
+        const std::int64_t kc = std::min<std::int64_t>(16, len - k0);
+        __m512 re[16], im[16];
+        for (int k = 0; k < 16; ++k) {
+            re[k] = k < kc ? v[k0 + k].re : _mm512_setzero_ps();
+            im[k] = k < kc ? v[k0 + k].im : _mm512_setzero_ps();
+        }
+        fft::transpose16(re);
+        fft::transpose16(im);
+        const Lanes16 run(kc);
+        for (std::int64_t l = 0; l < cnt; ++l) store16(out + at2[l] / 2 + k0, {re[l], im[l]}, run);
+    }
+}
+
 // The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
 // at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
 // across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
@@ -229,26 +246,13 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
                 }
             }
         }
-        if (!kLaneShuffles) {
-            const __mmask16 mask = first(cnt);
-            const __m512i vout = _mm512_load_si512(out2);
-            for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+        if (kLaneShuffles) {
+            store_runs(buf, sub, cnt, out2, tmp);
             continue;
         }
-        // lane l's result is a run of `sub` values from its slot: sixteen values at a time
-        // turned from lanes into rows, then stored contiguously
-        for (std::int64_t k0 = 0; k0 < sub; k0 += 16) {
-            const std::int64_t kc = std::min<std::int64_t>(16, sub - k0);
-            __m512 re[16], im[16];
-            for (int k = 0; k < 16; ++k) {
-                re[k] = k < kc ? buf[k0 + k].re : _mm512_setzero_ps();
-                im[k] = k < kc ? buf[k0 + k].im : _mm512_setzero_ps();
-            }
-            fft::transpose16(re);
-            fft::transpose16(im);
-            const Lanes16 run(kc);
-            for (std::int64_t l = 0; l < cnt; ++l) store16(tmp + out2[l] / 2 + k0, {re[l], im[l]}, run);
-        }
+        const __mmask16 mask = first(cnt);
+        const __m512i vout = _mm512_load_si512(out2);
+        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
     }
 }
 
@@ -261,7 +265,9 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
     const float* qtable = s->stages[S + 1].factorTable;
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
-    // x[e + k n/q] by contiguous loads and scatters to slots sum r_i m_i. Longer ones in output
+    // x[e + k n/q] by contiguous loads and stores its run of q values from slot sum r_i m_i (by
+    // the transposed run stores from q = 5 on, scatters below that and in the portable build).
+    // Longer ones in output
     // order: sixteen consecutive slots gather their inputs and write one contiguous block.
     const std::int64_t step = n / q;
     std::int64_t digit[kMaxStages] = {};
@@ -295,7 +301,11 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
             const Lanes16 lanes(cnt);
             for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
             bf::column<Inv>(q, qtable, u, pairs);
-            for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
+            if (kLaneShuffles && q >= 5) {
+                store_runs(u, q, cnt, idx2, tmp);
+            } else {
+                for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
+            }
         } else {
             const __m512i vout = _mm512_mullo_epi32(
                 _mm512_add_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(2 * e0)),
@@ -329,11 +339,16 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     CV u[160], pairs[160];
 
     // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
-    // 256 values there, those run one per lane, and only the longer stages follow
+    // 256 values there, those run one per lane, and only the longer stages follow (when already
+    // the outermost stage's rows are short, its single sub-problem would fill one lane: the
+    // sub-problems of the next stage run instead, from two of them on, the outermost stage
+    // after them; not in the portable build, where the gathers of the outermost stage are faster)
     int b = 0;
     while (b <= S && s->stages[b].subLength >= 16) ++b;
+    const bool outermostShort = kLaneShuffles && b == 0 && S >= 1;
+    if (outermostShort) b = 1;
     int from = S;
-    if (b <= S && s->stages[b].stride >= 4 && n / s->stages[b].stride <= 256) {
+    if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) && n / s->stages[b].stride <= 256) {
         alignas(64) CV buf[256];
         pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
         from = b - 1;

@@ -40,25 +40,58 @@ struct SmallTwiddles {
     }
 };
 
+// R consecutive stages of the radix-2 decimation in time, from the stage of span `half`: the
+// 2^R values g + j + m half (m < 2^R) of each group stay in registers through the R stages, and
+// every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
+// w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
+template <class V, bool Inv, int R>
+void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
+    constexpr int M = 1 << R;
+    for (int g = 0; g < n; g += M * half)
+        for (int j = 0; j < half; ++j) {
+            Cx<V> v[M];
+            for (int m = 0; m < M; ++m) v[m] = x[g + j + m * half];
+#pragma GCC unroll 3
+            for (int r = 0; r < R; ++r) {
+                const int d = 1 << r;
+#pragma GCC unroll 8
+                for (int m = 0; m < M; ++m) {
+                    if (m & d) continue;
+                    const CosSin cs = w[(j + (m & (d - 1)) * half) << (shift - r)];
+                    const V c = vset(cs.c, V{}), s = vset(Inv ? cs.s : -cs.s, V{});
+                    Cx<V>& A = v[m];
+                    Cx<V>& B = v[m + d];
+                    const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
+                    const V ti = vfmadd(c, B.i, vmul(s, B.r));
+                    const Cx<V> a = A;
+                    A = {vadd(a.r, tr), vadd(a.i, ti)};
+                    B = {vsub(a.r, tr), vsub(a.i, ti)};
+                }
+            }
+            for (int m = 0; m < M; ++m) x[g + j + m * half] = v[m];
+        }
+}
+
 // The radix-2 decimation in time of 2^p (p <= 6) values in bit-reversed order, in place, to
-// natural order: the stages of the one-dimensional kernel of up to 64 values.
+// natural order: the stages of the one-dimensional kernel of up to 64 values, three at a time
+// in registers (two in the portable build, whose vectors take two registers each).
 template <class V, bool Inv>
 void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
+#ifdef ZOT_EMULATED_AVX512
+    constexpr int kFused = 2;
+#else
+    constexpr int kFused = 3;
+#endif
     const int n = 1 << p;
-    for (int half = 1, shift = 5; half < n; half *= 2, --shift) {
-        for (int g = 0; g < n; g += 2 * half)
-            for (int j = 0; j < half; ++j) {
-                const CosSin cs = tw.w[j << shift];
-                const V c = vset(cs.c, V{}), s = vset(Inv ? cs.s : -cs.s, V{});
-                Cx<V>& A = x[g + j];
-                Cx<V>& B = x[g + j + half];
-                const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
-                const V ti = vfmadd(c, B.i, vmul(s, B.r));
-                const Cx<V> a = A;
-                A = {vadd(a.r, tr), vadd(a.i, ti)};
-                B = {vsub(a.r, tr), vsub(a.i, ti)};
-            }
+    for (int b = 0, half = 1, shift = 5; b < p;) {
+        const int r = std::min(kFused, p - b);
+        if (r == 3) fusedStages<V, Inv, 3>(x, n, half, shift, tw.w);
+        else if (r == 2) fusedStages<V, Inv, 2>(x, n, half, shift, tw.w);
+        else fusedStages<V, Inv, 1>(x, n, half, shift, tw.w);
+        b += r;
+        half <<= r;
+        shift -= r;
     }
 }
 

@@ -141,12 +141,13 @@ inline void permute_groups6(const f32* m, f32* d, s64 n) {
 // from its result at most in the sign bit, at lanes told by the pair; a result that is not a NaN
 // comes from a pair that is not, where flips picks every lane (Ordinary) or none. Sixteen results
 // per vector: one load, one permutation, one NaN test, one sign xor, one store; only a vector
-// holding a NaN loads its pairs for the rule.
+// holding a NaN loads its pairs for the rule. Streamed (far set), the whole steps from d's first
+// 64-byte boundary store past the caches; the caller fences.
 template <bool Ordinary, class Flips>
-inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flips) {
+inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flips, bool far = false) {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // Block q: results q .. q+n-1 from pairs p0 .. p0+n-1 (p0 = p-q-n), lane l from pair p0+n-1-l.
-    auto step = [&](s64 q, s64 n) __attribute__((always_inline)) {
+    auto step = [&](s64 q, s64 n, bool nt) __attribute__((always_inline)) {
         const s64 p0 = p - q - n;
         const bool full = n == 16;
         const __m512i rev = _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(n - 1)), lane),
@@ -161,14 +162,25 @@ inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flip
             f = flips(_mm512_permutex2var_ps(lo, re_at, hi), _mm512_permutex2var_ps(lo, im_at, hi));
         }
         const __m512 y = _mm512_mask_xor_ps(x, f, x, _mm512_set1_ps(-0.0f));
-        if (full)
+        if (full && nt)
+            _mm512_stream_ps(d + q, y);
+        else if (full)
             _mm512_storeu_ps(d + q, y);
         else
             _mm512_mask_storeu_ps(d + q, k, y);
     };
     s64 q = 0;
-    for (; q + 16 <= p; q += 16) step(q, 16);
-    if (q < p) step(q, p - q);
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(d);
+    if (far && a % 4 == 0) {
+        const s64 head = s64((64 - (a & 63)) & 63) / 4;
+        if (head > 0) {
+            q = head < p ? head : p;
+            step(0, q, false);
+        }
+        for (; q + 16 <= p; q += 16) step(q, 16, true);
+    }
+    for (; q + 16 <= p; q += 16) step(q, 16, false);
+    if (q < p) step(q, p - q, false);
 }
 
 // F(u, v) of channel k at a real column: v = 0 (packed column 0) or v = W/2 (packed column W-1).

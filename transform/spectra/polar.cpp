@@ -18,10 +18,6 @@ namespace zot::spectra {
 enum class Polar { Magnitude, Phase };
 
 namespace {
-inline StatusCode row_call(Polar op, const Complex32fc* s, f32* d, int n) {
-    return op == Polar::Magnitude ? rows::magnitude_cplx(s, d, n)
-                                  : rows::phase_cplx(s, d, n);
-}
 // The checks of an image of C-element pixels: its pointers, the size, the steps, and a row of
 // more than 2^31 - 1 elements.
 template <class Chk>
@@ -41,12 +37,21 @@ template <Polar Op, int C, class Chk>
 StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roiSize) {
     if (StatusCode st = checked<Chk>({pSrc, pDst}, nullptr, roiSize, C, srcStep, dstStep)) return st;
     const int n = roiSize.width * C;
-    StatusCode first = StatusOk;
-    for (s64 y = 0; y < roiSize.height; ++y) {
-        const StatusCode st = row_call(Op, row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
-        if (first == StatusOk) first = st;
+    if constexpr (Op == Polar::Magnitude) {
+        // The rows' magnitudes under one frame; an image of the far run's size streams its rows.
+        rows::FloatRootEnv env;
+        const bool far = s64(n) * roiSize.height >= kern::kMagnFarPairs;
+        for (s64 y = 0; y < roiSize.height; ++y)
+            kern::magn_root_pairs(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
+        return StatusOk;
+    } else {
+        StatusCode first = StatusOk;
+        for (s64 y = 0; y < roiSize.height; ++y) {
+            const StatusCode st = rows::phase_cplx(row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
+            if (first == StatusOk) first = st;
+        }
+        return first;
     }
-    return first;
 }
 
 template <int C, class Chk>
@@ -66,31 +71,41 @@ StatusCode polar_to_cart(const f32* pSrcMagn, const f32* pSrcPhase, int srcStep,
 
 namespace {
 // The row primitives' formulas over runs of pairs inside their floating-point frames: run(p, d, n)
-// gives d[k] for pair k, conj(p, d, dc, n) that and dc[n-1-k] for the conjugate of pair k as well.
-// The magnitude's root rule gives both in one pass. The phase's arctangent walk gives the first;
-// the conjugates' phases follow from them by mirror_results (sign bits flipped at every lane but
-// those atan2_conj_flips leaves), one row later, while the pairs and results are in the first
-// level of cache.
+// gives d[k] for pair k. The results of the conjugates follow from those of the pairs by
+// mirror_results (in reverse order, sign bits flipped at the lanes flips picks: every lane but
+// those atan2_conj_flips leaves for the phase, the NaN imaginary parts for the magnitude), one
+// row later, while the pairs and results are in the first level of cache. Every store of both
+// passes walks upward: the magnitudes with a row's conjugates stored downward while its pairs'
+// results went upward took 1.7 times as long at 1920x1080.
 struct MagnitudeRuns {
     rows::FloatRootEnv env;
-    static constexpr bool kMirrorPass = false;
+    static constexpr bool kFlipsAll = false;
     void run(const f32* p, f32* d, s64 n) const { kern::magn_root_pairs(p, d, n); }
-    void conj(const f32* p, f32* d, f32* dc, s64 n) const { kern::magn_root_pairs_both(p, d, dc, n); }
+    static __mmask16 flips(__m512 re, __m512 im) { return kern::magn_conj_flips(re, im); }
 };
 struct PhaseRuns {
     vm::FpFrame frame;
-    static constexpr bool kMirrorPass = true;
+    static constexpr bool kFlipsAll = true;
     void run(const f32* p, f32* d, s64 n) const { atan2_pairs_in_frame(p, d, n); }
-    void conj(const f32* p, f32* d, f32*, s64 n) const { run(p, d, n); }
     static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
 };
 
-// d[k] for pair k and dc[n-1-k] for its conjugate, k < n, at once (pairs, d and dc apart).
+// dc[n-1-k] for the conjugate of pair k from p and its result d[k], k < n (pairs, d and dc apart);
+// far: dc stored past the caches.
+template <class Runs>
+void mirror(const f32* p, const f32* d, f32* dc, s64 n, bool far = false) {
+    mirror_results<Runs::kFlipsAll>(p, d, dc, n, Runs::flips, far);
+}
+
+// d[k] for pair k and dc[n-1-k] for its conjugate, k < n (pairs, d and dc apart).
 template <class Runs>
 void pairs_and_conj(const Runs& runs, const f32* p, f32* d, f32* dc, s64 n) {
-    runs.conj(p, d, dc, n);
-    if constexpr (Runs::kMirrorPass) mirror_results<true>(p, d, dc, n, Runs::flips);
+    runs.run(p, d, n);
+    mirror<Runs>(p, d, dc, n);
 }
+
+// Destinations of this many elements (4 MiB) or more stream their mirror rows.
+constexpr s64 kFarPixels = s64(1) << 20;
 
 // One channel. Row u of the extended spectrum holds the pairs of packed row u as they stand at
 // v = 1 .. pairs and the conjugates of the pairs of row (H-u) mod H in reverse order at
@@ -104,17 +119,20 @@ template <class Runs>
 void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 dstStep, const PackShape& s) {
     const s64 w = s.w, h = s.h, pairs = s.pairs();
     auto conj_part = [&](s64 u) { return row_at(dst, dstStep, (h - u) % h) + (w - pairs); };
-    auto mirror = [&](s64 u) {
-        if constexpr (Runs::kMirrorPass)
-            mirror_results<true>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs,
-                                 Runs::flips);
+    // The mirror rows' results are never read back: beyond kFarPixels they are stored past the
+    // caches (0.75 of the time at 1920x1080), the first parts of the rows as usual, the mirror
+    // pass reading them at once.
+    const bool far = w * h >= kFarPixels;
+    auto mirror_row = [&](s64 u) {
+        mirror<Runs>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs, far);
     };
     if (pairs > 0) {
         for (s64 u = 0; u < h; ++u) {
-            runs.conj(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs);
-            if (u > 0) mirror(u - 1);
+            runs.run(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, pairs);
+            if (u > 0) mirror_row(u - 1);
         }
-        mirror(h - 1);
+        mirror_row(h - 1);
+        if (far) _mm_sfence();
     }
     auto at = [&](s64 r, s64 c) { return load_u(row_at(src, srcStep, r) + c); };
     auto put = [&](s64 r, s64 c, f32 x) { store_u(row_at(dst, dstStep, r) + c, x); };

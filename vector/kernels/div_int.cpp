@@ -16,29 +16,59 @@ namespace zot::kern {
 
 namespace {
 
+// The step of the 16s rows. The AVX-512 build takes 32 elements a step: interleaving them with
+// zeros gives each its 32-bit lane as value * 65536 (elements 0-3 of every 128-bit lane in lo,
+// 4-7 in hi), which the saturating pack puts back in order (0.85 of the time of 16 lanes a step).
+// The portable build takes 16 elements a step, each widened and shifted to value * 65536: its
+// 512-bit unpacks and packs of words are slower than the widening (1.4 times the time).
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kDivInterleaved = false;
+#else
+constexpr bool kDivInterleaved = true;
+#endif
+
 inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
     return _mm512_cvtepi32_ps(_mm512_slli_epi32(_mm512_cvtepi16_epi32(v), 16));
 }
 
 int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
-    __mmask16 zero = 0;
-    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
-        const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
-        zero |= z;
-        const __m512 D = _mm512_mask_mov_ps(widen16_hi(d16), z, S);
-        const __m512 N = widen16_hi(n16);
+    // The quotient of 16 lanes from the divisor and dividend as floats holding value * 65536,
+    // and the lanes whose divisor is zero.
+    auto quotient = [&](__m512 D, __m512 N, __mmask16 z) __attribute__((always_inline)) {
+        D = _mm512_mask_mov_ps(D, z, S);
         const __m512 r = _mm512_rcp14_ps(D);
         const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
         __m512 q = _mm512_mul_ps(N, rr);
         // One correction with the exact remainder N - q D (fused, so that it is exact): the
         // quotient is then correctly rounded, exact quotients (halves included) exact.
         q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, D, N), rr, q);
-        q = _mm512_mul_ps(q, S);  // exact: 2^-sf; below 2^31 in magnitude (2^31 at most for zero divisors)
-        store_sat<s16>(dst + i, m, q);
-    });
-    return zero != 0;
+        return _mm512_mul_ps(q, S);  // exact: 2^-sf; below 2^31 in magnitude (2^31 at most for zero divisors)
+    };
+    if constexpr (kDivInterleaved) {
+        __mmask32 zero = 0;
+        walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+            const __m512i d16 = _mm512_maskz_loadu_epi16(m, dv + i), n16 = _mm512_maskz_loadu_epi16(m, nv + i);
+            const __m512i z0 = _mm512_setzero_si512();
+            const __m512i dl = _mm512_unpacklo_epi16(z0, d16), dh = _mm512_unpackhi_epi16(z0, d16);
+            const __m512 lo = quotient(_mm512_cvtepi32_ps(dl), _mm512_cvtepi32_ps(_mm512_unpacklo_epi16(z0, n16)),
+                                       _mm512_cmpeq_epi32_mask(dl, z0));
+            const __m512 hi = quotient(_mm512_cvtepi32_ps(dh), _mm512_cvtepi32_ps(_mm512_unpackhi_epi16(z0, n16)),
+                                       _mm512_cmpeq_epi32_mask(dh, z0));
+            zero |= _mm512_cmpeq_epi16_mask(d16, z0) & m;
+            _mm512_mask_storeu_epi16(dst + i, m, _mm512_packs_epi32(sat_lanes<s16>(0xFFFF, lo), sat_lanes<s16>(0xFFFF, hi)));
+        });
+        return zero != 0;
+    } else {
+        __mmask16 zero = 0;
+        walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+            const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
+            const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
+            zero |= z;
+            store_sat<s16>(dst + i, m, quotient(widen16_hi(d16), widen16_hi(n16), z));
+        });
+        return zero != 0;
+    }
 }
 
 int div_16s_double(const s16* dv, const s16* nv, s16* dst, int len, int sf) {

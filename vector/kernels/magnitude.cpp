@@ -38,51 +38,29 @@ inline __m512 sum_of_squares(__m512 re, __m512 im) {
 // and imaginary parts (lane j of the shuffled registers holds pairs 2j, 2j+1, 8+2j, 9+2j), the
 // square sum and its root run lane by lane in that order, and one permutation puts the 16
 // results in pair order for the store to d. The last step is the same under masks of its r
-// pairs. With a second destination dm (Both), the magnitudes of the conjugates go there in
-// reverse order, dm[n-1-k] for pair k: the results with the sign bit flipped where the
-// imaginary part is a NaN (magn_conj_flips), put in reverse order by a second permutation.
-constexpr s64 kFarRun = 1 << 17;  // pairs: 1 MiB
-
-template <bool Both, class Root>
-inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32* dm, s64 n, const Root& root) {
+// pairs.
+template <class Root>
+inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
     const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    // Lane m of the reversed results of r pairs takes shuffled lane pos(r-1-m).
-    auto reversed = [&](s64 r) {
-        return _mm512_permutexvar_epi32(
-            _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(r - 1)), lane), _mm512_set1_epi32(15)), pos);
-    };
-    const __m512i rev16 = Both ? reversed(16) : pos;
-    auto step = [&](s64 i, s64 r, __m512i rev, bool stream = false) __attribute__((always_inline)) {
+    auto step = [&](s64 i, s64 r, bool stream) __attribute__((always_inline)) {
         const f32* q = s + 2 * i;
         const bool full = r == 16;
         const __m512 lo = full ? _mm512_loadu_ps(q) : _mm512_maskz_loadu_ps(first_n<16>(2 * r), q);
         const __m512 hi = full ? _mm512_loadu_ps(q + 16)
                                : _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), q + 16);
         const __m512 re = _mm512_shuffle_ps(lo, hi, 0x88), im = _mm512_shuffle_ps(lo, hi, 0xDD);
-        const __m512 res = root(sum_of_squares(re, im));
-        const __m512 fwd = _mm512_permutexvar_ps(pos, res);
+        const __m512 fwd = _mm512_permutexvar_ps(pos, root(sum_of_squares(re, im)));
         if (full && stream)
             _mm512_stream_ps(d + i, fwd);
         else if (full)
             _mm512_storeu_ps(d + i, fwd);
         else
             _mm512_mask_storeu_ps(d + i, first_n<16>(r), fwd);
-        if (Both) {
-            const __m512 conj = _mm512_mask_xor_ps(res, magn_conj_flips(re, im), res, _mm512_set1_ps(-0.0f));
-            const __m512 back = _mm512_permutexvar_ps(rev, conj);
-            if (full)
-                _mm512_storeu_ps(dm + (n - i - 16), back);
-            else
-                _mm512_mask_storeu_ps(dm, first_n<16>(r), back);
-        }
     };
-    // A run beyond the second-level cache (one destination): a first step up to the
-    // destination's next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a
-    // hint that never faults, its address formed as an integer) and the results stored past the
-    // caches.
-    const bool far = !Both && n >= kFarRun;
+    // Far (a run or image beyond the second-level cache): a first step up to the destination's
+    // next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never
+    // faults, its address formed as an integer) and the results stored past the caches.
     walk::for_lanes_stream<16>(n, d, 4, far, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
         if (m == 0xFFFF) {
             if (nt) {
@@ -90,14 +68,9 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
                 _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
                 _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
             }
-            step(i, 16, rev16, nt);
-        } else if (Both && n >= 16) {
-            // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole
-            // step over its last 16, which writes the values the masked step would and some of them
-            // again.
-            step(n - 16, 16, rev16);
+            step(i, 16, nt);
         } else {
-            step(i, n - i, Both ? reversed(n - i) : pos);
+            step(i, n - i, false);
         }
     });
 }
@@ -127,7 +100,7 @@ struct NewtonRoot {
 
 void magn_32fc(const Complex32fc* src, f32* dst, int len) {
     if (len < 1) return;
-    magn_pairs<false>(&src->re, dst, nullptr, len, NewtonRoot{});
+    magn_pairs(&src->re, dst, len, len >= kMagnFarPairs, NewtonRoot{});
 }
 
 // The rounded, saturated magnitudes of 16 (re, im) words.
@@ -198,10 +171,7 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 
 }  // namespace
 
-void magn_root_pairs(const f32* pairs, f32* dst, s64 n) { magn_pairs<false>(pairs, dst, nullptr, n, RowRoot{}); }
-void magn_root_pairs_both(const f32* pairs, f32* dst, f32* conj_rev, s64 n) {
-    magn_pairs<true>(pairs, dst, conj_rev, n, RowRoot{});
-}
+void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far) { magn_pairs(pairs, dst, n, far, RowRoot{}); }
 
 }  // namespace zot::kern
 

@@ -1,9 +1,9 @@
 // Float magnitudes of runs of (re, im) pairs, for the rows and image operations that share them.
 //   Root rule: im im + re re (products and sum rounded, no fused multiply-add; where both are NaN,
 //   the imaginary part's), then the float root of the one-dimensional rows (vector/rows/roots.h).
-//   With a second destination, the magnitudes of the conjugates (re, -im) of the pairs as well,
-//   in reverse order: conj_rev[n-1-k] for pair k.
-// The caller holds the floating-point frame of the root rule (rows::FloatRootEnv); n >= 0.
+// The caller holds the floating-point frame of the root rule (rows::FloatRootEnv); n >= 0. With
+// far set, the results are stored past the caches: for runs or images of kMagnFarPairs pairs or
+// more (1 MiB read) whose results are not read back at once.
 #pragma once
 
 #include <immintrin.h>
@@ -14,8 +14,9 @@
 
 namespace zot::kern {
 
-void magn_root_pairs(const zot32f* pairs, zot32f* dst, std::int64_t n);
-void magn_root_pairs_both(const zot32f* pairs, zot32f* dst, zot32f* conj_rev, std::int64_t n);
+constexpr std::int64_t kMagnFarPairs = 1 << 17;
+
+void magn_root_pairs(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far = false);
 
 // The lanes where the root-rule magnitude of a conjugate (re, -im) is not that of (re, im): (-im)^2
 // is im^2 bit for bit unless im is a NaN, whose square, sum and root then carry it with its sign

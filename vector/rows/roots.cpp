@@ -172,7 +172,7 @@ StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
 StatusCode magnitude_cplx(const Complex32fc* src, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, src, dst)) return bad;
     FloatRootEnv env;
-    kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len);
+    kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len, len >= kern::kMagnFarPairs);
     return StatusOk;
 }
 

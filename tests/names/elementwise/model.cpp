@@ -20,9 +20,9 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
-    // The statistics' queries, states and getters and the column dot products: a stem, at most
-    // one type and no layout (zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f,
-    // zotiDotProdCol_32f_L2).
+    // The statistics' queries, initialisers, read-backs, states and getters and the column dot
+    // products: a stem, at most one type and no layout (zotiHistogramInit, zotiSADGetBufferSize,
+    // zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f, zotiDotProdCol_32f_L2).
     static const std::regex bare("^zoti([A-Za-z][A-Za-z0-9]*)(?:_(32f|64f))?(?:_L2)?$");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) {
@@ -31,6 +31,7 @@ std::optional<Name> parse(const std::string& listed) {
         n.full = listed;
         n.stem = m[1];
         if (m[2].matched) n.types.push_back(m[2]);
+        n.bare = true;
         return n;
     }
     Name n;
@@ -90,7 +91,7 @@ std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
-        {"Values", "V"}, {"Mode", "P"}, {"DataType", "D"}, {"MaskSize", "F"}, {"Anchor", "Y"}};
+        {"Values", "V"}, {"Mode", "P"}, {"DataType", "D"}, {"Channels", "n"}, {"MaskSize", "F"}, {"Anchor", "Y"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -105,9 +106,12 @@ std::string table_order(const std::string& name) {
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
 // offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits; for the
-// statistics J a state never initialised, p a moment order outside the ten, C a channel, m an m00
-// too small, U a row longer than the step, D a data type, F a mask size, Y an anchor, V a null row
-// among the rows, z a size beyond 31 bits. Derived from the name alone, in this one
+// statistics (one letter one fault, see code_of) D a data type, n a channel count, l a level
+// count, G a level order, I a spec (histograms: not built there, another type or channel count;
+// template sums: a negative scale factor), V a null level pointer, output or row among the rows,
+// z a spec or size beyond 31 bits, a results sharing a byte with an input, J a state never
+// initialised, p a moment order outside the ten, C a channel, m an m00 too small, U a row longer
+// than the step, F a mask size, Y an anchor. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -226,6 +230,33 @@ std::string check_order(const Model& m) {
             return table_order(n.full).empty() ? "" : table_order(n.full) + "O";
         case Fam::DotCol:  // then the length and the row count, a null row among the first ones
             return table_order(n.full).empty() ? "" : table_order(n.full) + "WHV";
+        case Fam::Hist: {
+            // After the table's checks: the executors test the step (shorter than the row), then
+            // the spec (I: not built at its address, another type or channel count); the size
+            // query refuses a level count below 2 (l), a spec beyond 31 bits (z),
+            // then the data type (D); the given-level initialiser tests each channel's level
+            // pointer (V), count (l) and order (G), the uniform one each channel's count and
+            // bounds, then the size; the read-back the spec, then each output pointer.
+            std::string t = table_order(n.full);
+            if (t.empty()) return "";
+            if (!n.bare) return t + "SI";
+            if (n.stem == "HistogramGetBufferSize") {
+                std::replace(t.begin(), t.end(), 'V', 'l');
+                return t + "zD";
+            }
+            if (n.stem == "HistogramInit") return t + "VlG";
+            if (n.stem == "HistogramUniformInit") return t + "lGz";
+            return t + "IV";
+        }
+        case Fam::Sad: {
+            // After the pointers: the steps, every size of the source and the template, the shape,
+            // a destination sharing a byte with an input (a), a negative scale factor (I).
+            const std::string t = table_order(n.full);
+            if (t.empty() || n.bare) return t;
+            return t + "SWHPa" + (n.sfs ? "I" : "");
+        }
+        case Fam::Block:  // after the source and the arrays (not both null): the sizes, the steps
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "WHS";
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -258,6 +289,9 @@ std::optional<Model> model_of(const Name& n) {
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
         {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
         {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette},
+        {"Histogram", Fam::Hist}, {"HistogramGetBufferSize", Fam::Hist}, {"HistogramGetLevels", Fam::Hist},
+        {"HistogramInit", Fam::Hist}, {"HistogramUniformInit", Fam::Hist}, {"SAD", Fam::Sad}, {"SADGetBufferSize", Fam::Sad},
+        {"BlockMinMax", Fam::Block},
         {"Moments64f", Fam::Moments}, {"MomentInit", Fam::MomentState}, {"MomentGetStateSize", Fam::MomentState},
         {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
         {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
@@ -268,13 +302,14 @@ std::optional<Model> model_of(const Name& n) {
     Model m;
     m.n = n;
     m.fam = f->second;
+    // A name without a layout has one channel; without a type, elements of one byte.
     m.S = n.types.empty() ? "" : n.types[0];
     m.D = n.types.size() > 1 ? n.types[1] : m.S;
     m.es = bytes_of(m.S);
     m.ed = bytes_of(m.D);
     m.ns = channels_of(n.a);
     m.nd = n.b.empty() ? m.ns : channels_of(n.b);
-    if (n.a[0] == 'P' || n.a == "AP4") m.planar_s = true;
+    if (!n.bare && (n.a[0] == 'P' || n.a == "AP4")) m.planar_s = true;
     if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
     if (n.chan) m.chan_s = m.chan_d = true;
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
@@ -340,6 +375,9 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Lut:
         case Fam::Palette: m.group = "lut"; break;
+        case Fam::Hist: m.group = "hist"; break;
+        case Fam::Sad:
+        case Fam::Block: m.group = "sad"; break;
         case Fam::Moments:
         case Fam::MomentGet:
         case Fam::MomentState: m.group = "moments"; break;
@@ -378,7 +416,7 @@ const Hooks& hooks_of(const Model& m) {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
-        {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
+        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
     return *by_group.at(m.group);
 }
 

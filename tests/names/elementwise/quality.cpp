@@ -12,7 +12,7 @@ namespace {
 
 Call call(const Model& m, void* f) {
     if (m.fam == Fam::QualityBuffer)
-        return [f](const Args& a) { return reinterpret_cast<R (*)(int, int, ImageSize, VD)>(f)(a.type, a.code, size32(a), a.d); };
+        return [f](const Args& a) { return reinterpret_cast<R (*)(int, int, ImageSize, VD)>(f)(a.dtype, a.code, size32(a), a.d); };
     return [f](const Args& a) {
         return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d, a.buffer);
     };
@@ -120,7 +120,7 @@ void fill_pair(Side& a, Side& b, int k, std::mt19937_64& rng) {
     for (int type : {1, 5, 13})
         for (int code : {1, 3, 9}) {
             Args a;
-            a.w = sh.w, a.h = sh.h, a.type = type, a.code = code, a.d = out.at(0);
+            a.w = sh.w, a.h = sh.h, a.dtype = type, a.code = code, a.d = out.at(0);
             const StatusCode st = e.call(a);
             const long long want = buffer_bytes(type, code, sh.w);
             if (st != StatusOk || value_at<int>(out.at(0)) != want || !out.guards_intact())
@@ -156,7 +156,7 @@ const void* ramp(const std::string& type, int slope) {
 
 void prepare(const Model& m, Args& good) {
     good.buffer = good.r3;  // never read
-    good.type = 1, good.code = 1;
+    good.dtype = 1, good.code = 1;
     if (m.fam == Fam::Quality) good.s = ramp(m.S, 1), good.s2 = ramp(m.S, 3);
 }
 
@@ -179,7 +179,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
             v.push_back([](Args& a) { a.ss2 = -64; });
             break;
         case 'D':  // 8u, 16u and 32f only
-            for (int t : {7, 0, -1, 2, 99, INT_MIN}) v.push_back([t](Args& a) { a.type = t; });
+            for (int t : {7, 0, -1, 2, 99, INT_MIN}) v.push_back([t](Args& a) { a.dtype = t; });
             break;
         case 'C':
             for (int c : {4, 0, 2, -1, 10}) v.push_back([c](Args& a) { a.code = c; });
