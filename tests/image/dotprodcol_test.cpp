@@ -1,7 +1,8 @@
 // Weighted sums of rows, 32f and 64f: every element against the stated order of fused
 // multiply-adds, for one to eleven rows and lengths around the register sizes, destinations at
 // every alignment (also off the element size), nothing written past the length; the shortcuts of
-// a single row; the checks in order.
+// a single row. (The checks in their order, and every length within a bound: the window group of
+// the name-driven harness.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,24 +105,6 @@ TYPED_TEST(DotProdCol, SingleRowShortcutsAndNaN) {
     EXPECT_TRUE(std::isnan(dst[0]));
     EXPECT_TRUE(std::isnan(dst[1]));  // 0 times infinity
     EXPECT_EQ(dst[3], T(0 * 2.5 + 2 * 4 + 3));
-}
-
-// The checks in order: a null row array, coefficients or destination -8, a length or count
-// below 1 -6, then a null row among the first n -8; rows beyond n are never read.
-TYPED_TEST(DotProdCol, ChecksInOrder) {
-    using T = TypeParam;
-    std::vector<T> a(4, 1), dst(4, T(7));
-    const T c[4] = {1, 2, 3, 4};
-    const T* rows[4] = {a.data(), a.data(), nullptr, nullptr};
-    EXPECT_EQ(call<T>(nullptr, c, 0, dst.data(), 0), StatusNullPointer);
-    EXPECT_EQ(call<T>(rows, nullptr, 0, dst.data(), 0), StatusNullPointer);
-    EXPECT_EQ(call<T>(rows, c, 0, nullptr, 0), StatusNullPointer);
-    EXPECT_EQ(call<T>(rows, c, 0, dst.data(), 4), StatusBadSize);
-    EXPECT_EQ(call<T>(rows, c, 2, dst.data(), 0), StatusBadSize);
-    EXPECT_EQ(call<T>(rows, c, 3, dst.data(), 4), StatusNullPointer);
-    for (T v : dst) EXPECT_EQ(v, T(7));
-    EXPECT_EQ(call<T>(rows, c, 2, dst.data(), 4), StatusOk);
-    for (T v : dst) EXPECT_EQ(v, T(3));
 }
 
 }  // namespace

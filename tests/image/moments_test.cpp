@@ -1,8 +1,10 @@
-// Moments: the state's size and initialisation, the ten raw moments of every type and layout
-// against a direct sum (exact in 128-bit integers for 8u and 16u and for 32f images of small
-// integers; 32f with arbitrary values against the lane rule in double), the checks of the filling
-// functions and of the getters in their order, and the getters against direct double and
-// long-double sums about the origin, the centroid and with the normalisation.
+// Moments: the ten raw moments of every type and layout against a direct sum (exact in 128-bit
+// integers for 8u and 16u and for 32f images of small integers; 32f with arbitrary values against
+// the lane rule in double, bit for bit), wide integer rows, the alpha channel, the state's
+// alignment and the region's place; the getters against direct double and long-double sums about
+// the origin, the centroid and with the normalisation, m00 at the threshold and NaN, one row and
+// one column. (Every name at every width and step within a bound, the checks in their order and
+// nothing written on failure: the moments group of the name-driven harness.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -23,22 +27,12 @@ constexpr int kCh[] = {1, 3, 4};
 template <class T>
 using Fill = StatusCode (*)(const T*, int, ImageSize, MomentState*);
 
+// The filling form of a type and layout, by its name.
 template <class T>
-Fill<T> fill_form(Lay l);
-template <>
-Fill<zot8u> fill_form<zot8u>(Lay l) {
-    static const Fill<zot8u> f[] = {&zotiMoments64f_8u_C1R, &zotiMoments64f_8u_C3R, &zotiMoments64f_8u_AC4R};
-    return f[l];
-}
-template <>
-Fill<zot16u> fill_form<zot16u>(Lay l) {
-    static const Fill<zot16u> f[] = {&zotiMoments64f_16u_C1R, &zotiMoments64f_16u_C3R, &zotiMoments64f_16u_AC4R};
-    return f[l];
-}
-template <>
-Fill<zot32f> fill_form<zot32f>(Lay l) {
-    static const Fill<zot32f> f[] = {&zotiMoments64f_32f_C1R, &zotiMoments64f_32f_C3R, &zotiMoments64f_32f_AC4R};
-    return f[l];
+Fill<T> fill_form(Lay l) {
+    const char* type = std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u" : "32f";
+    const char* layout[] = {"C1R", "C3R", "AC4R"};
+    return zt::by_name<Fill<T>>(std::string("zotiMoments64f_") + type + "_" + layout[l]);
 }
 
 // A state in a buffer of its reported size placed `offset` bytes into a larger one.
@@ -215,44 +209,6 @@ TYPED_TEST(Moments, AlphaAlignmentAndPlace) {
         for (int i = 0; i < 16; ++i) EXPECT_EQ(c.raw(ch, i % 4, i / 4), 0.0);
 }
 
-// The filling checks in order, nothing written on failure, a refused call keeping the moments.
-TYPED_TEST(Moments, FillChecksInOrder) {
-    using T = TypeParam;
-    for (Lay l : {C1, C3, AC4}) {
-        zt::Image<T> img(6, 3, kCh[l], zt::layouts(0)[2]);  // rows without padding
-        img.fill(T(7));
-        const int row = 6 * kCh[l] * int(sizeof(T));
-        ASSERT_EQ(img.step(), row);
-        State st;
-        auto f = fill_form<T>(l);
-        EXPECT_EQ(f(nullptr, row, ImageSize{6, 3}, st.s), StatusNullPointer);
-        EXPECT_EQ(f(img.ptr(), row, ImageSize{6, 3}, nullptr), StatusNullPointer);
-        std::vector<unsigned char> raw(400, 0);
-        EXPECT_EQ(f(img.ptr(), 0, ImageSize{0, 3}, reinterpret_cast<MomentState*>(raw.data())), StatusSpecMismatch);
-        EXPECT_EQ(f(img.ptr(), 0, ImageSize{0, 3}, st.s), StatusBadStep);
-        EXPECT_EQ(f(img.ptr(), -row, ImageSize{6, 3}, st.s), StatusBadStep);
-        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{0, 3}, st.s), StatusBadSize);
-        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 0}, st.s), StatusBadSize);
-        const std::vector<unsigned char> before = st.buf;
-        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 3}, st.s), StatusRowExceedsStep);
-        EXPECT_EQ(st.buf, before);
-        double v = 0;
-        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusBadChannel);
-        ASSERT_EQ(f(img.ptr(), row, ImageSize{6, 3}, st.s), StatusOk);
-        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 3}, st.s), StatusRowExceedsStep);
-        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusOk);
-        EXPECT_EQ(v, 7.0 * 18);
-        const int n = l == C1 ? 1 : 3;
-        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, n, ImagePoint{0, 0}, &v), StatusBadChannel);
-        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, n - 1, ImagePoint{0, 0}, &v), StatusOk);
-        // A new initialisation refuses every channel again.
-        ASSERT_EQ(zotiMomentInit_64f(st.s, HintQuick), StatusOk);
-        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusBadChannel);
-    }
-    EXPECT_EQ(zotiMomentGetStateSize_64f(HintQuick, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotiMomentInit_64f(nullptr, HintQuick), StatusNullPointer);
-}
-
 // A filled state of a 16u C3 image whose moments are exact.
 struct Filled {
     State st;
@@ -331,45 +287,6 @@ TEST(MomentGetters, ValuesAgainstDirectSums) {
     // The normalised central moment of order (0, 0) is m00 times the power m00^-1.
     ASSERT_EQ(zotiGetNormalizedCentralMoment_64f(f.st.s, 0, 0, 2, &v), StatusOk);
     EXPECT_EQ(v, f.st.raw(2, 0, 0) * std::pow(f.st.raw(2, 0, 0), -1.0));
-}
-
-// The getters' checks in order; nothing written on failure: a null pointer, a state not
-// initialised, an order pair outside the ten (a negative order too), a channel outside the filled
-// ones, m00 too small.
-TEST(MomentGetters, ChecksInOrder) {
-    Filled f;
-    std::vector<unsigned char> raw(400, 0);
-    const MomentState* bad = reinterpret_cast<const MomentState*>(raw.data());
-    struct Case {
-        const MomentState* s;
-        bool nullOut;
-        int p, q, c;
-        StatusCode want;
-    };
-    const MomentState* s = f.st.s;
-    const Case cases[] = {
-        {nullptr, false, 4, 0, 9, StatusNullPointer}, {s, true, 4, 0, 9, StatusNullPointer},
-        {bad, false, 4, 0, 9, StatusSpecMismatch},   {s, false, 4, 0, 9, StatusBadSize},
-        {s, false, 2, 2, 0, StatusBadSize},          {s, false, -1, 1, 0, StatusBadSize},
-        {s, false, 0, -2, 0, StatusBadSize},         {s, false, 2147483647, 1, 0, StatusBadSize},
-        {s, false, 1, 1, 3, StatusBadChannel},       {s, false, 1, 1, -1, StatusBadChannel},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.p << " " << k.q << " " << k.c);
-        double v = 42;
-        double* out = k.nullOut ? nullptr : &v;
-        EXPECT_EQ(zotiGetSpatialMoment_64f(k.s, k.p, k.q, k.c, ImagePoint{1, 1}, out), k.want);
-        EXPECT_EQ(zotiGetCentralMoment_64f(k.s, k.p, k.q, k.c, out), k.want);
-        EXPECT_EQ(zotiGetNormalizedSpatialMoment_64f(k.s, k.p, k.q, k.c, ImagePoint{1, 1}, out), k.want);
-        EXPECT_EQ(zotiGetNormalizedCentralMoment_64f(k.s, k.p, k.q, k.c, out), k.want);
-        EXPECT_EQ(v, 42);
-    }
-    double hu[7] = {5, 5, 5, 5, 5, 5, 5};
-    EXPECT_EQ(zotiGetHuMoments_64f(nullptr, 0, hu), StatusNullPointer);
-    EXPECT_EQ(zotiGetHuMoments_64f(s, 0, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotiGetHuMoments_64f(bad, 9, hu), StatusSpecMismatch);
-    EXPECT_EQ(zotiGetHuMoments_64f(s, 3, hu), StatusBadChannel);
-    for (double v : hu) EXPECT_EQ(v, 5);
 }
 
 // |m00| at 2^-52 is refused by all but the spatial getter, the next float above it is accepted;

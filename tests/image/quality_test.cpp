@@ -1,16 +1,18 @@
-// The image quality index, every type and layout, against a double-precision evaluation of
-// 4 s12 m1 m2 / ((s11 + s22)(m1^2 + m2^2)) within the bound of single-precision sums; identical,
-// anti-correlated, constant and partly constant images; AC4 ignores alpha; the buffer size query
-// and the checks in their order.
+// The image quality index against a double-precision evaluation of
+// 4 s12 m1 m2 / ((s11 + s22)(m1^2 + m2^2)) within the bound of single-precision sums: identical,
+// anti-correlated, constant and partly constant images; AC4 ignores alpha (NaN included); the
+// buffer sizes at their limits. (Every name at every width and step, the checks in their order:
+// the quality group of the name-driven harness.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -21,24 +23,14 @@ constexpr int kCh[] = {1, 3, 4};
 constexpr int kRep[] = {1, 3, 3};
 
 template <class T>
-using Fn = std::function<StatusCode(const T*, int, const T*, int, ImageSize, float*, zot8u*)>;
+using Fn = StatusCode (*)(const T*, int, const T*, int, ImageSize, float*, zot8u*);
 
+// The form of a type and layout, by its name.
 template <class T>
-Fn<T> form(Lay l);
-template <>
-Fn<zot8u> form<zot8u>(Lay l) {
-    const Fn<zot8u> f[3] = {zotiQualityIndex_8u32f_C1R, zotiQualityIndex_8u32f_C3R, zotiQualityIndex_8u32f_AC4R};
-    return f[l];
-}
-template <>
-Fn<zot16u> form<zot16u>(Lay l) {
-    const Fn<zot16u> f[3] = {zotiQualityIndex_16u32f_C1R, zotiQualityIndex_16u32f_C3R, zotiQualityIndex_16u32f_AC4R};
-    return f[l];
-}
-template <>
-Fn<float> form<float>(Lay l) {
-    const Fn<float> f[3] = {zotiQualityIndex_32f_C1R, zotiQualityIndex_32f_C3R, zotiQualityIndex_32f_AC4R};
-    return f[l];
+Fn<T> form(Lay l) {
+    const char* type = std::is_same_v<T, zot8u> ? "8u32f" : std::is_same_v<T, zot16u> ? "16u32f" : "32f";
+    const char* layout[] = {"C1R", "C3R", "AC4R"};
+    return zt::by_name<Fn<T>>(std::string("zotiQualityIndex_") + type + "_" + layout[l]);
 }
 
 std::uint32_t bits(float v) {
@@ -56,7 +48,9 @@ void check(const zt::Image<T>& a, const zt::Image<T>& b, Lay l, StatusCode want_
     const int w = a.width(), h = a.height(), R = kRep[l];
     std::vector<zot8u> buf(4096);
     float got[4] = {-7, -7, -7, -7};
-    ASSERT_EQ(form<T>(l)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, h}, got, buf.data()), want_status);
+    const Fn<T> f = form<T>(l);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, h}, got, buf.data()), want_status);
     EXPECT_EQ(got[R], -7);
     const double n = double(w) * h;
     for (int c = 0; c < R; ++c) {
@@ -88,31 +82,6 @@ void check(const zt::Image<T>& a, const zt::Image<T>& b, Lay l, StatusCode want_
         EXPECT_NEAR(got[c], q, tol) << "channel " << c << " " << w << "x" << h;
     }
 }
-
-template <class T>
-void random_suite(double lo, double hi) {
-    auto rng = zt::seeded_rng("quality");
-    for (Lay l : {C1, C3, AC4})
-        for (int w : {1, 5, 16, 17, 33, 100})
-            for (int h : {1, 3, 20})
-                for (const zt::Layout& lay : zt::layouts(2)) {
-                    zt::Image<T> a(w, h, kCh[l], lay), b(w, h, kCh[l], lay);
-                    a.fill_random(rng, lo, hi);
-                    // The second image: the first plus noise, so that the index is well away from 0.
-                    std::uniform_int_distribution<int> noise(-20, 20);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w * kCh[l]; ++x) {
-                            const double v = double(a.row(y)[x]) + noise(rng);
-                            b.row(y)[x] = T(std::is_integral_v<T> ? std::min(std::max(v, 0.0), double(std::numeric_limits<T>::max())) : v);
-                        }
-                    const bool flat = w * h == 1;
-                    check(a, b, l, flat ? StatusQualityIndexUndefined : StatusOk);
-                }
-}
-
-TEST(QualityIndex, Random8u) { random_suite<zot8u>(0, 0); }
-TEST(QualityIndex, Random16u) { random_suite<zot16u>(0, 0); }
-TEST(QualityIndex, Random32f) { random_suite<float>(-50, 300); }
 
 // Identical images: 1; an 8u image against 200 minus it: -1; a constant image against a varying
 // one: 0; constant pairs and pairs constant in one channel only: NaN there and -210.
@@ -161,20 +130,6 @@ TEST(QualityIndex, AlphaIgnored) {
         }
     ASSERT_EQ(zotiQualityIndex_32f_AC4R(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{33, 4}, q1, buf.data()), StatusOk);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(bits(q0[c]), bits(q1[c]));
-}
-
-TEST(QualityIndex, ChecksInOrder) {
-    zt::Image<zot16u> a(4, 2);
-    float q = -7;
-    zot8u buf[64];
-    const zot16u* p = a.ptr();
-    const int s = a.step();
-    EXPECT_EQ(zotiQualityIndex_16u32f_C1R(p, s, p, s, ImageSize{0, 0}, &q, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotiQualityIndex_16u32f_C1R(p, 0, nullptr, s, ImageSize{4, 2}, &q, buf), StatusNullPointer);
-    EXPECT_EQ(zotiQualityIndex_16u32f_C1R(p, 0, p, s, ImageSize{4, 0}, &q, buf), StatusBadSize);
-    EXPECT_EQ(zotiQualityIndex_16u32f_C1R(p, s, p, 0, ImageSize{4, 2}, &q, buf), StatusBadStep);
-    EXPECT_EQ(zotiQualityIndex_16u32f_C1R(p, s, p, s, ImageSize{0x7FFFFFFF, 1}, &q, buf), StatusSizeOverflow);
-    EXPECT_EQ(q, -7);
 }
 
 TEST(QualityIndex, BufferSize) {

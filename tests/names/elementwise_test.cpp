@@ -5,16 +5,19 @@
 // per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
 // from random levels) and palettes; the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images, against a stated bound for floats; histograms with
-// their size query, initialisers and read-back, sums of absolute differences against a template
-// with their buffer query, and block extrema), read from the build's list of built names and
-// called through the shared library by its name: the test parses each name itself (stem, types,
-// layout, flags) and derives from that alone the call and the pixel rule; the order of the
-// argument checks is check_order(), which takes it from the family table's list of check orders
-// (checks.tsv) for the copies, fills, duplication, conversions, thresholds, exponentials,
-// logarithms, products with double constants, compositing, look-up tables (then the table's
-// identifier), histograms, template sums and block extrema (then the checks of their own), and
-// from the name for the rest.
+// range, norms and dot products of images; histograms with their size query, initialisers and
+// read-back, sums of absolute differences against a template with their buffer query, and block
+// extrema; the moments (the state, its filling, the spatial, central and normalised moments and
+// the Hu invariants), the quality index of two images and its buffer size, the window sums along
+// rows and columns and the weighted sums of rows; against a stated bound for floats), read from
+// the build's list of built names and called through the shared library by its name: the test
+// parses each name itself (stem, types, layout, flags) and derives from that alone the call and
+// the pixel rule; the order of the argument checks is check_order(), which takes it from the
+// family table's list of check orders (checks.tsv) for the copies, fills, duplication,
+// conversions, thresholds, exponentials, logarithms, products with double constants,
+// compositing, look-up tables (then the table's identifier), histograms, template sums, block
+// extrema and the statistics with a state, a buffer or a window (then the checks those families
+// make themselves), and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
@@ -83,7 +86,9 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
-        "Histogram|SAD|BlockMinMax)_.*|^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize)$");
+        "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
+        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
+        "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -167,11 +172,19 @@ StatusCode code_of(char fault) {
         case 'Q': return StatusBadSize;
         case 'I': return StatusBadArgument;
         case 'X': return StatusOutOfRange;
-        case 'Y': return StatusBadDataType;
-        case 'C': return StatusBadChannelCount;
-        case 'U': return StatusBadHistogramLevels;
-        case 'J': return StatusUnsupportedMode;
-        case 'F': return StatusSizeOverflow;
+        // The statistics' letters (check_order lists them): one letter, one fault, one status.
+        case 'D': return StatusBadDataType;
+        case 'n': return StatusBadChannelCount;
+        case 'l': return StatusBadHistogramLevels;
+        case 'a': return StatusUnsupportedMode;
+        case 'J': return StatusSpecMismatch;
+        case 'C': return StatusBadChannel;
+        case 'F': return StatusBadMaskSize;
+        case 'Y': return StatusBadAnchor;
+        case 'U': return StatusRowExceedsStep;
+        case 'p': return StatusBadSize;
+        case 'm': return StatusMomentTooSmall;
+        case 'z':  // a spec or a size beyond 31 bits
         default: return StatusSizeOverflow;
     }
 }
@@ -356,6 +369,8 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
             }
             for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
         }
+        // A group that keeps an object in the arena (an initialised or filled state) makes it again.
+        if (const Hooks& hk = hooks_of(m); hk.prepare) hk.prepare(m, good);
         const auto before = arena.bytes();
         auto expect_one = [&](const Args& a, StatusCode want, const std::string& what) {
             if (trace) std::fprintf(stderr, "[ call     ] %s %s\n", m.n.full.c_str(), what.c_str());
@@ -413,7 +428,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut", "hist", "sad"),
+                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

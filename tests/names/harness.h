@@ -43,7 +43,7 @@ struct Name {
     std::vector<std::string> types;  // source first; one entry when both sides have one type
     std::string a, b;                // layout tokens (C1, C3, C4, AC4, P3, P4); b empty when one
     bool chan = false, mask = false, in_place = false, sfs = false, nonneg = false, wide = false;
-    bool query = false;  // a size query, initialiser or read-back: no types, no layout
+    bool bare = false;  // no layout (a query, initialiser, read-back, state, getter, row operation): at most one type
 };
 
 int channels_of(const std::string& tok);
@@ -51,7 +51,8 @@ int bytes_of(const std::string& t);
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette, Hist, Sad, Block };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette,
+                 Hist, Sad, Block, Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -140,17 +141,27 @@ struct Args {
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
     const void* table = nullptr;  // LUT: the specification; palettes: the table, or the array of tables
     int bits = 4;                 // palettes: the bit size
-    // Histograms, template sums and block extrema: the data type code, the channel count, the
-    // level counts, the level arrays (the lower and upper levels of the uniform form), the shape
-    // word; the template's or the block's size; the second destination's step and two more
-    // results (the block extrema's global values at r3 and r4).
-    int dtype = 0, nch = 1, shape = 0;
+    // The statistics with arguments of their own. The data type code (histograms, template sums,
+    // the quality index's buffer size).
+    int dtype = 0;
+    // Histograms, template sums and block extrema: the channel count, the level counts, the
+    // level arrays (the lower and upper levels of the uniform form), the shape word; the
+    // template's or the block's size; the second destination's step and two more results (the
+    // block extrema's global values at r3 and r4).
+    int nch = 1, shape = 0;
     const int* nlev = nullptr;
     const void* lev = nullptr;
     const void* lev2 = nullptr;
     i64 w2 = 0, h2 = 0, ds2 = 0;
     void* r4 = nullptr;
     bool null_array = false;  // the array of the destination planes (dp) itself passed null
+    // Moments, the quality index and windows: the moment orders, channel and origin (the state at
+    // s, the result at d); the window's mask size and anchor; the channel code of the quality
+    // index's buffer-size query; a work buffer. The column dot products take their row array at
+    // s, the coefficients at vals, the row count in h and the length in w.
+    int mo = 1, no = 1, channel = 0, mask = 1, anchor = 0, code = 1;
+    ImagePoint origin{0, 0};
+    void* buffer = nullptr;
 };
 using Call = std::function<StatusCode(const Args&)>;
 // The status and the untyped pointers of the call shapes.
@@ -495,6 +506,6 @@ const std::vector<Entry>& entries();
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
-    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, hist_hooks, sad_hooks;
+    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, hist_hooks, sad_hooks, moments_hooks, quality_hooks, window_hooks;
 
 }  // namespace zn

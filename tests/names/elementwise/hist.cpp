@@ -359,7 +359,7 @@ template <class T>
 ::testing::AssertionResult run(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const std::string& st = e.m.n.stem;
     if (st == "HistogramGetBufferSize") return run_size(e, sh, rng);
-    if (e.m.n.query) return run_levels(e, sh, rng);
+    if (e.m.n.bare) return run_levels(e, sh, rng);
     if (e.m.S == "8u") return run_exec<zot8u>(e, sh, rng);
     if (e.m.S == "16u") return run_exec<zot16u>(e, sh, rng);
     if (e.m.S == "16s") return run_exec<zot16s>(e, sh, rng);
@@ -405,7 +405,7 @@ void prepare(const Model& m, Args& good) {
     if (st == "HistogramInit") good.lev = kLevelArrays;
     if (st == "HistogramUniformInit") good.lev = kLower, good.lev2 = kUpper;
     if (st == "HistogramGetLevels") good.table = valid_spec(DataType8u, 3);
-    if (m.n.query) return;
+    if (m.n.bare) return;
     const int code = type_code(m.S);
     good.table = valid_spec(code, m.ns);
     // The work buffer: 8u in the arena, 16-bit outside it (256 KiB a channel), 32f none.
@@ -480,17 +480,17 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
                 v.push_back([](Args& a) { a.lev = null2; });
             }
             break;
-        case 'C':
+        case 'n':
             for (int n : {2, 0, 5, -1, INT_MIN}) v.push_back([n](Args& a) { a.nch = n; });
             break;
-        case 'Y':  // the size query writes its sizes before it tests the type: those go elsewhere
+        case 'D':  // the size query writes its sizes before it tests the type: those go elsewhere
             for (int t : {0, 2, 12, 19, -1})
                 v.push_back([t, size_q](Args& a) {
                     a.dtype = t;
                     if (size_q) a.d = &sink[0], a.r2 = &sink[1];
                 });
             break;
-        case 'U':
+        case 'l':
             v.push_back([](Args& a) { a.nlev = one0; });
             v.push_back([](Args& a) { a.nlev = zero2; });
             break;
@@ -503,7 +503,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
                 v.push_back([](Args& a) { a.lev = lower_above; });
             }
             break;
-        case 'F':  // a spec of 2^31 bytes or more
+        case 'z':  // a spec of 2^31 bytes or more
             v.push_back([](Args& a) { a.nlev = huge0; });
             v.push_back([](Args& a) { a.nlev = huge_all; });
             break;

@@ -20,17 +20,20 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
-    // The histograms' and the template sums' queries: a stem alone.
-    static const std::regex query("^zoti(HistogramGetBufferSize|HistogramGetLevels|HistogramInit|HistogramUniformInit|SADGetBufferSize)$");
-    if (std::regex_match(listed, query)) {
+    // The statistics' queries, initialisers, read-backs, states and getters and the column dot
+    // products: a stem, at most one type and no layout (zotiHistogramInit, zotiSADGetBufferSize,
+    // zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f, zotiDotProdCol_32f_L2).
+    static const std::regex bare("^zoti([A-Za-z][A-Za-z0-9]*)(?:_(32f|64f))?(?:_L2)?$");
+    std::smatch m;
+    if (!std::regex_match(full, m, whole)) {
+        if (!std::regex_match(full, m, bare)) return std::nullopt;
         Name n;
         n.full = listed;
-        n.stem = listed.substr(4);
-        n.query = true;
+        n.stem = m[1];
+        if (m[2].matched) n.types.push_back(m[2]);
+        n.bare = true;
         return n;
     }
-    std::smatch m;
-    if (!std::regex_match(full, m, whole)) return std::nullopt;
     Name n;
     n.full = listed;
     n.stem = m[1];
@@ -52,9 +55,9 @@ std::optional<Name> parse(const std::string& listed) {
     return n;
 }
 
-int channels_of(const std::string& tok) { return tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
+int channels_of(const std::string& tok) { return tok.empty() ? 1 : tok == "AC4" || tok == "AP4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
 int bytes_of(const std::string& t) {
-    if (t == "1u") return 1;
+    if (t == "1u" || t.empty()) return 1;
     return std::stoi(t) / 8;
 }
 
@@ -88,7 +91,7 @@ std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
-        {"Values", "V"}, {"Mode", "P"}, {"DataType", "Y"}, {"Channels", "C"}};
+        {"Values", "V"}, {"Mode", "P"}, {"DataType", "D"}, {"Channels", "n"}, {"MaskSize", "F"}, {"Anchor", "Y"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -102,9 +105,13 @@ std::string table_order(const std::string& name) {
 }
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
-// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits (and the
-// family letters of code_of: Y a data type, C a channel count, U a level count, F a spec beyond 31
-// bits, J results sharing a byte with an input, among others). Derived from the name alone, in this one
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits; for the
+// statistics (one letter one fault, see code_of) D a data type, n a channel count, l a level
+// count, G a level order, I a spec (histograms: not built there, another type or channel count;
+// template sums: a negative scale factor), V a null level pointer, output or row among the rows,
+// z a spec or size beyond 31 bits, a results sharing a byte with an input, J a state never
+// initialised, p a moment order outside the ten, C a channel, m an m00 too small, U a row longer
+// than the step, F a mask size, Y an anchor. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -205,30 +212,48 @@ std::string check_order(const Model& m) {
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
             return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
+        // The statistics below: the table's checks, then the ones the family makes itself.
+        case Fam::Moments:  // a state not initialised, the step, the size, a row longer than the step
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "JSWHU";
+        case Fam::MomentGet: {  // the state, the order pair, the channel, m00 (but the spatial moments)
+            const std::string t = table_order(n.full);
+            if (t.empty()) return "";
+            const bool spatial = n.stem == "GetSpatialMoment", hu = n.stem == "GetHuMoments";
+            return t + "J" + (hu ? "" : "p") + "C" + (spatial ? "" : "m");
+        }
+        case Fam::MomentState:
+        case Fam::Quality:
+            return table_order(n.full);
+        case Fam::QualityBuffer:  // then the channel code, a size beyond 31 bits
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "Cz";
+        case Fam::Window:  // then a destination row of 2^31 bytes or more
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "O";
+        case Fam::DotCol:  // then the length and the row count, a null row among the first ones
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "WHV";
         case Fam::Hist: {
             // After the table's checks: the executors test the step (shorter than the row), then
             // the spec (I: not built at its address, another type or channel count); the size
-            // query refuses a level count below 2 (U), a spec beyond 31 bits (F),
-            // then the data type (Y); the given-level initialiser tests each channel's level
-            // pointer (V), count (U) and order (G), the uniform one each channel's count and
+            // query refuses a level count below 2 (l), a spec beyond 31 bits (z),
+            // then the data type (D); the given-level initialiser tests each channel's level
+            // pointer (V), count (l) and order (G), the uniform one each channel's count and
             // bounds, then the size; the read-back the spec, then each output pointer.
             std::string t = table_order(n.full);
             if (t.empty()) return "";
-            if (!n.query) return t + "SI";
+            if (!n.bare) return t + "SI";
             if (n.stem == "HistogramGetBufferSize") {
-                std::replace(t.begin(), t.end(), 'V', 'U');
-                return t + "FY";
+                std::replace(t.begin(), t.end(), 'V', 'l');
+                return t + "zD";
             }
-            if (n.stem == "HistogramInit") return t + "VUG";
-            if (n.stem == "HistogramUniformInit") return t + "UGF";
+            if (n.stem == "HistogramInit") return t + "VlG";
+            if (n.stem == "HistogramUniformInit") return t + "lGz";
             return t + "IV";
         }
         case Fam::Sad: {
             // After the pointers: the steps, every size of the source and the template, the shape,
-            // a destination sharing a byte with an input (J), a negative scale factor (I).
+            // a destination sharing a byte with an input (a), a negative scale factor (I).
             const std::string t = table_order(n.full);
-            if (t.empty() || n.query) return t;
-            return t + "SWHPJ" + (n.sfs ? "I" : "");
+            if (t.empty() || n.bare) return t;
+            return t + "SWHPa" + (n.sfs ? "I" : "");
         }
         case Fam::Block:  // after the source and the arrays (not both null): the sizes, the steps
             return table_order(n.full).empty() ? "" : table_order(n.full) + "WHS";
@@ -266,20 +291,25 @@ std::optional<Model> model_of(const Name& n) {
         {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette},
         {"Histogram", Fam::Hist}, {"HistogramGetBufferSize", Fam::Hist}, {"HistogramGetLevels", Fam::Hist},
         {"HistogramInit", Fam::Hist}, {"HistogramUniformInit", Fam::Hist}, {"SAD", Fam::Sad}, {"SADGetBufferSize", Fam::Sad},
-        {"BlockMinMax", Fam::Block}};
+        {"BlockMinMax", Fam::Block},
+        {"Moments64f", Fam::Moments}, {"MomentInit", Fam::MomentState}, {"MomentGetStateSize", Fam::MomentState},
+        {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
+        {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
+        {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
+        {"DotProdCol", Fam::DotCol}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
     m.n = n;
     m.fam = f->second;
-    // A query has no types and no layout: one byte, one channel.
-    m.S = n.query ? "" : n.types[0];
-    m.D = n.query ? "" : n.types.size() > 1 ? n.types[1] : n.types[0];
-    m.es = n.query ? 1 : bytes_of(m.S);
-    m.ed = n.query ? 1 : bytes_of(m.D);
-    m.ns = n.query ? 1 : channels_of(n.a);
+    // A name without a layout has one channel; without a type, elements of one byte.
+    m.S = n.types.empty() ? "" : n.types[0];
+    m.D = n.types.size() > 1 ? n.types[1] : m.S;
+    m.es = bytes_of(m.S);
+    m.ed = bytes_of(m.D);
+    m.ns = channels_of(n.a);
     m.nd = n.b.empty() ? m.ns : channels_of(n.b);
-    if (!n.query && (n.a[0] == 'P' || n.a == "AP4")) m.planar_s = true;
+    if (!n.bare && (n.a[0] == 'P' || n.a == "AP4")) m.planar_s = true;
     if ((!n.b.empty() && n.b[0] == 'P') || (n.b.empty() && n.a == "AP4")) m.planar_d = true;
     if (n.chan) m.chan_s = m.chan_d = true;
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
@@ -320,6 +350,8 @@ std::optional<Model> model_of(const Name& n) {
         m.thr_side = q.rfind("GT", 0) == 0 ? 4 : q.rfind("LT", 0) == 0 ? 0 : -1;
         m.thr_arrays = m.thr == ref::Thr::Both ? 4 : m.thr == ref::Thr::Value ? 2 : 1;
     }
+    // The quality index writes one result a channel: its row-size check measures the sources.
+    if (m.fam == Fam::Quality) m.nd = m.ns, m.ed = m.es;
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
@@ -346,6 +378,13 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Hist: m.group = "hist"; break;
         case Fam::Sad:
         case Fam::Block: m.group = "sad"; break;
+        case Fam::Moments:
+        case Fam::MomentGet:
+        case Fam::MomentState: m.group = "moments"; break;
+        case Fam::Quality:
+        case Fam::QualityBuffer: m.group = "quality"; break;
+        case Fam::Window:
+        case Fam::DotCol: m.group = "window"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -377,7 +416,7 @@ const Hooks& hooks_of(const Model& m) {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
-        {"hist", &hist_hooks}, {"sad", &sad_hooks}};
+        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
     return *by_group.at(m.group);
 }
 

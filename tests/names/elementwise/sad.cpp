@@ -15,7 +15,7 @@ using u64 = unsigned long long;
 constexpr int kValid = 0x10000;  // the valid shape: the template wholly inside the source
 
 Call call(const Model& m, void* f) {
-    if (m.n.query)
+    if (m.n.bare)
         return [f](const Args& a) {
             return reinterpret_cast<R (*)(ImageSize, ImageSize, int, int, int, int*)>(f)(
                 size32(a), ImageSize{int(a.w2), int(a.h2)}, a.dtype, a.nch, a.shape, static_cast<int*>(a.d));
@@ -207,7 +207,7 @@ template <class T>
 }
 
 ::testing::AssertionResult run(const Entry& e, Shape sh, std::mt19937_64& rng) {
-    if (e.m.n.query) return run_query(e, sh, rng);
+    if (e.m.n.bare) return run_query(e, sh, rng);
     ::testing::AssertionResult r = ::testing::AssertionSuccess();
     with_type(e.m.S, [&](auto t) {
         using T = decltype(t);
@@ -255,7 +255,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
     }
     switch (fault) {
         case 'N':
-            if (!m.n.query) v.push_back([](Args& a) { a.s = nullptr; }), v.push_back([](Args& a) { a.s2 = nullptr; });
+            if (!m.n.bare) v.push_back([](Args& a) { a.s = nullptr; }), v.push_back([](Args& a) { a.s2 = nullptr; });
             v.push_back([](Args& a) { a.d = nullptr; });
             break;
         case 'W':
@@ -276,14 +276,14 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
             v.push_back([](Args& a) { a.ds = 258; });
             if (es > 1) v.push_back([](Args& a) { a.ss = 257; }), v.push_back([](Args& a) { a.ss2 = 255; });
             break;
-        case 'Y':
+        case 'D':
             for (int t : {0, 2, 12, 19}) v.push_back([t](Args& a) { a.dtype = t; });
             break;
         case 'P':
-            if (m.n.query) v.push_back([](Args& a) { a.nch = 3; }), v.push_back([](Args& a) { a.nch = 0; });
+            if (m.n.bare) v.push_back([](Args& a) { a.nch = 3; }), v.push_back([](Args& a) { a.nch = 0; });
             for (int s : {0, 0x20000, 0x10001, -1}) v.push_back([s](Args& a) { a.shape = s; });
             break;
-        case 'J':  // the results' rows sharing a byte with the source (its first, or its last) or the template
+        case 'a':  // the results' rows sharing a byte with the source (its first, or its last) or the template
             v.push_back([](Args& a) { a.d = const_cast<void*>(a.s); });
             v.push_back([es](Args& a) { a.d = const_cast<u8*>(static_cast<const u8*>(a.s)) + a.ss + 3 * es - 1; });
             v.push_back([](Args& a) { a.d = const_cast<u8*>(static_cast<const u8*>(a.s2)) - 7; });
