@@ -6,7 +6,8 @@
 // by w_j(t) = T[0][j] t^3 + T[1][j] t^2 + T[2][j] t + T[3][j], the pieces of
 //   k(d) = ((12 - 9B - 6C)|d|^3 + (-18 + 12B + 6C)|d|^2 + (6 - 2B)) / 6        for |d| < 1,
 //          ((-B - 6C)|d|^3 + (6B + 30C)|d|^2 + (-12B - 48C)|d| + (8B + 24C)) / 6 for |d| < 2.
-// Every entry is evaluated in double and rounded once to float (64f keeps the doubles).
+// The table is the sampling layer's (sample::BcTaps): every entry formed in double by its fused
+// steps and rounded once to float (64f keeps the doubles).
 //
 // Rules, per destination pixel at source position (u, v):
 //  - interior (runs read without a test): integer parts truncated toward zero and clamped to
@@ -35,6 +36,7 @@
 #include <type_traits>
 
 #include "geometry/affine/affine_kernels.h"
+#include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
@@ -57,37 +59,9 @@ using affine::Pos;
 
 // --- The weight table ---------------------------------------------------------------------------
 
-// The sixteen coefficients in double, row p the power 3 - p, column j the tap at offset j - 1.
-inline void table64(f64 B, f64 C, f64 (&T)[4][4]) {
-    constexpr f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;  // rounded to nearest when compiled
-    T[0][0] = std::fma(B, msixth, -C);
-    T[0][1] = std::fma(B, -1.5, 2.0) - C;
-    T[0][2] = -T[0][1];
-    T[0][3] = -T[0][0];
-    T[1][0] = C + std::fma(B, 0.5, C);
-    T[1][1] = ((B - 3.0) + B) + C;
-    T[1][2] = (-std::fma(B, 2.5, C)) - (C + (-3.0));
-    T[1][3] = -C;
-    T[2][0] = std::fma(-0.5, B, -C);
-    T[2][1] = 0.0;
-    T[2][2] = -T[2][0];
-    T[2][3] = 0.0;
-    T[3][0] = B * sixth;
-    T[3][1] = std::fma(mthird, B, 1.0);
-    T[3][2] = T[3][0];
-    T[3][3] = 0.0;
-}
-
+// The tap table of (B, C) (geometry/sample/kernel.h): single precision, or kept in double (64f).
 template <class W>
-struct Table {
-    W t[4][4];
-    Table(f64 B, f64 C) {
-        f64 d[4][4];
-        table64(B, C, d);
-        for (int p = 0; p < 4; ++p)
-            for (int j = 0; j < 4; ++j) t[p][j] = static_cast<W>(d[p][j]);
-    }
-};
+using Table = sample::BcTaps<W>;
 
 // The weight forms of the single-precision table: Horner's scheme or the power form
 // (sample::order::Horner, Power), one statement for a pixel and for sixteen.
