@@ -61,12 +61,7 @@ struct Chain {
 };
 #define ZOT_PERSP_INLINE __attribute__((always_inline)) inline
 
-// The named order O over the terms a, b, c, d.
-template <class O>
-ZOT_PERSP_INLINE f32 by(const f32* w, const f32* p, int a, int b, int c, int d) {
-    const f32 wo[4] = {w[a], w[b], w[c], w[d]}, po[4] = {p[a], p[b], p[c], p[d]};
-    return O::sum(wo, po, 4);
-}
+using sample::order::by;
 
 ZOT_PERSP_INLINE f32 chain(Chain c, const f32* w, const f32* p) {
     return by<sample::order::ProductChain>(w, p, c.o[0], c.o[1], c.o[2], c.o[3]);
