@@ -356,20 +356,19 @@ ZOT_AFFINE_INLINE void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, 
         if constexpr (std::is_same_v<E, f32>) return _mm512_castsi512_ps(q[r][e]);
         else return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
     };
-    __m512i out = _mm512_setzero_si512();
+    const auto channel = [&](int c) __attribute__((always_inline)) {
+        return sum<Forms<E, N>::block>([&](int r, int j) { return tap(r, N * j + c); }, wy, wx, c);
+    };
+    if constexpr (std::is_same_v<E, f32>) {
+        _mm512_mask_storeu_ps(d, m, channel(0));
+    } else {
+        __m512i out = _mm512_setzero_si512();
 #pragma GCC unroll 4
-    for (int c = 0; c < N; ++c) {
-        const __m512 v = sum<Forms<E, N>::block>([&](int r, int j) { return tap(r, N * j + c); }, wy, wx, c);
-        if constexpr (std::is_same_v<E, f32>) {
-            _mm512_mask_storeu_ps(d, m, v);
-            return;
-        }
-        const __m512i b = sat_lanes<u8>(m, v);
-        out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
+        for (int c = 0; c < N; ++c) out = _mm512_or_si512(out, _mm512_slli_epi32(sat_lanes<u8>(m, channel(c)), 8 * c));
+        if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
+        else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
+        else _mm512_mask_storeu_epi32(d, m, out);
     }
-    if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
-    else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
-    else _mm512_mask_storeu_epi32(d, m, out);
 }
 
 template <class T, int N>
