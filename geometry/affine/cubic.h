@@ -6,7 +6,8 @@
 // by w_j(t) = T[0][j] t^3 + T[1][j] t^2 + T[2][j] t + T[3][j], the pieces of
 //   k(d) = ((12 - 9B - 6C)|d|^3 + (-18 + 12B + 6C)|d|^2 + (6 - 2B)) / 6        for |d| < 1,
 //          ((-B - 6C)|d|^3 + (6B + 30C)|d|^2 + (-12B - 48C)|d| + (8B + 24C)) / 6 for |d| < 2.
-// Every entry is evaluated in double and rounded once to float (64f keeps the doubles).
+// The table is the sampling layer's (sample::BcTaps): every entry formed in double by its fused
+// steps and rounded once to float (64f keeps the doubles).
 //
 // Rules, per destination pixel at source position (u, v):
 //  - interior (runs read without a test): integer parts truncated toward zero and clamped to
@@ -35,6 +36,7 @@
 #include <type_traits>
 
 #include "geometry/affine/affine_kernels.h"
+#include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
@@ -57,37 +59,9 @@ using affine::Pos;
 
 // --- The weight table ---------------------------------------------------------------------------
 
-// The sixteen coefficients in double, row p the power 3 - p, column j the tap at offset j - 1.
-inline void table64(f64 B, f64 C, f64 (&T)[4][4]) {
-    constexpr f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;  // rounded to nearest when compiled
-    T[0][0] = std::fma(B, msixth, -C);
-    T[0][1] = std::fma(B, -1.5, 2.0) - C;
-    T[0][2] = -T[0][1];
-    T[0][3] = -T[0][0];
-    T[1][0] = C + std::fma(B, 0.5, C);
-    T[1][1] = ((B - 3.0) + B) + C;
-    T[1][2] = (-std::fma(B, 2.5, C)) - (C + (-3.0));
-    T[1][3] = -C;
-    T[2][0] = std::fma(-0.5, B, -C);
-    T[2][1] = 0.0;
-    T[2][2] = -T[2][0];
-    T[2][3] = 0.0;
-    T[3][0] = B * sixth;
-    T[3][1] = std::fma(mthird, B, 1.0);
-    T[3][2] = T[3][0];
-    T[3][3] = 0.0;
-}
-
+// The tap table of (B, C) (geometry/sample/kernel.h): single precision, or kept in double (64f).
 template <class W>
-struct Table {
-    W t[4][4];
-    Table(f64 B, f64 C) {
-        f64 d[4][4];
-        table64(B, C, d);
-        for (int p = 0; p < 4; ++p)
-            for (int j = 0; j < 4; ++j) t[p][j] = static_cast<W>(d[p][j]);
-    }
-};
+using Table = sample::BcTaps<W>;
 
 // The weight forms of the single-precision table: Horner's scheme or the power form
 // (sample::order::Horner, Power), one statement for a pixel and for sixteen.
@@ -134,64 +108,70 @@ enum class Sum {
     DEdge4,    // V as DEdge3; as DInt4
 };
 
-template <Sum F, class W>
-inline W sum(const W (&s)[4][4], const W* wy, const W* wx, int ch) {
-    using std::fma;
-    const auto col = [&](int j, int a, int b, int c, int d) {  // fma chain: d rounded, then c, b, a
-        return fma(s[a][j], wy[a], fma(s[b][j], wy[b], fma(s[c][j], wy[c], s[d][j] * wy[d])));
+// W a float, a double or a register of sixteen floats (the 8u and 32f one-channel runs); s(r, j)
+// the tap of row r, column j, formed where a sum reads it. Each association is a named order of
+// the sampling layer over the taps taken in a given order (sample::order::over): col(O, j, a, b,
+// c, d) sums column j over the rows a, b, c, d, row(O, H, wt, a, b, c, d) the sums H over a, b,
+// c, d (ProductChain: the product of a rounded, then b, c, d fused in turn).
+template <Sum F, class W, class Tap>
+__attribute__((always_inline)) inline W sum(Tap&& s, const W* wy, const W* wx, int ch) {
+    namespace o = sample::order;
+    using Chain = o::ProductChain;
+    using Adj = o::AdjacentSums;
+    const auto col = [&](auto order, int j, int a, int b, int c, int d) __attribute__((always_inline)) {
+        return o::over<decltype(order)>(wy, [&](int r) { return s(r, j); }, a, b, c, d);
     };
-    const auto pairs = [&](int j, int a, int b, int c, int d) {  // (a + [b]) + (c + [d])
-        return fma(s[a][j], wy[a], s[b][j] * wy[b]) + fma(s[c][j], wy[c], s[d][j] * wy[d]);
+    const auto row = [&](auto order, const W* H, const W* wt, int a, int b, int c, int d) __attribute__((always_inline)) {
+        return o::by<decltype(order)>(wt, H, a, b, c, d);
     };
     W S[4];
     if constexpr (F == Sum::Mem1) {
-        for (int j = 0; j < 4; ++j) S[j] = col(j, 0, 1, 2, 3);
-        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 3, 2, 1, 0);
+        return row(o::PairSums{}, S, wx, 0, 1, 2, 3);
     } else if constexpr (F == Sum::Mem3B || F == Sum::Mem3F) {
         const int i0 = F == Sum::Mem3B ? 1 : 0, i1 = F == Sum::Mem3B ? 0 : 1;
-        S[0] = col(0, 2, 3, i0, i1);
-        for (int j = 1; j < 4; ++j) S[j] = col(j, 3, 2, i0, i1);
-        return fma(wx[0], S[0], (S[2] * wx[2] + S[3] * wx[3]) + S[1] * wx[1]);
+        S[0] = col(Chain{}, 0, i1, i0, 3, 2);
+        for (int j = 1; j < 4; ++j) S[j] = col(Chain{}, j, i1, i0, 2, 3);
+        return row(o::LeadSums{}, S, wx, 0, 1, 2, 3);
     } else if constexpr (F == Sum::Mem4B) {
-        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
-        return fma(S[0], wx[0], S[1] * wx[1]) + fma(S[2], wx[2], S[3] * wx[3]);
+        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 0, 1, 2, 3);
+        return row(Adj{}, S, wx, 0, 1, 2, 3);
     } else if constexpr (F == Sum::Mem4F || F == Sum::Mem4B32) {
-        W H[4];
         for (int r = 0; r < 4; ++r) {
-            const W inner = F == Sum::Mem4F ? fma(s[r][0], wx[0], s[r][1] * wx[1])
-                                            : fma(s[r][1], wx[1], s[r][0] * wx[0]);
-            H[r] = fma(s[r][3], wx[3], fma(s[r][2], wx[2], inner));
+            const auto across = [&](int j) { return s(r, j); };
+            S[r] = F == Sum::Mem4F ? o::over<Chain>(wx, across, 1, 0, 2, 3) : o::over<Chain>(wx, across, 0, 1, 2, 3);
         }
-        return fma(H[0], wy[0], fma(H[1], wy[1], fma(H[2], wy[2], H[3] * wy[3])));
+        return row(Chain{}, S, wy, 3, 2, 1, 0);
     } else if constexpr (F == Sum::Const1 || F == Sum::Repl1 || F == Sum::Repl1F) {
         for (int j = 0; j < 4; ++j)
-            S[j] = F == Sum::Const1 ? pairs(j, 0, 1, 3, 2) : F == Sum::Repl1 ? pairs(j, 1, 0, 3, 2)
-                                                                             : col(j, 0, 2, 3, 1);
-        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+            S[j] = F == Sum::Const1 ? col(Adj{}, j, 0, 1, 3, 2) : F == Sum::Repl1 ? col(Adj{}, j, 1, 0, 3, 2)
+                                                                                : col(Chain{}, j, 1, 3, 2, 0);
+        return row(o::PairSums{}, S, wx, 0, 1, 2, 3);
     } else if constexpr (F == Sum::Edge3 || F == Sum::Edge4) {
-        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
-        if constexpr (F == Sum::Edge3)
-            return fma(S[0], wx[0], S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
-        else
-            return fma(S[0], wx[0], fma(S[1], wx[1], fma(S[2], wx[2], S[3] * wx[3])));
+        for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 0, 1, 2, 3);
+        if constexpr (F == Sum::Edge3) return row(o::HalfFusedSums{}, S, wx, 0, 1, 2, 3);
+        else return row(Chain{}, S, wx, 3, 2, 1, 0);
     } else if constexpr (F == Sum::DInt1) {
-        for (int j = 0; j < 4; ++j) S[j] = pairs(j, 0, 1, 2, 3);
-        return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
+        for (int j = 0; j < 4; ++j) S[j] = col(Adj{}, j, 0, 1, 2, 3);
+        return row(Adj{}, S, wx, 0, 2, 1, 3);
     } else if constexpr (F == Sum::DConst1 || F == Sum::DRepl1) {
-        for (int j = 0; j < 4; ++j) S[j] = F == Sum::DConst1 ? pairs(j, 3, 2, 0, 1) : col(j, 0, 2, 3, 1);
-        return fma(wx[2], S[2], wx[0] * S[0]) + fma(wx[3], S[3], wx[1] * S[1]);
+        for (int j = 0; j < 4; ++j) S[j] = F == Sum::DConst1 ? col(Adj{}, j, 3, 2, 0, 1) : col(Chain{}, j, 1, 3, 2, 0);
+        return row(Adj{}, S, wx, 2, 0, 3, 1);
     } else {
         const bool edge = F == Sum::DEdge3 || F == Sum::DEdge4;
         for (int j = 0; j < 4; ++j)
-            S[j] = edge ? col(j, 3, 2, 1, 0)
-                 : (F == Sum::DInt3 && j == 2 && ch < 2) ? col(j, 0, 2, 3, 1) : col(j, 3, 2, 0, 1);
-        if constexpr (F == Sum::DInt4 || F == Sum::DEdge4)
-            return fma(wx[0], S[0], fma(wx[1], S[1], fma(wx[2], S[2], wx[3] * S[3])));
-        else if (ch == 2)
-            return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
-        else
-            return fma(wx[2], S[2], fma(wx[0], S[0], fma(wx[1], S[1], wx[3] * S[3])));
+            S[j] = edge ? col(Chain{}, j, 0, 1, 2, 3)
+                 : (F == Sum::DInt3 && j == 2 && ch < 2) ? col(Chain{}, j, 1, 3, 2, 0) : col(Chain{}, j, 1, 0, 2, 3);
+        if constexpr (F == Sum::DInt4 || F == Sum::DEdge4) return row(Chain{}, S, wx, 3, 2, 1, 0);
+        else if (ch == 2) return row(Adj{}, S, wx, 0, 2, 1, 3);
+        else return row(Chain{}, S, wx, 3, 1, 0, 2);
     }
+}
+
+// The taps of a pixel gathered in memory, s[r][j], for sum.
+template <class W>
+inline auto taps(const W (&s)[4][4]) {
+    return [&s](int r, int j) { return s[r][j]; };
 }
 
 // --- The forms of each type and layout ----------------------------------------------------------
@@ -265,7 +245,7 @@ struct Rules {
         const s32 rows[4] = {iv - 1, iv, iv + 1, iv + 2}, cols[4] = {iu - 1, iu, iu + 1, iu + 2};
         W s[N][4][4];
         gather<T, N>(src, step, rows, cols, s);
-        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(taps(s[k]), wy, wx, k));
     }
 
     // The integer part of the edge rules: floor (constant, float kinds) or p - 0.5 rounded to
@@ -293,7 +273,7 @@ struct Rules {
                     s[k][r][j] = in ? W(ld<T>(at<T, N>(src, step, c, row), k)) : W(border[k]);
             }
         }
-        for (int k = 0; k < N; ++k) put<T>(out, k, sum<Fm::cnst>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<Fm::cnst>(taps(s[k]), wy, wx, k));
     }
 
     template <Sum F>
@@ -310,7 +290,7 @@ struct Rules {
         }
         W s[N][4][4];
         gather<T, N>(src, step, rows, cols, s);
-        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(taps(s[k]), wy, wx, k));
     }
 
     static s32 wrap_add(s32 a, s32 b) { return static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)); }
@@ -347,8 +327,12 @@ inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const f
 
 // Sixteen interior pixels of N channels (lanes m) at the positions (u, v) (pixels 0 .. 7 in ua,
 // va, 8 .. 15 in ub, vb) to d, with the weight table T (T[p][j]: power 3 - p, tap j - 1).
+// The step's body is always inlined into its run loops and its channels are unrolled: left to the
+// compiler's size estimates, the sums' tap copies (scalarized only later) weigh it over their
+// limits, and the four-channel step became a call with its positions passed through memory and a
+// loop over the channels with shifts by a count in a register.
 template <int N, class E = u8>
-inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+ZOT_AFFINE_INLINE void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                         const Limits& L, const f32 (&T)[4][4]) {
     static_assert(std::is_same_v<E, u8> || N == 1, "32f: one channel");
     constexpr int P = int(sizeof(E)) * N;
@@ -372,37 +356,19 @@ inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua,
         if constexpr (std::is_same_v<E, f32>) return _mm512_castsi512_ps(q[r][e]);
         else return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
     };
-    const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
-    const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
-    __m512i out = _mm512_setzero_si512();
-    for (int c = 0; c < N; ++c) {
-        __m512 S[4];
-        for (int j = 0; j < 4; ++j) {
-            const __m512 s0 = tap(0, N * j + c), s1 = tap(1, N * j + c), s2 = tap(2, N * j + c), s3 = tap(3, N * j + c);
-            if constexpr (N == 1) {
-                S[j] = fma(s0, wy[0], fma(s1, wy[1], fma(s2, wy[2], mul(s3, wy[3]))));
-            } else {
-                const __m512 in = fma(s1, wy[1], mul(s0, wy[0]));
-                S[j] = N == 3 && j == 0 ? fma(s2, wy[2], fma(s3, wy[3], in)) : fma(s3, wy[3], fma(s2, wy[2], in));
-            }
-        }
-        __m512 v;
-        if constexpr (N == 1)
-            v = _mm512_add_ps(_mm512_add_ps(mul(S[0], wx[0]), mul(S[1], wx[1])), _mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])));
-        else if constexpr (N == 3)
-            v = fma(wx[0], S[0], _mm512_add_ps(_mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])), mul(S[1], wx[1])));
-        else
-            v = _mm512_add_ps(fma(S[0], wx[0], mul(S[1], wx[1])), fma(S[2], wx[2], mul(S[3], wx[3])));
-        if constexpr (std::is_same_v<E, f32>) {
-            _mm512_mask_storeu_ps(d, m, v);
-            return;
-        }
-        const __m512i b = sat_lanes<u8>(m, v);
-        out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
+    const auto channel = [&](int c) __attribute__((always_inline)) {
+        return sum<Forms<E, N>::block>([&](int r, int j) { return tap(r, N * j + c); }, wy, wx, c);
+    };
+    if constexpr (std::is_same_v<E, f32>) {
+        _mm512_mask_storeu_ps(d, m, channel(0));
+    } else {
+        __m512i out = _mm512_setzero_si512();
+#pragma GCC unroll 4
+        for (int c = 0; c < N; ++c) out = _mm512_or_si512(out, _mm512_slli_epi32(sat_lanes<u8>(m, channel(c)), 8 * c));
+        if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
+        else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
+        else _mm512_mask_storeu_epi32(d, m, out);
     }
-    if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
-    else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
-    else _mm512_mask_storeu_epi32(d, m, out);
 }
 
 template <class T, int N>

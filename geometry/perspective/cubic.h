@@ -2,9 +2,10 @@
 // count, and one sample routine whose summation order is data (a Form), so that every kernel names
 // the order of its single-precision operations instead of carrying its own copy of the sum.
 //
-// Weights: the table T[p][k] (p: t^3, t^2, t, 1; k: taps -1, 0, +1, +2) of the Mitchell-Netravali
-// cubic, each entry formed in f64 and rounded once to f32. Horner form: fma(fma(fma(T0, t, T1), t,
-// T2), t, T3). Power form: t2 = [t t], t3 = [t t2], fma(T0, t3, fma(T1, t2, fma(T2, t, T3))).
+// Weights: the table T[p][k] (p: t^3, t^2, t, 1; k: taps -1, 0, +1, +2) of the (B, C) cubic,
+// sample::BcTaps: each entry formed in f64 by its fused steps and rounded once to f32. Horner
+// form: fma(fma(fma(T0, t, T1), t, T2), t, T3). Power form: t2 = [t t], t3 = [t t2],
+// fma(T0, t3, fma(T1, t2, fma(T2, t, T3))).
 //
 // Samples (a pair (Y, X), per axis; limits lo ... hi inclusive):
 //   confined:  Y limited to the 32-bit range (sample::cubic_limit), base = Y - 0.5 rounded to nearest
@@ -40,21 +41,15 @@
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/sample/edge.h"
+#include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
 
-struct CubicTable {
-    f32 t[4][4];
-    CubicTable(f64 b, f64 c) {
-        const f64 v[4][4] = {{-b / 6 - c, 2 - 1.5 * b - c, 1.5 * b + c - 2, b / 6 + c},
-                             {b / 2 + 2 * c, 2 * b + c - 3, 3 - 2.5 * b - 2 * c, -c},
-                             {-b / 2 - c, 0, b / 2 + c, 0},
-                             {b / 6, 1 - b / 3, b / 6, 0}};
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k) t[r][k] = f32(v[r][k]);
-    }
+// The sampling layer's (B, C) tap table in single precision, the one the affine cubic takes.
+struct CubicTable : sample::BcTaps<f32> {
+    using BcTaps::BcTaps;
     __attribute__((always_inline)) void horner(f32 x, f32* w) const { sample::order::Horner::weights(t, x, w); }
     __attribute__((always_inline)) void power(f32 x, f32* w) const { sample::order::Power::weights(t, x, w); }
 };
@@ -66,12 +61,7 @@ struct Chain {
 };
 #define ZOT_PERSP_INLINE __attribute__((always_inline)) inline
 
-// The named order O over the terms a, b, c, d.
-template <class O>
-ZOT_PERSP_INLINE f32 by(const f32* w, const f32* p, int a, int b, int c, int d) {
-    const f32 wo[4] = {w[a], w[b], w[c], w[d]}, po[4] = {p[a], p[b], p[c], p[d]};
-    return O::sum(wo, po, 4);
-}
+using sample::order::by;
 
 ZOT_PERSP_INLINE f32 chain(Chain c, const f32* w, const f32* p) {
     return by<sample::order::ProductChain>(w, p, c.o[0], c.o[1], c.o[2], c.o[3]);

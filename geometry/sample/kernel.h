@@ -184,6 +184,44 @@ inline constexpr f32 kLagrange32[4][4] = {{-1.0f / 6, 0.5f, -0.5f, 1.0f / 6},
                                           {-1.0f / 3, -0.5f, 1.0f, -1.0f / 6},
                                           {0.0f, 1.0f, 0.0f, 0.0f}};
 
+// --- The (B, C) cubic by taps ---------------------------------------------------------------------
+//
+// The weights of the taps at offsets -1, 0, +1, +2 at the fraction t between the middle two, as
+// polynomials: w_j(t) = T[0][j] t^3 + T[1][j] t^2 + T[2][j] t + T[3][j], the pieces of the cubic
+// at the distances 1 + t, t, 1 - t, 2 - t. The warps' table, every entry formed in double with the
+// fused steps below (1/6, -1/6 and -1/3 rounded to nearest when compiled; a negated entry only
+// flips the sign, so that a zero operand gives -0) and rounded once to W (f64: kept).
+//   t^3   fma(B, -1/6, -C)        fma(B, -1.5, 2) - C              -T[0][1]   -T[0][0]
+//   t^2   C + fma(B, 0.5, C)      ((B - 3) + B) + C        -fma(B, 2.5, C) - (C - 3)   -C
+//   t     fma(-0.5, B, -C)        0                                -T[2][0]   0
+//   1     B (1/6)                 fma(-1/3, B, 1)                  T[3][0]    0
+template <class W>
+struct BcTaps {
+    W t[4][4];
+    BcTaps(f64 B, f64 C) {
+        constexpr f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;
+        f64 d[4][4];
+        d[0][0] = std::fma(B, msixth, -C);
+        d[0][1] = std::fma(B, -1.5, 2.0) - C;
+        d[0][2] = -d[0][1];
+        d[0][3] = -d[0][0];
+        d[1][0] = C + std::fma(B, 0.5, C);
+        d[1][1] = ((B - 3.0) + B) + C;
+        d[1][2] = (-std::fma(B, 2.5, C)) - (C + (-3.0));
+        d[1][3] = -C;
+        d[2][0] = std::fma(-0.5, B, -C);
+        d[2][1] = 0.0;
+        d[2][2] = -d[2][0];
+        d[2][3] = 0.0;
+        d[3][0] = B * sixth;
+        d[3][1] = std::fma(mthird, B, 1.0);
+        d[3][2] = d[3][0];
+        d[3][3] = 0.0;
+        for (int p = 0; p < 4; ++p)
+            for (int j = 0; j < 4; ++j) t[p][j] = static_cast<W>(d[p][j]);
+    }
+};
+
 // --- Cubic tables --------------------------------------------------------------------------------
 //
 // The cubics sampled at 100 steps per unit (the volume interpolations): entry m (m < 200) is the

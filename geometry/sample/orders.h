@@ -208,6 +208,24 @@ struct AreaSum {
     static V step(V a, V s, V w, bool unit) { return add(a, unit ? s : mul(w, s)); }
 };
 
+// --- Taps in a given order ----------------------------------------------------------------------
+
+// The four-tap order O over the terms a, b, c, d of the weights w and the taps tap(i): the order's
+// term k is term a, b, c, d for k = 0, 1, 2, 3 (ProductChain: the product of a rounded, then b, c,
+// d fused in turn). The taps are formed where they are used: a tap that is a computation (a lane
+// extracted and converted) is made just before its order reads it, not ahead of every other sum.
+template <class O, class V, class Tap>
+__attribute__((always_inline)) inline V over(const V* w, Tap&& tap, int a, int b, int c, int d) {
+    const V wo[4] = {w[a], w[b], w[c], w[d]}, so[4] = {tap(a), tap(b), tap(c), tap(d)};
+    return O::sum(wo, so, 4);
+}
+
+// The same over taps in memory.
+template <class O, class V>
+__attribute__((always_inline)) inline V by(const V* w, const V* s, int a, int b, int c, int d) {
+    return over<O>(w, [s](int i) { return s[i]; }, a, b, c, d);
+}
+
 // --- The sums policies of the separable tap kernels --------------------------------------------
 
 // K taps per axis; the row pass sums with Row, the column pass with Col, over the K weights and

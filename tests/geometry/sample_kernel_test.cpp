@@ -2,6 +2,7 @@
 // of the unit square and of one quadrangle onto another, each against its rule in long double.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "geometry/sample/kernel.h"
@@ -52,6 +53,62 @@ TEST(SampleKernel, NamedCubicsAreTheirPairs) {
     EXPECT_EQ(zot::sample::radius(Kernel::Lanczos2), 2);
     EXPECT_EQ(zot::sample::radius(Kernel::Lanczos3), 3);
     EXPECT_EQ(zot::sample::radius(Kernel::Lagrange), 2);
+}
+
+// The warps' tap table of (B, C): entry [p][j] is the coefficient of t^(3 - p) in the weight of tap
+// j - 1, so that the weights at t are the cubic at the distances 1 + t, t, 1 - t, 2 - t. To nearest,
+// each entry lies within one float rounding of its exact value (the double steps add a few units
+// of 2^-53 at most); the worked cases pin the entries that the fused steps decide.
+TEST(SampleKernel, BcTapsArePiecesOfTheCubic) {
+    using Taps = zot::sample::BcTaps<float>;
+    const double pairs[][2] = {{0, 0.5}, {1, 0}, {1.0 / 3, 1.0 / 3}, {0.5, 0.3}, {0.5, 0.25}, {-0.7, 1.9}, {2.25, -1.125}};
+    for (const auto& bc : pairs) {
+        volatile double vb = bc[0], vc = bc[1];
+        const Taps tab(vb, vc);
+        const LD B = bc[0], C = bc[1];
+        // The exact coefficients, from the pieces of 6 k(d) expanded at d = 1 + t, t, 1 - t, 2 - t.
+        const LD want[4][4] = {{-B / 6 - C, 2 - 1.5L * B - C, -2 + 1.5L * B + C, B / 6 + C},
+                               {B / 2 + 2 * C, -3 + 2 * B + C, 3 - 2.5L * B - 2 * C, -C},
+                               {-B / 2 - C, 0, B / 2 + C, 0},
+                               {B / 6, 1 - B / 3, B / 6, 0}};
+        for (int p = 0; p < 4; ++p)
+            for (int j = 0; j < 4; ++j) {
+                const double tol = std::ldexp(std::fabs(double(want[p][j])), -24) + 1e-15;
+                EXPECT_NEAR(double(tab.t[p][j]), double(want[p][j]), tol) << bc[0] << "," << bc[1] << " [" << p << "][" << j << "]";
+            }
+        for (int i = 0; i <= 16; ++i) {
+            const LD t = LD(i) / 16, d[4] = {1 + t, t, 1 - t, 2 - t};
+            for (int j = 0; j < 4; ++j) {
+                const LD w = ((LD(tab.t[0][j]) * t + tab.t[1][j]) * t + tab.t[2][j]) * t + tab.t[3][j];
+                EXPECT_NEAR(double(w), double(bc_cubic(B, C, d[j])), 2e-6) << bc[0] << "," << bc[1] << " t=" << double(t);
+            }
+        }
+    }
+    // (0, 1/2) is exact; (1, 0): -C is -0.
+    {
+        const Taps cr(0.0, 0.5);
+        const float want[4][4] = {{-0.5f, 1.5f, -1.5f, 0.5f}, {1, -2.5f, 2, -0.5f}, {-0.5f, 0, 0.5f, 0}, {0, 1, 0, 0}};
+        for (int p = 0; p < 4; ++p)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(cr.t[p][j], want[p][j]) << p << " " << j;
+        volatile double one = 1.0, zero = 0.0;
+        const Taps bs(one, zero);
+        EXPECT_TRUE(bs.t[1][3] == 0.0f && std::signbit(bs.t[1][3]));
+        EXPECT_EQ(bs.t[3][0], float(1.0 / 6));
+        EXPECT_EQ(bs.t[3][1], float(2.0 / 3));
+    }
+    // Rounding upward, B = C = the double below 1/3: the t^2 entry of tap 0 is ((B - 3) + B) + C,
+    // each sum rounded up in double, which ends at -2 + 2^-51 and rounds up to the float above -2,
+    // although 3B - 3 itself lies below -2; the entry of tap +1 is -fma(B, 2.5, C) - (C - 3), which
+    // ends at 1.5 - 2^-52 and rounds up to 1.5 (the plain 3 - 2.5B - 2C rounds up to 1.5 + 2^-23).
+    {
+        volatile double b = 1.0 / 3;
+        const int saved = std::fegetround();
+        std::fesetround(FE_UPWARD);
+        const Taps up(b, b);
+        std::fesetround(saved);
+        EXPECT_EQ(up.t[1][1], -2.0f + 0x1p-23f);
+        EXPECT_EQ(up.t[1][2], 1.5f);
+    }
 }
 
 // Lanczos with m lobes at s, long double: sinc(s) sinc(s / m).
