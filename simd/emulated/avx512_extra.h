@@ -1321,6 +1321,12 @@ ZOT_EMU_HALVES(_mm512_unpacklo_epi32, _mm256_unpacklo_epi32)
 ZOT_EMU_HALVES(_mm512_unpackhi_epi32, _mm256_unpackhi_epi32)
 ZOT_EMU_HALVES(_mm512_unpacklo_epi64, _mm256_unpacklo_epi64)
 ZOT_EMU_HALVES(_mm512_unpackhi_epi64, _mm256_unpackhi_epi64)
+inline __m512 _mm512_unpacklo_ps(__m512 a, __m512 b) {
+    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return zot_emu::as_si(_mm256_unpacklo_ps(zot_emu::as_ps(x), zot_emu::as_ps(y))); });
+}
+inline __m512 _mm512_unpackhi_ps(__m512 a, __m512 b) {
+    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return zot_emu::as_si(_mm256_unpackhi_ps(zot_emu::as_ps(x), zot_emu::as_ps(y))); });
+}
 
 // ---- arithmetic ------------------------------------------------------------------------------
 // Pair sums of 16-bit products per 256-bit half (the portable headers' own form runs per element).
@@ -1330,6 +1336,12 @@ ZOT_EMU_HALVES(_mm512_madd_epi16, _mm256_madd_epi16)
 ZOT_EMU_HALVES(_mm512_mul_epu32, _mm256_mul_epu32)
 ZOT_EMU_HALVES(_mm512_mul_epi32, _mm256_mul_epi32)
 ZOT_EMU_HALVES(_mm512_mulhi_epu16, _mm256_mulhi_epu16)
+// Saturating byte sums and differences per half (the portable headers' own forms run per 128-bit
+// quarter: four 16-byte results that a 32-byte move of the half then waits for).
+ZOT_EMU_HALVES(_mm512_adds_epu8, _mm256_adds_epu8)
+ZOT_EMU_HALVES(_mm512_subs_epu8, _mm256_subs_epu8)
+ZOT_EMU_HALVES(_mm512_adds_epi8, _mm256_adds_epi8)
+ZOT_EMU_HALVES(_mm512_subs_epi8, _mm256_subs_epi8)
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
 }
@@ -1579,4 +1591,5 @@ inline __m512i _mm512_stream_load_si512(void const* p) {
     std::memcpy(&v, p, 64);
     return v;
 }
+#undef ZOT_EMU_HALVES
 #endif

@@ -154,6 +154,8 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(u64, u64, _mm512_sub_epi64, a[i] - b[i]);
     ZOT_BIN(s8, s8, _mm512_adds_epi8, sat<s8>(s64(a[i]) + b[i]));
     ZOT_BIN(u8, u8, _mm512_subs_epu8, std::max<s64>(s64(a[i]) - b[i], 0));
+    ZOT_BIN(u8, u8, _mm512_adds_epu8, std::min<s64>(s64(a[i]) + b[i], 255));
+    ZOT_BIN(s8, s8, _mm512_subs_epi8, sat<s8>(s64(a[i]) - b[i]));
     ZOT_BIN(s16, s16, _mm512_subs_epi16, sat<s16>(s64(a[i]) - b[i]));
     ZOT_BIN(u16, u16, _mm512_adds_epu16, std::min<s64>(s64(a[i]) + b[i], 65535));
     ZOT_BIN(s16, s16, _mm512_mullo_epi16, u64(s64(a[i]) * b[i]) & 0xFFFF);
@@ -287,6 +289,7 @@ TEST(Intrinsics, FloatingElementwiseLaneByLane) {
         const auto mul = lanes<float, 16>(_mm512_mul_ps(va, vb)), div = lanes<float, 16>(_mm512_div_ps(va, vb));
         const auto mn = lanes<float, 16>(_mm512_min_ps(va, vb)), mx = lanes<float, 16>(_mm512_max_ps(va, vb));
         const auto ul = lanes<float, 16>(_mm512_unpacklo_ps(va, vb)), x = lanes<float, 16>(_mm512_xor_ps(va, vb));
+        const auto uh = lanes<float, 16>(_mm512_unpackhi_ps(va, vb));
         for (int i = 0; i < 16; ++i) {
             const double da = a[i], db = b[i];
             const double r[4] = {da + db, da - db, da * db, da / db};
@@ -298,6 +301,7 @@ TEST(Intrinsics, FloatingElementwiseLaneByLane) {
             EXPECT_EQ(bits_of(mn[i]), bits_of(a[i] < b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
             EXPECT_EQ(bits_of(mx[i]), bits_of(a[i] > b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
             EXPECT_EQ(bits_of(ul[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2))) << i;
+            EXPECT_EQ(bits_of(uh[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + 2 + (i & 3) / 2))) << i;
             EXPECT_EQ(bits_of(x[i]), bits_of(a[i]) ^ bits_of(b[i])) << i;
         }
     }
