@@ -43,27 +43,36 @@
 
 namespace zot::sample::order {
 
+// Without AVX-512 a 512-bit value has no register, and a call passes it through memory: the order
+// steps and their operations are forced inline there, so that the hot geometry loops keep their
+// taps in registers (the AVX-512 build inlines them as it is).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_ORDER_INLINE inline __attribute__((always_inline))
+#else
+#define ZOT_ORDER_INLINE inline
+#endif
+
 // --- Operations on one value or on a register --------------------------------------------------
 
-inline f32 mul(f32 a, f32 b) { return a * b; }
-inline f64 mul(f64 a, f64 b) { return a * b; }
-inline __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
-inline __m512d mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
-inline f32 add(f32 a, f32 b) { return a + b; }
-inline f64 add(f64 a, f64 b) { return a + b; }
-inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
-inline __m512d add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
-inline f32 sub(f32 a, f32 b) { return a - b; }
-inline f64 sub(f64 a, f64 b) { return a - b; }
-inline __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
-inline __m512d sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
-inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
-inline f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
-inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
-inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
-inline f32 neg(f32 a) { return -a; }
-inline f64 neg(f64 a) { return -a; }
-inline __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
+ZOT_ORDER_INLINE f32 mul(f32 a, f32 b) { return a * b; }
+ZOT_ORDER_INLINE f64 mul(f64 a, f64 b) { return a * b; }
+ZOT_ORDER_INLINE __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+ZOT_ORDER_INLINE __m512d mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
+ZOT_ORDER_INLINE f32 add(f32 a, f32 b) { return a + b; }
+ZOT_ORDER_INLINE f64 add(f64 a, f64 b) { return a + b; }
+ZOT_ORDER_INLINE __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+ZOT_ORDER_INLINE __m512d add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+ZOT_ORDER_INLINE f32 sub(f32 a, f32 b) { return a - b; }
+ZOT_ORDER_INLINE f64 sub(f64 a, f64 b) { return a - b; }
+ZOT_ORDER_INLINE __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+ZOT_ORDER_INLINE __m512d sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
+ZOT_ORDER_INLINE f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
+ZOT_ORDER_INLINE f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
+ZOT_ORDER_INLINE __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+ZOT_ORDER_INLINE __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+ZOT_ORDER_INLINE f32 neg(f32 a) { return -a; }
+ZOT_ORDER_INLINE f64 neg(f64 a) { return -a; }
+ZOT_ORDER_INLINE __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
 // The value as the compiler cannot see it formed: the operations on it stay as they are written.
 // Without it the compiler may turn a product by a negative constant into a difference, or a
@@ -71,7 +80,7 @@ inline __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 // is symmetric about zero (to nearest, toward zero): upward and downward, -(a b) rounded is not
 // (-a) b rounded. An empty statement: no instruction.
 template <class V>
-inline V kept(V v) {
+ZOT_ORDER_INLINE V kept(V v) {
     static_assert(std::is_same_v<V, f32> || std::is_same_v<V, f64> || std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>);
 #ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<V, __m512> || std::is_same_v<V, __m512d>) {
@@ -89,18 +98,18 @@ inline V kept(V v) {
 }
 
 template <class V>
-inline V zero() {
+ZOT_ORDER_INLINE V zero() {
     if constexpr (std::is_same_v<V, __m512>) return _mm512_setzero_ps();
     else if constexpr (std::is_same_v<V, __m512d>) return _mm512_setzero_pd();
     else return V(0);
 }
 template <class V>
-inline V splat(f32 c) {
+ZOT_ORDER_INLINE V splat(f32 c) {
     if constexpr (std::is_same_v<V, __m512>) return _mm512_set1_ps(c);
     else return V(c);
 }
 template <class V>
-inline V one() {
+ZOT_ORDER_INLINE V one() {
     if constexpr (std::is_same_v<V, __m512>) return _mm512_set1_ps(1.0f);
     else if constexpr (std::is_same_v<V, __m512d>) return _mm512_set1_pd(1.0);
     else return V(1);
@@ -111,69 +120,69 @@ inline V one() {
 // a + t (b - a): the difference rounded, one fused multiply-add.
 struct Lerp {
     template <class V>
-    static V of(V a, V b, V t) { return madd(sub(b, a), t, a); }
+    ZOT_ORDER_INLINE static V of(V a, V b, V t) { return madd(sub(b, a), t, a); }
 };
 
 // (1 - f) a + f b: fma(1 - f, a, f b).
 struct Blend {
     template <class V>
-    static V of(V a, V b, V f) { return madd(sub(one<V>(), f), a, mul(f, b)); }
+    ZOT_ORDER_INLINE static V of(V a, V b, V f) { return madd(sub(one<V>(), f), a, mul(f, b)); }
 };
 
 // --- Four taps and chains ----------------------------------------------------------------------
 
 struct PairSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(add(mul(w[0], s[0]), mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
     }
 };
 
 struct CrossSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(madd(w[0], s[0], mul(w[3], s[3])), madd(w[1], s[1], mul(w[2], s[2])));
     }
 };
 
 struct AdjacentSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(madd(w[0], s[0], mul(w[1], s[1])), madd(w[2], s[2], mul(w[3], s[3])));
     }
 };
 
 struct SkewSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(madd(w[2], s[2], mul(w[1], s[1])), madd(w[3], s[3], mul(w[0], s[0])));
     }
 };
 
 struct LeadSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return madd(w[0], s[0], add(add(mul(w[2], s[2]), mul(w[3], s[3])), mul(w[1], s[1])));
     }
 };
 
 struct HalfFusedSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(madd(w[0], s[0], mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
     }
 };
 
 struct OddEvenSums {
     template <class V>
-    static V sum(const V* w, const V* s, int = 4) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
         return add(add(mul(w[1], s[1]), mul(w[3], s[3])), add(mul(w[0], s[0]), mul(w[2], s[2])));
     }
 };
 
 struct ProductChain {
     template <class V>
-    static V sum(const V* w, const V* s, int k) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int k) {
         V p = mul(w[0], s[0]);
         for (int i = 1; i < k; ++i) p = madd(w[i], s[i], p);
         return p;
@@ -182,9 +191,9 @@ struct ProductChain {
 
 struct ZeroChain {
     template <class V>
-    static V step(V h, V s, V w) { return madd(s, w, h); }
+    ZOT_ORDER_INLINE static V step(V h, V s, V w) { return madd(s, w, h); }
     template <class V>
-    static V sum(const V* w, const V* s, int k) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int k) {
         V h = zero<V>();
         for (int i = 0; i < k; ++i) h = step(h, s[i], w[i]);
         return h;
@@ -194,7 +203,7 @@ struct ZeroChain {
 // From +0: a product of -0 alone gives +0 (-0 rounding downward).
 struct AddChain {
     template <class V>
-    static V sum(const V* w, const V* s, int k) {
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int k) {
         V a = zero<V>();
         for (int i = 0; i < k; ++i) a = add(a, mul(w[i], s[i]));
         return a;
@@ -205,7 +214,7 @@ struct AddChain {
 // itself, which is also what the product would give).
 struct AreaSum {
     template <class V>
-    static V step(V a, V s, V w, bool unit) { return add(a, unit ? s : mul(w, s)); }
+    ZOT_ORDER_INLINE static V step(V a, V s, V w, bool unit) { return add(a, unit ? s : mul(w, s)); }
 };
 
 // --- Taps in a given order ----------------------------------------------------------------------
@@ -234,18 +243,18 @@ template <int Taps, class Row, class Col>
 struct Sums {
     static constexpr int K = Taps;
     template <class V>
-    static V row(const V* w, const V* s) { return Row::sum(w, s, K); }
+    ZOT_ORDER_INLINE static V row(const V* w, const V* s) { return Row::sum(w, s, K); }
     template <class V>
-    static V col(const V* r, const V* b) { return Col::sum(r, b, K); }
+    ZOT_ORDER_INLINE static V col(const V* r, const V* b) { return Col::sum(r, b, K); }
 };
 
 // Two taps, one weight a position (the second tap's): Lerp along the row and down.
 struct LerpSums {
     static constexpr int K = 2;
     template <class V>
-    static V row(const V* w, const V* s) { return Lerp::of(s[0], s[1], w[0]); }
+    ZOT_ORDER_INLINE static V row(const V* w, const V* s) { return Lerp::of(s[0], s[1], w[0]); }
     template <class V>
-    static V col(const V* r, const V* b) { return Lerp::of(b[0], b[1], r[0]); }
+    ZOT_ORDER_INLINE static V col(const V* r, const V* b) { return Lerp::of(b[0], b[1], r[0]); }
 };
 
 // --- Cubic weights -----------------------------------------------------------------------------
@@ -256,7 +265,7 @@ struct LerpSums {
 // and its negation, which differ rounding upward or downward).
 struct Horner {
     template <class V>
-    static void weights(const f32 (&c)[4][4], V t, V* w) {
+    ZOT_ORDER_INLINE static void weights(const f32 (&c)[4][4], V t, V* w) {
         for (int j = 0; j < 4; ++j)
             w[j] = madd(madd(madd(splat<V>(c[0][j]), t, splat<V>(c[1][j])), t, splat<V>(c[2][j])), t,
                         splat<V>(c[3][j]));
@@ -265,7 +274,7 @@ struct Horner {
 
 struct Power {
     template <class V>
-    static void weights(const f32 (&c)[4][4], V t, V* w) {
+    ZOT_ORDER_INLINE static void weights(const f32 (&c)[4][4], V t, V* w) {
         const V t2 = mul(t, t), t3 = mul(t, t2);
         for (int j = 0; j < 4; ++j)
             w[j] = madd(splat<V>(c[0][j]), t3, madd(splat<V>(c[1][j]), t2, madd(splat<V>(c[2][j]), t, splat<V>(c[3][j]))));
@@ -274,7 +283,7 @@ struct Power {
 
 struct PowerPairs {
     template <class V>
-    static void weights(const f32 (&c)[4][4], V t, V* w) {
+    ZOT_ORDER_INLINE static void weights(const f32 (&c)[4][4], V t, V* w) {
         const V t2 = mul(t, t), t3 = mul(t, t2);
         for (int j = 0; j < 4; ++j)
             w[j] = add(add(mul(kept(splat<V>(c[0][j])), t3), mul(kept(splat<V>(c[1][j])), t2)),
@@ -285,7 +294,7 @@ struct PowerPairs {
 // The quotients 1/6 and 1/3 are rounded to nearest when compiled, in the precision of V.
 struct LagrangeFactored {
     template <class V>
-    static void weights(V u, V* w) {
+    ZOT_ORDER_INLINE static void weights(V u, V* w) {
         constexpr bool d = std::is_same_v<V, f64>;
         constexpr f32 s6f = f32(1.0 / 6), s3f = f32(1.0 / 3);
         constexpr f64 s6d = 1.0 / 6, s3d = 1.0 / 3;
@@ -305,21 +314,21 @@ struct LagrangeFactored {
 // --- Fixed point (8u linear) -------------------------------------------------------------------
 
 struct Q14Row {
-    static s32 of(s32 p0, s32 p1, s32 w0, s32 w1) { return (p0 * w0 + p1 * w1 + 128) >> 8; }
+    ZOT_ORDER_INLINE static s32 of(s32 p0, s32 p1, s32 w0, s32 w1) { return (p0 * w0 + p1 * w1 + 128) >> 8; }
     // Lanes holding the taps p0 | p1 << 16 and the weights w0 | w1 << 16 as 16-bit pairs.
-    static __m512i lanes(__m512i taps, __m512i weights) {
+    ZOT_ORDER_INLINE static __m512i lanes(__m512i taps, __m512i weights) {
         const __m512i r = _mm512_madd_epi16(taps, weights);
         return _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
     }
 };
 
 struct Q14Col {
-    static s32 of(s32 u, s32 l, s32 w) {
+    ZOT_ORDER_INLINE static s32 of(s32 u, s32 l, s32 w) {
         const s32 v = (u * (16384 - w) + l * w + (1 << 19)) >> 20;
         return v < 0 ? 0 : v > 255 ? 255 : v;
     }
     // Lanes holding u | l << 16 as 16-bit pairs; the weight pair (16384 - w) | w << 16.
-    static __m512i lanes(__m512i ul, s32 w) {
+    ZOT_ORDER_INLINE static __m512i lanes(__m512i ul, s32 w) {
         const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
         const __m512i r =
             _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
@@ -328,7 +337,9 @@ struct Q14Col {
 };
 
 struct Q14Edge {
-    static u8 of(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
+    ZOT_ORDER_INLINE static u8 of(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
 };
 
 }  // namespace zot::sample::order
+
+#undef ZOT_ORDER_INLINE
