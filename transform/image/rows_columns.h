@@ -360,16 +360,19 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
-    if (Fam::kPow2 && H == 1) return rows(1);
-    if (Fam::kPow2 && W == 1) {
-        if (srcStep == 8 && dstStep == 8 && rowsAligned(pSrc, 8, 1) && rowsAligned(pDst, 8, 1))
-            return call(pSrc, pDst, colSpec, reinterpret_cast<u8*>(B));
+    // The one column of an image one value wide from s to the destination: straight when both
+    // are contiguous, else through the buffer.
+    auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
+        if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
+            return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
-        gather(pSrc, srcStep, H, &off, 1, B);
+        gather(s, sStep, H, &off, 1, B);
         ZOT_TRY(call(B, B, colSpec, reinterpret_cast<u8*>(B + H)));
         scatter(pDst, dstStep, H, &off, 1, B);
         return StatusOk;
-    }
+    };
+    if (Fam::kPow2 && H == 1) return rows(1);
+    if (Fam::kPow2 && W == 1) return oneColumn(pSrc, srcStep);
     const s64 liveRows = live.height >= 0 ? std::min<s64>(live.height, H) : H;
     const s64 Wc = live.width >= 0 ? std::min<s64>(live.width, W) : W;
     // A side of one value (any length): its transforms are the identity but for the scale of
@@ -394,14 +397,7 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
             store_u<float>(d + 4, k ? im * *k : im);
         }
         if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
-        if (Wc < 1) return StatusOk;
-        if (dstStep == 8 && rowsAligned(pDst, 8, 1))
-            return call(pDst, pDst, colSpec, reinterpret_cast<u8*>(B));
-        const s64 off = 0;
-        gather(pDst, dstStep, H, &off, 1, B);
-        ZOT_TRY(call(B, B, colSpec, reinterpret_cast<u8*>(B + H)));
-        scatter(pDst, dstStep, H, &off, 1, B);
-        return StatusOk;
+        return Wc < 1 ? StatusOk : oneColumn(pDst, dstStep);
     }
     ZOT_TRY(rows(liveRows));
     if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
