@@ -72,6 +72,18 @@ struct DftFamily {
     // columns and even real rows of half such a length by the same kernel over the rows, 16 at a
     // time when sixteen lanes' work area fits the stack (or the stack and `room` bytes of the
     // buffer), else 8.
+    // The fewest complex rows or columns a batched kernel takes: fewer go through the
+    // one-dimensional calls, which are faster with so few lanes in use and give the same bits.
+    // Real rows stay batched whatever their count: a NaN's sign may come out otherwise there.
+    static s64 batchFrom(const void* sp) {
+        return dft::spec_of(static_cast<const u8*>(sp))->id == dft::kIdComplex ? 4 : 1;
+    }
+    // The scale a transform of one value by the spec applies, or null for a copy.
+    template <bool Inv>
+    static const float* unitScale(const void* sp) {
+        const dft::DftSpec1D* s = dft::spec_of(static_cast<const u8*>(sp));
+        return (Inv ? s->invNormalize : s->fwdNormalize) ? &s->scale : nullptr;
+    }
     static bool rowBatched(const void* sp) {
         return fft::rowBatchCovers(fftOf(sp)) || dft::rowsCover(static_cast<const u8*>(sp));
     }

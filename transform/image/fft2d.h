@@ -51,6 +51,9 @@ struct FftFamily {
         fft::fftColumns<Inv>(static_cast<const Spec1*>(sp), l, lanes, src, sStep, dst, dStep,
                              reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
     }
+    static constexpr s64 batchFrom(const void*) { return 1; }   // the batched kernels take any count
+    template <bool Inv>
+    static const float* unitScale(const void*) { return nullptr; }   // (sides of one: shortcuts)
     static bool rowBatched(const void* sp) { return fft::rowBatchCovers(static_cast<const Spec1*>(sp)); }
     static int rowLanes(const void* sp, s64 /*room*/) { return rowBatched(sp) ? fft::kRowBatch : 0; }
     template <bool Inv>

@@ -137,7 +137,7 @@ template <class Fam, bool Inv>
 bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 dStep, s64 rows,
                s64 rb, u8* B, s64 room) {
     const int most = Fam::rowLanes(rowSpec, room);
-    if (!most || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    if (!most || rows < Fam::batchFrom(rowSpec) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
     for (s64 r = 0; r < rows; r += most) {
         const int lanes = static_cast<int>(std::min<s64>(most, rows - r));
         Fam::template rowBatch<Inv>(rowSpec, lanes, bytes(src, sStep * r), sStep,
@@ -306,6 +306,7 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
                   void* dst, s64 dStep, u8* B, s64 room) {
     if (!Fam::batched(colSpec)) return false;
     if (count <= 0) return true;
+    if (count < Fam::batchFrom(colSpec)) return false;
     const int chunk = fft::batchChunkLanes(l);
     const int most = count > chunk ? 2 * chunk : chunk;
     const s64 need = Fam::batchWork(colSpec, l, most);
@@ -359,18 +360,45 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
-    if (Fam::kPow2 && H == 1) return rows(1);
-    if (Fam::kPow2 && W == 1) {
-        if (srcStep == 8 && dstStep == 8 && rowsAligned(pSrc, 8, 1) && rowsAligned(pDst, 8, 1))
-            return call(pSrc, pDst, colSpec, reinterpret_cast<u8*>(B));
+    // The one column of an image one value wide from s to the destination: straight when both
+    // are contiguous, else through the buffer.
+    auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
+        if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
+            return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
-        gather(pSrc, srcStep, H, &off, 1, B);
+        gather(s, sStep, H, &off, 1, B);
         ZOT_TRY(call(B, B, colSpec, reinterpret_cast<u8*>(B + H)));
         scatter(pDst, dstStep, H, &off, 1, B);
         return StatusOk;
-    }
+    };
+    if (Fam::kPow2 && H == 1) return rows(1);
+    if (Fam::kPow2 && W == 1) return oneColumn(pSrc, srcStep);
     const s64 liveRows = live.height >= 0 ? std::min<s64>(live.height, H) : H;
     const s64 Wc = live.width >= 0 ? std::min<s64>(live.width, W) : W;
+    // A side of one value (any length): its transforms are the identity but for the scale of
+    // their spec, applied here as they apply it (each part times the scale, or a copy).
+    if (!Fam::kPow2 && H == 1) {
+        ZOT_TRY(rows(liveRows));
+        if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
+        if (const float* k = Fam::template unitScale<Inv>(colSpec))
+            for (s64 x = 0; x < 2 * Wc; ++x) {
+                char* v = bytes(pDst, 4 * x);
+                store_u<float>(v, load_u<float>(v) * *k);
+            }
+        return StatusOk;
+    }
+    if (!Fam::kPow2 && W == 1) {
+        const float* k = Fam::template unitScale<Inv>(rowSpec);
+        for (s64 y = 0; y < liveRows; ++y) {
+            const char* s = bytes(pSrc, srcStep * y);
+            const float re = load_u<float>(s), im = load_u<float>(s + 4);
+            char* d = bytes(pDst, dstStep * y);
+            store_u<float>(d, k ? re * *k : re);
+            store_u<float>(d + 4, k ? im * *k : im);
+        }
+        if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
+        return Wc < 1 ? StatusOk : oneColumn(pDst, dstStep);
+    }
     ZOT_TRY(rows(liveRows));
     if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
     if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
