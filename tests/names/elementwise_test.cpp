@@ -2,7 +2,7 @@
 // products and quotients of images and constants, with the normalised products and the
 // rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
-// per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
+// per-pixel or constant alphas, interleaved or planar, and by a colour key; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
 // from random levels) and palettes; the sums, means, extrema and their positions, counts in a
 // range, norms and dot products of images; histograms with their size query, initialisers and
@@ -87,7 +87,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
         "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
-        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
+        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol|"
+        "CompColorKey|AlphaCompColorKey)_.*|"
         "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
@@ -235,7 +236,8 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         if (fault == 'P' || fault == 'V') return v;
     }
     if (m.fam == Fam::Count && fault == 'G') return lower_above_upper(m);
-    if (fault == 'A') {  // compared unsigned
+    if (fault == 'A') {  // compared unsigned; the colour-key compositing takes codes 0 to 5 only
+        if (m.fam == Fam::KeyComp) v.push_back([](Args& a) { a.cmp = 6; });
         for (int code : {12, 100, -1, INT_MIN}) v.push_back([code](Args& a) { a.cmp = code; });
         return v;
     }

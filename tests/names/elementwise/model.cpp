@@ -130,6 +130,8 @@ std::string check_order(const Model& m) {
         case Fam::ExpLn:
         case Fam::MulC64f:
         case Fam::AComp:
+        case Fam::ColorKey:
+        case Fam::KeyComp:
             // These families' rows in the family table state their check order (checks.tsv); the
             // test takes it from there, so the table is the one place it is written. A name of
             // these families without one fails the test (empty order).
@@ -138,7 +140,7 @@ std::string check_order(const Model& m) {
                 const size_t v = order.find('V');
                 return v == std::string::npos ? "" : order.insert(v + 1, "T");
             }
-            if (m.fam == Fam::AComp) {  // the mode is the alpha code, refused above 11
+            if (m.fam == Fam::AComp || m.fam == Fam::KeyComp) {  // the mode is the alpha code, refused above 11 (colour keys: 5)
                 std::string order = table_order(n.full);
                 std::replace(order.begin(), order.end(), 'P', 'A');
                 return order;
@@ -296,7 +298,7 @@ std::optional<Model> model_of(const Name& n) {
         {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
         {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
         {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
-        {"DotProdCol", Fam::DotCol}};
+        {"DotProdCol", Fam::DotCol}, {"CompColorKey", Fam::ColorKey}, {"AlphaCompColorKey", Fam::KeyComp}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -338,6 +340,8 @@ std::optional<Model> model_of(const Name& n) {
     m.larger = n.stem == "MaxEvery";
     if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
     if (m.fam == Fam::AComp) m.two = true, m.acomp_c = n.stem == "AlphaCompC";
+    // Colour keys: two images and the key, one element a channel (C1: by value; AC4: the alpha too).
+    if (m.fam == Fam::ColorKey || m.fam == Fam::KeyComp) m.two = true, m.consts = m.fam == Fam::KeyComp ? 4 : m.ns;
     if (m.fam == Fam::Norm) {
         const std::string k = n.stem.substr(n.stem.size() - 2);
         m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
@@ -373,6 +377,8 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Count:
         case Fam::Dot: m.group = "reduce"; break;
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
+        case Fam::ColorKey:
+        case Fam::KeyComp: m.group = "alpha"; break;
         case Fam::Lut:
         case Fam::Palette: m.group = "lut"; break;
         case Fam::Hist: m.group = "hist"; break;

@@ -169,6 +169,15 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
                         else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
                     }
     }
+    // Colour keys: half the pixels of the first source the key, a quarter of those with one
+    // channel off by one (every channel of an AC4 pixel is compared, its alpha too).
+    if (m.fam == Fam::ColorKey || m.fam == Fam::KeyComp)
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x) {
+                if (rng() % 2) continue;
+                for (i64 k = 0; k < m.ns; ++k) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k) * m.es, size_t(m.es));
+                if (rng() % 4 == 0) src.elem(x, y, i64(rng() % m.ns))[0] ^= 1;
+            }
     // Thresholds and values: arrays that end right before an inaccessible page (one element each
     // by value); two-sided thresholds in order (equal at times); a third of the colour elements
     // equal to a threshold or value of their channel.
@@ -200,6 +209,16 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
                 std::memcpy(alpha_buf.data(), &a1, sizeof(T)), std::memcpy(alpha_buf.data() + 8, &a2, sizeof(T));
             }
         });
+        a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
+    }
+    // Colour-key compositing: codes 0 to 5, alphas as any int (their low 8 bits count).
+    if (m.fam == Fam::KeyComp) {
+        a.cmp = int(rng() % 6);
+        for (int i : {0, 1}) {
+            const int pick[] = {0, 255, 1, 254, 0x1FF, 0x100, -1, INT_MIN, int(rng() % 256), int(rng())};
+            const int v = pick[rng() % 10];
+            std::memcpy(alpha_buf.data() + 8 * i, &v, 4);
+        }
         a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
     }
     std::vector<std::unique_ptr<Rows>> thr_rows;
