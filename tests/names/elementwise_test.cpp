@@ -5,7 +5,8 @@
 // per-pixel or constant alphas, interleaved or planar, and by a colour key; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
 // from random levels) and palettes; the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images; histograms with their size query, initialisers and
+// range, norms and dot products of images, the threshold of largest between-class variance;
+// histograms with their size query, initialisers and
 // read-back, sums of absolute differences against a template with their buffer query, and block
 // extrema; the moments (the state, its filling, the spatial, central and normalised moments and
 // the Hu invariants), the quality index of two images and its buffer size, the window sums along
@@ -88,7 +89,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
         "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
         "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol|"
-        "CompColorKey|AlphaCompColorKey)_.*|"
+        "CompColorKey|AlphaCompColorKey|ComputeThreshold_Otsu)_.*|"
         "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;

@@ -52,7 +52,7 @@ int bytes_of(const std::string& t);
 // --- What a name means --------------------------------------------------------------------------
 
 enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette,
-                 Hist, Sad, Block, Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol, ColorKey, KeyComp };
+                 Hist, Sad, Block, Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol, ColorKey, KeyComp, Otsu };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {

@@ -14,8 +14,10 @@ namespace zn {
 
 
 std::optional<Name> parse(const std::string& listed) {
-    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
-    static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
+    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal,
+    // ComputeThreshold_Otsu as ComputeThresholdOtsu.
+    static const std::regex joined_stem(
+        "^zoti(Div|Threshold|Norm|NormDiff|NormRel|ComputeThreshold)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2|Otsu)_");
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
@@ -202,6 +204,8 @@ std::string check_order(const Model& m) {
             return m.S == "16u" ? "NSWHO" : "NWHSO";
         case Fam::Indx:  // no step test
             return "NWH";
+        case Fam::Otsu:  // then a step shorter than the row
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "S";
         case Fam::Lut:  // then the specification's identifier
             return table_order(n.full).empty() ? "" : table_order(n.full) + "I";
         case Fam::Palette:  // then the table array (several channels), the bit size, the steps
@@ -298,7 +302,8 @@ std::optional<Model> model_of(const Name& n) {
         {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
         {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
         {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
-        {"DotProdCol", Fam::DotCol}, {"CompColorKey", Fam::ColorKey}, {"AlphaCompColorKey", Fam::KeyComp}};
+        {"DotProdCol", Fam::DotCol}, {"CompColorKey", Fam::ColorKey}, {"AlphaCompColorKey", Fam::KeyComp},
+        {"ComputeThresholdOtsu", Fam::Otsu}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -367,7 +372,8 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::RShift: m.group = "logic"; break;
         case Fam::Compare:
         case Fam::Every: m.group = "compare"; break;
-        case Fam::Reduce: m.group = "stats"; break;
+        case Fam::Reduce:
+        case Fam::Otsu: m.group = "stats"; break;
         case Fam::Premul: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Thresh: m.group = "threshold"; break;
         case Fam::ExpLn: m.group = "explog"; break;
