@@ -1,4 +1,5 @@
-// Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
+// Every element-wise name that the build exports (copies, fills, channel orders,
+// conversions; sums, differences,
 // products and quotients of images and constants, with the normalised products and the
 // rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
@@ -89,7 +90,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
         "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
         "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol|"
-        "CompColorKey|AlphaCompColorKey|ComputeThreshold_Otsu)_.*|"
+        "CompColorKey|AlphaCompColorKey|ComputeThreshold_Otsu|SwapChannels)_.*|"
         "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
@@ -186,6 +187,9 @@ StatusCode code_of(char fault) {
         case 'U': return StatusRowExceedsStep;
         case 'p': return StatusBadSize;
         case 'm': return StatusMomentTooSmall;
+        case 'o': return StatusNullPointer;
+        case 's': return StatusBadStep;
+        case 'c': return StatusBadChannelOrder;
         case 'z':  // a spec or a size beyond 31 bits
         default: return StatusSizeOverflow;
     }
@@ -363,7 +367,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         {
             Args a = good;
             ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
-            if (order.find('S') == std::string::npos && order.find('Q') == std::string::npos) {
+            if (order.find_first_of("SQs") == std::string::npos) {
                 a.ss = a.ss2 = a.ds = a.ms = 0;
                 for (int sf : {INT_MIN, 0, INT_MAX}) {
                     a.sf = sf;
@@ -431,7 +435,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window"),
+                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window", "swap"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

@@ -86,10 +86,11 @@ std::array<int, 4> Model::map_for(int c) const {
 }
 
 // The order of a name's checks as the family table states it (checks.tsv), one letter a check;
-// empty when the table states none. The size check tests the width and the height together, so
+// empty when the table states none; own gives a family's letters for words it reads its own way.
+// The size check tests the width and the height together, so
 // after a width check that comes first it stands for the height alone; the element count that
 // follows such a width check is tried with the row size (the 'O' variants below).
-std::string table_order(const std::string& name) {
+std::string table_order(const std::string& name, const std::map<std::string, std::string>& own = {}) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
@@ -100,6 +101,7 @@ std::string table_order(const std::string& name) {
     for (const std::string& c : it->second) {
         if (c == "Size") order += order.find('W') == std::string::npos ? "WH" : "H";
         else if (c == "Elements" && order == "W") continue;
+        else if (own.count(c)) order += own.at(c);
         else if (letter.count(c)) order += letter.at(c);
         else return "";  // a check this test does not know
     }
@@ -113,7 +115,8 @@ std::string table_order(const std::string& name) {
 // template sums: a negative scale factor), V a null level pointer, output or row among the rows,
 // z a spec or size beyond 31 bits, a results sharing a byte with an input, J a state never
 // initialised, p a moment order outside the ten, C a channel, m an m00 too small, U a row longer
-// than the step, F a mask size, Y an anchor. Derived from the name alone, in this one
+// than the step, F a mask size, Y an anchor; for the channel orders o a null order array, s a step
+// of 0 (negative steps are taken), c an order value refused. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -204,6 +207,8 @@ std::string check_order(const Model& m) {
             return m.S == "16u" ? "NSWHO" : "NWHSO";
         case Fam::Indx:  // no step test
             return "NWH";
+        case Fam::Swap:  // the order array's pointer, a step of 0, an order value refused
+            return table_order(n.full, {{"Buffer", "o"}, {"ZeroStep", "s"}, {"Values", "c"}});
         case Fam::Otsu:  // then a step shorter than the row
             return table_order(n.full).empty() ? "" : table_order(n.full) + "S";
         case Fam::Lut:  // then the specification's identifier
@@ -303,7 +308,7 @@ std::optional<Model> model_of(const Name& n) {
         {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
         {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
         {"DotProdCol", Fam::DotCol}, {"CompColorKey", Fam::ColorKey}, {"AlphaCompColorKey", Fam::KeyComp},
-        {"ComputeThresholdOtsu", Fam::Otsu}};
+        {"ComputeThresholdOtsu", Fam::Otsu}, {"SwapChannels", Fam::Swap}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -374,6 +379,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Every: m.group = "compare"; break;
         case Fam::Reduce:
         case Fam::Otsu: m.group = "stats"; break;
+        case Fam::Swap: m.group = "swap"; break;
         case Fam::Premul: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Thresh: m.group = "threshold"; break;
         case Fam::ExpLn: m.group = "explog"; break;
@@ -428,7 +434,8 @@ const Hooks& hooks_of(const Model& m) {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
-        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
+        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks},
+        {"swap", &swap_hooks}};
     return *by_group.at(m.group);
 }
 
