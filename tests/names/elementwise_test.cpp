@@ -15,11 +15,12 @@
 // the build's list of built names and called through the shared library by its name: the test
 // parses each name itself (stem, types, layout, flags) and derives from that alone the call and
 // the pixel rule; the order of the argument checks is check_order(), which takes it from the
-// family table's list of check orders (checks.tsv) for the copies, fills, duplication,
-// conversions, thresholds, exponentials, logarithms, products with double constants,
-// compositing, look-up tables (then the table's identifier), histograms, template sums, block
-// extrema and the statistics with a state, a buffer or a window (then the checks those families
-// make themselves), and from the name for the rest.
+// family table's list of check orders (checks.tsv) for the copies, fills, duplication, channel
+// orders, conversions, thresholds, exponentials, logarithms, products with double constants,
+// compositing (by alphas or a colour key), look-up tables (then the table's identifier),
+// histograms, template sums, block extrema and the statistics with a state, a buffer or a window
+// or a threshold of its own (then the checks those families make themselves), and from the name
+// for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
