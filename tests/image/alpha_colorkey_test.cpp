@@ -3,7 +3,8 @@
 // round(x a + round(y (255 - a) b / 255)) / 255 in exact integers, and in, out, atop, xor and plus
 // are the single-precision products with 1/65025 or 1/255 rounded to nearest; the destination's
 // alpha is never written. Every code at widths that end at every pixel of a step, alphas from the
-// argument's low bits, and the checks in their order.
+// argument's low bits, exactly (the name-driven harness holds them within one unit of the exact
+// quotient and runs the checks).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,24 +100,6 @@ TEST(AlphaCompColorKey, ValuesByHand) {
         EXPECT_EQ(d[2], h.want) << h.code;
         EXPECT_EQ(d[3], 123);
     }
-}
-
-// Pointers (the key after the destination), the size, then the code compared unsigned; nothing
-// written on failure; steps are not tested.
-TEST(AlphaCompColorKey, ChecksInOrder) {
-    zot8u s[4] = {5, 6, 7, 8}, d[4] = {0, 0, 0, 0};
-    const zot8u key[4] = {0, 0, 0, 0};
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(nullptr, 4, 1, s, 4, 1, d, 4, {0, 0}, key, 99), -8);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, nullptr, 4, 1, d, 4, {1, 1}, key, 0), -8);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, s, 4, 1, nullptr, 4, {1, 1}, key, 0), -8);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, s, 4, 1, d, 4, {1, 1}, nullptr, 0), -8);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, s, 4, 1, d, 4, {1, 0}, key, 99), -6);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, s, 4, 1, d, 4, {1, 1}, key, 6), -50);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 4, 1, s, 4, 1, d, 4, {1, 1}, key, -1), -50);
-    for (zot8u v : d) EXPECT_EQ(v, 0);
-    EXPECT_EQ(zotiAlphaCompColorKey_8u_AC4R(s, 0, 255, s, -4, 0, d, 0, {1, 1}, key, 0), 0);
-    EXPECT_EQ(d[0], 5);
-    EXPECT_EQ(d[3], 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Channel reordering and duplication: every form against the pixel rule, with kept channels and
-// AC4 alpha untouched, in-place forms, contiguous rows, the four check sequences and the bit
-// patterns of 16s and 32f values.
+// Channel reordering and duplication beyond what the name-driven harness runs (every form at every
+// width, step and order against its rule, and the check sequences, are there): images large enough
+// to be streamed, the three-channel form given one pointer (in place, or refused with two steps),
+// rows of 2^31 bytes refused after every other check, and the bit patterns of 32f values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,30 +73,6 @@ std::vector<Form> forms() {
     };
 }
 
-// Orders worth running for a form: every order of three channels for the 8u C3 form, repeats,
-// reversals, and for C3C4 the fill and keep values.
-std::vector<std::vector<int>> orders(const Form& f, std::mt19937_64& rng) {
-    std::vector<std::vector<int>> v;
-    if (f.kind == 2) {
-        v = {{0, 1, 2, 3}, {2, 1, 0, 3}, {2, 1, 0, 9}, {3, 3, 0, 100000}, {1, 1, 1, 1}, {4, 2, 3, 0}};
-        return v;
-    }
-    const int n = f.kind == 1 ? 3 : f.nd;
-    const int bound = f.kind == 1 ? 3 : f.ns;
-    if (n == 3 && bound == 3 && f.e == 1) {
-        for (int k = 0; k < 27; ++k) v.push_back({k % 3, k / 3 % 3, k / 9});
-        return v;
-    }
-    v.push_back(n == 3 ? std::vector<int>{2, 1, 0} : std::vector<int>{3, 2, 1, 0});
-    v.push_back(n == 3 ? std::vector<int>{0, 0, 0} : std::vector<int>{0, 1, 2, 3});
-    for (int i = 0; i < 4; ++i) {
-        std::vector<int> o(n);
-        for (auto& x : o) x = int(rng() % bound);
-        v.push_back(o);
-    }
-    return v;
-}
-
 // The destination after the call, from the source and the destination's old bytes.
 std::vector<unsigned char> reference(const Form& f, const std::vector<unsigned char>& src,
                                      const std::vector<unsigned char>& old, int npix, const int* o) {
@@ -112,51 +89,6 @@ std::vector<unsigned char> reference(const Form& f, const std::vector<unsigned c
             std::memcpy(dst, &src[(std::size_t(p) * f.ns + o[k]) * f.e], f.e);
         }
     return out;
-}
-
-// Rows of bytes with guards, as images of 8u "pixels" of one byte.
-std::vector<unsigned char> bytes_of(const zt::Image<zot8u>& img) { return img.pixels(); }
-
-TEST(SwapChannels, EveryFormMatchesThePixelRule) {
-    auto rng = zt::seeded_rng("swap");
-    for (const auto& f : forms())
-        for (const auto& o : orders(f, rng))
-            for (int w = 1; w <= 70; w += (f.e == 1 && f.ns == 3 && f.nd == 3 ? 1 : (w < 20 ? 1 : 3)))
-                for (int h : {1, 3}) {
-                    SCOPED_TRACE(testing::Message() << f.name << " order " << o[0] << o[1] << o[2]
-                                                    << (o.size() > 3 ? o[3] : -1) << " " << w << "x" << h);
-                    zt::Layout ls, ld;
-                    ls.misalign = (w % 3) * f.e;
-                    ld.misalign = (w % 2) * f.e;
-                    zt::Image<zot8u> src(w * f.ns * f.e, h, 1, ls), dst(w * f.nd * f.e, h, 1, ld);
-                    src.fill_random(rng);
-                    dst.fill_random(rng);
-                    const auto sp = bytes_of(src), old = bytes_of(dst);
-                    ASSERT_EQ(StatusOk, f.call(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, o.data()));
-                    ASSERT_EQ(reference(f, sp, old, w * h, o.data()), bytes_of(dst));
-                    ASSERT_TRUE(dst.guards_intact());
-                    ASSERT_EQ(sp, bytes_of(src));
-                }
-}
-
-TEST(SwapChannels, ContiguousRowsAndNegativeSteps) {
-    auto rng = zt::seeded_rng("swap contiguous");
-    for (const auto& f : forms()) {
-        const int w = 21, h = 5;
-        const int o3[] = {2, 0, 1, 3}, o4[] = {3, 0, 2, 1};
-        const int* o = f.kind != 2 && f.nd == 4 && f.ns == 4 && f.kind == 0 ? o4 : o3;
-        const int sr = w * f.ns * f.e, dr = w * f.nd * f.e;
-        std::vector<unsigned char> src(sr * h), a(dr * h), b(dr * h);
-        for (auto& v : src) v = rng();
-        for (auto& v : a) v = rng();
-        b = a;
-        const auto want = reference(f, src, a, w * h, o);
-        ASSERT_EQ(StatusOk, f.call(src.data(), sr, a.data(), dr, {w, h}, o)) << f.name;
-        EXPECT_EQ(want, a) << f.name;
-        // Bottom-up: the last row first with negative steps gives the same bytes.
-        ASSERT_EQ(StatusOk, f.call(src.data() + sr * (h - 1), -sr, b.data() + dr * (h - 1), -dr, {w, h}, o)) << f.name;
-        EXPECT_EQ(want, b) << f.name;
-    }
 }
 
 // Images of several MiB are written with non-temporal stores where a destination vector is
@@ -219,51 +151,6 @@ TEST(SwapChannels, InPlaceForms) {
     const int o[3] = {2, 1, 0};
     EXPECT_EQ(StatusBadStep, zotiSwapChannels_8u_C3R(buf.data(), 48, buf.data(), 96, {4, 4}, o));
     EXPECT_EQ(std::vector<zot8u>(512, 1), buf);
-}
-
-TEST(SwapChannels, StatusSequences) {
-    std::vector<zot8u> buf(1024, 0x5A);
-    zot8u* s = buf.data();
-    zot8u* d = buf.data() + 512;
-    const auto before = buf;
-    const int ok3[] = {2, 1, 0}, ok4[] = {3, 2, 1, 0}, neg3[] = {0, -1, 2}, big3[] = {0, 1, 3};
-    const int neg4[] = {0, 1, 2, -1}, big4[] = {0, 1, 2, 4}, keep4[] = {2, 1, 0, 100000}, big3b[] = {0, 1, 4};
-    const zot16u* s16 = reinterpret_cast<const zot16u*>(s);
-    zot16u* d16 = reinterpret_cast<zot16u*>(d);
-    struct Row {
-        const char* what;
-        StatusCode got, want;
-    } rows[] = {
-        // Sequence A: pointers and order array, size, steps, order values.
-        {"A null order before size", zotiSwapChannels_8u_C3R(s, 64, d, 64, {0, 0}, nullptr), StatusNullPointer},
-        {"A size before step", zotiSwapChannels_8u_C3R(s, 0, d, 64, {0, 2}, ok3), StatusBadSize},
-        {"A step before order", zotiSwapChannels_8u_C3R(s, 64, d, 0, {2, 2}, big3), StatusBadStep},
-        {"A order -1", zotiSwapChannels_8u_C3R(s, 64, d, 64, {2, 2}, neg3), StatusBadChannelOrder},
-        {"A C4C3 order 4", zotiSwapChannels_8u_C4C3R(s, 64, d, 64, {2, 2}, big3b), StatusBadChannelOrder},
-        {"A C3C4 negative", zotiSwapChannels_16u_C3C4R(s16, 64, d16, 64, {2, 2}, neg4, 0), StatusBadChannelOrder},
-        {"A C3C4 large keeps", zotiSwapChannels_16u_C3C4R(s16, 64, d16, 64, {0, 2}, keep4, 0), StatusBadSize},
-        // Sequence B: pointers, steps, size, order array, order values.
-        {"B step before size", zotiSwapChannels_16u_C3R(s16, 0, d16, 64, {0, 0}, nullptr), StatusBadStep},
-        {"B size before null order", zotiSwapChannels_16u_C3R(s16, 64, d16, 64, {0, 1}, nullptr), StatusBadSize},
-        {"B null order", zotiSwapChannels_8u_C4R(s, 64, d, 64, {1, 1}, nullptr), StatusNullPointer},
-        {"B null src first", zotiSwapChannels_8u_AC4R(nullptr, 0, d, 64, {0, 0}, nullptr), StatusNullPointer},
-        {"B order 4 of four", zotiSwapChannels_8u_C4R(s, 64, d, 64, {1, 1}, big4), StatusBadChannelOrder},
-        {"B AC4 order 3", zotiSwapChannels_8u_AC4R(s, 64, d, 64, {1, 1}, big3), StatusBadChannelOrder},
-        {"B negative step passes", zotiSwapChannels_8u_C4R(s + 64, -64, d + 64, -64, {0, 1}, ok4), StatusBadSize},
-        // Sequence C: the three-channel in-place form.
-        {"C step before size", zotiSwapChannels_8u_C3IR(d, 0, {0, 0}, nullptr), StatusBadStep},
-        {"C size before null order", zotiSwapChannels_8u_C3IR(d, 64, {0, 1}, nullptr), StatusBadSize},
-        {"C null order", zotiSwapChannels_8u_C3IR(d, 64, {1, 1}, nullptr), StatusNullPointer},
-        // Sequence D: the four-channel in-place form tests both pointers first.
-        {"D null order first", zotiSwapChannels_8u_C4IR(d, 0, {0, 0}, nullptr), StatusNullPointer},
-        {"D step before size", zotiSwapChannels_8u_C4IR(d, 0, {0, 0}, ok4), StatusBadStep},
-        {"D size", zotiSwapChannels_8u_C4IR(d, 64, {0, 4}, ok4), StatusBadSize},
-        {"D order", zotiSwapChannels_8u_C4IR(d, 64, {4, 4}, big4), StatusBadChannelOrder},
-    };
-    for (const auto& r : rows) EXPECT_EQ(r.want, r.got) << r.what;
-    EXPECT_EQ(before, buf);  // no failing call wrote anything
-    // Order value 3 names the alpha channel of a four-channel source.
-    EXPECT_EQ(StatusOk, zotiSwapChannels_8u_C4C3R(s, 64, d, 64, {2, 2}, big3));
 }
 
 // A row of 2^31 bytes or more (on the longer side) is refused with -232 before any byte is read

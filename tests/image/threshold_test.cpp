@@ -229,16 +229,4 @@ TEST(Otsu, SmallHistograms) {
     }
 }
 
-TEST(Otsu, Checks) {
-    zot8u s[16] = {}, t = 42;
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(nullptr, 4, {4, 4}, &t), StatusNullPointer);
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(s, 4, {4, 4}, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(s, 0, {0, 4}, &t), StatusBadSize);
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(s, 3, {4, 4}, &t), StatusBadStep);
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(s, -4, {4, 1}, &t), StatusBadStep);
-    EXPECT_EQ(t, 42);
-    EXPECT_EQ(zotiComputeThreshold_Otsu_8u_C1R(s, 4, {4, 4}, &t), StatusOk);
-    EXPECT_EQ(t, 0);
-}
-
 }  // namespace

@@ -1,11 +1,13 @@
-// Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
+// Every element-wise name that the build exports (copies, fills, channel orders,
+// conversions; sums, differences,
 // products and quotients of images and constants, with the normalised products and the
 // rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
-// per-pixel or constant alphas, interleaved or planar; thresholds of every kind; exponentials,
+// per-pixel or constant alphas, interleaved or planar, and by a colour key; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
 // from random levels) and palettes; the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images; histograms with their size query, initialisers and
+// range, norms and dot products of images, the threshold of largest between-class variance;
+// histograms with their size query, initialisers and
 // read-back, sums of absolute differences against a template with their buffer query, and block
 // extrema; the moments (the state, its filling, the spatial, central and normalised moments and
 // the Hu invariants), the quality index of two images and its buffer size, the window sums along
@@ -13,11 +15,12 @@
 // the build's list of built names and called through the shared library by its name: the test
 // parses each name itself (stem, types, layout, flags) and derives from that alone the call and
 // the pixel rule; the order of the argument checks is check_order(), which takes it from the
-// family table's list of check orders (checks.tsv) for the copies, fills, duplication,
-// conversions, thresholds, exponentials, logarithms, products with double constants,
-// compositing, look-up tables (then the table's identifier), histograms, template sums, block
-// extrema and the statistics with a state, a buffer or a window (then the checks those families
-// make themselves), and from the name for the rest.
+// family table's list of check orders (checks.tsv) for the copies, fills, duplication, channel
+// orders, conversions, thresholds, exponentials, logarithms, products with double constants,
+// compositing (by alphas or a colour key), look-up tables (then the table's identifier),
+// histograms, template sums, block extrema and the statistics with a state, a buffer or a window
+// or a threshold of its own (then the checks those families make themselves), and from the name
+// for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
@@ -87,7 +90,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
         "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC|LUT|LUTPalette|"
         "Histogram|SAD|BlockMinMax|Moments64f|MomentInit|MomentGetStateSize|GetSpatialMoment|GetCentralMoment|"
-        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol)_.*|"
+        "GetNormalizedSpatialMoment|GetNormalizedCentralMoment|GetHuMoments|QualityIndex|SumWindowRow|SumWindowColumn|DotProdCol|"
+        "CompColorKey|AlphaCompColorKey|ComputeThreshold_Otsu|SwapChannels)_.*|"
         "^zoti(Histogram(GetBufferSize|GetLevels|Init|UniformInit)|SADGetBufferSize|QualityIndexGetBufferSize)$");
     std::vector<std::string> missed;
     int listed = 0;
@@ -184,6 +188,9 @@ StatusCode code_of(char fault) {
         case 'U': return StatusRowExceedsStep;
         case 'p': return StatusBadSize;
         case 'm': return StatusMomentTooSmall;
+        case 'o': return StatusNullPointer;
+        case 's': return StatusBadStep;
+        case 'c': return StatusBadChannelOrder;
         case 'z':  // a spec or a size beyond 31 bits
         default: return StatusSizeOverflow;
     }
@@ -235,7 +242,8 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         if (fault == 'P' || fault == 'V') return v;
     }
     if (m.fam == Fam::Count && fault == 'G') return lower_above_upper(m);
-    if (fault == 'A') {  // compared unsigned
+    if (fault == 'A') {  // compared unsigned; the colour-key compositing takes codes 0 to 5 only
+        if (m.fam == Fam::KeyComp) v.push_back([](Args& a) { a.cmp = 6; });
         for (int code : {12, 100, -1, INT_MIN}) v.push_back([code](Args& a) { a.cmp = code; });
         return v;
     }
@@ -360,7 +368,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         {
             Args a = good;
             ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
-            if (order.find('S') == std::string::npos && order.find('Q') == std::string::npos) {
+            if (order.find_first_of("SQs") == std::string::npos) {
                 a.ss = a.ss2 = a.ds = a.ms = 0;
                 for (int sf : {INT_MIN, 0, INT_MAX}) {
                     a.sf = sf;
@@ -428,7 +436,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce",
-                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window"),
+                                                            "alphaplanar", "lut", "hist", "sad", "moments", "quality", "window", "swap"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 

@@ -52,7 +52,7 @@ int bytes_of(const std::string& t);
 // --- What a name means --------------------------------------------------------------------------
 
 enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp, Lut, Palette,
-                 Hist, Sad, Block, Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol };
+                 Hist, Sad, Block, Moments, MomentGet, MomentState, Quality, QualityBuffer, Window, DotCol, ColorKey, KeyComp, Otsu, Swap };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -506,6 +506,6 @@ const std::vector<Entry>& entries();
 
 // One per unit of names/elementwise/.
 extern const Hooks copy_hooks, convert_hooks, arith_hooks, logic_hooks, compare_hooks, alpha_hooks, threshold_hooks, explog_hooks,
-    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, hist_hooks, sad_hooks, moments_hooks, quality_hooks, window_hooks;
+    stats_hooks, norm_hooks, reduce_hooks, lut_hooks, hist_hooks, sad_hooks, moments_hooks, quality_hooks, window_hooks, swap_hooks;
 
 }  // namespace zn

@@ -1,6 +1,6 @@
 // Premultiplication by alpha and compositing by per-pixel or constant alphas of the name-driven
-// element-wise harness (the alpha group; the planar forms of both make alphaplanar): their calls
-// and the rule of each element.
+// element-wise harness (the alpha group; the planar forms of both make alphaplanar), with the
+// selection and compositing by a colour key: their calls and the rule of each element.
 #include "names/harness.h"
 #include "reference/alpha.h"
 
@@ -25,6 +25,28 @@ Call call(const Model& m, void* f) {
             };
         if (ip) return [f, d](const Args& a) { return reinterpret_cast<R (*)(VD, int, ImageSize)>(f)(d(a), int(a.ds), size32(a)); };
         return [f, s1, d](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize)>(f)(s1(a), int(a.ss), d(a), int(a.ds), size32(a)); };
+    }
+    // Colour keys: the key after the size (C1: by value), then the code; the compositing takes each
+    // source's alpha after it.
+    if (m.fam == Fam::KeyComp)
+        return [f](const Args& a) {
+            return reinterpret_cast<R (*)(VS, int, int, VS, int, int, VD, int, ImageSize, VS, int)>(f)(
+                a.s, int(a.ss), value_at<int>(a.arr[0]), a.s2, int(a.ss2), value_at<int>(a.arr[1]), a.d, int(a.ds), size32(a), a.vals, a.cmp);
+        };
+    if (m.fam == Fam::ColorKey) {
+        if (m.consts > 1)
+            return [f](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, VS)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a), a.vals);
+            };
+        Call c;
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            c = [f](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, T)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a),
+                                                                                          value_at<T>(a.vals));
+            };
+        });
+        return c;
     }
     // The alpha code last; AlphaCompC: each source's alpha after it.
     if (!m.acomp_c) {
@@ -102,9 +124,39 @@ Check comp_check(const Model& m, const Args& a) {
     };
 }
 
+// Colour keys: a pixel of the first source equal to the key on every channel (bit for bit) takes
+// the second source's colours; elsewhere the first source's (CompColorKey), or the composite of the
+// two with the low 8 bits of the constant alphas (AlphaCompColorKey, within one unit of the
+// exact quotient).
+template <class S>
+Check key_check(const Model& m, const Args& a) {
+    const Operands ops(m, a);
+    const int n = m.ns;
+    const bool comp = m.fam == Fam::KeyComp;
+    const long double al = comp ? (long double)(value_at<int>(a.arr[0]) & 255) : 0, bl = comp ? (long double)(value_at<int>(a.arr[1]) & 255) : 0;
+    const int code = a.cmp;
+    return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
+        const Elem<S, S> e(sp, gp, why);
+        const u8* px = sp - size_t(k) * sizeof(S);  // the pixel's first element
+        bool key = true;
+        for (int j = 0; j < n; ++j) {
+            const S v = value_at<S>(px, j), c = value_at<S>(ops.consts.data(), n == 1 ? 0 : j);
+            key = key && std::memcmp(&v, &c, sizeof(S)) == 0;
+        }
+        const S y = value_at<S>(second);
+        if (key || !comp) return e.exact(key ? y : e.x);
+        const long double want = ref::composite(code, (long double)e.x, al, (long double)y, bl, 255.0L);
+        if (std::fabs((long double)e.got - want) < 1.0L) return true;
+        *why = "source " + std::to_string(double(e.x)) + " second " + std::to_string(double(y)) + " alphas " + std::to_string(double(al)) + " " +
+               std::to_string(double(bl)) + " code " + std::to_string(code) + " want " + std::to_string(double(want)) + " got " + std::to_string(double(e.got));
+        return false;
+    };
+}
+
 Check check(const Model& m, const Args& a) {
     return check_over(SameType{}, m, [&](auto s, auto) -> Check {
         using S = decltype(s);
+        if (m.fam == Fam::ColorKey || m.fam == Fam::KeyComp) return key_check<S>(m, a);
         if (m.fam == Fam::AComp) return comp_check<S>(m, a);
         if constexpr (!is_float<S>) return premul_check<S>(m, a);
         throw std::runtime_error("premultiplication of floats");

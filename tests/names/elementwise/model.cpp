@@ -14,8 +14,10 @@ namespace zn {
 
 
 std::optional<Name> parse(const std::string& listed) {
-    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
-    static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
+    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal,
+    // ComputeThreshold_Otsu as ComputeThresholdOtsu.
+    static const std::regex joined_stem(
+        "^zoti(Div|Threshold|Norm|NormDiff|NormRel|ComputeThreshold)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2|Otsu)_");
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
@@ -84,10 +86,11 @@ std::array<int, 4> Model::map_for(int c) const {
 }
 
 // The order of a name's checks as the family table states it (checks.tsv), one letter a check;
-// empty when the table states none. The size check tests the width and the height together, so
+// empty when the table states none; own gives a family's letters for words it reads its own way.
+// The size check tests the width and the height together, so
 // after a width check that comes first it stands for the height alone; the element count that
 // follows such a width check is tried with the row size (the 'O' variants below).
-std::string table_order(const std::string& name) {
+std::string table_order(const std::string& name, const std::map<std::string, std::string>& own = {}) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
@@ -98,6 +101,7 @@ std::string table_order(const std::string& name) {
     for (const std::string& c : it->second) {
         if (c == "Size") order += order.find('W') == std::string::npos ? "WH" : "H";
         else if (c == "Elements" && order == "W") continue;
+        else if (own.count(c)) order += own.at(c);
         else if (letter.count(c)) order += letter.at(c);
         else return "";  // a check this test does not know
     }
@@ -111,7 +115,8 @@ std::string table_order(const std::string& name) {
 // template sums: a negative scale factor), V a null level pointer, output or row among the rows,
 // z a spec or size beyond 31 bits, a results sharing a byte with an input, J a state never
 // initialised, p a moment order outside the ten, C a channel, m an m00 too small, U a row longer
-// than the step, F a mask size, Y an anchor. Derived from the name alone, in this one
+// than the step, F a mask size, Y an anchor; for the channel orders o a null order array, s a step
+// of 0 (negative steps are taken), c an order value refused. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -130,6 +135,8 @@ std::string check_order(const Model& m) {
         case Fam::ExpLn:
         case Fam::MulC64f:
         case Fam::AComp:
+        case Fam::ColorKey:
+        case Fam::KeyComp:
             // These families' rows in the family table state their check order (checks.tsv); the
             // test takes it from there, so the table is the one place it is written. A name of
             // these families without one fails the test (empty order).
@@ -138,7 +145,7 @@ std::string check_order(const Model& m) {
                 const size_t v = order.find('V');
                 return v == std::string::npos ? "" : order.insert(v + 1, "T");
             }
-            if (m.fam == Fam::AComp) {  // the mode is the alpha code, refused above 11
+            if (m.fam == Fam::AComp || m.fam == Fam::KeyComp) {  // the mode is the alpha code, refused above 11 (colour keys: 5)
                 std::string order = table_order(n.full);
                 std::replace(order.begin(), order.end(), 'P', 'A');
                 return order;
@@ -200,6 +207,10 @@ std::string check_order(const Model& m) {
             return m.S == "16u" ? "NSWHO" : "NWHSO";
         case Fam::Indx:  // no step test
             return "NWH";
+        case Fam::Swap:  // the order array's pointer, a step of 0, an order value refused
+            return table_order(n.full, {{"Buffer", "o"}, {"ZeroStep", "s"}, {"Values", "c"}});
+        case Fam::Otsu:  // then a step shorter than the row
+            return table_order(n.full).empty() ? "" : table_order(n.full) + "S";
         case Fam::Lut:  // then the specification's identifier
             return table_order(n.full).empty() ? "" : table_order(n.full) + "I";
         case Fam::Palette:  // then the table array (several channels), the bit size, the steps
@@ -296,7 +307,8 @@ std::optional<Model> model_of(const Name& n) {
         {"GetSpatialMoment", Fam::MomentGet}, {"GetCentralMoment", Fam::MomentGet}, {"GetNormalizedSpatialMoment", Fam::MomentGet},
         {"GetNormalizedCentralMoment", Fam::MomentGet}, {"GetHuMoments", Fam::MomentGet}, {"QualityIndex", Fam::Quality},
         {"QualityIndexGetBufferSize", Fam::QualityBuffer}, {"SumWindowRow", Fam::Window}, {"SumWindowColumn", Fam::Window},
-        {"DotProdCol", Fam::DotCol}};
+        {"DotProdCol", Fam::DotCol}, {"CompColorKey", Fam::ColorKey}, {"AlphaCompColorKey", Fam::KeyComp},
+        {"ComputeThresholdOtsu", Fam::Otsu}, {"SwapChannels", Fam::Swap}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -338,6 +350,8 @@ std::optional<Model> model_of(const Name& n) {
     m.larger = n.stem == "MaxEvery";
     if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
     if (m.fam == Fam::AComp) m.two = true, m.acomp_c = n.stem == "AlphaCompC";
+    // Colour keys: two images and the key, one element a channel (C1: by value; AC4: the alpha too).
+    if (m.fam == Fam::ColorKey || m.fam == Fam::KeyComp) m.two = true, m.consts = m.fam == Fam::KeyComp ? 4 : m.ns;
     if (m.fam == Fam::Norm) {
         const std::string k = n.stem.substr(n.stem.size() - 2);
         m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
@@ -363,7 +377,9 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::RShift: m.group = "logic"; break;
         case Fam::Compare:
         case Fam::Every: m.group = "compare"; break;
-        case Fam::Reduce: m.group = "stats"; break;
+        case Fam::Reduce:
+        case Fam::Otsu: m.group = "stats"; break;
+        case Fam::Swap: m.group = "swap"; break;
         case Fam::Premul: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
         case Fam::Thresh: m.group = "threshold"; break;
         case Fam::ExpLn: m.group = "explog"; break;
@@ -373,6 +389,8 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Count:
         case Fam::Dot: m.group = "reduce"; break;
         case Fam::AComp: m.group = n.a == "AP4" ? "alphaplanar" : "alpha"; break;
+        case Fam::ColorKey:
+        case Fam::KeyComp: m.group = "alpha"; break;
         case Fam::Lut:
         case Fam::Palette: m.group = "lut"; break;
         case Fam::Hist: m.group = "hist"; break;
@@ -416,7 +434,8 @@ const Hooks& hooks_of(const Model& m) {
         {"copy", &copy_hooks},     {"convert", &convert_hooks}, {"arith", &arith_hooks},         {"muldiv", &arith_hooks},
         {"alphaplanar", &alpha_hooks}, {"lut", &lut_hooks}, {"logic", &logic_hooks},   {"compare", &compare_hooks}, {"alpha", &alpha_hooks},         {"stats", &stats_hooks},
         {"threshold", &threshold_hooks}, {"explog", &explog_hooks}, {"norm", &norm_hooks}, {"reduce", &reduce_hooks},
-        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks}};
+        {"hist", &hist_hooks}, {"sad", &sad_hooks}, {"moments", &moments_hooks}, {"quality", &quality_hooks}, {"window", &window_hooks},
+        {"swap", &swap_hooks}};
     return *by_group.at(m.group);
 }
 

@@ -128,7 +128,7 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
     std::unique_ptr<Side> src2;
     if (m.two && !m.n.in_place)
         src2 = std::make_unique<Side>(w, h, m.ns, m.es, m.planar_s, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
-    if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
+    if (m.fam == Fam::Copy || m.fam == Fam::Dup || m.fam == Fam::Swap || bits_s) fill_bytes(src, rng);
     else hooks.fill(m, src, rng);
     if (src2) hooks.fill(m, *src2, rng);
     if (m.two && m.n.in_place) hooks.fill(m, dst, rng);
@@ -169,6 +169,15 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
                         else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
                     }
     }
+    // Colour keys: half the pixels of the first source the key, a quarter of those with one
+    // channel off by one (every channel of an AC4 pixel is compared, its alpha too).
+    if (m.fam == Fam::ColorKey || m.fam == Fam::KeyComp)
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x) {
+                if (rng() % 2) continue;
+                for (i64 k = 0; k < m.ns; ++k) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k) * m.es, size_t(m.es));
+                if (rng() % 4 == 0) src.elem(x, y, i64(rng() % m.ns))[0] ^= 1;
+            }
     // Thresholds and values: arrays that end right before an inaccessible page (one element each
     // by value); two-sided thresholds in order (equal at times); a third of the colour elements
     // equal to a threshold or value of their channel.
@@ -201,6 +210,32 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
             }
         });
         a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
+    }
+    // Colour-key compositing: codes 0 to 5, alphas as any int (their low 8 bits count).
+    if (m.fam == Fam::KeyComp) {
+        a.cmp = int(rng() % 6);
+        for (int i : {0, 1}) {
+            const int pick[] = {0, 255, 1, 254, 0x1FF, 0x100, -1, INT_MIN, int(rng() % 256), int(rng())};
+            const int v = pick[rng() % 10];
+            std::memcpy(alpha_buf.data() + 8 * i, &v, 4);
+        }
+        a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
+    }
+    // Channel orders: in an array that ends before an inaccessible page; any taken value, repeats
+    // and permutations; the C3C4 forms' 3 (the fill value) and larger values (kept channels).
+    std::unique_ptr<Rows> order_row;
+    if (m.fam == Fam::Swap) {
+        const int n = m.n.a == "AC4" ? 3 : m.nd, take = m.n.a == "AC4" ? 3 : m.ns;
+        order_row = std::make_unique<Rows>(4 * n, 1, 4 * n, -1);
+        std::array<int, 4> o{};
+        const bool perm = rng() % 2;
+        for (int k = 0; k < n; ++k) o[size_t(k)] = perm ? k % take : int(rng() % unsigned(take));
+        if (perm) std::shuffle(o.begin(), o.begin() + n, rng);
+        if (m.ns == 3 && m.nd == 4)
+            for (int k = 0; k < 4; ++k)
+                if (rng() % 3 == 0) o[size_t(k)] = std::array<int, 5>{3, 3, 4, 100, INT_MAX}[rng() % 5];
+        std::memcpy(order_row->at(0), o.data(), size_t(4 * n));
+        a.arr[0] = order_row->at(0);
     }
     std::vector<std::unique_ptr<Rows>> thr_rows;
     if (m.fam == Fam::Thresh) {
@@ -351,7 +386,12 @@ void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt
         }
         return ::testing::AssertionSuccess();
     }
-    const auto map = m.map_for(c);
+    auto map = m.map_for(c);
+    // Channel orders: every destination channel from its pixel's first source element (the rule
+    // picks the channel), but the AC4 alpha and the C3C4 channels of orders above 3, kept.
+    if (m.fam == Fam::Swap)
+        for (int k = 0; k < m.nd; ++k)
+            map[size_t(k)] = (m.n.a == "AC4" && k == 3) || (m.ns == 3 && m.nd == 4 && value_at<int>(a.arr[0], k) > 3) ? KEEP : 0;
     const Check check = hooks.check(m, a);
     std::string why;
     for (i64 y = 0; y < h; ++y)

@@ -1,8 +1,9 @@
-// The sums, means and extrema of the name-driven element-wise harness: their calls and a run of
-// their own against the per-channel rule.
+// The sums, means and extrema and the threshold of largest between-class variance of the
+// name-driven element-wise harness: their calls and a run of their own against the per-channel rule.
 #include <sstream>
 
 #include "names/harness.h"
+#include "reference/otsu.h"
 #include "reference/stats.h"
 
 namespace zn {
@@ -10,6 +11,8 @@ namespace {
 
 Call call(const Model& m, void* f) {
     const std::string& st = m.n.stem;
+    if (m.fam == Fam::Otsu)
+        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD)>(f)(a.s, int(a.ss), size32(a), a.d); };
     if (st == "MinMax")
         return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2); };
     if ((st == "Sum" || st == "Mean") && m.S == "32f")
@@ -17,10 +20,62 @@ Call call(const Model& m, void* f) {
     return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD)>(f)(a.s, int(a.ss), size32(a), a.d); };
 }
 
+// The threshold: sources of one value, of a few values, of two clusters or of any values; the
+// result one byte before an inaccessible page. It must be a split of the greatest variance (the
+// first of equal ones up to double rounding: a split after a value the image holds, within a
+// relative 2^-40 of the exact greatest).
+::testing::AssertionResult run_otsu(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    Side src(w, h, 1, 1, false, sh.step ? sh.step : pick_step(w, rng), int(rng() % 65) - 1, rng);
+    const int kind = int(rng() % 4), c1 = int(rng() % 256), c2 = int(rng() % 256), spread = 1 + int(rng() % 40);
+    u8 few[4];
+    for (u8& v : few) v = u8(rng());
+    for (i64 y = 0; y < h; ++y)
+        for (i64 x = 0; x < w; ++x) {
+            int v = int(rng() % 256);
+            if (kind == 0) v = c1;
+            if (kind == 1) v = few[rng() % 4];
+            if (kind == 2) v = std::clamp((rng() % 2 ? c1 : c2) + int(rng() % (2 * spread + 1)) - spread, 0, 255);
+            *src.elem(x, y, 0) = u8(v);
+        }
+    Rows r(1, 1, 1, -1);
+    *r.at(0) = 0xA5;
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src.elem(0, 0, 0), a.ss = src.step();
+    a.d = r.at(0);
+    const auto src0 = src.snapshot();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << " step " << a.ss << " kind " << kind;
+    const StatusCode status = e.call(a);
+    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
+    if (!src.guards_intact() || !r.guards_intact() || src.snapshot() != src0)
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or the source changed";
+    std::array<std::int64_t, 256> hist{};
+    for (u8 v : src0) ++hist[v];
+    const auto splits = ref::otsu_splits(hist);
+    int want = 0;
+    for (int t = 1; t < 256; ++t)
+        if (ref::otsu_above(splits[size_t(t)], splits[size_t(want)])) want = t;
+    const int got = *r.at(0);
+    auto measure = [&](int t) { return (long double)splits[size_t(t)].num / (long double)splits[size_t(t)].den; };
+    const bool ok = got == want || (hist[size_t(got)] > 0 && measure(got) >= measure(want) * (1.0L - std::ldexp(1.0L, -40)));
+    if (!ok) return ::testing::AssertionFailure() << ctx.str() << ": threshold " << got << ", not " << want;
+    return ::testing::AssertionSuccess();
+}
+
+// The threshold's step: 0, negative, or shorter than the row (of 3 pixels in the checks).
+std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
+    if (m.fam != Fam::Otsu || fault != 'S') return {};
+    return {[](Args& a) { a.ss = 0; }, [](Args& a) { a.ss = -1; }, [](Args& a) { a.ss = 2; }, [](Args& a) { a.ss = INT_MIN; }};
+}
+
 // The statistics: one call over a guarded source (rows upward at times: no step is tested), the
 // results in arrays that end at an inaccessible page, against the per-channel rule.
 ::testing::AssertionResult run(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
+    if (m.fam == Fam::Otsu) return run_otsu(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const std::string& st = m.n.stem;
     const bool sums = st == "Sum" || st == "Mean";
@@ -80,6 +135,6 @@ Call call(const Model& m, void* f) {
 
 }  // namespace
 
-const Hooks stats_hooks = {&call, nullptr, nullptr, &run, nullptr, nullptr};
+const Hooks stats_hooks = {&call, nullptr, nullptr, &run, nullptr, &variants};
 
 }  // namespace zn
