@@ -8,12 +8,11 @@
 // Checks: pointers and the key pointer (-8), the region (-6), steps below 1 (-14).
 #pragma once
 
-#include <cstring>
-
 #include <immintrin.h>
 
 #include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
+#include "simd/access.h"
 
 namespace zot::alpha {
 
@@ -59,23 +58,17 @@ struct KeySelect {
         const u64 e = eq_mask<T>(x, key) & u64(m);
         const int first = (c1 & 1) ? 1 : (c2 & 1) ? 2 : 0;  // channel of the step's first element
         u64 b1 = 0, b2 = 0, a1 = 0, a2 = 0;  // elements -1, -2 and L, L + 1 equal their keys
-        if (first >= 1) b1 = elem(p1, -1) == key_of(k, first, -1);
-        if (first == 2) b2 = elem(p1, -2) == key_of(k, first, -2);
+        if (first >= 1) b1 = load_u(p1 - 1) == key_of(k, first, -1);
+        if (first == 2) b2 = load_u(p1 - 2) == key_of(k, first, -2);
         if (u64(m) == kAll) {
             const int last = (c0 >> (L - 1)) & 1 ? 0 : (c1 >> (L - 1)) & 1 ? 1 : 2;
-            if (last <= 1) a1 = elem(p1, L) == key_of(k, first, L);
-            if (last == 0) a2 = elem(p1, L + 1) == key_of(k, first, L + 1);
+            if (last <= 1) a1 = load_u(p1 + L) == key_of(k, first, L);
+            if (last == 0) a2 = load_u(p1 + L + 1) == key_of(k, first, L + 1);
         }
         const u64 prev1 = ((e << 1) | b1) & kAll, prev2 = ((e << 2) | (b1 << 1) | b2) & kAll;
         const u64 next1 = (e >> 1) | (a1 << (L - 1)), next2 = (e >> 2) | (a1 << (L - 2)) | (a2 << (L - 1));
         const u64 match = (c0 & e & next1 & next2) | (c1 & prev1 & e & next1) | (c2 & prev2 & prev1 & e);
         return blend<T>(match & u64(m), x, y);
-    }
-    // Element i of a row that may start at any byte (rows of 16-bit elements at odd steps).
-    static T elem(const T* p, int i) {
-        T v;
-        std::memcpy(&v, reinterpret_cast<const unsigned char*>(p) + i * int(sizeof(T)), sizeof(T));
-        return v;
     }
     // The key of element e of the step (negative: before it); lane 0 is of channel `first`. The
     // key register holds the key of lane j at k[j].
