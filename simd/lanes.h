@@ -152,6 +152,13 @@ inline void stream_full(void* p, const R& v) {
     else if constexpr (std::is_same_v<R, __m256i>) _mm256_stream_si256(static_cast<__m256i*>(p), v);
     else _mm_stream_si128(static_cast<__m128i*>(p), v);
 }
+// A whole register: with nt a non-temporal store where p is aligned to the register's size, else
+// an ordinary one.
+template <class R>
+inline void store_full(void* p, const R& v, bool nt) {
+    if (nt && (reinterpret_cast<std::uintptr_t>(p) & (sizeof(R) - 1)) == 0) stream_full(p, v);
+    else store_full(p, v);
+}
 
 // Two registers of eight doubles: one step of 16 double elements.
 struct Pair {

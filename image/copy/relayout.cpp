@@ -1,5 +1,6 @@
 // The channel-rearranging copy engine.
 #include "image/copy/relayout.h"
+#include "simd/lanes.h"
 
 #include <array>
 #include <utility>
@@ -40,10 +41,7 @@ struct Lanes<4> {
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi32(__mmask16(m), p); }
     static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
-    static void store_full(void* p, __m512i v, bool nt) {
-        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 63) == 0) _mm512_stream_si512(static_cast<__m512i*>(p), v);
-        else _mm512_storeu_si512(p, v);
-    }
+    static void store_full(void* p, __m512i v, bool nt) { zot::store_full(p, v, nt); }
     static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi32(a, idx, b); }
     static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi32(__mmask16(k), a, b); }
 };
@@ -54,10 +52,7 @@ struct Lanes<2> {
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi16(__mmask32(m), p); }
     static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
-    static void store_full(void* p, __m512i v, bool nt) {
-        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 63) == 0) _mm512_stream_si512(static_cast<__m512i*>(p), v);
-        else _mm512_storeu_si512(p, v);
-    }
+    static void store_full(void* p, __m512i v, bool nt) { zot::store_full(p, v, nt); }
     static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
     static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
 };

@@ -23,11 +23,6 @@ struct Order {
     bool keep[4] = {false, false, false, false};
 };
 
-// A whole 64-byte vector to d: with nt a non-temporal store where d is 64-byte aligned.
-inline void put(byte* d, __m512i v, bool nt) {
-    if (nt && (reinterpret_cast<std::uintptr_t>(d) & 63) == 0) _mm512_stream_si512(reinterpret_cast<__m512i*>(d), v);
-    else _mm512_storeu_si512(d, v);
-}
 
 // Whether a call of w x h pixels of Ns source and Nd destination bytes writes with non-temporal
 // stores: the engine's Planar rule over the bytes read and written (every byte read once and
@@ -112,17 +107,17 @@ struct Swap {
             v = _mm512_shuffle_epi8(v, idx);
             if (fill_lanes) v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
             if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
-            if (plain) put(d, v, nt);
+            if (plain) store_full(d, v, nt);
             else _mm512_mask_storeu_epi8(d, st, v);
         } else if constexpr (e == 2) {
             v = _mm512_permutexvar_epi16(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
-            if (plain) put(d, v, nt);
+            if (plain) store_full(d, v, nt);
             else _mm512_mask_storeu_epi16(d, __mmask32(st), v);
         } else {
             v = _mm512_permutexvar_epi32(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
-            if (plain) put(d, v, nt);
+            if (plain) store_full(d, v, nt);
             else _mm512_mask_storeu_epi32(d, __mmask16(st), v);
         }
     }
@@ -149,9 +144,9 @@ struct Swap {
                     __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
                     __m512i out[3];
                     p3.apply(in, out);
-                    put(dp, out[0], nt);
-                    put(dp + 64, out[1], nt);
-                    put(dp + 128, out[2], nt);
+                    store_full(dp, out[0], nt);
+                    store_full(dp + 64, out[1], nt);
+                    store_full(dp + 128, out[2], nt);
                 }
             }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
@@ -256,12 +251,12 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
             for (; x + 64 <= w; x += 64) {
                 const __m512i v = _mm512_loadu_si512(sr + x);
                 for (int j = 0; j < 3; ++j)
-                    put(dr + 3 * x + 64 * j, _mm512_shuffle_epi8(_mm512_permutexvar_epi32(idx3[j], v), ctl3[j]), nt);
+                    store_full(dr + 3 * x + 64 * j, _mm512_shuffle_epi8(_mm512_permutexvar_epi32(idx3[j], v), ctl3[j]), nt);
             }
         for (; x + 16 <= w; x += 16) {
             const __m512i v = _mm512_shuffle_epi8(
                 _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x))), ctl);
-            if constexpr (Nd == 4) put(dr + x * Nd, v, nt);
+            if constexpr (Nd == 4) store_full(dr + x * Nd, v, nt);
             else _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, 16 * Nd), v);
         }
         if (x < w) {

@@ -426,8 +426,10 @@ struct Csr {
     }
     Csr(const Csr&) = delete;
     Csr& operator=(const Csr&) = delete;
+    // Written back only when the operation changed it (a flag it raised was not up yet, or the
+    // rounding was set): reading is cheap, writing drains the floating-point pipeline.
     ~Csr() {
-        if (keep) csr_write(saved);
+        if (keep && csr_read() != saved) csr_write(saved);
     }
 };
 // f over the arguments, between the MXCSR guard's accesses.
@@ -762,18 +764,30 @@ inline T reduce1(T x, int imm) {
     if (__builtin_isinf(x)) return T(0);
     return x - roundscale1(x, imm);
 }
+// A signalling NaN gives itself quieted (the first operand's first); a quiet NaN against a number
+// gives the number, and two quiet NaNs the first, each under the sign control. With the first
+// operand a quiet NaN, "the sign of the comparison" is that NaN's sign and "the first operand's
+// sign" the number's own (as the instruction gives them).
 template <class T>
 inline T range1(T a, T b, int imm) {
-    if (__builtin_isnan(a)) return quiet(a);
-    if (__builtin_isnan(b)) return quiet(b);
     using U = typename FP<T>::U;
     const U sign = U(1) << (sizeof(U) * 8 - 1);
+    const U qbit = U(1) << (FP<T>::kFrac - 1);
+    const bool an = __builtin_isnan(a), bn = __builtin_isnan(b);
+    if (an && !(bits(a) & qbit)) return quiet(a);
+    if (bn && !(bits(b) & qbit)) return quiet(b);
     T r;
-    switch (imm & 3) {
-        case 0: r = (a < b || (a == b && (bits(a) & sign))) ? a : b; break;
-        case 1: r = (a > b || (a == b && !(bits(a) & sign))) ? a : b; break;
-        case 2: r = (__builtin_fabs(double(a)) <= __builtin_fabs(double(b))) ? a : b; break;
-        default: r = (__builtin_fabs(double(a)) >= __builtin_fabs(double(b))) ? a : b; break;
+    if (an || bn) {
+        r = an && !bn ? b : a;
+        if (an && !bn && ((imm >> 2) & 3) == 0) return from_bits<T>((bits(b) & ~sign) | (bits(a) & sign));
+        if (an && !bn) a = b;
+    } else {
+        switch (imm & 3) {
+            case 0: r = (a < b || (a == b && (bits(a) & sign))) ? a : b; break;
+            case 1: r = (a > b || (a == b && !(bits(a) & sign))) ? a : b; break;
+            case 2: r = (__builtin_fabs(double(a)) <= __builtin_fabs(double(b))) ? a : b; break;
+            default: r = (__builtin_fabs(double(a)) >= __builtin_fabs(double(b))) ? a : b; break;
+        }
     }
     switch ((imm >> 2) & 3) {
         case 0: return r;
@@ -955,6 +969,30 @@ ZOT_EMU_HALVES(_mm512_sllv_epi32, _mm256_sllv_epi32)
 ZOT_EMU_HALVES(_mm512_srlv_epi32, _mm256_srlv_epi32)
 ZOT_EMU_HALVES(_mm512_sllv_epi64, _mm256_sllv_epi64)
 ZOT_EMU_HALVES(_mm512_srlv_epi64, _mm256_srlv_epi64)
+// 16-bit lanes by counts: AVX2 shifts only 32- and 64-bit lanes, so the two words of each 32-bit
+// lane are shifted apart (the low word with the high one's bits masked off after or before, the
+// high word with the low one's bits cleared) by their own counts and put back together. A count of
+// 16 or more gives 0, or the sign in every bit for the arithmetic shift, as the instructions do.
+namespace zot_emu {
+inline __m256i sllv16(__m256i a, __m256i c) {
+    const __m256i lo = _mm256_set1_epi32(0xFFFF);
+    const __m256i l = _mm256_and_si256(_mm256_sllv_epi32(a, _mm256_and_si256(c, lo)), lo);
+    return _mm256_or_si256(l, _mm256_sllv_epi32(_mm256_andnot_si256(lo, a), _mm256_srli_epi32(c, 16)));
+}
+inline __m256i srlv16(__m256i a, __m256i c) {
+    const __m256i lo = _mm256_set1_epi32(0xFFFF);
+    const __m256i l = _mm256_srlv_epi32(_mm256_and_si256(a, lo), _mm256_and_si256(c, lo));
+    return _mm256_or_si256(l, _mm256_andnot_si256(lo, _mm256_srlv_epi32(a, _mm256_srli_epi32(c, 16))));
+}
+inline __m256i srav16(__m256i a, __m256i c) {
+    const __m256i lo = _mm256_set1_epi32(0xFFFF);
+    const __m256i l = _mm256_and_si256(_mm256_srav_epi32(_mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16), _mm256_and_si256(c, lo)), lo);
+    return _mm256_or_si256(l, _mm256_andnot_si256(lo, _mm256_srav_epi32(a, _mm256_srli_epi32(c, 16))));
+}
+}  // namespace zot_emu
+ZOT_EMU_HALVES(_mm512_sllv_epi16, zot_emu::sllv16)
+ZOT_EMU_HALVES(_mm512_srlv_epi16, zot_emu::srlv16)
+ZOT_EMU_HALVES(_mm512_srav_epi16, zot_emu::srav16)
 #define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
     inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
         return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
@@ -1279,34 +1317,267 @@ inline __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
 }
 
 // ---- exponent, mantissa, rounding to a scale, reduction, range ------------------------------
-inline __m512 _mm512_getexp_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::getexp1(x); }); }
-inline __m512d _mm512_getexp_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::getexp1(x); }); }
+// Each 256-bit half is carried out by AVX2 instructions where every lane is one the vector form
+// gives exactly (finite, not denormal; for the exponent and mantissa also not zero); otherwise the
+// lanes go one by one through the definitions above.
+namespace zot_emu {
+// The rounding instruction under a control (imm[3:0]) known as a value: folded to one instruction
+// when the control is a constant.
+template <class H>
+inline H round_by(H x, int rc) {
+    switch (rc & 15) {
+#define ZOT_EMU_RC(N) \
+    case N: if constexpr (std::is_same_v<H, __m256>) return _mm256_round_ps(x, N); else return _mm256_round_pd(x, N);
+        ZOT_EMU_RC(0) ZOT_EMU_RC(1) ZOT_EMU_RC(2) ZOT_EMU_RC(3) ZOT_EMU_RC(4) ZOT_EMU_RC(5) ZOT_EMU_RC(6) ZOT_EMU_RC(7)
+        ZOT_EMU_RC(8) ZOT_EMU_RC(9) ZOT_EMU_RC(10) ZOT_EMU_RC(11) ZOT_EMU_RC(12) ZOT_EMU_RC(13) ZOT_EMU_RC(14)
+        default: if constexpr (std::is_same_v<H, __m256>) return _mm256_round_ps(x, 15); else return _mm256_round_pd(x, 15);
+#undef ZOT_EMU_RC
+    }
+}
+// Lane bits of one half as integers of the element's width.
+template <class T> struct Fp8;
+template <> struct Fp8<float> {
+    using H = __m256;
+    static __m256i b(H x) { return _mm256_castps_si256(x); }
+    static H f(__m256i v) { return _mm256_castsi256_ps(v); }
+    static __m256i k(u64 v) { return _mm256_set1_epi32(int(u32(v))); }
+    static __m256i eq(__m256i x, __m256i y) { return _mm256_cmpeq_epi32(x, y); }
+    static __m256i gt(__m256i x, __m256i y) { return _mm256_cmpgt_epi32(x, y); }
+    static __m256i shr(__m256i x) { return _mm256_srli_epi32(x, 23); }
+    static __m256i shl(__m256i x) { return _mm256_slli_epi32(x, 23); }
+    static __m256i add(__m256i x, __m256i y) { return _mm256_add_epi32(x, y); }
+    static H to_fp(__m256i e) { return _mm256_cvtepi32_ps(e); }
+    static H set(double v) { return _mm256_set1_ps(float(v)); }
+    static H mul(H x, H y) { return _mm256_mul_ps(x, y); }
+    static H sub(H x, H y) { return _mm256_sub_ps(x, y); }
+    static H lt(H x, H y) { return _mm256_cmp_ps(x, y, _CMP_LT_OQ); }
+    static H blend(H x, H y, H m) { return _mm256_blendv_ps(x, y, m); }
+    static H andf(H x, H y) { return _mm256_and_ps(x, y); }
+    static H minf(H x, H y) { return _mm256_min_ps(x, y); }
+    static H maxf(H x, H y) { return _mm256_max_ps(x, y); }
+};
+template <> struct Fp8<double> {
+    using H = __m256d;
+    static __m256i b(H x) { return _mm256_castpd_si256(x); }
+    static H f(__m256i v) { return _mm256_castsi256_pd(v); }
+    static __m256i k(u64 v) { return _mm256_set1_epi64x(s64(v)); }
+    static __m256i eq(__m256i x, __m256i y) { return _mm256_cmpeq_epi64(x, y); }
+    static __m256i gt(__m256i x, __m256i y) { return _mm256_cmpgt_epi64(x, y); }
+    static __m256i shr(__m256i x) { return _mm256_srli_epi64(x, 52); }
+    static __m256i shl(__m256i x) { return _mm256_slli_epi64(x, 52); }
+    static __m256i add(__m256i x, __m256i y) { return _mm256_add_epi64(x, y); }
+    // Small integers in 64-bit lanes: their low words converted.
+    static H to_fp(__m256i e) {
+        const __m256i w = _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        return _mm256_cvtepi32_pd(_mm256_castsi256_si128(w));
+    }
+    static H set(double v) { return _mm256_set1_pd(v); }
+    static H mul(H x, H y) { return _mm256_mul_pd(x, y); }
+    static H sub(H x, H y) { return _mm256_sub_pd(x, y); }
+    static H lt(H x, H y) { return _mm256_cmp_pd(x, y, _CMP_LT_OQ); }
+    static H blend(H x, H y, H m) { return _mm256_blendv_pd(x, y, m); }
+    static H andf(H x, H y) { return _mm256_and_pd(x, y); }
+    static H minf(H x, H y) { return _mm256_min_pd(x, y); }
+    static H maxf(H x, H y) { return _mm256_max_pd(x, y); }
+};
+// Whether every lane of a 512-bit argument is finite and not denormal (zero allowed), or, with
+// Nonzero, also not zero.
+template <class T, bool Nonzero = false, class V>
+inline bool plain_lanes(const V& v) {
+    using F = Fp8<T>;
+    using U = typename FP<T>::U;
+    const __m256i expm = F::k(U(FP<T>::kExpMax) << FP<T>::kFrac), mag = F::k(~U(0) >> 1);
+    __m256i bad = _mm256_setzero_si256();
+    for (int c = 0; c < 2; ++c) {
+        const __m256i x = F::b(half<typename F::H>(v, c));
+        const __m256i e = _mm256_and_si256(x, expm);
+        const __m256i z = F::eq(e, _mm256_setzero_si256());
+        const __m256i zero = F::eq(_mm256_and_si256(x, mag), _mm256_setzero_si256());
+        bad = _mm256_or_si256(bad, F::eq(e, expm));
+        bad = _mm256_or_si256(bad, Nonzero ? z : _mm256_andnot_si256(zero, z));
+    }
+    return _mm256_testz_si256(bad, bad);
+}
+// Rounding to a multiple of 2^-M of lanes that are finite or infinite and not denormal: lanes of
+// magnitude 2^(p-M) or more (p = 23, 52) are multiples already and kept; the others are scaled,
+// rounded and scaled back, each step exact but the rounding.
+template <class T>
+inline typename Fp8<T>::H roundscale8(typename Fp8<T>::H x, int imm) {
+    using F = Fp8<T>;
+    const int m = (imm >> 4) & 15;
+    if (m == 0) return round_by(x, imm);  // a magnitude of 2^p or more is an integer already
+    const double scale = double(u64(1) << m);
+    const double big = (sizeof(T) == 4 ? 8388608.0 : 4503599627370496.0) / scale;
+    const typename F::H ax = F::f(_mm256_and_si256(F::b(x), F::k(~typename FP<T>::U(0) >> 1)));
+    const typename F::H small = F::lt(ax, F::set(big));
+    const typename F::H y = F::mul(F::andf(x, small), F::set(scale));
+    return F::blend(x, F::mul(round_by(y, imm), F::set(1.0 / scale)), small);
+}
+// The exponent of normal lanes, as a value.
+template <class T>
+inline typename Fp8<T>::H getexp8(typename Fp8<T>::H x) {
+    using F = Fp8<T>;
+    using U = typename FP<T>::U;
+    const __m256i e = F::shr(_mm256_and_si256(F::b(x), F::k(U(FP<T>::kExpMax) << FP<T>::kFrac)));
+    return F::to_fp(F::add(e, F::k(U(-FP<T>::kBias))));
+}
+// The mantissa of normal lanes in the interval and with the sign asked for.
+template <class T>
+inline typename Fp8<T>::H getmant8(typename Fp8<T>::H x, int interv, int sc) {
+    using F = Fp8<T>;
+    using U = typename FP<T>::U;
+    const __m256i b = F::b(x);
+    const __m256i sign = F::k(U(1) << (sizeof(U) * 8 - 1)), fracm = F::k((U(1) << FP<T>::kFrac) - 1);
+    const __m256i bias = F::k(U(FP<T>::kBias));
+    __m256i re;
+    switch (interv & 3) {
+        case 0: re = bias; break;
+        case 1:  // [1/2, 2): an odd biased exponent keeps [1, 2), an even one gives [1/2, 1)
+            re = F::add(bias, F::eq(_mm256_and_si256(b, F::k(U(1) << FP<T>::kFrac)), _mm256_setzero_si256()));
+            break;
+        case 2: re = F::add(bias, F::k(~U(0))); break;
+        default:  // [3/4, 3/2): the fraction's top bit halves
+            re = F::add(bias, F::eq(_mm256_and_si256(b, F::k(U(1) << (FP<T>::kFrac - 1))), F::k(U(1) << (FP<T>::kFrac - 1))));
+            break;
+    }
+    __m256i r = _mm256_or_si256(F::shl(re), _mm256_and_si256(b, fracm));
+    if (!(sc & 1)) r = _mm256_or_si256(r, _mm256_and_si256(b, sign));
+    if (sc & 2) {
+        const __m256i neg = F::gt(_mm256_setzero_si256(), b);
+        r = _mm256_blendv_epi8(r, F::k(~U(0) << (FP<T>::kFrac - 1)), neg);
+    }
+    return F::f(r);
+}
+template <class T, class V, class F>
+inline V per_half(const V& a, F f) {
+    using H = typename Fp8<T>::H;
+    return join<V>(f(half<H>(a, 0)), f(half<H>(a, 1)));
+}
+}  // namespace zot_emu
+inline __m512 _mm512_getexp_ps(__m512 a) {
+    if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, zot_emu::getexp8<float>);
+    return zot_emu::map<float>(a, [](float x) { return zot_emu::getexp1(x); });
+}
+inline __m512d _mm512_getexp_pd(__m512d a) {
+    if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, zot_emu::getexp8<double>);
+    return zot_emu::map<double>(a, [](double x) { return zot_emu::getexp1(x); });
+}
 inline __m128 _mm_getexp_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::getexp1(_mm_cvtss_f32(b)))); }
 inline __m512 _mm512_getmant_ps(__m512 a, int interv, int sc) {
+    if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::getmant8<float>(x, interv, sc); });
     return zot_emu::map<float>(a, [=](float x) { return zot_emu::getmant1(x, interv, sc); });
 }
 inline __m512d _mm512_getmant_pd(__m512d a, int interv, int sc) {
+    if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::getmant8<double>(x, interv, sc); });
     return zot_emu::map<double>(a, [=](double x) { return zot_emu::getmant1(x, interv, sc); });
 }
 inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::getmant1(_mm_cvtss_f32(b), interv, sc)));
 }
-inline __m512 _mm512_roundscale_ps(__m512 a, int imm) { return zot_emu::map<float>(a, [=](float x) { return zot_emu::roundscale1(x, imm); }); }
-inline __m512d _mm512_roundscale_pd(__m512d a, int imm) { return zot_emu::map<double>(a, [=](double x) { return zot_emu::roundscale1(x, imm); }); }
+// Without a scale (M = 0) the rounding instruction is the operation itself, NaN and denormal lanes
+// included.
+inline __m512 _mm512_roundscale_ps(__m512 a, int imm) {
+    if ((imm >> 4) == 0 || zot_emu::plain_lanes<float>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::roundscale8<float>(x, imm); });
+    return zot_emu::map<float>(a, [=](float x) { return zot_emu::roundscale1(x, imm); });
+}
+inline __m512d _mm512_roundscale_pd(__m512d a, int imm) {
+    if ((imm >> 4) == 0 || zot_emu::plain_lanes<double>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::roundscale8<double>(x, imm); });
+    return zot_emu::map<double>(a, [=](double x) { return zot_emu::roundscale1(x, imm); });
+}
 inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
 // The last operand of these is "no exceptions" or MXCSR's behaviour.
 inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
     const int i = zot_emu::quiet_form(sae) ? imm | _MM_FROUND_NO_EXC : imm;
-    return zot_emu::unless_special(sae, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, a);
+    // To nearest, x minus x rounded is exact (and +0 when x is an integer): the whole vector at once
+    // where every lane is finite and not denormal.
+    if ((i & 7) == 0 && zot_emu::plain_lanes<float>(a) && zot_emu::ordinary(a))
+        return zot_emu::per_half<float>(a, [=](__m256 x) { return _mm256_sub_ps(x, zot_emu::roundscale8<float>(x, i)); });
+    // Otherwise the subtraction rounds too, in the immediate's rounding.
+    return zot_emu::under(i, true, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, a);
 }
 inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
+    if ((imm & 0xE) == 0xA && zot_emu::ordinary(a, b)) {  // the smaller or larger magnitude, sign cleared
+        const __m256 mag = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const auto f = [=](__m256 x, __m256 y) {
+            x = _mm256_and_ps(x, mag), y = _mm256_and_ps(y, mag);
+            return (imm & 1) ? _mm256_max_ps(x, y) : _mm256_min_ps(x, y);
+        };
+        return zot_emu::join<__m512>(f(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+                                     f(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+    }
     return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) {
         return zot_emu::map2<float>(v, w, [=](float x, float y) { return zot_emu::range1(x, y, imm); });
     }, a, b);
 }
-inline __m512 _mm512_rcp14_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::rcp14_1(x); }); }
+namespace zot_emu {
+// The estimate of eight normal lanes of magnitude below 2^126 (whose estimates are normal): the
+// pieces gathered by the top 6 fraction bits, the rest as in rcp14_1.
+inline __m256 rcp14_8(__m256 x) {
+    const __m256i b = _mm256_castps_si256(x);
+    const __m256i f = _mm256_and_si256(b, _mm256_set1_epi32(0x7FFFFF));
+    const __m256i j = _mm256_srli_epi32(f, 7);
+    const __m256i piece = _mm256_srli_epi32(j, 10);
+    const __m256i pa = _mm256_i32gather_epi32(&kRcp14Pieces[0].a, piece, 8);
+    const __m256i pb = _mm256_i32gather_epi32(&kRcp14Pieces[0].b, piece, 8);
+    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
+    const __m256i exact = _mm256_cmpeq_epi32(f, _mm256_setzero_si256());  // a power of two
+    const __m256i exp = _mm256_srli_epi32(_mm256_and_si256(b, _mm256_set1_epi32(0x7F800000)), 23);
+    const __m256i be = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(253), exp), exact);
+    const __m256i frac = _mm256_andnot_si256(exact, _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF)));
+    const __m256i sign = _mm256_and_si256(b, _mm256_set1_epi32(s32(0x80000000u)));
+    return _mm256_castsi256_ps(_mm256_or_si256(sign, _mm256_or_si256(_mm256_slli_epi32(be, 23), frac)));
+}
+// Whether every lane's biased exponent lies in 1 ... 252.
+inline bool rcp14_plain(__m512 a) {
+    __m256i bad = _mm256_setzero_si256();
+    for (int c = 0; c < 2; ++c) {
+        const __m256i e = _mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(half<__m256>(a, c)), _mm256_set1_epi32(0x7F800000)), 23);
+        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpgt_epi32(e, _mm256_set1_epi32(252))));
+    }
+    return _mm256_testz_si256(bad, bad);
+}
+}  // namespace zot_emu
+inline __m512 _mm512_rcp14_ps(__m512 a) {
+    if (zot_emu::rcp14_plain(a)) return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
+    return zot_emu::map<float>(a, [](float x) { return zot_emu::rcp14_1(x); });
+}
 inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
-inline __m512 _mm512_rsqrt14_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::rsqrt14_1(x); }); }
+namespace zot_emu {
+// The square root estimate of eight positive normal lanes, as in rsqrt14_1: (1 + f) 2^e with
+// e = 2k + odd.
+inline __m256 rsqrt14_8(__m256 x) {
+    const __m256i b = _mm256_castps_si256(x);
+    const __m256i f = _mm256_and_si256(b, _mm256_set1_epi32(0x7FFFFF));
+    const __m256i e = _mm256_sub_epi32(_mm256_srli_epi32(b, 23), _mm256_set1_epi32(127));
+    const __m256i odd = _mm256_and_si256(e, _mm256_set1_epi32(1));
+    const __m256i k = _mm256_srai_epi32(_mm256_sub_epi32(e, odd), 1);
+    const __m256i j = _mm256_or_si256(_mm256_slli_epi32(odd, 15), _mm256_srli_epi32(f, 8));
+    const __m256i piece = _mm256_srli_epi32(j, 10);
+    const __m256i pa = _mm256_i32gather_epi32(&kRsqrt14Pieces[0].a, piece, 8);
+    const __m256i pb = _mm256_i32gather_epi32(&kRsqrt14Pieces[0].b, piece, 8);
+    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
+    const __m256i est = _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(126), k), 23),
+                                        _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF)));
+    // An even power of two has its exact root.
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_or_si256(f, odd), _mm256_setzero_si256());
+    const __m256i pow = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), k), 23);
+    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, pow, exact));
+}
+// Whether every lane is positive (sign clear) with a biased exponent in 1 ... 254.
+inline bool rsqrt14_plain(__m512 a) {
+    __m256i bad = _mm256_setzero_si256();
+    for (int c = 0; c < 2; ++c) {
+        const __m256i b = _mm256_castps_si256(half<__m256>(a, c));
+        const __m256i e = _mm256_srli_epi32(b, 23);  // the sign lands above the exponent
+        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpgt_epi32(e, _mm256_set1_epi32(254))));
+    }
+    return _mm256_testz_si256(bad, bad);
+}
+}  // namespace zot_emu
+inline __m512 _mm512_rsqrt14_ps(__m512 a) {
+    if (zot_emu::rsqrt14_plain(a)) return zot_emu::per_half<float>(a, zot_emu::rsqrt14_8);
+    return zot_emu::map<float>(a, [](float x) { return zot_emu::rsqrt14_1(x); });
+}
 inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 

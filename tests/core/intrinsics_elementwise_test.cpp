@@ -306,3 +306,151 @@ TEST(Intrinsics, FloatingElementwiseLaneByLane) {
         }
     }
 }
+
+// Rounding to a scale, the reduction, the magnitude range, the exponent and the mantissa, and the
+// 16-bit shifts by counts, over random vectors: half of them carry one special lane (a zero, an
+// infinity, a NaN or a denormal), so that the portable build's whole-vector form and its lane by
+// lane form are both reached. Each lane against the instruction's rule in long double.
+TEST(Intrinsics, ScalesExponentsMantissasAndWordShiftsLaneByLane) {
+    std::mt19937_64 rng(23);
+    using LD = long double;
+    // x rounded to a multiple of 2^-m in mode rc (0 nearest even, 1 down, 2 up, 3 toward zero);
+    // magnitudes of 2^(p - m) or more are multiples already.
+    auto scaled = [](LD x, int m, int rc, int p) -> LD {
+        if (std::isnan(x) || !(std::fabs(x) < std::ldexp(LD(1), p - m))) return x;
+        const LD y = std::ldexp(x, m);
+        const LD r = rc == 0 ? std::nearbyint(y) : rc == 1 ? std::floor(y) : rc == 2 ? std::ceil(y) : std::trunc(y);
+        return std::ldexp(r, -m);
+    };
+    // hi + lo rounded to float in mode rc, for floats hi and lo: the nearest float, then a step
+    // toward the exact sum where the mode asks (the sign of the residue (hi - f) + lo is exact in
+    // long double even where the sum itself is not).
+    auto in_mode = [](LD hi, LD lo, int rc) -> LD {
+        if (std::isnan(hi) || std::isnan(lo)) return NAN;
+        if (hi + lo == 0 && hi == -lo) return rc == 1 ? -0.0f : 0.0f;
+        float f = float(hi + lo);
+        const LD res = (hi - LD(f)) + lo;
+        if (rc == 1 && res < 0) f = std::nextafter(f, -INFINITY);
+        if (rc == 2 && res > 0) f = std::nextafter(f, INFINITY);
+        if (rc == 3 && ((f > 0 && res < 0) || (f < 0 && res > 0))) f = std::nextafter(f, 0.0f);
+        return f;
+    };
+    auto special_or = [&](float x) {
+        const float sp[] = {0.0f, -0.0f, INFINITY, -INFINITY, std::numeric_limits<float>::quiet_NaN(), 1e-40f, -3e-39f, x};
+        return sp[rng() % 7];
+    };
+    for (int round = 0; round < 400; ++round) {
+        float a[16], b[16];
+        double d[8];
+        for (int i = 0; i < 16; ++i) {
+            const int e = int(rng() % 60) - 30 + (round % 8 == 0 ? int(rng() % 30) : 0);
+            a[i] = std::ldexp(float(rng() % (1u << 24)) / float(1u << 24) + 1.0f, e) * (rng() & 1 ? -1.0f : 1.0f);
+            b[i] = std::ldexp(float(rng() % (1u << 24)) / float(1u << 24) + 1.0f, e + int(rng() % 3) - 1);
+            if (rng() % 16 == 0) b[i] = -a[i];  // equal magnitudes
+        }
+        for (int i = 0; i < 8; ++i) d[i] = std::ldexp(double(rng() >> 11) / 9007199254740992.0 + 1.0, int(rng() % 200) - 100) * (rng() & 1 ? -1 : 1);
+        if (round & 1) {
+            const int at = int(rng() % 16);
+            a[at] = special_or(a[at]);
+            d[at % 8] = double(special_or(0.0f));
+        }
+        __m512 va, vb;
+        __m512d vd;
+        std::memcpy(&va, a, 64), std::memcpy(&vb, b, 64), std::memcpy(&vd, d, 64);
+        const auto same = [](float got, LD want) { return std::isnan(want) ? std::isnan(got) : bits_of(got) == bits_of(float(want)); };
+        const auto same64 = [](double got, LD want) { return std::isnan(want) ? std::isnan(got) : bits_of64(got) == bits_of64(double(want)); };
+        lanes_check::for_imm<4>([&](auto R) {
+            constexpr int rc = decltype(R)::value;
+            const auto r0 = lanes<float, 16>(_mm512_roundscale_ps(va, rc | _MM_FROUND_NO_EXC));
+            const auto r5 = lanes<float, 16>(_mm512_roundscale_ps(va, (5 << 4) | rc | _MM_FROUND_NO_EXC));
+            const auto q0 = lanes<double, 8>(_mm512_roundscale_pd(vd, rc | _MM_FROUND_NO_EXC));
+            const auto q9 = lanes<double, 8>(_mm512_roundscale_pd(vd, (9 << 4) | rc | _MM_FROUND_NO_EXC));
+            const auto red = lanes<float, 16>(_mm512_reduce_round_ps(va, rc, _MM_FROUND_NO_EXC));
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_TRUE(same(r0[i], scaled(a[i], 0, rc, 23))) << "roundscale_ps " << rc << " " << a[i];
+                EXPECT_TRUE(same(r5[i], scaled(a[i], 5, rc, 23))) << "roundscale_ps M=5 " << rc << " " << a[i];
+                // The remainder x - (x rounded), itself rounded in the same mode (exact to nearest); a
+                // zero remainder is -0 rounding down and +0 otherwise; an infinity gives +0.
+                EXPECT_TRUE(same(red[i], std::isinf(a[i]) ? LD(0) : in_mode(-scaled(a[i], 0, rc, 23), a[i], rc)))
+                    << "reduce_ps " << rc << " " << a[i] << " got " << red[i];
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_TRUE(same64(q0[i], scaled(d[i], 0, rc, 52))) << "roundscale_pd " << rc << " " << d[i];
+                EXPECT_TRUE(same64(q9[i], scaled(d[i], 9, rc, 52))) << "roundscale_pd M=9 " << rc << " " << d[i];
+            }
+        });
+        const auto lo = lanes<float, 16>(_mm512_range_round_ps(va, vb, 0x0A, _MM_FROUND_NO_EXC));
+        const auto hi = lanes<float, 16>(_mm512_range_round_ps(va, vb, 0x0B, _MM_FROUND_NO_EXC));
+        const auto ge = lanes<float, 16>(_mm512_getexp_ps(va));
+        const auto gd = lanes<double, 8>(_mm512_getexp_pd(vd));
+        for (int i = 0; i < 16; ++i) {
+            const LD x = std::fabs(LD(a[i])), y = std::fabs(LD(b[i]));
+            // A quiet NaN against a number gives the number (here its magnitude).
+            EXPECT_TRUE(same(lo[i], std::isnan(x) ? y : std::min(x, y))) << "range min " << a[i] << " " << b[i];
+            EXPECT_TRUE(same(hi[i], std::isnan(x) ? y : std::max(x, y))) << "range max " << a[i] << " " << b[i];
+            // The exponent: floor(log2 |x|), -inf for zero, +inf for an infinity.
+            const LD e = a[i] == 0 ? -INFINITY : std::isinf(a[i]) ? INFINITY : std::isnan(a[i]) ? a[i] : LD(std::ilogb(a[i]));
+            EXPECT_TRUE(same(ge[i], e)) << "getexp_ps " << a[i];
+        }
+        for (int i = 0; i < 8; ++i) {
+            const LD e = d[i] == 0 ? -INFINITY : std::isinf(d[i]) ? INFINITY : std::isnan(d[i]) ? d[i] : LD(std::ilogb(d[i]));
+            EXPECT_TRUE(same64(gd[i], e)) << "getexp_pd " << d[i];
+        }
+        // The mantissa |x| / 2^floor(log2 |x|) in [1, 2), moved into the interval asked for; zero and
+        // infinity give 1; the sign the source's or +, or NaN for a negative lane under the NaN rule.
+        auto mant = [](LD x, int interv, int sc) -> LD {
+            if (std::isnan(x)) return x;
+            const bool neg = std::signbit(x);
+            if ((sc & 2) && neg && x != 0) return NAN;
+            LD m = 1;
+            if (x != 0 && !std::isinf(x)) {
+                const int e = std::ilogb(x);
+                m = std::ldexp(std::fabs(x), -e);
+                if (interv == 1 && (e & 1)) m /= 2;  // [1/2, 2): an odd power of two halves
+                if (interv == 2) m /= 2;
+                if (interv == 3 && m >= LD(1.5)) m /= 2;
+            }
+            return (sc & 1) || !neg ? m : -m;
+        };
+        lanes_check::for_imm<4>([&](auto I) {
+            constexpr int interv = decltype(I)::value;
+            const auto ms = lanes<float, 16>(_mm512_getmant_ps(va, _MM_MANTISSA_NORM_ENUM(interv), _MM_MANT_SIGN_src));
+            const auto mz = lanes<float, 16>(_mm512_getmant_ps(va, _MM_MANTISSA_NORM_ENUM(interv), _MM_MANT_SIGN_zero));
+            const auto mn = lanes<float, 16>(_mm512_getmant_ps(va, _MM_MANTISSA_NORM_ENUM(interv), _MM_MANT_SIGN_nan));
+            const auto md = lanes<double, 8>(_mm512_getmant_pd(vd, _MM_MANTISSA_NORM_ENUM(interv), _MM_MANT_SIGN_zero));
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_TRUE(same(ms[i], mant(a[i], interv, 0))) << "getmant_ps src " << interv << " " << a[i];
+                EXPECT_TRUE(same(mz[i], mant(a[i], interv, 1))) << "getmant_ps zero " << interv << " " << a[i];
+                EXPECT_TRUE(same(mn[i], mant(a[i], interv, 2))) << "getmant_ps nan " << interv << " " << a[i];
+            }
+            for (int i = 0; i < 8; ++i) EXPECT_TRUE(same64(md[i], mant(d[i], interv, 1))) << "getmant_pd " << interv << " " << d[i];
+        });
+        // The 512-bit estimates lane by lane equal to the one-lane forms (whose values are checked
+        // against recorded ones elsewhere), powers of two among the lanes.
+        float pos[16];
+        for (int i = 0; i < 16; ++i) pos[i] = rng() % 5 == 0 ? std::ldexp(1.0f, int(rng() % 60) - 30) : std::fabs(a[i]);
+        __m512 vp;
+        std::memcpy(&vp, pos, 64);
+        const auto rc14 = lanes<float, 16>(_mm512_rcp14_ps(va));
+        const auto rs14 = lanes<float, 16>(_mm512_rsqrt14_ps(vp));
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(bits_of(rc14[i]), bits_of(_mm_cvtss_f32(_mm_rcp14_ss(_mm_setzero_ps(), _mm_set_ss(a[i]))))) << "rcp14 " << a[i];
+            EXPECT_EQ(bits_of(rs14[i]), bits_of(_mm_cvtss_f32(_mm_rsqrt14_ss(_mm_setzero_ps(), _mm_set_ss(pos[i]))))) << "rsqrt14 " << pos[i];
+        }
+        // Words shifted by their own counts: 16 or more gives 0 (the sign for the arithmetic one).
+        std::uint16_t w[32], c[32];
+        const __m512i vw = lanes_check::random_vec<std::uint16_t, __m512i>(rng, w);
+        for (int i = 0; i < 32; ++i) c[i] = std::uint16_t(rng() % 4 == 0 ? rng() : rng() % 20);
+        __m512i vc;
+        std::memcpy(&vc, c, 64);
+        const auto sl = lanes<std::uint16_t, 32>(_mm512_sllv_epi16(vw, vc));
+        const auto sr = lanes<std::uint16_t, 32>(_mm512_srlv_epi16(vw, vc));
+        const auto sa = lanes<std::int16_t, 32>(_mm512_srav_epi16(vw, vc));
+        for (int i = 0; i < 32; ++i) {
+            const std::int64_t x = w[i], sx = std::int16_t(w[i]);
+            EXPECT_EQ(sl[i], c[i] >= 16 ? 0 : std::uint16_t((x << c[i]) & 0xFFFF)) << w[i] << " << " << c[i];
+            EXPECT_EQ(sr[i], c[i] >= 16 ? 0 : std::uint16_t(x >> c[i])) << w[i] << " >> " << c[i];
+            EXPECT_EQ(sa[i], std::int16_t(c[i] >= 16 ? (sx < 0 ? -1 : 0) : (sx >> c[i]))) << w[i] << " >>a " << c[i];
+        }
+    }
+}
