@@ -216,35 +216,45 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
         // innermost transforms inside the sub-problem, in output order
         std::int64_t digit[kMaxStages] = {};
         std::int64_t base = 0;
-        for (std::int64_t j = 0; j < inner; ++j) {
-            for (int k = 0; k < q; ++k) u[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
-            bf::column<Inv>(q, qtable, u, pairs);
-            for (int k = 0; k < q; ++k) buf[j * q + k] = u[k];
-            for (int i = S; i >= b; --i) {
-                const std::int64_t li = s->stages[i].stride / lb;
-                base += li;
-                if (++digit[i] < s->stages[i].factor) break;
-                digit[i] = 0;
-                base -= std::int64_t(s->stages[i].factor) * li;
+        bf::by_factor(q, [&](auto factor) {
+            constexpr int Q = decltype(factor)::value;
+            const int qn = Q ? Q : q;
+            CV v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
+            for (std::int64_t j = 0; j < inner; ++j) {
+                for (int k = 0; k < qn; ++k) v[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
+                bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
+                for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
+                for (int i = S; i >= b; --i) {
+                    const std::int64_t li = s->stages[i].stride / lb;
+                    base += li;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    base -= std::int64_t(s->stages[i].factor) * li;
+                }
             }
-        }
+        });
         // stages s .. b in place on the buffer, the twiddles the same for every lane
         for (int i = S; i >= b; --i) {
             const PrimeFactStage& st = s->stages[i];
             const int f = static_cast<int>(st.factor);
             const std::int64_t m = st.subLength, len = f * m, groups = sub / len;
-            for (std::int64_t g = 0; g < groups; ++g) {
-                CV* row = buf + g * len;
-                for (std::int64_t t = 0; t < m; ++t) {
-                    u[0] = row[t];
-                    for (int r = 1; r < f; ++r) {
-                        const C32 w = st.twiddles[r * m + t];
-                        u[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+            bf::by_factor(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    CV* row = buf + g * len;
+                    for (std::int64_t t = 0; t < m; ++t) {
+                        v[0] = row[t];
+                        for (int r = 1; r < fn; ++r) {
+                            const C32 w = st.twiddles[r * m + t];
+                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                        }
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) row[r * m + t] = v[r];
                     }
-                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                    for (int r = 0; r < f; ++r) row[r * m + t] = u[r];
                 }
-            }
+            });
         }
         if (kLaneShuffles) {
             store_runs(buf, sub, cnt, out2, tmp);
@@ -333,8 +343,6 @@ template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
-    const float* qtable = s->stages[S + 1].factorTable;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
     CV u[160], pairs[160];
 
@@ -366,19 +374,24 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         // over (group, column) pairs below; not in the portable build, whose loads permute
         // lane by lane)
         if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
-            for (std::int64_t g = 0; g < groups; ++g) {
-                const C32* in = tmp + g * len;
-                C32* o = out + g * len;
-                for (std::int64_t t = 0; t < m; t += 16) {
-                    const Lanes16 lanes(m - t);
-                    u[0] = load16(in + t, lanes);
-                    for (int r = 1; r < f; ++r)
-                        u[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
-                                                load16(st.twiddles + r * m + t, lanes));
-                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                    for (int r = 0; r < f; ++r) store16(o + r * m + t, u[r], lanes);
+            bf::by_factor(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    const C32* in = tmp + g * len;
+                    C32* o = out + g * len;
+                    for (std::int64_t t = 0; t < m; t += 16) {
+                        const Lanes16 lanes(m - t);
+                        v[0] = load16(in + t, lanes);
+                        for (int r = 1; r < fn; ++r)
+                            v[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
+                                                    load16(st.twiddles + r * m + t, lanes));
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) store16(o + r * m + t, v[r], lanes);
+                    }
                 }
-            }
+            });
             continue;
         }
         // short rows: lanes over (group, column) pairs
