@@ -190,7 +190,7 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
 // L' = n / l_b values per lane, and writes its natural-order result to the slots from
 // sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
 template <bool Inv>
-void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* u, CV* pairs) {
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     const std::int64_t lb = s->stages[b].stride, sub = n / lb;
@@ -266,12 +266,13 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
     }
 }
 
-// The innermost transforms of the whole plan, sixteen at a time.
-template <bool Inv>
-void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
+// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0).
+template <bool Inv, int Q>
+void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
+    CV u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
     const float* qtable = s->stages[S + 1].factorTable;
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
@@ -310,7 +311,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
         if (inputOrder) {
             const Lanes16 lanes(cnt);
             for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
-            bf::column<Inv>(q, qtable, u, pairs);
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             if (kLaneShuffles && q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
@@ -322,7 +323,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
                                  _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                 _mm512_set1_epi32(q));
             for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
-            bf::column<Inv>(q, qtable, u, pairs);
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
         }
     }
@@ -344,7 +345,6 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
-    CV u[160], pairs[160];
 
     // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
     // 256 values there, those run one per lane, and only the longer stages follow (when already
@@ -358,10 +358,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     int from = S;
     if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) && n / s->stages[b].stride <= 256) {
         alignas(64) CV buf[256];
-        pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
+        pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
     } else {
-        pf_prime<Inv>(s, src, tmp, u, pairs);
+        bf::by_factor(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
+            pf_prime<Inv, decltype(factor)::value>(s, src, tmp);
+        });
     }
     // stages from the innermost out
     for (int i = from; i >= 0; --i) {
@@ -413,24 +415,29 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                 for (int r = 1; r < f; ++r)
                     twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
             }
-        std::int64_t g = 0, t = 0;
-        for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
-            const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
-            for (int l = 0; l < 16; ++l) {
-                at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
-                if (l < cnt && ++t == m) t = 0, ++g;
+        bf::by_factor(f, [&](auto factor) {
+            constexpr int F = decltype(factor)::value;
+            const int fn = F ? F : f;
+            CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+            std::int64_t g = 0, t = 0;
+            for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
+                const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
+                for (int l = 0; l < 16; ++l) {
+                    at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                    if (l < cnt && ++t == m) t = 0, ++g;
+                }
+                const __mmask16 mask = first(cnt);
+                const __m512i vat = _mm512_load_si512(at2);
+                const CV* tw = twv + ((e0 / 16) % phases) * (fn - 1) - 1;
+                const __m512i vtw = kept ? vat : twiddle_index(e0);
+                v[0] = gather(tmp, vat, mask);
+                for (int r = 1; r < fn; ++r)
+                    v[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
+                                            kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
+                bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                for (int r = 0; r < fn; ++r) scatter(out + r * m, vat, mask, v[r]);
             }
-            const __mmask16 mask = first(cnt);
-            const __m512i vat = _mm512_load_si512(at2);
-            const CV* tw = twv + ((e0 / 16) % phases) * (f - 1) - 1;
-            const __m512i vtw = kept ? vat : twiddle_index(e0);
-            u[0] = gather(tmp, vat, mask);
-            for (int r = 1; r < f; ++r)
-                u[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
-                                        kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
-            bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-            for (int r = 0; r < f; ++r) scatter(out + r * m, vat, mask, u[r]);
-        }
+        });
     }
 }
 template void pf_c<false>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
