@@ -724,10 +724,53 @@ inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
 }
 }  // namespace
 
+namespace {
+// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), and back.
+inline CV load16_reversed(const C32* p, int cnt) {
+    const Lanes16 m(cnt);
+    const float* f = &p->re;
+    const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+    const __m512i re = _mm512_sub_epi32(_mm512_set1_epi32(2 * (cnt - 1)),
+                                        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+    const __m512i rev = _mm512_max_epi32(re, _mm512_setzero_si512());
+    return {_mm512_permutex2var_ps(a, rev, b), _mm512_permutex2var_ps(a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
+}
+inline void store16_reversed(C32* p, CV v, int cnt) {
+    const Lanes16 m(cnt);
+    float* f = &p->re;
+    // float j of the run: value j / 2 (lane cnt-1-j/2), part j % 2 (the second vector for im)
+    const __m512i e = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i part = _mm512_setr_epi32(0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16);
+    const __m512i top = _mm512_set1_epi32(cnt - 1);
+    const __m512i lo = _mm512_add_epi32(_mm512_max_epi32(_mm512_sub_epi32(top, e), _mm512_setzero_si512()), part);
+    const __m512i hi = _mm512_add_epi32(
+        _mm512_max_epi32(_mm512_sub_epi32(top, _mm512_add_epi32(e, _mm512_set1_epi32(8))), _mm512_setzero_si512()), part);
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_permutex2var_ps(v.re, lo, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
+}
+}  // namespace
+
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
     const C32 z0 = z[0];
-    for (int k = 1; 2 * k < h; ++k) {
+    // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
+    // z + h - k0 - cnt + 1, every lane in the scalar steps below
+    const int K = (h - 1) / 2;
+    for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
+        const int cnt = std::min(16, K - k0 + 1);
+        const Lanes16 lanes(cnt);
+        const CV zk = load16(z + k0, lanes), zm = load16_reversed(z + h - k0 - cnt + 1, cnt);
+        const CV t = load16(table + k0 - 1, lanes);
+        const CV zc{zm.re, bf::vneg(zm.im)};
+        const CV d = sub(zk, zc);
+        const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
+        const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
+        const CV p{bf::vneg(mi), mr};
+        store16(z + k0, sub(zc, p), lanes);
+        const CV e = add(zk, p);
+        store16_reversed(z + h - k0 - cnt + 1, CV{e.re, bf::vneg(e.im)}, cnt);
+    }
+    for (int k = kLaneShuffles ? K + 1 : 1; 2 * k < h; ++k) {
         const C32 zk = z[k], zc = conj(z[h - k]);
         const C32 d = sub(zk, zc);
         const C32 p = times_i(mul(table[k - 1], d));
