@@ -310,9 +310,13 @@ inline void butterfly(int f, const float* table, T* u, T* pairs, bool single) {
 template <int F> constexpr int kSlots = F ? F : 160;
 
 // fn(std::integral_constant<int, F>{}) with F = f for the factors the stage loops instantiate
-// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others.
+// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build,
+// whose column runs out of line: there the copies of the loops only cost).
 template <class Fn>
 inline void by_factor(int f, Fn&& fn) {
+#ifdef ZOT_EMULATED_AVX512
+    f = 0;
+#endif
     switch (f) {
     case 2: return fn(std::integral_constant<int, 2>{});
     case 3: return fn(std::integral_constant<int, 3>{});

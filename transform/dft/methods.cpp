@@ -149,6 +149,27 @@ inline void store16(C32* p, CV v, const Lanes16& m) {
     _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
 }
 
+// The same for loops whose lanes need no particular order (every lane runs the same steps and
+// the loads and stores of the loop agree): sixteen columns in the order the in-lane shuffles
+// leave them (lane 4j + i: column 2j + i for i < 2, column 2j + 6 + i above), which the
+// portable build carries out without lane permutes.
+inline CV load16_any(const C32* p, const Lanes16& m) {
+    const float* f = &p->re;
+    const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+#ifdef ZOT_EMULATED_AVX512
+    const __m512 t0 = _mm512_unpacklo_ps(a, b), t1 = _mm512_unpackhi_ps(a, b);
+    return {_mm512_unpacklo_ps(t0, t1), _mm512_unpackhi_ps(t0, t1)};
+#else
+    return {_mm512_shuffle_ps(a, b, 0x88), _mm512_shuffle_ps(a, b, 0xDD)};
+#endif
+}
+
+inline void store16_any(C32* p, CV v, const Lanes16& m) {
+    float* f = &p->re;
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_unpacklo_ps(v.re, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_unpackhi_ps(v.re, v.im));
+}
+
 // Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
 inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
     const float* f = &base->re;
@@ -167,20 +188,20 @@ inline __mmask16 first(std::int64_t cnt) {
     return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
 }
 
-// Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: sixteen
-// values at a time turned from lanes into rows by the transpose, then stored contiguously.
+// Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: eight
+// values at a time, their real and imaginary parts alternating in sixteen vectors that the
+// transpose turns into each lane's eight interleaved values, stored contiguously.
 inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
-    for (std::int64_t k0 = 0; k0 < len; k0 += 16) {
-        const std::int64_t kc = std::min<std::int64_t>(16, len - k0);
-        __m512 re[16], im[16];
-        for (int k = 0; k < 16; ++k) {
-            re[k] = k < kc ? v[k0 + k].re : _mm512_setzero_ps();
-            im[k] = k < kc ? v[k0 + k].im : _mm512_setzero_ps();
+    for (std::int64_t k0 = 0; k0 < len; k0 += 8) {
+        const std::int64_t kc = std::min<std::int64_t>(8, len - k0);
+        __m512 r[16];
+        for (int k = 0; k < 8; ++k) {
+            r[2 * k] = k < kc ? v[k0 + k].re : _mm512_setzero_ps();
+            r[2 * k + 1] = k < kc ? v[k0 + k].im : _mm512_setzero_ps();
         }
-        fft::transpose16(re);
-        fft::transpose16(im);
-        const Lanes16 run(kc);
-        for (std::int64_t l = 0; l < cnt; ++l) store16(out + at2[l] / 2 + k0, {re[l], im[l]}, run);
+        fft::transpose16(r);
+        const __mmask16 m = first(2 * kc);
+        for (std::int64_t l = 0; l < cnt; ++l) _mm512_mask_storeu_ps(&(out + at2[l] / 2 + k0)->re, m, r[l]);
     }
 }
 
@@ -385,12 +406,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                     C32* o = out + g * len;
                     for (std::int64_t t = 0; t < m; t += 16) {
                         const Lanes16 lanes(m - t);
-                        v[0] = load16(in + t, lanes);
+                        v[0] = load16_any(in + t, lanes);
                         for (int r = 1; r < fn; ++r)
-                            v[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
-                                                    load16(st.twiddles + r * m + t, lanes));
+                            v[r] = bf::twiddle<Inv>(load16_any(in + r * m + t, lanes),
+                                                    load16_any(st.twiddles + r * m + t, lanes));
                         bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
-                        for (int r = 0; r < fn; ++r) store16(o + r * m + t, v[r], lanes);
+                        for (int r = 0; r < fn; ++r) store16_any(o + r * m + t, v[r], lanes);
                     }
                 }
             });
