@@ -205,6 +205,23 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
     }
 }
 
+// The portable build's form: the lanes of v loaded by load16_any (lane l holding column
+// any_column(l) of the runs), each lane's values copied one by one (its transposes and
+// scatters being slower there).
+inline int any_column(int l) { return 2 * (l >> 2) + (l & 3) + ((l & 3) >= 2 ? 6 : 0); }
+inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    for (std::int64_t k = 0; k < len; ++k) {
+        alignas(64) float f[32];
+        std::memcpy(f, &v[k], sizeof f);
+        for (int l = 0; l < 16; ++l) {
+            const int c = any_column(l);
+            if (c < cnt) out[at2[c] / 2 + k] = C32{f[l], f[16 + l]};
+        }
+    }
+}
+// Sixteen consecutive values in the lane order of the run stores of the build.
+inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? load16(p, m) : load16_any(p, m); }
+
 // The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
 // at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
 // across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
@@ -242,7 +259,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
             const int qn = Q ? Q : q;
             CV v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
             for (std::int64_t j = 0; j < inner; ++j) {
-                for (int k = 0; k < qn; ++k) v[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
+                for (int k = 0; k < qn; ++k) v[k] = load16_runs(src + p0 + (base + k * inner) * lb, lanes);
                 bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
                 for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
                 for (int i = S; i >= b; --i) {
@@ -277,13 +294,8 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
                 }
             });
         }
-        if (kLaneShuffles) {
-            store_runs(buf, sub, cnt, out2, tmp);
-            continue;
-        }
-        const __mmask16 mask = first(cnt);
-        const __m512i vout = _mm512_load_si512(out2);
-        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+        if (kLaneShuffles) store_runs(buf, sub, cnt, out2, tmp);
+        else store_runs_any(buf, sub, cnt, out2, tmp);
     }
 }
 
@@ -331,9 +343,11 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
         const __m512i vidx = _mm512_load_si512(idx2);
         if (inputOrder) {
             const Lanes16 lanes(cnt);
-            for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
+            for (int k = 0; k < q; ++k) u[k] = load16_runs(src + e0 + k * step, lanes);
             bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
-            if (kLaneShuffles && q >= 5) {
+            if (!kLaneShuffles) {
+                store_runs_any(u, q, cnt, idx2, tmp);
+            } else if (q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
                 for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
