@@ -788,6 +788,8 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
     const C32 z0 = z[0];
+    // (the middle value first: read after the masked stores below, it would wait for them)
+    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
     // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
     // z + h - k0 - cnt + 1, every lane in the scalar steps below
     const int K = (h - 1) / 2;
@@ -812,7 +814,6 @@ void recomb_fwd(float* data, int h, const C32* table) {
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
     }
-    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
     data[0] = z0.re + z0.im;
     data[1] = z0.re - z0.im;
 }
