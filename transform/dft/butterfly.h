@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "transform/dft/dft.h"
 #include "transform/fft/butterfly.h"
@@ -297,6 +298,35 @@ ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, boo
 
 inline bool dedicated(int p) {
     return p <= 8 || p == 11 || p == 13 || p == 16;
+}
+
+// A radix-f column whose factor the caller knows at compile time (F, or f when F is 0): the
+// factors with a butterfly of their own as constants, so that the column's values stay in
+// registers; kSlots<F> values of room for it.
+template <bool Inv, int F, class T>
+inline void butterfly(int f, const float* table, T* u, T* pairs, bool single) {
+    column<Inv>(F ? F : f, table, u, pairs, single);
+}
+template <int F> constexpr int kSlots = F ? F : 160;
+
+// fn(std::integral_constant<int, F>{}) with F = f for the factors the stage loops instantiate
+// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build,
+// whose column runs out of line: there the copies of the loops only cost).
+template <class Fn>
+inline void by_factor(int f, Fn&& fn) {
+#ifdef ZOT_EMULATED_AVX512
+    f = 0;
+#endif
+    switch (f) {
+    case 2: return fn(std::integral_constant<int, 2>{});
+    case 3: return fn(std::integral_constant<int, 3>{});
+    case 4: return fn(std::integral_constant<int, 4>{});
+    case 5: return fn(std::integral_constant<int, 5>{});
+    case 6: return fn(std::integral_constant<int, 6>{});
+    case 8: return fn(std::integral_constant<int, 8>{});
+    case 16: return fn(std::integral_constant<int, 16>{});
+    default: return fn(std::integral_constant<int, 0>{});
+    }
 }
 
 }  // namespace zot::dft::bf

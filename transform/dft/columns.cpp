@@ -176,13 +176,8 @@ void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
     }
 }
 
-// A radix-f column (f = F, or the stage's factor when F = 0), its values in u: the factors with
-// a butterfly of their own as constants, so that the column's values stay in registers.
-template <bool Inv, int F, class V>
-inline void butterfly(int f, const float* table, V* u, V* pairs, bool single) {
-    bf::column<Inv>(F ? F : f, table, u, pairs, single);
-}
-template <int F> constexpr int kSlots = F ? F : 160;
+using bf::butterfly;
+using bf::kSlots;
 constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
 
 // The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,

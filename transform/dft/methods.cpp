@@ -149,6 +149,27 @@ inline void store16(C32* p, CV v, const Lanes16& m) {
     _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
 }
 
+// The same for loops whose lanes need no particular order (every lane runs the same steps and
+// the loads and stores of the loop agree): sixteen columns in the order the in-lane shuffles
+// leave them (lane 4j + i: column 2j + i for i < 2, column 2j + 6 + i above), which the
+// portable build carries out without lane permutes.
+inline CV load16_any(const C32* p, const Lanes16& m) {
+    const float* f = &p->re;
+    const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+#ifdef ZOT_EMULATED_AVX512
+    const __m512 t0 = _mm512_unpacklo_ps(a, b), t1 = _mm512_unpackhi_ps(a, b);
+    return {_mm512_unpacklo_ps(t0, t1), _mm512_unpackhi_ps(t0, t1)};
+#else
+    return {_mm512_shuffle_ps(a, b, 0x88), _mm512_shuffle_ps(a, b, 0xDD)};
+#endif
+}
+
+inline void store16_any(C32* p, CV v, const Lanes16& m) {
+    float* f = &p->re;
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_unpacklo_ps(v.re, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_unpackhi_ps(v.re, v.im));
+}
+
 // Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
 inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
     const float* f = &base->re;
@@ -167,22 +188,39 @@ inline __mmask16 first(std::int64_t cnt) {
     return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
 }
 
-// Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: sixteen
-// values at a time turned from lanes into rows by the transpose, then stored contiguously.
+// Lane l < cnt of v[0 .. len-1] is a run of len values stored from out + at2[l] / 2: eight
+// values at a time, their real and imaginary parts alternating in sixteen vectors that the
+// transpose turns into each lane's eight interleaved values, stored contiguously.
 inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
-    for (std::int64_t k0 = 0; k0 < len; k0 += 16) {
-        const std::int64_t kc = std::min<std::int64_t>(16, len - k0);
-        __m512 re[16], im[16];
-        for (int k = 0; k < 16; ++k) {
-            re[k] = k < kc ? v[k0 + k].re : _mm512_setzero_ps();
-            im[k] = k < kc ? v[k0 + k].im : _mm512_setzero_ps();
+    for (std::int64_t k0 = 0; k0 < len; k0 += 8) {
+        const std::int64_t kc = std::min<std::int64_t>(8, len - k0);
+        __m512 r[16];
+        for (int k = 0; k < 8; ++k) {
+            r[2 * k] = k < kc ? v[k0 + k].re : _mm512_setzero_ps();
+            r[2 * k + 1] = k < kc ? v[k0 + k].im : _mm512_setzero_ps();
         }
-        fft::transpose16(re);
-        fft::transpose16(im);
-        const Lanes16 run(kc);
-        for (std::int64_t l = 0; l < cnt; ++l) store16(out + at2[l] / 2 + k0, {re[l], im[l]}, run);
+        fft::transpose16(r);
+        const __mmask16 m = first(2 * kc);
+        for (std::int64_t l = 0; l < cnt; ++l) _mm512_mask_storeu_ps(&(out + at2[l] / 2 + k0)->re, m, r[l]);
     }
 }
+
+// The portable build's form: the lanes of v loaded by load16_any (lane l holding column
+// any_column(l) of the runs), each lane's values copied one by one (its transposes and
+// scatters being slower there).
+inline int any_column(int l) { return 2 * (l >> 2) + (l & 3) + ((l & 3) >= 2 ? 6 : 0); }
+inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    for (std::int64_t k = 0; k < len; ++k) {
+        alignas(64) float f[32];
+        std::memcpy(f, &v[k], sizeof f);
+        for (int l = 0; l < 16; ++l) {
+            const int c = any_column(l);
+            if (c < cnt) out[at2[c] / 2 + k] = C32{f[l], f[16 + l]};
+        }
+    }
+}
+// Sixteen consecutive values in the lane order of the run stores of the build.
+inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? load16(p, m) : load16_any(p, m); }
 
 // The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
 // at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
@@ -190,7 +228,7 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
 // L' = n / l_b values per lane, and writes its natural-order result to the slots from
 // sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
 template <bool Inv>
-void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* u, CV* pairs) {
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     const std::int64_t lb = s->stages[b].stride, sub = n / lb;
@@ -216,52 +254,58 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* 
         // innermost transforms inside the sub-problem, in output order
         std::int64_t digit[kMaxStages] = {};
         std::int64_t base = 0;
-        for (std::int64_t j = 0; j < inner; ++j) {
-            for (int k = 0; k < q; ++k) u[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
-            bf::column<Inv>(q, qtable, u, pairs);
-            for (int k = 0; k < q; ++k) buf[j * q + k] = u[k];
-            for (int i = S; i >= b; --i) {
-                const std::int64_t li = s->stages[i].stride / lb;
-                base += li;
-                if (++digit[i] < s->stages[i].factor) break;
-                digit[i] = 0;
-                base -= std::int64_t(s->stages[i].factor) * li;
+        bf::by_factor(q, [&](auto factor) {
+            constexpr int Q = decltype(factor)::value;
+            const int qn = Q ? Q : q;
+            CV v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
+            for (std::int64_t j = 0; j < inner; ++j) {
+                for (int k = 0; k < qn; ++k) v[k] = load16_runs(src + p0 + (base + k * inner) * lb, lanes);
+                bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
+                for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
+                for (int i = S; i >= b; --i) {
+                    const std::int64_t li = s->stages[i].stride / lb;
+                    base += li;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    base -= std::int64_t(s->stages[i].factor) * li;
+                }
             }
-        }
+        });
         // stages s .. b in place on the buffer, the twiddles the same for every lane
         for (int i = S; i >= b; --i) {
             const PrimeFactStage& st = s->stages[i];
             const int f = static_cast<int>(st.factor);
             const std::int64_t m = st.subLength, len = f * m, groups = sub / len;
-            for (std::int64_t g = 0; g < groups; ++g) {
-                CV* row = buf + g * len;
-                for (std::int64_t t = 0; t < m; ++t) {
-                    u[0] = row[t];
-                    for (int r = 1; r < f; ++r) {
-                        const C32 w = st.twiddles[r * m + t];
-                        u[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+            bf::by_factor(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    CV* row = buf + g * len;
+                    for (std::int64_t t = 0; t < m; ++t) {
+                        v[0] = row[t];
+                        for (int r = 1; r < fn; ++r) {
+                            const C32 w = st.twiddles[r * m + t];
+                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                        }
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) row[r * m + t] = v[r];
                     }
-                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                    for (int r = 0; r < f; ++r) row[r * m + t] = u[r];
                 }
-            }
+            });
         }
-        if (kLaneShuffles) {
-            store_runs(buf, sub, cnt, out2, tmp);
-            continue;
-        }
-        const __mmask16 mask = first(cnt);
-        const __m512i vout = _mm512_load_si512(out2);
-        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+        if (kLaneShuffles) store_runs(buf, sub, cnt, out2, tmp);
+        else store_runs_any(buf, sub, cnt, out2, tmp);
     }
 }
 
-// The innermost transforms of the whole plan, sixteen at a time.
-template <bool Inv>
-void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
+// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0).
+template <bool Inv, int Q>
+void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
+    CV u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
     const float* qtable = s->stages[S + 1].factorTable;
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
@@ -299,9 +343,11 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
         const __m512i vidx = _mm512_load_si512(idx2);
         if (inputOrder) {
             const Lanes16 lanes(cnt);
-            for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
-            bf::column<Inv>(q, qtable, u, pairs);
-            if (kLaneShuffles && q >= 5) {
+            for (int k = 0; k < q; ++k) u[k] = load16_runs(src + e0 + k * step, lanes);
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
+            if (!kLaneShuffles) {
+                store_runs_any(u, q, cnt, idx2, tmp);
+            } else if (q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
                 for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
@@ -312,7 +358,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
                                  _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                 _mm512_set1_epi32(q));
             for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
-            bf::column<Inv>(q, qtable, u, pairs);
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
         }
     }
@@ -333,10 +379,7 @@ template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
-    const float* qtable = s->stages[S + 1].factorTable;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
-    CV u[160], pairs[160];
 
     // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
     // 256 values there, those run one per lane, and only the longer stages follow (when already
@@ -350,10 +393,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     int from = S;
     if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) && n / s->stages[b].stride <= 256) {
         alignas(64) CV buf[256];
-        pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
+        pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
     } else {
-        pf_prime<Inv>(s, src, tmp, u, pairs);
+        bf::by_factor(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
+            pf_prime<Inv, decltype(factor)::value>(s, src, tmp);
+        });
     }
     // stages from the innermost out
     for (int i = from; i >= 0; --i) {
@@ -366,19 +411,24 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         // over (group, column) pairs below; not in the portable build, whose loads permute
         // lane by lane)
         if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
-            for (std::int64_t g = 0; g < groups; ++g) {
-                const C32* in = tmp + g * len;
-                C32* o = out + g * len;
-                for (std::int64_t t = 0; t < m; t += 16) {
-                    const Lanes16 lanes(m - t);
-                    u[0] = load16(in + t, lanes);
-                    for (int r = 1; r < f; ++r)
-                        u[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
-                                                load16(st.twiddles + r * m + t, lanes));
-                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                    for (int r = 0; r < f; ++r) store16(o + r * m + t, u[r], lanes);
+            bf::by_factor(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    const C32* in = tmp + g * len;
+                    C32* o = out + g * len;
+                    for (std::int64_t t = 0; t < m; t += 16) {
+                        const Lanes16 lanes(m - t);
+                        v[0] = load16_any(in + t, lanes);
+                        for (int r = 1; r < fn; ++r)
+                            v[r] = bf::twiddle<Inv>(load16_any(in + r * m + t, lanes),
+                                                    load16_any(st.twiddles + r * m + t, lanes));
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) store16_any(o + r * m + t, v[r], lanes);
+                    }
                 }
-            }
+            });
             continue;
         }
         // short rows: lanes over (group, column) pairs
@@ -400,24 +450,29 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                 for (int r = 1; r < f; ++r)
                     twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
             }
-        std::int64_t g = 0, t = 0;
-        for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
-            const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
-            for (int l = 0; l < 16; ++l) {
-                at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
-                if (l < cnt && ++t == m) t = 0, ++g;
+        bf::by_factor(f, [&](auto factor) {
+            constexpr int F = decltype(factor)::value;
+            const int fn = F ? F : f;
+            CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+            std::int64_t g = 0, t = 0;
+            for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
+                const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
+                for (int l = 0; l < 16; ++l) {
+                    at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                    if (l < cnt && ++t == m) t = 0, ++g;
+                }
+                const __mmask16 mask = first(cnt);
+                const __m512i vat = _mm512_load_si512(at2);
+                const CV* tw = twv + ((e0 / 16) % phases) * (fn - 1) - 1;
+                const __m512i vtw = kept ? vat : twiddle_index(e0);
+                v[0] = gather(tmp, vat, mask);
+                for (int r = 1; r < fn; ++r)
+                    v[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
+                                            kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
+                bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                for (int r = 0; r < fn; ++r) scatter(out + r * m, vat, mask, v[r]);
             }
-            const __mmask16 mask = first(cnt);
-            const __m512i vat = _mm512_load_si512(at2);
-            const CV* tw = twv + ((e0 / 16) % phases) * (f - 1) - 1;
-            const __m512i vtw = kept ? vat : twiddle_index(e0);
-            u[0] = gather(tmp, vat, mask);
-            for (int r = 1; r < f; ++r)
-                u[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
-                                        kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
-            bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-            for (int r = 0; r < f; ++r) scatter(out + r * m, vat, mask, u[r]);
-        }
+        });
     }
 }
 template void pf_c<false>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
@@ -704,17 +759,61 @@ inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
 }
 }  // namespace
 
+namespace {
+// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), and back.
+inline CV load16_reversed(const C32* p, int cnt) {
+    const Lanes16 m(cnt);
+    const float* f = &p->re;
+    const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+    const __m512i re = _mm512_sub_epi32(_mm512_set1_epi32(2 * (cnt - 1)),
+                                        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+    const __m512i rev = _mm512_max_epi32(re, _mm512_setzero_si512());
+    return {_mm512_permutex2var_ps(a, rev, b), _mm512_permutex2var_ps(a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
+}
+inline void store16_reversed(C32* p, CV v, int cnt) {
+    const Lanes16 m(cnt);
+    float* f = &p->re;
+    // float j of the run: value j / 2 (lane cnt-1-j/2), part j % 2 (the second vector for im)
+    const __m512i e = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i part = _mm512_setr_epi32(0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16);
+    const __m512i top = _mm512_set1_epi32(cnt - 1);
+    const __m512i lo = _mm512_add_epi32(_mm512_max_epi32(_mm512_sub_epi32(top, e), _mm512_setzero_si512()), part);
+    const __m512i hi = _mm512_add_epi32(
+        _mm512_max_epi32(_mm512_sub_epi32(top, _mm512_add_epi32(e, _mm512_set1_epi32(8))), _mm512_setzero_si512()), part);
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_permutex2var_ps(v.re, lo, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
+}
+}  // namespace
+
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
     const C32 z0 = z[0];
-    for (int k = 1; 2 * k < h; ++k) {
+    // (the middle value first: read after the masked stores below, it would wait for them)
+    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
+    // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
+    // z + h - k0 - cnt + 1, every lane in the scalar steps below
+    const int K = (h - 1) / 2;
+    for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
+        const int cnt = std::min(16, K - k0 + 1);
+        const Lanes16 lanes(cnt);
+        const CV zk = load16(z + k0, lanes), zm = load16_reversed(z + h - k0 - cnt + 1, cnt);
+        const CV t = load16(table + k0 - 1, lanes);
+        const CV zc{zm.re, bf::vneg(zm.im)};
+        const CV d = sub(zk, zc);
+        const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
+        const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
+        const CV p{bf::vneg(mi), mr};
+        store16(z + k0, sub(zc, p), lanes);
+        const CV e = add(zk, p);
+        store16_reversed(z + h - k0 - cnt + 1, CV{e.re, bf::vneg(e.im)}, cnt);
+    }
+    for (int k = kLaneShuffles ? K + 1 : 1; 2 * k < h; ++k) {
         const C32 zk = z[k], zc = conj(z[h - k]);
         const C32 d = sub(zk, zc);
         const C32 p = times_i(mul(table[k - 1], d));
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
     }
-    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
     data[0] = z0.re + z0.im;
     data[1] = z0.re - z0.im;
 }

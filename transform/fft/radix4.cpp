@@ -97,26 +97,40 @@ void firstPlain(const Complex32fc* x, float* w, std::int64_t n) {
         first4<Inv>(w, b, x[4 * b], x[4 * b + 2], x[4 * b + 1], x[4 * b + 3]);
 }
 
-// The stage from span 4 to 16: per group of 16 positions, four sub-blocks of four values.
+// The stage from span 4 to 16: per group of 16 positions, four sub-blocks of four values; two
+// groups at a time, group g in the low half of each vector and group g + 1 in the high half (the
+// same twiddle row for both), n / 16 being even from N = 64 on.
 template <bool Inv>
 void stage16(float* w, std::int64_t n, const float* tw) {
     static const int rev4[4] = {0, 2, 1, 3};
-    for (std::int64_t g = 0; g < n / 16; ++g) {
+    __m256 twr[4], twi[4];
+    for (int t = 1; t < 4; ++t) {
+        twr[t] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 8 * (t - 1)));
+        twi[t] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 8 * (t - 1) + 4));
+    }
+    auto pair = [](const float* p) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(p)), _mm_load_ps(p + 32), 1);
+    };
+    auto unpair = [](float* p, __m256 v) {
+        _mm_store_ps(p, _mm256_castps256_ps128(v));
+        _mm_store_ps(p + 32, _mm256_extractf128_ps(v, 1));
+    };
+    for (std::int64_t g = 0; g < n / 16; g += 2) {
         float* G = w + 32 * g;
-        Cx<__m128> a[4];
+        Cx<__m256> a[4];
         for (int s = 0; s < 4; ++s) {
-            float* p = G + 16 * (s >> 1) + 4 * (s & 1);
+            const float* p = G + 16 * (s >> 1) + 4 * (s & 1);
             const int t = rev4[s];
-            Cx<__m128> v = {_mm_load_ps(p), _mm_load_ps(p + 8)};
-            if (t) v = twiddle<Inv>(v, _mm_loadu_ps(tw + 8 * (t - 1)), _mm_loadu_ps(tw + 8 * (t - 1) + 4));
+            Cx<__m256> v = {pair(p), pair(p + 8)};
+            if (t) v = twiddle<Inv>(v, twr[t], twi[t]);
             a[t] = v;
         }
-        Cx<__m128> y[4];
+        Cx<__m256> y[4];
         dft4<Inv>(a[0], a[1], a[2], a[3], y);
         for (int m = 0; m < 4; ++m) {
             float* p = G + 16 * (m >> 1) + 4 * (m & 1);
-            _mm_store_ps(p, y[m].r);
-            _mm_store_ps(p + 8, y[m].i);
+            unpair(p, y[m].r);
+            unpair(p + 8, y[m].i);
         }
     }
 }

@@ -25,6 +25,7 @@ struct RowIoTables {
     __m512i re, im, st[2];
     __mmask16 m[2] = {0, 0};
     std::int64_t chunk, last;  // bytes of a chunk; offset of the group's last float
+    bool interleaved;          // P = K = 1
     void prefetch(const char* row) const {
         _mm_prefetch(row, _MM_HINT_T0);
         _mm_prefetch(row + last, _MM_HINT_T0);
@@ -33,6 +34,7 @@ struct RowIoTables {
         alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
         const int lpc = batchChunkLanes(l);
         chunk = chunkBytes(l);
+        interleaved = l.P == 1 && l.K == 1;
         last = 0;
         for (int lane = 0; lane < lanes; ++lane) {
             const int k = lane / lpc, e = lane % lpc;
@@ -90,6 +92,10 @@ struct RowIo<__m256, true> {
     }
 };
 
+// (The portable build reads and writes interleaved rows by in-lane unpacks instead of its slow
+// lane permutes: lane 4j + i then holds column 2j + i for i < 2 and column 2j + 6 + i above. The
+// kernels treat every lane alike and read and write a group only through one RowIo, so the order
+// of the lanes changes no result.)
 template <>
 struct RowIo<__m512> {
     const RowIoTables& t;
@@ -97,10 +103,25 @@ struct RowIo<__m512> {
     void load(const char* row, Cx<__m512>* v) const {
         const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
         const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
+#ifdef ZOT_EMULATED_AVX512
+        if (t.interleaved) {
+            const __m512 a = _mm512_unpacklo_ps(x0, x1), b = _mm512_unpackhi_ps(x0, x1);
+            v->r = _mm512_unpacklo_ps(a, b);
+            v->i = _mm512_unpackhi_ps(a, b);
+            return;
+        }
+#endif
         v->r = _mm512_permutex2var_ps(x0, t.re, x1);
         v->i = _mm512_permutex2var_ps(x0, t.im, x1);
     }
     void store(char* row, Cx<__m512> v) const {
+#ifdef ZOT_EMULATED_AVX512
+        if (t.interleaved) {
+            _mm512_mask_storeu_ps(row, t.m[0], _mm512_unpacklo_ps(v.r, v.i));
+            _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_unpackhi_ps(v.r, v.i));
+            return;
+        }
+#endif
         _mm512_mask_storeu_ps(row, t.m[0], _mm512_permutex2var_ps(v.r, t.st[0], v.i));
         _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_permutex2var_ps(v.r, t.st[1], v.i));
     }
