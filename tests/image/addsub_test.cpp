@@ -1,9 +1,10 @@
 // Sums and differences of two images, what the name-driven test (tests/names/elementwise_test.cpp)
 // does not do for them: 8u x 8u pairs exhaustively at every scale factor around the class limits,
-// 16-bit edge pairs, float special values, the 64-bit forms on their piecewise path (steps beyond
-// 31 bits, negative ones included, and the checks there), zero fills that read no source, rows
-// walked upwards and an aliased destination. The reference scales the exact sum or difference in
-// double (exact for these magnitudes) and rounds it with ties to even.
+// 16-bit edge pairs, float special values, the 64-bit forms on one row at the extreme steps, zero
+// fills that read no source and a destination that is one of the sources. The reference scales
+// the exact sum or difference in double (exact for these magnitudes) and rounds it with ties to
+// even. (Every width, step, layout and scale-factor class, AC4 alpha, the checks in order on both
+// paths of the 64-bit forms, rows walked upwards: there.)
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,9 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
-#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -27,75 +26,24 @@ using i64 = std::int64_t;
 
 // --- The forms under test ----------------------------------------------------------------------
 
+// A one-channel sum or difference (b - a), out of place and in place. The integer forms take a
+// scale factor; the float forms are called through a wrapper that drops it.
 template <class T>
-struct Case {
-    using R = std::function<StatusCode(const T*, int, const T*, int, T*, int, ImageSize, int)>;
-    using IR = std::function<StatusCode(const T*, int, T*, int, ImageSize, int)>;
-    using RL = std::function<StatusCode(const T*, i64, const T*, i64, T*, i64, ImageSizeL, int)>;
-    using IRL = std::function<StatusCode(const T*, i64, T*, i64, ImageSizeL, int)>;
-    std::string name;
-    int ch;
-    bool ac4, sub;
-    R r;
-    IR ir;
-    RL rl;
-    IRL irl;
+struct Form {
+    const char* name;
+    bool sub;
+    StatusCode (*r)(const T*, int, const T*, int, T*, int, ImageSize, int);
+    StatusCode (*ir)(const T*, int, T*, int, ImageSize, int);
 };
 
-#define ZT_CASE_SFS(OP, SUB, T, LAY, CH, AC4)                                                              \
-    Case<zot##T> {                                                                                         \
-        "zoti" #OP "_" #T "_" #LAY, CH, AC4, SUB,                                                          \
-            [](const zot##T* a, int as, const zot##T* b, int bs, zot##T* d, int ds, ImageSize r, int sf) { \
-                return zoti##OP##_##T##_##LAY##RSfs(a, as, b, bs, d, ds, r, sf);                           \
-            },                                                                                             \
-            [](const zot##T* s, int ss, zot##T* sd, int sds, ImageSize r, int sf) {                        \
-                return zoti##OP##_##T##_##LAY##IRSfs(s, ss, sd, sds, r, sf);                               \
-            },                                                                                             \
-            [](const zot##T* a, i64 as, const zot##T* b, i64 bs, zot##T* d, i64 ds, ImageSizeL r, int sf) { \
-                return zoti##OP##_##T##_##LAY##RSfs_L(a, as, b, bs, d, ds, r, sf);                         \
-            },                                                                                             \
-            [](const zot##T* s, i64 ss, zot##T* sd, i64 sds, ImageSizeL r, int sf) {                       \
-                return zoti##OP##_##T##_##LAY##IRSfs_L(s, ss, sd, sds, r, sf);                             \
-            }                                                                                              \
-    }
-
-#define ZT_CASE_F(OP, SUB, LAY, CH, AC4)                                                                   \
-    Case<zot32f> {                                                                                         \
-        "zoti" #OP "_32f_" #LAY, CH, AC4, SUB,                                                             \
-            [](const zot32f* a, int as, const zot32f* b, int bs, zot32f* d, int ds, ImageSize r, int) {    \
-                return zoti##OP##_32f_##LAY##R(a, as, b, bs, d, ds, r);                                    \
-            },                                                                                             \
-            [](const zot32f* s, int ss, zot32f* sd, int sds, ImageSize r, int) {                           \
-                return zoti##OP##_32f_##LAY##IR(s, ss, sd, sds, r);                                        \
-            },                                                                                             \
-            [](const zot32f* a, i64 as, const zot32f* b, i64 bs, zot32f* d, i64 ds, ImageSizeL r, int) {   \
-                return zoti##OP##_32f_##LAY##R_L(a, as, b, bs, d, ds, r);                                  \
-            },                                                                                             \
-            [](const zot32f* s, i64 ss, zot32f* sd, i64 sds, ImageSizeL r, int) {                          \
-                return zoti##OP##_32f_##LAY##IR_L(s, ss, sd, sds, r);                                      \
-            }                                                                                              \
-    }
-
-// The one-channel and AC4 forms, for the exhaustive and edge pairs; the 16s forms of every layout,
-// for the piecewise path of the 64-bit forms.
-#define ZT_PAIR_FORMS_SFS(OP, SUB, T) ZT_CASE_SFS(OP, SUB, T, C1, 1, false), ZT_CASE_SFS(OP, SUB, T, AC4, 4, true)
-#define ZT_PAIR_FORMS_F(OP, SUB) ZT_CASE_F(OP, SUB, C1, 1, false), ZT_CASE_F(OP, SUB, AC4, 4, true)
-
-template <class T>
-std::vector<Case<T>> cases();
-template <>
-std::vector<Case<zot8u>> cases() { return {ZT_PAIR_FORMS_SFS(Add, false, 8u), ZT_PAIR_FORMS_SFS(Sub, true, 8u)}; }
-template <>
-std::vector<Case<zot16u>> cases() { return {ZT_PAIR_FORMS_SFS(Add, false, 16u), ZT_PAIR_FORMS_SFS(Sub, true, 16u)}; }
-template <>
-std::vector<Case<zot16s>> cases() {
-    return {ZT_CASE_SFS(Add, false, 16s, C1, 1, false), ZT_CASE_SFS(Add, false, 16s, C3, 3, false),
-            ZT_CASE_SFS(Add, false, 16s, C4, 4, false), ZT_CASE_SFS(Add, false, 16s, AC4, 4, true),
-            ZT_CASE_SFS(Sub, true, 16s, C1, 1, false),  ZT_CASE_SFS(Sub, true, 16s, C3, 3, false),
-            ZT_CASE_SFS(Sub, true, 16s, C4, 4, false),  ZT_CASE_SFS(Sub, true, 16s, AC4, 4, true)};
+template <StatusCode (*F)(const zot32f*, int, const zot32f*, int, zot32f*, int, ImageSize)>
+StatusCode no_sf(const zot32f* a, int as, const zot32f* b, int bs, zot32f* d, int ds, ImageSize r, int) {
+    return F(a, as, b, bs, d, ds, r);
 }
-template <>
-std::vector<Case<zot32f>> cases() { return {ZT_PAIR_FORMS_F(Add, false), ZT_PAIR_FORMS_F(Sub, true)}; }
+template <StatusCode (*F)(const zot32f*, int, zot32f*, int, ImageSize)>
+StatusCode no_sf(const zot32f* a, int as, zot32f* d, int ds, ImageSize r, int) {
+    return F(a, as, d, ds, r);
+}
 
 // --- The reference -----------------------------------------------------------------------------
 
@@ -127,54 +75,40 @@ T expect_elem(T a, T b, bool sub, int sf) {
     else return T(ref_int<T>(a, b, sub, sf));
 }
 
-// --- Checking an image ----------------------------------------------------------------------
-
-template <class T>
-void check_image(const Case<T>& c, const zt::Image<T>& got, const std::vector<T>& a, const std::vector<T>& b,
-                 const std::vector<T>& alpha_from, int sf, const char* form, int w) {
-    const std::vector<T> g = got.pixels();
-    for (std::size_t i = 0; i < g.size(); ++i) {
-        const bool alpha = c.ac4 && i % 4 == 3;
-        const T want = alpha ? alpha_from[i] : expect_elem<T>(a[i], b[i], c.sub, sf);
-        ASSERT_TRUE(same(g[i], want)) << c.name << " " << form << " sf " << sf << " w " << w << " element " << i
-                                      << ": a " << +a[i] << " b " << +b[i] << " got " << +g[i] << " want " << +want;
-    }
-    ASSERT_TRUE(got.guards_intact()) << c.name << " " << form << " sf " << sf << " w " << w;
-}
-
 // --- Exhaustive and edge pairs ---------------------------------------------------------------
 
-// Every pair of the values vals as an n x n one-channel image (a varies along the row, b down the
-// column), through the out-of-place and in-place C1 forms and the AC4 forms.
 template <class T>
-void pairs(const std::vector<T>& vals, const std::vector<int>& sfs) {
+void check_image(const Form<T>& f, const zt::Image<T>& got, const std::vector<T>& a, const std::vector<T>& b, int sf,
+                 const char* form) {
+    const std::vector<T> g = got.pixels();
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const T want = expect_elem<T>(a[i], b[i], f.sub, sf);
+        ASSERT_TRUE(same(g[i], want)) << f.name << " " << form << " sf " << sf << " element " << i << ": a " << +a[i] << " b " << +b[i]
+                                      << " got " << +g[i] << " want " << +want;
+    }
+    ASSERT_TRUE(got.guards_intact()) << f.name << " " << form << " sf " << sf;
+}
+
+// Every pair of the values vals as an n x n image (a varies along the row, b down the column),
+// through the out-of-place and the in-place form of the sum and the difference.
+template <class T>
+void pairs(const std::vector<Form<T>>& forms, const std::vector<T>& vals, const std::vector<int>& sfs) {
     const int n = int(vals.size());
-    zt::Image<T> a(n, n), b(n, n), d(n, n), a4(n, n, 4), b4(n, n, 4), d4(n, n, 4);
+    zt::Image<T> a(n, n), b(n, n), d(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             a.at(x, y) = vals[x];
             b.at(x, y) = vals[y];
-            for (int k = 0; k < 4; ++k) {
-                a4.at(x, y, k) = vals[x];
-                b4.at(x, y, k) = vals[y];
-                d4.at(x, y, k) = T(k * 7 + 1);
-            }
         }
-    const auto bv = b.pixels(), bv4 = b4.pixels();
-    for (const Case<T>& c : cases<T>()) {
-        if (c.ch != 1 && !c.ac4) continue;
-        zt::Image<T>& A = c.ac4 ? a4 : a;
-        zt::Image<T>& B = c.ac4 ? b4 : b;
-        zt::Image<T>& D = c.ac4 ? d4 : d;
-        const auto av = A.pixels(), bvv = B.pixels(), dv = D.pixels();
+    const auto av = a.pixels(), bv = b.pixels();
+    for (const Form<T>& f : forms)
         for (int sf : sfs) {
-            ASSERT_EQ(c.r(A.ptr(), A.step(), B.ptr(), B.step(), D.ptr(), D.step(), {n, n}, sf), StatusOk);
-            check_image(c, D, av, bvv, dv, sf, "R pairs", n);
-            ASSERT_EQ(c.ir(A.ptr(), A.step(), B.ptr(), B.step(), {n, n}, sf), StatusOk);
-            check_image(c, B, av, bvv, bvv, sf, "IR pairs", n);
-            B.set_pixels(c.ac4 ? bv4 : bv);
+            ASSERT_EQ(f.r(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {n, n}, sf), StatusOk);
+            check_image(f, d, av, bv, sf, "R");
+            ASSERT_EQ(f.ir(a.ptr(), a.step(), b.ptr(), b.step(), {n, n}, sf), StatusOk);
+            check_image(f, b, av, bv, sf, "IR");
+            b.set_pixels(bv);
         }
-    }
 }
 
 TEST(AddSub, Exhaustive8uPairsAtEveryClassLimit) {
@@ -182,7 +116,8 @@ TEST(AddSub, Exhaustive8uPairsAtEveryClassLimit) {
     for (int i = 0; i < 256; ++i) all[i] = zot8u(i);
     std::vector<int> sfs = {INT_MIN, -100, INT_MAX, 100};
     for (int sf = -9; sf <= 11; ++sf) sfs.push_back(sf);
-    pairs<zot8u>(all, sfs);
+    pairs<zot8u>({{"Add_8u_C1", false, zotiAdd_8u_C1RSfs, zotiAdd_8u_C1IRSfs}, {"Sub_8u_C1", true, zotiSub_8u_C1RSfs, zotiSub_8u_C1IRSfs}}, all,
+                 sfs);
 }
 
 template <class T>
@@ -199,56 +134,52 @@ std::vector<T> edges() {
 TEST(AddSub, EdgePairs16BitAtEveryClassLimit) {
     std::vector<int> sfs = {INT_MIN, -1000, INT_MAX, 1000};
     for (int sf = -18; sf <= 19; ++sf) sfs.push_back(sf);
-    pairs<zot16s>(edges<zot16s>(), sfs);
-    pairs<zot16u>(edges<zot16u>(), sfs);
+    pairs<zot16s>({{"Add_16s_C1", false, zotiAdd_16s_C1RSfs, zotiAdd_16s_C1IRSfs}, {"Sub_16s_C1", true, zotiSub_16s_C1RSfs, zotiSub_16s_C1IRSfs}},
+                  edges<zot16s>(), sfs);
+    pairs<zot16u>({{"Add_16u_C1", false, zotiAdd_16u_C1RSfs, zotiAdd_16u_C1IRSfs}, {"Sub_16u_C1", true, zotiSub_16u_C1RSfs, zotiSub_16u_C1IRSfs}},
+                  edges<zot16u>(), sfs);
 }
 
 TEST(AddSub, FloatSpecialValues) {
     const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
     const float den = std::numeric_limits<float>::denorm_min();
-    pairs<float>({-inf, -big, -1.5f, -0.0f, 0.0f, den, -den, 1e-38f, 1.0f, 3.0f, big, inf,
+    pairs<float>({{"Add_32f_C1", false, no_sf<zotiAdd_32f_C1R>, no_sf<zotiAdd_32f_C1IR>}, {"Sub_32f_C1", true, no_sf<zotiSub_32f_C1R>, no_sf<zotiSub_32f_C1IR>}},
+                 {-inf, -big, -1.5f, -0.0f, 0.0f, den, -den, 1e-38f, 1.0f, 3.0f, big, inf,
                   std::numeric_limits<float>::quiet_NaN()},
                  {0});
 }
 
-// --- Statuses ------------------------------------------------------------------------------------
+// --- 64-bit forms at the extreme steps ----------------------------------------------------------
 
-// On the piecewise path of the 64-bit forms (a step beyond 31 bits) the sizes are tested first
-// too; a null pointer then reaches the 32-bit form of a piece. (The name-driven test makes the
-// checks of every form with steps that fit.)
-TEST(AddSub, PiecewisePathChecksSizesFirst) {
-    zt::Image<zot16u> a(4, 2), b(4, 2), d(4, 2);
-    d.fill(7);
-    const auto before = d.pixels();
-    const auto cs = cases<zot16u>();  // Add C1, AC4
-    const i64 huge = i64(1) << 33;
-    EXPECT_EQ(cs[0].rl(nullptr, huge, b.ptr(), huge, d.ptr(), huge, {0, 2}, 0), StatusBadSize);
-    EXPECT_EQ(cs[0].rl(a.ptr(), huge, b.ptr(), huge, d.ptr(), huge, {2, -1}, 0), StatusBadSize);
-    EXPECT_EQ(cs[0].irl(a.ptr(), huge, nullptr, huge, {2, 1}, 0), StatusNullPointer);
-    EXPECT_TRUE(d.pixels() == before);
-    EXPECT_TRUE(d.guards_intact());
-}
-
-// --- 64-bit forms beyond the 32-bit steps ------------------------------------------------------
-
-// One-row images whose steps do not fit in 31 bits take the piecewise path: the same results.
-TEST(AddSub, WideStepsTakeThePiecewisePath) {
+// One-row images: a step that fits in 31 bits and steps that do not (the piecewise path), the
+// most negative and the largest among them, give the rule's results; AC4 alpha is kept.
+TEST(AddSub, OneRowAtExtremeSteps) {
     auto rng = zt::seeded_rng("addsub wide");
-    for (i64 st : {i64(0x7FFFFFFF), -i64(0x7FFFFFFF), i64(1) << 31, INT64_MIN, INT64_MAX}) {
-        for (const auto& c : cases<zot16s>()) {
-            zt::Image<zot16s> a(77, 1, c.ch), b(77, 1, c.ch), d(77, 1, c.ch), e(77, 1, c.ch);
+    using RL = StatusCode (*)(const zot16s*, zot64s, const zot16s*, zot64s, zot16s*, zot64s, ImageSizeL, int);
+    const struct {
+        const char* name;
+        bool sub;
+        int ch;
+        bool ac4;
+        RL f;
+    } forms[] = {{"Add_16s_C3", false, 3, false, zotiAdd_16s_C3RSfs_L}, {"Sub_16s_AC4", true, 4, true, zotiSub_16s_AC4RSfs_L}};
+    for (const auto& f : forms)
+        for (zot64s st : {zot64s(0x7FFFFFFF), -zot64s(0x7FFFFFFF), zot64s(1) << 31, zot64s(INT64_MIN), zot64s(INT64_MAX)}) {
+            zt::Image<zot16s> a(77, 1, f.ch), b(77, 1, f.ch), d(77, 1, f.ch);
             a.fill_random(rng);
             b.fill_random(rng);
             d.fill_random(rng);
-            e.set_pixels(d.pixels());
+            const auto av = a.pixels(), bv = b.pixels(), dv = d.pixels();
             for (int sf : {-3, 0, 1, 5, 17}) {
-                ASSERT_EQ(c.r(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {77, 1}, sf), StatusOk);
-                ASSERT_EQ(c.rl(a.ptr(), st, b.ptr(), st, e.ptr(), st, {77, 1}, sf), StatusOk);
-                ASSERT_TRUE(d.pixels() == e.pixels()) << c.name << " step " << st << " sf " << sf;
-                ASSERT_TRUE(e.guards_intact());
+                ASSERT_EQ(f.f(a.ptr(), st, b.ptr(), st, d.ptr(), st, {77, 1}, sf), StatusOk) << f.name << " step " << st;
+                const auto g = d.pixels();
+                for (std::size_t i = 0; i < g.size(); ++i) {
+                    const i64 want = f.ac4 && i % 4 == 3 ? dv[i] : ref_int<zot16s>(av[i], bv[i], f.sub, sf);
+                    ASSERT_EQ(g[i], want) << f.name << " step " << st << " sf " << sf << " element " << i;
+                }
+                ASSERT_TRUE(d.guards_intact());
             }
         }
-    }
 }
 
 // --- Zero fill reads no source ---------------------------------------------------------------
@@ -277,19 +208,20 @@ TEST(AddSub, ZeroFillReadsNoSource) {
     munmap(m, std::size_t(page));
 }
 
-// Rows walked upwards with negative steps, and a destination that is one of the sources.
-TEST(AddSub, NegativeStepsAndAliasedDestination) {
-    auto rng = zt::seeded_rng("addsub negative");
+// A destination that is one of the sources: the same result as into an image of its own.
+TEST(AddSub, AliasedDestination) {
+    auto rng = zt::seeded_rng("addsub aliased");
     zt::Image<zot16s> a(21, 4, 3), b(21, 4, 3), d(21, 4, 3);
     a.fill_random(rng);
     b.fill_random(rng);
     const auto av = a.pixels(), bv = b.pixels();
-    ASSERT_EQ(zotiSub_16s_C3RSfs(a.row(3), -a.step(), b.row(3), -b.step(), d.row(3), -d.step(), {21, 4}, 1),
-              StatusOk);
-    const auto g = d.pixels();
-    for (std::size_t i = 0; i < g.size(); ++i) ASSERT_EQ(g[i], ref_int<zot16s>(av[i], bv[i], true, 1)) << i;
     ASSERT_EQ(zotiSub_16s_C3RSfs(a.ptr(), a.step(), b.ptr(), b.step(), b.ptr(), b.step(), {21, 4}, 1), StatusOk);
-    EXPECT_TRUE(b.pixels() == g);
+    const auto g = b.pixels();
+    for (std::size_t i = 0; i < g.size(); ++i) ASSERT_EQ(g[i], ref_int<zot16s>(av[i], bv[i], true, 1)) << i;
+    b.set_pixels(bv);
+    ASSERT_EQ(zotiAdd_16s_C3RSfs(a.ptr(), a.step(), b.ptr(), b.step(), a.ptr(), a.step(), {21, 4}, -2), StatusOk);
+    const auto h = a.pixels();
+    for (std::size_t i = 0; i < h.size(); ++i) ASSERT_EQ(h[i], ref_int<zot16s>(av[i], bv[i], false, -2)) << i;
 }
 
 }  // namespace

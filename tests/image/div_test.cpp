@@ -1,11 +1,14 @@
 // Division of images (zotiDiv), by constants (zotiDivC) and with a rounding mode (zotiDiv_Round),
 // with their 64-bit forms: what the name-driven test (tests/names/elementwise_test.cpp) does not
-// do for them: every 8u pair at every class and mode, values the rules fix, the warning from any
-// row, the float zero divisors and the reciprocal product in every layout, and the 64-bit forms
-// on their piecewise path. The reference states the rule in int64: the quotient a * 2^-sf / d
-// rounded by the mode from its exact floor and remainder, then saturated; a zero divisor gives 0
-// for a zero dividend and otherwise the type's limit by the dividend's sign; 32f quotients and
-// products are formed in double and rounded once to float (exact for one operation).
+// do for them: every 8u pair at every class and mode, values the rules fix, the float zero
+// divisors and special values, the exact reciprocal product in every layout, a zero constant in a
+// channel other than the last, and the 64-bit forms on one row at the extreme steps. The reference
+// states the rule in int64: the quotient a * 2^-sf / d rounded by the mode from its exact floor
+// and remainder, then saturated; a zero divisor gives 0 for a zero dividend and otherwise the
+// type's limit by the dividend's sign; 32f quotients and products are formed in double and
+// rounded once to float (exact for one operation). (Every width, step, layout and class, the
+// warning of a zero divisor in any row, AC4 alpha, the checks in order on both paths of the
+// 64-bit forms: there.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,44 +64,11 @@ T ref_div(i64 a, i64 d, int sf, int mode = 1) {
     return sat<T>(round_div(n, den, mode));
 }
 
-// --- The names of the 64-bit tests, by type and layout (C1, C3, C4, AC4) ---------------------------
-
+// The layouts of the 32f tests: C1, C3, C4, AC4.
 constexpr int kLayouts = 4;
 constexpr int kCh[kLayouts] = {1, 3, 4, 4};
 constexpr bool kAc4[kLayouts] = {false, false, false, true};
 constexpr const char* kLayoutName[kLayouts] = {"C1", "C3", "C4", "AC4"};
-
-template <class T>
-struct Fns;
-
-#define ZT_INT_FNS(T, t)                                                                             \
-    template <>                                                                                      \
-    struct Fns<T> {                                                                                  \
-        using R = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);             \
-        using RL = StatusCode (*)(const T*, zot64s, const T*, zot64s, T*, zot64s, ImageSizeL, int);  \
-        using CR = StatusCode (*)(const T*, int, const T*, T*, int, ImageSize, int);                 \
-        using CRL = StatusCode (*)(const T*, zot64s, const T*, T*, zot64s, ImageSizeL, int);         \
-        static constexpr R div[4] = {zotiDiv_##t##_C1RSfs, zotiDiv_##t##_C3RSfs, zotiDiv_##t##_C4RSfs,  \
-                                     zotiDiv_##t##_AC4RSfs};                                         \
-        static constexpr RL div_l[4] = {zotiDiv_##t##_C1RSfs_L, zotiDiv_##t##_C3RSfs_L,              \
-                                        zotiDiv_##t##_C4RSfs_L, zotiDiv_##t##_AC4RSfs_L};            \
-        static StatusCode divc(int l, const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf) { \
-            if (l == 0) return zotiDivC_##t##_C1RSfs(s, ss, c[0], d, ds, r, sf);                      \
-            if (l == 1) return zotiDivC_##t##_C3RSfs(s, ss, c, d, ds, r, sf);                         \
-            if (l == 2) return zotiDivC_##t##_C4RSfs(s, ss, c, d, ds, r, sf);                         \
-            return zotiDivC_##t##_AC4RSfs(s, ss, c, d, ds, r, sf);                                    \
-        }                                                                                            \
-        static StatusCode divc_l(int l, const T* s, zot64s ss, const T* c, T* d, zot64s ds, ImageSizeL r, \
-                                 int sf) {                                                           \
-            if (l == 0) return zotiDivC_##t##_C1RSfs_L(s, ss, c[0], d, ds, r, sf);                    \
-            if (l == 1) return zotiDivC_##t##_C3RSfs_L(s, ss, c, d, ds, r, sf);                       \
-            if (l == 2) return zotiDivC_##t##_C4RSfs_L(s, ss, c, d, ds, r, sf);                       \
-            return zotiDivC_##t##_AC4RSfs_L(s, ss, c, d, ds, r, sf);                                  \
-        }                                                                                            \
-    };
-
-ZT_INT_FNS(zot16u, 16u)
-ZT_INT_FNS(zot16s, 16s)
 
 template <class T>
 using Img = zt::Image<T>;
@@ -173,21 +143,6 @@ TEST(Div, FixedCases) {
         }
         EXPECT_EQ(got, c.want) << "type " << c.type << ": " << c.a << " / " << c.d << " sf " << c.sf << " mode "
                                << c.mode;
-    }
-}
-
-// A zero divisor anywhere gives 6 after every row has been written; none gives 0.
-TEST(Div, ZeroDivisorWarningFromAnyRow) {
-    for (int zero_row : {-1, 0, 3}) {
-        Img<zot16s> dv(20, 4), dd(20, 4), out(20, 4);
-        dv.fill(3);
-        dd.fill(-9);
-        if (zero_row >= 0) dv.at(7, zero_row) = 0;
-        const StatusCode st =
-            zotiDiv_16s_C1RSfs(dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(), out.step(), {20, 4}, 0);
-        EXPECT_EQ(st, zero_row < 0 ? StatusOk : StatusDivByZeroWarning);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 20; ++x) EXPECT_EQ(out.at(x, y), (y == zero_row && x == 7) ? -32768 : -3);
     }
 }
 
@@ -279,74 +234,47 @@ TEST(DivC32f, ProductWithTheReciprocalInEveryLayout) {
     for (float x : o) EXPECT_TRUE(std::isnan(x));
 }
 
-// --- 64-bit forms ----------------------------------------------------------------------------------
+// --- 64-bit forms at the extreme steps ------------------------------------------------------------
 
-TEST(DivL, DirectAndPiecewisePathsAgreeAndReportWarnings) {
+// One row: steps beyond 31 bits (the piecewise path), the most negative too, give the rule's
+// quotients, and a zero divisor there is reported.
+TEST(DivL, OneRowAtExtremeSteps) {
     auto rng = zt::seeded_rng("div L");
-    for (int l = 0; l < kLayouts; ++l) {
-        const int ch = kCh[l], w = 50;
-        Img<zot16s> dv(w, 3, ch), dd(w, 3, ch), ref(w, 3, ch);
-        dv.fill_random(rng);
-        dd.fill_random(rng);
-        ref.fill(1);
-        Img<zot16s> o(w, 3, ch);
+    Img<zot16s> dv(50, 1, 3), dd(50, 1, 3), o(50, 1, 3);
+    dv.fill_random(rng);
+    dd.fill_random(rng);
+    dv.at(7, 0, 1) = 0;
+    dd.at(7, 0, 1) = -9;
+    for (zot64s step : {zot64s(1) << 31, zot64s(1) << 40, std::numeric_limits<zot64s>::min(), std::numeric_limits<zot64s>::max()}) {
         o.fill(1);
-        const StatusCode want = Fns<zot16s>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), ref.ptr(), ref.step(), {w, 3}, 2);
-        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), {w, 3}, 2), want);
-        EXPECT_EQ(o.pixels(), ref.pixels());
-        // One row whose steps do not fit in 31 bits (and the most negative step): piece by piece.
-        Img<zot16s> o1(w, 1, ch);
-        o1.fill(1);
-        for (zot64s step : {zot64s(1) << 40, std::numeric_limits<zot64s>::min()}) {
-            Img<zot16s> z(w, 1, ch);
-            z.fill(1);
-            const StatusCode st = Fns<zot16s>::div_l[l](dv.ptr(), step, dd.ptr(), step, z.ptr(), step, {w, 1}, 2);
-            Img<zot16s> r1(w, 1, ch);
-            r1.fill(1);
-            const StatusCode st1 = Fns<zot16s>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), r1.ptr(), r1.step(), {w, 1}, 2);
-            EXPECT_EQ(st, st1);
-            EXPECT_EQ(z.pixels(), r1.pixels());
-        }
-        // Empty regions are refused before anything else, on both paths; null pointers next.
-        EXPECT_EQ(Fns<zot16s>::div_l[l](nullptr, zot64s(1) << 40, dd.ptr(), 8, o.ptr(), 8, {0, 1}, 0), StatusBadSize);
-        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), 8, dd.ptr(), 8, o.ptr(), 8, {5, 0}, 0), StatusBadSize);
-        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), zot64s(1) << 40, dd.ptr(), 8, nullptr, 8, {5, 1}, 0), StatusNullPointer);
-        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), 8, dd.ptr(), 8, nullptr, 8, {5, 1}, 0), StatusNullPointer);
+        ASSERT_EQ(zotiDiv_16s_C3RSfs_L(dv.ptr(), step, dd.ptr(), step, o.ptr(), step, {50, 1}, 2), StatusDivByZeroWarning) << step;
+        for (int x = 0; x < 50; ++x)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(o.at(x, 0, c), ref_div<zot16s>(dd.at(x, 0, c), dv.at(x, 0, c), 2)) << step << " " << x << " " << c;
+        EXPECT_TRUE(o.guards_intact());
     }
-    // A zero divisor on the piecewise path is reported.
-    zot8u d[10] = {1, 2, 0, 4, 5, 6, 7, 8, 9, 10}, a[10] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, o[10];
-    EXPECT_EQ(zotiDiv_8u_C1RSfs_L(d, 0x7FFFFFFF + zot64s(1), a, 10, o, 10, {10, 1}, 0), StatusDivByZeroWarning);
-    EXPECT_EQ(o[2], 255);
-    EXPECT_EQ(o[3], 2);  // 2.5 to even
-    EXPECT_EQ(zotiDiv_32f_C1IR_L(reinterpret_cast<const zot32f*>(d), zot64s(1) << 35, reinterpret_cast<zot32f*>(o),
-                                 40, {0, 1}),
-              StatusBadSize);
+    zot8u d[10] = {1, 2, 0, 4, 5, 6, 7, 8, 9, 10}, a[10] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, q[10];
+    EXPECT_EQ(zotiDiv_8u_C1RSfs_L(d, 0x7FFFFFFF + zot64s(1), a, 10, q, 10, {10, 1}, 0), StatusDivByZeroWarning);
+    EXPECT_EQ(q[2], 255);
+    EXPECT_EQ(q[3], 2);  // 2.5 to even
 }
 
-TEST(DivCL, AgreesWithThe32BitFormAndRefusesZeroConstants) {
-    auto rng = zt::seeded_rng("divc L");
-    const zot16u c[4] = {3, 5, 65535, 2};
-    const zot16u z[4] = {3, 0, 1, 1};
-    for (int l = 0; l < kLayouts; ++l) {
-        const int ch = kCh[l], w = 33;
-        Img<zot16u> src(w, 2, ch), ref(w, 2, ch);
-        src.fill_random(rng);
-        ref.fill(4);
-        Img<zot16u> o(w, 2, ch);
-        o.fill(4);
-        ASSERT_EQ(Fns<zot16u>::divc(l, src.ptr(), src.step(), c, ref.ptr(), ref.step(), {w, 2}, -3), StatusOk);
-        ASSERT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), src.step(), c, o.ptr(), o.step(), {w, 2}, -3), StatusOk);
-        EXPECT_EQ(o.pixels(), ref.pixels());
-        Img<zot16u> o1(w, 1, ch);
-        o1.fill(4);
-        ASSERT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), zot64s(1) << 36, c, o1.ptr(), -(zot64s(1) << 36), {w, 1}, -3),
-                  StatusOk);
-        for (int x = 0; x < w * ch; ++x) EXPECT_EQ(o1.row(0)[x], ref.row(0)[x]);
-        const zot16u* zc = l == 0 ? z + 1 : z;
-        EXPECT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), zot64s(1) << 36, zc, o1.ptr(), 8, {w, 1}, 0), StatusZeroConstant);
-        EXPECT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), 8, zc, o1.ptr(), 8, {w, 1}, 0), StatusZeroConstant);
-        for (int x = 0; x < w * ch; ++x) EXPECT_EQ(o1.row(0)[x], ref.row(0)[x]);
+// A zero constant in any channel is refused, on both paths of the 64-bit forms, and nothing is
+// written. (The name-driven test puts the zero in every channel or the last one.)
+TEST(DivCL, ZeroConstantInAnyChannel) {
+    Img<zot16u> src(9, 1, 4), o(9, 1, 4);
+    o.fill(4);
+    const auto before = o.pixels();
+    const zot16u first[4] = {0, 5, 1, 1}, middle[4] = {3, 0, 1, 1};
+    for (zot64s step : {zot64s(80), zot64s(1) << 36}) {
+        for (const zot16u* c : {first, middle}) {
+            EXPECT_EQ(zotiDivC_16u_C3RSfs_L(src.ptr(), step, c, o.ptr(), step, {9, 1}, 0), StatusZeroConstant) << step;
+            EXPECT_EQ(zotiDivC_16u_C4RSfs_L(src.ptr(), step, c, o.ptr(), step, {9, 1}, 0), StatusZeroConstant) << step;
+            EXPECT_EQ(zotiDivC_16u_AC4RSfs_L(src.ptr(), step, c, o.ptr(), step, {9, 1}, 0), StatusZeroConstant) << step;
+        }
+        EXPECT_EQ(zotiDivC_16u_C4IRSfs(middle, o.ptr(), o.step(), {9, 1}, 0), StatusZeroConstant);
     }
+    EXPECT_EQ(o.pixels(), before);
+    EXPECT_TRUE(o.guards_intact());
 }
 
 }  // namespace

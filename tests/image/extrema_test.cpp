@@ -1,7 +1,7 @@
 // Image extrema (Min, Max, MinMax), what the name-driven test (tests/names/elementwise_test.cpp)
-// does not do for them: one extreme at every position of small images, negative and zero steps
-// against a scan, the early stop at the integer limits that reads no further row, and 32f
-// infinities and NaN.
+// does not do for them: the early stop at the integer limits that reads no further row, and 32f
+// infinities and NaN. (Every width, tail and channel, an extreme planted at one place, alpha left
+// out, steps negative and 0: there.)
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "support/image.h"
@@ -17,143 +16,41 @@
 
 namespace {
 
-enum Lay { C1, C3, C4, AC4 };
-constexpr int kCh[] = {1, 3, 4, 4};
-constexpr int kRep[] = {1, 3, 4, 3};
+// A layout: the channels of a pixel and the first ones reported (AC4: not alpha).
+struct Lay {
+    int ch, rep;
+};
+constexpr Lay C1{1, 1}, C3{3, 3}, C4{4, 4}, AC4{4, 3};
 
-// Every form of a type behind one signature: op 0 Min, 1 Max, 2 MinMax.
+// Min, Max and MinMax behind one signature: the minima at lo, the maxima at hi.
 template <class T>
 using Fn = StatusCode (*)(const T*, int, ImageSize, T*, T*);
+template <class T, StatusCode (*F)(const T*, int, ImageSize, T*)>
+StatusCode min_of(const T* s, int st, ImageSize r, T* lo, T*) {
+    return F(s, st, r, lo);
+}
+template <class T, StatusCode (*F)(const T*, int, ImageSize, T*)>
+StatusCode max_of(const T* s, int st, ImageSize r, T*, T* hi) {
+    return F(s, st, r, hi);
+}
 
-#define ZT_FORMS(T, t)                                                                                  \
-    template <>                                                                                         \
-    Fn<T> form<T>(int op, Lay l) {                                                                      \
-        static const Fn<T> f[3][4] = {                                                                  \
-            {[](const T* s, int st, ImageSize r, T* a, T*) { return zotiMin_##t##_C1R(s, st, r, a); },  \
-             [](const T* s, int st, ImageSize r, T* a, T*) { return zotiMin_##t##_C3R(s, st, r, a); },  \
-             [](const T* s, int st, ImageSize r, T* a, T*) { return zotiMin_##t##_C4R(s, st, r, a); },  \
-             [](const T* s, int st, ImageSize r, T* a, T*) { return zotiMin_##t##_AC4R(s, st, r, a); }}, \
-            {[](const T* s, int st, ImageSize r, T*, T* b) { return zotiMax_##t##_C1R(s, st, r, b); },  \
-             [](const T* s, int st, ImageSize r, T*, T* b) { return zotiMax_##t##_C3R(s, st, r, b); },  \
-             [](const T* s, int st, ImageSize r, T*, T* b) { return zotiMax_##t##_C4R(s, st, r, b); },  \
-             [](const T* s, int st, ImageSize r, T*, T* b) { return zotiMax_##t##_AC4R(s, st, r, b); }}, \
-            {&zotiMinMax_##t##_C1R, &zotiMinMax_##t##_C3R, &zotiMinMax_##t##_C4R,                       \
-             &zotiMinMax_##t##_AC4R}};                                                                  \
-        return f[op][l];                                                                                \
-    }
-
+// One name: its call, whether it reports minima and maxima, its layout.
 template <class T>
-Fn<T> form(int op, Lay l);
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32f, 32f)
+struct Form {
+    const char* name;
+    Fn<T> f;
+    bool lo, hi;
+    Lay l;
+};
 
 constexpr double kCanary = 77;
 
-// Calls form (op, l) and returns {minima, maxima} (the arrays of 4, canaries where not written).
+// Calls the form; lo and hi get the four result slots (canaries where not written).
 template <class T>
-StatusCode call(int op, Lay l, const T* p, int step, ImageSize r, std::vector<T>* lo, std::vector<T>* hi) {
+StatusCode call(const Form<T>& f, const T* p, int step, ImageSize r, std::vector<T>* lo, std::vector<T>* hi) {
     lo->assign(4, T(kCanary));
     hi->assign(4, T(kCanary));
-    return form<T>(op, l)(p, step, r, op == 1 ? nullptr : lo->data(), op == 0 ? nullptr : hi->data());
-}
-
-// The reference: each reported channel's extremes over all pixels, compared in double.
-template <class T>
-void reference(const zt::Image<T>& img, Lay l, std::vector<double>* lo, std::vector<double>* hi) {
-    lo->assign(kRep[l], INFINITY);
-    hi->assign(kRep[l], -INFINITY);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            for (int c = 0; c < kRep[l]; ++c) {
-                const double v = double(img.at(x, y, c));
-                (*lo)[c] = std::min((*lo)[c], v);
-                (*hi)[c] = std::max((*hi)[c], v);
-            }
-}
-
-// Fills with values in [a, b] (integers) or [a, b) (floats).
-template <class T, class Rng>
-void fill_in(zt::Image<T>& img, Rng& rng, double a, double b) {
-    for (int y = 0; y < img.height(); ++y)
-        for (int i = 0; i < img.width() * img.channels(); ++i) {
-            if constexpr (std::is_integral_v<T>) {
-                std::uniform_int_distribution<long long> d((long long)a, (long long)b);
-                img.row(y)[i] = T(d(rng));
-            } else {
-                std::uniform_real_distribution<double> d(a, b);
-                img.row(y)[i] = T(d(rng));
-            }
-        }
-}
-
-template <class T>
-void check_against_reference(const zt::Image<T>& img, Lay l, const T* p, int step, const char* what) {
-    std::vector<double> rlo, rhi;
-    reference(img, l, &rlo, &rhi);
-    const ImageSize r{img.width(), img.height()};
-    for (int op = 0; op < 3; ++op) {
-        std::vector<T> lo, hi;
-        ASSERT_EQ(call<T>(op, l, p, step, r, &lo, &hi), StatusOk);
-        for (int c = 0; c < 4; ++c) {
-            SCOPED_TRACE(testing::Message() << what << " op " << op << " layout " << l << " w " << img.width()
-                                            << " h " << img.height() << " channel " << c);
-            const bool rep = c < kRep[l];
-            if (op != 1) { EXPECT_EQ(double(lo[c]), rep ? rlo[c] : kCanary); }
-            else EXPECT_EQ(double(lo[c]), kCanary);
-            if (op != 0) { EXPECT_EQ(double(hi[c]), rep ? rhi[c] : kCanary); }
-            else EXPECT_EQ(double(hi[c]), kCanary);
-        }
-    }
-}
-
-template <class T>
-class Extrema : public testing::Test {};
-using Types = testing::Types<zot8u, zot16u, zot16s, zot32f>;
-TYPED_TEST_SUITE(Extrema, Types);
-
-// The extreme sits at one place (each pixel of a small image in turn, each channel), the rest one
-// step inside it: a lane, tail or channel that is dropped shows.
-TYPED_TEST(Extrema, OneExtremeAtEveryPosition) {
-    using T = TypeParam;
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int w : {5, 23, 70})
-            for (int pos = 0; pos < w * 2; ++pos)
-                for (int c = 0; c < kRep[l]; ++c) {
-                    zt::Image<T> img(w, 2, kCh[l]);
-                    img.fill(T(10));
-                    T* px = &img.at(pos % w, pos / w, c);
-                    *px = T(3);
-                    check_against_reference(img, l, img.ptr(), img.step(), "low");
-                    *px = T(50);
-                    check_against_reference(img, l, img.ptr(), img.step(), "high");
-                }
-}
-
-// A negative step with the pointer at the last row gives the same results as the positive step; a
-// step of 0 reads the first row every time.
-TYPED_TEST(Extrema, NegativeAndZeroSteps) {
-    using T = TypeParam;
-    auto rng = zt::seeded_rng("extrema steps");
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int w : {1, 9, 40, 130}) {
-            zt::Image<T> img(w, 5, kCh[l]);
-            fill_in(img, rng, 1, 120);
-            check_against_reference(img, l, img.row(4), -img.step(), "negative step");
-            zt::Image<T> first(w, 1, kCh[l]);
-            for (int i = 0; i < w * kCh[l]; ++i) first.row(0)[i] = img.row(0)[i];
-            std::vector<double> rlo, rhi;
-            reference(first, l, &rlo, &rhi);
-            for (int op = 0; op < 3; ++op) {
-                std::vector<T> lo, hi;
-                ASSERT_EQ(call<T>(op, l, img.ptr(), 0, ImageSize{w, 5}, &lo, &hi), StatusOk);
-                for (int c = 0; c < kRep[l]; ++c) {
-                    if (op != 1) { EXPECT_EQ(double(lo[c]), rlo[c]); }
-                    if (op != 0) { EXPECT_EQ(double(hi[c]), rhi[c]); }
-                }
-            }
-        }
+    return f.f(p, step, r, lo->data(), hi->data());
 }
 
 // Rows whose second row lies in an inaccessible page: the early stop at the limits must not read it.
@@ -163,7 +60,7 @@ struct TwoRows {
     unsigned char* base;
     T* row0;
     int step;
-    TwoRows(int elems) {
+    explicit TwoRows(int elems) {
         base = static_cast<unsigned char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         mprotect(base + page, page, PROT_NONE);
         row0 = reinterpret_cast<T*>(base + page - elems * sizeof(T));
@@ -172,96 +69,134 @@ struct TwoRows {
     ~TwoRows() { munmap(base, 2 * page); }
 };
 
-TYPED_TEST(Extrema, EarlyStopAtTheLimits) {
-    using T = TypeParam;
-    if constexpr (std::is_integral_v<T>) {
-        const T lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
-        for (Lay l : {C1, C3, C4, AC4})
-            for (int w : {1, 6, 40, 200}) {
-                const int n = w * kCh[l];
-                TwoRows<T> m(n);
-                for (int i = 0; i < n; ++i) m.row0[i] = T(100);
-                // Every reported channel holds the minimum limit in one pixel and the maximum in another.
-                for (int c = 0; c < kRep[l]; ++c) {
-                    m.row0[((c * 7) % w) * kCh[l] + c] = lo;
-                    if (w > 1) m.row0[((c * 7 + 1) % w) * kCh[l] + c] = hi;
-                }
-                if (w == 1) continue;  // one pixel cannot hold both limits in a channel
-                std::vector<T> a, b;
-                for (int op = 0; op < 3; ++op) {
-                    ASSERT_EQ(call<T>(op, l, m.row0, m.step, ImageSize{w, 2}, &a, &b), StatusOk);
-                    for (int c = 0; c < kRep[l]; ++c) {
-                        if (op != 1) { EXPECT_EQ(a[c], lo); }
-                        if (op != 0) { EXPECT_EQ(b[c], hi); }
-                    }
-                }
+// Every reported channel of the first row holds the minimum limit in one pixel and the maximum in
+// another (AC4 alpha does not: it must not hold the stop back); the second row is never read.
+template <class T>
+void early_stop(const Form<T>& f) {
+    const T lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+    for (int w : {2, 6, 40, 200}) {
+        const int n = w * f.l.ch;
+        TwoRows<T> m(n);
+        for (int i = 0; i < n; ++i) m.row0[i] = T(100);
+        for (int c = 0; c < f.l.rep; ++c) {
+            m.row0[((c * 7) % w) * f.l.ch + c] = lo;
+            m.row0[((c * 7 + 1) % w) * f.l.ch + c] = hi;
+        }
+        std::vector<T> a, b;
+        ASSERT_EQ(call(f, m.row0, m.step, ImageSize{w, 2}, &a, &b), StatusOk) << f.name << " w " << w;
+        for (int c = 0; c < f.l.rep; ++c) {
+            if (f.lo) {
+                EXPECT_EQ(a[c], lo) << f.name << " w " << w << " channel " << c;
             }
+            if (f.hi) {
+                EXPECT_EQ(b[c], hi) << f.name << " w " << w << " channel " << c;
+            }
+        }
     }
 }
 
+TEST(Extrema, EarlyStopAtTheLimitsReadsNoFurtherRow) {
+    early_stop<zot8u>({"MinMax_8u_C1R", zotiMinMax_8u_C1R, true, true, C1});
+    early_stop<zot8u>({"Min_8u_C4R", min_of<zot8u, zotiMin_8u_C4R>, true, false, C4});
+    early_stop<zot8u>({"Max_8u_AC4R", max_of<zot8u, zotiMax_8u_AC4R>, false, true, AC4});
+    early_stop<zot16u>({"MinMax_16u_C3R", zotiMinMax_16u_C3R, true, true, C3});
+    early_stop<zot16u>({"Max_16u_C1R", max_of<zot16u, zotiMax_16u_C1R>, false, true, C1});
+    early_stop<zot16s>({"MinMax_16s_AC4R", zotiMinMax_16s_AC4R, true, true, AC4});
+    early_stop<zot16s>({"Min_16s_C3R", min_of<zot16s, zotiMin_16s_C3R>, true, false, C3});
+    early_stop<zot16s>({"Max_16s_C4R", max_of<zot16s, zotiMax_16s_C4R>, false, true, C4});
+}
+
 // 32f: infinities are extremes like any value; MinMax ignores NaN values but a NaN first pixel makes
-// both results of its channel NaN; an image of NaN gives NaN everywhere.
+// both results of its channel NaN; an image of NaN gives NaN everywhere. Every layout, widths
+// around the vector widths.
 TEST(Extrema32f, InfinitiesAndNaN) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    for (Lay l : {C1, C3, C4, AC4})
+    struct Layout {
+        Lay l;
+        Form<float> op[3];  // Min, Max, MinMax
+    };
+    const Layout layouts[] = {
+        {C1, {{"Min_32f_C1R", min_of<float, zotiMin_32f_C1R>, true, false, C1}, {"Max_32f_C1R", max_of<float, zotiMax_32f_C1R>, false, true, C1},
+              {"MinMax_32f_C1R", zotiMinMax_32f_C1R, true, true, C1}}},
+        {C3, {{"Min_32f_C3R", min_of<float, zotiMin_32f_C3R>, true, false, C3}, {"Max_32f_C3R", max_of<float, zotiMax_32f_C3R>, false, true, C3},
+              {"MinMax_32f_C3R", zotiMinMax_32f_C3R, true, true, C3}}},
+        {C4, {{"Min_32f_C4R", min_of<float, zotiMin_32f_C4R>, true, false, C4}, {"Max_32f_C4R", max_of<float, zotiMax_32f_C4R>, false, true, C4},
+              {"MinMax_32f_C4R", zotiMinMax_32f_C4R, true, true, C4}}},
+        {AC4, {{"Min_32f_AC4R", min_of<float, zotiMin_32f_AC4R>, true, false, AC4},
+               {"Max_32f_AC4R", max_of<float, zotiMax_32f_AC4R>, false, true, AC4}, {"MinMax_32f_AC4R", zotiMinMax_32f_AC4R, true, true, AC4}}},
+    };
+    for (const Layout& lay : layouts)
         for (int w : {1, 3, 10, 11, 40, 70}) {
-            zt::Image<float> img(w, 3, kCh[l]);
-            for (float v : {inf, -inf}) {
-                img.fill(v);
-                std::vector<float> a, b;
-                for (int op = 0; op < 3; ++op) {
-                    ASSERT_EQ(call<float>(op, l, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
-                    for (int c = 0; c < kRep[l]; ++c) {
-                        if (op != 1) { EXPECT_EQ(a[c], v); }
-                        if (op != 0) { EXPECT_EQ(b[c], v); }
+            const int ch = lay.l.ch, rep = lay.l.rep;
+            zt::Image<float> img(w, 3, ch);
+            std::vector<float> a, b;
+            // Every element inf, then -inf, then NaN: that value everywhere; finite values with one
+            // inf and one -inf: those.
+            auto expect_all = [&](float v) {
+                for (const Form<float>& f : lay.op) {
+                    ASSERT_EQ(call(f, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk) << f.name;
+                    for (int c = 0; c < rep; ++c) {
+                        if (f.lo) {
+                            EXPECT_TRUE(std::isnan(v) ? std::isnan(a[c]) : a[c] == v) << f.name << " w " << w << " c " << c;
+                        }
+                        if (f.hi) {
+                            EXPECT_TRUE(std::isnan(v) ? std::isnan(b[c]) : b[c] == v) << f.name << " w " << w << " c " << c;
+                        }
                     }
                 }
+            };
+            for (float v : {inf, -inf, nan}) {
+                img.fill(v);
+                expect_all(v);
             }
             img.fill(2.5f);
             img.at(w - 1, 2, 0) = inf;
-            img.at(0, 1, kRep[l] - 1) = -inf;
-            check_against_reference(img, l, img.ptr(), img.step(), "infinities");
-
-            img.fill(nan);
-            std::vector<float> a, b;
-            for (int op = 0; op < 3; ++op) {
-                ASSERT_EQ(call<float>(op, l, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
-                for (int c = 0; c < kRep[l]; ++c) {
-                    if (op != 1) { EXPECT_TRUE(std::isnan(a[c])); }
-                    if (op != 0) { EXPECT_TRUE(std::isnan(b[c])); }
+            img.at(0, 1, rep - 1) = -inf;
+            for (const Form<float>& f : lay.op) {
+                ASSERT_EQ(call(f, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk) << f.name;
+                for (int c = 0; c < rep; ++c) {
+                    // Channel 0 reaches inf; channel rep - 1 reaches -inf (one channel: both).
+                    const float want_lo = c == rep - 1 ? -inf : 2.5f, want_hi = c == 0 ? inf : 2.5f;
+                    if (f.lo) {
+                        EXPECT_EQ(a[c], want_lo) << f.name << " w " << w << " c " << c;
+                    }
+                    if (f.hi) {
+                        EXPECT_EQ(b[c], want_hi) << f.name << " w " << w << " c " << c;
+                    }
                 }
             }
 
             // MinMax: NaN values after the first pixel change nothing; a NaN first pixel in the
             // last reported channel makes that channel NaN and leaves the others.
+            const Form<float>& mm = lay.op[2];
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < w; ++x)
-                    for (int c = 0; c < kCh[l]; ++c) img.at(x, y, c) = float(x * 3 + y * 7 + c);
+                    for (int c = 0; c < ch; ++c) img.at(x, y, c) = float(x * 3 + y * 7 + c);
             for (int x = 1; x < w; x += 2) img.at(x, 1, 0) = nan;
             img.at(w - 1, 2, 0) = nan;
-            std::vector<double> rlo(kRep[l], INFINITY), rhi(kRep[l], -INFINITY);
+            std::vector<double> rlo(size_t(rep), INFINITY), rhi(size_t(rep), -INFINITY);
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < w; ++x)
-                    for (int c = 0; c < kRep[l]; ++c) {
+                    for (int c = 0; c < rep; ++c) {
                         const double v = img.at(x, y, c);
                         if (std::isnan(v)) continue;
-                        rlo[c] = std::min(rlo[c], v);
-                        rhi[c] = std::max(rhi[c], v);
+                        rlo[size_t(c)] = std::min(rlo[size_t(c)], v);
+                        rhi[size_t(c)] = std::max(rhi[size_t(c)], v);
                     }
-            ASSERT_EQ(call<float>(2, l, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
-            for (int c = 0; c < kRep[l]; ++c) {
-                EXPECT_EQ(double(a[c]), rlo[c]) << "layout " << l << " w " << w << " c " << c;
-                EXPECT_EQ(double(b[c]), rhi[c]) << "layout " << l << " w " << w << " c " << c;
+            ASSERT_EQ(call(mm, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
+            for (int c = 0; c < rep; ++c) {
+                EXPECT_EQ(double(a[c]), rlo[size_t(c)]) << mm.name << " w " << w << " c " << c;
+                EXPECT_EQ(double(b[c]), rhi[size_t(c)]) << mm.name << " w " << w << " c " << c;
             }
-            img.at(0, 0, kRep[l] - 1) = nan;
-            ASSERT_EQ(call<float>(2, l, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
-            for (int c = 0; c < kRep[l]; ++c) {
-                const bool n = c == kRep[l] - 1;
-                EXPECT_EQ(std::isnan(a[c]), n);
-                EXPECT_EQ(std::isnan(b[c]), n);
+            img.at(0, 0, rep - 1) = nan;
+            ASSERT_EQ(call(mm, img.ptr(), img.step(), ImageSize{w, 3}, &a, &b), StatusOk);
+            for (int c = 0; c < rep; ++c) {
+                const bool n = c == rep - 1;
+                EXPECT_EQ(std::isnan(a[c]), n) << mm.name << " w " << w << " c " << c;
+                EXPECT_EQ(std::isnan(b[c]), n) << mm.name << " w " << w << " c " << c;
                 if (!n) {
-                    EXPECT_EQ(double(a[c]), rlo[c]);
-                    EXPECT_EQ(double(b[c]), rhi[c]);
+                    EXPECT_EQ(double(a[c]), rlo[size_t(c)]);
+                    EXPECT_EQ(double(b[c]), rhi[size_t(c)]);
                 }
             }
         }

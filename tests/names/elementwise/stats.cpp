@@ -71,8 +71,9 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
     return {[](Args& a) { a.ss = 0; }, [](Args& a) { a.ss = -1; }, [](Args& a) { a.ss = 2; }, [](Args& a) { a.ss = INT_MIN; }};
 }
 
-// The statistics: one call over a guarded source (rows upward at times: no step is tested), the
-// results in arrays that end at an inaccessible page, against the per-channel rule.
+// The statistics: one call over a guarded source (no step is tested: rows upward at times, or
+// every row read at the first one with a step of 0), the results in arrays that end at an
+// inaccessible page, against the per-channel rule.
 ::testing::AssertionResult run(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
     if (m.fam == Fam::Otsu) return run_otsu(e, sh, rng);
@@ -82,14 +83,32 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
     const int nres = m.n.a == "AC4" ? 3 : m.ns, rb = sums ? 8 : m.es;
     Side src(w, h, m.ns, m.es, false, sh.step ? sh.step : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
     fill_source(SameType{}, m, src, rng);
+    // The extrema: at times every element one value, and in each channel (alpha too) one element
+    // below it and one above it, often in the first or last pixel of a row: a lane, a tail or a
+    // channel left out, or an alpha taken in, shows.
+    if (!sums && rng() % 3 == 0)
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            const T mid = T(100);
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (int k = 0; k < m.ns; ++k) std::memcpy(src.elem(x, y, k), &mid, sizeof(T));
+            auto column = [&] { return std::array<i64, 3>{0, w - 1, i64(rng() % w)}[rng() % 3]; };
+            for (int k = 0; k < m.ns; ++k) {
+                const T low = T(99 - int(rng() % 90)), high = T(101 + int(rng() % 90));
+                std::memcpy(src.elem(column(), i64(rng() % h), k), &low, sizeof(T));
+                std::memcpy(src.elem(column(), i64(rng() % h), k), &high, sizeof(T));
+            }
+        });
     Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * rb, 1, nres * rb, -1);
     Args a;
     a.w = w, a.h = h;
     a.s = src.elem(0, 0, 0), a.ss = src.step();
     a.d = r1.at(0), a.r2 = r2.at(0);
     a.hint = rng() % 2 ? HintPrecise : HintQuick;
-    const bool upward = h > 1 && rng() % 4 == 0;
+    const bool upward = h > 1 && rng() % 4 == 0, zero = !upward && h > 1 && rng() % 4 == 0;
     if (upward) a.s = src.elem(0, h - 1, 0), a.ss = -a.ss;
+    if (zero) a.ss = 0;
     const auto src0 = src.snapshot();
     std::ostringstream ctx;
     ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " step " << a.ss << " hint " << a.hint;
@@ -104,7 +123,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
         using T = decltype(t);
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x)
-                for (int k = 0; k < nres; ++k) ch[k].add(double(value_at<T>(src.elem(x, y, k))));
+                for (int k = 0; k < nres; ++k) ch[k].add(double(value_at<T>(src.elem(x, zero ? 0 : y, k))));
         for (int k = 0; k < nres && ok; ++k) {
             const long double n = (long double)(w * h), mean = ch[k].sum / n;
             double got = 0, want = 0;
