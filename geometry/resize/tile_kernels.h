@@ -269,16 +269,24 @@ struct RowPlan {
         blocks = b;
     }
 
+    // The 16-byte window of a 128-bit lane of `count` elements whose taps lie at rel[k] and
+    // rel[k] + N (lo the span's first): D, its first dword, when the window holds every tap and
+    // lies within the span's 64 bytes.
+    static bool lane_window(const s64* rel, int count, s64 lo, s64& D) {
+        s64 m = rel[0], M = rel[0] + N;
+        for (int k = 0; k < count; ++k) {
+            m = std::min(m, rel[k]);
+            M = std::max(M, rel[k] + N);
+        }
+        D = (m - lo) / 4;
+        return D <= 12 && M - lo - 4 * D < 16;
+    }
+
     // The windows of register v from the taps' positions rel (lo the first) of its 16 elements.
     bool plan_window(int v, const s64 (&rel)[16], s64 lo) {
         for (int L = 0; L < 4; ++L) {
-            s64 m = rel[4 * L], M = rel[4 * L] + N;
-            for (int k = 4 * L; k < 4 * L + 4; ++k) {
-                m = std::min(m, rel[k]);
-                M = std::max(M, rel[k] + N);
-            }
-            const s64 D = (m - lo) / 4;  // the window's first dword
-            if (D > 12 || M - lo - 4 * D >= 16) return false;
+            s64 D;
+            if (!lane_window(rel + 4 * L, 4, lo, D)) return false;
             for (int q = 0; q < 4; ++q) lwin[v][4 * L + q] = s32(D + q);
             for (int k = 4 * L; k < 4 * L + 4; ++k) {
                 u8* b = lshuf[v] + 4 * k;
@@ -306,13 +314,8 @@ struct RowPlan {
             pstart[v] = s32(lo);
             pspan[v] = s32(hi - lo + 1);
             for (int L = 0; L < 4; ++L) {
-                s64 m = rel[8 * L], M = rel[8 * L] + N;
-                for (int k = 8 * L; k < 8 * L + 8; ++k) {
-                    m = std::min(m, rel[k]);
-                    M = std::max(M, rel[k] + N);
-                }
-                const s64 D = (m - lo) / 4;  // the window's first dword
-                if (D > 12 || M - lo - 4 * D >= 16) return;
+                s64 D;
+                if (!lane_window(rel + 8 * L, 8, lo, D)) return;
                 for (int q = 0; q < 4; ++q) pwin[v][4 * L + q] = s32(D + q);
                 for (int k = 8 * L; k < 8 * L + 8; ++k) {
                     const int px = (32 * v + k) / N, i = 2 * (k - 8 * L);
