@@ -226,6 +226,13 @@ struct RowPlan {
     s32 pstart[N], pspan[N];
     alignas(64) s32 pwin[N][16];
     alignas(64) u8 pshuf[N][64], pw[N][64];
+    // 8u blocks of 16 pixels: when each 128-bit lane of a register's word pairs (four elements)
+    // reads a 16-byte window of the span's bytes (dword offsets lwin), a dword permutation and a
+    // byte shuffle (lshuf, 0x80 for the zero upper byte of each word) place the pairs, in place of
+    // widening the bytes to words and a word permutation: the same words.
+    bool windows = false;
+    alignas(64) s32 lwin[N][16];
+    alignas(64) u8 lshuf[N][64];
 
     RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
         if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
@@ -249,6 +256,7 @@ struct RowPlan {
                 selA[v][k] = s32(rel[k] - lo);
                 selB[v][k] = s32(rel[k] - lo + N);
             }
+            if constexpr (std::is_same_v<T, u8>) windows = (v == 0 || windows) && plan_window(v, rel, lo);
         }
         s32 b = 1;
         for (; b < whole; ++b) {
@@ -259,6 +267,35 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
+    }
+
+    // The 16-byte window of a 128-bit lane of `count` elements whose taps lie at rel[k] and
+    // rel[k] + N (lo the span's first): D, its first dword, when the window holds every tap and
+    // lies within the span's 64 bytes.
+    static bool lane_window(const s64* rel, int count, s64 lo, s64& D) {
+        s64 m = rel[0], M = rel[0] + N;
+        for (int k = 0; k < count; ++k) {
+            m = std::min(m, rel[k]);
+            M = std::max(M, rel[k] + N);
+        }
+        D = (m - lo) / 4;
+        return D <= 12 && M - lo - 4 * D < 16;
+    }
+
+    // The windows of register v from the taps' positions rel (lo the first) of its 16 elements.
+    bool plan_window(int v, const s64 (&rel)[16], s64 lo) {
+        for (int L = 0; L < 4; ++L) {
+            s64 D;
+            if (!lane_window(rel + 4 * L, 4, lo, D)) return false;
+            for (int q = 0; q < 4; ++q) lwin[v][4 * L + q] = s32(D + q);
+            for (int k = 4 * L; k < 4 * L + 4; ++k) {
+                u8* b = lshuf[v] + 4 * k;
+                b[0] = u8(rel[k] - lo - 4 * D);
+                b[2] = u8(rel[k] + N - lo - 4 * D);
+                b[1] = b[3] = 0x80;
+            }
+        }
+        return true;
     }
 
     void plan_pairs(const s32* colIdx, const s16* cw, s32 w) {
@@ -277,13 +314,8 @@ struct RowPlan {
             pstart[v] = s32(lo);
             pspan[v] = s32(hi - lo + 1);
             for (int L = 0; L < 4; ++L) {
-                s64 m = rel[8 * L], M = rel[8 * L] + N;
-                for (int k = 8 * L; k < 8 * L + 8; ++k) {
-                    m = std::min(m, rel[k]);
-                    M = std::max(M, rel[k] + N);
-                }
-                const s64 D = (m - lo) / 4;  // the window's first dword
-                if (D > 12 || M - lo - 4 * D >= 16) return;
+                s64 D;
+                if (!lane_window(rel + 8 * L, 8, lo, D)) return;
                 for (int q = 0; q < 4; ++q) pwin[v][4 * L + q] = s32(D + q);
                 for (int k = 8 * L; k < 8 * L + 8; ++k) {
                     const int px = (32 * v + k) / N, i = 2 * (k - 8 * L);
@@ -351,7 +383,7 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
                        Sink sink) {
     static constexpr Pattern<N> pat{};
     constexpr bool k8u = std::is_same_v<T, u8>;
-    __m512i selA[N], selB[N], px[N];
+    __m512i selA[N], selB[N], px[N], win[k8u ? N : 1], shuf[k8u ? N : 1];
     __mmask64 m[N];
     __mmask16 hiA[Wide ? N : 1], hiB[Wide ? N : 1];  // the lanes from the registers 2 and 3
     s32 start[N];
@@ -361,6 +393,12 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
         if constexpr (Wide) {
             hiA[v] = _mm512_cmpge_epi32_mask(selA[v], _mm512_set1_epi32(32));
             hiB[v] = _mm512_cmpge_epi32_mask(selB[v], _mm512_set1_epi32(32));
+        }
+        if constexpr (k8u) {
+            if (pl.windows) {
+                win[v] = _mm512_load_si512(pl.lwin[v]);
+                shuf[v] = _mm512_load_si512(pl.lshuf[v]);
+            }
         }
         px[v] = _mm512_loadu_si512(pat.pixel[v]);
         m[v] = first_n<64>(pl.span[v]);
@@ -382,7 +420,10 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
                 if constexpr (k8u) {
                     // The word pairs (tap 0, tap 1) of the 16 elements, one pair multiply.
                     __m512i x;
-                    if (pl.span[v] <= 32) {
+                    if (pl.windows) {
+                        const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
+                        x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], b), shuf[v]);
+                    } else if (pl.span[v] <= 32) {
                         const __m256i b = _mm256_maskz_loadu_epi8(__mmask32(m[v]), q);
                         x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
                     } else {

@@ -323,13 +323,21 @@ struct Fst {
 // 8-bit sources into 8-bit and 16-bit destinations: the result depends on the source byte alone,
 // so the call computes the 256 results once with the element operation and looks every pixel up
 // (four two-register word permutes and a selection by the top two index bits); the bytes are those
-// the operation gives.
+// the operation gives. Without AVX-512 the permutes are some fifty 256-bit operations each and
+// the narrowing store goes element by element: a load from the table a pixel is far less.
 template <class S, class D, class Op>
 void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     alignas(64) S values[256];
     alignas(64) D table[256];
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
+#ifdef ZOT_EMULATED_AVX512
+    for (s64 y = 0; y < h; ++y) {
+        const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
+        D* dr = row_at(d, ds, y);
+        for (s64 i = 0; i < n; ++i) dr[i] = table[sr[i]];
+    }
+#else
     alignas(64) s16 words[256];
     for (int b = 0; b < 256; ++b) words[b] = s16(table[b]);
     __m512i t[8];
@@ -351,6 +359,7 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
             else _mm512_mask_storeu_epi16(dr + i, m, v);
         }
     }
+#endif
 }
 
 template <class S, class D, class Op>
