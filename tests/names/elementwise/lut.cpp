@@ -65,6 +65,7 @@ struct Description {
 struct Spec {
     std::unique_ptr<Rows> mem;
     u8* p = nullptr;
+    int size = 0;  // the queried bytes
     StatusCode status = StatusOk;
     std::string why;
     std::vector<std::unique_ptr<Rows>> in;
@@ -99,7 +100,6 @@ struct Spec {
                 lp[c] = place(li.data(), counts[c]), vp[c] = place(vi.data(), counts[c]);
             }
         }
-        int size = 0;
         Args a;
         a.interp = d.ip, a.dtype = type_code(type), a.code = code, a.w = roi.width, a.h = roi.height;
         a.nlev = counts, a.d = &size;
@@ -407,16 +407,30 @@ template <class T>
 // --- The checks ------------------------------------------------------------------------------------
 
 // A valid specification of a type and channel code, built once: nearest, two levels a channel.
-const u8* valid_spec(const Model& m, int code) {
+const Spec& valid_spec(const std::string& type, int code) {
     static std::map<std::string, std::unique_ptr<Spec>> built;
-    auto& s = built[m.S + std::to_string(code)];
+    auto& s = built[type + std::to_string(code)];
     if (!s) {
         Description d;
         for (int c = 0; c < 4; ++c) d.L.push_back({10, 20}), d.V.push_back({1, 2}), d.Lf.push_back({10, 20}), d.Vf.push_back({1, 2});
-        s = std::make_unique<Spec>(m.S, code, d, 8, ImageSize{1, 1});
+        s = std::make_unique<Spec>(type, code, d, 8, ImageSize{1, 1});
         if (!s->why.empty()) throw std::runtime_error("a valid specification refused: " + s->why);
     }
-    return s->p;
+    return *s;
+}
+
+// The bytes of that specification copied to another block, at the same offset in a cache line
+// (the original still in place).
+const u8* copied_spec(const std::string& type, int code) {
+    static std::map<std::string, std::vector<u8>> copies;
+    auto& v = copies[type + std::to_string(code)];
+    const Spec& s = valid_spec(type, code);
+    auto at = [&v] { return v.data() + (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 + 8; };
+    if (v.empty()) {
+        v.assign(size_t(s.size) + 128, 0);
+        std::memcpy(at(), s.p, size_t(s.size));
+    }
+    return at();
 }
 
 // The levels and values of the initialisers' checks (L: their element type): three levels 0, 10,
@@ -514,7 +528,7 @@ const u8* wide_table() {
 void prepare(const Model& m, Args& good) {
     if (m.n.bare) return prepare_bare(m, good);
     if (m.fam == Fam::Lut) {
-        good.table = valid_spec(m, code_of(m));
+        good.table = valid_spec(m.S, code_of(m)).p;
         return;
     }
     static const void* const tabs[4] = {wide_table(), wide_table(), wide_table(), wide_table()};
@@ -531,12 +545,16 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
             v.push_back([](Args& a) { a.d = nullptr; });
             v.push_back([](Args& a) { a.table = nullptr; });
             break;
-        case 'I': {  // a block never built (identifier 0), and a specification of another layout
+        case 'I': {
+            // A block never built (identifier 0), a specification of another layout, one of another
+            // type of the same layout, and a valid one's bytes copied elsewhere.
             static const std::vector<u8> zeros(4096 + 64);
             const u8* z = zeros.data() + (64 - reinterpret_cast<std::uintptr_t>(zeros.data()) % 64) % 64;
-            const u8* other = valid_spec(m, code_of(m) == 1 ? 3 : 1);
-            v.push_back([z](Args& a) { a.table = z; });
-            v.push_back([other](Args& a) { a.table = other; });
+            const std::string other_type = m.S == "8u" ? "16u" : m.S == "16u" ? "16s" : m.S == "16s" ? "16u" : "8u";
+            const u8* layout = valid_spec(m.S, code_of(m) == 1 ? 3 : 1).p;
+            const u8* type = valid_spec(other_type, code_of(m)).p;
+            const u8* copy = copied_spec(m.S, code_of(m));
+            for (const u8* t : {z, layout, type, copy}) v.push_back([t](Args& a) { a.table = t; });
             break;
         }
         case 'V': {  // one table pointer of the array null: the second, or the last
