@@ -5,8 +5,9 @@
 // comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
 // per-pixel or constant alphas, interleaved or planar, and by a colour key; thresholds of every kind; exponentials,
 // logarithms and products with double constants; look-up tables (nearest, linear and cubic, built
-// from random levels) and palettes; the sums, means, extrema and their positions, counts in a
-// range, norms and dot products of images, the threshold of largest between-class variance;
+// from random levels) with their size query and initialisers, and palettes; the sums, means,
+// extrema and their positions, counts in a range, norms and dot products of images, the threshold
+// of largest between-class variance;
 // histograms with their size query, initialisers and
 // read-back, sums of absolute differences against a template with their buffer query, and block
 // extrema; the moments (the state, its filling, the spatial, central and normalised moments and
@@ -17,7 +18,8 @@
 // the pixel rule; the order of the argument checks is check_order(), which takes it from the
 // family table's list of check orders (checks.tsv) for the copies, fills, duplication, channel
 // orders, conversions, thresholds, exponentials, logarithms, products with double constants,
-// compositing (by alphas or a colour key), look-up tables (then the table's identifier),
+// compositing (by alphas or a colour key), look-up tables (then the table's identifier; the size
+// query and the initialisers then the channel code and each channel's levels),
 // histograms, template sums, block extrema and the statistics with a state, a buffer or a window
 // or a threshold of its own (then the checks those families make themselves), and from the name
 // for the rest.
@@ -84,7 +86,7 @@ TEST_P(Names, RowOffsetsBeyond32Bits) {
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
     const std::regex stems(
-        "^(?!zotiLUT_(GetSize|Init))zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
@@ -191,6 +193,9 @@ StatusCode code_of(char fault) {
         case 'o': return StatusNullPointer;
         case 's': return StatusBadStep;
         case 'c': return StatusBadChannelOrder;
+        // The look-up tables' size query and initialisers.
+        case 'i': return StatusBadInterpolation;
+        case 'k': return StatusBadLutLevels;
         case 'z':  // a spec or a size beyond 31 bits
         default: return StatusSizeOverflow;
     }
@@ -324,13 +329,20 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
 
 TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     // One arena of a few pages holds every buffer: a failing call must leave all of it as it was,
-    // and a call that reached its pixels at a width of 2^31 bytes would run off its end.
-    Rows arena(65536, 1, 65536, -1);
+    // and a call that reached its pixels at a width of 2^31 bytes would run off its end. (A group
+    // whose valid calls write more, a look-up table's specification, asks for a larger one.)
+    const auto names = group();
+    const i64 bytes = names.empty() ? 0 : hooks_of(names[0]->m).arena;
+    const i64 span = std::max<i64>(65536, bytes);
+    Rows arena(span, 1, span, -1);
     u8* base = arena.at(0);
-    for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+    auto reset = [&] {
+        for (i64 i = 0; i < span; ++i) base[i] = u8(i * 7 + 3);
+    };
+    reset();
     int rows = 0;
     const bool trace = std::getenv("ZT_TRACE") != nullptr;  // each failing call named before it is made
-    for (const Entry* ep : group()) {
+    for (const Entry* ep : names) {
         const Entry& e = *ep;
         const Model& m = e.m;
         Args good;
@@ -375,7 +387,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
                     EXPECT_LE(StatusOk, e.call(a)) << m.n.full << ": steps 0, sf " << sf;
                 }
             }
-            for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+            reset();
         }
         // A group that keeps an object in the arena (an initialised or filled state) makes it again.
         if (const Hooks& hk = hooks_of(m); hk.prepare) hk.prepare(m, good);
@@ -387,7 +399,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
             ++rows;
             if (arena.bytes() != before) {
                 ADD_FAILURE() << m.n.full << ": " << what << " wrote into the arena";
-                for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+                reset();
             }
         };
         // The 64-bit forms answer the same on their piecewise path: every step beyond 31 bits.

@@ -141,6 +141,10 @@ struct Args {
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
     const void* table = nullptr;  // LUT: the specification; palettes: the table, or the array of tables
     int bits = 4;                 // palettes: the bit size
+    // The look-up tables' size query and initialisers: the interpolation (1 nearest, 2 linear, 6
+    // cubic); the data type at dtype, the channel code at code, the level counts at nlev, the
+    // arrays of each channel's levels at lev and values at lev2, the size or the specification at d.
+    int interp = 1;
     // The statistics with arguments of their own. The data type code (histograms, template sums,
     // the quality index's buffer size).
     int dtype = 0;
@@ -490,6 +494,9 @@ struct Hooks {
     // the ways to put one fault of a kind the group knows into them (empty: the common ways).
     void (*prepare)(const Model& m, Args& good);
     std::vector<std::function<void(Args&)>> (*variants)(const Model& m, char fault);
+    // Optional: the bytes of the checks' arena where a valid call of the group writes more than
+    // its 64 KiB (0: 64 KiB).
+    long long arena = 0;
 };
 
 // The unit that serves the model's group.

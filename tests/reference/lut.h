@@ -19,9 +19,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ref {
+
+// The bytes of a specification for interpolation ip (1 nearest, 2 linear, 6 cubic), element type
+// ("8u", "16u", "16s", "32f"), channel code (1, 3, 4; 9 for four channels with alpha kept) and the
+// level counts n of the mapped channels (one, three, four, three). The block is its header of 224
+// bytes and up to 63 bytes more to the 64-byte boundary its tables start at (288 in all), then:
+//   8u: a table of 256 one-byte entries a channel;
+//   16u and 16s: a map of 65536 two-byte entries a channel, and for nearest one- and three-channel
+//     specifications (the forms that search the levels of small regions) the copies of each
+//     channel's levels and values (4 + 4 bytes a level): after the map (one channel), or before
+//     the maps up to a 64-byte boundary (three);
+//   32f: the copies (one channel nearest: as they are; otherwise up to a 64-byte boundary), then
+//     for linear one 8-byte slope an interval, for cubic three 8-byte coefficients an interval
+//     (one slope where a channel has fewer than four levels: every channel then takes lines).
+inline long long lut_spec_bytes(int ip, const std::string& type, int code, const std::vector<long long>& n) {
+    const long long k = (long long)n.size();
+    auto up64 = [](long long x) { return (x + 63) / 64 * 64; };
+    long long levels = 0;  // every channel's count
+    bool four = true;
+    for (long long c : n) levels += c, four = four && c >= 4;
+    const long long copies = 8 * levels, intervals = levels - k;
+    if (type == "8u") return 288 + 256 * k;
+    if (type == "16u" || type == "16s") {
+        const long long maps = 288 + 2 * 65536 * k;
+        if (ip != 1 || (code != 1 && code != 3)) return maps;
+        return code == 1 ? maps + copies : maps + up64(copies);
+    }
+    if (ip == 1) return 288 + (code == 1 ? copies : up64(copies));
+    return 288 + up64(copies) + (ip == 6 && four ? 24 : 8) * intervals;
+}
 
 // The value at x of the cubic through the points (L[j + i], V[j + i]), i = 0 .. 3, and the sum of
 // the magnitudes of its four Lagrange terms (the scale of the cancellation in it).

@@ -1,7 +1,7 @@
-// The look-up tables of the name-driven element-wise harness (the lut group): the executors of a
-// specification built from levels and values (nearest, linear and cubic, every type and layout,
-// in place and out of place) and the palettes; their calls, their arguments for the checks, and a
-// run of their own against the rules of reference/lut.h.
+// The look-up tables of the name-driven element-wise harness (the lut group): the size query, the
+// initialisers and the executors of a specification built from levels and values (nearest, linear
+// and cubic, every type and layout, in place and out of place), and the palettes; their calls,
+// their arguments for the checks, and a run of their own against the rules of reference/lut.h.
 #include <map>
 #include <sstream>
 
@@ -15,8 +15,33 @@ using u64 = unsigned long long;
 
 int code_of(const Model& m) { return m.n.a == "C1" ? 1 : m.n.a == "C3" ? 3 : m.n.a == "C4" ? 4 : 9; }
 int mapped_of(const Model& m) { return m.n.a == "AC4" ? 3 : m.ns; }
+// The channels a channel code maps.
+int mapped_of(int code) { return code == 1 ? 1 : code == 4 ? 4 : 3; }
+int type_code(const std::string& t) { return t == "8u" ? DataType8u : t == "16u" ? DataType16u : t == "16s" ? DataType16s : DataType32f; }
+
+// A built entry by its name (null when the build has none).
+const Entry* entry_named(const std::string& name) {
+    static const std::map<std::string, const Entry*> by_name = [] {
+        std::map<std::string, const Entry*> v;
+        for (const auto& e : entries()) v[e.m.n.full] = &e;
+        return v;
+    }();
+    const auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : it->second;
+}
 
 Call call(const Model& m, void* f) {
+    if (m.n.stem == "LUTGetSize")
+        return [f](const Args& a) {
+            return reinterpret_cast<R (*)(int, int, int, ImageSize, const int*, int*)>(f)(a.interp, a.dtype, a.code, size32(a), a.nlev,
+                                                                                        static_cast<int*>(a.d));
+        };
+    if (m.n.stem == "LUTInit")  // the values, then the levels
+        return [f](const Args& a) {
+            return reinterpret_cast<R (*)(int, int, ImageSize, const void* const*, const void* const*, const int*, LutSpec*)>(f)(
+                a.interp, a.code, size32(a), static_cast<const void* const*>(a.lev2), static_cast<const void* const*>(a.lev), a.nlev,
+                static_cast<LutSpec*>(a.d));
+        };
     if (m.fam == Fam::Palette)
         return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, VS, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.table, a.bits); };
     if (m.n.in_place)
@@ -33,44 +58,64 @@ struct Description {
     std::vector<std::vector<float>> Lf, Vf;    // 32f
 };
 
-// A specification block built from a description; false when the library refused it.
+// A specification built from a description by the size query and the initialiser of its type
+// (by their names), in a block of exactly the queried bytes at a given offset in a cache line or
+// (offset -1) against an inaccessible page; each channel's levels and values in arrays that end
+// at one too. why says what failed (empty: built).
 struct Spec {
-    std::vector<u8> mem;
+    std::unique_ptr<Rows> mem;
     u8* p = nullptr;
+    int size = 0;  // the queried bytes
     StatusCode status = StatusOk;
-    Spec(const Model& m, const Description& d, int shift) {
-        const int code = code_of(m), k = mapped_of(m);
-        const bool f32 = m.S == "32f";
+    std::string why;
+    std::vector<std::unique_ptr<Rows>> in;
+    Spec(const std::string& type, int code, const Description& d, int offset, ImageSize roi, const Entry* init = nullptr) {
+        const Entry* query = entry_named("zotiLUT_GetSize");
+        if (!init) init = entry_named("zotiLUT_Init_" + type);
+        if (!query || !init) {
+            why = "no size query or initialiser built";
+            return;
+        }
+        const int k = mapped_of(code);
+        const bool f32 = type == "32f";
         int counts[4] = {};
-        std::vector<std::vector<zot32s>> li(4), vi(4);
         const void* lp[4] = {};
         const void* vp[4] = {};
+        auto place = [&](const void* src, int n) {
+            in.push_back(std::make_unique<Rows>(4 * n, 1, 4 * n, -1));
+            std::memcpy(in.back()->at(0), src, size_t(4 * n));
+            return static_cast<const void*>(in.back()->at(0));
+        };
         for (int c = 0; c < k; ++c) {
             if (f32) {
                 counts[c] = int(d.Lf[size_t(c)].size());
-                lp[c] = d.Lf[size_t(c)].data(), vp[c] = d.Vf[size_t(c)].data();
+                lp[c] = place(d.Lf[size_t(c)].data(), counts[c]), vp[c] = place(d.Vf[size_t(c)].data(), counts[c]);
             } else {
                 counts[c] = int(d.L[size_t(c)].size());
+                std::vector<zot32s> li, vi;
                 for (size_t i = 0; i < d.L[size_t(c)].size(); ++i) {
-                    li[size_t(c)].push_back(zot32s(d.L[size_t(c)][i]));
-                    vi[size_t(c)].push_back(zot32s(d.V[size_t(c)][i]));
+                    li.push_back(zot32s(d.L[size_t(c)][i]));
+                    vi.push_back(zot32s(d.V[size_t(c)][i]));
                 }
-                lp[c] = li[size_t(c)].data(), vp[c] = vi[size_t(c)].data();
+                lp[c] = place(li.data(), counts[c]), vp[c] = place(vi.data(), counts[c]);
             }
         }
-        const int type = m.S == "8u" ? 1 : m.S == "16u" ? 5 : m.S == "16s" ? 7 : 13;
-        int size = 0;
-        status = zotiLUT_GetSize(d.ip, type, code, ImageSize{1, 1}, counts, &size);
-        if (status != StatusOk) return;
-        mem.assign(size_t(size) + 128, 0xA5);
-        p = mem.data() + (64 - reinterpret_cast<std::uintptr_t>(mem.data()) % 64) % 64 + shift;
-        LutSpec* s = reinterpret_cast<LutSpec*>(p);
-        auto zs = [](const void* const* q) { return reinterpret_cast<const zot32s* const*>(q); };
-        auto fs = [](const void* const* q) { return reinterpret_cast<const zot32f* const*>(q); };
-        if (m.S == "8u") status = zotiLUT_Init_8u(d.ip, code, ImageSize{1, 1}, zs(vp), zs(lp), counts, s);
-        else if (m.S == "16u") status = zotiLUT_Init_16u(d.ip, code, ImageSize{1, 1}, zs(vp), zs(lp), counts, s);
-        else if (m.S == "16s") status = zotiLUT_Init_16s(d.ip, code, ImageSize{1, 1}, zs(vp), zs(lp), counts, s);
-        else status = zotiLUT_Init_32f(d.ip, code, ImageSize{1, 1}, fs(vp), fs(lp), counts, s);
+        Args a;
+        a.interp = d.ip, a.dtype = type_code(type), a.code = code, a.w = roi.width, a.h = roi.height;
+        a.nlev = counts, a.d = &size;
+        status = query->call(a);
+        if (status != StatusOk) {
+            why = "the size query";
+            return;
+        }
+        mem = std::make_unique<Rows>(size, 1, size, offset);
+        p = mem->at(0);
+        a.lev = lp, a.lev2 = vp, a.d = p;
+        status = init->call(a);
+        if (status != StatusOk) why = init->m.n.full;
+        // The guard bytes after the block, up to the inaccessible page at the next 64-byte boundary.
+        for (const u8* q = p + size; reinterpret_cast<std::uintptr_t>(q) % 64; ++q)
+            if (*q != zt::kRowGuard) why = init->m.n.full + " wrote past the queried size";
     }
 };
 
@@ -142,8 +187,10 @@ T draw_lut(const Model& m, const Description& d, int c, std::mt19937_64& rng) {
     }
 }
 
+// An executor e on a specification that init (null: the initialiser of e's type) builds at the
+// shape's region.
 template <class T>
-::testing::AssertionResult run_exec(const Entry& e, Shape sh, std::mt19937_64& rng) {
+::testing::AssertionResult run_exec(const Entry& e, Shape sh, std::mt19937_64& rng, const Entry* init = nullptr) {
     const Model& m = e.m;
     const i64 w = sh.w;
     // The mid size past 4096 pixels: the 16-bit nearest forms of C1 and C3 search the levels of
@@ -151,10 +198,10 @@ template <class T>
     const i64 h = w > 129 ? 13 : sh.h;
     const int k = mapped_of(m);
     const Description d = describe(m, rng);
-    const Spec spec(m, d, int(rng() % 64));
+    const Spec spec(m.S, code_of(m), d, rng() % 4 ? int(rng() % 64) : -1, ImageSize{int(w), int(h)}, init);
     std::ostringstream ctx;
     ctx << m.n.full << " " << w << "x" << h << " interpolation " << d.ip;
-    if (spec.status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": building the specification: status " << spec.status;
+    if (!spec.why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": building the specification: " << spec.why << ", status " << spec.status;
     const i64 row = w * m.ns * m.es;
     Side src(w, h, m.ns, m.es, false, sh.step ? sh.step : pick_step(row, rng), int(rng() % 65) - 1, rng);
     Side dst(w, h, m.ns, m.es, false, sh.step ? sh.step + 2 : pick_step(row, rng), int(rng() % 65) - 1, rng);
@@ -173,12 +220,12 @@ template <class T>
     a.s = src.elem(0, 0, 0), a.ss = src.step();
     a.d = out.elem(0, 0, 0), a.ds = out.step();
     a.table = spec.p;
-    const auto spec0 = spec.mem;
+    const auto spec0 = spec.mem->bytes();
     const StatusCode st = e.call(a);
     if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
     if (!src.guards_intact() || !dst.guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
     if (!m.n.in_place && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
-    if (spec.mem != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the specification changed";
+    if (spec.mem->bytes() != spec0) return ::testing::AssertionFailure() << ctx.str() << ": the specification changed";
     // A cubic needs four levels in every mapped channel; otherwise every channel takes lines.
     int rule = d.ip;
     for (int c = 0; c < k; ++c)
@@ -278,31 +325,198 @@ template <class T>
     return ::testing::AssertionSuccess();
 }
 
+// The size query: the bytes of a specification of any interpolation, type, channel code and level
+// counts against the rule (reference/lut.h), at times with a first count at the end of 31 bits
+// (the largest that fits, or one more: refused with nothing written); the counts of the mapped
+// channels in an array that ends at an inaccessible page. That a block of exactly the answered
+// bytes, anywhere, takes the specification the look-up runs show: theirs are built in one.
+::testing::AssertionResult run_size(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    static const char* const types[] = {"8u", "16u", "16s", "32f"};
+    const std::string type = types[rng() % 4];
+    const int ip = std::array<int, 3>{1, 2, 6}[rng() % 3], code = std::array<int, 4>{1, 3, 4, 9}[rng() % 4], k = mapped_of(code);
+    std::vector<long long> n;
+    for (int c = 0; c < k; ++c) n.push_back(2 + i64(rng() % u64(8 * sh.w)));
+    if (const int edge = rng() % 8 == 0 ? 1 + int(rng() % 2) : 0) {  // 1: the largest that fits, 2: one more
+        auto bytes_at = [&](long long first) {
+            auto v = n;
+            v[0] = first;
+            return ref::lut_spec_bytes(ip, type, code, v);
+        };
+        long long lo = 2, hi = INT_MAX;
+        while (lo < hi) {
+            const long long mid = lo + (hi - lo + 1) / 2;
+            if (bytes_at(mid) <= INT_MAX) lo = mid;
+            else hi = mid - 1;
+        }
+        n[0] = edge == 2 && lo < INT_MAX ? lo + 1 : lo;
+    }
+    Rows counts(4 * k, 1, 4 * k, -1), out(4, 1, 4, -1);
+    for (int c = 0; c < k; ++c) {
+        const int v = int(n[size_t(c)]);
+        std::memcpy(counts.at(0) + 4 * c, &v, 4);
+    }
+    Args a;
+    a.interp = ip, a.dtype = type_code(type), a.code = code, a.w = sh.w, a.h = sh.h;
+    a.nlev = reinterpret_cast<const int*>(counts.at(0));
+    a.d = out.at(0);
+    std::ostringstream ctx;
+    ctx << e.m.n.full << " interpolation " << ip << " type " << type << " channel code " << code << " roi " << sh.w << "x" << sh.h << " counts";
+    for (long long c : n) ctx << " " << c;
+    const long long want = ref::lut_spec_bytes(ip, type, code, n);
+    const StatusCode want_st = want <= INT_MAX ? StatusOk : StatusSizeOverflow;
+    const StatusCode st = e.call(a);
+    if (st != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << st << " not " << want_st << " (" << want << " bytes)";
+    if (!counts.guards_intact() || !out.guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
+    const u8* got = out.at(0);
+    if (st == StatusOk && value_at<int>(got) != want)
+        return ::testing::AssertionFailure() << ctx.str() << ": " << value_at<int>(got) << " bytes, not " << want;
+    if (st != StatusOk && !std::all_of(got, got + 4, [](u8 b) { return b == zt::kRowGuard; }))
+        return ::testing::AssertionFailure() << ctx.str() << ": refused, but wrote its size";
+    return ::testing::AssertionSuccess();
+}
+
+// An initialiser: its specification, built from random levels and values at the run's region in
+// exactly the queried bytes, through an executor of its type (any layout, in place or not)
+// against the rule.
+template <class T>
+::testing::AssertionResult run_init(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    std::vector<const Entry*> execs;
+    for (const auto& x : entries())
+        if (x.m.fam == Fam::Lut && !x.m.n.bare && x.m.S == e.m.S) execs.push_back(&x);
+    if (execs.empty()) return ::testing::AssertionFailure() << e.m.n.full << ": no look-up of its type built";
+    auto r = run_exec<T>(*execs[rng() % execs.size()], sh, rng, &e);
+    if (!r) r << " (the specification by " << e.m.n.full << ")";
+    return r;
+}
+
+template <class T>
+::testing::AssertionResult run_typed(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    return e.m.n.bare ? run_init<T>(e, sh, rng) : run_exec<T>(e, sh, rng);
+}
+
 ::testing::AssertionResult run(const Entry& e, Shape sh, std::mt19937_64& rng) {
     if (e.m.fam == Fam::Palette) return run_palette(e, sh, rng);
+    if (e.m.n.stem == "LUTGetSize") return run_size(e, sh, rng);
     const std::string& t = e.m.S;
-    if (t == "8u") return run_exec<zot8u>(e, sh, rng);
-    if (t == "16u") return run_exec<zot16u>(e, sh, rng);
-    if (t == "16s") return run_exec<zot16s>(e, sh, rng);
-    return run_exec<zot32f>(e, sh, rng);
+    if (t == "8u") return run_typed<zot8u>(e, sh, rng);
+    if (t == "16u") return run_typed<zot16u>(e, sh, rng);
+    if (t == "16s") return run_typed<zot16s>(e, sh, rng);
+    return run_typed<zot32f>(e, sh, rng);
 }
 
 // --- The checks ------------------------------------------------------------------------------------
 
 // A valid specification of a type and channel code, built once: nearest, two levels a channel.
-const u8* valid_spec(const Model& m, int code) {
+const Spec& valid_spec(const std::string& type, int code) {
     static std::map<std::string, std::unique_ptr<Spec>> built;
-    auto& s = built[m.S + std::to_string(code)];
+    auto& s = built[type + std::to_string(code)];
     if (!s) {
-        Model mc = m;
-        mc.n.a = code == 1 ? "C1" : code == 3 ? "C3" : code == 4 ? "C4" : "AC4";
-        mc.ns = code == 1 ? 1 : code == 3 ? 3 : 4;
         Description d;
         for (int c = 0; c < 4; ++c) d.L.push_back({10, 20}), d.V.push_back({1, 2}), d.Lf.push_back({10, 20}), d.Vf.push_back({1, 2});
-        s = std::make_unique<Spec>(mc, d, 8);
-        if (s->status != StatusOk) throw std::runtime_error("a valid specification refused");
+        s = std::make_unique<Spec>(type, code, d, 8, ImageSize{1, 1});
+        if (!s->why.empty()) throw std::runtime_error("a valid specification refused: " + s->why);
     }
-    return s->p;
+    return *s;
+}
+
+// The bytes of that specification copied to another block, at the same offset in a cache line
+// (the original still in place).
+const u8* copied_spec(const std::string& type, int code) {
+    static std::map<std::string, std::vector<u8>> copies;
+    auto& v = copies[type + std::to_string(code)];
+    const Spec& s = valid_spec(type, code);
+    auto at = [&v] { return v.data() + (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 + 8; };
+    if (v.empty()) {
+        v.assign(size_t(s.size) + 128, 0);
+        std::memcpy(at(), s.p, size_t(s.size));
+    }
+    return at();
+}
+
+// The levels and values of the initialisers' checks (L: their element type): three levels 0, 10,
+// 20 with values 1, 2, 3 in every channel; one channel's array null (the values of channel 0, the
+// levels of channel 2); levels with two equal ones in a cubic's window, five a channel.
+template <class L>
+struct Points {
+    L lv[5] = {0, 10, 20, 30, 40}, v[5] = {1, 2, 3, 4, 5};
+    L rep[5] = {0, 10, 10, 20, 30}, rv[5] = {0, 100, 200, 300, 400};
+    const L* levels[4] = {lv, lv, lv, lv};
+    const L* values[4] = {v, v, v, v};
+    const L* values_null0[4] = {nullptr, v, v, v};
+    const L* levels_null2[4] = {lv, lv, nullptr, lv};
+    const L* rep_levels[4] = {rep, rep, rep, rep};
+    const L* rep_values[4] = {rv, rv, rv, rv};
+};
+template <class F>
+void with_points(const Model& m, F&& f) {
+    static const Points<zot32s> i;
+    static const Points<zot32f> x;
+    if (m.S == "32f") f(x);
+    else f(i);
+}
+
+// The size query and the initialisers: nearest, three channels (code 3), three levels a channel;
+// the size (or the specification) at d, in the arena.
+void prepare_bare(const Model& m, Args& good) {
+    static const int counts[4] = {3, 3, 3, 3};
+    good.interp = 1, good.code = 3, good.dtype = DataType8u, good.nlev = counts;
+    if (m.n.stem == "LUTInit") with_points(m, [&](const auto& p) { good.lev = p.levels, good.lev2 = p.values; });
+}
+
+// Level counts: below 2 in channel 0 or in the last mapped one (per-channel faults take the same
+// channels for every kind, so that the two faults of a row meet in one channel); five a channel;
+// counts whose specification is beyond 31 bits (but for 8u).
+const int kOne0[4] = {1, 3, 3, 3}, kZero2[4] = {3, 3, 0, 3}, kFive[4] = {5, 5, 5, 5};
+const int kHuge0[4] = {300000000, 3, 3, 3}, kHugeAll[4] = {1 << 28, 1 << 28, 1 << 28, 3};
+
+std::vector<std::function<void(Args&)>> variants_bare(const Model& m, char fault) {
+    std::vector<std::function<void(Args&)>> v;
+    const bool query = m.n.stem == "LUTGetSize";
+    switch (fault) {
+        case 'N':
+            if (!query) {
+                v.push_back([](Args& a) { a.lev2 = nullptr; });
+                v.push_back([](Args& a) { a.lev = nullptr; });
+            }
+            v.push_back([](Args& a) { a.nlev = nullptr; });
+            v.push_back([](Args& a) { a.d = nullptr; });
+            break;
+        case 'i':
+            for (int ip : {0, 3, 4, 5, 7, -1, INT_MIN}) v.push_back([ip](Args& a) { a.interp = ip; });
+            break;
+        case 'C':
+            for (int c : {0, 2, 5, 8, 10, -1, INT_MIN}) v.push_back([c](Args& a) { a.code = c; });
+            break;
+        case 'k':
+            v.push_back([](Args& a) { a.nlev = kOne0; });
+            v.push_back([](Args& a) { a.nlev = kZero2; });
+            if (!query)  // a cubic whose window holds two equal levels has no solution
+                with_points(m, [&](const auto& p) {
+                    v.push_back([l = p.rep_levels, x = p.rep_values](Args& a) { a.interp = 6, a.lev = l, a.lev2 = x, a.nlev = kFive; });
+                });
+            break;
+        case 'V':
+            with_points(m, [&](const auto& p) {
+                v.push_back([x = p.values_null0](Args& a) { a.lev2 = x; });
+                v.push_back([l = p.levels_null2](Args& a) { a.lev = l; });
+            });
+            break;
+        case 'D':
+            for (int t : {0, 2, 12, 19, -1}) v.push_back([t](Args& a) { a.dtype = t; });
+            break;
+        case 'z':  // 8u specifications have one size whatever the counts
+            if (query) {
+                v.push_back([](Args& a) { a.dtype = DataType32f, a.nlev = kHuge0; });
+                v.push_back([](Args& a) { a.dtype = DataType16u, a.nlev = kHugeAll; });
+            } else if (m.S != "8u") {
+                v.push_back([](Args& a) { a.nlev = kHuge0; });
+                v.push_back([](Args& a) { a.nlev = kHugeAll; });
+            }
+            break;
+        default:
+            break;
+    }
+    return v;
 }
 
 // The widest table of either source type (16 bits of 4-byte entries), all 0.
@@ -312,8 +526,9 @@ const u8* wide_table() {
 }
 
 void prepare(const Model& m, Args& good) {
+    if (m.n.bare) return prepare_bare(m, good);
     if (m.fam == Fam::Lut) {
-        good.table = valid_spec(m, code_of(m));
+        good.table = valid_spec(m.S, code_of(m)).p;
         return;
     }
     static const void* const tabs[4] = {wide_table(), wide_table(), wide_table(), wide_table()};
@@ -322,6 +537,7 @@ void prepare(const Model& m, Args& good) {
 }
 
 std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
+    if (m.n.bare) return variants_bare(m, fault);
     std::vector<std::function<void(Args&)>> v;
     switch (fault) {
         case 'N':
@@ -329,12 +545,16 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
             v.push_back([](Args& a) { a.d = nullptr; });
             v.push_back([](Args& a) { a.table = nullptr; });
             break;
-        case 'I': {  // a block never built (identifier 0), and a specification of another layout
+        case 'I': {
+            // A block never built (identifier 0), a specification of another layout, one of another
+            // type of the same layout, and a valid one's bytes copied elsewhere.
             static const std::vector<u8> zeros(4096 + 64);
             const u8* z = zeros.data() + (64 - reinterpret_cast<std::uintptr_t>(zeros.data()) % 64) % 64;
-            const u8* other = valid_spec(m, code_of(m) == 1 ? 3 : 1);
-            v.push_back([z](Args& a) { a.table = z; });
-            v.push_back([other](Args& a) { a.table = other; });
+            const std::string other_type = m.S == "8u" ? "16u" : m.S == "16u" ? "16s" : m.S == "16s" ? "16u" : "8u";
+            const u8* layout = valid_spec(m.S, code_of(m) == 1 ? 3 : 1).p;
+            const u8* type = valid_spec(other_type, code_of(m)).p;
+            const u8* copy = copied_spec(m.S, code_of(m));
+            for (const u8* t : {z, layout, type, copy}) v.push_back([t](Args& a) { a.table = t; });
             break;
         }
         case 'V': {  // one table pointer of the array null: the second, or the last
@@ -357,6 +577,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault) {
 
 }  // namespace
 
-const Hooks lut_hooks = {&call, nullptr, nullptr, &run, &prepare, &variants};
+// The arena holds the initialisers' specification of three 16-bit maps (393,504 bytes).
+const Hooks lut_hooks = {&call, nullptr, nullptr, &run, &prepare, &variants, 1 << 19};
 
 }  // namespace zn

@@ -15,17 +15,20 @@ namespace zn {
 
 std::optional<Name> parse(const std::string& listed) {
     // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal,
-    // ComputeThreshold_Otsu as ComputeThresholdOtsu.
+    // ComputeThreshold_Otsu as ComputeThresholdOtsu, LUT_GetSize as LUTGetSize, LUT_Init_8u as
+    // LUTInit_8u.
     static const std::regex joined_stem(
-        "^zoti(Div|Threshold|Norm|NormDiff|NormRel|ComputeThreshold)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2|Otsu)_");
-    const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
+        "^zoti(Div|Threshold|Norm|NormDiff|NormRel|ComputeThreshold|LUT)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2|Otsu|"
+        "GetSize|Init)(_|$)");
+    const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2$3");
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|AP4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|24u|32u|32s|32f|64f");
-    // The statistics' queries, initialisers, read-backs, states and getters and the column dot
-    // products: a stem, at most one type and no layout (zotiHistogramInit, zotiSADGetBufferSize,
-    // zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f, zotiDotProdCol_32f_L2).
-    static const std::regex bare("^zoti([A-Za-z][A-Za-z0-9]*)(?:_(32f|64f))?(?:_L2)?$");
+    // The statistics' queries, initialisers, read-backs, states and getters, the look-up tables'
+    // and the column dot products: a stem, at most one type and no layout (zotiHistogramInit,
+    // zotiSADGetBufferSize, zotiQualityIndexGetBufferSize, zotiGetHuMoments_64f, zotiLUT_Init_16s,
+    // zotiDotProdCol_32f_L2).
+    static const std::regex bare("^zoti([A-Za-z][A-Za-z0-9]*)(?:_(8u|16u|16s|32f|64f))?(?:_L2)?$");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) {
         if (!std::regex_match(full, m, bare)) return std::nullopt;
@@ -116,8 +119,10 @@ std::string table_order(const std::string& name, const std::map<std::string, std
 // z a spec or size beyond 31 bits, a results sharing a byte with an input, J a state never
 // initialised, p a moment order outside the ten, C a channel, m an m00 too small, U a row longer
 // than the step, F a mask size, Y an anchor; for the channel orders o a null order array, s a step
-// of 0 (negative steps are taken), c an order value refused. Derived from the name alone, in this one
-// function, so that a per-name table of the checks can take its place.
+// of 0 (negative steps are taken), c an order value refused; for the look-up tables' size query and
+// initialisers i an interpolation refused, k a level count below 2 or a cubic with no solution.
+// Derived from the name alone, in this one function, so that a per-name table of the checks can
+// take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
     const bool c34 = n.a == "C3" || n.a == "C4";
@@ -211,8 +216,17 @@ std::string check_order(const Model& m) {
             return table_order(n.full, {{"Buffer", "o"}, {"ZeroStep", "s"}, {"Values", "c"}});
         case Fam::Otsu:  // then a step shorter than the row
             return table_order(n.full).empty() ? "" : table_order(n.full) + "S";
-        case Fam::Lut:  // then the specification's identifier
-            return table_order(n.full).empty() ? "" : table_order(n.full) + "I";
+        case Fam::Lut: {
+            // The executors then test the specification's identifier (I). The size query and the
+            // initialisers test the interpolation (i) where the table has its Mode check; then the
+            // channel code (C); the size query each mapped channel's level count (k), the data type
+            // (D); the initialisers each mapped channel's value and level pointers (V), its count
+            // and a cubic's windows (k); then both a specification beyond 31 bits (z).
+            const std::string t = table_order(n.full, {{"Mode", "i"}});
+            if (t.empty()) return "";
+            if (!n.bare) return t + "I";
+            return t + (n.stem == "LUTGetSize" ? "CkDz" : "CVkz");
+        }
         case Fam::Palette:  // then the table array (several channels), the bit size, the steps
             return n.a == "C1" ? "NWHXS" : "NWHVXS";
         case Fam::Count:  // then a lower bound above its upper one
@@ -299,7 +313,7 @@ std::optional<Model> model_of(const Name& n) {
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
         {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
-        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTPalette", Fam::Palette},
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}, {"LUT", Fam::Lut}, {"LUTGetSize", Fam::Lut}, {"LUTInit", Fam::Lut}, {"LUTPalette", Fam::Palette},
         {"Histogram", Fam::Hist}, {"HistogramGetBufferSize", Fam::Hist}, {"HistogramGetLevels", Fam::Hist},
         {"HistogramInit", Fam::Hist}, {"HistogramUniformInit", Fam::Hist}, {"SAD", Fam::Sad}, {"SADGetBufferSize", Fam::Sad},
         {"BlockMinMax", Fam::Block},
