@@ -216,18 +216,16 @@ struct Kernel {
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
-    // Out of place, a region more than one register wide whose border is not all in memory: the
-    // whole call from its window rows with their border (BorderedRows) through one ring, so no
-    // edge band refolds the rows it shares with the inner block. False leaves the call to the
+    // Out of place, an integer region more than one register wide whose border is not all in
+    // memory: the whole call from its window rows with their border (BorderedRows) through one
+    // ring, so no edge band refolds the rows it shares with the inner block. (32f stays with the
+    // driver: its mirrored pairs read the two lines before an edge in their own order, and its
+    // wider rows make the row copies cost more than the bands.) False leaves the call to the
     // driver.
     static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
                       BorderType border, const T* vals, u8* buf) {
         if (filt::all_in_memory(border) || static_cast<const void*>(src) == dst) return false;
-        if (s64(roi.width) * C <= L) return false;
-        // The driver's mirrored pairs (a mask two wide or high) read the two lines before the edge
-        // in another order, which a 32f fold keeps.
-        if (!std::is_integral_v<T> && filt::border_kind(border) == BorderReflect && (g.mw == 2 || g.mh == 2))
-            return false;
+        if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
