@@ -79,44 +79,44 @@ FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
 
 // --- Accumulation --------------------------------------------------------------------------------
 
-// Exact 32-bit integer products and sums.
-struct IntAcc {
-    static constexpr int N = 16;
-    using M = __mmask16;
+// Exact integer products and sums in lanes of B bits: 32, or 16 for 8u elements (32 lanes), whose
+// products and sums wrap modulo 2^16, so that a sum whose true value lies within -32767..32767
+// comes out exact.
+template <int B>
+struct IntAccOf {
+    static constexpr int N = 512 / B;
+    using M = std::conditional_t<B == 32, __mmask16, __mmask32>;
     using V = __m512i;
-    using Tap = s32;
+    using Tap = std::conditional_t<B == 32, s32, s16>;
     static V zero() { return _mm512_setzero_si512(); }
     template <class T>
-    static V load(const T* p, __mmask16 m) {
-        if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
-        else return load_i(p, m);
+    static V load(const T* p, M m) {
+        if constexpr (B == 32) {
+            if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
+            else return load_i(p, m);
+        } else {
+            if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+            else return _mm512_maskz_loadu_epi16(m, p);
+        }
     }
     template <class T>
-    static V load(const T* p) { return load(p, __mmask16(0xFFFF)); }
-    static V tap(s32 t) { return _mm512_set1_epi32(t); }
-    static V madd(V x, V t, V acc) { return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t)); }
-    static void keep(s32* p, V v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
+    static V load(const T* p) { return load(p, M(~M(0))); }
+    static V tap(Tap t) {
+        if constexpr (B == 32) return _mm512_set1_epi32(t);
+        else return _mm512_set1_epi16(t);
+    }
+    static V madd(V x, V t, V acc) {
+        if constexpr (B == 32) return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t));
+        else return _mm512_add_epi16(acc, _mm512_mullo_epi16(x, t));
+    }
+    static void keep(Tap* p, V v, M m) {
+        if constexpr (B == 32) _mm512_mask_storeu_epi32(p, m, v);
+        else _mm512_mask_storeu_epi16(p, m, v);
+    }
     static __m512i ints(V v) { return v; }
 };
-// Exact 16-bit integer products and sums of 8u elements, 32 lanes: products and sums wrap
-// modulo 2^16, so a sum whose true value lies within -32767..32767 comes out exact.
-struct Int16Acc {
-    static constexpr int N = 32;
-    using M = __mmask32;
-    using V = __m512i;
-    using Tap = s16;
-    static V zero() { return _mm512_setzero_si512(); }
-    template <class T>
-    static V load(const T* p, __mmask32 m) {
-        if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
-        else return _mm512_maskz_loadu_epi16(m, p);
-    }
-    template <class T>
-    static V load(const T* p) { return load(p, ~__mmask32(0)); }
-    static V tap(s16 t) { return _mm512_set1_epi16(t); }
-    static V madd(V x, V t, V acc) { return _mm512_add_epi16(acc, _mm512_mullo_epi16(x, t)); }
-    static void keep(s16* p, V v, __mmask32 m) { _mm512_mask_storeu_epi16(p, m, v); }
-};
+using IntAcc = IntAccOf<32>;
+using Int16Acc = IntAccOf<16>;
 // Double-precision fused multiply-adds, eight lanes.
 struct DoubleAcc {
     static constexpr int N = 8;
