@@ -81,7 +81,7 @@ inline StatusCode query(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, 
 // M(r, e) lane by lane: integers exactly; floating point r > e ? r : e (r < e for the minimum),
 // so that e comes out of an equal or unordered pair.
 template <bool Max, class T>
-inline Vec<T> fold(Vec<T> r, Vec<T> e) {
+inline __attribute__((always_inline)) Vec<T> fold(Vec<T> r, Vec<T> e) {
     if constexpr (std::is_same_v<T, f32>) return Max ? _mm512_max_ps(r, e) : _mm512_min_ps(r, e);
     else if constexpr (std::is_same_v<T, f64>) return Max ? _mm512_max_pd(r, e) : _mm512_min_pd(r, e);
     else if constexpr (std::is_same_v<T, u8>) return Max ? _mm512_max_epu8(r, e) : _mm512_min_epu8(r, e);
@@ -192,14 +192,14 @@ struct Kernel {
 
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
-    static void put(T* p, Mask<L> m, Vec<T> v) {
+    __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
         if (m == all_lanes<L>()) store_full(p, v);
         else store<T>(p, m, v);
     }
 
     // The fold of one window row of mw pixels at element e (lanes of m).
     template <int MW>
-    static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
+    __attribute__((always_inline)) static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
         if constexpr (MW > 0) mw = MW;
         Vec<T> r = load<T>(s + e, m);
         for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
@@ -279,7 +279,7 @@ struct Kernel {
 
     // The fold of mw pixels from s (lanes of m) in four chains, for the integers only: the same
     // set of elements as row_fold.
-    static Vec<T> row_fold4(const T* s, Mask<L> m, int mw) {
+    __attribute__((always_inline)) static Vec<T> row_fold4(const T* s, Mask<L> m, int mw) {
         Vec<T> a = load<T>(s, m), b = a, c = a, e = a;
         int j = 1;
         for (; j + 4 <= mw; j += 4) {
@@ -293,7 +293,7 @@ struct Kernel {
     }
 
     // The folds of mw pixels of the window row s at elements 0 .. n - 1, into d.
-    static void row_doubled(const T* s, T* d, int n, int mw) {
+    __attribute__((always_inline)) static void row_doubled(const T* s, T* d, int n, int mw) {
         alignas(64) T t[kChunk + kMargin];
         const int k = floor_log2(mw);
         for (int e0 = 0; e0 < n; e0 += kChunk) {
@@ -320,8 +320,10 @@ struct Kernel {
         }
     }
 
+    // Out of line, like out_n, with its folds inlined into it (the emulated lanes' folds are calls
+    // the inliner would otherwise keep).
     template <class Rows>
-    static void out_doubled(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    __attribute__((noinline)) static void out_doubled(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                             void* scratch) {
         const int n = W * C, mh = g.mh, mw = g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
@@ -382,7 +384,7 @@ struct Kernel {
     }
 
     template <int MW, int MH, class Rows>
-    static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    __attribute__((noinline)) static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                       void* scratch) {
         const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
