@@ -148,7 +148,7 @@ struct BorderedRows {
         const T* row = row_at(src, ss, sy);
         if (inL && inR) return row - s64(ax) * C;
         const s64 l = lo, e = hi;
-        std::copy(row + l * C, row + e * C, out + (l + ax) * C);
+        filt::Strips<T, C, false>::copy(row + l * C, 0, out + (l + ax) * C, 0, e - l, 1);
         // Edge pixel i of a side (i = 0 next to the valid range).
         auto edge = [&](s64 i, s64 x, const s32* listed) {
             T* d = out + (x + ax) * C;
@@ -216,19 +216,21 @@ struct Kernel {
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
-    // Out of place, an integer region more than one register wide whose border is not all in
-    // memory: the whole call from its window rows with their border (BorderedRows) through one
-    // ring, so no edge band refolds the rows it shares with the inner block. (32f stays with the
-    // driver: its mirrored pairs read the two lines before an edge in their own order, and its
-    // wider rows make the row copies cost more than the bands.) False leaves the call to the
-    // driver.
+    // Out of place, an integer region more than one register wide, whose rows with their border
+    // hold at most kLineBytes and whose border is not all in memory: the whole call from its
+    // window rows with their border (BorderedRows) through one ring, so no edge band refolds the
+    // rows it shares with the inner block. (32f stays with the driver: its mirrored pairs read the
+    // two lines before an edge in their own order, and its wider rows make the row copies cost
+    // more than the bands.) False leaves the call to the driver.
     static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
                       BorderType border, const T* vals, u8* buf) {
         if (filt::all_in_memory(border) || static_cast<const void*>(src) == dst) return false;
         if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
+        // A row longer than kLineBytes costs more to copy than the bands it saves.
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
+        if (lineBytes > kLineBytes) return false;
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
         if (!line) return false;
         const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
@@ -237,6 +239,8 @@ struct Kernel {
     }
 
     // Window row r of the block at rows(r) (reaching g.mw - 1 pixels right of its last output).
+    static constexpr s64 kLineBytes = 2048;
+
     template <class Rows>
     static void run(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g, void* scratch) {
         // The common square masks with their sizes known to the compiler; the same folds.
