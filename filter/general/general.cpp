@@ -79,25 +79,44 @@ FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
 
 // --- Accumulation --------------------------------------------------------------------------------
 
-// Exact 32-bit integer products and sums.
-struct IntAcc {
-    static constexpr int N = 16;
-    using M = __mmask16;
+// Exact integer products and sums in lanes of B bits: 32, or 16 for 8u elements (32 lanes), whose
+// products and sums wrap modulo 2^16, so that a sum whose true value lies within -32767..32767
+// comes out exact.
+template <int B>
+struct IntAccOf {
+    static constexpr int N = 512 / B;
+    using M = std::conditional_t<B == 32, __mmask16, __mmask32>;
     using V = __m512i;
-    using Tap = s32;
+    using Tap = std::conditional_t<B == 32, s32, s16>;
     static V zero() { return _mm512_setzero_si512(); }
     template <class T>
-    static V load(const T* p, __mmask16 m) {
-        if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
-        else return load_i(p, m);
+    static V load(const T* p, M m) {
+        if constexpr (B == 32) {
+            if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
+            else return load_i(p, m);
+        } else {
+            if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+            else return _mm512_maskz_loadu_epi16(m, p);
+        }
     }
     template <class T>
-    static V load(const T* p) { return load(p, __mmask16(0xFFFF)); }
-    static V tap(s32 t) { return _mm512_set1_epi32(t); }
-    static V madd(V x, V t, V acc) { return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t)); }
-    static void keep(s32* p, V v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
+    static V load(const T* p) { return load(p, M(~M(0))); }
+    static V tap(Tap t) {
+        if constexpr (B == 32) return _mm512_set1_epi32(t);
+        else return _mm512_set1_epi16(t);
+    }
+    static V madd(V x, V t, V acc) {
+        if constexpr (B == 32) return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t));
+        else return _mm512_add_epi16(acc, _mm512_mullo_epi16(x, t));
+    }
+    static void keep(Tap* p, V v, M m) {
+        if constexpr (B == 32) _mm512_mask_storeu_epi32(p, m, v);
+        else _mm512_mask_storeu_epi16(p, m, v);
+    }
     static __m512i ints(V v) { return v; }
 };
+using IntAcc = IntAccOf<32>;
+using Int16Acc = IntAccOf<16>;
 // Double-precision fused multiply-adds, eight lanes.
 struct DoubleAcc {
     static constexpr int N = 8;
@@ -305,8 +324,48 @@ struct FloatDivide {
     }
 };
 
+// The same on 32 lanes of 16-bit sums s, |s| + |d| / 2 <= 32767: the magnitude m of s x sign(d)
+// plus the rounding's bias (0 toward zero, |d| / 2 to nearest) is divided by |d| exactly as
+// floor(n x M / 2^(15 + l)) with 2^(l - 1) < |d| <= 2^l and M = ceil(2^(15 + l) / |d|), which
+// holds for every n below 2^15; ties to even, found as q x |d| = n for an even |d|, step back
+// from an odd quotient; the sign goes back last.
+struct Divide16 {
+    bool one;
+    __m512i M, bias, D, tieAdj, flip;
+    __m128i shift;
+    Divide16(s64 d, int mode) : one(d == 1 || d == -1) {
+        const s64 a = d < 0 ? -d : d;
+        int l = 0;
+        while ((s64(1) << l) < a) ++l;
+        M = _mm512_set1_epi16(s16(one ? 0 : ((s64(1) << (15 + l)) + a - 1) / a));
+        shift = _mm_cvtsi32_si128(one ? 0 : l - 1);
+        bias = _mm512_set1_epi16(s16(mode == RoundTowardZero ? 0 : a >> 1));
+        D = _mm512_set1_epi16(s16(one ? 1 : a));
+        tieAdj = _mm512_set1_epi16(s16(a & 1));  // an odd divisor never ties
+        flip = _mm512_set1_epi16(s16(d < 0 ? -1 : 0));
+    }
+    static bool fits(s64 bound, s64 d) {
+        const s64 a = d < 0 ? -d : d;
+        return bound + a / 2 <= 32767;
+    }
+    template <int Mode>
+    __m512i apply(__m512i s) const {
+        const __m512i sp = _mm512_sub_epi16(_mm512_xor_si512(s, flip), flip);
+        const __m512i n = _mm512_add_epi16(_mm512_abs_epi16(sp), bias);
+        __m512i q = one ? n : _mm512_srl_epi16(_mm512_mulhi_epu16(n, M), shift);
+        if constexpr (Mode == RoundHalfEven) {
+            const __m512i one1 = _mm512_set1_epi16(1);
+            const __mmask32 tie = _mm512_cmpeq_epi16_mask(_mm512_mullo_epi16(q, D),
+                                                          _mm512_add_epi16(n, tieAdj));
+            q = _mm512_mask_sub_epi16(q, tie & _mm512_test_epi16_mask(q, one1), q, one1);
+        }
+        return _mm512_mask_sub_epi16(q, _mm512_movepi16_mask(sp), _mm512_setzero_si512(), q);
+    }
+};
+
 // How the exact integer sums are formed: every path gives the same exact sums.
 enum class SumPath {
+    Int16,  // 8u: 16-bit products and sums, within 16 bits with the rounding's bias and the offset
     Float,  // single-precision sums, exact while sum |taps| x the largest element is below 2^24
     Int32,  // 32-bit products and sums, below 2^31
     Wide,   // 64-bit sums per element
@@ -365,6 +424,7 @@ struct IntKernel {
         const bool fast = FloatDivide::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
+        const Divide16 div16(divisor, Mode);
         const RoundShift<32, rnd_of(Mode), true> shift(pow2 ? __builtin_ctz(unsigned(divisor)) : 0);
         const s16* last = rev + s64(kw) * kh - 1;
         const int w = kw;
@@ -381,19 +441,27 @@ struct IntKernel {
         };
         auto makeEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
-            return [&, d](s64 e, typename Acc::V acc, __mmask16 m) {
+            return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) {
+                if constexpr (std::is_same_v<Acc, Int16Acc>) {
+                    // The quotient plus the offset stays within 16 bits (the path's bound).
+                    const __m512i q = _mm512_add_epi16(div16.template apply<Mode>(acc),
+                                                       _mm512_set1_epi16(s16(offset)));
+                    const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(q, _mm512_setzero_si512()));
+                    return _mm256_mask_storeu_epi8(d + e, m, b);
+                } else {
                 if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
                     if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
                 }
                 store_i(d + e, m, finish(Acc::ints(acc), div));
+                }
             };
         };
         // The sums are exact integers: a zero tap adds nothing.
         if (!separable)
             return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
                                          has_zero_tap(rev, s64(kw) * kh));
-        auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) { Acc::keep(tmp + e, acc, m); };
+        auto keep = [tmp](s64 e, typename Acc::V acc, typename Acc::M m) { Acc::keep(tmp + e, acc, m); };
         auto passes = [&](auto sp) {
             constexpr bool S = decltype(sp)::value;
             for (int y = 0; y < H; ++y) {
@@ -422,6 +490,9 @@ struct IntKernel {
                 else if (mode == RoundHalfEven) run(acc, Ev{});
                 else run(acc, Aw{});
             };
+            if constexpr (std::is_same_v<T, u8>) {
+                if (path == SumPath::Int16) return by_mode(Int16Acc{});
+            }
             if (path == SumPath::Float) by_mode(FloatAcc{});
             else by_mode(IntAcc{});
             return;
@@ -531,7 +602,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         s64 absSum = 0;
         for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
         const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-        const SumPath path = absSum * top < (s64(1) << 24) ? SumPath::Float
+        // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
+        const s64 bound = absSum * top;
+        const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, h->divisor) &&
+                           bound + std::abs(s64(h->offset)) <= 32767;
+        const SumPath path = fit16 ? SumPath::Int16
+                             : absSum * top < (s64(1) << 24) ? SumPath::Float
                              : absSum <= kMax31 / top     ? SumPath::Int32
                                                           : SumPath::Wide;
         // The factors of a separable kernel live in the work area, after the column sums.

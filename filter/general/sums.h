@@ -82,7 +82,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
-    const M all = M((1u << N) - 1);
+    const M all = M(~0u >> (32 - N));
     const u8* base = reinterpret_cast<const u8*>(row0);
     LiveTap<Tap> live[Sparse ? kMaxLive : 1];
     const int nl = Sparse ? live_taps(kw, kh, false, tapAt, live) : 0;
@@ -135,7 +135,7 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
-    const M all = M((1u << N) - 1);
+    const M all = M(~0u >> (32 - N));
     const u8* base = reinterpret_cast<const u8*>(row0);
     LiveTap<Tap> live[Sparse ? kMaxLive : 1];
     const int nl = Sparse ? live_taps(kw, kh, true, tapAt, live) : 0;

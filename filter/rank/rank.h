@@ -81,13 +81,90 @@ inline StatusCode query(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, 
 // M(r, e) lane by lane: integers exactly; floating point r > e ? r : e (r < e for the minimum),
 // so that e comes out of an equal or unordered pair.
 template <bool Max, class T>
-inline Vec<T> fold(Vec<T> r, Vec<T> e) {
+inline __attribute__((always_inline)) Vec<T> fold(Vec<T> r, Vec<T> e) {
     if constexpr (std::is_same_v<T, f32>) return Max ? _mm512_max_ps(r, e) : _mm512_min_ps(r, e);
     else if constexpr (std::is_same_v<T, f64>) return Max ? _mm512_max_pd(r, e) : _mm512_min_pd(r, e);
     else if constexpr (std::is_same_v<T, u8>) return Max ? _mm512_max_epu8(r, e) : _mm512_min_epu8(r, e);
     else if constexpr (std::is_same_v<T, u16>) return Max ? _mm512_max_epu16(r, e) : _mm512_min_epu16(r, e);
     else return Max ? _mm512_max_epi16(r, e) : _mm512_min_epi16(r, e);
 }
+
+// --- Window rows with their border ------------------------------------------------------------
+
+// The window rows of a whole region, its border formed row by row: window row r is region row
+// r - ay extended by ax pixels to the left and rx to the right. A pixel outside the region is read
+// from memory on the sides the border word declares valid (up to the mask's reach); elsewhere the
+// axes outside the valid range are mapped into it, rows first: replicate takes the nearest valid
+// line, mirror reflects without repeating the edge (period 2 (n - 1) over a valid range of n
+// lines, n = 1 repeating), and the constant kind reads the border value. These are the strips'
+// pixels, so every window holds the pixels of the driver's strips in their order.
+template <class T, int C>
+struct BorderedRows {
+    static constexpr int kEdge = 64;  // edge pixels a side whose sources are listed
+    const T* src;
+    s64 ss;
+    int w, h, ax, ay, rx, ry, kind;
+    bool inT, inB, inL, inR;
+    const T* vals;  // C values (the driver's record, zero past the colour elements)
+    T* line;        // w + ax + rx pixels
+    s64 lo, hi;     // the valid columns
+    s32 leftOf[kEdge], rightOf[kEdge];  // the source columns of the first edge pixels
+
+    BorderedRows(const T* src_, s64 ss_, const Geometry& g, ImageSize roi, BorderType border,
+                 const T* vals_, T* line_)
+        : src(src_), ss(ss_), w(roi.width), h(roi.height), ax(g.ax), ay(g.ay), rx(g.rx), ry(g.ry),
+          kind(filt::border_kind(border)), inT(unsigned(border) & BorderTopInMemory),
+          inB(unsigned(border) & BorderBottomInMemory), inL(unsigned(border) & BorderLeftInMemory),
+          inR(unsigned(border) & BorderRightInMemory), vals(vals_), line(line_),
+          lo(inL ? -ax : 0), hi(inR ? s64(w) + rx : w) {
+        for (int i = 0; i < kEdge; ++i) {
+            leftOf[i] = s32(axis(lo - 1 - i, lo, hi, kind));
+            rightOf[i] = s32(axis(hi + i, lo, hi, kind));
+        }
+    }
+
+    // v mapped into the valid range [lo, hi).
+    static s64 axis(s64 v, s64 lo, s64 hi, int kind) {
+        if (kind == BorderReplicate) return v < lo ? lo : v >= hi ? hi - 1 : v;
+        const s64 n = hi - lo;
+        if (n == 1) return lo;
+        if (v < lo && lo - v < n) return 2 * lo - v;  // one reflection
+        if (v >= hi && v - hi + 1 < n) return 2 * (hi - 1) - v;
+        const s64 p = 2 * (n - 1), m = ((v - lo) % p + p) % p;
+        return lo + (m < n ? m : p - m);
+    }
+
+    const T* operator()(s64 r) const {
+        T* const out = line;
+        const s64 y = r - ay, n = s64(w) + ax + rx;
+        const bool yb = (y < 0 && !inT) || (y >= h && !inB);
+        const bool constant = kind == BorderConstant;
+        if (constant && yb) {
+            for (s64 x = 0; x < n; ++x)
+                for (int c = 0; c < C; ++c) out[x * C + c] = vals[c];
+            return out;
+        }
+        const s64 sy = yb ? axis(y, inT ? -ay : 0, inB ? s64(h) + ry : h, kind) : y;
+        const T* row = row_at(src, ss, sy);
+        if (inL && inR) return row - s64(ax) * C;
+        const s64 l = lo, e = hi;
+        filt::Strips<T, C, false>::copy(row + l * C, 0, out + (l + ax) * C, 0, e - l, 1);
+        // Edge pixel i of a side (i = 0 next to the valid range).
+        auto edge = [&](s64 i, s64 x, const s32* listed) {
+            T* d = out + (x + ax) * C;
+            if (constant) {
+                for (int c = 0; c < C; ++c) d[c] = vals[c];
+                return;
+            }
+            const s64 sx = i < kEdge ? listed[i] : axis(x, l, e, kind);
+            for (int c = 0; c < C; ++c) d[c] = row[sx * C + c];
+        };
+        const s64 nl = l + ax, nr = s64(w) + rx - e;
+        for (s64 i = 0; i < nl; ++i) edge(i, l - 1 - i, leftOf);
+        for (s64 i = 0; i < nr; ++i) edge(i, e + i, rightOf);
+        return out;
+    }
+};
 
 // --- The kernel --------------------------------------------------------------------------------
 
@@ -115,14 +192,14 @@ struct Kernel {
 
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
-    static void put(T* p, Mask<L> m, Vec<T> v) {
+    __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
         if (m == all_lanes<L>()) store_full(p, v);
         else store<T>(p, m, v);
     }
 
     // The fold of one window row of mw pixels at element e (lanes of m).
     template <int MW>
-    static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
+    __attribute__((always_inline)) static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
         if constexpr (MW > 0) mw = MW;
         Vec<T> r = load<T>(s + e, m);
         for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
@@ -131,14 +208,61 @@ struct Kernel {
 
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
-        // The common square masks with their sizes known to the compiler; the same folds.
-        if (g.mw == 3 && g.mh == 3) return out_n<3, 3>(win, wstep, dst, dstep, W, H, g, scratch);
-        if (g.mw == 5 && g.mh == 5) return out_n<5, 5>(win, wstep, dst, dstep, W, H, g, scratch);
-        if constexpr (std::is_integral_v<T>) {
-            if ((g.mw >= kDoubleFrom || g.mh >= kDoubleFrom) && !(W * C <= L && g.mw * g.mh <= 64))
-                return out_doubled(win, wstep, dst, dstep, W, H, g, scratch);
+        if (W * C <= L && g.mw * g.mh <= 64) {
+            if (g.mw == 3 && g.mh == 3) return narrow<3>(win, wstep, dst, dstep, W, H, g);
+            if (g.mw == 5 && g.mh == 5) return narrow<5>(win, wstep, dst, dstep, W, H, g);
+            return narrow<0>(win, wstep, dst, dstep, W, H, g);
         }
-        out_n<0, 0>(win, wstep, dst, dstep, W, H, g, scratch);
+        run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
+    }
+
+    // Out of place, an integer region more than one register wide, whose rows with their border
+    // hold at most kLineBytes and whose border is not all in memory: the whole call from its
+    // window rows with their border (BorderedRows) through one ring, so no edge band refolds the
+    // rows it shares with the inner block. (32f stays with the driver: its mirrored pairs read the
+    // two lines before an edge in their own order, and its wider rows make the row copies cost
+    // more than the bands.) False leaves the call to the driver.
+    static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
+                      BorderType border, const T* vals, u8* buf) {
+        if (filt::all_in_memory(border) || static_cast<const void*>(src) == dst) return false;
+        if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
+        const FilterLayout l = layout(roi, g);
+        const filt::Regions R(buf, l, false);
+        // A row longer than kLineBytes costs more to copy than the bands it saves.
+        const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
+        if (lineBytes > kLineBytes) return false;
+        u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
+        if (!line) return false;
+        const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
+        run(rows, dst, ds, roi.width, roi.height, g, R.scratch);
+        return true;
+    }
+
+    // Window row r of the block at rows(r) (reaching g.mw - 1 pixels right of its last output).
+    static constexpr s64 kLineBytes = 2048;
+
+    template <class Rows>
+    static void run(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g, void* scratch) {
+        // The common square masks with their sizes known to the compiler; the same folds.
+        if (g.mw == 3 && g.mh == 3) return out_n<3, 3>(rows, dst, dstep, W, H, g, scratch);
+        if (g.mw == 5 && g.mh == 5) return out_n<5, 5>(rows, dst, dstep, W, H, g, scratch);
+        if constexpr (std::is_integral_v<T>) {
+            if (g.mw >= kDoubleFrom || g.mh >= kDoubleFrom) return out_doubled(rows, dst, dstep, W, H, g, scratch);
+        }
+        out_n<0, 0>(rows, dst, dstep, W, H, g, scratch);
+    }
+
+    // A block one register wide (an edge band) and a small mask: straight from the window.
+    template <int MW>
+    static void narrow(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
+        constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
+        const int mh = g.mh, mw = g.mw;
+        const Mask<L> m = first_n<L>(W * C);
+        for (int y = 0; y < H; ++y) {
+            Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
+            for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
+            put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
+        }
     }
 
     // Wide masks over integers. A maximum or minimum of integers does not depend on the order or
@@ -159,7 +283,7 @@ struct Kernel {
 
     // The fold of mw pixels from s (lanes of m) in four chains, for the integers only: the same
     // set of elements as row_fold.
-    static Vec<T> row_fold4(const T* s, Mask<L> m, int mw) {
+    __attribute__((always_inline)) static Vec<T> row_fold4(const T* s, Mask<L> m, int mw) {
         Vec<T> a = load<T>(s, m), b = a, c = a, e = a;
         int j = 1;
         for (; j + 4 <= mw; j += 4) {
@@ -173,7 +297,7 @@ struct Kernel {
     }
 
     // The folds of mw pixels of the window row s at elements 0 .. n - 1, into d.
-    static void row_doubled(const T* s, T* d, int n, int mw) {
+    __attribute__((always_inline)) static void row_doubled(const T* s, T* d, int n, int mw) {
         alignas(64) T t[kChunk + kMargin];
         const int k = floor_log2(mw);
         for (int e0 = 0; e0 < n; e0 += kChunk) {
@@ -200,7 +324,10 @@ struct Kernel {
         }
     }
 
-    static void out_doubled(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    // Out of line, like out_n, with its folds inlined into it (the emulated lanes' folds are calls
+    // the inliner would otherwise keep).
+    template <class Rows>
+    __attribute__((noinline)) static void out_doubled(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                             void* scratch) {
         const int n = W * C, mh = g.mh, mw = g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
@@ -221,7 +348,7 @@ struct Kernel {
         };
         for (s64 r = 0; r < s64(H) + mh - 1; ++r, rz = rz + 1 == mh ? 0 : rz + 1) {
             // Window row r's fold into its slot (that of row r - mh, no longer needed).
-            const T* s = row_at(win, wstep, r);
+            const T* s = rows(r);
             T* h = slot_back(0);
             if (rows2) {
                 row_doubled(s, h, n, mw);
@@ -248,40 +375,30 @@ struct Kernel {
                     if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
                 }
             } else if (d) {
-                const T* rows[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
-                for (int i = 0; i < mh; ++i) rows[i] = slot_back(mh - 1 - i);
+                const T* rs[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
+                for (int i = 0; i < mh; ++i) rs[i] = slot_back(mh - 1 - i);
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(rows[0] + e, m);
-                    for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rows[i] + e, m));
+                    Vec<T> u = load<T>(rs[0] + e, m);
+                    for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
                     put(d + e, Mask<L>(m & keep), u);
                 }
             }
         }
     }
 
-    template <int MW, int MH>
-    static void out_n(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    template <int MW, int MH, class Rows>
+    __attribute__((noinline)) static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                       void* scratch) {
         const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
-        if (n <= L && mw * mh <= 64) {
-            // A block one register wide (an edge band) and a small mask: straight from the window.
-            const Mask<L> m = first_n<L>(n);
-            for (int y = 0; y < H; ++y) {
-                Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
-                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
-                put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
-            }
-            return;
-        }
         const s64 pitch = ring_pitch(W, P);
         u8* const base = static_cast<u8*>(scratch);
         const u8* const end = base + s64(mh) * pitch;
         auto slot = [&](int s) { return reinterpret_cast<T*>(base + s64(s) * pitch); };
         // The first mh - 1 window rows into the ring.
         for (int i = 0; i < mh - 1; ++i) {
-            const T* s = row_at(win, wstep, i);
+            const T* s = rows(i);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
                 put(slot(i) + e, m, row_fold<MW>(s, e, m, mw));
@@ -291,7 +408,7 @@ struct Kernel {
         for (int y = 0; y < H; ++y) {
             // Window row y + mh - 1 folds last and replaces row y - 1 in the ring.
             const int newest = oldest == 0 ? mh - 1 : oldest - 1;
-            const T* s = row_at(win, wstep, y + mh - 1);
+            const T* s = rows(y + mh - 1);
             T* d = row_at(dst, dstep, y);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);

@@ -259,6 +259,56 @@ TEST(FilterBorder, IntegerTapsWideSums) {
     }
 }
 
+// 8u sums whose bound (the sum of |taps| x 255), plus half the divisor or the offset, sits at
+// 32767 or just past it: every kernel adds up |taps| to 128 (a bound of 32640), so divisors of
+// 255 and below and offsets up to 127 keep the bound, 256 and 128 pass it. Sources of 255
+// everywhere reach the bound itself; random sources (biased to 0 and 255) the mixed-sign sums.
+TEST(FilterBorder, IntegerTaps8uNearSixteenBits) {
+    auto rng = zt::seeded_rng("general 16-bit bound");
+    struct Kernel {
+        int kw, kh;
+        std::vector<int> col, row;  // an outer product when both are given
+        std::vector<int> taps;      // otherwise the taps, row-major
+    };
+    const Kernel kernels[] = {
+        {1, 1, {}, {}, {128}},
+        {3, 3, {1, 2, 1}, {8, 16, 8}, {}},
+        {5, 5, {1, -2, 2, -2, 1}, {-2, 4, -4, 4, 2}, {}},
+        {4, 3, {}, {}, {20, -5, 9, -16, 3, 11, -1, 7, -14, 30, -4, 8}},
+    };
+    // divisor, offset: the bound + divisor / 2 and the bound + |offset| at 32767 or past it.
+    const int settings[][2] = {{255, 0}, {256, 0}, {254, 127}, {-255, -127}, {2, 128},
+                               {1, 127}, {1, 128}, {1, -128}, {3, 0}, {-16, 0}, {64, 127}};
+    for (const Kernel& kn : kernels) {
+        std::vector<zot16s> k(std::size_t(kn.kw) * kn.kh);
+        for (int r = 0; r < kn.kh; ++r)
+            for (int j = 0; j < kn.kw; ++j)
+                k[std::size_t(r) * kn.kw + j] =
+                    zot16s(kn.col.empty() ? kn.taps[std::size_t(r) * kn.kw + j] : kn.col[r] * kn.row[j]);
+        long long absSum = 0;
+        for (zot16s t : k) absSum += t < 0 ? -t : t;
+        ASSERT_EQ(128, absSum);
+        for (const auto& st : settings)
+            for (int mode : {0, 1, 2})
+                for (bool bright : {true, false}) {
+                    const Case c{37, 6, kn.kw, kn.kh, 0x53};
+                    SCOPED_TRACE(describe(c) + " divisor " + std::to_string(st[0]) + " offset " +
+                                 std::to_string(st[1]) + " mode " + std::to_string(mode));
+                    Scene<zot8u, 1> s(c, rng, 0, 0);
+                    if (bright) s.src.fill(255);
+                    s.vals[0] = 255;
+                    Blocks b({kn.kw, kn.kh}, {c.rw, c.rh}, DataType8u, DataType16s, 1);
+                    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kn.kw, kn.kh}, st[0],
+                                                                 DataType8u, 1, mode, b.s()));
+                    run_and_check(s, b, c, st[1], [&](int x, int y, int ch) {
+                        const long long sum = s.template window<long long>(x, y, ch, k);
+                        return saturate<zot8u>(double(round_div(sum, st[0], mode) + st[1]));
+                    });
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+    }
+}
+
 // --- Float taps -------------------------------------------------------------------------------
 
 // Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough

@@ -215,6 +215,28 @@ TEST(RankFilters, WideMasksEveryIntegerType) {
     run(filters<zot16s>());
 }
 
+// Integer regions wider than a register whose border is not all in memory, filtered whole from
+// rows with their border formed one at a time: every word, masks reaching past a short region's
+// far side (a mirror then reflects more than once), and sides in memory beside built ones.
+TEST(RankFilters, WholeRegionBorders) {
+    auto rng = zt::seeded_rng("max/min filters, whole region");
+    struct Case {
+        int w, h;
+        ImageSize mask;
+    } cases[] = {{80, 3, {15, 15}}, {70, 1, {5, 5}}, {130, 6, {3, 3}},
+                 {66, 9, {2, 7}},   {90, 4, {9, 2}}, {100, 20, {15, 15}}};
+    auto run = [&](const auto& fs) {
+        for (const auto& f : fs)
+            for (const Case& c : cases)
+                for (unsigned word : kWords) {
+                    check_case(f, c.w, c.h, c.mask, word, rng);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+    };
+    run(filters<zot8u>());
+    run(filters<zot16s>());
+}
+
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
 // pixel further right and down), the last pixel abuts an inaccessible page.
 TEST(RankFilters, ReadsOnlyTheWindow) {
