@@ -24,7 +24,8 @@
 // adjoint of the forward step, a convolution with K rotated by 180 degrees:
 // Q(r, c) = sum K(i, j) R(r - h + i, c - h + j)), and U = U Q where |U| > eps and |Q| > eps
 // else 0, eps = 1.17549432e-15. The destination receives U under the region, each value of
-// magnitude at most the threshold as 0; it is written last, so it may be the source.
+// magnitude at most the threshold as 0; it is written once the source has been read (one channel:
+// by the last iteration's update), so it may be the source.
 //
 // The header's tenth word, padding in the layout, holds the identifier of the initialiser's
 // channel count, written last (cleared first). An executor checks the state right after its null
@@ -329,16 +330,30 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             };
         };
         const f32* estimate = X;  // U before the first update of a row
+        // One channel: the last iteration's update also writes the region's cells to the
+        // destination (the source is no longer read), values of magnitude at most the threshold
+        // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
+        // (formed as an integer: it lies t floats before the row).
+        bool last = false;
         auto update = [&](s64 r) {
             f32* u = U + r * S;
             const f32* was = estimate + r * S;
-            return [u, was, E, &badU](s64 e, __m512 q, __mmask16 m) {
+            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
+                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
+                                           : 0;
+            return [u, was, E, T, out, t, W, &badU](s64 e, __m512 q, __mmask16 m) {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
                 _mm512_mask_storeu_ps(u + e, m, n);
                 badU |= not_finite(n, m);
+                if (out) {
+                    const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
+                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, _mm512_abs_ps(n), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
+                                          _mm512_maskz_mov_ps(big, n));
+                }
             };
         };
         // Zero taps are passed over only where no rounding goes toward -infinity (whose
@@ -347,6 +362,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
             badR = 0;
+            last = it == iters - 1;
             for (s64 r0 = 0; r0 < gh; r0 += kBand) {
                 const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
                 if (need > done)
@@ -356,20 +372,9 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             }
             estimate = U;
         }
+        if (C == 1) continue;
         for (s64 y = 0; y < H; ++y) {
             const f32* u = U + (t + y) * S + t;
-            if (C == 1) {
-                // Values of magnitude at most the threshold (and NaN) become 0.
-                char* d = dst + y * dstStep;
-                const __m512 T = _mm512_set1_ps(thr);
-                for (s64 x = 0; x < W; x += 16) {
-                    const __mmask16 m = first_n<16>(W - x);
-                    const __m512 v = _mm512_maskz_loadu_ps(m, u + x);
-                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
-                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
-                }
-                continue;
-            }
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = u[x];
                 store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
