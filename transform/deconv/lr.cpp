@@ -288,15 +288,19 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // it and h after it in the estimate (and the extended image), the backward one h before
         // and t after it in the blur (then ratio) image; the grids themselves are written before
         // they are read.
-        auto frame = [S, t](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+        // (The sides are a few floats a row: cleared by masked stores.)
+        auto clear = [](f32* p, s64 n) {
+            for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
+        };
+        auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
             for (s64 r = -before; r < hgt + after; ++r) {
                 f32* row = g + r * S;
                 if (r < 0 || r >= hgt) {
-                    std::memset(row - before, 0, std::size_t(4 * (before + w + after)));
+                    clear(row - before, before + w + after);
                 } else {
-                    std::memset(row - before, 0, std::size_t(4 * before));
-                    std::memset(row + w, 0, std::size_t(4 * after));
+                    clear(row - before, before);
+                    clear(row + w, after);
                 }
             }
         };
