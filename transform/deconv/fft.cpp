@@ -274,16 +274,19 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         for (s64 y = 0; y < H; ++y) {
             const Complex32fc* w = work + y * N;
             if (C == 1) {
-                // The real parts of eight values a step; magnitudes at most the threshold (and
-                // NaN) become 0.
+                // The real parts of sixteen values a step (the even floats of two vectors);
+                // magnitudes at most the threshold (and NaN) become 0.
                 char* d = dst + y * dstStep;
-                const __m256 T = _mm256_set1_ps(thr);
-                const __m256 mag = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-                for (s64 x = 0; x < W; x += 8) {
-                    const __mmask8 m = first_n<8>(W - x);
-                    const __m256 v = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(m, w + x)));
-                    const __mmask8 keep = _mm256_mask_cmp_ps_mask(m, _mm256_and_ps(v, mag), T, _CMP_GT_OQ);
-                    _mm256_mask_storeu_ps(reinterpret_cast<f32*>(d + 4 * x), m, _mm256_maskz_mov_ps(keep, v));
+                const __m512 T = _mm512_set1_ps(thr);
+                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+                for (s64 x = 0; x < W; x += 16) {
+                    const s64 n = std::min<s64>(16, W - x);
+                    const __mmask16 m = first_n<16>(n);
+                    const __m512 a = _mm512_maskz_loadu_ps(first_n<16>(2 * n), w + x);
+                    const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), w + x + 8);
+                    const __m512 v = _mm512_permutex2var_ps(a, even, b);
+                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
                 }
                 continue;
             }
