@@ -162,9 +162,13 @@ void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
 
-// The lanes of m whose value is infinite or not a number (|v| <= the largest finite value fails).
-inline __mmask16 not_finite(__m512 v, __mmask16 m) {
-    return m & ~_mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), _mm512_set1_ps(3.40282347e38f), _CMP_LE_OQ);
+// Finiteness in integer lanes: the largest of the magnitudes' bit patterns seen (masked-off lanes
+// hold 0), above that of the largest finite float where some value was infinite or not a number.
+inline __m512i widest(__m512i seen, __m512 v) {
+    return _mm512_max_epu32(seen, _mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x7FFFFFFF)));
+}
+inline bool all_finite(__m512i seen) {
+    return _mm512_cmpgt_epu32_mask(seen, _mm512_set1_epi32(0x7F7FFFFF)) == 0;
 }
 
 }  // namespace
@@ -260,14 +264,14 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             f32* x = X + (t + y) * S + t;
             if (C == 1) {
                 const char* r = src + y * srcStep;
-                __mmask16 bad = 0;
+                __m512i seen = _mm512_setzero_si512();
                 for (s64 e = 0; e < W; e += 16) {
                     const __mmask16 m = first_n<16>(W - e);
                     const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
                     _mm512_mask_storeu_ps(x + e, m, v);
-                    bad |= not_finite(v, m);
+                    seen = widest(seen, v);
                 }
-                finiteU &= bad == 0;
+                finiteU &= all_finite(seen);
             } else {
                 for (s64 e = 0; e < W; ++e) {
                     const f32 v = px(y, e);
@@ -320,17 +324,18 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto rotatedAt = [K, kk, kw](int i, int j) { return K[kk - 1 - (i * kw + j)]; };
         auto kernelAt = [K, kw](int i, int j) { return K[i * kw + j]; };
         const __m512 T = _mm512_set1_ps(thr), E = _mm512_set1_ps(kEps);
-        // Lanes written that are not finite, in U ever and in R during this iteration: a band's
-        // filter passes over zero taps while its source has none (a superset of its window).
-        __mmask16 badU = finiteU ? 0 : 1, badR = 0;
+        // The magnitudes written, to U ever and to R during this iteration: a band's filter
+        // passes over zero taps while its source holds no value that is not finite (the image
+        // written so far, a superset of its window).
+        __m512i seenU = finiteU ? _mm512_setzero_si512() : _mm512_set1_epi32(-1), seenR;
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return [b, x, T, &badR](s64 e, __m512 sum, __mmask16 m) {
+            return [b, x, T, &seenR](s64 e, __m512 sum, __mmask16 m) {
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
-                badR |= not_finite(v, m);
+                seenR = widest(seenR, v);
             };
         };
         const f32* estimate = X;  // U before the first update of a row
@@ -345,13 +350,13 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
-            return [u, was, E, T, out, t, W, &badU](s64 e, __m512 q, __mmask16 m) {
+            return [u, was, E, T, out, t, W, &seenU](s64 e, __m512 q, __mmask16 m) {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
                 _mm512_mask_storeu_ps(u + e, m, n);
-                badU |= not_finite(n, m);
+                seenU = widest(seenU, n);
                 if (out) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
                     const __mmask16 big = _mm512_mask_cmp_ps_mask(in, _mm512_abs_ps(n), T, _CMP_GT_OQ);
@@ -365,14 +370,14 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
-            badR = 0;
+            seenR = _mm512_setzero_si512();
             last = it == iters - 1;
             for (s64 r0 = 0; r0 < gh; r0 += kBand) {
                 const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
                 if (need > done)
-                    filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && !badU),
+                    filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && all_finite(seenU)),
                         done = need;
-                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && !badR);
+                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(seenR));
             }
             estimate = U;
         }
