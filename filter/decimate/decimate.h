@@ -206,24 +206,42 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 // [-2040, 6128], so nothing wraps. (s + 8) >> 4 is the rounded high product of s and 2^11. The
 // packs to bytes undo the interleave's order; the unsigned pack is the clamp to 0 .. 255, and the
 // limit, whose bounds lie inside 0 .. 255, is applied to the clamped bytes alike.
+struct DeinterlaceConsts {
+    __m512i thr, w_out, w_near, w_far, half;
+    explicit DeinterlaceConsts(s32 threshold)
+        : thr(_mm512_set1_epi16(s16(u16(threshold)))),
+          w_out(_mm512_set1_epi16(s16(0xFCFC))),
+          w_near(_mm512_set1_epi16(0x0707)),
+          w_far(_mm512_set1_epi16(0x0101)),
+          half(_mm512_set1_epi16(1 << 11)) {}
+};
+
+// One step of an odd row into out; the even rows R(y - 1) and R(y + 1) it loads are also stored to
+// above and below where those are not null (each even row of the frame is copied once so).
 template <bool Whole>
-inline __m512i deinterlace_step(const u8* const R[7], s64 x, __mmask64 m, __m512i thr) {
+inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7], s64 x, __mmask64 m,
+                                                            const DeinterlaceConsts& c, u8* out, u8* above,
+                                                            u8* below) {
     auto px = [&](int k) {
         return Whole ? _mm512_loadu_si512(R[k] + x) : _mm512_maskz_loadu_epi8(m, R[k] + x);
     };
+    auto put = [&](u8* p, __m512i v) {
+        if (Whole) _mm512_storeu_si512(p + x, v);
+        else _mm512_mask_storeu_epi8(p + x, m, v);
+    };
     const __m512i r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
+    if (above) put(above, r2);
+    if (below) put(below, r4);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i w_out = _mm512_set1_epi16(s16(0xFCFC)), w_near = _mm512_set1_epi16(0x0707),
-                  w_far = _mm512_set1_epi16(0x0101), half = _mm512_set1_epi16(1 << 11);
     // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
     auto sums = [&](auto unpack, __m512i& p, __m512i& keep) {
         const __m512i d = _mm512_add_epi16(_mm512_slli_epi16(unpack(r3, zero), 3),
-                                           _mm512_maddubs_epi16(unpack(r1, r5), w_out));
-        const __m512i s = _mm512_add_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(unpack(r2, r4), w_near),
-                                                            _mm512_maddubs_epi16(unpack(r0, r6), w_far)),
+                                           _mm512_maddubs_epi16(unpack(r1, r5), c.w_out));
+        const __m512i s = _mm512_add_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(unpack(r2, r4), c.w_near),
+                                                            _mm512_maddubs_epi16(unpack(r0, r6), c.w_far)),
                                            d);
-        p = _mm512_mulhrs_epi16(s, half);
-        keep = _mm512_subs_epu16(thr, _mm512_abs_epi16(d));  // nonzero where |d| < threshold
+        p = _mm512_mulhrs_epi16(s, c.half);
+        keep = _mm512_subs_epu16(c.thr, _mm512_abs_epi16(d));  // nonzero where |d| < threshold
     };
     __m512i p_lo, k_lo, p_hi, k_hi;
     sums([](__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }, p_lo, k_lo);
@@ -232,17 +250,13 @@ inline __m512i deinterlace_step(const u8* const R[7], s64 x, __mmask64 m, __m512
     // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
     const __m512i k = _mm512_packs_epi16(k_lo, k_hi);
     const __mmask64 lim = _mm512_test_epi8_mask(k, k);
-    return _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(r2, r4)), _mm512_min_epu8(r2, r4));
+    put(out, _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(r2, r4)), _mm512_min_epu8(r2, r4)));
 }
 
-inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
-    const __m512i thr = _mm512_set1_epi16(s16(u16(threshold)));
+inline void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w, const DeinterlaceConsts& c) {
     s64 x = 0;
-    for (; x + 64 <= w; x += 64) _mm512_storeu_si512(d + x, deinterlace_step<true>(R, x, ~__mmask64(0), thr));
-    if (x < w) {
-        const __mmask64 m = first_n<64>(w - x);
-        _mm512_mask_storeu_epi8(d + x, m, deinterlace_step<false>(R, x, m, thr));
-    }
+    for (; x + 64 <= w; x += 64) deinterlace_step<true>(R, x, ~__mmask64(0), c, d, above, below);
+    if (x < w) deinterlace_step<false>(R, x, first_n<64>(w - x), c, d, above, below);
 }
 
 // Chk: the checks of the pointers and the width (engine::Checks, as the family table states them);
@@ -253,15 +267,15 @@ inline StatusCode deinterlace(const u8* src, int ss, u8* dst, int ds, u16 thresh
     const int w = roi.width, h = roi.height;
     if ((h & 1) || h < 8) return StatusBadSize;
     auto same_parity = [h](s64 k) { return k < 0 ? (k & 1) : k > h - 1 ? (h - 2) + (k & 1) : k; };
-    for (int y = 0; y < h; ++y) {
-        u8* d = row_at(dst, ds, y);
-        if (!(y & 1)) {
-            std::memcpy(d, row_at(src, ss, y), size_t(w));
-            continue;
-        }
+    const DeinterlaceConsts c{s32(threshold)};
+    // The odd rows; each even row y - 1 and y + 1 beside odd row y is a copy of its source row,
+    // which the odd row's steps load anyway: row 0 goes with row 1, row y + 1 with row y up to
+    // row h - 2.
+    for (int y = 1; y < h; y += 2) {
         const u8* R[7];
         for (int k = 0; k < 7; ++k) R[k] = row_at(src, ss, same_parity(s64(y) - 3 + k));
-        deinterlace_row(R, d, w, s32(threshold));
+        deinterlace_row(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
+                        y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     }
     return StatusOk;
 }

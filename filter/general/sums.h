@@ -76,16 +76,17 @@ inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) 
 // product is a zero wherever the element it meets is finite, and a sum plus a zero is the sum (a
 // sum from +0 is never -0 when no rounding goes toward -infinity), so callers choose it only
 // where that holds (zero_taps_pass) and for at most kMaxLive window positions.
+// The live taps come as a list from live_taps(kw, kh, false, tapAt) (nl of them; unused when
+// not Sparse), formed once for every row of a block.
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
-inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
+                     const LiveTap<typename Acc::Tap>* live, int nl) {
     using V = typename Acc::V;
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M(~0u >> (32 - N));
     const u8* base = reinterpret_cast<const u8*>(row0);
-    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
-    const int nl = Sparse ? live_taps(kw, kh, false, tapAt, live) : 0;
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V acc[L];
@@ -126,19 +127,26 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     }
 }
 
+// The same with the live taps formed for this row alone.
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
+    LiveTap<typename Acc::Tap> live[Sparse ? kMaxLive : 1];
+    const int nl = Sparse ? live_taps(kw, kh, false, tapAt, live) : 0;
+    sum_rows<Acc, L, NC, Sparse>(row0, wstep, E, kw, kh, tapAt, emit, live, nl);
+}
+
 // The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
-// vector is loaded once for both, and each sum still takes its taps in the same order.
+// vector is loaded once for both, and each sum still takes its taps in the same order. The live
+// taps: live_taps(kw, kh, true, tapAt).
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
-                      Emit emit1) {
+                      Emit emit1, const LiveTap<typename Acc::Tap>* live, int nl) {
     using V = typename Acc::V;
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M(~0u >> (32 - N));
     const u8* base = reinterpret_cast<const u8*>(row0);
-    LiveTap<Tap> live[Sparse ? kMaxLive : 1];
-    const int nl = Sparse ? live_taps(kw, kh, true, tapAt, live) : 0;
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V a0[L], a1[L];
@@ -208,13 +216,19 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                       MakeEmit makeEmit, bool sparse = false) {
+    using Tap = typename Acc::Tap;
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
+        // The live taps of a pair of rows and of a single row, formed once for the block.
+        LiveTap<Tap> two[S ? kMaxLive : 1], one[S ? kMaxLive : 1];
+        const int n2 = S && H > 1 ? live_taps(kw, kh, true, tapAt, two) : 0;
+        const int n1 = S && H % 2 ? live_taps(kw, kh, false, tapAt, one) : 0;
         int y = 0;
         for (; y + 1 < H; y += 2)
             sum_rows2<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
-                                     makeEmit(y + 1));
-        if (y < H) sum_rows<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+                                     makeEmit(y + 1), two, n2);
+        if (y < H)
+            sum_rows<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y), one, n1);
     };
     if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
     else run(std::false_type{});

@@ -734,6 +734,39 @@ TEST(DeconvLR, GuardsAndShifts) {
     }
 }
 
+// Zero taps meet non-finite cells like any other: 0 x inf is NaN, so every sum whose window
+// holds an infinite cell is NaN and its ratio 0 (the reference sums every tap in double). A
+// kernel with zeros beside its one live tap, an infinite or NaN source pixel, one and two
+// iterations (the second filters an estimate the first made non-finite); summing the live tap
+// alone would leave finite ratios beside the cell and finite results where these are 0.
+TEST(DeconvLR, NonFiniteCellsMeetZeroTaps) {
+    auto rng = zt::seeded_rng("DeconvLR.NonFinite");
+    struct Case { int tap; float bad; int iters; } cases[] = {
+        {1, INFINITY, 1}, {1, INFINITY, 2}, {4, -INFINITY, 2}, {8, NAN, 1}, {4, NAN, 2},
+    };
+    for (const Case& cs : cases) {
+        float ker[9] = {};
+        ker[cs.tap] = 1.0f;
+        Block b(lr_size(1, 3, {14, 12}), 0);
+        ASSERT_EQ(lr_init(1, b, ker, 3, {14, 12}, 0.0f), 0);
+        Image<zot32f> s(12, 10), d(12, 10);
+        s.fill_random(rng, 1.0, 4.0);
+        s.at(5, 4) = cs.bad;
+        ASSERT_EQ(lr_run(1, s.ptr(), s.step(), d.ptr(), d.step(), {12, 10}, cs.iters, b), 0);
+        const Expected ex = lr_reference(plane(s, 0), 12, 10, std::vector<double>(ker, ker + 9), 3, 0.0, cs.iters);
+        int bad = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const double e = ex.v[std::size_t(y) * 12 + x], o = d.at(x, y);
+                const bool ok = std::isfinite(e) ? std::fabs(o - e) <= ex.bound * (1 + std::fabs(e)) : o == e;
+                if (!ok && bad++ < 5)
+                    ADD_FAILURE() << "tap " << cs.tap << " iters " << cs.iters << " at (" << x << ", " << y << "): " << o
+                                  << " expected " << e;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
 // A state copied byte for byte to another address holds the addresses of the first block: the
 // executors refuse it (-17) and write nothing; the first block still serves.
 TEST(DeconvStates, ACopiedStateIsRefused) {

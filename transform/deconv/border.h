@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "simd/access.h"
 #include "simd/rules.h"
@@ -68,24 +69,39 @@ void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put
     auto c1 = [h, W, k](s64 x) { return std::min<s64>(h + W - x, k) - 1; };
     auto r0 = [t](s64 y) { return std::max<s64>(t - y, 0); };
     auto r1 = [h, H, k](s64 y) { return std::min<s64>(h + H - y, k) - 1; };
-    // One margin row: the rows a..b of the numerators and of the denominators.
+    // One margin row: the rows a..b of the numerators and of the denominators. Between the
+    // columns t and W - t - 1 the blocks span the kernel's whole width.
     auto margin = [&](s64 row, s64 na, s64 nb, s64 da, s64 db, s64 y, bool top) {
         const f32 pl = px(y, 0), pr = px(y, W - 1);
         const f32 dl = K(da, db, h, k - 1), dr = K(da, db, 0, h);
+        const f32 nw = K(na, nb, 0, k - 1), dw = K(da, db, 0, k - 1);
         for (s64 j = 0; j < t; ++j) put(row, j, value(K(na, nb, k - 1 - j, k - 1), pl, dl));
-        for (s64 x = 0; x < W; ++x)
-            put(row, t + x, value(K(na, nb, k - 1 - c1(x), k - 1 - c0(x)), px(y, x),
-                                  K(da, db, c0(x), c1(x))));
+        for (s64 x = 0; x < W; ++x) {
+            if (x >= t && x < W - t) put(row, t + x, value(nw, px(y, x), dw));
+            else
+                put(row, t + x, value(K(na, nb, k - 1 - c1(x), k - 1 - c0(x)), px(y, x),
+                                      K(da, db, c0(x), c1(x))));
+        }
         for (s64 j = 0; j < h; ++j)
             put(row, t + W + j, value(top ? K(na, nb, 0, j) : K(na, nb, 0, h - 1 - j), pr, dr));
     };
     for (s64 i = 0; i < t; ++i) margin(i, k - 1 - i, k - 1, h, k - 1, 0, true);
+    // The side columns' numerators and denominators for rows a..b of the kernel, formed again
+    // where a or b changes (rows t .. H - t - 1 share the whole height).
+    std::vector<f32> nl(static_cast<std::size_t>(t)), nr(static_cast<std::size_t>(h));
+    f32 dl = 0, dr = 0;
+    s64 pa = -1, pb = -1;
     for (s64 y = 0; y < H; ++y) {
         const s64 a = r0(y), b = r1(y);
+        if (a != pa || b != pb) {
+            pa = a, pb = b;
+            dl = K(a, b, h, k - 1), dr = K(a, b, 0, h);
+            for (s64 j = 0; j < t; ++j) nl[std::size_t(j)] = K(a, b, k - 1 - j, k - 1);
+            for (s64 j = 0; j < h; ++j) nr[std::size_t(j)] = K(a, b, 0, h - 1 - j);
+        }
         const f32 pl = px(y, 0), pr = px(y, W - 1);
-        const f32 dl = K(a, b, h, k - 1), dr = K(a, b, 0, h);
-        for (s64 j = 0; j < t; ++j) put(t + y, j, value(K(a, b, k - 1 - j, k - 1), pl, dl));
-        for (s64 j = 0; j < h; ++j) put(t + y, t + W + j, value(K(a, b, 0, h - 1 - j), pr, dr));
+        for (s64 j = 0; j < t; ++j) put(t + y, j, value(nl[std::size_t(j)], pl, dl));
+        for (s64 j = 0; j < h; ++j) put(t + y, t + W + j, value(nr[std::size_t(j)], pr, dr));
     }
     for (s64 i = 0; i < h; ++i) margin(t + H + i, 0, h - 1 - i, 0, h, H - 1, false);
 }

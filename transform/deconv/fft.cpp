@@ -27,6 +27,9 @@
 // of 0 or more, and every area address equal to the layout's for this block; else -17. A block
 // never initialised, one of the other channel count (whose areas the three-channel executor
 // would run past) or one of another family is refused so, with nothing written.
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -200,49 +203,98 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
     if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
     const s64 n2 = N * N, h = (k - 1) / 2, t = k - 1 - h;
     const f32 thr = s.threshold;
+    const s64 gw = W + k - 1, gh = H + k - 1;
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
-    rows::zero_run(s.work, 8 * C * n2);
     f64* prefix = reinterpret_cast<f64*>(s.spectrum);  // scratch until the forward transform
     for (int ch = 0; ch < C; ++ch) {
         Complex32fc* work = s.work + ch * n2;
         Complex32fc* spec = s.spectrum + ch * n2;
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
-        for (s64 y = 0; y < H; ++y)
-            for (s64 x = 0; x < W; ++x) work[(t + y) * N + t + x].re = px(y, x);
+        // The forward transform reads the rows below H + k - 1 alone: the grid's cells are
+        // written as (value, 0) and the rest of those rows cleared.
+        for (s64 r = 0; r < gh; ++r) std::memset(work + r * N + gw, 0, std::size_t(8 * (N - gw)));
+        for (s64 y = 0; y < H; ++y) {
+            Complex32fc* w = work + (t + y) * N + t;
+            if (C == 1) {
+                // Eight values a step, each widened to 64 bits: (value, +0) as a complex.
+                const char* r = src + y * srcStep;
+                for (s64 x = 0; x < W; x += 8) {
+                    const __mmask8 m = first_n<8>(W - x);
+                    _mm512_mask_storeu_epi64(w + x, m, _mm512_cvtepu32_epi64(_mm256_maskz_loadu_epi32(m, r + 4 * x)));
+                }
+            } else {
+                for (s64 x = 0; x < W; ++x) w[x] = {px(y, x), 0.0f};
+            }
+        }
         prefix_sums(s.kernel + ch, C, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
-               [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
+               [&](s64 r, s64 c, f32 v) { work[r * N + c] = {v, 0.0f}; });
         // The plane is real, so its spectrum X has X(u, v) = conj X(-u, -v) (indices mod N), and
         // so, up to rounding, has the product with the reciprocal of the real kernel's. The
         // forward transform runs the plane's rows below H + k - 1 (the others are zero) and the
         // columns 0 .. N/2, and mirrors the other columns of rows 0 .. N/2; only those rows are
         // multiplied and go through the inverse row pass, the others mirror theirs (so the
-        // product taken is exactly Hermitian); its column pass stops at W.
+        // product taken is exactly Hermitian); its column pass stops at W. A column's
+        // transform depends on that column alone, so the rows a row pass leaves out are written
+        // (as zeros, or mirrored) in the columns the column pass transforms alone.
         using Built = engine::Checks<engine::Check::Values>;
         const s64 half = N / 2 + 1;
+        const auto zeros = [half](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
+            for (s64 y = from; y < rows; ++y)
+                std::memset(xform::bytes(d, step * y), 0, std::size_t(8 * std::min(cols, half)));
+        };
         xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
-                                                         s.buffer, ImageSizeL{half, H + k - 1});
-        for (s64 u = 0; u < half; ++u)
-            for (s64 v = half; v < N; ++v) {
-                const Complex32fc z = spec[((N - u) % N) * N + N - v];
-                spec[u * N + v] = {z.re, -z.im};
+                                                         s.buffer, ImageSizeL{half, H + k - 1}, zeros);
+        // Columns half .. N - 1 of row u are the conjugates of columns N/2 - 1 .. 1 of row
+        // (N - u) mod N, eight a step: the eight ending at column N - v loaded, their order
+        // reversed and the imaginary parts' signs flipped.
+        const __m512i reverse = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m512i imSign = _mm512_set1_epi64(s64(0x8000000000000000ull));
+        for (s64 u = 0; u < half; ++u) {
+            const Complex32fc* from = spec + ((N - u) % N) * N;
+            Complex32fc* to = spec + u * N;
+            for (s64 v = half; v < N; v += 8) {
+                const s64 n = std::min<s64>(8, N - v);
+                const __m512i z = _mm512_maskz_loadu_epi64(__mmask8(0xFF << (8 - n)), from + N - v - 7);
+                _mm512_mask_storeu_epi64(to + v, first_n<8>(n),
+                                         _mm512_xor_si512(_mm512_permutexvar_epi64(reverse, z), imSign));
             }
+        }
         rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(half * N));
-        const auto mirror = [](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
+        const auto mirror = [W](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
             for (s64 y = from; y < rows; ++y) {
                 const Complex32fc* m = reinterpret_cast<const Complex32fc*>(xform::bytes(d, step * (rows - y)));
                 Complex32fc* o = reinterpret_cast<Complex32fc*>(xform::bytes(d, step * y));
-                for (s64 x = 0; x < cols; ++x) o[x] = {m[x].re, -m[x].im};
+                for (s64 x = 0; x < std::min(cols, W); ++x) o[x] = {m[x].re, -m[x].im};
             }
         };
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);
-        for (s64 y = 0; y < H; ++y)
+        for (s64 y = 0; y < H; ++y) {
+            const Complex32fc* w = work + y * N;
+            if (C == 1) {
+                // The real parts of sixteen values a step (the even floats of two vectors);
+                // magnitudes at most the threshold (and NaN) become 0.
+                char* d = dst + y * dstStep;
+                const __m512 T = _mm512_set1_ps(thr);
+                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+                for (s64 x = 0; x < W; x += 16) {
+                    const s64 n = std::min<s64>(16, W - x);
+                    const __mmask16 m = first_n<16>(n);
+                    const __m512 a = _mm512_maskz_loadu_ps(first_n<16>(2 * n), w + x);
+                    const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), w + x + 8);
+                    const __m512 v = _mm512_permutex2var_ps(a, even, b);
+                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
+                }
+                continue;
+            }
             for (s64 x = 0; x < W; ++x) {
-                const f32 v = work[y * N + x].re;
+                const f32 v = w[x].re;
                 store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
             }
+        }
     }
     return StatusOk;
 }

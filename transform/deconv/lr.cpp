@@ -13,10 +13,10 @@
 //                   per channel forward filter F_s, backward filter F_s, rotated kernel 4 k^2,
 //                   rotated transposed kernel 4 k^2;
 // F_s and F_b the general filter's sizes for a (k, k) 32f kernel over (Wm, Hm), one channel.
-// Work images have a row stride of S = Wm + k floats: grid cell (r, c) is float r S + c of the
-// extended image (three channels: from float ch Wm Hm) and float (t + r) S + t + c of the others,
-// whose frame around the grid, as far as the filters reach, is cleared by each execution so that
-// the filters read zeros around it.
+// Work images have a row stride of S = Wm + k floats: grid cell (r, c) is float (t + r) S + t + c
+// of each (the extended image of every channel in turn at the start of its area), whose frame
+// around the grid, as far as the filters reach, is cleared by each execution so that the filters
+// read zeros around it.
 //
 // Per iteration, on every grid cell: B = the estimate U filtered by the rotated kernel (a
 // convolution with K: B(r, c) = sum K(i, j) U(r + h - i, c + h - j)), R = X / B where
@@ -24,7 +24,8 @@
 // adjoint of the forward step, a convolution with K rotated by 180 degrees:
 // Q(r, c) = sum K(i, j) R(r - h + i, c - h + j)), and U = U Q where |U| > eps and |Q| > eps
 // else 0, eps = 1.17549432e-15. The destination receives U under the region, each value of
-// magnitude at most the threshold as 0; it is written last, so it may be the source.
+// magnitude at most the threshold as 0; it is written once the source has been read (one channel:
+// by the last iteration's update), so it may be the source.
 //
 // The header's tenth word, padding in the layout, holds the identifier of the initialiser's
 // channel count, written last (cleared first). An executor checks the state right after its null
@@ -152,15 +153,22 @@ bool lr_state_ok(const LrHeader<C>& s) {
 
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
 // r and column c at row r and column c of win, taps tapAt(i, j) in the filter's order), each
-// sum vector handed to makeEmit(r)(column, sums, mask).
+// sum vector handed to makeEmit(r)(column, sums, mask); sparse: the zero taps passed over, for
+// windows known to hold finite values only.
 template <class TapAt, class MakeEmit>
-void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, const f32* K, TapAt tapAt,
-                 MakeEmit makeEmit) {
-    const f32* w = win + a * S;
-    const bool sparse = fgen::has_zero_tap(K, s64(k) * k) &&
-                        fgen::zero_taps_pass<f32, 1>(w, 4 * S, int(gw), int(b - a), k, k);
-    fgen::sum_block<fgen::FloatAcc, 4, 1>(w, 4 * S, gw, int(b - a), k, k, tapAt,
+void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
+                 bool sparse) {
+    fgen::sum_block<fgen::FloatAcc, 4, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
+}
+
+// Finiteness in integer lanes: the largest of the magnitudes' bit patterns seen (masked-off lanes
+// hold 0), above that of the largest finite float where some value was infinite or not a number.
+inline __m512i widest(__m512i seen, __m512 v) {
+    return _mm512_max_epu32(seen, _mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x7FFFFFFF)));
+}
+inline bool all_finite(__m512i seen) {
+    return _mm512_cmpgt_epu32_mask(seen, _mm512_set1_epi32(0x7F7FFFFF)) == 0;
 }
 
 }  // namespace
@@ -244,38 +252,65 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
     for (int ch = 0; ch < C; ++ch) {
-        f32* X = s.extended + ch * s64(s.Wm) * s.Hm;
+        f32* X = s.extended + t * S + t;
         f32* U = s.estimate + t * S + t;
         f32* B = s.blur + t * S + t;
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
+        // The extended image X is also the first estimate (the first iteration's forward filter
+        // reads it in place of U), each cell noted when it is not finite: a filter may pass over
+        // zero taps only in windows of finite values, and the sums are the same there either way.
+        bool finiteU = true;
         for (s64 y = 0; y < H; ++y) {
-            if (C == 1) std::memcpy(X + (t + y) * S + t, src + y * srcStep, std::size_t(4 * W));
-            else
-                for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
+            f32* x = X + (t + y) * S + t;
+            if (C == 1) {
+                const char* r = src + y * srcStep;
+                __m512i seen = _mm512_setzero_si512();
+                for (s64 e = 0; e < W; e += 16) {
+                    const __mmask16 m = first_n<16>(W - e);
+                    const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
+                    _mm512_mask_storeu_ps(x + e, m, v);
+                    seen = widest(seen, v);
+                }
+                finiteU &= all_finite(seen);
+            } else {
+                for (s64 e = 0; e < W; ++e) {
+                    const f32 v = px(y, e);
+                    x[e] = v;
+                    finiteU &= std::isfinite(v);
+                }
+            }
         }
         // The kernel's prefix sums in the correction image (Q goes straight into the update and is
         // never stored).
         f64* prefix = reinterpret_cast<f64*>(s.correction);
         prefix_sums(s.kernel + ch * k * k, 1, k, prefix);
-        extend(W, H, k, thr, BlockSums{prefix, k}, px, [&](s64 r, s64 c, f32 v) { X[r * S + c] = v; });
+        extend(W, H, k, thr, BlockSums{prefix, k}, px, [&](s64 r, s64 c, f32 v) {
+            X[r * S + c] = v;
+            finiteU &= std::isfinite(v);
+        });
         // The filters read the frame around the grid: the forward one t rows and columns before
-        // it and h after it in the estimate, the backward one h before and t after it in the
-        // blur (then ratio) image; the grids themselves are written before they are read.
-        auto frame = [S, t](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+        // it and h after it in the estimate (and the extended image), the backward one h before
+        // and t after it in the blur (then ratio) image; the grids themselves are written before
+        // they are read.
+        // (The sides are a few floats a row: cleared by masked stores.)
+        auto clear = [](f32* p, s64 n) {
+            for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
+        };
+        auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
             for (s64 r = -before; r < hgt + after; ++r) {
                 f32* row = g + r * S;
                 if (r < 0 || r >= hgt) {
-                    std::memset(row - before, 0, std::size_t(4 * (before + w + after)));
+                    clear(row - before, before + w + after);
                 } else {
-                    std::memset(row - before, 0, std::size_t(4 * before));
-                    std::memset(row + w, 0, std::size_t(4 * after));
+                    clear(row - before, before);
+                    clear(row + w, after);
                 }
             }
         };
+        frame(s.extended, t, h, gw, gh);
         frame(s.estimate, t, h, gw, gh);
         frame(s.blur, h, t, gw, gh);
-        for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
@@ -289,45 +324,66 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto rotatedAt = [K, kk, kw](int i, int j) { return K[kk - 1 - (i * kw + j)]; };
         auto kernelAt = [K, kw](int i, int j) { return K[i * kw + j]; };
         const __m512 T = _mm512_set1_ps(thr), E = _mm512_set1_ps(kEps);
+        // The magnitudes written, to U ever and to R during this iteration: a band's filter
+        // passes over zero taps while its source holds no value that is not finite (the image
+        // written so far, a superset of its window).
+        __m512i seenU = finiteU ? _mm512_setzero_si512() : _mm512_set1_epi32(-1), seenR;
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return [b, x, T](s64 e, __m512 sum, __mmask16 m) {
+            return [b, x, T, &seenR](s64 e, __m512 sum, __mmask16 m) {
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(sum), T, _CMP_GT_OQ);
-                _mm512_mask_storeu_ps(b + e, m, _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum));
+                const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
+                _mm512_mask_storeu_ps(b + e, m, v);
+                seenR = widest(seenR, v);
             };
         };
+        const f32* estimate = X;  // U before the first update of a row
+        // One channel: the last iteration's update also writes the region's cells to the
+        // destination (the source is no longer read), values of magnitude at most the threshold
+        // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
+        // (formed as an integer: it lies t floats before the row).
+        bool last = false;
         auto update = [&](s64 r) {
             f32* u = U + r * S;
-            return [u, E](s64 e, __m512 q, __mmask16 m) {
-                const __m512 v = _mm512_maskz_loadu_ps(m, u + e);
+            const f32* was = estimate + r * S;
+            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
+                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
+                                           : 0;
+            return [u, was, E, T, out, t, W, &seenU](s64 e, __m512 q, __mmask16 m) {
+                const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
-                _mm512_mask_storeu_ps(u + e, m, _mm512_maskz_mul_ps(keep, v, q));
+                const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
+                _mm512_mask_storeu_ps(u + e, m, n);
+                seenU = widest(seenU, n);
+                if (out) {
+                    const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
+                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, _mm512_abs_ps(n), T, _CMP_GT_OQ);
+                    _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
+                                          _mm512_maskz_mov_ps(big, n));
+                }
             };
         };
+        // Zero taps are passed over only where no rounding goes toward -infinity (whose
+        // +0 + -0 is -0).
+        const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
+            seenR = _mm512_setzero_si512();
+            last = it == iters - 1;
             for (s64 r0 = 0; r0 < gh; r0 += kBand) {
                 const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
-                if (need > done) filter_rows(s.estimate, S, gw, done, need, int(k), K, rotatedAt, ratio), done = need;
-                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), K, kernelAt, update);
+                if (need > done)
+                    filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && all_finite(seenU)),
+                        done = need;
+                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(seenR));
             }
+            estimate = U;
         }
+        if (C == 1) continue;
         for (s64 y = 0; y < H; ++y) {
             const f32* u = U + (t + y) * S + t;
-            if (C == 1) {
-                // Values of magnitude at most the threshold (and NaN) become 0.
-                char* d = dst + y * dstStep;
-                const __m512 T = _mm512_set1_ps(thr);
-                for (s64 x = 0; x < W; x += 16) {
-                    const __mmask16 m = first_n<16>(W - x);
-                    const __m512 v = _mm512_maskz_loadu_ps(m, u + x);
-                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
-                    _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
-                }
-                continue;
-            }
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = u[x];
                 store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
