@@ -392,6 +392,7 @@ struct Planned {
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
+    const f32* planes;     // 8u planes: the weights of the byte planes (see byte_planes), or null
 };
 
 template <class T>
@@ -470,8 +471,77 @@ struct PlanarLanes {
     }
 };
 
+// One channel of 8u in planes, every block with the first weight set: the doubleword i of the 64
+// bytes at rlo + 64 s holds the elements 4 i .. 4 i + 3, so its byte p (kept in place, the
+// doubleword's other bytes cleared) is element 4 i + p times 2^(8 p), converted to float
+// exactly. Output 2 i of blocks 2 s, 2 s + 1 (lanes 2 i mod 16) takes tap k from element 4 i + k
+// (plane k mod 4, moved k / 4 doublewords on), output 2 i + 1 from 4 i + 2 + k; its weight is
+// scaled by 2^(-8 p), exactly (weights zero or of magnitude at least 2^-100), so each product,
+// and so each step of the chain, is the one the picks give. Each element is converted once;
+// the even and odd outputs are put in order by one permutation per block.
+// planes: per tap, the even outputs' 16 scaled weights, then the odd outputs'.
+constexpr s64 kPlaneTaps = 8;
+
+inline bool plane_weights(const f32* set, s64 taps, f32* planes) {
+    if (taps < 4 || taps > kPlaneTaps || taps % 2 != 0) return false;
+    for (s64 k = 0; k < taps; ++k)
+        for (s64 odd = 0; odd < 2; ++odd)
+            for (s64 i = 0; i < 16; ++i) {
+                const f32 w = set[16 * k + (2 * i + odd) % 16];
+                if (!(w == 0.0f || std::fabs(w) >= 0x1p-100f)) return false;
+                planes[(2 * k + odd) * 16 + i] = w * std::ldexp(1.0f, -8 * s32((k + 2 * odd) % 4));
+            }
+    return true;
+}
+
+template <int Taps>
+inline void byte_planes(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    const s64 len = c.w;
+    const u8* base = row + q.rlo;
+    const __m512i il0 = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i il1 = _mm512_add_epi32(il0, _mm512_set1_epi32(8));
+    __m512 we[Taps], wo[Taps];
+    for (s64 k = 0; k < Taps; ++k) {
+        we[k] = _mm512_loadu_ps(q.planes + 32 * k);
+        wo[k] = _mm512_loadu_ps(q.planes + 32 * k + 16);
+    }
+    // The four planes of the 64 bytes at 64 s (those past the row's ext elements as 0, unread).
+    auto planes = [&](s64 s, __m512* P) {
+        const __m512i d = _mm512_maskz_loadu_epi8(first_lanes<64>(q.ext - 64 * s), base + 64 * s);
+        for (int p = 0; p < 3; ++p)
+            P[p] = _mm512_cvtepi32_ps(_mm512_and_si512(d, _mm512_set1_epi32(0xFF << (8 * p))));
+        P[3] = _mm512_cvtepu32_ps(_mm512_and_si512(d, _mm512_set1_epi32(s32(0xFF000000u))));
+    };
+    // Plane p moved m doublewords on (into the next 64 bytes' Q).
+    auto moved = [](const __m512* P, const __m512* Q, int p, int m) {
+        if (m == 0) return P[p];
+        const __m512i a = _mm512_castps_si512(P[p]), b = _mm512_castps_si512(Q[p]);
+        return _mm512_castsi512_ps(m == 1 ? _mm512_alignr_epi32(b, a, 1) : _mm512_alignr_epi32(b, a, 2));
+    };
+    auto store = [&](s64 b, __m512 h) {
+        const s64 e = c.left + 16 * b;
+        if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
+        else _mm512_mask_storeu_ps(out + e, first_n<16>(q.plan[b].count), h);
+    };
+    __m512 P[4], Q[4];
+    planes(0, P);
+    for (s64 s = 0; 2 * s < q.blocks; ++s) {
+        planes(s + 1, Q);
+        __m512 he = _mm512_setzero_ps(), ho = _mm512_setzero_ps();
+        for (int k = 0; k < Taps; ++k) {
+            he = ZeroChain::step(he, moved(P, Q, k % 4, k / 4), we[k]);
+            ho = ZeroChain::step(ho, moved(P, Q, (k + 2) % 4, (k + 2) / 4), wo[k]);
+        }
+        store(2 * s, _mm512_permutex2var_ps(he, il0, ho));
+        if (2 * s + 1 < q.blocks) store(2 * s + 1, _mm512_permutex2var_ps(he, il1, ho));
+        for (int p = 0; p < 4; ++p) P[p] = Q[p];
+    }
+}
+
 template <class T, int N, int Taps, bool OneSet>
 inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    if constexpr (std::is_same_v<T, u8> && N == 1 && OneSet && Taps >= 4 && Taps <= kPlaneTaps)
+        if (q.planes) return byte_planes<Taps>(row, c, q, out);
     constexpr s64 B = kPlanarB<N>;
     static constexpr PlanarLanes<N> kLanes{};
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
@@ -681,6 +751,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // The plan of the middle columns' blocks: element e of the row buffer (column j = e / N)
     // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
     Planned q{};
+    alignas(64) f32 planeW[2 * kPlaneTaps * 16];
     const s64 e0 = N * L, e1 = N * rightFrom;
     auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
     // The largest spread of a block's tap-0 offsets for blocks of B elements.
@@ -769,6 +840,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.weights = sets;
             q.oneSet = nsets == 1;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
+            if (std::is_same_v<T, u8> && N == 1 && q.planar && q.oneSet && plane_weights(sets, xT, planeW))
+                q.planes = planeW;
         } else {
             p = reinterpret_cast<u8*>(plan);
             q.planar = false;
