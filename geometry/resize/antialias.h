@@ -873,7 +873,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.weights = sets;
             q.oneSet = nsets == 1;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
-            if constexpr (sizeof(T) <= 2 && N == 1)
+            if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
         } else {
             p = reinterpret_cast<u8*>(plan);
