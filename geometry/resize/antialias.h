@@ -392,6 +392,7 @@ struct Planned {
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
+    const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
 };
 
 template <class T>
@@ -470,8 +471,110 @@ struct PlanarLanes {
     }
 };
 
+// One channel of 8 or 16 bits in planes, every block with the first weight set: the doubleword
+// i of the 64 bytes at rlo + 64 s holds the E = 4 / size elements E i .. E i + E - 1; its element
+// p kept in place (the doubleword's other bits cleared; 16s: the low one moved to the top) is
+// that element times a power of two, converted to float exactly. Outputs F i + f (F = E / 2
+// phases f, blocks F s .. F s + F - 1) take tap k from element E i + 2 f + k: plane
+// (2 f + k) mod E moved (2 f + k) / E doublewords on, its weight scaled by the inverse power,
+// exactly (weights zero or of magnitude at least 2^-100), so each product, and so each step of
+// the chain, is the one the picks give. Each element is converted once; the two phases of 8u
+// are put in order by one permutation per block.
+constexpr s64 kPlaneTaps = 8;
+
+template <class T>
+constexpr int kPlaneElems = 4 / int(sizeof(T));
+
+// The power of two plane p carries.
+template <class T>
+constexpr int plane_shift(int p) {
+    return std::is_same_v<T, s16> ? 16 : 8 * int(sizeof(T)) * p;
+}
+
+// The scaled weights of the set (taps x 16) per tap and phase (16 lanes each): false when a
+// scaled weight would not be exact or the count is not served.
+template <class T>
+inline bool plane_weights(const f32* set, s64 taps, f32* planes) {
+    constexpr int E = kPlaneElems<T>, F = E / 2;
+    if (taps < 4 || taps > kPlaneTaps || taps % 2 != 0) return false;
+    for (s64 k = 0; k < taps; ++k)
+        for (s64 f = 0; f < F; ++f)
+            for (s64 i = 0; i < 16; ++i) {
+                const f32 w = set[16 * k + (F * i + f) % 16];
+                if (!(w == 0.0f || std::fabs(w) >= 0x1p-100f)) return false;
+                planes[(F * k + f) * 16 + i] = w * std::ldexp(1.0f, -plane_shift<T>(s32((2 * f + k) % E)));
+            }
+    return true;
+}
+
+template <class T, int Taps>
+inline void byte_planes(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    constexpr int E = kPlaneElems<T>, F = E / 2;
+    const s64 len = c.w;
+    const u8* base = row + q.rlo * s64(sizeof(T));
+    const s64 bytes = q.ext * s64(sizeof(T));
+    const __m512i il0 = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i il1 = _mm512_add_epi32(il0, _mm512_set1_epi32(8));
+    __m512 wt[F][Taps];
+    for (s64 k = 0; k < Taps; ++k)
+        for (s64 f = 0; f < F; ++f) wt[f][k] = _mm512_loadu_ps(q.planes + (F * k + f) * 16);
+    // The planes of the 64 bytes at 64 s (bytes past the row's elements as 0, unread).
+    auto planes = [&](s64 s, __m512* P) {
+        const __m512i d = _mm512_maskz_loadu_epi8(first_lanes<64>(bytes - 64 * s), base + 64 * s);
+        if constexpr (sizeof(T) == 1) {
+            for (int p = 0; p < 3; ++p)
+                P[p] = _mm512_cvtepi32_ps(_mm512_and_si512(d, _mm512_set1_epi32(0xFF << (8 * p))));
+            P[3] = _mm512_cvtepu32_ps(_mm512_and_si512(d, _mm512_set1_epi32(s32(0xFF000000u))));
+        } else {
+            const __m512i hi = _mm512_and_si512(d, _mm512_set1_epi32(s32(0xFFFF0000u)));
+            if constexpr (std::is_same_v<T, s16>) {
+                P[0] = _mm512_cvtepi32_ps(_mm512_slli_epi32(d, 16));
+                P[1] = _mm512_cvtepi32_ps(hi);
+            } else {
+                P[0] = _mm512_cvtepi32_ps(_mm512_and_si512(d, _mm512_set1_epi32(0xFFFF)));
+                P[1] = _mm512_cvtepu32_ps(hi);
+            }
+        }
+    };
+    // Plane p moved m doublewords on (into the next 64 bytes' Q; m <= (2 F + Taps - 3) / E <= 3).
+    auto moved = [](const __m512* P, const __m512* Q, int p, int m) {
+        if (m == 0) return P[p];
+        const __m512i a = _mm512_castps_si512(P[p]), b = _mm512_castps_si512(Q[p]);
+        switch (m) {
+            case 1: return _mm512_castsi512_ps(_mm512_alignr_epi32(b, a, 1));
+            case 2: return _mm512_castsi512_ps(_mm512_alignr_epi32(b, a, 2));
+            default: return _mm512_castsi512_ps(_mm512_alignr_epi32(b, a, 3));
+        }
+    };
+    auto store = [&](s64 b, __m512 h) {
+        const s64 e = c.left + 16 * b;
+        if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
+        else _mm512_mask_storeu_ps(out + e, first_n<16>(q.plan[b].count), h);
+    };
+    __m512 P[E], Q[E];
+    planes(0, P);
+    for (s64 s = 0; F * s < q.blocks; ++s) {
+        planes(s + 1, Q);
+        __m512 h[F];
+        for (int f = 0; f < F; ++f) {
+            h[f] = _mm512_setzero_ps();
+            for (int k = 0; k < Taps; ++k)
+                h[f] = ZeroChain::step(h[f], moved(P, Q, (2 * f + k) % E, (2 * f + k) / E), wt[f][k]);
+        }
+        if constexpr (F == 1) {
+            store(s, h[0]);
+        } else {
+            store(2 * s, _mm512_permutex2var_ps(h[0], il0, h[1]));
+            if (2 * s + 1 < q.blocks) store(2 * s + 1, _mm512_permutex2var_ps(h[0], il1, h[1]));
+        }
+        for (int p = 0; p < E; ++p) P[p] = Q[p];
+    }
+}
+
 template <class T, int N, int Taps, bool OneSet>
 inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    if constexpr (sizeof(T) <= 2 && N == 1 && OneSet && Taps >= 4 && Taps <= kPlaneTaps)
+        if (q.planes) return byte_planes<T, Taps>(row, c, q, out);
     constexpr s64 B = kPlanarB<N>;
     static constexpr PlanarLanes<N> kLanes{};
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
@@ -681,6 +784,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // The plan of the middle columns' blocks: element e of the row buffer (column j = e / N)
     // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
     Planned q{};
+    alignas(64) f32 planeW[2 * kPlaneTaps * 16];
     const s64 e0 = N * L, e1 = N * rightFrom;
     auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
     // The largest spread of a block's tap-0 offsets for blocks of B elements.
@@ -769,6 +873,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.weights = sets;
             q.oneSet = nsets == 1;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
+            if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
+                if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
         } else {
             p = reinterpret_cast<u8*>(plan);
             q.planar = false;
