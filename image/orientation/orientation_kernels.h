@@ -1045,22 +1045,29 @@ struct Four {
 // whole columns whose first column x0 passes ok(x0) are joined into whole lines, each tile run by
 // one(x0, source, source step, put); the others go tile by tile through tile(x0, y0, cols, rows),
 // the walk's body for single tiles (whole or partial), down the column.
+// Sources that take prefetches walk the single tiles: measured at 1920x1080, the columns of four
+// take 1.1 to 1.3 times their time.
 template <int P, class TT, int Band, bool Back, class Ok, class One, class Single, class Fetch>
 ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
                                const One& one, const Single& tile, const Fetch& fetch) {
-    using T4 = Four<TT>;
-    tile_walk<T4, Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
-        if (rows == T4::Rows && cols == T4::Cols && ok(x0)) {
-            s64 ts_step = ss, td_step = ds;
-            asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-            const byte* ts = s + y0 * ss + s64(x0) * P;
-            join_lines<TT::Cols>(d + x0 * ds + s64(y0) * P, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
-                one(x0, ts + k * TT::Rows * ts_step, ts_step, put);
-            });
-            return;
-        }
-        for (int y = y0; y < y0 + rows; y += TT::Rows) tile(x0, y, cols, y0 + rows - y < TT::Rows ? y0 + rows - y : TT::Rows);
-    }, fetch);
+    if constexpr (!std::is_same_v<Fetch, NoFetch>) {
+        (void)s, (void)ss, (void)d, (void)ds, (void)ok, (void)one;
+        tile_walk<TT, Band, Back>(w, h, tile, fetch);
+    } else {
+        using T4 = Four<TT>;
+        tile_walk<T4, Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            if (rows == T4::Rows && cols == T4::Cols && ok(x0)) {
+                s64 ts_step = ss, td_step = ds;
+                asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+                const byte* ts = s + y0 * ss + s64(x0) * P;
+                join_lines<TT::Cols>(d + x0 * ds + s64(y0) * P, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
+                    one(x0, ts + k * TT::Rows * ts_step, ts_step, put);
+                });
+                return;
+            }
+            for (int y = y0; y < y0 + rows; y += TT::Rows) tile(x0, y, cols, y0 + rows - y < TT::Rows ? y0 + rows - y : TT::Rows);
+        });
+    }
 }
 
 // Whether the whole tiles of a tiling take the steps opaque to the walk, and its partial tiles are
