@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "simd/rules.h"
 #include "zotcore.h"
@@ -745,12 +746,13 @@ struct WindowTile3 {
     // Transposes the whole tile at s, giving put(i, v) the 48-byte piece of destination row i in
     // the low bytes of v. first: the tile's first pieces are read in 16-byte pieces (a band's
     // first tile); last: its last pieces (a band's last tile, or a tile fewer than two pixels
-    // before the row's end).
-    template <bool First, bool Last, class Put>
+    // before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
+    // 8k ... 8k + 7.
+    template <bool First, bool Last, int K0 = 0, int K1 = 2, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
 #pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
+        for (int k = K0; k < K1; ++k) {
             const int v = k == 0 ? (First ? 1 : 0) : (Last ? 2 : 0);
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
@@ -763,7 +765,7 @@ struct WindowTile3 {
             }
         }
 #pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
+        for (int k = K0; k < K1; ++k) {
             __m512i a[4], b[4];
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
@@ -838,8 +840,9 @@ struct HalfTile6 {
     // the low bytes of v.
     // Early: the whole tile is loaded before its first store (measured at 256x256: 0.93 to 0.97
     // of the time of each piece loaded after the stores of the one before; 0.98 to 1.19 over runs
-    // at 1920x1080, which loads each piece after those stores).
-    template <bool Early, class Put>
+    // at 1920x1080, which loads each piece after those stores). Only the pieces M0 ... M1 - 1 are
+    // run: piece m gives destination rows 4m ... 4m + 3.
+    template <bool Early, int M0 = 0, int M1 = 4, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[4][4];
         auto load = [&](int m) ZOT_TILE_LAMBDA {
@@ -853,10 +856,10 @@ struct HalfTile6 {
         };
         if constexpr (Early) {
 #pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) load(m);
+            for (int m = M0; m < M1; ++m) load(m);
         }
 #pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) {
+        for (int m = M0; m < M1; ++m) {
             if constexpr (!Early) load(m);
             const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
             __m512i x[2][2];
@@ -1035,6 +1038,12 @@ ZOT_TILE_INLINE void join_lines(byte* d, s64 ds, const One& one) {
     });
 }
 
+// f(std::integral_constant<int, p>) for each p of the sequence, in order.
+template <int... p, class F>
+ZOT_TILE_INLINE void each_of(std::integer_sequence<int, p...>, const F& f) {
+    (f(std::integral_constant<int, p>{}), ...);
+}
+
 // A column of four tiles of TT.
 template <class TT>
 struct Four {
@@ -1042,12 +1051,15 @@ struct Four {
 };
 
 // The walk of a three-element tiling over columns of four tiles of TT (bands as tile_walk's):
-// whole columns whose first column x0 passes ok(x0) are joined into whole lines, each tile run by
-// one(x0, source, source step, put); the others go tile by tile through tile(x0, y0, cols, rows),
-// the walk's body for single tiles (whole or partial), down the column.
+// whole columns whose first column x0 passes ok(x0) are joined into whole lines; the others go
+// tile by tile through tile(x0, y0, cols, rows), the walk's body for single tiles (whole or
+// partial), down the column. A tile whose destination rows fall into Parts groups that it
+// computes apart is run a group at a time, one(x0, part, source, source step, put) giving put the
+// rows of group part (std::integral_constant) numbered within the group, so that only a group's
+// pieces are held between the tiles of a column.
 // Sources that take prefetches walk the single tiles: measured at 1920x1080, the columns of four
 // take 1.1 to 1.3 times their time.
-template <int P, class TT, int Band, bool Back, class Ok, class One, class Single, class Fetch>
+template <int P, class TT, int Band, bool Back, int Parts, class Ok, class One, class Single, class Fetch>
 ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
                                const One& one, const Single& tile, const Fetch& fetch) {
     if constexpr (!std::is_same_v<Fetch, NoFetch>) {
@@ -1055,14 +1067,21 @@ ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, in
         tile_walk<TT, Band, Back>(w, h, tile, fetch);
     } else {
         using T4 = Four<TT>;
+        constexpr int C = TT::Cols / Parts;  // destination rows of a group
+        static_assert(C * Parts == TT::Cols);
         tile_walk<T4, Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             if (rows == T4::Rows && cols == T4::Cols && ok(x0)) {
                 s64 ts_step = ss, td_step = ds;
                 asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
                 const byte* ts = s + y0 * ss + s64(x0) * P;
-                join_lines<TT::Cols>(d + x0 * ds + s64(y0) * P, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
-                    one(x0, ts + k * TT::Rows * ts_step, ts_step, put);
-                });
+                byte* td = d + x0 * ds + s64(y0) * P;
+                auto group = [&](auto part) ZOT_TILE_LAMBDA {
+                    join_lines<C>(td + part * C * td_step, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
+                        one(x0, part, ts + k * TT::Rows * ts_step, ts_step,
+                            [&](int i, __m512i v) ZOT_TILE_LAMBDA { put(i - part * C, v); });
+                    });
+                };
+                each_of(std::make_integer_sequence<int, Parts>{}, group);
                 return;
             }
             for (int y = y0; y < y0 + rows; y += TT::Rows) tile(x0, y, cols, y0 + rows - y < TT::Rows ? y0 + rows - y : TT::Rows);
@@ -1155,10 +1174,15 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 auto first = [](int x0) { return x0 % kPadBand<P> == 0; };
                 auto last = [w](int x0) { return (x0 + TT::Cols) % kPadBand<P> == 0 || x0 + TT::Cols + 2 > w; };
                 auto ok = [&](int x0) { return !(first(x0) && last(x0)); };
-                auto one = [&](int x0, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
-                    if (first(x0)) win.run<true, false>(ts, ts_step, put);
-                    else if (last(x0)) win.run<false, true>(ts, ts_step, put);
-                    else win.run<false, false>(ts, ts_step, put);
+                // Halves k0 ... k1 - 1 of the tile.
+                auto run = [&](int x0, auto k0, auto k1, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    constexpr int K0 = decltype(k0)::value, K1 = decltype(k1)::value;
+                    if (first(x0)) win.run<true, false, K0, K1>(ts, ts_step, put);
+                    else if (last(x0)) win.run<false, true, K0, K1>(ts, ts_step, put);
+                    else win.run<false, false, K0, K1>(ts, ts_step, put);
+                };
+                auto one = [&](int x0, auto k, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    run(x0, k, std::integral_constant<int, decltype(k)::value + 1>{}, ts, ts_step, put);
                 };
                 auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                     const byte* ts = s + y0 * ss + s64(x0) * P;
@@ -1166,18 +1190,19 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                     if (rows == TT::Rows && cols == TT::Cols && ok(x0)) {
                         s64 ts_step = ss, td_step = ds;
                         opaque_steps<P>(ts_step, td_step);
-                        one(x0, ts, ts_step, PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
+                        run(x0, std::integral_constant<int, 0>{}, std::integral_constant<int, 2>{}, ts, ts_step,
+                            PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
                         return;
                     }
                     transpose_part<P>(ts, ss, td, ds, cols, rows);
                 };
-                line_walk<P, TT, kPadBand<P>, Back>(s, ss, d, ds, w, h, ok, one, tile, fetch);
+                line_walk<P, TT, kPadBand<P>, Back, 2>(s, ss, d, ds, w, h, ok, one, tile, fetch);
                 return;
             }
         }
         static const Pad<P> built;
         const Pad<P> pad = built;  // its tables built once, held in registers across the walk
-        auto pad_one = [&](int, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+        auto pad_one = [&](int, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
             TT t;
             pad.load_lanes(t, ts, ts_step);
             for (int i = 0; i < TT::Cols; ++i) put(i, pad.pack(t.r[i]));
@@ -1188,7 +1213,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             if (rows == TT::Rows && cols == TT::Cols) {
                 s64 ts_step = ss, td_step = ds;
                 opaque_steps<P>(ts_step, td_step);
-                pad_one(x0, ts, ts_step, PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
+                pad_one(x0, 0, ts, ts_step, PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
                 return;
             }
             if constexpr (kApart<P>) {
@@ -1206,8 +1231,8 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
             auto one_of = [&](auto early) ZOT_TILE_LAMBDA {
-                return [&, early](int, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
-                    half.run<decltype(early)::value>(ts, ts_step, put);
+                return [&, early](int, auto m, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    half.run<decltype(early)::value, decltype(m)::value, decltype(m)::value + 1>(ts, ts_step, put);
                 };
             };
             auto tile_of = [&](auto early) ZOT_TILE_LAMBDA {
@@ -1227,13 +1252,13 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
             // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
             if (s64(h) * P > 4096)
-                line_walk<P, HT, 2 * HT::Band, Back>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
+                line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
                                                      tile_of(std::false_type{}), fetch);
             else
-                line_walk<P, HT, HT::Band, Back>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
+                line_walk<P, HT, HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
         } else {
-            line_walk<P, TT, kPadBand<P>, Back>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
+            line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
         }
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
