@@ -1044,6 +1044,14 @@ ZOT_TILE_INLINE void each_of(std::integer_sequence<int, p...>, const F& f) {
     (f(std::integral_constant<int, p>{}), ...);
 }
 
+// The portable build (AVX-512 carried out over AVX2) walks the single tiles: there the columns
+// of four take 1.1 to 1.9 times their time (measured at 256x256).
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kJoinLines = false;
+#else
+constexpr bool kJoinLines = true;
+#endif
+
 // A column of four tiles of TT.
 template <class TT>
 struct Four {
@@ -1062,7 +1070,7 @@ struct Four {
 template <int P, class TT, int Band, bool Back, int Parts, class Ok, class One, class Single, class Fetch>
 ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
                                const One& one, const Single& tile, const Fetch& fetch) {
-    if constexpr (!std::is_same_v<Fetch, NoFetch>) {
+    if constexpr (!kJoinLines || !std::is_same_v<Fetch, NoFetch>) {
         (void)s, (void)ss, (void)d, (void)ds, (void)ok, (void)one;
         tile_walk<TT, Band, Back>(w, h, tile, fetch);
     } else {
@@ -1213,7 +1221,16 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             if (rows == TT::Rows && cols == TT::Cols) {
                 s64 ts_step = ss, td_step = ds;
                 opaque_steps<P>(ts_step, td_step);
-                pad_one(x0, 0, ts, ts_step, PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
+                TT t;
+                pad.load_lanes(t, ts, ts_step);
+                if (y0 + 2 * TT::Rows <= h) {
+                    // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of
+                    // the next piece of the same destination row, which the next tile row writes.
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * td_step, pad.pack(t.r[i]));
+                } else {
+                    constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * td_step, kPiece, pad.pack(t.r[i]));
+                }
                 return;
             }
             if constexpr (kApart<P>) {
