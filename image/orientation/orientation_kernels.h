@@ -1274,8 +1274,14 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             else
                 line_walk<P, HT, HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
-        } else {
+        } else if constexpr (P == 12) {
             line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
+        } else {
+            // Three-byte pixels here (images more than WindowTile3::kRows high, and the narrow
+            // blocks of the staged transpose) keep the single tiles: measured at 256x256 with
+            // destination steps of 4 KiB, the columns of four take 1.1 to 1.25 times their time.
+            (void)pad_one;
+            tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile, fetch);
         }
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
