@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "simd/rules.h"
 #include "zotcore.h"
@@ -742,15 +743,16 @@ struct WindowTile3 {
         x = _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o0)), 2);
         return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o1)), 3);
     }
-    // Transposes the whole tile at s into the 48-byte pieces at d. first: the tile's first pieces
-    // are read in 16-byte pieces (a band's first tile); last: its last pieces (a band's last tile,
-    // or a tile fewer than two pixels before the row's end). whole: each destination row may take
-    // 64 bytes (the 16 past its piece are written again by the tile below).
-    template <bool First, bool Last>
-    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
+    // Transposes the whole tile at s, giving put(i, v) the 48-byte piece of destination row i in
+    // the low bytes of v. first: the tile's first pieces are read in 16-byte pieces (a band's
+    // first tile); last: its last pieces (a band's last tile, or a tile fewer than two pixels
+    // before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
+    // 8k ... 8k + 7.
+    template <bool First, bool Last, int K0 = 0, int K1 = 2, class Put>
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
 #pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
+        for (int k = K0; k < K1; ++k) {
             const int v = k == 0 ? (First ? 1 : 0) : (Last ? 2 : 0);
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
@@ -763,7 +765,7 @@ struct WindowTile3 {
             }
         }
 #pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
+        for (int k = K0; k < K1; ++k) {
             __m512i a[4], b[4];
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
@@ -774,10 +776,7 @@ struct WindowTile3 {
             for (int t = 0; t < 2; ++t)
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
-                    const __m512i v = _mm512_permutex2var_epi32(a[c], merge[t], b[c]);
-                    byte* dp = d + (8 * k + 4 * t + c) * ds;
-                    if (whole) _mm512_storeu_si512(dp, v);
-                    else _mm512_mask_storeu_epi8(dp, (1ULL << 48) - 1, v);
+                    put(8 * k + 4 * t + c, _mm512_permutex2var_epi32(a[c], merge[t], b[c]));
                 }
         }
     }
@@ -837,13 +836,14 @@ struct HalfTile6 {
         for (int c = 0; c < 2; ++c)
             second[c] = two_of(paired(0), paired(1), [c](int p) { return p >= 24 ? -1 : tag(p / 3, c, p % 3); });
     }
-    // Transposes the whole tile at s into the 48-byte pieces at d; whole: each destination row
-    // may take 64 bytes (the 16 past its piece are written again by the tile below).
+    // Transposes the whole tile at s, giving put(i, v) the 48-byte piece of destination row i in
+    // the low bytes of v.
     // Early: the whole tile is loaded before its first store (measured at 256x256: 0.93 to 0.97
     // of the time of each piece loaded after the stores of the one before; 0.98 to 1.19 over runs
-    // at 1920x1080, which loads each piece after those stores).
-    template <bool Early>
-    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
+    // at 1920x1080, which loads each piece after those stores). Only the pieces M0 ... M1 - 1 are
+    // run: piece m gives destination rows 4m ... 4m + 3.
+    template <bool Early, int M0 = 0, int M1 = 4, class Put>
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[4][4];
         auto load = [&](int m) ZOT_TILE_LAMBDA {
             const byte* sp = s + (m < 3 ? 24 * m : 64);
@@ -856,10 +856,10 @@ struct HalfTile6 {
         };
         if constexpr (Early) {
 #pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) load(m);
+            for (int m = M0; m < M1; ++m) load(m);
         }
 #pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) {
+        for (int m = M0; m < M1; ++m) {
             if constexpr (!Early) load(m);
             const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
             __m512i x[2][2];
@@ -868,12 +868,7 @@ struct HalfTile6 {
                 x[g][1] = _mm512_permutex2var_epi16(r[m][g], i1b, r[m][g + 2]);
             }
             for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < 2; ++k) {
-                    const __m512i v = _mm512_permutex2var_epi16(x[0][c], second[k], x[1][c]);
-                    byte* dp = d + (4 * m + 2 * c + k) * ds;
-                    if (whole) _mm512_storeu_si512(dp, v);
-                    else _mm512_mask_storeu_epi8(dp, (1ULL << 48) - 1, v);
-                }
+                for (int k = 0; k < 2; ++k) put(4 * m + 2 * c + k, _mm512_permutex2var_epi16(x[0][c], second[k], x[1][c]));
         }
     }
 };
@@ -1000,6 +995,108 @@ __attribute__((noinline)) void transpose_part(const byte* s, s64 ss, byte* d, s6
     }
 }
 
+// --- Whole destination lines of three-element pixels -----------------------------------------
+// A tile of three-element pixels gives each of its destination rows a 48-byte piece: stored alone,
+// each piece is an unaligned 64-byte store (three in four crossing a line) whose last 16 bytes the
+// tile below writes again. Four tiles one below the other give each destination row 192 bytes,
+// three whole 64-byte lines: the pieces are joined in registers, each with what is left of the
+// one before, and every line is stored once.
+
+// The 48-byte piece of destination row i of a tile at d stored alone; whole: as 64 bytes (the 16
+// past it are the start of the row's next piece, which the tile below writes).
+struct PieceStore {
+    byte* d;
+    s64 ds;
+    bool whole;
+    ZOT_TILE_INLINE void operator()(int i, __m512i v) const {
+        if (whole) _mm512_storeu_si512(d + i * ds, v);
+        else _mm512_mask_storeu_epi8(d + i * ds, (1ULL << 48) - 1, v);
+    }
+};
+
+// one(k, put) runs tile k = 0 ... 3 of a column of four, giving put(i, v) the piece of its
+// destination row i in the low 48 bytes of v; d is the first byte of the 192 of the column's
+// first destination row, whose lines are stored here.
+template <int Cols, class One>
+ZOT_TILE_INLINE void join_lines(byte* d, s64 ds, const One& one) {
+    __m512i held[Cols];  // each row's piece before
+    one(0, [&](int i, __m512i v) ZOT_TILE_LAMBDA { held[i] = v; });
+    one(1, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+        // Line 0: piece 0 and the first 16 bytes of piece 1.
+        _mm512_storeu_si512(d + i * ds, _mm512_inserti32x4(held[i], _mm512_castsi512_si128(v), 3));
+        held[i] = v;
+    });
+    one(2, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+        // Line 1: the last 32 bytes of piece 1 and the first 32 of piece 2.
+        _mm512_storeu_si512(d + i * ds + 64, _mm512_shuffle_i64x2(held[i], v, 0x49));
+        held[i] = v;
+    });
+    const __m512i tail = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 5, 4);
+    one(3, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+        // Line 2: the last 16 bytes of piece 2 and piece 3.
+        _mm512_storeu_si512(d + i * ds + 128, _mm512_permutex2var_epi64(held[i], tail, v));
+    });
+}
+
+// f(std::integral_constant<int, p>) for each p of the sequence, in order.
+template <int... p, class F>
+ZOT_TILE_INLINE void each_of(std::integer_sequence<int, p...>, const F& f) {
+    (f(std::integral_constant<int, p>{}), ...);
+}
+
+// The portable build (AVX-512 carried out over AVX2) walks the single tiles: there the columns
+// of four take 1.1 to 1.9 times their time (measured at 256x256).
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kJoinLines = false;
+#else
+constexpr bool kJoinLines = true;
+#endif
+
+// A column of four tiles of TT.
+template <class TT>
+struct Four {
+    static constexpr int Rows = 4 * TT::Rows, Cols = TT::Cols;
+};
+
+// The walk of a three-element tiling over columns of four tiles of TT (bands as tile_walk's):
+// whole columns whose first column x0 passes ok(x0) are joined into whole lines; the others go
+// tile by tile through tile(x0, y0, cols, rows), the walk's body for single tiles (whole or
+// partial), down the column. A tile whose destination rows fall into Parts groups that it
+// computes apart is run a group at a time, one(x0, part, source, source step, put) giving put the
+// rows of group part (std::integral_constant) numbered within the group, so that only a group's
+// pieces are held between the tiles of a column.
+// Sources that take prefetches walk the single tiles: measured at 1920x1080, the columns of four
+// take 1.1 to 1.3 times their time.
+template <int P, class TT, int Band, bool Back, int Parts, class Ok, class One, class Single, class Fetch>
+ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
+                               const One& one, const Single& tile, const Fetch& fetch) {
+    if constexpr (!kJoinLines || !std::is_same_v<Fetch, NoFetch>) {
+        (void)s, (void)ss, (void)d, (void)ds, (void)ok, (void)one;
+        tile_walk<TT, Band, Back>(w, h, tile, fetch);
+    } else {
+        using T4 = Four<TT>;
+        constexpr int C = TT::Cols / Parts;  // destination rows of a group
+        static_assert(C * Parts == TT::Cols);
+        tile_walk<T4, Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            if (rows == T4::Rows && cols == T4::Cols && ok(x0)) {
+                s64 ts_step = ss, td_step = ds;
+                asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+                const byte* ts = s + y0 * ss + s64(x0) * P;
+                byte* td = d + x0 * ds + s64(y0) * P;
+                auto group = [&](auto part) ZOT_TILE_LAMBDA {
+                    join_lines<C>(td + part * C * td_step, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
+                        one(x0, part, ts + k * TT::Rows * ts_step, ts_step,
+                            [&](int i, __m512i v) ZOT_TILE_LAMBDA { put(i - part * C, v); });
+                    });
+                };
+                each_of(std::make_integer_sequence<int, Parts>{}, group);
+                return;
+            }
+            for (int y = y0; y < y0 + rows; y += TT::Rows) tile(x0, y, cols, y0 + rows - y < TT::Rows ? y0 + rows - y : TT::Rows);
+        });
+    }
+}
+
 // Whether the whole tiles of a tiling take the steps opaque to the walk, and its partial tiles are
 // called: otherwise the offsets of every row that a tile loads or stores are computed once for the
 // whole walk and kept on the stack, with the partial tiles' values beside them (measured at
@@ -1075,34 +1172,49 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
         }, fetch);
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
+        auto always = [](int) { return true; };
         if constexpr (P == 3) {
             if (h <= WindowTile3::kRows && w >= 2 * TT::Cols + 2) {
                 static_assert(WindowTile3::Rows == TT::Rows && WindowTile3::Cols == TT::Cols && kPadBand<P> % TT::Cols == 0);
                 static const WindowTile3 built;
                 const WindowTile3 win = built;  // its tables held in registers across the walk
-                tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                // The bands start at column 0, every kPadBand columns.
+                auto first = [](int x0) { return x0 % kPadBand<P> == 0; };
+                auto last = [w](int x0) { return (x0 + TT::Cols) % kPadBand<P> == 0 || x0 + TT::Cols + 2 > w; };
+                auto ok = [&](int x0) { return !(first(x0) && last(x0)); };
+                // Halves k0 ... k1 - 1 of the tile.
+                auto run = [&](int x0, auto k0, auto k1, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    constexpr int K0 = decltype(k0)::value, K1 = decltype(k1)::value;
+                    if (first(x0)) win.run<true, false, K0, K1>(ts, ts_step, put);
+                    else if (last(x0)) win.run<false, true, K0, K1>(ts, ts_step, put);
+                    else win.run<false, false, K0, K1>(ts, ts_step, put);
+                };
+                auto one = [&](int x0, auto k, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    run(x0, k, std::integral_constant<int, decltype(k)::value + 1>{}, ts, ts_step, put);
+                };
+                auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                     const byte* ts = s + y0 * ss + s64(x0) * P;
                     byte* td = d + x0 * ds + s64(y0) * P;
-                    // The bands start at column 0, every kPadBand columns.
-                    const bool first = x0 % kPadBand<P> == 0;
-                    const bool last = (x0 + TT::Cols) % kPadBand<P> == 0 || x0 + TT::Cols + 2 > w;
-                    if (rows == TT::Rows && cols == TT::Cols && !(first && last)) {
+                    if (rows == TT::Rows && cols == TT::Cols && ok(x0)) {
                         s64 ts_step = ss, td_step = ds;
                         opaque_steps<P>(ts_step, td_step);
-                        const bool whole = y0 + 2 * TT::Rows <= h;
-                        if (first) win.run<true, false>(ts, ts_step, td, td_step, whole);
-                        else if (last) win.run<false, true>(ts, ts_step, td, td_step, whole);
-                        else win.run<false, false>(ts, ts_step, td, td_step, whole);
+                        run(x0, std::integral_constant<int, 0>{}, std::integral_constant<int, 2>{}, ts, ts_step,
+                            PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
                         return;
                     }
                     transpose_part<P>(ts, ss, td, ds, cols, rows);
-                }, fetch);
+                };
+                line_walk<P, TT, kPadBand<P>, Back, 2>(s, ss, d, ds, w, h, ok, one, tile, fetch);
                 return;
             }
         }
         static const Pad<P> built;
         const Pad<P> pad = built;  // its tables built once, held in registers across the walk
-        constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
+        auto pad_one = [&](int, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+            TT t;
+            pad.load_lanes(t, ts, ts_step);
+            for (int i = 0; i < TT::Cols; ++i) put(i, pad.pack(t.r[i]));
+        };
         auto pad_tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
@@ -1116,6 +1228,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                     // the next piece of the same destination row, which the next tile row writes.
                     for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * td_step, pad.pack(t.r[i]));
                 } else {
+                    constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
                     for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * td_step, kPiece, pad.pack(t.r[i]));
                 }
                 return;
@@ -1134,13 +1247,18 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             const HalfTile6 half = built;  // its permutations held in registers across the walk
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
+            auto one_of = [&](auto early) ZOT_TILE_LAMBDA {
+                return [&, early](int, auto m, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    half.run<decltype(early)::value, decltype(m)::value, decltype(m)::value + 1>(ts, ts_step, put);
+                };
+            };
             auto tile_of = [&](auto early) ZOT_TILE_LAMBDA {
                 return [&, early](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                     if (rows == HT::Rows && cols == HT::Cols) {
                         s64 ts_step = ss, td_step = ds;
                         asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-                        half.run<decltype(early)::value>(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P,
-                                                         td_step, y0 + 2 * HT::Rows <= h);
+                        half.run<decltype(early)::value>(s + y0 * ss + s64(x0) * P, ts_step,
+                                                         PieceStore{d + x0 * ds + s64(y0) * P, td_step, y0 + 2 * HT::Rows <= h});
                         return;
                     }
                     for (int c = 0; c < cols; c += TT::Cols)
@@ -1150,9 +1268,19 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
             // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
-            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile_of(std::false_type{}), fetch);
-            else tile_walk<HT, HT::Band, Back>(w, h, tile_of(std::true_type{}), fetch);
+            if (s64(h) * P > 4096)
+                line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
+                                                     tile_of(std::false_type{}), fetch);
+            else
+                line_walk<P, HT, HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
+                                                 tile_of(std::true_type{}), fetch);
+        } else if constexpr (P == 12) {
+            line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
         } else {
+            // Three-byte pixels here (images more than WindowTile3::kRows high, and the narrow
+            // blocks of the staged transpose) keep the single tiles: measured at 256x256 with
+            // destination steps of 4 KiB, the columns of four take 1.1 to 1.25 times their time.
+            (void)pad_one;
             tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile, fetch);
         }
     } else {
