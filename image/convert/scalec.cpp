@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "image/convert/convert.h"
@@ -334,8 +335,8 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 #ifdef ZOT_EMULATED_AVX512
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
-        D* dr = row_at(d, ds, y);
-        for (s64 i = 0; i < n; ++i) dr[i] = table[sr[i]];
+        u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
+        for (s64 i = 0; i < n; ++i) std::memcpy(dr + sizeof(D) * i, &table[sr[i]], sizeof(D));
     }
 #else
     alignas(64) s16 words[256];
