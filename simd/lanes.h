@@ -134,13 +134,14 @@ inline void store(T* p, Mask<int(sizeof(R) / sizeof(T))> m, const R& v) {
         else _mm_mask_storeu_epi64(p, m, v);
     }
 }
-// Stores a whole register. Without AVX-512 a 512-bit register is two 256-bit halves, each
-// stored from its own register: stored as one 64-byte copy, the compiler wrote the upper half to
-// the stack and read it back for every step, and the 8u sums ran at a third of their speed.
+// Stores a whole register. Without AVX-512 a 512-bit integer register is two 256-bit halves,
+// each stored from its own register: stored as one 64-byte copy, the compiler wrote the upper half
+// to the stack and read it back for every step, and the 8u sums ran at a third of their speed.
+// Float registers keep their own store (taking their halves as integers spilled them instead).
 template <class R>
 inline void store_full(void* p, const R& v) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (sizeof(R) == 64) {
+    if constexpr (std::is_same_v<R, __m512i>) {
         _mm256_storeu_si256(static_cast<__m256i*>(p), zot_emu::half<__m256i>(v, 0));
         _mm256_storeu_si256(static_cast<__m256i*>(p) + 1, zot_emu::half<__m256i>(v, 1));
         return;
