@@ -438,6 +438,12 @@ inline auto under(int r, bool rounds, F f, A... a) {
     Csr c(r, rounds);
     return pinned(f(pinned(a)...));
 }
+// f over the arguments in a call of its own, kept out of the caller's code: the lane-by-lane
+// paths for special lanes, so that the vector paths around them stay small enough to inline.
+template <class F, class... A>
+[[gnu::noinline, gnu::cold]] auto cold(F f, A... a) {
+    return f(a...);
+}
 // f over the 256-bit halves H of the 512-bit arguments, between the MXCSR guard's accesses.
 template <class V, class H, class F, class... A>
 inline V halves_under(int r, bool rounds, F f, A... a) {
@@ -468,7 +474,7 @@ inline bool ordinary(V... v) {
 // a lane f runs as it is and MXCSR is not touched.
 template <class F, class... A>
 inline auto unless_special(int r, F f, A... a) {
-    if (quiet_form(r) && !ordinary(a...)) return under(r, false, f, a...);
+    if (quiet_form(r) && !ordinary(a...)) return cold([=](A... x) { return under(r, false, f, x...); }, a...);
     return f(a...);
 }
 
@@ -1456,20 +1462,20 @@ inline V per_half(const V& a, F f) {
 }  // namespace zot_emu
 inline __m512 _mm512_getexp_ps(__m512 a) {
     if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, zot_emu::getexp8<float>);
-    return zot_emu::map<float>(a, [](float x) { return zot_emu::getexp1(x); });
+    return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::getexp1(x); }); }, a);
 }
 inline __m512d _mm512_getexp_pd(__m512d a) {
     if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, zot_emu::getexp8<double>);
-    return zot_emu::map<double>(a, [](double x) { return zot_emu::getexp1(x); });
+    return zot_emu::cold([](__m512d v) { return zot_emu::map<double>(v, [](double x) { return zot_emu::getexp1(x); }); }, a);
 }
 inline __m128 _mm_getexp_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::getexp1(_mm_cvtss_f32(b)))); }
 inline __m512 _mm512_getmant_ps(__m512 a, int interv, int sc) {
     if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::getmant8<float>(x, interv, sc); });
-    return zot_emu::map<float>(a, [=](float x) { return zot_emu::getmant1(x, interv, sc); });
+    return zot_emu::cold([=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::getmant1(x, interv, sc); }); }, a);
 }
 inline __m512d _mm512_getmant_pd(__m512d a, int interv, int sc) {
     if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::getmant8<double>(x, interv, sc); });
-    return zot_emu::map<double>(a, [=](double x) { return zot_emu::getmant1(x, interv, sc); });
+    return zot_emu::cold([=](__m512d v) { return zot_emu::map<double>(v, [=](double x) { return zot_emu::getmant1(x, interv, sc); }); }, a);
 }
 inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::getmant1(_mm_cvtss_f32(b), interv, sc)));
@@ -1478,11 +1484,11 @@ inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
 // included.
 inline __m512 _mm512_roundscale_ps(__m512 a, int imm) {
     if ((imm >> 4) == 0 || zot_emu::plain_lanes<float>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::roundscale8<float>(x, imm); });
-    return zot_emu::map<float>(a, [=](float x) { return zot_emu::roundscale1(x, imm); });
+    return zot_emu::cold([=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::roundscale1(x, imm); }); }, a);
 }
 inline __m512d _mm512_roundscale_pd(__m512d a, int imm) {
     if ((imm >> 4) == 0 || zot_emu::plain_lanes<double>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::roundscale8<double>(x, imm); });
-    return zot_emu::map<double>(a, [=](double x) { return zot_emu::roundscale1(x, imm); });
+    return zot_emu::cold([=](__m512d v) { return zot_emu::map<double>(v, [=](double x) { return zot_emu::roundscale1(x, imm); }); }, a);
 }
 inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
 // The last operand of these is "no exceptions" or MXCSR's behaviour.
@@ -1493,7 +1499,9 @@ inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
     if ((i & 7) == 0 && zot_emu::plain_lanes<float>(a) && zot_emu::ordinary(a))
         return zot_emu::per_half<float>(a, [=](__m256 x) { return _mm256_sub_ps(x, zot_emu::roundscale8<float>(x, i)); });
     // Otherwise the subtraction rounds too, in the immediate's rounding.
-    return zot_emu::under(i, true, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, a);
+    return zot_emu::cold([=](__m512 w) {
+        return zot_emu::under(i, true, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, w);
+    }, a);
 }
 inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
     if ((imm & 0xE) == 0xA && zot_emu::ordinary(a, b)) {  // the smaller or larger magnitude, sign cleared
@@ -1510,36 +1518,40 @@ inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
     }, a, b);
 }
 namespace zot_emu {
+// The 23-bit fraction of the estimate for the 16-bit indices j: the table's piece j >> 10 (gathered
+// by lane) less its slope times the low 10 bits, as in rcp14_1 and rsqrt14_1.
+inline __m256i frac14(const Rcp14Piece* t, __m256i j) {
+    const __m256i piece = _mm256_srli_epi32(j, 10);
+    const __m256i pa = _mm256_i32gather_epi32(&t[0].a, piece, 8);
+    const __m256i pb = _mm256_i32gather_epi32(&t[0].b, piece, 8);
+    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
+    return _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF));
+}
+// Whether every lane's bits, masked and shifted down by 23, lie in 1 ... hi.
+inline bool exp_within(__m512 a, int mask, int hi) {
+    __m256i bad = _mm256_setzero_si256();
+    for (int c = 0; c < 2; ++c) {
+        const __m256i e = _mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(half<__m256>(a, c)), _mm256_set1_epi32(mask)), 23);
+        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpgt_epi32(e, _mm256_set1_epi32(hi))));
+    }
+    return _mm256_testz_si256(bad, bad);
+}
 // The estimate of eight normal lanes of magnitude below 2^126 (whose estimates are normal): the
 // pieces gathered by the top 6 fraction bits, the rest as in rcp14_1.
 inline __m256 rcp14_8(__m256 x) {
     const __m256i b = _mm256_castps_si256(x);
     const __m256i f = _mm256_and_si256(b, _mm256_set1_epi32(0x7FFFFF));
-    const __m256i j = _mm256_srli_epi32(f, 7);
-    const __m256i piece = _mm256_srli_epi32(j, 10);
-    const __m256i pa = _mm256_i32gather_epi32(&kRcp14Pieces[0].a, piece, 8);
-    const __m256i pb = _mm256_i32gather_epi32(&kRcp14Pieces[0].b, piece, 8);
-    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
     const __m256i exact = _mm256_cmpeq_epi32(f, _mm256_setzero_si256());  // a power of two
     const __m256i exp = _mm256_srli_epi32(_mm256_and_si256(b, _mm256_set1_epi32(0x7F800000)), 23);
     const __m256i be = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(253), exp), exact);
-    const __m256i frac = _mm256_andnot_si256(exact, _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF)));
+    const __m256i frac = _mm256_andnot_si256(exact, frac14(kRcp14Pieces, _mm256_srli_epi32(f, 7)));
     const __m256i sign = _mm256_and_si256(b, _mm256_set1_epi32(s32(0x80000000u)));
     return _mm256_castsi256_ps(_mm256_or_si256(sign, _mm256_or_si256(_mm256_slli_epi32(be, 23), frac)));
 }
-// Whether every lane's biased exponent lies in 1 ... 252.
-inline bool rcp14_plain(__m512 a) {
-    __m256i bad = _mm256_setzero_si256();
-    for (int c = 0; c < 2; ++c) {
-        const __m256i e = _mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(half<__m256>(a, c)), _mm256_set1_epi32(0x7F800000)), 23);
-        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpgt_epi32(e, _mm256_set1_epi32(252))));
-    }
-    return _mm256_testz_si256(bad, bad);
-}
 }  // namespace zot_emu
 inline __m512 _mm512_rcp14_ps(__m512 a) {
-    if (zot_emu::rcp14_plain(a)) return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
-    return zot_emu::map<float>(a, [](float x) { return zot_emu::rcp14_1(x); });
+    if (zot_emu::exp_within(a, 0x7F800000, 252))  // the biased exponent in 1 ... 252 return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
+    return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::rcp14_1(x); }); }, a);
 }
 inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
 namespace zot_emu {
@@ -1552,31 +1564,17 @@ inline __m256 rsqrt14_8(__m256 x) {
     const __m256i odd = _mm256_and_si256(e, _mm256_set1_epi32(1));
     const __m256i k = _mm256_srai_epi32(_mm256_sub_epi32(e, odd), 1);
     const __m256i j = _mm256_or_si256(_mm256_slli_epi32(odd, 15), _mm256_srli_epi32(f, 8));
-    const __m256i piece = _mm256_srli_epi32(j, 10);
-    const __m256i pa = _mm256_i32gather_epi32(&kRsqrt14Pieces[0].a, piece, 8);
-    const __m256i pb = _mm256_i32gather_epi32(&kRsqrt14Pieces[0].b, piece, 8);
-    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
-    const __m256i est = _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(126), k), 23),
-                                        _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF)));
+    const __m256i est = _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(126), k), 23), frac14(kRsqrt14Pieces, j));
     // An even power of two has its exact root.
     const __m256i exact = _mm256_cmpeq_epi32(_mm256_or_si256(f, odd), _mm256_setzero_si256());
     const __m256i pow = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), k), 23);
     return _mm256_castsi256_ps(_mm256_blendv_epi8(est, pow, exact));
 }
-// Whether every lane is positive (sign clear) with a biased exponent in 1 ... 254.
-inline bool rsqrt14_plain(__m512 a) {
-    __m256i bad = _mm256_setzero_si256();
-    for (int c = 0; c < 2; ++c) {
-        const __m256i b = _mm256_castps_si256(half<__m256>(a, c));
-        const __m256i e = _mm256_srli_epi32(b, 23);  // the sign lands above the exponent
-        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpgt_epi32(e, _mm256_set1_epi32(254))));
-    }
-    return _mm256_testz_si256(bad, bad);
-}
 }  // namespace zot_emu
 inline __m512 _mm512_rsqrt14_ps(__m512 a) {
-    if (zot_emu::rsqrt14_plain(a)) return zot_emu::per_half<float>(a, zot_emu::rsqrt14_8);
-    return zot_emu::map<float>(a, [](float x) { return zot_emu::rsqrt14_1(x); });
+    // Positive with a biased exponent in 1 ... 254 (with the sign kept, a negative lane lies above).
+    if (zot_emu::exp_within(a, -1, 254)) return zot_emu::per_half<float>(a, zot_emu::rsqrt14_8);
+    return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::rsqrt14_1(x); }); }, a);
 }
 inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
