@@ -21,6 +21,11 @@ typedef enum { _MM_MANT_SIGN_src = 0, _MM_MANT_SIGN_zero = 1, _MM_MANT_SIGN_nan 
 typedef int _MM_PERM_ENUM;
 #define _MM_PERM_AAAA 0x00
 #define _MM_PERM_DDDD 0xFF
+// The helpers that split a 512-bit register into its 256-bit halves and apply an AVX2 step to
+// each: always inlined, so that a 512-bit value never passes through memory to reach them (the
+// compiler's own estimate left some out of line in long kernels, which then stored and reloaded
+// every operand).
+#define ZOT_EMU_INLINE inline __attribute__((always_inline))
 
 namespace zot_emu {
 using u8 = std::uint8_t;
@@ -48,13 +53,13 @@ struct Lanes {
 inline bool bit(u64 k, int i) { return (k >> i) & 1; }
 
 template <class H, class V>
-inline H half(const V& v, int i) {
+ZOT_EMU_INLINE H half(const V& v, int i) {
     H h;
     std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
     return h;
 }
 template <class V, class H>
-inline V join(const H& lo, const H& hi) {
+ZOT_EMU_INLINE V join(const H& lo, const H& hi) {
     V v;
     std::memcpy(&v, &lo, sizeof(H));
     std::memcpy(reinterpret_cast<char*>(&v) + sizeof(H), &hi, sizeof(H));
@@ -94,18 +99,18 @@ constexpr int chunks() { return int(sizeof(V)) / chunk_bytes<V>(); }
 template <class T, class V>
 constexpr u64 all_lanes() { return sizeof(V) / sizeof(T) >= 64 ? ~u64(0) : (u64(1) << (sizeof(V) / sizeof(T))) - 1; }
 template <class V>
-inline __m256i chunk(const V& v, int c) {
+ZOT_EMU_INLINE __m256i chunk(const V& v, int c) {
     __m256i r = _mm256_setzero_si256();
     std::memcpy(&r, reinterpret_cast<const char*>(&v) + chunk_bytes<V>() * c, chunk_bytes<V>());
     return r;
 }
 template <class V>
-inline void put_chunk(V& v, int c, __m256i x) {
+ZOT_EMU_INLINE void put_chunk(V& v, int c, __m256i x) {
     std::memcpy(reinterpret_cast<char*>(&v) + chunk_bytes<V>() * c, &x, chunk_bytes<V>());
 }
 // a where k selects an element, src elsewhere.
 template <class T, class V>
-inline V select(u64 k, V a, V src) {
+ZOT_EMU_INLINE V select(u64 k, V a, V src) {
     constexpr int per = chunk_bytes<V>() / int(sizeof(T));
     V r = src;
     for (int c = 0; c < chunks<V>(); ++c)
@@ -113,7 +118,7 @@ inline V select(u64 k, V a, V src) {
     return r;
 }
 template <class T, class V>
-inline V zero_unselected(u64 k, V a) {
+ZOT_EMU_INLINE V zero_unselected(u64 k, V a) {
     return select<T, V>(k, a, V{});
 }
 
@@ -129,7 +134,7 @@ inline u64 chunk_bits(__m256i m) {
 }
 // The mask of the elements for which f (over 32-byte chunks of a and b) gives all ones.
 template <class T, class V, class F>
-inline u64 mask_of(V a, V b, F f) {
+ZOT_EMU_INLINE u64 mask_of(V a, V b, F f) {
     constexpr int per = chunk_bytes<V>() / int(sizeof(T));
     u64 m = 0;
     for (int c = 0; c < chunks<V>(); ++c) m |= chunk_bits<T>(f(chunk(a, c), chunk(b, c))) << (per * c);
@@ -137,13 +142,13 @@ inline u64 mask_of(V a, V b, F f) {
 }
 // f applied to the 32-byte chunks of a (and b).
 template <class V, class F>
-inline V per_chunk(V a, F f) {
+ZOT_EMU_INLINE V per_chunk(V a, F f) {
     V r;
     for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, f(chunk(a, c)));
     return r;
 }
 template <class V, class F>
-inline V per_chunk2(V a, V b, F f) {
+ZOT_EMU_INLINE V per_chunk2(V a, V b, F f) {
     V r;
     for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, f(chunk(a, c), chunk(b, c)));
     return r;
@@ -1455,7 +1460,7 @@ inline typename Fp8<T>::H getmant8(typename Fp8<T>::H x, int interv, int sc) {
     return F::f(r);
 }
 template <class T, class V, class F>
-inline V per_half(const V& a, F f) {
+ZOT_EMU_INLINE V per_half(const V& a, F f) {
     using H = typename Fp8<T>::H;
     return join<V>(f(half<H>(a, 0)), f(half<H>(a, 1)));
 }
