@@ -175,6 +175,26 @@ struct Perm3 {
     }
 };
 
+// Blocks of V three-element pixels (three vectors) reversed: 2- and 4-byte elements by one fixed
+// permutation; bytes (whose fixed permutations move a byte by at most four places) by reversing
+// the 192 bytes whole, which reverses the pixels and the channels of each, and then exchanging
+// the first and last byte of every pixel. No load or store is masked.
+template <int E>
+struct Rev3 {
+    static constexpr int V = 64 / E;
+    static int src(int b) { return E == 1 ? b - b % 3 + 2 - b % 3 : 3 * (V - 1 - b / 3) + b % 3; }
+    Perm3<E> perm{src};
+    Rev<E> rev;
+    void apply(const __m512i* in, __m512i* out) const {
+        if constexpr (E == 1) {
+            const __m512i r[3] = {rev(in[2]), rev(in[1]), rev(in[0])};
+            perm.apply(r, out);
+        } else {
+            perm.apply(in, out);
+        }
+    }
+};
+
 // --- Pixel reversal ------------------------------------------------------------------------------
 
 // Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
@@ -262,10 +282,9 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
             return;
         }
     }
-    if constexpr (N == 3 && (E == 2 || E == 4)) {
-        // Blocks of V pixels (three vectors) reversed by one fixed permutation.
+    if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
-        static const Perm3<E> rev3([](int b) { return 3 * (V - 1 - b / 3) + b % 3; });
+        static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
             for (; x + V <= w; x += V) {
                 const byte* sp = s + (w - x - V) * P;
@@ -291,9 +310,9 @@ template <int E, int N>
 inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 k = 0;
-    if constexpr (N == 3 && (E == 2 || E == 4)) {
+    if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
-        static const Perm3<E> rev3([](int b) { return 3 * (V - 1 - b / 3) + b % 3; });
+        static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
             for (; k + V <= n; k += V) {
                 byte* F = f + k * P;
