@@ -1555,7 +1555,8 @@ inline __m256 rcp14_8(__m256 x) {
 }
 }  // namespace zot_emu
 inline __m512 _mm512_rcp14_ps(__m512 a) {
-    if (zot_emu::exp_within(a, 0x7F800000, 252))  // the biased exponent in 1 ... 252 return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
+    // The biased exponent in 1 ... 252.
+    if (zot_emu::exp_within(a, 0x7F800000, 252)) return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
     return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::rcp14_1(x); }); }, a);
 }
 inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
