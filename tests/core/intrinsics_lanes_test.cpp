@@ -168,6 +168,9 @@ TEST(Intrinsics, ConversionsLaneByLane) {
         const auto us8 = lanes<std::uint8_t, 16>(_mm512_cvtusepi32_epi8(v32));
         const auto us16_8 = lanes<std::uint8_t, 32>(_mm512_cvtusepi16_epi8(v16));
         const auto fu = lanes<float, 16>(_mm512_cvtepu32_ps(v32));
+        const __m128i v16q = _mm512_castsi512_si128(v16);
+        const auto q8 = lanes<std::int64_t, 8>(_mm512_cvtepi8_epi64(v8q)), uq8 = lanes<std::int64_t, 8>(_mm512_cvtepu8_epi64(v8q));
+        const auto q16 = lanes<std::int64_t, 8>(_mm512_cvtepi16_epi64(v16q)), uq16 = lanes<std::int64_t, 8>(_mm512_cvtepu16_epi64(v16q));
         for (int i = 0; i < 16; ++i) {
             const std::int64_t x = s32[i];
             const std::uint64_t ux = std::uint32_t(s32[i]);
@@ -188,6 +191,11 @@ TEST(Intrinsics, ConversionsLaneByLane) {
                 EXPECT_EQ(u[i], double(ux)) << i;
                 EXPECT_EQ(h16[i], std::int16_t(std::uint16_t(ux & 0xFFFF))) << i;
                 EXPECT_EQ(h8[i], std::int8_t(std::uint8_t(ux & 0xFF))) << i;
+                // The low 8 bytes or words, sign- or zero-extended to 64 bits.
+                EXPECT_EQ(q8[i], s8[i]) << i;
+                EXPECT_EQ(uq8[i], std::uint8_t(s8[i])) << i;
+                EXPECT_EQ(q16[i], s16[i]) << i;
+                EXPECT_EQ(uq16[i], std::uint16_t(s16[i])) << i;
             } else {
                 EXPECT_EQ(h8[i], 0) << "the high half of the 256-bit narrowing is zero";
             }
