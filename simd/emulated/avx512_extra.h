@@ -869,15 +869,49 @@ inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
 }
 }  // namespace zot_emu
 
-// ---- broadcasts and magnitudes ----------------------------------------------------------------
+// ---- broadcasts, vectors of given elements, magnitudes ---------------------------------------
 // One 256-bit broadcast for both halves (the portable headers' element loops are not always
-// vectorised once inlined, and then build the register in memory, lane by lane).
+// vectorised once inlined, and then build the register in memory, lane by lane, where the load
+// that reads it back waits for every store).
 inline __m512 _mm512_set1_ps(float a) { const __m256 h = _mm256_set1_ps(a); return zot_emu::join<__m512>(h, h); }
 inline __m512d _mm512_set1_pd(double a) { const __m256d h = _mm256_set1_pd(a); return zot_emu::join<__m512d>(h, h); }
 inline __m512i _mm512_set1_epi8(char a) { const __m256i h = _mm256_set1_epi8(a); return zot_emu::join<__m512i>(h, h); }
 inline __m512i _mm512_set1_epi16(short a) { const __m256i h = _mm256_set1_epi16(a); return zot_emu::join<__m512i>(h, h); }
 inline __m512i _mm512_set1_epi32(int a) { const __m256i h = _mm256_set1_epi32(a); return zot_emu::join<__m512i>(h, h); }
 inline __m512i _mm512_set1_epi64(long long a) { const __m256i h = _mm256_set1_epi64x(a); return zot_emu::join<__m512i>(h, h); }
+// Vectors of given elements, by their 256-bit halves (constants then load as two constants).
+inline __m512i _mm512_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7, int e8, int e9, int e10, int e11, int e12, int e13, int e14, int e15) {
+    return zot_emu::join<__m512i>(_mm256_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7),
+        _mm256_setr_epi32(e8, e9, e10, e11, e12, e13, e14, e15));
+}
+inline __m512i _mm512_setr_epi64(long long e0, long long e1, long long e2, long long e3, long long e4, long long e5, long long e6, long long e7) {
+    return zot_emu::join<__m512i>(_mm256_setr_epi64x(e0, e1, e2, e3),
+        _mm256_setr_epi64x(e4, e5, e6, e7));
+}
+inline __m512 _mm512_setr_ps(float e0, float e1, float e2, float e3, float e4, float e5, float e6, float e7, float e8, float e9, float e10, float e11, float e12, float e13, float e14, float e15) {
+    return zot_emu::join<__m512>(_mm256_setr_ps(e0, e1, e2, e3, e4, e5, e6, e7),
+        _mm256_setr_ps(e8, e9, e10, e11, e12, e13, e14, e15));
+}
+inline __m512d _mm512_setr_pd(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7) {
+    return zot_emu::join<__m512d>(_mm256_setr_pd(e0, e1, e2, e3),
+        _mm256_setr_pd(e4, e5, e6, e7));
+}
+inline __m512i _mm512_set_epi16(short e31, short e30, short e29, short e28, short e27, short e26, short e25, short e24, short e23, short e22, short e21, short e20, short e19, short e18, short e17, short e16, short e15, short e14, short e13, short e12, short e11, short e10, short e9, short e8, short e7, short e6, short e5, short e4, short e3, short e2, short e1, short e0) {
+    return zot_emu::join<__m512i>(_mm256_set_epi16(e15, e14, e13, e12, e11, e10, e9, e8, e7, e6, e5, e4, e3, e2, e1, e0),
+        _mm256_set_epi16(e31, e30, e29, e28, e27, e26, e25, e24, e23, e22, e21, e20, e19, e18, e17, e16));
+}
+inline __m512i _mm512_set_epi32(int e15, int e14, int e13, int e12, int e11, int e10, int e9, int e8, int e7, int e6, int e5, int e4, int e3, int e2, int e1, int e0) {
+    return zot_emu::join<__m512i>(_mm256_set_epi32(e7, e6, e5, e4, e3, e2, e1, e0),
+        _mm256_set_epi32(e15, e14, e13, e12, e11, e10, e9, e8));
+}
+inline __m512i _mm512_set_epi64(long long e7, long long e6, long long e5, long long e4, long long e3, long long e2, long long e1, long long e0) {
+    return zot_emu::join<__m512i>(_mm256_set_epi64x(e3, e2, e1, e0),
+        _mm256_set_epi64x(e7, e6, e5, e4));
+}
+inline __m512d _mm512_set_pd(double e7, double e6, double e5, double e4, double e3, double e2, double e1, double e0) {
+    return zot_emu::join<__m512d>(_mm256_set_pd(e3, e2, e1, e0),
+        _mm256_set_pd(e7, e6, e5, e4));
+}
 // The magnitude clears the sign bit only: -0 gives +0 and a NaN keeps its payload with the sign
 // cleared, as the instructions' AND does.
 inline __m512 _mm512_abs_ps(__m512 a) {
@@ -1893,8 +1927,9 @@ inline float scalef1(float x, float y) {
         if (Parts<float>(x).zero()) x = __builtin_copysignf(0.0f, x);
         if (Parts<float>(y).zero()) y = __builtin_copysignf(0.0f, y);
     }
-    // A quiet NaN scaled by an infinity gives +inf or +0, as the instruction's table has it.
-    if (__builtin_isnan(x) && !__builtin_isnan(y) && __builtin_isinf(y) && ((bits(x) >> 22) & 1)) return y > 0 ? __builtin_inff() : 0.0f;
+    // A quiet NaN scaled by an infinity gives +inf or +0, as the instruction's table has it (told
+    // by the bits, so that no compare raises a flag).
+    if ((bits(x) & 0x7FFFFFFFu) >= 0x7FC00000u && (bits(y) & 0x7FFFFFFFu) == 0x7F800000u) return (bits(y) >> 31) ? 0.0f : __builtin_inff();
     if (__builtin_isnan(x)) return quiet(x);
     if (__builtin_isnan(y)) return quiet(y);
     if (__builtin_isinf(y)) {
