@@ -879,7 +879,8 @@ inline __m512i _mm512_set1_epi8(char a) { const __m256i h = _mm256_set1_epi8(a);
 inline __m512i _mm512_set1_epi16(short a) { const __m256i h = _mm256_set1_epi16(a); return zot_emu::join<__m512i>(h, h); }
 inline __m512i _mm512_set1_epi32(int a) { const __m256i h = _mm256_set1_epi32(a); return zot_emu::join<__m512i>(h, h); }
 inline __m512i _mm512_set1_epi64(long long a) { const __m256i h = _mm256_set1_epi64x(a); return zot_emu::join<__m512i>(h, h); }
-// Vectors of given elements, by their 256-bit halves (constants then load as two constants).
+// Vectors of given elements, by their 256-bit halves (constants then load as two constants);
+// the set forms take the elements from the last.
 inline __m512i _mm512_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7, int e8, int e9, int e10, int e11, int e12, int e13, int e14, int e15) {
     return zot_emu::join<__m512i>(_mm256_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7),
         _mm256_setr_epi32(e8, e9, e10, e11, e12, e13, e14, e15));
@@ -901,16 +902,13 @@ inline __m512i _mm512_set_epi16(short e31, short e30, short e29, short e28, shor
         _mm256_set_epi16(e31, e30, e29, e28, e27, e26, e25, e24, e23, e22, e21, e20, e19, e18, e17, e16));
 }
 inline __m512i _mm512_set_epi32(int e15, int e14, int e13, int e12, int e11, int e10, int e9, int e8, int e7, int e6, int e5, int e4, int e3, int e2, int e1, int e0) {
-    return zot_emu::join<__m512i>(_mm256_set_epi32(e7, e6, e5, e4, e3, e2, e1, e0),
-        _mm256_set_epi32(e15, e14, e13, e12, e11, e10, e9, e8));
+    return _mm512_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, e12, e13, e14, e15);
 }
 inline __m512i _mm512_set_epi64(long long e7, long long e6, long long e5, long long e4, long long e3, long long e2, long long e1, long long e0) {
-    return zot_emu::join<__m512i>(_mm256_set_epi64x(e3, e2, e1, e0),
-        _mm256_set_epi64x(e7, e6, e5, e4));
+    return _mm512_setr_epi64(e0, e1, e2, e3, e4, e5, e6, e7);
 }
 inline __m512d _mm512_set_pd(double e7, double e6, double e5, double e4, double e3, double e2, double e1, double e0) {
-    return zot_emu::join<__m512d>(_mm256_set_pd(e3, e2, e1, e0),
-        _mm256_set_pd(e7, e6, e5, e4));
+    return _mm512_setr_pd(e0, e1, e2, e3, e4, e5, e6, e7);
 }
 // The magnitude clears the sign bit only: -0 gives +0 and a NaN keeps its payload with the sign
 // cleared, as the instructions' AND does.
