@@ -167,6 +167,9 @@ inline __m256i as_si(__m256d v) { return _mm256_castpd_si256(v); }
 // elements. Byte and word elements are read with one plain load when that load stays within a
 // page holding a selected element (so it cannot fault), element by element otherwise; under
 // AddressSanitizer always element by element, so that reads past a buffer are still reported.
+// Stores of byte and word elements within such a page write the double words that hold a
+// selected element, their unselected bytes with the values they held (the memory ends as the
+// instruction leaves it; only a concurrent writer of those bytes could tell).
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOT_EMU_EXACT_READS 1
 #elif defined(__has_feature)
@@ -244,7 +247,7 @@ inline void mask_storeu(void* p, u64 k, V a) {
     for (int c = 0; c < chunks<V>(); ++c) {
         const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
         if (kc == 0) continue;
-        const __m256i x = chunk(a, c);
+        __m256i x = chunk(a, c);
         char* q = b + chunk_bytes<V>() * c;
         if (kc == (u64(1) << per) - 1) {
             std::memcpy(q, &x, chunk_bytes<V>());
@@ -253,9 +256,19 @@ inline void mask_storeu(void* p, u64 k, V a) {
         __m256i m = lane_mask<T>(kc);
         u32 rest = 0;  // bytes of partly selected double words, stored one element at a time
         if constexpr (sizeof(T) < 4) {
-            const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
-            rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
-            m = whole;
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(q);
+            if ((at >> 12) == ((at + chunk_bytes<V>() - 1) >> 12)) {
+                // Within one page, which holds a selected element: the double words that hold one
+                // are stored whole, their other bytes with the values read from them.
+                __m256i old = _mm256_setzero_si256();
+                std::memcpy(&old, q, chunk_bytes<V>());
+                x = _mm256_blendv_epi8(old, x, m);
+                m = _mm256_xor_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+            } else {
+                const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
+                rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
+                m = whole;
+            }
         }
         if constexpr (sizeof(V) == 16) {
             if constexpr (sizeof(T) == 8)
@@ -624,13 +637,7 @@ inline int fpclass1(T x, int imm) {
                   (imm & 0x20 && p.denormal()) | (imm & 0x40 && fin_neg) | (imm & 0x80 && snan);
     return r;
 }
-template <class T, class V>
-inline u64 fpclass(V a, int imm) {
-    Lanes<T, V> x(a);
-    u64 m = 0;
-    for (int i = 0; i < x.n; ++i) m |= u64(fpclass1(x.e[i], imm)) << i;
-    return m;
-}
+
 // The 14-bit reciprocal estimate gives the processor's bits, not the correctly rounded
 // reciprocal. A fraction f (the mantissa of a normal input, of a denormal one after normalising)
 // selects one of 64 linear pieces by its top 6 bits; the next 10 bits t give the 17-bit
@@ -862,6 +869,56 @@ inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
 }
 }  // namespace zot_emu
 
+// ---- broadcasts, vectors of given elements, magnitudes ---------------------------------------
+// One 256-bit broadcast for both halves (the portable headers' element loops are not always
+// vectorised once inlined, and then build the register in memory, lane by lane, where the load
+// that reads it back waits for every store).
+inline __m512 _mm512_set1_ps(float a) { const __m256 h = _mm256_set1_ps(a); return zot_emu::join<__m512>(h, h); }
+inline __m512d _mm512_set1_pd(double a) { const __m256d h = _mm256_set1_pd(a); return zot_emu::join<__m512d>(h, h); }
+inline __m512i _mm512_set1_epi8(char a) { const __m256i h = _mm256_set1_epi8(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi16(short a) { const __m256i h = _mm256_set1_epi16(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi32(int a) { const __m256i h = _mm256_set1_epi32(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi64(long long a) { const __m256i h = _mm256_set1_epi64x(a); return zot_emu::join<__m512i>(h, h); }
+// Vectors of given elements, by their 256-bit halves (constants then load as two constants);
+// the set forms take the elements from the last.
+inline __m512i _mm512_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7, int e8, int e9, int e10, int e11, int e12, int e13, int e14, int e15) {
+    return zot_emu::join<__m512i>(_mm256_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7),
+        _mm256_setr_epi32(e8, e9, e10, e11, e12, e13, e14, e15));
+}
+inline __m512i _mm512_setr_epi64(long long e0, long long e1, long long e2, long long e3, long long e4, long long e5, long long e6, long long e7) {
+    return zot_emu::join<__m512i>(_mm256_setr_epi64x(e0, e1, e2, e3),
+        _mm256_setr_epi64x(e4, e5, e6, e7));
+}
+inline __m512 _mm512_setr_ps(float e0, float e1, float e2, float e3, float e4, float e5, float e6, float e7, float e8, float e9, float e10, float e11, float e12, float e13, float e14, float e15) {
+    return zot_emu::join<__m512>(_mm256_setr_ps(e0, e1, e2, e3, e4, e5, e6, e7),
+        _mm256_setr_ps(e8, e9, e10, e11, e12, e13, e14, e15));
+}
+inline __m512d _mm512_setr_pd(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7) {
+    return zot_emu::join<__m512d>(_mm256_setr_pd(e0, e1, e2, e3),
+        _mm256_setr_pd(e4, e5, e6, e7));
+}
+inline __m512i _mm512_set_epi16(short e31, short e30, short e29, short e28, short e27, short e26, short e25, short e24, short e23, short e22, short e21, short e20, short e19, short e18, short e17, short e16, short e15, short e14, short e13, short e12, short e11, short e10, short e9, short e8, short e7, short e6, short e5, short e4, short e3, short e2, short e1, short e0) {
+    return zot_emu::join<__m512i>(_mm256_set_epi16(e15, e14, e13, e12, e11, e10, e9, e8, e7, e6, e5, e4, e3, e2, e1, e0),
+        _mm256_set_epi16(e31, e30, e29, e28, e27, e26, e25, e24, e23, e22, e21, e20, e19, e18, e17, e16));
+}
+inline __m512i _mm512_set_epi32(int e15, int e14, int e13, int e12, int e11, int e10, int e9, int e8, int e7, int e6, int e5, int e4, int e3, int e2, int e1, int e0) {
+    return _mm512_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, e12, e13, e14, e15);
+}
+inline __m512i _mm512_set_epi64(long long e7, long long e6, long long e5, long long e4, long long e3, long long e2, long long e1, long long e0) {
+    return _mm512_setr_epi64(e0, e1, e2, e3, e4, e5, e6, e7);
+}
+inline __m512d _mm512_set_pd(double e7, double e6, double e5, double e4, double e3, double e2, double e1, double e0) {
+    return _mm512_setr_pd(e0, e1, e2, e3, e4, e5, e6, e7);
+}
+// The magnitude clears the sign bit only: -0 gives +0 and a NaN keeps its payload with the sign
+// cleared, as the instructions' AND does.
+inline __m512 _mm512_abs_ps(__m512 a) {
+    return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi32(0x7FFFFFFF)); });
+}
+inline __m512d _mm512_abs_pd(__m512d a) {
+    return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)); });
+}
+
 // ---- masked loads and stores -----------------------------------------------------------------
 // Every vector type with its elements: prefix, vector, element, suffix, mask.
 #define ZOT_EMU_EACH_VECTOR(X) \
@@ -1080,9 +1137,6 @@ inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
     return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
 }
 inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
-inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
-inline __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
-inline __mmask8 _mm256_fpclass_ps_mask(__m256 a, int imm) { return __mmask8(zot_emu::fpclass<float, __m256>(a, imm)); }
 inline __mmask8 _mm_fpclass_ss_mask(__m128 a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtss_f32(a), imm)); }
 inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtsd_f64(a), imm)); }
 
@@ -1102,12 +1156,14 @@ ZOT_EMU_CVT(_mm512_cvttpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu
 ZOT_EMU_CVT(_mm512_cvttpd_epu32, __m256i, zot_emu::u32, __m512d, double, zot_emu::cvtt_f64_u32(x))
 #undef ZOT_EMU_CVT
 namespace zot_emu {
-// Widening of the low and high 128-bit halves of a 256-bit source by a 256-bit conversion.
-template <class VD, class VS, class F>
+// Widening by a 256-bit conversion of the source's low bytes and of those from byte Off on (the
+// high 128-bit half of a 256-bit source, the high 64 bits of a 128-bit one by default).
+template <class VD, class VS, int Off = int(sizeof(VS)) / 2, class F>
 inline VD widen(VS a, F f) {
     __m256i x = _mm256_setzero_si256();
     std::memcpy(&x, &a, sizeof(VS));
-    return join<VD>(f(_mm256_castsi256_si128(x)), f(sizeof(VS) == 32 ? _mm256_extracti128_si256(x, 1) : _mm_srli_si128(_mm256_castsi256_si128(x), 8)));
+    if constexpr (Off == 16) return join<VD>(f(_mm256_castsi256_si128(x)), f(_mm256_extracti128_si256(x, 1)));
+    else return join<VD>(f(_mm256_castsi256_si128(x)), f(_mm_srli_si128(_mm256_castsi256_si128(x), Off)));
 }
 // The low 16 bits of each 32-bit element (the low 8 bits, in the low 64 bits of the result).
 inline __m128i low_words(__m256i x) {
@@ -1146,6 +1202,8 @@ inline __m256i ps_to_u32_trunc(__m256 x) {
 }  // namespace zot_emu
 #define ZOT_EMU_WIDEN(NAME, VD, VS, OP) \
     inline VD NAME(VS a) { return zot_emu::widen<VD>(a, [](__m128i h) { return OP(h); }); }
+#define ZOT_EMU_WIDEN8(NAME, OP) \
+    inline __m512i NAME(__m128i a) { return zot_emu::widen<__m512i, __m128i, 4>(a, [](__m128i h) { return OP(h); }); }
 ZOT_EMU_WIDEN(_mm512_cvtepi8_epi32, __m512i, __m128i, _mm256_cvtepi8_epi32)
 ZOT_EMU_WIDEN(_mm512_cvtepu8_epi32, __m512i, __m128i, _mm256_cvtepu8_epi32)
 ZOT_EMU_WIDEN(_mm512_cvtepu8_epi16, __m512i, __m256i, _mm256_cvtepu8_epi16)
@@ -1154,6 +1212,12 @@ ZOT_EMU_WIDEN(_mm512_cvtepu16_epi32, __m512i, __m256i, _mm256_cvtepu16_epi32)
 ZOT_EMU_WIDEN(_mm512_cvtepi32_epi64, __m512i, __m256i, _mm256_cvtepi32_epi64)
 ZOT_EMU_WIDEN(_mm512_cvtepu32_epi64, __m512i, __m256i, _mm256_cvtepu32_epi64)
 ZOT_EMU_WIDEN(_mm512_cvtepi32_pd, __m512d, __m256i, _mm256_cvtepi32_pd)
+// To 64 bits from the low 8 bytes or words of a 128-bit vector.
+ZOT_EMU_WIDEN8(_mm512_cvtepi8_epi64, _mm256_cvtepi8_epi64)
+ZOT_EMU_WIDEN8(_mm512_cvtepu8_epi64, _mm256_cvtepu8_epi64)
+ZOT_EMU_WIDEN(_mm512_cvtepi16_epi64, __m512i, __m128i, _mm256_cvtepi16_epi64)
+ZOT_EMU_WIDEN(_mm512_cvtepu16_epi64, __m512i, __m128i, _mm256_cvtepu16_epi64)
+#undef ZOT_EMU_WIDEN8
 #undef ZOT_EMU_WIDEN
 inline __m512d _mm512_cvtps_pd(__m256 a) {
     return zot_emu::join<__m512d>(_mm256_cvtps_pd(_mm256_castps256_ps128(a)), _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
@@ -1197,19 +1261,6 @@ inline __m256i _mm512_cvtusepi16_epi8(__m512i a) {
     const __m256i m = _mm256_set1_epi16(0xFF);
     return _mm256_set_m128i(zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 1), m)),
                             zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 0), m)));
-}
-// Zero-extending and sign-extending from the low bytes of a 128-bit vector.
-inline __m512i _mm512_cvtepi8_epi64(__m128i a) {
-    return zot_emu::convert<zot_emu::s64, __m512i, zot_emu::s8, __m64>(__m64(_mm_cvtsi128_si64(a)), [](zot_emu::s8 x) { return zot_emu::s64(x); });
-}
-inline __m512i _mm512_cvtepu8_epi64(__m128i a) {
-    return zot_emu::convert<zot_emu::u64, __m512i, zot_emu::u8, __m64>(__m64(_mm_cvtsi128_si64(a)), [](zot_emu::u8 x) { return zot_emu::u64(x); });
-}
-inline __m512i _mm512_cvtepi16_epi64(__m128i a) {
-    return zot_emu::convert<zot_emu::s64, __m512i, zot_emu::s16, __m128i>(a, [](zot_emu::s16 x) { return zot_emu::s64(x); });
-}
-inline __m512i _mm512_cvtepu16_epi64(__m128i a) {
-    return zot_emu::convert<zot_emu::u64, __m512i, zot_emu::u16, __m128i>(a, [](zot_emu::u16 x) { return zot_emu::u64(x); });
 }
 // Conversions that follow MXCSR: carried out by the 256-bit instructions on each half.
 inline __m512 _mm512_cvtepi32_ps(__m512i a) {
@@ -1391,6 +1442,38 @@ template <> struct Fp8<double> {
     static H minf(H x, H y) { return _mm256_min_pd(x, y); }
     static H maxf(H x, H y) { return _mm256_max_pd(x, y); }
 };
+// The classes of fpclass1 for every lane at once, from the bits of each 32-byte chunk (a denormal
+// lane counts as zero under MXCSR.DAZ, which is read only when there is one).
+template <class T, class V>
+inline u64 fpclass(V a, int imm) {
+    using F = Fp8<T>;
+    using U = typename FP<T>::U;
+    constexpr int per = 32 / int(sizeof(T));
+    const __m256i expm = F::k(U(FP<T>::kExpMax) << FP<T>::kFrac), magm = F::k(~U(0) >> 1);
+    const __m256i qbit = F::k(U(1) << (FP<T>::kFrac - 1)), none = _mm256_setzero_si256();
+    u64 m = 0;
+    for (int c = 0; c < chunks<V>(); ++c) {
+        const __m256i x = chunk(a, c);
+        const __m256i mag = _mm256_and_si256(x, magm);
+        const __m256i neg = F::gt(none, x), nan = F::gt(mag, expm), inf = F::eq(mag, expm);
+        __m256i zero = F::eq(mag, none);
+        __m256i den = _mm256_andnot_si256(zero, F::eq(_mm256_and_si256(x, expm), none));
+        if (!_mm256_testz_si256(den, den) && daz()) zero = _mm256_or_si256(zero, den), den = none;
+        const __m256i quiet = F::eq(_mm256_and_si256(x, qbit), qbit);
+        __m256i r = none;
+        const auto add = [&](int bit, __m256i v) { if (imm & bit) r = _mm256_or_si256(r, v); };
+        add(0x01, _mm256_and_si256(nan, quiet));
+        add(0x02, _mm256_andnot_si256(neg, zero));
+        add(0x04, _mm256_and_si256(neg, zero));
+        add(0x08, _mm256_andnot_si256(neg, inf));
+        add(0x10, _mm256_and_si256(neg, inf));
+        add(0x20, den);
+        add(0x40, _mm256_andnot_si256(_mm256_or_si256(zero, F::eq(_mm256_and_si256(x, expm), expm)), neg));
+        add(0x80, _mm256_andnot_si256(quiet, nan));
+        m |= chunk_bits<T>(r) << (per * c);
+    }
+    return m & all_lanes<T, V>();
+}
 // Whether every lane of a 512-bit argument is finite and not denormal (zero allowed), or, with
 // Nonzero, also not zero.
 template <class T, bool Nonzero = false, class V>
@@ -1465,6 +1548,10 @@ ZOT_EMU_INLINE V per_half(const V& a, F f) {
     return join<V>(f(half<H>(a, 0)), f(half<H>(a, 1)));
 }
 }  // namespace zot_emu
+// Classes (the vector form above).
+inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
+inline __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
+inline __mmask8 _mm256_fpclass_ps_mask(__m256 a, int imm) { return __mmask8(zot_emu::fpclass<float, __m256>(a, imm)); }
 inline __m512 _mm512_getexp_ps(__m512 a) {
     if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, zot_emu::getexp8<float>);
     return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::getexp1(x); }); }, a);
@@ -1838,6 +1925,9 @@ inline float scalef1(float x, float y) {
         if (Parts<float>(x).zero()) x = __builtin_copysignf(0.0f, x);
         if (Parts<float>(y).zero()) y = __builtin_copysignf(0.0f, y);
     }
+    // A quiet NaN scaled by an infinity gives +inf or +0, as the instruction's table has it (told
+    // by the bits, so that no compare raises a flag).
+    if ((bits(x) & 0x7FFFFFFFu) >= 0x7FC00000u && (bits(y) & 0x7FFFFFFFu) == 0x7F800000u) return (bits(y) >> 31) ? 0.0f : __builtin_inff();
     if (__builtin_isnan(x)) return quiet(x);
     if (__builtin_isnan(y)) return quiet(y);
     if (__builtin_isinf(y)) {
@@ -1850,8 +1940,25 @@ inline float scalef1(float x, float y) {
     return float(__builtin_ldexp(double(x), int(k)));  // exact in double; one rounding to float
 }
 }  // namespace zot_emu
+namespace zot_emu {
+// scalef1 of lanes x without NaN or denormals and y finite and not denormal: floor(y) clamped to
+// +-400 is exact, x * 2^k is exact in double, and the narrowing to float is the one rounding.
+inline __m256 scalef8(__m256 x, __m256 y) {
+    const __m256 f = _mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m256i k = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-400.0f)), _mm256_set1_ps(400.0f)));
+    const auto part = [](__m128 v, __m128i e) {
+        const __m256i p = _mm256_slli_epi64(_mm256_add_epi64(_mm256_cvtepi32_epi64(e), _mm256_set1_epi64x(1023)), 52);
+        return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(v), _mm256_castsi256_pd(p)));
+    };
+    return _mm256_set_m128(part(_mm256_extractf128_ps(x, 1), _mm256_extracti128_si256(k, 1)),
+                           part(_mm256_castps256_ps128(x), _mm256_castsi256_si128(k)));
+}
+}  // namespace zot_emu
 inline __m512 _mm512_scalef_ps(__m512 a, __m512 b) {
-    return zot_emu::map2<float>(a, b, [](float x, float y) { return zot_emu::scalef1(x, y); });
+    if (zot_emu::plain_lanes<float>(b) && zot_emu::ordinary(a))
+        return zot_emu::join<__m512>(zot_emu::scalef8(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+                                     zot_emu::scalef8(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+    return zot_emu::cold([](__m512 v, __m512 w) { return zot_emu::map2<float>(v, w, [](float x, float y) { return zot_emu::scalef1(x, y); }); }, a, b);
 }
 inline __m128 _mm_scalef_ss(__m128 a, __m128 b) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::scalef1(_mm_cvtss_f32(a), _mm_cvtss_f32(b))));

@@ -454,3 +454,79 @@ TEST(Intrinsics, ScalesExponentsMantissasAndWordShiftsLaneByLane) {
         }
     }
 }
+
+// The classes, the magnitude and scaling by 2^floor(y), lane by lane: half of the vectors hold
+// ordinary numbers only (results that overflow, underflow to denormals or to zero among them),
+// the others special lanes as well (zeros, infinities, NaNs, denormals), so that the portable
+// build's whole-vector forms and its lane-by-lane ones are both reached. Each lane against the
+// instruction's rule, stated on the bits or in long double.
+TEST(Intrinsics, ClassesMagnitudesAndScalefLaneByLane) {
+    std::mt19937_64 rng(29);
+    // The class bits of x: 0x01 quiet NaN, 0x02 +0, 0x04 -0, 0x08 +inf, 0x10 -inf, 0x20 denormal,
+    // 0x40 negative finite but not zero, 0x80 signalling NaN.
+    auto classes = [](std::uint64_t u, int frac_bits, int exp_bits) {
+        const std::uint64_t frac = u & ((std::uint64_t(1) << frac_bits) - 1), emax = (std::uint64_t(1) << exp_bits) - 1;
+        const std::uint64_t e = (u >> frac_bits) & emax;
+        const bool neg = (u >> (frac_bits + exp_bits)) & 1, quiet = (frac >> (frac_bits - 1)) & 1;
+        const bool nan = e == emax && frac != 0, inf = e == emax && frac == 0, zero = e == 0 && frac == 0;
+        return (nan && quiet ? 0x01 : 0) | (zero && !neg ? 0x02 : 0) | (zero && neg ? 0x04 : 0) | (inf && !neg ? 0x08 : 0) |
+               (inf && neg ? 0x10 : 0) | (e == 0 && frac != 0 ? 0x20 : 0) | (neg && e != emax && !zero ? 0x40 : 0) |
+               (nan && !quiet ? 0x80 : 0);
+    };
+    // x * 2^floor(y) rounded once (long double holds every product of a float and the clamped power);
+    // a quiet NaN times 2^+inf is +inf, times 2^-inf +0.
+    auto scalef = [](float x, float y) -> long double {
+        if (std::isnan(x) && std::isinf(y) && ((bits_of(x) >> 22) & 1)) return y > 0 ? INFINITY : 0.0L;
+        if (std::isnan(x) || std::isnan(y)) return NAN;
+        if (std::isinf(y)) {
+            if (y > 0) return x == 0 ? NAN : std::copysign(INFINITY, x);
+            return std::isinf(x) ? NAN : std::copysign(0.0f, x);
+        }
+        if (std::isinf(x) || x == 0) return x;
+        return std::ldexp((long double)x, int(std::clamp(std::floor((long double)y), -1000.0L, 1000.0L)));
+    };
+    for (int round = 0; round < 600; ++round) {
+        float a[16], b[16];
+        double d[8];
+        if (round & 1) {
+            lanes_check::random_fp<float, __m512>(rng, a);
+            lanes_check::random_fp<float, __m512>(rng, b);
+            lanes_check::random_fp<double, __m512d>(rng, d);
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                a[i] = std::ldexp(float(rng() % (1u << 24)) / float(1u << 24) + 1.0f, int(rng() % 200) - 100) * (rng() & 1 ? -1.0f : 1.0f);
+                b[i] = float(std::int64_t(rng() % 4001) - 2000) / 16.0f;  // 2^floor(y) from 2^-125 to 2^125, fractions of y included
+                if (rng() % 8 == 0) a[i] = 0.0f;
+            }
+            for (int i = 0; i < 8; ++i) d[i] = std::ldexp(double(rng() >> 11) / 9007199254740992.0 + 1.0, int(rng() % 400) - 200) * (rng() & 1 ? -1 : 1);
+        }
+        __m512 va, vb;
+        __m512d vd;
+        std::memcpy(&va, a, 64), std::memcpy(&vb, b, 64), std::memcpy(&vd, d, 64);
+        lanes_check::for_imm<16>([&](auto I) {
+            constexpr int imm = std::array<int, 16>{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x81, 0x06, 0x18, 0x5E, 0x5F, 0x99, 0x9F, 0xFF}[decltype(I)::value];
+            const std::uint64_t ps = _mm512_fpclass_ps_mask(va, imm), pd = _mm512_fpclass_pd_mask(vd, imm);
+            const std::uint64_t ph = _mm256_fpclass_ps_mask(_mm512_castps512_ps256(va), imm);
+            for (int i = 0; i < 16; ++i) {
+                const bool want = (classes(bits_of(a[i]), 23, 8) & imm) != 0;
+                EXPECT_EQ((ps >> i) & 1, std::uint64_t(want)) << "fpclass_ps " << imm << " " << std::hex << bits_of(a[i]);
+                if (i < 8) {
+                    EXPECT_EQ((ph >> i) & 1, std::uint64_t(want)) << "256-bit fpclass_ps " << imm << " " << std::hex << bits_of(a[i]);
+                }
+            }
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ((pd >> i) & 1, std::uint64_t((classes(bits_of64(d[i]), 52, 11) & imm) != 0)) << "fpclass_pd " << imm << " " << d[i];
+        });
+        // The magnitude clears the sign bit and nothing else (-0 gives +0, a NaN keeps its payload).
+        const auto ab = lanes<std::uint32_t, 16>(_mm512_abs_ps(va));
+        const auto abd = lanes<std::uint64_t, 8>(_mm512_abs_pd(vd));
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(ab[i], bits_of(a[i]) & 0x7FFFFFFFu) << std::hex << bits_of(a[i]);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(abd[i], bits_of64(d[i]) & ~(std::uint64_t(1) << 63)) << d[i];
+        const auto sc = lanes<float, 16>(_mm512_scalef_ps(va, vb));
+        for (int i = 0; i < 16; ++i) {
+            const long double want = scalef(a[i], b[i]);
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(sc[i])) << std::hex << bits_of(a[i]) << " x 2^floor(" << bits_of(b[i]) << ") got " << bits_of(sc[i]);
+            else EXPECT_EQ(bits_of(sc[i]), bits_of(float(want))) << a[i] << " x 2^floor(" << b[i] << ")";
+        }
+    }
+}

@@ -168,6 +168,9 @@ TEST(Intrinsics, ConversionsLaneByLane) {
         const auto us8 = lanes<std::uint8_t, 16>(_mm512_cvtusepi32_epi8(v32));
         const auto us16_8 = lanes<std::uint8_t, 32>(_mm512_cvtusepi16_epi8(v16));
         const auto fu = lanes<float, 16>(_mm512_cvtepu32_ps(v32));
+        const __m128i v16q = _mm512_castsi512_si128(v16);
+        const auto q8 = lanes<std::int64_t, 8>(_mm512_cvtepi8_epi64(v8q)), uq8 = lanes<std::int64_t, 8>(_mm512_cvtepu8_epi64(v8q));
+        const auto q16 = lanes<std::int64_t, 8>(_mm512_cvtepi16_epi64(v16q)), uq16 = lanes<std::int64_t, 8>(_mm512_cvtepu16_epi64(v16q));
         for (int i = 0; i < 16; ++i) {
             const std::int64_t x = s32[i];
             const std::uint64_t ux = std::uint32_t(s32[i]);
@@ -188,6 +191,11 @@ TEST(Intrinsics, ConversionsLaneByLane) {
                 EXPECT_EQ(u[i], double(ux)) << i;
                 EXPECT_EQ(h16[i], std::int16_t(std::uint16_t(ux & 0xFFFF))) << i;
                 EXPECT_EQ(h8[i], std::int8_t(std::uint8_t(ux & 0xFF))) << i;
+                // The low 8 bytes or words, sign- or zero-extended to 64 bits.
+                EXPECT_EQ(q8[i], s8[i]) << i;
+                EXPECT_EQ(uq8[i], std::uint8_t(s8[i])) << i;
+                EXPECT_EQ(q16[i], s16[i]) << i;
+                EXPECT_EQ(uq16[i], std::uint16_t(s16[i])) << i;
             } else {
                 EXPECT_EQ(h8[i], 0) << "the high half of the 256-bit narrowing is zero";
             }
@@ -223,3 +231,39 @@ TEST(Intrinsics, ConversionsLaneByLane) {
 
 // Arithmetic shifts by every count up to beyond the element width, 16-bit high products and
 // saturating differences.
+
+// Vectors of given elements: the setr forms take element 0 first, the set forms last.
+TEST(Intrinsics, VectorsOfGivenElementsInOrder) {
+    std::mt19937_64 rng(31);
+    std::int16_t h[32];
+    std::int32_t i[16];
+    std::int64_t q[8];
+    float f[16];
+    double d[8];
+    lanes_check::random_vec<std::int16_t, __m512i>(rng, h);
+    lanes_check::random_vec<std::int32_t, __m512i>(rng, i);
+    lanes_check::random_vec<std::int64_t, __m512i>(rng, q);
+    lanes_check::random_fp<float, __m512>(rng, f);
+    lanes_check::random_fp<double, __m512d>(rng, d);
+    const auto r32 = lanes<std::int32_t, 16>(_mm512_setr_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15]));
+    const auto s32 = lanes<std::int32_t, 16>(_mm512_set_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15]));
+    const auto rps = lanes<std::uint32_t, 16>(_mm512_setr_ps(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15]));
+    const auto r64 = lanes<std::int64_t, 8>(_mm512_setr_epi64(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]));
+    const auto s64 = lanes<std::int64_t, 8>(_mm512_set_epi64(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]));
+    const auto rpd = lanes<std::uint64_t, 8>(_mm512_setr_pd(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]));
+    const auto spd = lanes<std::uint64_t, 8>(_mm512_set_pd(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]));
+    const auto s16 = lanes<std::int16_t, 32>(_mm512_set_epi16(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9], h[10], h[11], h[12], h[13], h[14], h[15],
+                                                              h[16], h[17], h[18], h[19], h[20], h[21], h[22], h[23], h[24], h[25], h[26], h[27], h[28], h[29], h[30], h[31]));
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(r32[k], i[k]) << k;
+        EXPECT_EQ(s32[k], i[15 - k]) << k;
+        EXPECT_EQ(rps[k], bits_of(f[k])) << k;
+    }
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(r64[k], q[k]) << k;
+        EXPECT_EQ(s64[k], q[7 - k]) << k;
+        EXPECT_EQ(rpd[k], bits_of64(d[k])) << k;
+        EXPECT_EQ(spd[k], bits_of64(d[7 - k])) << k;
+    }
+    for (int k = 0; k < 32; ++k) EXPECT_EQ(s16[k], h[31 - k]) << k;
+}
