@@ -167,9 +167,6 @@ inline __m256i as_si(__m256d v) { return _mm256_castpd_si256(v); }
 // elements. Byte and word elements are read with one plain load when that load stays within a
 // page holding a selected element (so it cannot fault), element by element otherwise; under
 // AddressSanitizer always element by element, so that reads past a buffer are still reported.
-// Stores of byte and word elements within such a page write the double words that hold a
-// selected element, their unselected bytes with the values they held (the memory ends as the
-// instruction leaves it; only a concurrent writer of those bytes could tell).
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOT_EMU_EXACT_READS 1
 #elif defined(__has_feature)
@@ -247,7 +244,7 @@ inline void mask_storeu(void* p, u64 k, V a) {
     for (int c = 0; c < chunks<V>(); ++c) {
         const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
         if (kc == 0) continue;
-        __m256i x = chunk(a, c);
+        const __m256i x = chunk(a, c);
         char* q = b + chunk_bytes<V>() * c;
         if (kc == (u64(1) << per) - 1) {
             std::memcpy(q, &x, chunk_bytes<V>());
@@ -256,19 +253,9 @@ inline void mask_storeu(void* p, u64 k, V a) {
         __m256i m = lane_mask<T>(kc);
         u32 rest = 0;  // bytes of partly selected double words, stored one element at a time
         if constexpr (sizeof(T) < 4) {
-            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(q);
-            if ((at >> 12) == ((at + chunk_bytes<V>() - 1) >> 12)) {
-                // Within one page, which holds a selected element: the double words that hold one
-                // are stored whole, their other bytes with the values read from them.
-                __m256i old = _mm256_setzero_si256();
-                std::memcpy(&old, q, chunk_bytes<V>());
-                x = _mm256_blendv_epi8(old, x, m);
-                m = _mm256_xor_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
-            } else {
-                const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
-                rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
-                m = whole;
-            }
+            const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
+            rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
+            m = whole;
         }
         if constexpr (sizeof(V) == 16) {
             if constexpr (sizeof(T) == 8)
