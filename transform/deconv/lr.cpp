@@ -43,6 +43,7 @@
 #include "filter/general/sums.h"
 #include "transform/deconv/border.h"
 #include "simd/lanes.h"
+#include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 
@@ -324,25 +325,29 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto rotatedAt = [K, kk, kw](int i, int j) { return K[kk - 1 - (i * kw + j)]; };
         auto kernelAt = [K, kw](int i, int j) { return K[i * kw + j]; };
         const __m512 T = _mm512_set1_ps(thr), E = _mm512_set1_ps(kEps);
+        // Zero taps are passed over only where no rounding goes toward -infinity (whose
+        // +0 + -0 is -0).
+        const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
-        // written so far, a superset of its window).
+        // written so far, a superset of its window). Without zero taps nothing is noted.
         __m512i seenU = finiteU ? _mm512_setzero_si512() : _mm512_set1_epi32(-1), seenR;
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return [b, x, T, &seenR](s64 e, __m512 sum, __mmask16 m) {
-                const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(sum), T, _CMP_GT_OQ);
+            return [b, x, T, zeros, &seenR](s64 e, __m512 sum, __mmask16 m) {
+                const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
-                seenR = widest(seenR, v);
+                if (zeros) seenR = widest(seenR, v);
             };
         };
         const f32* estimate = X;  // U before the first update of a row
         // One channel: the last iteration's update also writes the region's cells to the
         // destination (the source is no longer read), values of magnitude at most the threshold
         // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
-        // (formed as an integer: it lies t floats before the row).
+        // (formed as an integer: it lies t floats before the row). U itself is not stored then:
+        // no filter reads it again.
         bool last = false;
         auto update = [&](s64 r) {
             f32* u = U + r * S;
@@ -350,24 +355,22 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
-            return [u, was, E, T, out, t, W, &seenU](s64 e, __m512 q, __mmask16 m) {
+            const bool keepU = !(C == 1 && last), note = keepU && zeros;
+            return [u, was, E, T, out, t, W, keepU, note, &seenU](s64 e, __m512 q, __mmask16 m) {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
-                const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
-                                       _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
+                const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
+                                       _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
-                _mm512_mask_storeu_ps(u + e, m, n);
-                seenU = widest(seenU, n);
+                if (keepU) _mm512_mask_storeu_ps(u + e, m, n);
+                if (note) seenU = widest(seenU, n);
                 if (out) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
-                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, _mm512_abs_ps(n), T, _CMP_GT_OQ);
+                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, kern::abs_f32(n), T, _CMP_GT_OQ);
                     _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
                                           _mm512_maskz_mov_ps(big, n));
                 }
             };
         };
-        // Zero taps are passed over only where no rounding goes toward -infinity (whose
-        // +0 + -0 is -0).
-        const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
             seenR = _mm512_setzero_si512();
