@@ -172,6 +172,28 @@ inline bool all_finite(__m512i seen) {
     return _mm512_cmpgt_epu32_mask(seen, _mm512_set1_epi32(0x7F7FFFFF)) == 0;
 }
 
+// A row's emitter that notes the magnitudes its write(e, sums, mask) stores (and returns) into
+// the pass's note: its own note, held apart from memory while the row runs, is merged in when
+// the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
+// store of the note. A null pass: nothing noted.
+template <class Write>
+struct Noting {
+    Write write;
+    __m512i* pass;
+    __m512i seen = _mm512_setzero_si512();
+    void operator()(s64 e, __m512 sums, __mmask16 m) {
+        const __m512 v = write(e, sums, m);
+        if (pass) seen = widest(seen, v);
+    }
+    ~Noting() {
+        if (pass) *pass = _mm512_max_epu32(*pass, seen);
+    }
+};
+template <class Write>
+Noting<Write> noting(Write write, __m512i* pass) {
+    return Noting<Write>{write, pass};
+}
+
 }  // namespace
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them for
@@ -335,12 +357,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return [b, x, T, zeros, &seenR](s64 e, __m512 sum, __mmask16 m) {
+            return noting([b, x, T](s64 e, __m512 sum, __mmask16 m) {
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
-                if (zeros) seenR = widest(seenR, v);
-            };
+                return v;
+            }, zeros ? &seenR : nullptr);
         };
         const f32* estimate = X;  // U before the first update of a row
         // One channel: the last iteration's update also writes the region's cells to the
@@ -355,21 +377,21 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
-            const bool keepU = !(C == 1 && last), note = keepU && zeros;
-            return [u, was, E, T, out, t, W, keepU, note, &seenU](s64 e, __m512 q, __mmask16 m) {
+            const bool keepU = !(C == 1 && last);
+            return noting([u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
                 if (keepU) _mm512_mask_storeu_ps(u + e, m, n);
-                if (note) seenU = widest(seenU, n);
                 if (out) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
                     const __mmask16 big = _mm512_mask_cmp_ps_mask(in, kern::abs_f32(n), T, _CMP_GT_OQ);
                     _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
                                           _mm512_maskz_mov_ps(big, n));
                 }
-            };
+                return n;
+            }, keepU && zeros ? &seenU : nullptr);
         };
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
