@@ -282,27 +282,33 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
         // zero taps only in windows of finite values, and the sums are the same there either way.
+        // The region's rows are copied in as the first iteration comes to read them (copy_to),
+        // the margins first.
         bool finiteU = true;
-        for (s64 y = 0; y < H; ++y) {
-            f32* x = X + (t + y) * S + t;
-            if (C == 1) {
-                const char* r = src + y * srcStep;
-                __m512i seen = _mm512_setzero_si512();
-                for (s64 e = 0; e < W; e += 16) {
-                    const __mmask16 m = first_n<16>(W - e);
-                    const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
-                    _mm512_mask_storeu_ps(x + e, m, v);
-                    seen = widest(seen, v);
-                }
-                finiteU &= all_finite(seen);
-            } else {
-                for (s64 e = 0; e < W; ++e) {
-                    const f32 v = px(y, e);
-                    x[e] = v;
-                    finiteU &= std::isfinite(v);
+        s64 copied = 0;  // region rows in X
+        auto copy_to = [&](s64 rows) {
+            for (s64 y = copied; y < std::min(rows, H); ++y) {
+                f32* x = X + (t + y) * S + t;
+                if (C == 1) {
+                    const char* r = src + y * srcStep;
+                    __m512i seen = _mm512_setzero_si512();
+                    for (s64 e = 0; e < W; e += 16) {
+                        const __mmask16 m = first_n<16>(W - e);
+                        const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
+                        _mm512_mask_storeu_ps(x + e, m, v);
+                        seen = widest(seen, v);
+                    }
+                    finiteU &= all_finite(seen);
+                } else {
+                    for (s64 e = 0; e < W; ++e) {
+                        const f32 v = px(y, e);
+                        x[e] = v;
+                        finiteU &= std::isfinite(v);
+                    }
                 }
             }
-        }
+            copied = std::max(copied, std::min(rows, H));
+        };
         // The kernel's prefix sums in the correction image (Q goes straight into the update and is
         // never stored).
         f64* prefix = reinterpret_cast<f64*>(s.correction);
@@ -353,7 +359,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
         // written so far, a superset of its window). Without zero taps nothing is noted.
-        __m512i seenU = finiteU ? _mm512_setzero_si512() : _mm512_set1_epi32(-1), seenR;
+        __m512i seenU = _mm512_setzero_si512(), seenR;
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
@@ -393,12 +399,22 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 return n;
             }, keepU && zeros ? &seenU : nullptr);
         };
+        // The first iteration's forward filter for rows [done, need) reads X up to grid row
+        // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
+        // then stands for U as well). With one iteration, whose update writes the destination,
+        // every row is copied first, as the destination may be the source.
+        if (C == 1 && iters == 1) copy_to(H);
+        auto bring = [&](s64 need) {
+            copy_to(need + h - t);
+            if (!finiteU) seenU = _mm512_set1_epi32(-1);
+        };
         for (int it = 0; it < iters; ++it) {
             s64 done = 0;  // rows of R formed in this iteration
             seenR = _mm512_setzero_si512();
             last = it == iters - 1;
             for (s64 r0 = 0; r0 < gh; r0 += kBand) {
                 const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                if (it == 0) bring(need);
                 if (need > done)
                     filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && all_finite(seenU)),
                         done = need;
