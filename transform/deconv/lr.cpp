@@ -77,6 +77,7 @@ namespace {
 constexpr f32 kEps = 1.17549432e-15f;
 constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
 constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
+constexpr int kWave = 4;   // iterations under way together
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -344,6 +345,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
         // whole-grid passes, the filters' sums being independent of the region they run over.
+        //
+        // Up to kWave iterations run together, each lag bands behind the one before it
+        // (lag kBand >= k - 1, so a band of iteration i reads U of iteration i - 1 only where
+        // that is updated, U rows no iteration still reads as older values are overwritten,
+        // and the rows of B an iteration writes and reads are left alone by its neighbours): a
+        // band's rows are still in cache when the next iteration comes to them.
         // The forward filter is the general filter built from the rotated kernel, the backward
         // one from the kernel itself; their sums go straight into the ratio R = X / B (where
         // |B| > threshold, else 0, in place of B) and the update U = U Q (where |U| > eps and
@@ -359,7 +366,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
         // written so far, a superset of its window). Without zero taps nothing is noted.
-        __m512i seenU = _mm512_setzero_si512(), seenR;
+        __m512i seenU = _mm512_setzero_si512();
+        __m512i* seenR = nullptr;  // the note of the iteration whose band runs
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
@@ -368,9 +376,9 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
                 return v;
-            }, zeros ? &seenR : nullptr);
+            }, zeros ? seenR : nullptr);
         };
-        const f32* estimate = X;  // U before the first update of a row
+        const f32* estimate = X;  // U before the iteration's update of a row (X in the first)
         // One channel: the last iteration's update also writes the region's cells to the
         // destination (the source is no longer read), values of magnitude at most the threshold
         // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
@@ -401,26 +409,40 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         };
         // The first iteration's forward filter for rows [done, need) reads X up to grid row
         // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
-        // then stands for U as well). With one iteration, whose update writes the destination,
-        // every row is copied first, as the destination may be the source.
-        if (C == 1 && iters == 1) copy_to(H);
+        // then stands for U as well). One channel's destination is written while the first
+        // iteration still reads the source: where the two share bytes, every row is copied first.
+        if (C == 1) {
+            const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+            const std::uintptr_t s0 = at(src), s1 = s0 + std::uintptr_t((H - 1) * srcStep + 4 * W);
+            const std::uintptr_t d0 = at(dst), d1 = d0 + std::uintptr_t((H - 1) * dstStep + 4 * W);
+            if (s0 < d1 && d0 < s1) copy_to(H);
+        }
         auto bring = [&](s64 need) {
             copy_to(need + h - t);
             if (!finiteU) seenU = _mm512_set1_epi32(-1);
         };
-        for (int it = 0; it < iters; ++it) {
-            s64 done = 0;  // rows of R formed in this iteration
-            seenR = _mm512_setzero_si512();
-            last = it == iters - 1;
-            for (s64 r0 = 0; r0 < gh; r0 += kBand) {
-                const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
-                if (it == 0) bring(need);
-                if (need > done)
-                    filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && all_finite(seenU)),
-                        done = need;
-                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(seenR));
-            }
-            estimate = U;
+        const s64 bands = (gh + kBand - 1) / kBand, lag = std::max<s64>(1, (k - 1 + kBand - 1) / kBand);
+        for (int i0 = 0; i0 < iters; i0 += kWave) {
+            const int n = std::min(kWave, iters - i0);
+            s64 done[kWave] = {};  // rows of R formed by each iteration
+            __m512i noteR[kWave];
+            for (int q = 0; q < n; ++q) noteR[q] = _mm512_setzero_si512();
+            for (s64 j = 0; j < bands + (n - 1) * lag; ++j)
+                for (int q = 0; q < n; ++q) {
+                    const s64 band = j - q * lag;
+                    if (band < 0 || band >= bands) continue;
+                    const int it = i0 + q;
+                    const s64 r0 = band * kBand, r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                    estimate = it == 0 ? X : U;
+                    last = it == iters - 1;
+                    seenR = &noteR[q];
+                    if (it == 0) bring(need);
+                    if (need > done[q])
+                        filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
+                                    zeros && all_finite(seenU)),
+                            done[q] = need;
+                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(noteR[q]));
+                }
         }
         if (C == 1) continue;
         for (s64 y = 0; y < H; ++y) {
