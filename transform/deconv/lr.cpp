@@ -24,8 +24,9 @@
 // adjoint of the forward step, a convolution with K rotated by 180 degrees:
 // Q(r, c) = sum K(i, j) R(r - h + i, c - h + j)), and U = U Q where |U| > eps and |Q| > eps
 // else 0, eps = 1.17549432e-15. The destination receives U under the region, each value of
-// magnitude at most the threshold as 0; it is written once the source has been read (one channel:
-// by the last iteration's update), so it may be the source.
+// magnitude at most the threshold as 0 (one channel: by the last iteration's update); where it
+// shares bytes with the source, it is written once the source has been read, so it may be the
+// source.
 //
 // The header's tenth word, padding in the layout, holds the identifier of the initialiser's
 // channel count, written last (cleared first). An executor checks the state right after its null
