@@ -645,6 +645,9 @@ TEST(DeconvLR, AgainstReference) {
         {3, 15, 8, 17, 10, 1, 0.0f},   {3, 15, 8, 20, 12, 5, 0.01f}, {4, 11, 13, 14, 16, 2, 0.0f},
         {5, 17, 9, 21, 13, 3, 0.001f}, {5, 1, 1, 5, 5, 2, 0.0f},     {6, 8, 5, 13, 10, 2, 0.0f},
         {3, 20, 40, 22, 42, 3, 0.0f},  {4, 9, 37, 12, 41, 2, 0.001f}, {7, 5, 33, 11, 40, 1, 0.0f},
+        // Several bands of rows with more iterations than run together, and a kernel taller
+        // than a band (each iteration then two bands behind the one before).
+        {3, 12, 40, 14, 42, 6, 0.0f},  {18, 6, 40, 23, 57, 2, 0.0f},
     };
     for (int C : {1, 3})
         for (const Case& cs : cases)

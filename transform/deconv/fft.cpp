@@ -37,6 +37,7 @@
 #include "image/engine/entry_frames.h"
 #include "transform/deconv/border.h"
 #include "transform/image/fft2d.h"
+#include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 
@@ -285,7 +286,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
                     const __m512 a = _mm512_maskz_loadu_ps(first_n<16>(2 * n), w + x);
                     const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), w + x + 8);
                     const __m512 v = _mm512_permutex2var_ps(a, even, b);
-                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), T, _CMP_GT_OQ);
+                    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), T, _CMP_GT_OQ);
                     _mm512_mask_storeu_ps(d + 4 * x, m, _mm512_maskz_mov_ps(keep, v));
                 }
                 continue;

@@ -24,8 +24,9 @@
 // adjoint of the forward step, a convolution with K rotated by 180 degrees:
 // Q(r, c) = sum K(i, j) R(r - h + i, c - h + j)), and U = U Q where |U| > eps and |Q| > eps
 // else 0, eps = 1.17549432e-15. The destination receives U under the region, each value of
-// magnitude at most the threshold as 0; it is written once the source has been read (one channel:
-// by the last iteration's update), so it may be the source.
+// magnitude at most the threshold as 0 (one channel: by the last iteration's update); where it
+// shares bytes with the source, it is written once the source has been read, so it may be the
+// source.
 //
 // The header's tenth word, padding in the layout, holds the identifier of the initialiser's
 // channel count, written last (cleared first). An executor checks the state right after its null
@@ -43,6 +44,7 @@
 #include "filter/general/sums.h"
 #include "transform/deconv/border.h"
 #include "simd/lanes.h"
+#include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 
@@ -76,6 +78,7 @@ namespace {
 constexpr f32 kEps = 1.17549432e-15f;
 constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
 constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
+constexpr int kWave = 4;   // iterations under way together
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -171,6 +174,28 @@ inline bool all_finite(__m512i seen) {
     return _mm512_cmpgt_epu32_mask(seen, _mm512_set1_epi32(0x7F7FFFFF)) == 0;
 }
 
+// A row's emitter that notes the magnitudes its write(e, sums, mask) stores (and returns) into
+// the pass's note: its own note, held apart from memory while the row runs, is merged in when
+// the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
+// store of the note. A null pass: nothing noted.
+template <class Write>
+struct Noting {
+    Write write;
+    __m512i* pass;
+    __m512i seen = _mm512_setzero_si512();
+    void operator()(s64 e, __m512 sums, __mmask16 m) {
+        const __m512 v = write(e, sums, m);
+        if (pass) seen = widest(seen, v);
+    }
+    ~Noting() {
+        if (pass) *pass = _mm512_max_epu32(*pass, seen);
+    }
+};
+template <class Write>
+Noting<Write> noting(Write write, __m512i* pass) {
+    return Noting<Write>{write, pass};
+}
+
 }  // namespace
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them for
@@ -259,27 +284,33 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
         // zero taps only in windows of finite values, and the sums are the same there either way.
+        // The region's rows are copied in as the first iteration comes to read them (copy_to),
+        // the margins first.
         bool finiteU = true;
-        for (s64 y = 0; y < H; ++y) {
-            f32* x = X + (t + y) * S + t;
-            if (C == 1) {
-                const char* r = src + y * srcStep;
-                __m512i seen = _mm512_setzero_si512();
-                for (s64 e = 0; e < W; e += 16) {
-                    const __mmask16 m = first_n<16>(W - e);
-                    const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
-                    _mm512_mask_storeu_ps(x + e, m, v);
-                    seen = widest(seen, v);
-                }
-                finiteU &= all_finite(seen);
-            } else {
-                for (s64 e = 0; e < W; ++e) {
-                    const f32 v = px(y, e);
-                    x[e] = v;
-                    finiteU &= std::isfinite(v);
+        s64 copied = 0;  // region rows in X
+        auto copy_to = [&](s64 rows) {
+            for (s64 y = copied; y < std::min(rows, H); ++y) {
+                f32* x = X + (t + y) * S + t;
+                if (C == 1) {
+                    const char* r = src + y * srcStep;
+                    __m512i seen = _mm512_setzero_si512();
+                    for (s64 e = 0; e < W; e += 16) {
+                        const __mmask16 m = first_n<16>(W - e);
+                        const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
+                        _mm512_mask_storeu_ps(x + e, m, v);
+                        seen = widest(seen, v);
+                    }
+                    finiteU &= all_finite(seen);
+                } else {
+                    for (s64 e = 0; e < W; ++e) {
+                        const f32 v = px(y, e);
+                        x[e] = v;
+                        finiteU &= std::isfinite(v);
+                    }
                 }
             }
-        }
+            copied = std::max(copied, std::min(rows, H));
+        };
         // The kernel's prefix sums in the correction image (Q goes straight into the update and is
         // never stored).
         f64* prefix = reinterpret_cast<f64*>(s.correction);
@@ -315,6 +346,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
         // whole-grid passes, the filters' sums being independent of the region they run over.
+        //
+        // Up to kWave iterations run together, each lag bands behind the one before it
+        // (lag kBand >= k - 1, so a band of iteration i reads U of iteration i - 1 only where
+        // that is updated, U rows no iteration still reads as older values are overwritten,
+        // and the rows of B an iteration writes and reads are left alone by its neighbours): a
+        // band's rows are still in cache when the next iteration comes to them.
         // The forward filter is the general filter built from the rotated kernel, the backward
         // one from the kernel itself; their sums go straight into the ratio R = X / B (where
         // |B| > threshold, else 0, in place of B) and the update U = U Q (where |U| > eps and
@@ -324,25 +361,30 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto rotatedAt = [K, kk, kw](int i, int j) { return K[kk - 1 - (i * kw + j)]; };
         auto kernelAt = [K, kw](int i, int j) { return K[i * kw + j]; };
         const __m512 T = _mm512_set1_ps(thr), E = _mm512_set1_ps(kEps);
+        // Zero taps are passed over only where no rounding goes toward -infinity (whose
+        // +0 + -0 is -0).
+        const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
-        // written so far, a superset of its window).
-        __m512i seenU = finiteU ? _mm512_setzero_si512() : _mm512_set1_epi32(-1), seenR;
+        // written so far, a superset of its window). Without zero taps nothing is noted.
+        __m512i seenU = _mm512_setzero_si512();
+        __m512i* seenR = nullptr;  // the note of the iteration whose band runs
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return [b, x, T, &seenR](s64 e, __m512 sum, __mmask16 m) {
-                const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(sum), T, _CMP_GT_OQ);
+            return noting([b, x, T](s64 e, __m512 sum, __mmask16 m) {
+                const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
-                seenR = widest(seenR, v);
-            };
+                return v;
+            }, zeros ? seenR : nullptr);
         };
-        const f32* estimate = X;  // U before the first update of a row
+        const f32* estimate = X;  // U before the iteration's update of a row (X in the first)
         // One channel: the last iteration's update also writes the region's cells to the
         // destination (the source is no longer read), values of magnitude at most the threshold
         // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
-        // (formed as an integer: it lies t floats before the row).
+        // (formed as an integer: it lies t floats before the row). U itself is not stored then:
+        // no filter reads it again.
         bool last = false;
         auto update = [&](s64 r) {
             f32* u = U + r * S;
@@ -350,36 +392,58 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
-            return [u, was, E, T, out, t, W, &seenU](s64 e, __m512 q, __mmask16 m) {
+            const bool keepU = !(C == 1 && last);
+            return noting([u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
-                const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(v), E, _CMP_GT_OQ) &
-                                       _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
+                const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
+                                       _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
-                _mm512_mask_storeu_ps(u + e, m, n);
-                seenU = widest(seenU, n);
+                if (keepU) _mm512_mask_storeu_ps(u + e, m, n);
                 if (out) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
-                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, _mm512_abs_ps(n), T, _CMP_GT_OQ);
+                    const __mmask16 big = _mm512_mask_cmp_ps_mask(in, kern::abs_f32(n), T, _CMP_GT_OQ);
                     _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
                                           _mm512_maskz_mov_ps(big, n));
                 }
-            };
+                return n;
+            }, keepU && zeros ? &seenU : nullptr);
         };
-        // Zero taps are passed over only where no rounding goes toward -infinity (whose
-        // +0 + -0 is -0).
-        const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
-        for (int it = 0; it < iters; ++it) {
-            s64 done = 0;  // rows of R formed in this iteration
-            seenR = _mm512_setzero_si512();
-            last = it == iters - 1;
-            for (s64 r0 = 0; r0 < gh; r0 += kBand) {
-                const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
-                if (need > done)
-                    filter_rows(estimate - t * S - t, S, gw, done, need, int(k), rotatedAt, ratio, zeros && all_finite(seenU)),
-                        done = need;
-                filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(seenR));
-            }
-            estimate = U;
+        // The first iteration's forward filter for rows [done, need) reads X up to grid row
+        // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
+        // then stands for U as well). One channel's destination is written while the first
+        // iteration still reads the source: where the two share bytes, every row is copied first.
+        if (C == 1) {
+            const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+            const std::uintptr_t s0 = at(src), s1 = s0 + std::uintptr_t((H - 1) * srcStep + 4 * W);
+            const std::uintptr_t d0 = at(dst), d1 = d0 + std::uintptr_t((H - 1) * dstStep + 4 * W);
+            if (s0 < d1 && d0 < s1) copy_to(H);
+        }
+        auto bring = [&](s64 need) {
+            copy_to(need + h - t);
+            if (!finiteU) seenU = _mm512_set1_epi32(-1);
+        };
+        const s64 bands = (gh + kBand - 1) / kBand, lag = std::max<s64>(1, (k - 1 + kBand - 1) / kBand);
+        for (int i0 = 0; i0 < iters; i0 += kWave) {
+            const int n = std::min(kWave, iters - i0);
+            s64 done[kWave] = {};  // rows of R formed by each iteration
+            __m512i noteR[kWave];
+            for (int q = 0; q < n; ++q) noteR[q] = _mm512_setzero_si512();
+            for (s64 j = 0; j < bands + (n - 1) * lag; ++j)
+                for (int q = 0; q < n; ++q) {
+                    const s64 band = j - q * lag;
+                    if (band < 0 || band >= bands) continue;
+                    const int it = i0 + q;
+                    const s64 r0 = band * kBand, r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                    estimate = it == 0 ? X : U;
+                    last = it == iters - 1;
+                    seenR = &noteR[q];
+                    if (it == 0) bring(need);
+                    if (need > done[q])
+                        filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
+                                    zeros && all_finite(seenU)),
+                            done[q] = need;
+                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(noteR[q]));
+                }
         }
         if (C == 1) continue;
         for (s64 y = 0; y < H; ++y) {
