@@ -284,11 +284,11 @@ struct VecDivide {
 // The same on 16 lanes of whole-number float sums below 2^24 in magnitude, for |d| < 2^23: the
 // floor quotient from a single-precision product with 1 / |d| (off by at most one, the quotient
 // being below 2^23), corrected by the remainder, which a fused multiply-add forms exactly.
+template <int Mode>
 struct FloatDivide {
     bool one;
-    int mode;
     __m512 D, rD, sign;
-    FloatDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
+    explicit FloatDivide(s64 d) : one(d == 1) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_ps(f32(a));
         rD = _mm512_set1_ps(1.0f / f32(a));
@@ -309,15 +309,15 @@ struct FloatDivide {
         r = _mm512_mask_sub_ps(r, high, r, D);
         __m512i qi = _mm512_cvtps_epi32(q);
         __mmask16 inc;
-        if (mode == RoundTowardZero) {
+        if constexpr (Mode == RoundTowardZero) {
             inc = _mm512_cmp_ps_mask(sp, zero, _CMP_LT_OQ) & _mm512_cmp_ps_mask(r, zero, _CMP_NEQ_OQ);
         } else {
             const __m512 r2 = _mm512_add_ps(r, r);
             const __mmask16 gt = _mm512_cmp_ps_mask(r2, D, _CMP_GT_OQ);
             const __mmask16 eq = _mm512_cmp_ps_mask(r2, D, _CMP_EQ_OQ);
-            const __mmask16 tie = mode == RoundHalfEven
-                                      ? _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1))
-                                      : _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
+            __mmask16 tie;
+            if constexpr (Mode == RoundHalfEven) tie = _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1));
+            else tie = _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
             inc = gt | (eq & tie);
         }
         return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
@@ -388,6 +388,9 @@ struct IntKernel {
     bool separable;
     const s32* col;  // kh factors, the kernel's rows
     const s32* row;  // kw factors, its columns
+    // 8u: the column sums stay within 16 bits (sum |col| x 255 <= 32767) and take 16-bit lanes,
+    // stored widened for the row pass.
+    bool col16;
 
     // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
     static s64 sums_bytes(ImageSize roi, const Geometry& g) {
@@ -420,8 +423,8 @@ struct IntKernel {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         const VecDivide div(divisor, Mode);
-        const FloatDivide fdiv(divisor, Mode);
-        const bool fast = FloatDivide::fits(divisor);
+        const FloatDivide<Mode> fdiv(divisor);
+        const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
         const Divide16 div16(divisor, Mode);
@@ -462,11 +465,34 @@ struct IntKernel {
             return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
                                          has_zero_tap(rev, s64(kw) * kh));
         auto keep = [tmp](s64 e, typename Acc::V acc, typename Acc::M m) { Acc::keep(tmp + e, acc, m); };
+        // 32 column sums of 16 bits, widened to the row pass's lanes (unused by 16-bit sums).
+        auto keep16 = [tmp](s64 e, __m512i acc, __mmask32 m) {
+          if constexpr (!std::is_same_v<Acc, Int16Acc>) {
+            auto put = [&](s64 at, __m256i h, __mmask16 mh) {
+                const __m512i v = _mm512_cvtepi16_epi32(h);
+                if constexpr (std::is_same_v<Tap, f32>) FloatAcc::keep(tmp + at, _mm512_cvtepi32_ps(v), mh);
+                else IntAcc::keep(tmp + at, v, mh);
+            };
+            put(e, _mm512_castsi512_si256(acc), __mmask16(m));
+            if (m >> 16) put(e + 16, _mm512_extracti64x4_epi64(acc, 1), __mmask16(m >> 16));
+          }
+        };
+        constexpr bool kCol16 = std::is_same_v<T, u8> && !std::is_same_v<Acc, Int16Acc>;
         auto passes = [&](auto sp) {
             constexpr bool S = decltype(sp)::value;
+            const s64 Ec = (s64(W) + kw - 1) * NC;
+            auto column = [&](auto acc, int y, auto kp) {
+                using A = decltype(acc);
+                sum_rows<A, 4, NC, S>(row_at(win, wstep, y), wstep, Ec, 1, kh,
+                                      [c](int r, int) { return typename A::Tap(c[r]); }, kp);
+            };
             for (int y = 0; y < H; ++y) {
-                sum_rows<Acc, 4, NC, S>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
-                                        [c](int r, int) { return Tap(c[r]); }, keep);
+                if constexpr (kCol16) {
+                    if (col16) column(Int16Acc{}, y, keep16);
+                    else column(Acc{}, y, keep);
+                } else {
+                    column(Acc{}, y, keep);
+                }
                 sum_rows<Acc, 4, NC, S>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
                                         [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
             }
@@ -621,8 +647,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
             sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
         }
+        s64 colSum = 0;
+        for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
         const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
-                  fac ? fac + h->kh : nullptr};
+                  fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
         return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     return StatusSpecMismatch;
