@@ -465,19 +465,17 @@ struct IntKernel {
             return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
                                          has_zero_tap(rev, s64(kw) * kh));
         auto keep = [tmp](s64 e, typename Acc::V acc, typename Acc::M m) { Acc::keep(tmp + e, acc, m); };
-        // 32 column sums of 16 bits, widened to the row pass's lanes (unused by 16-bit sums).
+        // 32 column sums of 16 bits, widened to the row pass's lanes (8u with wider row sums).
+        constexpr bool kCol16 = std::is_same_v<T, u8> && !std::is_same_v<Acc, Int16Acc>;
         auto keep16 = [tmp](s64 e, __m512i acc, __mmask32 m) {
-          if constexpr (!std::is_same_v<Acc, Int16Acc>) {
             auto put = [&](s64 at, __m256i h, __mmask16 mh) {
                 const __m512i v = _mm512_cvtepi16_epi32(h);
                 if constexpr (std::is_same_v<Tap, f32>) FloatAcc::keep(tmp + at, _mm512_cvtepi32_ps(v), mh);
-                else IntAcc::keep(tmp + at, v, mh);
+                else if constexpr (kCol16) IntAcc::keep(tmp + at, v, mh);
             };
             put(e, _mm512_castsi512_si256(acc), __mmask16(m));
             if (m >> 16) put(e + 16, _mm512_extracti64x4_epi64(acc, 1), __mmask16(m >> 16));
-          }
         };
-        constexpr bool kCol16 = std::is_same_v<T, u8> && !std::is_same_v<Acc, Int16Acc>;
         auto passes = [&](auto sp) {
             constexpr bool S = decltype(sp)::value;
             const s64 Ec = (s64(W) + kw - 1) * NC;
