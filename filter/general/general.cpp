@@ -283,14 +283,25 @@ struct VecDivide {
 
 // The same on 16 lanes of whole-number float sums below 2^24 in magnitude, for |d| < 2^23: the
 // floor quotient from a single-precision product with 1 / |d| (off by at most one, the quotient
-// being below 2^23), corrected by the remainder, which a fused multiply-add forms exactly.
+// being below 2^23) and the remainder, which a fused multiply-add forms exactly; the remainder
+// corrects the quotient and decides the rounding. The AVX-512 build takes the corrections under
+// mask registers; the portable build, where a compare into a mask and a masked operation are
+// each several steps, takes them on the integer quotient and remainder with all-ones lanes
+// (arithmetic shifts of sign bits) on whole vector halves. Both are the same exact quotient.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kMaskFreeDivide = true;
+#else
+constexpr bool kMaskFreeDivide = false;
+#endif
 template <int Mode>
 struct FloatDivide {
     bool one;
     __m512 D, rD, sign;
+    __m512i Di;
     explicit FloatDivide(s64 d) : one(d == 1) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_ps(f32(a));
+        Di = _mm512_set1_epi32(s32(a));
         rD = _mm512_set1_ps(1.0f / f32(a));
         sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
     }
@@ -298,7 +309,9 @@ struct FloatDivide {
     __m512i operator()(__m512 s) const {
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
-        __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        if constexpr (kMaskFreeDivide) return mask_free(sp, q0);
+        __m512 q = q0;
         __m512 r = _mm512_fnmadd_ps(q, D, sp);
         const __m512 zero = _mm512_setzero_ps(), one1 = _mm512_set1_ps(1.0f);
         const __mmask16 low = _mm512_cmp_ps_mask(r, zero, _CMP_LT_OQ);
@@ -321,6 +334,36 @@ struct FloatDivide {
             inc = gt | (eq & tie);
         }
         return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
+    }
+
+    // All ones in the lanes where v < 0.
+    static __m512i neg(__m512i v) { return _mm512_srai_epi32(v, 31); }
+    __m512i mask_free(__m512 sp, __m512 q0) const {
+        __m512i q = _mm512_cvtps_epi32(q0), r = _mm512_cvtps_epi32(_mm512_fnmadd_ps(q0, D, sp));
+        const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi32(-1);
+        // r < 0: one down; r >= |d|: one up.
+        const __m512i low = neg(r);
+        q = _mm512_add_epi32(q, low);
+        r = _mm512_add_epi32(r, _mm512_and_si512(low, Di));
+        const __m512i below = neg(_mm512_sub_epi32(r, Di));
+        q = _mm512_sub_epi32(q, _mm512_andnot_si512(below, ones));
+        r = _mm512_sub_epi32(r, _mm512_andnot_si512(below, Di));
+        __m512i inc;
+        if constexpr (Mode == RoundTowardZero) {
+            // A negative sum with a remainder: its sign bit, and r > 0 (which excludes -0).
+            inc = _mm512_and_si512(neg(_mm512_castps_si512(sp)), neg(_mm512_sub_epi32(zero, r)));
+        } else {
+            // 2r against |d|: above, or equal and the tie rule.
+            const __m512i t = _mm512_sub_epi32(_mm512_add_epi32(r, r), Di);
+            const __m512i lt = neg(t), gt = neg(_mm512_sub_epi32(zero, t));
+            __m512i tie;
+            if constexpr (Mode == RoundHalfEven)
+                tie = _mm512_sub_epi32(zero, _mm512_and_si512(q, _mm512_set1_epi32(1)));
+            else
+                tie = _mm512_andnot_si512(neg(q), ones);
+            inc = _mm512_or_si512(gt, _mm512_andnot_si512(_mm512_or_si512(lt, gt), tie));
+        }
+        return _mm512_sub_epi32(q, inc);
     }
 };
 
