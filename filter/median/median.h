@@ -35,6 +35,14 @@ using filt::Geometry;
 
 // --- Keys ----------------------------------------------------------------------------------------
 
+// The portable build keeps the comparisons of the sorting networks inline: a call there passes
+// every 512-bit operand through memory.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_KEY_OP __attribute__((always_inline))
+#else
+#define ZOT_KEY_OP
+#endif
+
 template <class T>
 struct Keys;
 template <>
@@ -44,8 +52,8 @@ struct Keys<u8> {
     static u8 value(K k) { return k; }
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu8(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu8(a, b); }
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi8(m, p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi8(p, m, v); }
 };
@@ -56,8 +64,8 @@ struct Keys<u16> {
     static u16 value(K k) { return k; }
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu16(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu16(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu16(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu16(a, b); }
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi16(__mmask32(m), p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
 };
@@ -69,8 +77,8 @@ struct Keys<s16> {
     // Signed order needs no key in registers.
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epi16(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epi16(a, b); }
     static __m512i load(const void* p, u64 m) { return Keys<u16>::load(p, m); }
     static void store(void* p, u64 m, __m512i v) { Keys<u16>::store(p, m, v); }
 };
@@ -110,11 +118,11 @@ struct FloatKeys {
         return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
                                                    sign()));
     }
-    static __m512i min(__m512i a, __m512i b) {
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) {
         if constexpr (kWide) return _mm512_min_epu64(a, b);
         else return _mm512_min_epu32(a, b);
     }
-    static __m512i max(__m512i a, __m512i b) {
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) {
         if constexpr (kWide) return _mm512_max_epu64(a, b);
         else return _mm512_max_epu32(a, b);
     }
