@@ -189,11 +189,13 @@ struct FloatKernel {
                     (void)off;
                     _mm512_mask_storeu_ps(d + e, m, acc);
                 } else {
-                    const __m512 x = _mm512_add_ps(acc, off);
-                    const __mmask16 isnan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
-                    __m512 v = round_by<Mode>(x);
-                    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(F::lo)), _mm512_set1_ps(F::hi));
-                    v = _mm512_mask_mov_ps(v, isnan, _mm512_set1_ps(F::nan));
+                    // The clamp's order gives a NaN its value: a minimum or maximum with a NaN
+                    // operand returns the second, so the limit taken first is a NaN's result.
+                    static_assert(F::nan == F::hi || F::nan == F::lo);
+                    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
+                    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
+                    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
+                    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
                     store_i(d + e, m, _mm512_cvttps_epi32(v));
                 }
             };
