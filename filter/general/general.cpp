@@ -189,11 +189,13 @@ struct FloatKernel {
                     (void)off;
                     _mm512_mask_storeu_ps(d + e, m, acc);
                 } else {
-                    const __m512 x = _mm512_add_ps(acc, off);
-                    const __mmask16 isnan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
-                    __m512 v = round_by<Mode>(x);
-                    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(F::lo)), _mm512_set1_ps(F::hi));
-                    v = _mm512_mask_mov_ps(v, isnan, _mm512_set1_ps(F::nan));
+                    // The clamp's order gives a NaN its value: a minimum or maximum with a NaN
+                    // operand returns the second, so the limit taken first is a NaN's result.
+                    static_assert(F::nan == F::hi || F::nan == F::lo);
+                    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
+                    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
+                    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
+                    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
                     store_i(d + e, m, _mm512_cvttps_epi32(v));
                 }
             };
@@ -283,14 +285,25 @@ struct VecDivide {
 
 // The same on 16 lanes of whole-number float sums below 2^24 in magnitude, for |d| < 2^23: the
 // floor quotient from a single-precision product with 1 / |d| (off by at most one, the quotient
-// being below 2^23), corrected by the remainder, which a fused multiply-add forms exactly.
+// being below 2^23) and the remainder, which a fused multiply-add forms exactly; the remainder
+// corrects the quotient and decides the rounding. The AVX-512 build takes the corrections under
+// mask registers; the portable build, where a compare into a mask and a masked operation are
+// each several steps, takes them on the integer quotient and remainder with all-ones lanes
+// (arithmetic shifts of sign bits) on whole vector halves. Both are the same exact quotient.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kMaskFreeDivide = true;
+#else
+constexpr bool kMaskFreeDivide = false;
+#endif
+template <int Mode>
 struct FloatDivide {
     bool one;
-    int mode;
     __m512 D, rD, sign;
-    FloatDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
+    __m512i Di;
+    explicit FloatDivide(s64 d) : one(d == 1) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_ps(f32(a));
+        Di = _mm512_set1_epi32(s32(a));
         rD = _mm512_set1_ps(1.0f / f32(a));
         sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
     }
@@ -298,7 +311,9 @@ struct FloatDivide {
     __m512i operator()(__m512 s) const {
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
-        __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        if constexpr (kMaskFreeDivide) return mask_free(sp, q0);
+        __m512 q = q0;
         __m512 r = _mm512_fnmadd_ps(q, D, sp);
         const __m512 zero = _mm512_setzero_ps(), one1 = _mm512_set1_ps(1.0f);
         const __mmask16 low = _mm512_cmp_ps_mask(r, zero, _CMP_LT_OQ);
@@ -309,18 +324,48 @@ struct FloatDivide {
         r = _mm512_mask_sub_ps(r, high, r, D);
         __m512i qi = _mm512_cvtps_epi32(q);
         __mmask16 inc;
-        if (mode == RoundTowardZero) {
+        if constexpr (Mode == RoundTowardZero) {
             inc = _mm512_cmp_ps_mask(sp, zero, _CMP_LT_OQ) & _mm512_cmp_ps_mask(r, zero, _CMP_NEQ_OQ);
         } else {
             const __m512 r2 = _mm512_add_ps(r, r);
             const __mmask16 gt = _mm512_cmp_ps_mask(r2, D, _CMP_GT_OQ);
             const __mmask16 eq = _mm512_cmp_ps_mask(r2, D, _CMP_EQ_OQ);
-            const __mmask16 tie = mode == RoundHalfEven
-                                      ? _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1))
-                                      : _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
+            __mmask16 tie;
+            if constexpr (Mode == RoundHalfEven) tie = _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1));
+            else tie = _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
             inc = gt | (eq & tie);
         }
         return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
+    }
+
+    // All ones in the lanes where v < 0.
+    static __m512i neg(__m512i v) { return _mm512_srai_epi32(v, 31); }
+    __m512i mask_free(__m512 sp, __m512 q0) const {
+        __m512i q = _mm512_cvtps_epi32(q0), r = _mm512_cvtps_epi32(_mm512_fnmadd_ps(q0, D, sp));
+        const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi32(-1);
+        // r < 0: one down; r >= |d|: one up.
+        const __m512i low = neg(r);
+        q = _mm512_add_epi32(q, low);
+        r = _mm512_add_epi32(r, _mm512_and_si512(low, Di));
+        const __m512i below = neg(_mm512_sub_epi32(r, Di));
+        q = _mm512_sub_epi32(q, _mm512_andnot_si512(below, ones));
+        r = _mm512_sub_epi32(r, _mm512_andnot_si512(below, Di));
+        __m512i inc;
+        if constexpr (Mode == RoundTowardZero) {
+            // A negative sum with a remainder: its sign bit, and r > 0 (which excludes -0).
+            inc = _mm512_and_si512(neg(_mm512_castps_si512(sp)), neg(_mm512_sub_epi32(zero, r)));
+        } else {
+            // 2r against |d|: above, or equal and the tie rule.
+            const __m512i t = _mm512_sub_epi32(_mm512_add_epi32(r, r), Di);
+            const __m512i lt = neg(t), gt = neg(_mm512_sub_epi32(zero, t));
+            __m512i tie;
+            if constexpr (Mode == RoundHalfEven)
+                tie = _mm512_sub_epi32(zero, _mm512_and_si512(q, _mm512_set1_epi32(1)));
+            else
+                tie = _mm512_andnot_si512(neg(q), ones);
+            inc = _mm512_or_si512(gt, _mm512_andnot_si512(_mm512_or_si512(lt, gt), tie));
+        }
+        return _mm512_sub_epi32(q, inc);
     }
 };
 
@@ -388,6 +433,9 @@ struct IntKernel {
     bool separable;
     const s32* col;  // kh factors, the kernel's rows
     const s32* row;  // kw factors, its columns
+    // 8u: the column sums stay within 16 bits (sum |col| x 255 <= 32767) and take 16-bit lanes,
+    // stored widened for the row pass.
+    bool col16;
 
     // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
     static s64 sums_bytes(ImageSize roi, const Geometry& g) {
@@ -420,8 +468,8 @@ struct IntKernel {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         const VecDivide div(divisor, Mode);
-        const FloatDivide fdiv(divisor, Mode);
-        const bool fast = FloatDivide::fits(divisor);
+        const FloatDivide<Mode> fdiv(divisor);
+        const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
         const Divide16 div16(divisor, Mode);
@@ -462,11 +510,32 @@ struct IntKernel {
             return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
                                          has_zero_tap(rev, s64(kw) * kh));
         auto keep = [tmp](s64 e, typename Acc::V acc, typename Acc::M m) { Acc::keep(tmp + e, acc, m); };
+        // 32 column sums of 16 bits, widened to the row pass's lanes (8u with wider row sums).
+        constexpr bool kCol16 = std::is_same_v<T, u8> && !std::is_same_v<Acc, Int16Acc>;
+        auto keep16 = [tmp](s64 e, __m512i acc, __mmask32 m) {
+            auto put = [&](s64 at, __m256i h, __mmask16 mh) {
+                const __m512i v = _mm512_cvtepi16_epi32(h);
+                if constexpr (std::is_same_v<Tap, f32>) FloatAcc::keep(tmp + at, _mm512_cvtepi32_ps(v), mh);
+                else if constexpr (kCol16) IntAcc::keep(tmp + at, v, mh);
+            };
+            put(e, _mm512_castsi512_si256(acc), __mmask16(m));
+            if (m >> 16) put(e + 16, _mm512_extracti64x4_epi64(acc, 1), __mmask16(m >> 16));
+        };
         auto passes = [&](auto sp) {
             constexpr bool S = decltype(sp)::value;
+            const s64 Ec = (s64(W) + kw - 1) * NC;
+            auto column = [&](auto acc, int y, auto kp) {
+                using A = decltype(acc);
+                sum_rows<A, 4, NC, S>(row_at(win, wstep, y), wstep, Ec, 1, kh,
+                                      [c](int r, int) { return typename A::Tap(c[r]); }, kp);
+            };
             for (int y = 0; y < H; ++y) {
-                sum_rows<Acc, 4, NC, S>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
-                                        [c](int r, int) { return Tap(c[r]); }, keep);
+                if constexpr (kCol16) {
+                    if (col16) column(Int16Acc{}, y, keep16);
+                    else column(Acc{}, y, keep);
+                } else {
+                    column(Acc{}, y, keep);
+                }
                 sum_rows<Acc, 4, NC, S>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
                                         [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
             }
@@ -621,8 +690,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
             sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
         }
+        s64 colSum = 0;
+        for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
         const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
-                  fac ? fac + h->kh : nullptr};
+                  fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
         return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     return StatusSpecMismatch;

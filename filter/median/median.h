@@ -35,6 +35,14 @@ using filt::Geometry;
 
 // --- Keys ----------------------------------------------------------------------------------------
 
+// The portable build keeps the comparisons of the sorting networks inline: a call there passes
+// every 512-bit operand through memory.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_KEY_OP __attribute__((always_inline))
+#else
+#define ZOT_KEY_OP
+#endif
+
 template <class T>
 struct Keys;
 template <>
@@ -44,8 +52,8 @@ struct Keys<u8> {
     static u8 value(K k) { return k; }
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu8(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu8(a, b); }
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi8(m, p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi8(p, m, v); }
 };
@@ -56,8 +64,8 @@ struct Keys<u16> {
     static u16 value(K k) { return k; }
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu16(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu16(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu16(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu16(a, b); }
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi16(__mmask32(m), p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
 };
@@ -69,8 +77,8 @@ struct Keys<s16> {
     // Signed order needs no key in registers.
     static __m512i key(__m512i v) { return v; }
     static __m512i value(__m512i k) { return k; }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epi16(a, b); }
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) { return _mm512_max_epi16(a, b); }
     static __m512i load(const void* p, u64 m) { return Keys<u16>::load(p, m); }
     static void store(void* p, u64 m, __m512i v) { Keys<u16>::store(p, m, v); }
 };
@@ -110,11 +118,11 @@ struct FloatKeys {
         return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
                                                    sign()));
     }
-    static __m512i min(__m512i a, __m512i b) {
+    ZOT_KEY_OP static __m512i min(__m512i a, __m512i b) {
         if constexpr (kWide) return _mm512_min_epu64(a, b);
         else return _mm512_min_epu32(a, b);
     }
-    static __m512i max(__m512i a, __m512i b) {
+    ZOT_KEY_OP static __m512i max(__m512i a, __m512i b) {
         if constexpr (kWide) return _mm512_max_epu64(a, b);
         else return _mm512_max_epu32(a, b);
     }
@@ -522,8 +530,27 @@ struct Engine {
     template <int MW, int MH>
     static constexpr bool kInRegisters = (ES >= 2 ? (MW - 1) * C <= L : (MW - 1) * C < 16) && MW == 3 && MH == 3;
     // Elements N .. N + L - 1 of the pair (a, b).
+#ifdef ZOT_EMULATED_AVX512
+    // Bytes B .. B + 63 of the pair (a, b), B < 32, from their 256-bit halves: a half and the next
+    // one's lower lane joined by a lane permute, then a byte align in each lane (the emulated
+    // 512-bit aligns and word permutes gather their elements through index vectors instead).
+    template <int B>
+    static __m512i bytes_from(__m512i a, __m512i b) {
+        static_assert(B >= 0 && B < 32);
+        auto at = [](__m256i x, __m256i y) {  // bytes B .. B + 31 of (x, y)
+            const __m256i t = _mm256_permute2x128_si256(x, y, 0x21);
+            if constexpr (B < 16) return _mm256_alignr_epi8(t, x, B);
+            else return _mm256_alignr_epi8(y, t, B - 16);
+        };
+        const __m256i a0 = _mm512_castsi512_si256(a), a1 = _mm512_extracti64x4_epi64(a, 1);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(at(a0, a1)), at(a1, _mm512_castsi512_si256(b)), 1);
+    }
+#endif
     template <int N>
     static __m512i shift(__m512i a, __m512i b) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (ES <= 2) return bytes_from<N * ES>(a, b);
+#endif
         if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
             return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
         } else if constexpr (ES == 2) {

@@ -309,6 +309,63 @@ TEST(FilterBorder, IntegerTaps8uNearSixteenBits) {
     }
 }
 
+// 8u outer products u x v whose column sums (at most sum |u| x 255) stay within 16 bits while the
+// whole sum does not (each v here has no common divisor, so u is the column the kernel factors to): sum |u| = 128 reaches column sums of +-32640 on a source of 255 (with the
+// column's signs alike), 129 passes the 16-bit bound; sum |v| puts the whole sum beyond 2^16 or
+// beyond 2^24. Zero rows at the top and inside, negative taps, every border kind and in-memory
+// sides, rows long enough for whole blocks and tails. The reference is the exact 64-bit sum.
+template <int C>
+void separable_column_bound(std::mt19937_64& rng) {
+    struct Kernel {
+        std::vector<int> u, v;  // K[r][j] = u[r] x v[j]
+    };
+    const Kernel kernels[] = {
+        {{64, 64, 0}, {3, -5, 7}},                  // sum |u| 128, sum below 2^24
+        {{0, 64, -64}, {3, -5, 7, 1, 2, -9, 4}},    // a zero first row, mixed signs
+        {{64, 0, -32, 32}, {251, -250, 20}},        // sum beyond 2^24 (32-bit sums)
+        {{64, 65, 0}, {3, -5, 7}},                  // sum |u| 129: past the 16-bit bound
+        {{16, 32, 32, 32, 16}, {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1}},
+    };
+    const int divisors[] = {1, 7, -256, 1000};
+    const unsigned borders[] = {1, 3, 6, 0xF0, 0x53, 0xA6};
+    for (const Kernel& kn : kernels) {
+        const int kw = int(kn.v.size()), kh = int(kn.u.size());
+        std::vector<zot16s> k(std::size_t(kw) * kh);
+        for (int r = 0; r < kh; ++r)
+            for (int j = 0; j < kw; ++j) k[std::size_t(r) * kw + j] = zot16s(kn.u[r] * kn.v[j]);
+        for (int rw : {37, 130})
+            for (unsigned border : borders)
+                for (bool bright : {true, false}) {
+                    const Case c{rw, 5, kw, kh, border};
+                    Scene<zot8u, C> s(c, rng, 0, 0);
+                    if (bright) s.src.fill(255);
+                    for (auto& v : s.vals) v = 255;
+                    const int divisor = divisors[(rw + border) % 4];
+                    const int mode = int(border % 3);
+                    SCOPED_TRACE(describe(c) + " divisor " + std::to_string(divisor) + " mode " +
+                                 std::to_string(mode) + (bright ? " bright" : " random"));
+                    Blocks b({kw, kh}, {c.rw, c.rh}, DataType8u, DataType16s, C);
+                    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kw, kh}, divisor,
+                                                                 DataType8u, C, mode, b.s()));
+                    run_and_check(s, b, c, 0, [&](int x, int y, int ch) {
+                        long long sum = 0;
+                        for (int r = 0; r < kh; ++r)
+                            for (int j = 0; j < kw; ++j)
+                                sum += (long long)kn.u[r] * kn.v[j] *
+                                       (long long)s.at(x + j - (kw - 1) / 2, y + r - (kh - 1) / 2, ch);
+                        return saturate<zot8u>(double(round_div(sum, divisor, mode)));
+                    });
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+    }
+}
+
+TEST(FilterBorder, IntegerTaps8uSeparableColumnBound) {
+    auto rng = zt::seeded_rng("general separable column bound");
+    separable_column_bound<1>(rng);
+    separable_column_bound<4>(rng);
+}
+
 // --- Float taps -------------------------------------------------------------------------------
 
 // Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough
