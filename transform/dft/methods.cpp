@@ -179,9 +179,21 @@ inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
 }
 
 inline void scatter(C32* base, __m512i index2, __mmask16 mask, CV v) {
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's scatters store float by float, each its own pass over the lanes:
+    // one pass storing each lane's complex value instead)
+    alignas(64) std::int32_t at2[16];
+    alignas(64) float f[32];
+    _mm512_store_si512(at2, index2);
+    _mm512_store_ps(f, v.re);
+    _mm512_store_ps(f + 16, v.im);
+    for (int l = 0; l < 16; ++l)
+        if ((mask >> l) & 1) base[at2[l] / 2] = C32{f[l], f[16 + l]};
+#else
     float* f = &base->re;
     _mm512_mask_i32scatter_ps(f, mask, index2, v.re, 4);
     _mm512_mask_i32scatter_ps(f, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), v.im, 4);
+#endif
 }
 
 inline __mmask16 first(std::int64_t cnt) {
@@ -408,9 +420,8 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         C32* out = i == 0 ? dst : tmp;
         // sixteen columns of one group at a time by contiguous masked loads (rows shorter than
         // 16 values too, as long as that takes at most four times the blocks of the gathers
-        // over (group, column) pairs below; not in the portable build, whose loads permute
-        // lane by lane)
-        if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
+        // over (group, column) pairs below)
+        if (m >= 16 || (groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
             bf::by_factor(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
@@ -440,13 +451,18 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         const bool kept = phases * (f - 1) <= 64 && total >= 32 * phases;
         CV twv[64];
         alignas(64) std::int32_t at2[16], tw2[16];
-        auto twiddle_index = [&](std::int64_t e0) {
-            for (int l = 0; l < 16; ++l) tw2[l] = static_cast<std::int32_t>(2 * ((e0 + l) % m));
+        // (lane l of the block from e0 = g m + t takes the twiddles of column (t + l) mod m)
+        auto columns = [&](std::int64_t e0) {
+            std::int64_t t = e0 % m;
+            for (int l = 0; l < 16; ++l) {
+                tw2[l] = static_cast<std::int32_t>(2 * t);
+                if (++t == m) t = 0;
+            }
             return _mm512_load_si512(tw2);
         };
         if (kept)
             for (std::int64_t p = 0; p < phases; ++p) {
-                const __m512i vtw = twiddle_index(16 * p);
+                const __m512i vtw = columns(16 * p);
                 for (int r = 1; r < f; ++r)
                     twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
             }
@@ -459,12 +475,13 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                 const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
                 for (int l = 0; l < 16; ++l) {
                     at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                    tw2[l] = static_cast<std::int32_t>(2 * t);
                     if (l < cnt && ++t == m) t = 0, ++g;
                 }
                 const __mmask16 mask = first(cnt);
                 const __m512i vat = _mm512_load_si512(at2);
                 const CV* tw = twv + ((e0 / 16) % phases) * (fn - 1) - 1;
-                const __m512i vtw = kept ? vat : twiddle_index(e0);
+                const __m512i vtw = kept ? vat : _mm512_load_si512(tw2);
                 v[0] = gather(tmp, vat, mask);
                 for (int r = 1; r < fn; ++r)
                     v[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
