@@ -217,18 +217,15 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
     }
 }
 
-// The portable build's form: the lanes of v loaded by load16_any (lane l holding column
-// any_column(l) of the runs), each lane's values copied one by one (its transposes and
-// scatters being slower there).
-inline int any_column(int l) { return 2 * (l >> 2) + (l & 3) + ((l & 3) >= 2 ? 6 : 0); }
+// The portable build's form: the lanes of v loaded by load16_any, each value's lanes paired by
+// the in-lane unpacks of store16_any (which leave column c at complex c) and copied value by value
+// to the runs (its transposes and scatters being slower there).
 inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
     for (std::int64_t k = 0; k < len; ++k) {
-        alignas(64) float f[32];
-        std::memcpy(f, &v[k], sizeof f);
-        for (int l = 0; l < 16; ++l) {
-            const int c = any_column(l);
-            if (c < cnt) out[at2[c] / 2 + k] = C32{f[l], f[16 + l]};
-        }
+        alignas(64) C32 c[16];
+        _mm512_store_ps(&c[0].re, _mm512_unpacklo_ps(v[k].re, v[k].im));
+        _mm512_store_ps(&c[8].re, _mm512_unpackhi_ps(v[k].re, v[k].im));
+        for (std::int64_t l = 0; l < cnt; ++l) out[at2[l] / 2 + k] = c[l];
     }
 }
 // Sixteen consecutive values in the lane order of the run stores of the build.
