@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "transform/fft/bitrev.h"
 #include "transform/fft/butterfly.h"
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
@@ -95,16 +96,6 @@ void smallStages(Cx<V>* x, int p) {
     }
 }
 
-// i < 2^p with its p bits reversed (p <= 6): the six-bit reversal, shifted down.
-struct Rev6 {
-    std::uint8_t r[64];
-    constexpr Rev6() : r{} {
-        for (int i = 0; i < 64; ++i)
-            for (int b = 0; b < 6; ++b) r[i] |= std::uint8_t(((i >> b) & 1) << (5 - b));
-    }
-};
-constexpr Rev6 kRev6{};
-inline int revBits(int i, int p) { return kRev6.r[i] >> (6 - p); }
 
 // Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
 template <class V, bool Inv>
