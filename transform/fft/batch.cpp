@@ -99,8 +99,11 @@ void smallStages(Cx<V>* x, int p) {
 
 // Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
 template <class V, bool Inv>
-void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* dst, s64 dStep,
+void smallColumns(int p, const RowIo<V>& rows, const char* src, s64 sStep, char* dst, s64 dStep,
                   bool doScale, float scale) {
+    // (a local copy of the row tables, which the stores to the rows cannot be taken to change)
+    const RowIoTables tables = rows.t;
+    const RowIo<V> io{tables};
     const int n = 1 << p;
     Cx<V> x[64];
     for (int i = 0; i < n; ++i) io.load(src + sStep * i, &x[revBits(i, p)]);
