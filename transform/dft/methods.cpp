@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/tables.h"
@@ -179,9 +178,21 @@ inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
 }
 
 inline void scatter(C32* base, __m512i index2, __mmask16 mask, CV v) {
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's scatters store float by float, each its own pass over the lanes:
+    // one pass storing each lane's complex value instead)
+    alignas(64) std::int32_t at2[16];
+    alignas(64) float f[32];
+    _mm512_store_si512(at2, index2);
+    _mm512_store_ps(f, v.re);
+    _mm512_store_ps(f + 16, v.im);
+    for (int l = 0; l < 16; ++l)
+        if ((mask >> l) & 1) base[at2[l] / 2] = C32{f[l], f[16 + l]};
+#else
     float* f = &base->re;
     _mm512_mask_i32scatter_ps(f, mask, index2, v.re, 4);
     _mm512_mask_i32scatter_ps(f, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), v.im, 4);
+#endif
 }
 
 inline __mmask16 first(std::int64_t cnt) {
@@ -205,18 +216,15 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
     }
 }
 
-// The portable build's form: the lanes of v loaded by load16_any (lane l holding column
-// any_column(l) of the runs), each lane's values copied one by one (its transposes and
-// scatters being slower there).
-inline int any_column(int l) { return 2 * (l >> 2) + (l & 3) + ((l & 3) >= 2 ? 6 : 0); }
+// The portable build's form: the lanes of v loaded by load16_any, each value's lanes paired by
+// the in-lane unpacks of store16_any (which leave column c at complex c) and copied value by value
+// to the runs (its transposes and scatters being slower there).
 inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
     for (std::int64_t k = 0; k < len; ++k) {
-        alignas(64) float f[32];
-        std::memcpy(f, &v[k], sizeof f);
-        for (int l = 0; l < 16; ++l) {
-            const int c = any_column(l);
-            if (c < cnt) out[at2[c] / 2 + k] = C32{f[l], f[16 + l]};
-        }
+        alignas(64) C32 c[16];
+        _mm512_store_ps(&c[0].re, _mm512_unpacklo_ps(v[k].re, v[k].im));
+        _mm512_store_ps(&c[8].re, _mm512_unpackhi_ps(v[k].re, v[k].im));
+        for (std::int64_t l = 0; l < cnt; ++l) out[at2[l] / 2 + k] = c[l];
     }
 }
 // Sixteen consecutive values in the lane order of the run stores of the build.
@@ -230,11 +238,15 @@ inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? l
 template <bool Inv>
 void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
     const int S = s->lastStage;
-    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const std::int64_t lb = s->stages[b].stride, sub = n / lb;
+    // (n = l_i f_i m_i at every stage i: the counts below are products of factors, no divisions
+    // on the path of a short transform)
+    const std::int64_t lb = s->stages[b].stride, sub = std::int64_t(s->stages[b].factor) * s->stages[b].subLength;
     const int q = static_cast<int>(s->stages[S + 1].factor);
     const float* qtable = s->stages[S + 1].factorTable;
-    const std::int64_t inner = sub / q;   // innermost transforms per sub-problem
+    // l_i / l_b for the stages from b: the stride of stage i inside a sub-problem, and its groups
+    std::int64_t lin[kMaxStages] = {};
+    std::int64_t inner = 1;   // innermost transforms per sub-problem
+    for (int i = b; i <= S; ++i) lin[i] = inner, inner *= s->stages[i].factor;
     std::int64_t pdigit[kMaxStages] = {};
     std::int64_t slot = 0;
     alignas(64) std::int32_t out2[16];
@@ -263,7 +275,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
                 bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
                 for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
                 for (int i = S; i >= b; --i) {
-                    const std::int64_t li = s->stages[i].stride / lb;
+                    const std::int64_t li = lin[i];
                     base += li;
                     if (++digit[i] < s->stages[i].factor) break;
                     digit[i] = 0;
@@ -275,7 +287,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
         for (int i = S; i >= b; --i) {
             const PrimeFactStage& st = s->stages[i];
             const int f = static_cast<int>(st.factor);
-            const std::int64_t m = st.subLength, len = f * m, groups = sub / len;
+            const std::int64_t m = st.subLength, len = f * m, groups = lin[i];
             bf::by_factor(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
@@ -313,7 +325,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     // the transposed run stores from q = 5 on, scatters below that and in the portable build).
     // Longer ones in output
     // order: sixteen consecutive slots gather their inputs and write one contiguous block.
-    const std::int64_t step = n / q;
+    const std::int64_t step = std::int64_t(s->stages[S].stride) * s->stages[S].factor;   // n / q
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
     alignas(64) std::int32_t idx2[16];
@@ -378,7 +390,6 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int S = s->lastStage;
-    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
 
     // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
@@ -391,7 +402,8 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const bool outermostShort = kLaneShuffles && b == 0 && S >= 1;
     if (outermostShort) b = 1;
     int from = S;
-    if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) && n / s->stages[b].stride <= 256) {
+    if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) &&
+        std::int64_t(s->stages[b].factor) * s->stages[b].subLength <= 256) {
         alignas(64) CV buf[256];
         pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
@@ -404,13 +416,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     for (int i = from; i >= 0; --i) {
         const PrimeFactStage& st = s->stages[i];
         const int f = static_cast<int>(st.factor);
-        const std::int64_t m = st.subLength, len = f * m, groups = n / len;
+        const std::int64_t m = st.subLength, len = f * m, groups = st.stride;   // n / len
         C32* out = i == 0 ? dst : tmp;
         // sixteen columns of one group at a time by contiguous masked loads (rows shorter than
         // 16 values too, as long as that takes at most four times the blocks of the gathers
-        // over (group, column) pairs below; not in the portable build, whose loads permute
-        // lane by lane)
-        if (m >= 16 || (kLaneShuffles && groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
+        // over (group, column) pairs below)
+        if (m >= 16 || (groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
             bf::by_factor(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
@@ -436,17 +447,22 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         // m / gcd(m, 16) blocks: gathered once per phase when they fit the 64 kept vectors and
         // each phase serves at least two blocks)
         const std::int64_t total = groups * m;
-        const std::int64_t phases = m / std::gcd<std::int64_t>(m, 16);
+        const std::int64_t phases = m / std::min<std::int64_t>(m & -m, 16);   // m / gcd(m, 16)
         const bool kept = phases * (f - 1) <= 64 && total >= 32 * phases;
         CV twv[64];
         alignas(64) std::int32_t at2[16], tw2[16];
-        auto twiddle_index = [&](std::int64_t e0) {
-            for (int l = 0; l < 16; ++l) tw2[l] = static_cast<std::int32_t>(2 * ((e0 + l) % m));
+        // (lane l of the block from e0 = g m + t takes the twiddles of column (t + l) mod m)
+        auto columns = [&](std::int64_t e0) {
+            std::int64_t t = e0 % m;
+            for (int l = 0; l < 16; ++l) {
+                tw2[l] = static_cast<std::int32_t>(2 * t);
+                if (++t == m) t = 0;
+            }
             return _mm512_load_si512(tw2);
         };
         if (kept)
             for (std::int64_t p = 0; p < phases; ++p) {
-                const __m512i vtw = twiddle_index(16 * p);
+                const __m512i vtw = columns(16 * p);
                 for (int r = 1; r < f; ++r)
                     twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
             }
@@ -454,17 +470,19 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
             constexpr int F = decltype(factor)::value;
             const int fn = F ? F : f;
             CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
-            std::int64_t g = 0, t = 0;
+            std::int64_t g = 0, t = 0, phase = 0;   // phase: block e0 / 16 mod phases
             for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
                 const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
                 for (int l = 0; l < 16; ++l) {
                     at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                    tw2[l] = static_cast<std::int32_t>(2 * t);
                     if (l < cnt && ++t == m) t = 0, ++g;
                 }
                 const __mmask16 mask = first(cnt);
                 const __m512i vat = _mm512_load_si512(at2);
-                const CV* tw = twv + ((e0 / 16) % phases) * (fn - 1) - 1;
-                const __m512i vtw = kept ? vat : twiddle_index(e0);
+                const CV* tw = twv + phase * (fn - 1) - 1;
+                if (++phase == phases) phase = 0;
+                const __m512i vtw = kept ? vat : _mm512_load_si512(tw2);
                 v[0] = gather(tmp, vat, mask);
                 for (int r = 1; r < fn; ++r)
                     v[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "transform/fft/bitrev.h"
 #include "transform/fft/butterfly.h"
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
@@ -95,17 +96,14 @@ void smallStages(Cx<V>* x, int p) {
     }
 }
 
-// i with its p low bits reversed.
-inline int revBits(int i, int p) {
-    int r = 0;
-    for (int b = 0; b < p; ++b) r |= ((i >> b) & 1) << (p - 1 - b);
-    return r;
-}
 
 // Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
 template <class V, bool Inv>
-void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* dst, s64 dStep,
+void smallColumns(int p, const RowIo<V>& rows, const char* src, s64 sStep, char* dst, s64 dStep,
                   bool doScale, float scale) {
+    // (a local copy of the row tables, which the stores to the rows cannot be taken to change)
+    const RowIoTables tables = rows.t;
+    const RowIo<V> io{tables};
     const int n = 1 << p;
     Cx<V> x[64];
     for (int i = 0; i < n; ++i) io.load(src + sStep * i, &x[revBits(i, p)]);
@@ -281,6 +279,20 @@ void storeRows(__m512* f, int F, int lanes, char* dst, s64 step) {
 using V16 = __m512;
 using C16 = Cx<V16>;
 
+// Complex rows of 2^p values: position i of `lanes` rows to x[rev(i)] (lanes beyond `lanes`
+// zero), the bit-reversed copy of the small kernel taken straight from the transposes.
+void loadComplexRows(const char* src, s64 step, int lanes, int p, C16* x) {
+    const int F = 2 << p;
+    for (int c0 = 0; c0 < F; c0 += 16) {
+        const __mmask16 m = first_n<16>(F - c0);
+        __m512 r[16];
+        for (int l = 0; l < 16; ++l)
+            r[l] = l < lanes ? _mm512_maskz_loadu_ps(m, src + step * l + 4 * c0) : _mm512_setzero_ps();
+        transpose16(r);
+        for (int j = 0; j < 16 && c0 + j < F; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
+    }
+}
+
 inline void scaleAll(C16* x, int n, bool doScale, float scale) {
     if (!doScale) return;
     const V16 vs = vset(scale, V16{});
@@ -380,17 +392,19 @@ template <bool Inv>
 void rows16(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep) {
     const bool real = sp->id == kIdReal, doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
     const int p = sp->order, F = real ? 1 << p : 2 << p;
+    if (!real) {
+        // (the small kernel in place, position k's parts stored as floats 2k and 2k + 1)
+        static_assert(sizeof(C16) == 2 * sizeof(V16));
+        alignas(64) C16 x[64];
+        loadComplexRows(src, sStep, lanes, p, x);
+        smallStages<V16, Inv>(x, p);
+        scaleAll(x, 1 << p, doScale, sp->scale);
+        storeRows(reinterpret_cast<V16*>(x), F, lanes, dst, dStep);
+        return;
+    }
     alignas(64) V16 f[kRowBatchFloats];
     loadRows(src, sStep, lanes, F, f);
-    if (!real) {
-        C16 z[64], x[64];
-        for (int i = 0; i < (1 << p); ++i) z[i] = {f[2 * i], f[2 * i + 1]};
-        smallRows<Inv>(z, x, p, doScale, sp->scale);
-        for (int k = 0; k < (1 << p); ++k) {
-            f[2 * k] = x[k].r;
-            f[2 * k + 1] = x[k].i;
-        }
-    } else if (p <= kSmallRealOrder) {
+    if (p <= kSmallRealOrder) {
         smallRealRows<Inv>(f, p, doScale, sp->scale);
     } else {
         realRows<Inv>(sp, f, p, doScale);

@@ -27,6 +27,18 @@ std::uint8_t* initTabBitRev(int order, std::uint32_t* table);
 // Two-part table: 2^(p-2k) words rev_(p-2k)(i) 2^k, then the swap-list table of order 2k.
 std::uint8_t* initTabBitRevLarge(int order, int k, std::uint32_t* table);
 
+// rev_6(v) for v < 64, looked up in a table built at compile time; rev_p(i) for i < 2^p, p <= 6.
+struct Rev6Table {
+    std::uint8_t r[64];
+    constexpr Rev6Table() : r{} {
+        for (int i = 0; i < 64; ++i)
+            for (int b = 0; b < 6; ++b) r[i] |= std::uint8_t(((i >> b) & 1) << (5 - b));
+    }
+};
+inline constexpr Rev6Table kRev6{};
+inline int rev6(int v) { return kRev6.r[v]; }
+inline int revBits(int i, int p) { return kRev6.r[i] >> (6 - p); }
+
 namespace detail {
 template <std::size_t E>
 struct Elem {

@@ -194,8 +194,7 @@ void smallC(const Complex32fc* src, Complex32fc* dst, int p, bool doScale, float
     const int n = 1 << p;
     float re[64], im[64];
     for (int i = 0; i < n; ++i) {
-        int r = 0;
-        for (int b = 0; b < p; ++b) r |= ((i >> b) & 1) << (p - 1 - b);
+        const int r = revBits(i, p);
         re[r] = src[i].re;
         im[r] = src[i].im;
     }
@@ -229,13 +228,8 @@ void large(const FftSpec1D* sp, const Complex32fc* src, Complex32fc* dst, int p,
     const s64 n = s64(1) << p;
     const std::uint32_t* mid = sp->bitRevTable;  // 64 rev_(p-12)(t)
     const s64 midMask = (s64(1) << (p - 12)) - 1;
-    auto rev6 = [](s64 v) {
-        s64 r = 0;
-        for (int b = 0; b < 6; ++b) r |= ((v >> b) & 1) << (5 - b);
-        return r;
-    };
     auto rev = [&](s64 i) {
-        return (rev6(i & 63) << (p - 6)) | s64(mid[(i >> 6) & midMask]) | rev6(i >> (p - 6));
+        return (s64(rev6(int(i & 63))) << (p - 6)) | s64(mid[(i >> 6) & midMask]) | s64(rev6(int(i >> (p - 6))));
     };
     if (src == dst) {
         for (s64 i = 0; i < n; ++i) {

@@ -63,13 +63,66 @@ inline void store4x8(float* w, const std::uint32_t* perm, std::int64_t j, __m256
     }
 }
 
+// Values y0 .. y3 of sixteen columns to the four positions of each column's block: the 4 x 4
+// transposes of store4x8 in each 128-bit lane (lane q then holding columns 4q .. 4q + 3), one
+// 16-byte store per column.
+inline void store4x16(float* w, const std::uint32_t* perm, std::int64_t j, __m512 y0, __m512 y1,
+                      __m512 y2, __m512 y3, int partOffset) {
+    const __m512 t0 = _mm512_unpacklo_ps(y0, y1), t1 = _mm512_unpackhi_ps(y0, y1);
+    const __m512 t2 = _mm512_unpacklo_ps(y2, y3), t3 = _mm512_unpackhi_ps(y2, y3);
+    const __m512 u[4] = {_mm512_shuffle_ps(t0, t2, 0x44), _mm512_shuffle_ps(t0, t2, 0xEE),
+                         _mm512_shuffle_ps(t1, t3, 0x44), _mm512_shuffle_ps(t1, t3, 0xEE)};
+    auto put = [&](int l, __m128 v) {
+        const std::uint32_t g = perm[j + l] >> 1;
+        _mm_store_ps(w + 16 * (g >> 1) + 4 * (g & 1) + partOffset, v);
+    };
+    for (int c = 0; c < 4; ++c) {
+        put(c, _mm512_castps512_ps128(u[c]));
+        put(4 + c, _mm512_extractf32x4_ps(u[c], 1));
+        put(8 + c, _mm512_extractf32x4_ps(u[c], 2));
+        put(12 + c, _mm512_extractf32x4_ps(u[c], 3));
+    }
+}
+
 // First pass of the natural-order kernels, eight columns per step: the four quarters' values
 // split into real and imaginary parts, the butterflies of first4 on eight lanes, a transpose to
-// the columns' blocks.
+// the columns' blocks. (Sixteen columns a step on 512-bit vectors up to 1024 values, the same
+// operations lane by lane: longer transforms, whose work area leaves the first-level cache, lost
+// more to the sixteen columns' scattered block stores than they gained; not in the portable
+// build, whose 512-bit permutes run lane by lane.)
 template <bool Inv>
 void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
     const std::int64_t q = n / 4;
     const float* xf = reinterpret_cast<const float*>(x);
+#ifndef ZOT_EMULATED_AVX512
+    if (q % 16 == 0 && q <= 256) {
+        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        auto split = [&](const float* p, __m512* re, __m512* im) {
+            const __m512 a = _mm512_loadu_ps(p), b = _mm512_loadu_ps(p + 16);
+            *re = _mm512_permutex2var_ps(a, even, b);
+            *im = _mm512_permutex2var_ps(a, odd, b);
+        };
+        for (std::int64_t j = 0; j < q; j += 16) {
+            __m512 ar, ai, br, bi, cr, ci, dr, di;
+            split(xf + 2 * j, &ar, &ai);
+            split(xf + 2 * (j + q), &br, &bi);
+            split(xf + 2 * (j + 2 * q), &cr, &ci);
+            split(xf + 2 * (j + 3 * q), &dr, &di);
+            const __m512 s0r = _mm512_add_ps(ar, cr), s0i = _mm512_add_ps(ai, ci);
+            const __m512 d0r = _mm512_sub_ps(ar, cr), d0i = _mm512_sub_ps(ai, ci);
+            const __m512 s1r = _mm512_add_ps(br, dr), s1i = _mm512_add_ps(bi, di);
+            const __m512 d1r = _mm512_sub_ps(br, dr), d1i = _mm512_sub_ps(bi, di);
+            const __m512 mr = _mm512_add_ps(d0r, d1i), mi = _mm512_sub_ps(d0i, d1r);
+            const __m512 pr = _mm512_sub_ps(d0r, d1i), pi = _mm512_add_ps(d0i, d1r);
+            store4x16(w, perm, j, _mm512_add_ps(s0r, s1r), Inv ? pr : mr, _mm512_sub_ps(s0r, s1r),
+                      Inv ? mr : pr, 0);
+            store4x16(w, perm, j, _mm512_add_ps(s0i, s1i), Inv ? pi : mi, _mm512_sub_ps(s0i, s1i),
+                      Inv ? mi : pi, 8);
+        }
+        return;
+    }
+#endif
     for (std::int64_t j = 0; j < q; j += 8) {
         __m256 ar, ai, br, bi, cr, ci, dr, di;
         deinterleave(xf + 2 * j, &ar, &ai);

@@ -36,15 +36,17 @@ struct RowIoTables {
         chunk = chunkBytes(l);
         interleaved = l.P == 1 && l.K == 1;
         last = 0;
-        for (int lane = 0; lane < lanes; ++lane) {
-            const int k = lane / lpc, e = lane % lpc;
-            const int fr = 2 * l.P * (e / l.K) + e % l.K, fi = fr + l.P;
+        // lane = k lpc + e, e = q K + j: counted rather than divided (a table is built per call)
+        for (int lane = 0, k = 0, e = 0, q = 0, j = 0; lane < lanes; ++lane) {
+            const int fr = 2 * l.P * q + j, fi = fr + l.P;
             r[lane] = 16 * k + fr;
             i[lane] = 16 * k + fi;
             m[k] = static_cast<__mmask16>(m[k] | (1u << fr) | (1u << fi));
             s[k][fr] = lane;
             s[k][fi] = 16 + lane;
             last = std::max<std::int64_t>(last, 16 * k + fi);
+            if (++e == lpc) e = q = j = 0, ++k;
+            else if (++j == l.K) j = 0, ++q;
         }
         last *= 4;
         re = _mm512_load_si512(r);
