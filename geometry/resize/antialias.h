@@ -385,6 +385,8 @@ struct Plan {
 };
 static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 
+struct EdgeLanes;
+
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
@@ -393,6 +395,7 @@ struct Planned {
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
+    const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
 };
 
 template <class T>
@@ -655,18 +658,101 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
     planar_run<T, N, Taps, false>(row, c, q, out);
 }
 
+// The edge columns of a planned row pass in one vector: lane l < nl is element l of the left
+// columns, the next nr lanes the elements of the right ones (columns from rightFrom on), each tap
+// picked from a window of up to 32 elements at its side (lo[0], lo[1]); with both windows 16
+// elements or fewer, one permutation of the two takes every lane. The values and the chain are
+// those of the clamped table's reads, one element at a time.
+constexpr s64 kEdgeTaps = 8;
+
+struct EdgeLanes {
+    alignas(64) s32 idx[kEdgeTaps][16];  // tap m of lane l: its element in its side's windows
+    alignas(64) f32 w[kEdgeTaps][16];    // and its weight (lanes past nl + nr: 0)
+    s64 lo[2], span[2];
+    s64 rightAt;                         // the right lanes' element of the row buffer, less nl
+    __mmask16 left, right;
+    bool one;                            // both windows within 16 elements
+};
+
+// The plan of the edge lanes of a strip's planned rows: false (the columns one element at a time)
+// when the lanes exceed 16, the taps kEdgeTaps, or a side's window 32 elements.
+template <int N>
+inline bool edge_lanes(const Cols& c, s64 rightFrom, EdgeLanes& el) {
+    const s64 nl = N * c.left, nr = N * (c.w - rightFrom), taps = c.taps;
+    if (nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
+    auto side = [&](s64 l) { return l < nl ? 0 : 1; };
+    auto column = [&](s64 l) { return l < nl ? l / N : rightFrom + (l - nl) / N; };
+    auto offset = [&](s64 l, s64 m) {
+        const s64 j = column(l);
+        const s64 row = l < nl ? j : c.left + j - (c.w - c.right);
+        return s64(c.table[row * taps + m]) + l % N;
+    };
+    s64 hi[2] = {0, 0};
+    bool seen[2] = {false, false};
+    el.lo[0] = el.lo[1] = 0;
+    for (s64 l = 0; l < nl + nr; ++l)
+        for (s64 m = 0; m < taps; ++m) {
+            const s64 o = offset(l, m), sd = side(l);
+            el.lo[sd] = seen[sd] ? std::min(el.lo[sd], o) : o;
+            hi[sd] = seen[sd] ? std::max(hi[sd], o) : o;
+            seen[sd] = true;
+        }
+    for (int sd = 0; sd < 2; ++sd) el.span[sd] = seen[sd] ? hi[sd] - el.lo[sd] + 1 : 0;
+    if (el.span[0] > 32 || el.span[1] > 32) return false;
+    el.one = el.span[0] <= 16 && el.span[1] <= 16;
+    el.left = first_lanes<16>(nl);
+    el.right = __mmask16(first_lanes<16>(nl + nr) & ~el.left);
+    el.rightAt = N * rightFrom - nl;
+    for (s64 m = 0; m < taps; ++m)
+        for (s64 l = 0; l < 16; ++l) {
+            const bool in = l < nl + nr;
+            el.idx[m][l] = in ? s32(offset(l, m) - el.lo[side(l)] + (el.one && side(l) == 1 ? 16 : 0)) : 0;
+            el.w[m][l] = in ? c.weights[column(l) * taps + m] : 0.0f;
+        }
+    return true;
+}
+
+template <class T, int Taps>
+inline void edge_vector(const u8* row, const EdgeLanes& el, s64 taps, f32* out) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    auto at = [&](int sd, s64 q) { return row + (el.lo[sd] + 16 * q) * s64(sizeof(T)); };
+    const __m512 a0 = load16<T>(at(0, 0), el.span[0]), b0 = load16<T>(at(1, 0), el.span[1]);
+    __m512 a1 = a0, b1 = b0;
+    if (!el.one) a1 = load16<T>(at(0, 1), el.span[0] - 16), b1 = load16<T>(at(1, 1), el.span[1] - 16);
+    auto value = [&](s64 m) {
+        const __m512i i = _mm512_load_si512(el.idx[m]);
+        if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
+        return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1),
+                                    _mm512_permutex2var_ps(b0, i, b1));
+    };
+    auto weight = [&](s64 m) { return _mm512_load_ps(el.w[m]); };
+    __m512 h;
+    if (n == 2) {
+        const __m512 v0 = value(0), v1 = value(1);
+        h = Lerp::of(v0, v1, weight(1));
+    } else {
+        h = _mm512_setzero_ps();
+        for (s64 m = 0; m < n; ++m) h = ZeroChain::step(h, value(m), weight(m));
+    }
+    _mm512_mask_storeu_ps(out, el.left, h);
+    _mm512_mask_storeu_ps(out + el.rightAt, el.right, h);
+}
+
 // The edge columns through the clamped table, the middle ones in planned blocks (or planes);
 // Taps > 0: the tap count as a constant.
 template <class T, int N, int Taps>
 inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
-    for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
+    if (!q.edges)
+        for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
     if (kPlanes && q.planar) {
         if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
     }
+    // After the blocks, whose last lanes may run into the right columns.
+    if (q.edges) return edge_vector<T, Taps>(row, *q.edges, c.taps, out);
     for (s64 j = midEnd; j < c.w; ++j) edge(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
@@ -785,6 +871,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
     Planned q{};
     alignas(64) f32 planeW[2 * kPlaneTaps * 16];
+    EdgeLanes edgeLanes;
     const s64 e0 = N * L, e1 = N * rightFrom;
     auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
     // The largest spread of a block's tap-0 offsets for blocks of B elements.
@@ -875,6 +962,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
+            if (edge_lanes<N>(cols, rightFrom, edgeLanes)) q.edges = &edgeLanes;
         } else {
             p = reinterpret_cast<u8*>(plan);
             q.planar = false;
