@@ -675,11 +675,12 @@ struct EdgeLanes {
 };
 
 // The plan of the edge lanes of a strip's planned rows: false (the columns one element at a time)
-// when the lanes exceed 16, the taps kEdgeTaps, or a side's window 32 elements.
+// for one channel (a lane or two: the element at a time is as quick), when the lanes exceed 16,
+// the taps kEdgeTaps, or a side's window 32 elements.
 template <int N>
 inline bool edge_lanes(const Cols& c, s64 rightFrom, EdgeLanes& el) {
     const s64 nl = N * c.left, nr = N * (c.w - rightFrom), taps = c.taps;
-    if (nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
+    if (N == 1 || nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
     auto side = [&](s64 l) { return l < nl ? 0 : 1; };
     auto column = [&](s64 l) { return l < nl ? l / N : rightFrom + (l - nl) / N; };
     auto offset = [&](s64 l, s64 m) {
@@ -873,14 +874,28 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     alignas(64) f32 planeW[2 * kPlaneTaps * 16];
     EdgeLanes edgeLanes;
     const s64 e0 = N * L, e1 = N * rightFrom;
-    auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
-    // The largest spread of a block's tap-0 offsets for blocks of B elements.
-    auto spreadOf = [&](s64 B) {
+    // The tap-0 offsets o of the n elements from el on (at most 16; one division), and their
+    // least and greatest.
+    auto offsets = [&](s64 el, s64 n, s64* o, s64& lo, s64& hi) {
+        s64 j = el / N, ch = el - N * j;
+        for (s64 i = 0; i < n; ++i) {
+            o[i] = N * (s64(xi[j]) - hx + 1 - sx) + ch;
+            if (++ch == N) ch = 0, ++j;
+        }
+        lo = hi = o[0];
+        for (s64 i = 1; i < n; ++i) lo = std::min(lo, o[i]), hi = std::max(hi, o[i]);
+    };
+    s64 o[16];
+    // The largest spread of a block's tap-0 offsets for blocks of B elements, and the row's
+    // elements rlo .. rhi - 1 their taps reach.
+    auto spreadOf = [&](s64 B, s64& rlo, s64& rhi) {
         s64 D = 0;
         for (s64 eb = e0; eb < e1; eb += B) {
-            s64 lo = off(eb), hi = lo;
-            for (s64 i = 1; i < std::min<s64>(B, e1 - eb); ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
+            s64 lo, hi;
+            offsets(eb, std::min<s64>(B, e1 - eb), o, lo, hi);
             D = std::max(D, hi - lo);
+            rlo = eb == e0 ? lo : std::min(rlo, lo);
+            rhi = eb == e0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
         }
         return D;
     };
@@ -888,23 +903,17 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // offsets spread over at most 31 - N elements, so that two taps share their registers.
     bool planned = e1 > e0, spread = true;
     if (planned) {
+        s64 rlo = 0, rhi = 0;
         for (s64 B = 16; B >= 8 && spread; B = B == 16 ? 16 - 16 % N - (N == 3 ? 0 : N) : B - N)
-            if (spreadOf(B) + N <= 31) q.B = B, spread = false;
+            if (spreadOf(B, rlo, rhi) + N <= 31) q.B = B, spread = false;
         q.blocks = spread ? 0 : (e1 - e0 + q.B - 1) / q.B;
+        if (spread) rlo = rhi = 0;
         auto spreadLo = [&](s64 b) {
             const s64 eb = e0 + q.B * b;
-            s64 lo = off(eb);
-            for (s64 i = 1; i < std::min<s64>(q.B, e1 - eb); ++i) lo = std::min(lo, off(eb + i));
+            s64 lo, hi;
+            offsets(eb, std::min<s64>(q.B, e1 - eb), o, lo, hi);
             return lo;
         };
-        s64 rlo = 0, rhi = 0;
-        for (s64 b = 0; b < q.blocks && !spread; ++b) {
-            const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
-            s64 lo = off(eb), hi = lo;
-            for (s64 i = 1; i < n; ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
-            rlo = b == 0 ? lo : std::min(rlo, lo);
-            rhi = b == 0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
-        }
         q.rlo = rlo;
         q.ext = rhi - rlo;
         // 32f: the leading blocks whose loads stay within the row's elements rlo..rhi - 1 read
@@ -918,10 +927,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // no limit on the strip's source span.
         q.planar = kPlanes && !spread && q.B == kPlanarB<N>;
         for (s64 b = 0; b < q.blocks && q.planar; ++b) {
-            const s64 eb = e0 + q.B * b, lo = spreadLo(b);
+            const s64 lo = spreadLo(b);
             q.planar = lo == q.rlo + 2 * q.B * b;
-            for (s64 i = 0; i < std::min<s64>(q.B, e1 - eb); ++i)
-                q.planar = q.planar && off(eb + i) - lo == 2 * (i - i % N) + i % N;
+            for (s64 i = 0; i < std::min<s64>(q.B, e1 - e0 - q.B * b); ++i)
+                q.planar = q.planar && o[i] - lo == 2 * (i - i % N) + i % N;
         }
         planned = !spread && (q.ext <= kRowFloats || q.planar) && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
@@ -935,10 +944,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
             pb = Plan{};
-            pb.lo = s32(off(eb));
-            for (s64 i = 1; i < n; ++i) pb.lo = s32(std::min<s64>(pb.lo, off(eb + i)));
+            s64 lo, hi;
+            offsets(eb, n, o, lo, hi);
+            pb.lo = s32(lo);
             pb.count = u16(n);
-            for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(off(eb + i) - pb.lo);
+            for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(o[i] - lo);
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
             if ((p - start) + a32(setBytes * (nsets + 1)) > budget) {
@@ -946,9 +956,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 break;
             }
             f32* cand = sets + nsets * 16 * xT;
+            const f32* wj[16];
+            for (s64 i = 0; i < n; ++i) wj[i] = cols.weights + (eb + i) / N * xT;
             for (s64 k = 0; k < xT; ++k)
                 for (s64 i = 0; i < 16; ++i)
-                    cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
+                    cand[k * 16 + i] = i < n ? wj[i][k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
             s64 m = 0;
             while (m < std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets)) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
             if (m == std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets))) m = nsets++;
