@@ -621,22 +621,26 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
     };
     s64 b = 0;
-    // Blocks of 16 elements whose next window lies within the row's: the pixels of window b + 1
-    // follow those of window b (16 elements on), so taps 2g and 2g + 1 are the pixels of window b
-    // moved N g lanes on into those of window b + 1, kept for the next block.
-    if constexpr (B == 16) {
-        const s64 room = q.ext - 64;  // the last window start 32 b with window b + 1 inside
-        const s64 carried = N * (taps - 2) > 32 || room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+    // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
+    // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
+    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped),
+    // kept for the next block.
+    {
+        const s64 room = q.ext - 2 * B - 32;  // the last window start 2 B b with window b + 1 inside
+        const s64 carried = N * (taps - 2) > 2 * B || room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
         const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         __m512 E, O, En, On;
         if (carried > 0) pixels(0, full, E, O);
         for (; b < carried; ++b) {
-            pixels(32 * (b + 1), full, En, On);
+            pixels(2 * B * (b + 1), full, En, On);
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
                 } else {
-                    const __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    if constexpr (B < 16)
+                        by = _mm512_mask_add_epi32(by, _mm512_cmpge_epi32_mask(by, _mm512_set1_epi32(s32(B))), by,
+                                                   _mm512_set1_epi32(s32(16 - B)));
                     ev = _mm512_permutex2var_ps(E, by, En);
                     od = _mm512_permutex2var_ps(O, by, On);
                 }
