@@ -377,7 +377,7 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
 // lanes from the 32 floats at lo + 2 N g: the values the gathers above give, in the same chain.
 struct Plan {
     s32 lo;
-    u16 pad0;
+    u16 hi;      // the portable build's halves: lanes 8..15 picked from lo + hi (HalfPicks)
     u16 count;   // lanes stored
     u8 idx[16];  // offsets from lo
     s32 set;     // its weights: set x taps x 16 floats from the tile's first set
@@ -392,6 +392,7 @@ struct Planned {
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
+    bool halves;              // the portable build: every block's picks by halves (HalfPicks)
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
@@ -404,14 +405,38 @@ inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
         _mm512_storeu_ps(out + i, load16<T>(row + (elem + i) * s64(sizeof(T)), count - i));
 }
 
+// The portable build's picks: lanes 0..7 of a tap from the sixteen floats at its window, lanes
+// 8..15 from the sixteen at its window + hi, each half by two permutations of eight and a blend
+// (the permutation of two registers of sixteen is many more steps there). A plan's blocks take
+// them when every half's offsets, and those + N of the odd taps, lie within its sixteen (hi at
+// most 16: nothing read past the 32 floats at the window).
+constexpr bool kHalfPicks = tuning::kPortable;
+
+struct HalfPicks {
+    __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
+    s64 hi;
+};
+
+inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
+    auto half = [](const f32* p, __m256i i) {
+        const __m256 a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), i);
+        const __m256 b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 8), i);
+        return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28)));
+    };
+    return _mm512_insertf32x8(_mm512_castps256_ps512(half(at, i0)), half(at + hi, i1), 1);
+}
+
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
-// lane's offset from base below 32 - N).
-template <int N, int Taps, bool OneSet>
-inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const __m512* wr, s64 taps) {
+// lane's offset from base below 32 - N); Halves: by halves (h).
+template <int N, int Taps, bool OneSet, bool Halves>
+inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
+                            s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
+    const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
         const f32* at = base + N * (k & ~s64(1));
+        if constexpr (Halves) return pick_halves(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
         return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
@@ -424,7 +449,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const _
     return h;
 }
 
-template <class T, int N, int Taps, bool OneSet>
+template <class T, int N, int Taps, bool OneSet, bool Halves>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
@@ -432,10 +457,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
-        const __m512i idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
+        __m512i idx = _mm512_setzero_si512();
+        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0};
+        if constexpr (Halves) {
+            hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
+            hp.i1 = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx + 8))),
+                                     _mm256_set1_epi32(p.hi));
+            hp.hi = p.hi;
+        } else {
+            idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
+        }
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
-        const __m512 h = planned_block<N, Taps, OneSet>(base, idx,
-                                                        q.weights + s64(p.set) * taps * 16, wr, taps);
+        const __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
+                                                                q.weights + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
@@ -445,9 +479,14 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
 
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr (kHalfPicks && Taps > 0)
+        if (q.halves) {
+            if (q.oneSet) return planned_run<T, N, Taps, true, true>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, true>(row, c, q, wide, out);
+        }
     if constexpr (Taps > 0)
-        if (q.oneSet) return planned_run<T, N, Taps, true>(row, c, q, wide, out);
-    planned_run<T, N, Taps, false>(row, c, q, wide, out);
+        if (q.oneSet) return planned_run<T, N, Taps, true, false>(row, c, q, wide, out);
+    planned_run<T, N, Taps, false, false>(row, c, q, wide, out);
 }
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
@@ -679,12 +718,13 @@ struct EdgeLanes {
 };
 
 // The plan of the edge lanes of a strip's planned rows: false (the columns one element at a time)
-// for one channel (a lane or two: the element at a time is as quick), when the lanes exceed 16,
+// in the portable build (its permutations of two registers cost more than the elements' reads)
+// and for one channel (a lane or two: the element at a time is as quick), when the lanes exceed 16,
 // the taps kEdgeTaps, or a side's window 32 elements.
 template <int N>
 inline bool edge_lanes(const Cols& c, s64 rightFrom, EdgeLanes& el) {
     const s64 nl = N * c.left, nr = N * (c.w - rightFrom), taps = c.taps;
-    if (N == 1 || nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
+    if (tuning::kPortable || N == 1 || nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
     auto side = [&](s64 l) { return l < nl ? 0 : 1; };
     auto column = [&](s64 l) { return l < nl ? l / N : rightFrom + (l - nl) / N; };
     auto offset = [&](s64 l, s64 m) {
@@ -944,6 +984,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
+        bool halves = kHalfPicks;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -953,6 +994,14 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             pb.lo = s32(lo);
             pb.count = u16(n);
             for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(o[i] - lo);
+            if (kHalfPicks) {
+                s64 h0 = 0, h1lo = n > 8 ? 32 : 0, h1hi = 0;
+                for (s64 i = 0; i < n; ++i)
+                    if (i < 8) h0 = std::max<s64>(h0, pb.idx[i]);
+                    else h1lo = std::min<s64>(h1lo, pb.idx[i]), h1hi = std::max<s64>(h1hi, pb.idx[i]);
+                pb.hi = u16(h1lo);
+                halves = halves && h0 + N <= 15 && h1lo <= 16 && h1hi - h1lo + N <= 15;
+            }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
             if ((p - start) + a32(setBytes * (nsets + 1)) > budget) {
@@ -975,6 +1024,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
+            q.halves = halves;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
