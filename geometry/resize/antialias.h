@@ -399,10 +399,21 @@ struct Planned {
     const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
 };
 
+// The row's count elements from elem as floats at out, zeros after them to the next sixteen.
+// The portable build widens the last sixteen elements again in place of a short tail (over
+// zeros): its masked load is a full one put together through memory, which stalls the next load.
 template <class T>
 inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
-    for (s64 i = 0; i < count; i += 16)
-        _mm512_storeu_ps(out + i, load16<T>(row + (elem + i) * s64(sizeof(T)), count - i));
+    auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+    s64 i = 0;
+    for (; i + 16 <= count; i += 16) _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+    if (i == count) return;
+    if (tuning::kPortable && count >= 16) {
+        _mm512_storeu_ps(out + i, _mm512_setzero_ps());
+        _mm512_storeu_ps(out + count - 16, widen16<T>(at(count - 16)));
+    } else {
+        _mm512_storeu_ps(out + i, load16<T>(at(i), count - i));
+    }
 }
 
 // The portable build's picks: lanes 0..7 of a tap from the sixteen floats at its window, lanes
@@ -633,7 +644,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         ev = _mm512_permutex2var_ps(lo, even, hi);
         od = _mm512_permutex2var_ps(lo, odd, hi);
     };
-    auto full = [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); };
+    auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
     // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
     auto block = [&](s64 b, auto pair) {
