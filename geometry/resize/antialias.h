@@ -377,7 +377,7 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
 // lanes from the 32 floats at lo + 2 N g: the values the gathers above give, in the same chain.
 struct Plan {
     s32 lo;
-    u16 hi;      // the portable build's halves: lanes 8..15 picked from lo + hi (HalfPicks)
+    u16 hi;      // the portable build's halves: the least offset of lanes 8..15 (HalfPicks)
     u16 count;   // lanes stored
     u8 idx[16];  // offsets from lo
     s32 set;     // its weights: set x taps x 16 floats from the tile's first set
@@ -392,7 +392,8 @@ struct Planned {
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
-    bool halves;              // the portable build: every block's picks by halves (HalfPicks)
+    int halves;               // the portable build: every block's picks by halves of 2 or 3
+                              // registers (HalfPicks), or 0
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
@@ -416,11 +417,11 @@ inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
     }
 }
 
-// The portable build's picks: lanes 0..7 of a tap from the sixteen floats at its window, lanes
-// 8..15 from the sixteen at its window + hi, each half by two permutations of eight and a blend
-// (the permutation of two registers of sixteen is many more steps there). A plan's blocks take
-// them when every half's offsets, and those + N of the odd taps, lie within its sixteen (hi at
-// most 16: nothing read past the 32 floats at the window).
+// The portable build's picks: lanes 0..7 of a tap from the 8 R floats at its window, lanes 8..15
+// from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by R permutations of
+// eight and R - 1 blends (the permutation of two registers of sixteen is many more steps there).
+// A plan's blocks take them when every half's offsets, and those + N of the odd taps, lie within
+// its 8 R floats, hi at most 32 - 8 R: nothing read past the 32 floats at the window.
 constexpr bool kHalfPicks = tuning::kPortable;
 
 struct HalfPicks {
@@ -428,18 +429,25 @@ struct HalfPicks {
     s64 hi;
 };
 
+template <int R>
+constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
+
+template <int R>
 inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
     auto half = [](const f32* p, __m256i i) {
         const __m256 a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), i);
         const __m256 b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 8), i);
-        return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28)));
+        const __m256 ab = _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28)));
+        if constexpr (R == 2) return ab;
+        const __m256 c = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 16), i);
+        return _mm256_blendv_ps(ab, c, _mm256_castsi256_ps(_mm256_slli_epi32(i, 27)));
     };
     return _mm512_insertf32x8(_mm512_castps256_ps512(half(at, i0)), half(at + hi, i1), 1);
 }
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
-// lane's offset from base below 32 - N); Halves: by halves (h).
-template <int N, int Taps, bool OneSet, bool Halves>
+// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp).
+template <int N, int Taps, bool OneSet, int Halves>
 inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
                             s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
@@ -447,7 +455,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
         const f32* at = base + N * (k & ~s64(1));
-        if constexpr (Halves) return pick_halves(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
+        if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
         return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
@@ -460,7 +468,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     return h;
 }
 
-template <class T, int N, int Taps, bool OneSet, bool Halves>
+template <class T, int N, int Taps, bool OneSet, int Halves>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
@@ -470,11 +478,11 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0};
-        if constexpr (Halves) {
+        if constexpr (Halves > 0) {
+            hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
             hp.i1 = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx + 8))),
-                                     _mm256_set1_epi32(p.hi));
-            hp.hi = p.hi;
+                                     _mm256_set1_epi32(s32(hp.hi)));
         } else {
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
@@ -490,14 +498,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
 
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-    if constexpr (kHalfPicks && Taps > 0)
-        if (q.halves) {
-            if (q.oneSet) return planned_run<T, N, Taps, true, true>(row, c, q, wide, out);
-            return planned_run<T, N, Taps, false, true>(row, c, q, wide, out);
+    if constexpr (kHalfPicks && Taps > 0) {
+        if (q.halves == 2) {
+            if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
         }
+        if (q.halves == 3) {
+            if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
+        }
+    }
     if constexpr (Taps > 0)
-        if (q.oneSet) return planned_run<T, N, Taps, true, false>(row, c, q, wide, out);
-    planned_run<T, N, Taps, false, false>(row, c, q, wide, out);
+        if (q.oneSet) return planned_run<T, N, Taps, true, 0>(row, c, q, wide, out);
+    planned_run<T, N, Taps, false, 0>(row, c, q, wide, out);
 }
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
@@ -995,7 +1008,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
-        bool halves = kHalfPicks;
+        bool fits2 = kHalfPicks, fits3 = kHalfPicks;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1011,7 +1024,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                     if (i < 8) h0 = std::max<s64>(h0, pb.idx[i]);
                     else h1lo = std::min<s64>(h1lo, pb.idx[i]), h1hi = std::max<s64>(h1hi, pb.idx[i]);
                 pb.hi = u16(h1lo);
-                halves = halves && h0 + N <= 15 && h1lo <= 16 && h1hi - h1lo + N <= 15;
+                fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
+                fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
             }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
@@ -1035,7 +1049,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = halves;
+            q.halves = fits2 ? 2 : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
