@@ -1008,7 +1008,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
-        bool fits2 = kHalfPicks, fits3 = kHalfPicks;
+        // Halves of three registers not for four channels: slower there than the two-register picks.
+        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
