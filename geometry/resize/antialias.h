@@ -564,12 +564,15 @@ inline bool plane_weights(const f32* set, s64 taps, f32* planes) {
     constexpr int E = kPlaneElems<T>, F = E / 2;
     if (taps < 4 || taps > kPlaneTaps || taps % 2 != 0) return false;
     for (s64 k = 0; k < taps; ++k)
-        for (s64 f = 0; f < F; ++f)
+        for (s64 f = 0; f < F; ++f) {
+            // 2^-shift, exactly
+            const f32 inverse = 1.0f / f32(u32(1) << plane_shift<T>(s32((2 * f + k) % E)));
             for (s64 i = 0; i < 16; ++i) {
                 const f32 w = set[16 * k + (F * i + f) % 16];
                 if (!(w == 0.0f || std::fabs(w) >= 0x1p-100f)) return false;
-                planes[(F * k + f) * 16 + i] = w * std::ldexp(1.0f, -plane_shift<T>(s32((2 * f + k) % E)));
+                planes[(F * k + f) * 16 + i] = w * inverse;
             }
+        }
     return true;
 }
 
@@ -942,17 +945,28 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     alignas(64) f32 planeW[2 * kPlaneTaps * 16];
     EdgeLanes edgeLanes;
     const s64 e0 = N * L, e1 = N * rightFrom;
-    // The tap-0 offsets o of the n elements from el on (at most 16; one division), and their
-    // least and greatest.
-    auto offsets = [&](s64 el, s64 n, s64* o, s64& lo, s64& hi) {
-        s64 j = el / N, ch = el - N * j;
-        for (s64 i = 0; i < n; ++i) {
-            o[i] = N * (s64(xi[j]) - hx + 1 - sx) + ch;
-            if (++ch == N) ch = 0, ++j;
+    // The tap-0 offsets of the n elements from el on (at most 16; one division), each to
+    // put(i, offset), and their least and greatest (kept in registers: the offsets stored one by
+    // one and read back as a vector stall the load).
+    auto each = [&](s64 el, s64 n, s64& lo, s64& hi, auto&& put) {
+        lo = std::numeric_limits<s64>::max();
+        hi = std::numeric_limits<s64>::min();
+        auto take = [&](s64 i, s64 v) {
+            put(i, v);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        };
+        if constexpr (N == 1) {
+            for (s64 i = 0; i < n; ++i) take(i, s64(xi[el + i]) - hx + 1 - sx);
+        } else {
+            s64 j = el / N, ch = el - N * j;
+            for (s64 i = 0; i < n; ++i) {
+                take(i, N * (s64(xi[j]) - hx + 1 - sx) + ch);
+                if (++ch == N) ch = 0, ++j;
+            }
         }
-        lo = hi = o[0];
-        for (s64 i = 1; i < n; ++i) lo = std::min(lo, o[i]), hi = std::max(hi, o[i]);
     };
+    auto range = [&](s64 el, s64 n, s64& lo, s64& hi) { each(el, n, lo, hi, [](s64, s64) {}); };
     s64 o[16];
     // The largest spread of a block's tap-0 offsets for blocks of B elements, and the row's
     // elements rlo .. rhi - 1 their taps reach.
@@ -960,7 +974,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         s64 D = 0;
         for (s64 eb = e0; eb < e1; eb += B) {
             s64 lo, hi;
-            offsets(eb, std::min<s64>(B, e1 - eb), o, lo, hi);
+            range(eb, std::min<s64>(B, e1 - eb), lo, hi);
             D = std::max(D, hi - lo);
             rlo = eb == e0 ? lo : std::min(rlo, lo);
             rhi = eb == e0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
@@ -976,10 +990,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             if (spreadOf(B, rlo, rhi) + N <= 31) q.B = B, spread = false;
         q.blocks = spread ? 0 : (e1 - e0 + q.B - 1) / q.B;
         if (spread) rlo = rhi = 0;
+        // Block b's least offset, its offsets in o.
         auto spreadLo = [&](s64 b) {
             const s64 eb = e0 + q.B * b;
             s64 lo, hi;
-            offsets(eb, std::min<s64>(q.B, e1 - eb), o, lo, hi);
+            each(eb, std::min<s64>(q.B, e1 - eb), lo, hi, [&](s64 i, s64 v) { o[i] = v; });
             return lo;
         };
         q.rlo = rlo;
@@ -1015,7 +1030,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             Plan& pb = plan[b];
             pb = Plan{};
             s64 lo, hi;
-            offsets(eb, n, o, lo, hi);
+            each(eb, n, lo, hi, [&](s64 i, s64 v) { o[i] = v; });
             pb.lo = s32(lo);
             pb.count = u16(n);
             for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(o[i] - lo);
