@@ -377,7 +377,7 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
 // lanes from the 32 floats at lo + 2 N g: the values the gathers above give, in the same chain.
 struct Plan {
     s32 lo;
-    u16 pad0;
+    u16 hi;      // the portable build's halves: the least offset of lanes 8..15 (HalfPicks)
     u16 count;   // lanes stored
     u8 idx[16];  // offsets from lo
     s32 set;     // its weights: set x taps x 16 floats from the tile's first set
@@ -385,30 +385,77 @@ struct Plan {
 };
 static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 
+struct EdgeLanes;
+
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
+    int halves;               // the portable build: every block's picks by halves of 2 or 3
+                              // registers (HalfPicks), or 0
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
+    const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
 };
 
+// The row's count elements from elem as floats at out, zeros after them to the next sixteen.
+// The portable build widens the last sixteen elements again in place of a short tail (over
+// zeros): its masked load is a full one put together through memory, which stalls the next load.
 template <class T>
 inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
-    for (s64 i = 0; i < count; i += 16)
-        _mm512_storeu_ps(out + i, load16<T>(row + (elem + i) * s64(sizeof(T)), count - i));
+    auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+    s64 i = 0;
+    for (; i + 16 <= count; i += 16) _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+    if (i == count) return;
+    if (tuning::kPortable && count >= 16) {
+        _mm512_storeu_ps(out + i, _mm512_setzero_ps());
+        _mm512_storeu_ps(out + count - 16, widen16<T>(at(count - 16)));
+    } else {
+        _mm512_storeu_ps(out + i, load16<T>(at(i), count - i));
+    }
+}
+
+// The portable build's picks: lanes 0..7 of a tap from the 8 R floats at its window, lanes 8..15
+// from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by R permutations of
+// eight and R - 1 blends (the permutation of two registers of sixteen is many more steps there).
+// A plan's blocks take them when every half's offsets, and those + N of the odd taps, lie within
+// its 8 R floats, hi at most 32 - 8 R: nothing read past the 32 floats at the window.
+constexpr bool kHalfPicks = tuning::kPortable;
+
+struct HalfPicks {
+    __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
+    s64 hi;
+};
+
+template <int R>
+constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
+
+template <int R>
+inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
+    auto half = [](const f32* p, __m256i i) {
+        const __m256 a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), i);
+        const __m256 b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 8), i);
+        const __m256 ab = _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28)));
+        if constexpr (R == 2) return ab;
+        const __m256 c = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 16), i);
+        return _mm256_blendv_ps(ab, c, _mm256_castsi256_ps(_mm256_slli_epi32(i, 27)));
+    };
+    return _mm512_insertf32x8(_mm512_castps256_ps512(half(at, i0)), half(at + hi, i1), 1);
 }
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
-// lane's offset from base below 32 - N).
-template <int N, int Taps, bool OneSet>
-inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const __m512* wr, s64 taps) {
+// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp).
+template <int N, int Taps, bool OneSet, int Halves>
+inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
+                            s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
+    const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
         const f32* at = base + N * (k & ~s64(1));
+        if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
         return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
@@ -421,7 +468,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const _
     return h;
 }
 
-template <class T, int N, int Taps, bool OneSet>
+template <class T, int N, int Taps, bool OneSet, int Halves>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
@@ -429,10 +476,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
-        const __m512i idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
+        __m512i idx = _mm512_setzero_si512();
+        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0};
+        if constexpr (Halves > 0) {
+            hp.hi = half_base<Halves>(p.hi);
+            hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
+            hp.i1 = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx + 8))),
+                                     _mm256_set1_epi32(s32(hp.hi)));
+        } else {
+            idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
+        }
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
-        const __m512 h = planned_block<N, Taps, OneSet>(base, idx,
-                                                        q.weights + s64(p.set) * taps * 16, wr, taps);
+        const __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
+                                                                q.weights + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
@@ -442,9 +498,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
 
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr (kHalfPicks && Taps > 0) {
+        if (q.halves == 2) {
+            if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
+        }
+        if (q.halves == 3) {
+            if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
+        }
+    }
     if constexpr (Taps > 0)
-        if (q.oneSet) return planned_run<T, N, Taps, true>(row, c, q, wide, out);
-    planned_run<T, N, Taps, false>(row, c, q, wide, out);
+        if (q.oneSet) return planned_run<T, N, Taps, true, 0>(row, c, q, wide, out);
+    planned_run<T, N, Taps, false, 0>(row, c, q, wide, out);
 }
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
@@ -498,12 +564,15 @@ inline bool plane_weights(const f32* set, s64 taps, f32* planes) {
     constexpr int E = kPlaneElems<T>, F = E / 2;
     if (taps < 4 || taps > kPlaneTaps || taps % 2 != 0) return false;
     for (s64 k = 0; k < taps; ++k)
-        for (s64 f = 0; f < F; ++f)
+        for (s64 f = 0; f < F; ++f) {
+            // 2^-shift, exactly
+            const f32 inverse = 1.0f / f32(u32(1) << plane_shift<T>(s32((2 * f + k) % E)));
             for (s64 i = 0; i < 16; ++i) {
                 const f32 w = set[16 * k + (F * i + f) % 16];
                 if (!(w == 0.0f || std::fabs(w) >= 0x1p-100f)) return false;
-                planes[(F * k + f) * 16 + i] = w * std::ldexp(1.0f, -plane_shift<T>(s32((2 * f + k) % E)));
+                planes[(F * k + f) * 16 + i] = w * inverse;
             }
+        }
     return true;
 }
 
@@ -591,7 +660,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         ev = _mm512_permutex2var_ps(lo, even, hi);
         od = _mm512_permutex2var_ps(lo, odd, hi);
     };
-    auto full = [](const u8* at, s64) { return widen16<T>(at, 0xFFFF); };
+    auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
     // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
     auto block = [&](s64 b, auto pair) {
@@ -618,22 +687,26 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
     };
     s64 b = 0;
-    // Blocks of 16 elements whose next window lies within the row's: the pixels of window b + 1
-    // follow those of window b (16 elements on), so taps 2g and 2g + 1 are the pixels of window b
-    // moved N g lanes on into those of window b + 1, kept for the next block.
-    if constexpr (B == 16) {
-        const s64 room = q.ext - 64;  // the last window start 32 b with window b + 1 inside
-        const s64 carried = N * (taps - 2) > 32 || room < 0 ? 0 : std::min<s64>(room / 32 + 1, q.blocks);
+    // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
+    // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
+    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped),
+    // kept for the next block.
+    {
+        const s64 room = q.ext - 2 * B - 32;  // the last window start 2 B b with window b + 1 inside
+        const s64 carried = N * (taps - 2) > 2 * B || room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
         const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         __m512 E, O, En, On;
         if (carried > 0) pixels(0, full, E, O);
         for (; b < carried; ++b) {
-            pixels(32 * (b + 1), full, En, On);
+            pixels(2 * B * (b + 1), full, En, On);
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
                 } else {
-                    const __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
+                    if constexpr (B < 16)
+                        by = _mm512_mask_add_epi32(by, _mm512_cmpge_epi32_mask(by, _mm512_set1_epi32(s32(B))), by,
+                                                   _mm512_set1_epi32(s32(16 - B)));
                     ev = _mm512_permutex2var_ps(E, by, En);
                     od = _mm512_permutex2var_ps(O, by, On);
                 }
@@ -655,18 +728,103 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
     planar_run<T, N, Taps, false>(row, c, q, out);
 }
 
+// The edge columns of a planned row pass in one vector: lane l < nl is element l of the left
+// columns, the next nr lanes the elements of the right ones (columns from rightFrom on), each tap
+// picked from a window of up to 32 elements at its side (lo[0], lo[1]); with both windows 16
+// elements or fewer, one permutation of the two takes every lane. The values and the chain are
+// those of the clamped table's reads, one element at a time.
+constexpr s64 kEdgeTaps = 8;
+
+struct EdgeLanes {
+    alignas(64) s32 idx[kEdgeTaps][16];  // tap m of lane l: its element in its side's windows
+    alignas(64) f32 w[kEdgeTaps][16];    // and its weight (lanes past nl + nr: 0)
+    s64 lo[2], span[2];
+    s64 rightAt;                         // the right lanes' element of the row buffer, less nl
+    __mmask16 left, right;
+    bool one;                            // both windows within 16 elements
+};
+
+// The plan of the edge lanes of a strip's planned rows: false (the columns one element at a time)
+// in the portable build (its permutations of two registers cost more than the elements' reads)
+// and for one channel (a lane or two: the element at a time is as quick), when the lanes exceed 16,
+// the taps kEdgeTaps, or a side's window 32 elements.
+template <int N>
+inline bool edge_lanes(const Cols& c, s64 rightFrom, EdgeLanes& el) {
+    const s64 nl = N * c.left, nr = N * (c.w - rightFrom), taps = c.taps;
+    if (tuning::kPortable || N == 1 || nl + nr == 0 || nl + nr > 16 || taps > kEdgeTaps) return false;
+    auto side = [&](s64 l) { return l < nl ? 0 : 1; };
+    auto column = [&](s64 l) { return l < nl ? l / N : rightFrom + (l - nl) / N; };
+    auto offset = [&](s64 l, s64 m) {
+        const s64 j = column(l);
+        const s64 row = l < nl ? j : c.left + j - (c.w - c.right);
+        return s64(c.table[row * taps + m]) + l % N;
+    };
+    s64 hi[2] = {0, 0};
+    bool seen[2] = {false, false};
+    el.lo[0] = el.lo[1] = 0;
+    for (s64 l = 0; l < nl + nr; ++l)
+        for (s64 m = 0; m < taps; ++m) {
+            const s64 o = offset(l, m), sd = side(l);
+            el.lo[sd] = seen[sd] ? std::min(el.lo[sd], o) : o;
+            hi[sd] = seen[sd] ? std::max(hi[sd], o) : o;
+            seen[sd] = true;
+        }
+    for (int sd = 0; sd < 2; ++sd) el.span[sd] = seen[sd] ? hi[sd] - el.lo[sd] + 1 : 0;
+    if (el.span[0] > 32 || el.span[1] > 32) return false;
+    el.one = el.span[0] <= 16 && el.span[1] <= 16;
+    el.left = first_lanes<16>(nl);
+    el.right = __mmask16(first_lanes<16>(nl + nr) & ~el.left);
+    el.rightAt = N * rightFrom - nl;
+    for (s64 m = 0; m < taps; ++m)
+        for (s64 l = 0; l < 16; ++l) {
+            const bool in = l < nl + nr;
+            el.idx[m][l] = in ? s32(offset(l, m) - el.lo[side(l)] + (el.one && side(l) == 1 ? 16 : 0)) : 0;
+            el.w[m][l] = in ? c.weights[column(l) * taps + m] : 0.0f;
+        }
+    return true;
+}
+
+template <class T, int Taps>
+inline void edge_vector(const u8* row, const EdgeLanes& el, s64 taps, f32* out) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    auto at = [&](int sd, s64 q) { return row + (el.lo[sd] + 16 * q) * s64(sizeof(T)); };
+    const __m512 a0 = load16<T>(at(0, 0), el.span[0]), b0 = load16<T>(at(1, 0), el.span[1]);
+    __m512 a1 = a0, b1 = b0;
+    if (!el.one) a1 = load16<T>(at(0, 1), el.span[0] - 16), b1 = load16<T>(at(1, 1), el.span[1] - 16);
+    auto value = [&](s64 m) {
+        const __m512i i = _mm512_load_si512(el.idx[m]);
+        if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
+        return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1),
+                                    _mm512_permutex2var_ps(b0, i, b1));
+    };
+    auto weight = [&](s64 m) { return _mm512_load_ps(el.w[m]); };
+    __m512 h;
+    if (n == 2) {
+        const __m512 v0 = value(0), v1 = value(1);
+        h = Lerp::of(v0, v1, weight(1));
+    } else {
+        h = _mm512_setzero_ps();
+        for (s64 m = 0; m < n; ++m) h = ZeroChain::step(h, value(m), weight(m));
+    }
+    _mm512_mask_storeu_ps(out, el.left, h);
+    _mm512_mask_storeu_ps(out + el.rightAt, el.right, h);
+}
+
 // The edge columns through the clamped table, the middle ones in planned blocks (or planes);
 // Taps > 0: the tap count as a constant.
 template <class T, int N, int Taps>
 inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
-    for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
+    if (!q.edges)
+        for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
     if (kPlanes && q.planar) {
         if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
     }
+    // After the blocks, whose last lanes may run into the right columns.
+    if (q.edges) return edge_vector<T, Taps>(row, *q.edges, c.taps, out);
     for (s64 j = midEnd; j < c.w; ++j) edge(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
@@ -785,15 +943,41 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
     Planned q{};
     alignas(64) f32 planeW[2 * kPlaneTaps * 16];
+    EdgeLanes edgeLanes;
     const s64 e0 = N * L, e1 = N * rightFrom;
-    auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
-    // The largest spread of a block's tap-0 offsets for blocks of B elements.
-    auto spreadOf = [&](s64 B) {
+    // The tap-0 offsets of the n elements from el on (at most 16; one division), each to
+    // put(i, offset), and their least and greatest (kept in registers: the offsets stored one by
+    // one and read back as a vector stall the load).
+    auto each = [&](s64 el, s64 n, s64& lo, s64& hi, auto&& put) {
+        lo = std::numeric_limits<s64>::max();
+        hi = std::numeric_limits<s64>::min();
+        auto take = [&](s64 i, s64 v) {
+            put(i, v);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        };
+        if constexpr (N == 1) {
+            for (s64 i = 0; i < n; ++i) take(i, s64(xi[el + i]) - hx + 1 - sx);
+        } else {
+            s64 j = el / N, ch = el - N * j;
+            for (s64 i = 0; i < n; ++i) {
+                take(i, N * (s64(xi[j]) - hx + 1 - sx) + ch);
+                if (++ch == N) ch = 0, ++j;
+            }
+        }
+    };
+    auto range = [&](s64 el, s64 n, s64& lo, s64& hi) { each(el, n, lo, hi, [](s64, s64) {}); };
+    s64 o[16];
+    // The largest spread of a block's tap-0 offsets for blocks of B elements, and the row's
+    // elements rlo .. rhi - 1 their taps reach.
+    auto spreadOf = [&](s64 B, s64& rlo, s64& rhi) {
         s64 D = 0;
         for (s64 eb = e0; eb < e1; eb += B) {
-            s64 lo = off(eb), hi = lo;
-            for (s64 i = 1; i < std::min<s64>(B, e1 - eb); ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
+            s64 lo, hi;
+            range(eb, std::min<s64>(B, e1 - eb), lo, hi);
             D = std::max(D, hi - lo);
+            rlo = eb == e0 ? lo : std::min(rlo, lo);
+            rhi = eb == e0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
         }
         return D;
     };
@@ -801,23 +985,18 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // offsets spread over at most 31 - N elements, so that two taps share their registers.
     bool planned = e1 > e0, spread = true;
     if (planned) {
+        s64 rlo = 0, rhi = 0;
         for (s64 B = 16; B >= 8 && spread; B = B == 16 ? 16 - 16 % N - (N == 3 ? 0 : N) : B - N)
-            if (spreadOf(B) + N <= 31) q.B = B, spread = false;
+            if (spreadOf(B, rlo, rhi) + N <= 31) q.B = B, spread = false;
         q.blocks = spread ? 0 : (e1 - e0 + q.B - 1) / q.B;
+        if (spread) rlo = rhi = 0;
+        // Block b's least offset, its offsets in o.
         auto spreadLo = [&](s64 b) {
             const s64 eb = e0 + q.B * b;
-            s64 lo = off(eb);
-            for (s64 i = 1; i < std::min<s64>(q.B, e1 - eb); ++i) lo = std::min(lo, off(eb + i));
+            s64 lo, hi;
+            each(eb, std::min<s64>(q.B, e1 - eb), lo, hi, [&](s64 i, s64 v) { o[i] = v; });
             return lo;
         };
-        s64 rlo = 0, rhi = 0;
-        for (s64 b = 0; b < q.blocks && !spread; ++b) {
-            const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
-            s64 lo = off(eb), hi = lo;
-            for (s64 i = 1; i < n; ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
-            rlo = b == 0 ? lo : std::min(rlo, lo);
-            rhi = b == 0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
-        }
         q.rlo = rlo;
         q.ext = rhi - rlo;
         // 32f: the leading blocks whose loads stay within the row's elements rlo..rhi - 1 read
@@ -831,10 +1010,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // no limit on the strip's source span.
         q.planar = kPlanes && !spread && q.B == kPlanarB<N>;
         for (s64 b = 0; b < q.blocks && q.planar; ++b) {
-            const s64 eb = e0 + q.B * b, lo = spreadLo(b);
+            const s64 lo = spreadLo(b);
             q.planar = lo == q.rlo + 2 * q.B * b;
-            for (s64 i = 0; i < std::min<s64>(q.B, e1 - eb); ++i)
-                q.planar = q.planar && off(eb + i) - lo == 2 * (i - i % N) + i % N;
+            for (s64 i = 0; i < std::min<s64>(q.B, e1 - e0 - q.B * b); ++i)
+                q.planar = q.planar && o[i] - lo == 2 * (i - i % N) + i % N;
         }
         planned = !spread && (q.ext <= kRowFloats || q.planar) && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
@@ -844,14 +1023,26 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
+        // Halves of three registers not for four channels: slower there than the two-register picks.
+        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
             pb = Plan{};
-            pb.lo = s32(off(eb));
-            for (s64 i = 1; i < n; ++i) pb.lo = s32(std::min<s64>(pb.lo, off(eb + i)));
+            s64 lo, hi;
+            each(eb, n, lo, hi, [&](s64 i, s64 v) { o[i] = v; });
+            pb.lo = s32(lo);
             pb.count = u16(n);
-            for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(off(eb + i) - pb.lo);
+            for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(o[i] - lo);
+            if (kHalfPicks) {
+                s64 h0 = 0, h1lo = n > 8 ? 32 : 0, h1hi = 0;
+                for (s64 i = 0; i < n; ++i)
+                    if (i < 8) h0 = std::max<s64>(h0, pb.idx[i]);
+                    else h1lo = std::min<s64>(h1lo, pb.idx[i]), h1hi = std::max<s64>(h1hi, pb.idx[i]);
+                pb.hi = u16(h1lo);
+                fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
+                fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
+            }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
             if ((p - start) + a32(setBytes * (nsets + 1)) > budget) {
@@ -859,9 +1050,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 break;
             }
             f32* cand = sets + nsets * 16 * xT;
+            const f32* wj[16];
+            for (s64 i = 0; i < n; ++i) wj[i] = cols.weights + (eb + i) / N * xT;
             for (s64 k = 0; k < xT; ++k)
                 for (s64 i = 0; i < 16; ++i)
-                    cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
+                    cand[k * 16 + i] = i < n ? wj[i][k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
             s64 m = 0;
             while (m < std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets)) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
             if (m == std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets))) m = nsets++;
@@ -872,9 +1065,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
+            q.halves = fits2 ? 2 : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
+            if (edge_lanes<N>(cols, rightFrom, edgeLanes)) q.edges = &edgeLanes;
         } else {
             p = reinterpret_cast<u8*>(plan);
             q.planar = false;

@@ -53,6 +53,18 @@ inline void store_sat16(void* d, __mmask16 m, __m512 x) {
     else store_sat<T>(d, m, x);
 }
 
+// Sixteen elements of T at p as floats, every one read (no mask: the portable build's masked
+// loads build a vector mask first).
+template <class T>
+inline __m512 widen16(const void* p) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_loadu_ps(p);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p))));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_loadu_si256(static_cast<const __m256i*>(p))));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_loadu_si256(static_cast<const __m256i*>(p))));
+}
+
 // Sixteen elements of T at p (those under m, the others 0) as floats.
 template <class T>
 inline __m512 widen16(const void* p, __mmask16 m) {
