@@ -84,6 +84,25 @@ inline void store4x16(float* w, const std::uint32_t* perm, std::int64_t j, __m51
     }
 }
 
+// The radix-4 butterflies of the first pass over vectors of columns, real and imaginary parts
+// apart (the quarters a, b, c, d): out(y0, y1, y2, y3, part) takes the four outputs' real parts
+// (part 0), then their imaginary parts (part 8).
+inline __m256 add_v(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m512 add_v(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m256 sub_v(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+template <bool Inv, class V, class Out>
+inline __attribute__((always_inline)) void quarters4(V ar, V ai, V br, V bi, V cr, V ci, V dr, V di, Out out) {
+    const V s0r = add_v(ar, cr), s0i = add_v(ai, ci);
+    const V d0r = sub_v(ar, cr), d0i = sub_v(ai, ci);
+    const V s1r = add_v(br, dr), s1i = add_v(bi, di);
+    const V d1r = sub_v(br, dr), d1i = sub_v(bi, di);
+    const V mr = add_v(d0r, d1i), mi = sub_v(d0i, d1r);
+    const V pr = sub_v(d0r, d1i), pi = add_v(d0i, d1r);
+    out(add_v(s0r, s1r), Inv ? pr : mr, sub_v(s0r, s1r), Inv ? mr : pr, 0);
+    out(add_v(s0i, s1i), Inv ? pi : mi, sub_v(s0i, s1i), Inv ? mi : pi, 8);
+}
+
 // First pass of the natural-order kernels, eight columns per step: the four quarters' values
 // split into real and imaginary parts, the butterflies of first4 on eight lanes, a transpose to
 // the columns' blocks. (Sixteen columns a step on 512-bit vectors up to 1024 values, the same
@@ -109,16 +128,9 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
             split(xf + 2 * (j + q), &br, &bi);
             split(xf + 2 * (j + 2 * q), &cr, &ci);
             split(xf + 2 * (j + 3 * q), &dr, &di);
-            const __m512 s0r = _mm512_add_ps(ar, cr), s0i = _mm512_add_ps(ai, ci);
-            const __m512 d0r = _mm512_sub_ps(ar, cr), d0i = _mm512_sub_ps(ai, ci);
-            const __m512 s1r = _mm512_add_ps(br, dr), s1i = _mm512_add_ps(bi, di);
-            const __m512 d1r = _mm512_sub_ps(br, dr), d1i = _mm512_sub_ps(bi, di);
-            const __m512 mr = _mm512_add_ps(d0r, d1i), mi = _mm512_sub_ps(d0i, d1r);
-            const __m512 pr = _mm512_sub_ps(d0r, d1i), pi = _mm512_add_ps(d0i, d1r);
-            store4x16(w, perm, j, _mm512_add_ps(s0r, s1r), Inv ? pr : mr, _mm512_sub_ps(s0r, s1r),
-                      Inv ? mr : pr, 0);
-            store4x16(w, perm, j, _mm512_add_ps(s0i, s1i), Inv ? pi : mi, _mm512_sub_ps(s0i, s1i),
-                      Inv ? mi : pi, 8);
+            quarters4<Inv>(ar, ai, br, bi, cr, ci, dr, di, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+                store4x16(w, perm, j, y0, y1, y2, y3, part);
+            });
         }
         return;
     }
@@ -129,16 +141,9 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         deinterleave(xf + 2 * (j + q), &br, &bi);
         deinterleave(xf + 2 * (j + 2 * q), &cr, &ci);
         deinterleave(xf + 2 * (j + 3 * q), &dr, &di);
-        const __m256 s0r = _mm256_add_ps(ar, cr), s0i = _mm256_add_ps(ai, ci);
-        const __m256 d0r = _mm256_sub_ps(ar, cr), d0i = _mm256_sub_ps(ai, ci);
-        const __m256 s1r = _mm256_add_ps(br, dr), s1i = _mm256_add_ps(bi, di);
-        const __m256 d1r = _mm256_sub_ps(br, dr), d1i = _mm256_sub_ps(bi, di);
-        const __m256 mr = _mm256_add_ps(d0r, d1i), mi = _mm256_sub_ps(d0i, d1r);
-        const __m256 pr = _mm256_sub_ps(d0r, d1i), pi = _mm256_add_ps(d0i, d1r);
-        store4x8(w, perm, j, _mm256_add_ps(s0r, s1r), Inv ? pr : mr, _mm256_sub_ps(s0r, s1r),
-                 Inv ? mr : pr, 0);
-        store4x8(w, perm, j, _mm256_add_ps(s0i, s1i), Inv ? pi : mi, _mm256_sub_ps(s0i, s1i),
-                 Inv ? mi : pi, 8);
+        quarters4<Inv>(ar, ai, br, bi, cr, ci, dr, di, [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
+            store4x8(w, perm, j, y0, y1, y2, y3, part);
+        });
     }
 }
 
