@@ -84,15 +84,21 @@ inline void store4x16(float* w, const std::uint32_t* perm, std::int64_t j, __m51
     }
 }
 
-// The radix-4 butterflies of the first pass over vectors of columns, real and imaginary parts
-// apart (the quarters a, b, c, d): out(y0, y1, y2, y3, part) takes the four outputs' real parts
-// (part 0), then their imaginary parts (part 8).
+// The radix-4 butterflies of the first pass over vectors V of the columns from j: split(p, re,
+// im) reads the quarters' values at p (x(j), x(j + q), x(j + 2q), x(j + 3q)) as real and
+// imaginary parts apart; out(y0, y1, y2, y3, part) takes the four outputs' real parts (part 0),
+// then their imaginary parts (part 8).
 inline __m256 add_v(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
 inline __m512 add_v(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 sub_v(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
-template <bool Inv, class V, class Out>
-inline __attribute__((always_inline)) void quarters4(V ar, V ai, V br, V bi, V cr, V ci, V dr, V di, Out out) {
+template <bool Inv, class V, class Split, class Out>
+inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64_t j, std::int64_t q, Split split, Out out) {
+    V ar, ai, br, bi, cr, ci, dr, di;
+    split(xf + 2 * j, &ar, &ai);
+    split(xf + 2 * (j + q), &br, &bi);
+    split(xf + 2 * (j + 2 * q), &cr, &ci);
+    split(xf + 2 * (j + 3 * q), &dr, &di);
     const V s0r = add_v(ar, cr), s0i = add_v(ai, ci);
     const V d0r = sub_v(ar, cr), d0i = sub_v(ai, ci);
     const V s1r = add_v(br, dr), s1i = add_v(bi, di);
@@ -122,29 +128,18 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
             *re = _mm512_permutex2var_ps(a, even, b);
             *im = _mm512_permutex2var_ps(a, odd, b);
         };
-        for (std::int64_t j = 0; j < q; j += 16) {
-            __m512 ar, ai, br, bi, cr, ci, dr, di;
-            split(xf + 2 * j, &ar, &ai);
-            split(xf + 2 * (j + q), &br, &bi);
-            split(xf + 2 * (j + 2 * q), &cr, &ci);
-            split(xf + 2 * (j + 3 * q), &dr, &di);
-            quarters4<Inv>(ar, ai, br, bi, cr, ci, dr, di, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+        for (std::int64_t j = 0; j < q; j += 16)
+            quarters4<Inv, __m512>(xf, j, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
                 store4x16(w, perm, j, y0, y1, y2, y3, part);
             });
-        }
         return;
     }
 #endif
-    for (std::int64_t j = 0; j < q; j += 8) {
-        __m256 ar, ai, br, bi, cr, ci, dr, di;
-        deinterleave(xf + 2 * j, &ar, &ai);
-        deinterleave(xf + 2 * (j + q), &br, &bi);
-        deinterleave(xf + 2 * (j + 2 * q), &cr, &ci);
-        deinterleave(xf + 2 * (j + 3 * q), &dr, &di);
-        quarters4<Inv>(ar, ai, br, bi, cr, ci, dr, di, [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
-            store4x8(w, perm, j, y0, y1, y2, y3, part);
-        });
-    }
+    for (std::int64_t j = 0; j < q; j += 8)
+        quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
+                               [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
+                                   store4x8(w, perm, j, y0, y1, y2, y3, part);
+                               });
 }
 
 // First pass of the plain kernels: block b of four bit-reversed positions holds x(j), x(j + N/2),
