@@ -21,11 +21,10 @@ typedef enum { _MM_MANT_SIGN_src = 0, _MM_MANT_SIGN_zero = 1, _MM_MANT_SIGN_nan 
 typedef int _MM_PERM_ENUM;
 #define _MM_PERM_AAAA 0x00
 #define _MM_PERM_DDDD 0xFF
-// The intrinsics defined here, and the helpers that split a 512-bit register into its 256-bit
-// halves and apply an AVX2 step to each, are always inlined as the processor's own intrinsics
-// are, so that a 512-bit value never passes through memory to reach them (the compiler's own
-// estimate left some out of line in long kernels, which then stored and reloaded every operand).
-// Their lane-by-lane paths for special lanes are calls of their own (zot_emu::cold).
+// The helpers that split a 512-bit register into its 256-bit halves and apply an AVX2 step to
+// each: always inlined, so that a 512-bit value never passes through memory to reach them (the
+// compiler's own estimate left some out of line in long kernels, which then stored and reloaded
+// every operand).
 #define ZOT_EMU_INLINE inline __attribute__((always_inline))
 
 namespace zot_emu {
@@ -157,7 +156,7 @@ ZOT_EMU_INLINE V per_chunk2(V a, V b, F f) {
 // An AVX-512 operation of two integer registers that the AVX2 instruction OP carries out on each
 // 256-bit half alike (defined outside this namespace where it is used).
 #define ZOT_EMU_HALVES(NAME, OP) \
-    ZOT_EMU_INLINE __m512i NAME(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return OP(x, y); }); }
+    inline __m512i NAME(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return OP(x, y); }); }
 inline __m256 as_ps(__m256i v) { return _mm256_castsi256_ps(v); }
 inline __m256d as_pd(__m256i v) { return _mm256_castsi256_pd(v); }
 inline __m256i as_si(__m256 v) { return _mm256_castps_si256(v); }
@@ -861,49 +860,49 @@ inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
 // One 256-bit broadcast for both halves (the portable headers' element loops are not always
 // vectorised once inlined, and then build the register in memory, lane by lane, where the load
 // that reads it back waits for every store).
-ZOT_EMU_INLINE __m512 _mm512_set1_ps(float a) { const __m256 h = _mm256_set1_ps(a); return zot_emu::join<__m512>(h, h); }
-ZOT_EMU_INLINE __m512d _mm512_set1_pd(double a) { const __m256d h = _mm256_set1_pd(a); return zot_emu::join<__m512d>(h, h); }
-ZOT_EMU_INLINE __m512i _mm512_set1_epi8(char a) { const __m256i h = _mm256_set1_epi8(a); return zot_emu::join<__m512i>(h, h); }
-ZOT_EMU_INLINE __m512i _mm512_set1_epi16(short a) { const __m256i h = _mm256_set1_epi16(a); return zot_emu::join<__m512i>(h, h); }
-ZOT_EMU_INLINE __m512i _mm512_set1_epi32(int a) { const __m256i h = _mm256_set1_epi32(a); return zot_emu::join<__m512i>(h, h); }
-ZOT_EMU_INLINE __m512i _mm512_set1_epi64(long long a) { const __m256i h = _mm256_set1_epi64x(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512 _mm512_set1_ps(float a) { const __m256 h = _mm256_set1_ps(a); return zot_emu::join<__m512>(h, h); }
+inline __m512d _mm512_set1_pd(double a) { const __m256d h = _mm256_set1_pd(a); return zot_emu::join<__m512d>(h, h); }
+inline __m512i _mm512_set1_epi8(char a) { const __m256i h = _mm256_set1_epi8(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi16(short a) { const __m256i h = _mm256_set1_epi16(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi32(int a) { const __m256i h = _mm256_set1_epi32(a); return zot_emu::join<__m512i>(h, h); }
+inline __m512i _mm512_set1_epi64(long long a) { const __m256i h = _mm256_set1_epi64x(a); return zot_emu::join<__m512i>(h, h); }
 // Vectors of given elements, by their 256-bit halves (constants then load as two constants);
 // the set forms take the elements from the last.
-ZOT_EMU_INLINE __m512i _mm512_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7, int e8, int e9, int e10, int e11, int e12, int e13, int e14, int e15) {
+inline __m512i _mm512_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7, int e8, int e9, int e10, int e11, int e12, int e13, int e14, int e15) {
     return zot_emu::join<__m512i>(_mm256_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7),
         _mm256_setr_epi32(e8, e9, e10, e11, e12, e13, e14, e15));
 }
-ZOT_EMU_INLINE __m512i _mm512_setr_epi64(long long e0, long long e1, long long e2, long long e3, long long e4, long long e5, long long e6, long long e7) {
+inline __m512i _mm512_setr_epi64(long long e0, long long e1, long long e2, long long e3, long long e4, long long e5, long long e6, long long e7) {
     return zot_emu::join<__m512i>(_mm256_setr_epi64x(e0, e1, e2, e3),
         _mm256_setr_epi64x(e4, e5, e6, e7));
 }
-ZOT_EMU_INLINE __m512 _mm512_setr_ps(float e0, float e1, float e2, float e3, float e4, float e5, float e6, float e7, float e8, float e9, float e10, float e11, float e12, float e13, float e14, float e15) {
+inline __m512 _mm512_setr_ps(float e0, float e1, float e2, float e3, float e4, float e5, float e6, float e7, float e8, float e9, float e10, float e11, float e12, float e13, float e14, float e15) {
     return zot_emu::join<__m512>(_mm256_setr_ps(e0, e1, e2, e3, e4, e5, e6, e7),
         _mm256_setr_ps(e8, e9, e10, e11, e12, e13, e14, e15));
 }
-ZOT_EMU_INLINE __m512d _mm512_setr_pd(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7) {
+inline __m512d _mm512_setr_pd(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7) {
     return zot_emu::join<__m512d>(_mm256_setr_pd(e0, e1, e2, e3),
         _mm256_setr_pd(e4, e5, e6, e7));
 }
-ZOT_EMU_INLINE __m512i _mm512_set_epi16(short e31, short e30, short e29, short e28, short e27, short e26, short e25, short e24, short e23, short e22, short e21, short e20, short e19, short e18, short e17, short e16, short e15, short e14, short e13, short e12, short e11, short e10, short e9, short e8, short e7, short e6, short e5, short e4, short e3, short e2, short e1, short e0) {
+inline __m512i _mm512_set_epi16(short e31, short e30, short e29, short e28, short e27, short e26, short e25, short e24, short e23, short e22, short e21, short e20, short e19, short e18, short e17, short e16, short e15, short e14, short e13, short e12, short e11, short e10, short e9, short e8, short e7, short e6, short e5, short e4, short e3, short e2, short e1, short e0) {
     return zot_emu::join<__m512i>(_mm256_set_epi16(e15, e14, e13, e12, e11, e10, e9, e8, e7, e6, e5, e4, e3, e2, e1, e0),
         _mm256_set_epi16(e31, e30, e29, e28, e27, e26, e25, e24, e23, e22, e21, e20, e19, e18, e17, e16));
 }
-ZOT_EMU_INLINE __m512i _mm512_set_epi32(int e15, int e14, int e13, int e12, int e11, int e10, int e9, int e8, int e7, int e6, int e5, int e4, int e3, int e2, int e1, int e0) {
+inline __m512i _mm512_set_epi32(int e15, int e14, int e13, int e12, int e11, int e10, int e9, int e8, int e7, int e6, int e5, int e4, int e3, int e2, int e1, int e0) {
     return _mm512_setr_epi32(e0, e1, e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, e12, e13, e14, e15);
 }
-ZOT_EMU_INLINE __m512i _mm512_set_epi64(long long e7, long long e6, long long e5, long long e4, long long e3, long long e2, long long e1, long long e0) {
+inline __m512i _mm512_set_epi64(long long e7, long long e6, long long e5, long long e4, long long e3, long long e2, long long e1, long long e0) {
     return _mm512_setr_epi64(e0, e1, e2, e3, e4, e5, e6, e7);
 }
-ZOT_EMU_INLINE __m512d _mm512_set_pd(double e7, double e6, double e5, double e4, double e3, double e2, double e1, double e0) {
+inline __m512d _mm512_set_pd(double e7, double e6, double e5, double e4, double e3, double e2, double e1, double e0) {
     return _mm512_setr_pd(e0, e1, e2, e3, e4, e5, e6, e7);
 }
 // The magnitude clears the sign bit only: -0 gives +0 and a NaN keeps its payload with the sign
 // cleared, as the instructions' AND does.
-ZOT_EMU_INLINE __m512 _mm512_abs_ps(__m512 a) {
+inline __m512 _mm512_abs_ps(__m512 a) {
     return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi32(0x7FFFFFFF)); });
 }
-ZOT_EMU_INLINE __m512d _mm512_abs_pd(__m512d a) {
+inline __m512d _mm512_abs_pd(__m512d a) {
     return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)); });
 }
 
@@ -929,27 +928,27 @@ ZOT_EMU_INLINE __m512d _mm512_abs_pd(__m512d a) {
     X(_mm, __m128, float, ps, __mmask8) \
     X(_mm, __m128d, double, pd, __mmask8)
 #define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
-    ZOT_EMU_INLINE V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
-    ZOT_EMU_INLINE V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
-    ZOT_EMU_INLINE void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
+    inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
+    inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
+    inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
 ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
-ZOT_EMU_INLINE __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
+inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
 
 // ---- merges under a mask, and the masked forms of element-wise operations --------------------
 #define ZOT_EMU_MOVS(P, V, T, SUF, M)                                                                   \
-    ZOT_EMU_INLINE V P##_mask_mov_##SUF(V s, M k, V a) { return zot_emu::select<T, V>(k, a, s); }                 \
-    ZOT_EMU_INLINE V P##_maskz_mov_##SUF(M k, V a) { return zot_emu::zero_unselected<T, V>(k, a); }               \
-    ZOT_EMU_INLINE V P##_mask_blend_##SUF(M k, V a, V b) { return zot_emu::select<T, V>(k, b, a); }
+    inline V P##_mask_mov_##SUF(V s, M k, V a) { return zot_emu::select<T, V>(k, a, s); }                 \
+    inline V P##_maskz_mov_##SUF(M k, V a) { return zot_emu::zero_unselected<T, V>(k, a); }               \
+    inline V P##_mask_blend_##SUF(M k, V a, V b) { return zot_emu::select<T, V>(k, b, a); }
 ZOT_EMU_EACH_VECTOR(ZOT_EMU_MOVS)
 #undef ZOT_EMU_MOVS
 #undef ZOT_EMU_EACH_VECTOR
 // The operation on every element, then the merge (the unselected elements' results are dropped).
 #define ZOT_EMU_MASK2(V, T, SUF, M, OP)                                                                       \
-    ZOT_EMU_INLINE V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \
+    inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \
         return zot_emu::select<T, V>(k, simde_mm512_##OP##_##SUF(a, b), s);                                   \
     }                                                                                                         \
-    ZOT_EMU_INLINE V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, simde_mm512_##OP##_##SUF(a, b)); }
+    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, simde_mm512_##OP##_##SUF(a, b)); }
 #define ZOT_EMU_MASK2_INT(T, SUF, M)                   \
     ZOT_EMU_MASK2(__m512i, T, SUF, M, add)             \
     ZOT_EMU_MASK2(__m512i, T, SUF, M, sub)             \
@@ -984,7 +983,7 @@ ZOT_EMU_MASK2_FP(__m512d, double, pd, __mmask8)
 #undef ZOT_EMU_MASK2_FP
 #undef ZOT_EMU_MASK2_INT
 #undef ZOT_EMU_MASK2
-ZOT_EMU_INLINE __m512 _mm512_mask_sqrt_ps(__m512 s, __mmask16 k, __m512 a) { return zot_emu::select<float>(k, simde_mm512_sqrt_ps(a), s); }
+inline __m512 _mm512_mask_sqrt_ps(__m512 s, __mmask16 k, __m512 a) { return zot_emu::select<float>(k, simde_mm512_sqrt_ps(a), s); }
 // 64-bit lanes picked across one register or two: each half of the result takes its four lanes by
 // 8-lane permutes of 32-bit lanes of every source half and blends (the portable headers' forms
 // move the lanes one by one).
@@ -999,11 +998,11 @@ inline __m256i pick_pairs(__m256i lo, __m256i hi, __m256i d) {
                               _mm256_cmpgt_epi32(d, _mm256_set1_epi32(7)));
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi64(__m512i idx, __m512i a) {
+inline __m512i _mm512_permutexvar_epi64(__m512i idx, __m512i a) {
     const __m256i lo = zot_emu::chunk(a, 0), hi = zot_emu::chunk(a, 1);
     return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_pairs(lo, hi, zot_emu::pair_lanes(i)); });
 }
-ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
+inline __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
     const __m256i a0 = zot_emu::chunk(a, 0), a1 = zot_emu::chunk(a, 1);
     const __m256i b0 = zot_emu::chunk(b, 0), b1 = zot_emu::chunk(b, 1);
     return zot_emu::per_chunk(idx, [&](__m256i i) {
@@ -1012,10 +1011,10 @@ ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i
         return _mm256_blendv_epi8(zot_emu::pick_pairs(a0, a1, d), zot_emu::pick_pairs(b0, b1, d), fromB);
     });
 }
-ZOT_EMU_INLINE __m512d _mm512_permutexvar_pd(__m512i idx, __m512d a) {
+inline __m512d _mm512_permutexvar_pd(__m512i idx, __m512d a) {
     return simde_mm512_castsi512_pd(_mm512_permutexvar_epi64(idx, simde_mm512_castpd_si512(a)));
 }
-ZOT_EMU_INLINE __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
+inline __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
     return simde_mm512_castsi512_pd(
         _mm512_permutex2var_epi64(simde_mm512_castpd_si512(a), idx, simde_mm512_castpd_si512(b)));
 }
@@ -1050,10 +1049,10 @@ ZOT_EMU_HALVES(_mm512_sllv_epi16, zot_emu::sllv16)
 ZOT_EMU_HALVES(_mm512_srlv_epi16, zot_emu::srlv16)
 ZOT_EMU_HALVES(_mm512_srav_epi16, zot_emu::srav16)
 #define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
-    ZOT_EMU_INLINE V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
+    inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
         return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
     }                                                                                                                  \
-    ZOT_EMU_INLINE V _mm512_maskz_permutexvar_##SUF(M k, __m512i idx, V a) {                                                   \
+    inline V _mm512_maskz_permutexvar_##SUF(M k, __m512i idx, V a) {                                                   \
         return zot_emu::zero_unselected<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a));                               \
     }
 ZOT_EMU_MASKPERM(__m512i, zot_emu::u16, epi16, __mmask32)
@@ -1062,20 +1061,20 @@ ZOT_EMU_MASKPERM(__m512i, zot_emu::u64, epi64, __mmask8)
 ZOT_EMU_MASKPERM(__m512, float, ps, __mmask16)
 ZOT_EMU_MASKPERM(__m512d, double, pd, __mmask8)
 #undef ZOT_EMU_MASKPERM
-ZOT_EMU_INLINE __m512d _mm512_mask_broadcastsd_pd(__m512d s, __mmask8 k, __m128d a) {
+inline __m512d _mm512_mask_broadcastsd_pd(__m512d s, __mmask8 k, __m128d a) {
     return zot_emu::select<double>(k, simde_mm512_broadcastsd_pd(a), s);
 }
-ZOT_EMU_INLINE __m512i _mm512_mask_broadcast_i32x4(__m512i s, __mmask16 k, __m128i a) {
+inline __m512i _mm512_mask_broadcast_i32x4(__m512i s, __mmask16 k, __m128i a) {
     return zot_emu::select<zot_emu::u32>(k, simde_mm512_broadcast_i32x4(a), s);
 }
-ZOT_EMU_INLINE __m512i _mm512_maskz_broadcast_i32x4(__mmask16 k, __m128i a) {
+inline __m512i _mm512_maskz_broadcast_i32x4(__mmask16 k, __m128i a) {
     return zot_emu::zero_unselected<zot_emu::u32>(k, simde_mm512_broadcast_i32x4(a));
 }
 
 // ---- integer compares ------------------------------------------------------------------------
 #define ZOT_EMU_CMP1(P, V, T, SUF, M, NAME, PRED)                                                          \
-    ZOT_EMU_INLINE M P##_##NAME##_##SUF##_mask(V a, V b) { return M(zot_emu::cmp_int<T, V>(a, b, PRED)); }          \
-    ZOT_EMU_INLINE M P##_mask_##NAME##_##SUF##_mask(M k, V a, V b) { return M(k & zot_emu::cmp_int<T, V>(a, b, PRED)); }
+    inline M P##_##NAME##_##SUF##_mask(V a, V b) { return M(zot_emu::cmp_int<T, V>(a, b, PRED)); }          \
+    inline M P##_mask_##NAME##_##SUF##_mask(M k, V a, V b) { return M(k & zot_emu::cmp_int<T, V>(a, b, PRED)); }
 #define ZOT_EMU_CMP(P, V, T, SUF, M)                                                                      \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpeq, 0)                                                               \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmplt, 1)                                                               \
@@ -1083,8 +1082,8 @@ ZOT_EMU_INLINE __m512i _mm512_maskz_broadcast_i32x4(__mmask16 k, __m128i a) {
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpneq, 4)                                                              \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpge, 5)                                                               \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpgt, 6)                                                               \
-    ZOT_EMU_INLINE M P##_cmp_##SUF##_mask(V a, V b, int p) { return M(zot_emu::cmp_int<T, V>(a, b, p)); }          \
-    ZOT_EMU_INLINE M P##_mask_cmp_##SUF##_mask(M k, V a, V b, int p) { return M(k & zot_emu::cmp_int<T, V>(a, b, p)); }
+    inline M P##_cmp_##SUF##_mask(V a, V b, int p) { return M(zot_emu::cmp_int<T, V>(a, b, p)); }          \
+    inline M P##_mask_cmp_##SUF##_mask(M k, V a, V b, int p) { return M(k & zot_emu::cmp_int<T, V>(a, b, p)); }
 #define ZOT_EMU_CMPS(P, V, M8, M16, M32, M64)                                  \
     ZOT_EMU_CMP(P, V, zot_emu::s8, epi8, M8)                                   \
     ZOT_EMU_CMP(P, V, zot_emu::u8, epu8, M8)                                   \
@@ -1102,14 +1101,14 @@ ZOT_EMU_CMPS(_mm, __m128i, __mmask16, __mmask8, __mmask8, __mmask8)
 #undef ZOT_EMU_CMP1
 // test: (a & b) != 0; testn: (a & b) == 0.
 #define ZOT_EMU_TEST(T, SUF, M)                                                                                  \
-    ZOT_EMU_INLINE M _mm512_testn_##SUF##_mask(__m512i a, __m512i b) {                                                    \
+    inline M _mm512_testn_##SUF##_mask(__m512i a, __m512i b) {                                                    \
         return M(zot_emu::cmp_int<T, __m512i>(simde_mm512_and_si512(a, b), __m512i{}, 0));                        \
     }                                                                                                             \
-    ZOT_EMU_INLINE M _mm512_test_##SUF##_mask(__m512i a, __m512i b) {                                                     \
+    inline M _mm512_test_##SUF##_mask(__m512i a, __m512i b) {                                                     \
         return M(zot_emu::cmp_int<T, __m512i>(simde_mm512_and_si512(a, b), __m512i{}, 4));                        \
     }                                                                                                             \
-    ZOT_EMU_INLINE M _mm512_mask_testn_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_testn_##SUF##_mask(a, b)); } \
-    ZOT_EMU_INLINE M _mm512_mask_test_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_test_##SUF##_mask(a, b)); }
+    inline M _mm512_mask_testn_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_testn_##SUF##_mask(a, b)); } \
+    inline M _mm512_mask_test_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_test_##SUF##_mask(a, b)); }
 ZOT_EMU_TEST(zot_emu::u8, epi8, __mmask64)
 ZOT_EMU_TEST(zot_emu::u16, epi16, __mmask32)
 ZOT_EMU_TEST(zot_emu::u32, epi32, __mmask16)
@@ -1117,20 +1116,20 @@ ZOT_EMU_TEST(zot_emu::u64, epi64, __mmask8)
 #undef ZOT_EMU_TEST
 
 // ---- floating compares and classes -----------------------------------------------------------
-ZOT_EMU_INLINE __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
-ZOT_EMU_INLINE __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
-ZOT_EMU_INLINE __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
-ZOT_EMU_INLINE __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
-ZOT_EMU_INLINE __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
+inline __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+inline __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
     return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
 }
-ZOT_EMU_INLINE __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
-ZOT_EMU_INLINE __mmask8 _mm_fpclass_ss_mask(__m128 a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtss_f32(a), imm)); }
-ZOT_EMU_INLINE __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtsd_f64(a), imm)); }
+inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
+inline __mmask8 _mm_fpclass_ss_mask(__m128 a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtss_f32(a), imm)); }
+inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtsd_f64(a), imm)); }
 
 // ---- conversions -----------------------------------------------------------------------------
 #define ZOT_EMU_CVT(NAME, VD, D, VS, S, EXPR) \
-    ZOT_EMU_INLINE VD NAME(VS a) { return zot_emu::convert<D, VD, S, VS>(a, [](S x) { return D(EXPR); }); }
+    inline VD NAME(VS a) { return zot_emu::convert<D, VD, S, VS>(a, [](S x) { return D(EXPR); }); }
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u32>(x))
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
 // Eight results in the low half of the 128-bit vector, the rest zero.
@@ -1189,9 +1188,9 @@ inline __m256i ps_to_u32_trunc(__m256 x) {
 }
 }  // namespace zot_emu
 #define ZOT_EMU_WIDEN(NAME, VD, VS, OP) \
-    ZOT_EMU_INLINE VD NAME(VS a) { return zot_emu::widen<VD>(a, [](__m128i h) { return OP(h); }); }
+    inline VD NAME(VS a) { return zot_emu::widen<VD>(a, [](__m128i h) { return OP(h); }); }
 #define ZOT_EMU_WIDEN8(NAME, OP) \
-    ZOT_EMU_INLINE __m512i NAME(__m128i a) { return zot_emu::widen<__m512i, __m128i, 4>(a, [](__m128i h) { return OP(h); }); }
+    inline __m512i NAME(__m128i a) { return zot_emu::widen<__m512i, __m128i, 4>(a, [](__m128i h) { return OP(h); }); }
 ZOT_EMU_WIDEN(_mm512_cvtepi8_epi32, __m512i, __m128i, _mm256_cvtepi8_epi32)
 ZOT_EMU_WIDEN(_mm512_cvtepu8_epi32, __m512i, __m128i, _mm256_cvtepu8_epi32)
 ZOT_EMU_WIDEN(_mm512_cvtepu8_epi16, __m512i, __m256i, _mm256_cvtepu8_epi16)
@@ -1207,29 +1206,29 @@ ZOT_EMU_WIDEN(_mm512_cvtepi16_epi64, __m512i, __m128i, _mm256_cvtepi16_epi64)
 ZOT_EMU_WIDEN(_mm512_cvtepu16_epi64, __m512i, __m128i, _mm256_cvtepu16_epi64)
 #undef ZOT_EMU_WIDEN8
 #undef ZOT_EMU_WIDEN
-ZOT_EMU_INLINE __m512d _mm512_cvtps_pd(__m256 a) {
+inline __m512d _mm512_cvtps_pd(__m256 a) {
     return zot_emu::join<__m512d>(_mm256_cvtps_pd(_mm256_castps256_ps128(a)), _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
 }
 // Unsigned 32-bit to double: exact, as the signed value of the flipped top bit plus 2^31.
-ZOT_EMU_INLINE __m512d _mm512_cvtepu32_pd(__m256i a) {
+inline __m512d _mm512_cvtepu32_pd(__m256i a) {
     return zot_emu::widen<__m512d>(a, [](__m128i h) {
         return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(h, _mm_set1_epi32(std::numeric_limits<zot_emu::s32>::min()))),
                              _mm256_set1_pd(2147483648.0));
     });
 }
-ZOT_EMU_INLINE __m512 _mm512_cvtepu32_ps(__m512i a) { return zot_emu::join<__m512>(zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 0)), zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 1))); }
-ZOT_EMU_INLINE __m512i _mm512_cvttps_epu32(__m512 a) {
+inline __m512 _mm512_cvtepu32_ps(__m512i a) { return zot_emu::join<__m512>(zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 0)), zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 1))); }
+inline __m512i _mm512_cvttps_epu32(__m512 a) {
     return zot_emu::join<__m512i>(zot_emu::ps_to_u32_trunc(zot_emu::half<__m256>(a, 0)), zot_emu::ps_to_u32_trunc(zot_emu::half<__m256>(a, 1)));
 }
-ZOT_EMU_INLINE __m256i _mm512_cvtepi32_epi16(__m512i a) {
+inline __m256i _mm512_cvtepi32_epi16(__m512i a) {
     return _mm256_set_m128i(zot_emu::low_words(zot_emu::half<__m256i>(a, 1)), zot_emu::low_words(zot_emu::half<__m256i>(a, 0)));
 }
-ZOT_EMU_INLINE __m128i _mm256_cvtepi32_epi16(__m256i a) { return zot_emu::low_words(a); }
-ZOT_EMU_INLINE __m128i _mm512_cvtepi32_epi8(__m512i a) {
+inline __m128i _mm256_cvtepi32_epi16(__m256i a) { return zot_emu::low_words(a); }
+inline __m128i _mm512_cvtepi32_epi8(__m512i a) {
     return zot_emu::cat64(zot_emu::low_bytes(zot_emu::half<__m256i>(a, 0)), zot_emu::low_bytes(zot_emu::half<__m256i>(a, 1)));
 }
-ZOT_EMU_INLINE __m128i _mm256_cvtepi32_epi8(__m256i a) { return zot_emu::low_bytes(a); }
-ZOT_EMU_INLINE __m256i _mm512_cvtusepi32_epi16(__m512i a) {
+inline __m128i _mm256_cvtepi32_epi8(__m256i a) { return zot_emu::low_bytes(a); }
+inline __m256i _mm512_cvtusepi32_epi16(__m512i a) {
     const __m256i m = _mm256_set1_epi32(0xFFFF);
     return _mm256_set_m128i(zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 1), m)),
                             zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)));
@@ -1237,47 +1236,47 @@ ZOT_EMU_INLINE __m256i _mm512_cvtusepi32_epi16(__m512i a) {
 // Signed saturation to 16 bits: vpackssdw packs the 128-bit lanes of the two halves in the order
 // (half 0 lane 0, half 1 lane 0, half 0 lane 1, half 1 lane 1); a quadword permute puts them back
 // in element order (the portable headers' form narrows one element at a time).
-ZOT_EMU_INLINE __m256i _mm512_cvtsepi32_epi16(__m512i a) {
+inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)), 0xD8);
 }
-ZOT_EMU_INLINE __m128i _mm512_cvtusepi32_epi8(__m512i a) {
+inline __m128i _mm512_cvtusepi32_epi8(__m512i a) {
     const __m256i m = _mm256_set1_epi32(0xFF);
     return zot_emu::cat64(zot_emu::low_bytes(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)),
                           zot_emu::low_bytes(_mm256_min_epu32(zot_emu::half<__m256i>(a, 1), m)));
 }
-ZOT_EMU_INLINE __m256i _mm512_cvtusepi16_epi8(__m512i a) {
+inline __m256i _mm512_cvtusepi16_epi8(__m512i a) {
     const __m256i m = _mm256_set1_epi16(0xFF);
     return _mm256_set_m128i(zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 1), m)),
                             zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 0), m)));
 }
 // Conversions that follow MXCSR: carried out by the 256-bit instructions on each half.
-ZOT_EMU_INLINE __m512 _mm512_cvtepi32_ps(__m512i a) {
+inline __m512 _mm512_cvtepi32_ps(__m512i a) {
     return zot_emu::join<__m512>(_mm256_cvtepi32_ps(zot_emu::half<__m256i>(a, 0)), _mm256_cvtepi32_ps(zot_emu::half<__m256i>(a, 1)));
 }
-ZOT_EMU_INLINE __m512i _mm512_cvtps_epi32(__m512 a) {
+inline __m512i _mm512_cvtps_epi32(__m512 a) {
     return zot_emu::join<__m512i>(_mm256_cvtps_epi32(zot_emu::half<__m256>(a, 0)), _mm256_cvtps_epi32(zot_emu::half<__m256>(a, 1)));
 }
-ZOT_EMU_INLINE __m512i _mm512_cvttps_epi32(__m512 a) {
+inline __m512i _mm512_cvttps_epi32(__m512 a) {
     return zot_emu::join<__m512i>(_mm256_cvttps_epi32(zot_emu::half<__m256>(a, 0)), _mm256_cvttps_epi32(zot_emu::half<__m256>(a, 1)));
 }
-ZOT_EMU_INLINE __m256i _mm512_cvtpd_epi32(__m512d a) {
+inline __m256i _mm512_cvtpd_epi32(__m512d a) {
     return _mm256_set_m128i(_mm256_cvtpd_epi32(zot_emu::half<__m256d>(a, 1)), _mm256_cvtpd_epi32(zot_emu::half<__m256d>(a, 0)));
 }
-ZOT_EMU_INLINE __m256i _mm512_cvttpd_epi32(__m512d a) {
+inline __m256i _mm512_cvttpd_epi32(__m512d a) {
     return _mm256_set_m128i(_mm256_cvttpd_epi32(zot_emu::half<__m256d>(a, 1)), _mm256_cvttpd_epi32(zot_emu::half<__m256d>(a, 0)));
 }
-ZOT_EMU_INLINE __m256 _mm512_cvtpd_ps(__m512d a) {
+inline __m256 _mm512_cvtpd_ps(__m512d a) {
     return _mm256_set_m128(_mm256_cvtpd_ps(zot_emu::half<__m256d>(a, 1)), _mm256_cvtpd_ps(zot_emu::half<__m256d>(a, 0)));
 }
-ZOT_EMU_INLINE __m256 _mm512_maskz_cvtpd_ps(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<float, __m256>(k, _mm512_cvtpd_ps(a)); }
-ZOT_EMU_INLINE __m512i _mm512_maskz_cvtps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvtps_epi32(a)); }
-ZOT_EMU_INLINE __m512i _mm512_maskz_cvttps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvttps_epi32(a)); }
-ZOT_EMU_INLINE __m256i _mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<zot_emu::u32, __m256i>(k, _mm512_cvttpd_epi32(a)); }
-ZOT_EMU_INLINE float _mm512_cvtss_f32(__m512 a) { return a[0]; }
+inline __m256 _mm512_maskz_cvtpd_ps(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<float, __m256>(k, _mm512_cvtpd_ps(a)); }
+inline __m512i _mm512_maskz_cvtps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvtps_epi32(a)); }
+inline __m512i _mm512_maskz_cvttps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvttps_epi32(a)); }
+inline __m256i _mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<zot_emu::u32, __m256i>(k, _mm512_cvttpd_epi32(a)); }
+inline float _mm512_cvtss_f32(__m512 a) { return a[0]; }
 
 // Masked narrowing stores.
 #define ZOT_EMU_NSTORE(NAME, M, VS, S, D, F) \
-    ZOT_EMU_INLINE void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, S, VS>(p, k, a, &zot_emu::F<D, S>); }
+    inline void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, S, VS>(p, k, a, &zot_emu::F<D, S>); }
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, __mmask32, __m512i, zot_emu::s16, zot_emu::s8, trunc_to)
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, trunc_to)
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, trunc_to)
@@ -1296,7 +1295,7 @@ ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u
 // ---- operations under a named rounding -------------------------------------------------------
 // ROUNDS: the operation's result depends on the rounding (else only its flags are suppressed).
 #define ZOT_EMU_ROUND2(NAME, V, H, OP, ROUNDS)                                                        \
-    ZOT_EMU_INLINE V NAME(V a, V b, int r) {                                                                 \
+    inline V NAME(V a, V b, int r) {                                                                 \
         return zot_emu::halves_under<V, H>(r, ROUNDS, [](H x, H y) { return OP(x, y); }, a, b);      \
     }
 ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps, true)
@@ -1305,7 +1304,7 @@ ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps, true)
 ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
 #undef ZOT_EMU_ROUND2
 #define ZOT_EMU_MINMAX(NAME, OP)                                                                      \
-    ZOT_EMU_INLINE __m512 NAME(__m512 a, __m512 b, int r) {                                                 \
+    inline __m512 NAME(__m512 a, __m512 b, int r) {                                                 \
         return zot_emu::unless_special(r, [](__m512 x, __m512 y) {                                  \
             return zot_emu::join<__m512>(OP(zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(y, 0)), \
                                          OP(zot_emu::half<__m256>(x, 1), zot_emu::half<__m256>(y, 1))); \
@@ -1315,7 +1314,7 @@ ZOT_EMU_MINMAX(_mm512_max_round_ps, _mm256_max_ps)
 ZOT_EMU_MINMAX(_mm512_min_round_ps, _mm256_min_ps)
 #undef ZOT_EMU_MINMAX
 #define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                \
-    ZOT_EMU_INLINE V NAME(V a, V b, V cc, int r) {                                                           \
+    inline V NAME(V a, V b, V cc, int r) {                                                           \
         return zot_emu::halves_under<V, H>(r, true, [](H x, H y, H z) { return OP(x, y, z); }, a, b, cc); \
     }
 ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, _mm256_fmadd_ps)
@@ -1325,35 +1324,35 @@ ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, _mm256_fmsub_pd)
 ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
 #undef ZOT_EMU_ROUND3
 // Conversions to int32: quiet forms raise no flag and leave MXCSR alone (cvt_halves).
-ZOT_EMU_INLINE __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
+inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
     const auto h = zot_emu::cvt_halves<__m256>(a, r, [](__m256 v) { return _mm256_cvtps_epi32(v); });
     return zot_emu::join<__m512i>(h.lo, h.hi);
 }
-ZOT_EMU_INLINE __m256i _mm512_cvt_roundpd_epi32(__m512d a, int r) {
+inline __m256i _mm512_cvt_roundpd_epi32(__m512d a, int r) {
     const auto h = zot_emu::cvt_halves<__m256d>(a, r, [](__m256d v) { return _mm256_cvtpd_epi32(v); });
     return _mm256_set_m128i(h.hi, h.lo);
 }
 // Truncation whatever the rounding: a quiet call is the conversion toward zero.
-ZOT_EMU_INLINE __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
+inline __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
     const auto h = zot_emu::cvt_halves<__m256>(a, zot_emu::quiet_form(r) ? _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC : r,
                                                [](__m256 v) { return _mm256_cvttps_epi32(v); });
     return zot_emu::join<__m512i>(h.lo, h.hi);
 }
-ZOT_EMU_INLINE __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
+inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
     zot_emu::Csr c(r);
     const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 0))));
     const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 1))));
     return _mm256_set_m128(hi, lo);
 }
 #define ZOT_EMU_SROUND2(NAME, V, OP) \
-    ZOT_EMU_INLINE V NAME(V a, V b, int r) { return zot_emu::under(r, true, [](V x, V y) { return OP(x, y); }, a, b); }
+    inline V NAME(V a, V b, int r) { return zot_emu::under(r, true, [](V x, V y) { return OP(x, y); }, a, b); }
 ZOT_EMU_SROUND2(_mm_add_round_sd, __m128d, _mm_add_sd)
 ZOT_EMU_SROUND2(_mm_sub_round_sd, __m128d, _mm_sub_sd)
 ZOT_EMU_SROUND2(_mm_mul_round_sd, __m128d, _mm_mul_sd)
 ZOT_EMU_SROUND2(_mm_div_round_ss, __m128, _mm_div_ss)
 #undef ZOT_EMU_SROUND2
 #define ZOT_EMU_SROUND3(NAME, V, OP)                                                                 \
-    ZOT_EMU_INLINE V NAME(V a, V b, V cc, int r) {                                                          \
+    inline V NAME(V a, V b, V cc, int r) {                                                          \
         return zot_emu::under(r, true, [](V x, V y, V z) { return OP(x, y, z); }, a, b, cc);         \
     }
 ZOT_EMU_SROUND3(_mm_fmadd_round_sd, __m128d, _mm_fmadd_sd)
@@ -1361,7 +1360,7 @@ ZOT_EMU_SROUND3(_mm_fmadd_round_ss, __m128, _mm_fmadd_ss)
 ZOT_EMU_SROUND3(_mm_fmsub_round_ss, __m128, _mm_fmsub_ss)
 ZOT_EMU_SROUND3(_mm_fnmadd_round_ss, __m128, _mm_fnmadd_ss)
 #undef ZOT_EMU_SROUND3
-ZOT_EMU_INLINE __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
+inline __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
     zot_emu::Csr c(r);
     return zot_emu::fenced(_mm_cvtsd_ss(zot_emu::fenced(a), zot_emu::fenced(b)));
 }
@@ -1537,42 +1536,42 @@ ZOT_EMU_INLINE V per_half(const V& a, F f) {
 }
 }  // namespace zot_emu
 // Classes (the vector form above).
-ZOT_EMU_INLINE __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
-ZOT_EMU_INLINE __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
-ZOT_EMU_INLINE __mmask8 _mm256_fpclass_ps_mask(__m256 a, int imm) { return __mmask8(zot_emu::fpclass<float, __m256>(a, imm)); }
-ZOT_EMU_INLINE __m512 _mm512_getexp_ps(__m512 a) {
+inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
+inline __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
+inline __mmask8 _mm256_fpclass_ps_mask(__m256 a, int imm) { return __mmask8(zot_emu::fpclass<float, __m256>(a, imm)); }
+inline __m512 _mm512_getexp_ps(__m512 a) {
     if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, zot_emu::getexp8<float>);
     return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::getexp1(x); }); }, a);
 }
-ZOT_EMU_INLINE __m512d _mm512_getexp_pd(__m512d a) {
+inline __m512d _mm512_getexp_pd(__m512d a) {
     if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, zot_emu::getexp8<double>);
     return zot_emu::cold([](__m512d v) { return zot_emu::map<double>(v, [](double x) { return zot_emu::getexp1(x); }); }, a);
 }
-ZOT_EMU_INLINE __m128 _mm_getexp_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::getexp1(_mm_cvtss_f32(b)))); }
-ZOT_EMU_INLINE __m512 _mm512_getmant_ps(__m512 a, int interv, int sc) {
+inline __m128 _mm_getexp_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::getexp1(_mm_cvtss_f32(b)))); }
+inline __m512 _mm512_getmant_ps(__m512 a, int interv, int sc) {
     if (zot_emu::plain_lanes<float, true>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::getmant8<float>(x, interv, sc); });
     return zot_emu::cold([=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::getmant1(x, interv, sc); }); }, a);
 }
-ZOT_EMU_INLINE __m512d _mm512_getmant_pd(__m512d a, int interv, int sc) {
+inline __m512d _mm512_getmant_pd(__m512d a, int interv, int sc) {
     if (zot_emu::plain_lanes<double, true>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::getmant8<double>(x, interv, sc); });
     return zot_emu::cold([=](__m512d v) { return zot_emu::map<double>(v, [=](double x) { return zot_emu::getmant1(x, interv, sc); }); }, a);
 }
-ZOT_EMU_INLINE __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
+inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::getmant1(_mm_cvtss_f32(b), interv, sc)));
 }
 // Without a scale (M = 0) the rounding instruction is the operation itself, NaN and denormal lanes
 // included.
-ZOT_EMU_INLINE __m512 _mm512_roundscale_ps(__m512 a, int imm) {
+inline __m512 _mm512_roundscale_ps(__m512 a, int imm) {
     if ((imm >> 4) == 0 || zot_emu::plain_lanes<float>(a)) return zot_emu::per_half<float>(a, [=](__m256 x) { return zot_emu::roundscale8<float>(x, imm); });
     return zot_emu::cold([=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::roundscale1(x, imm); }); }, a);
 }
-ZOT_EMU_INLINE __m512d _mm512_roundscale_pd(__m512d a, int imm) {
+inline __m512d _mm512_roundscale_pd(__m512d a, int imm) {
     if ((imm >> 4) == 0 || zot_emu::plain_lanes<double>(a)) return zot_emu::per_half<double>(a, [=](__m256d x) { return zot_emu::roundscale8<double>(x, imm); });
     return zot_emu::cold([=](__m512d v) { return zot_emu::map<double>(v, [=](double x) { return zot_emu::roundscale1(x, imm); }); }, a);
 }
-ZOT_EMU_INLINE __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
+inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
 // The last operand of these is "no exceptions" or MXCSR's behaviour.
-ZOT_EMU_INLINE __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
+inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
     const int i = zot_emu::quiet_form(sae) ? imm | _MM_FROUND_NO_EXC : imm;
     // To nearest, x minus x rounded is exact (and +0 when x is an integer): the whole vector at once
     // where every lane is finite and not denormal.
@@ -1583,7 +1582,7 @@ ZOT_EMU_INLINE __m512 _mm512_reduce_round_ps(__m512 a, int imm, int sae) {
         return zot_emu::under(i, true, [=](__m512 v) { return zot_emu::map<float>(v, [=](float x) { return zot_emu::reduce1(x, i); }); }, w);
     }, a);
 }
-ZOT_EMU_INLINE __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
+inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
     if ((imm & 0xE) == 0xA && zot_emu::ordinary(a, b)) {  // the smaller or larger magnitude, sign cleared
         const __m256 mag = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
         const auto f = [=](__m256 x, __m256 y) {
@@ -1629,12 +1628,12 @@ inline __m256 rcp14_8(__m256 x) {
     return _mm256_castsi256_ps(_mm256_or_si256(sign, _mm256_or_si256(_mm256_slli_epi32(be, 23), frac)));
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512 _mm512_rcp14_ps(__m512 a) {
+inline __m512 _mm512_rcp14_ps(__m512 a) {
     // The biased exponent in 1 ... 252.
     if (zot_emu::exp_within(a, 0x7F800000, 252)) return zot_emu::per_half<float>(a, zot_emu::rcp14_8);
     return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::rcp14_1(x); }); }, a);
 }
-ZOT_EMU_INLINE __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
+inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
 namespace zot_emu {
 // The square root estimate of eight positive normal lanes, as in rsqrt14_1: (1 + f) 2^e with
 // e = 2k + odd.
@@ -1652,13 +1651,13 @@ inline __m256 rsqrt14_8(__m256 x) {
     return _mm256_castsi256_ps(_mm256_blendv_epi8(est, pow, exact));
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512 _mm512_rsqrt14_ps(__m512 a) {
+inline __m512 _mm512_rsqrt14_ps(__m512 a) {
     // Positive with a biased exponent in 1 ... 254 (with the sign kept, a negative lane lies above).
     if (zot_emu::exp_within(a, -1, 254)) return zot_emu::per_half<float>(a, zot_emu::rsqrt14_8);
     return zot_emu::cold([](__m512 v) { return zot_emu::map<float>(v, [](float x) { return zot_emu::rsqrt14_1(x); }); }, a);
 }
-ZOT_EMU_INLINE __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
-ZOT_EMU_INLINE __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
+inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
+inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 
 // ---- in-lane interleaves -----------------------------------------------------------------------
 // The unpacks work within 128-bit lanes, so each 256-bit half is the AVX2 instruction on that half
@@ -1671,10 +1670,10 @@ ZOT_EMU_HALVES(_mm512_unpacklo_epi32, _mm256_unpacklo_epi32)
 ZOT_EMU_HALVES(_mm512_unpackhi_epi32, _mm256_unpackhi_epi32)
 ZOT_EMU_HALVES(_mm512_unpacklo_epi64, _mm256_unpacklo_epi64)
 ZOT_EMU_HALVES(_mm512_unpackhi_epi64, _mm256_unpackhi_epi64)
-ZOT_EMU_INLINE __m512 _mm512_unpacklo_ps(__m512 a, __m512 b) {
+inline __m512 _mm512_unpacklo_ps(__m512 a, __m512 b) {
     return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return zot_emu::as_si(_mm256_unpacklo_ps(zot_emu::as_ps(x), zot_emu::as_ps(y))); });
 }
-ZOT_EMU_INLINE __m512 _mm512_unpackhi_ps(__m512 a, __m512 b) {
+inline __m512 _mm512_unpackhi_ps(__m512 a, __m512 b) {
     return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return zot_emu::as_si(_mm256_unpackhi_ps(zot_emu::as_ps(x), zot_emu::as_ps(y))); });
 }
 
@@ -1692,50 +1691,50 @@ ZOT_EMU_HALVES(_mm512_adds_epu8, _mm256_adds_epu8)
 ZOT_EMU_HALVES(_mm512_subs_epu8, _mm256_subs_epu8)
 ZOT_EMU_HALVES(_mm512_adds_epi8, _mm256_adds_epi8)
 ZOT_EMU_HALVES(_mm512_subs_epi8, _mm256_subs_epi8)
-ZOT_EMU_INLINE __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
+inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
 }
-ZOT_EMU_INLINE __m512d _mm512_maskz_sqrt_pd(__mmask8 k, __m512d a) {
+inline __m512d _mm512_maskz_sqrt_pd(__mmask8 k, __m512d a) {
     const __m512d r = zot_emu::join<__m512d>(_mm256_sqrt_pd(zot_emu::half<__m256d>(a, 0)), _mm256_sqrt_pd(zot_emu::half<__m256d>(a, 1)));
     return zot_emu::zero_unselected<double>(k, r);
 }
 #define ZOT_EMU_FMA(V, H, OP) \
     zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0), zot_emu::half<H>(c, 0)), \
                      OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1), zot_emu::half<H>(c, 1)))
-ZOT_EMU_INLINE __m512 _mm512_mask3_fmadd_ps(__m512 a, __m512 b, __m512 c, __mmask16 k) {
+inline __m512 _mm512_mask3_fmadd_ps(__m512 a, __m512 b, __m512 c, __mmask16 k) {
     return zot_emu::select<float>(k, ZOT_EMU_FMA(__m512, __m256, _mm256_fmadd_ps), c);
 }
-ZOT_EMU_INLINE __m512d _mm512_mask3_fmadd_pd(__m512d a, __m512d b, __m512d c, __mmask8 k) {
+inline __m512d _mm512_mask3_fmadd_pd(__m512d a, __m512d b, __m512d c, __mmask8 k) {
     return zot_emu::select<double>(k, ZOT_EMU_FMA(__m512d, __m256d, _mm256_fmadd_pd), c);
 }
-ZOT_EMU_INLINE __m512d _mm512_maskz_fmsub_pd(__mmask8 k, __m512d a, __m512d b, __m512d c) {
+inline __m512d _mm512_maskz_fmsub_pd(__mmask8 k, __m512d a, __m512d b, __m512d c) {
     return zot_emu::zero_unselected<double>(k, ZOT_EMU_FMA(__m512d, __m256d, _mm256_fmsub_pd));
 }
-ZOT_EMU_INLINE __m512 _mm512_fmaddsub_ps(__m512 a, __m512 b, __m512 c) { return ZOT_EMU_FMA(__m512, __m256, _mm256_fmaddsub_ps); }
+inline __m512 _mm512_fmaddsub_ps(__m512 a, __m512 b, __m512 c) { return ZOT_EMU_FMA(__m512, __m256, _mm256_fmaddsub_ps); }
 #undef ZOT_EMU_FMA
-ZOT_EMU_INLINE __m512 _mm512_andnot_ps(__m512 a, __m512 b) {
+inline __m512 _mm512_andnot_ps(__m512 a, __m512 b) {
     return __m512(~__m512i(a) & __m512i(b));
 }
 // Reductions: the halves are added pairwise, 256 then 128 bits, then the last two elements.
-ZOT_EMU_INLINE double _mm512_reduce_add_pd(__m512d a) {
+inline double _mm512_reduce_add_pd(__m512d a) {
     const __m256d s4 = _mm256_add_pd(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(a, 0));
     const __m128d s2 = _mm_add_pd(_mm256_extractf128_pd(s4, 1), _mm256_castpd256_pd128(s4));
     return s2[0] + s2[1];
 }
-ZOT_EMU_INLINE unsigned _mm512_reduce_max_epu32(__m512i a) {
+inline unsigned _mm512_reduce_max_epu32(__m512i a) {
     zot_emu::Lanes<zot_emu::u32, __m512i> x(a);
     unsigned m = 0;
     for (int i = 0; i < 16; ++i) m = x.e[i] > m ? x.e[i] : m;
     return m;
 }
-ZOT_EMU_INLINE int _mm512_mask_reduce_max_epi32(__mmask16 k, __m512i a) {
+inline int _mm512_mask_reduce_max_epi32(__mmask16 k, __m512i a) {
     zot_emu::Lanes<zot_emu::s32, __m512i> x(a);
     int m = INT32_MIN;
     for (int i = 0; i < 16; ++i)
         if (zot_emu::bit(k, i) && x.e[i] > m) m = x.e[i];
     return m;
 }
-ZOT_EMU_INLINE int _mm512_mask_reduce_min_epi32(__mmask16 k, __m512i a) {
+inline int _mm512_mask_reduce_min_epi32(__mmask16 k, __m512i a) {
     zot_emu::Lanes<zot_emu::s32, __m512i> x(a);
     int m = INT32_MAX;
     for (int i = 0; i < 16; ++i)
@@ -1751,11 +1750,11 @@ inline __m256i sra64(__m256i x, __m128i n) {
     return _mm256_xor_si256(_mm256_srl_epi64(_mm256_xor_si256(x, sign), n), sign);
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512i _mm512_sra_epi32(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_sra_epi32(x, c); }); }
-ZOT_EMU_INLINE __m512i _mm512_sra_epi64(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::sra64(x, c); }); }
-ZOT_EMU_INLINE __m512i _mm512_srai_epi32(__m512i a, unsigned n) { return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
-ZOT_EMU_INLINE __m512i _mm512_srai_epi64(__m512i a, unsigned n) { return _mm512_sra_epi64(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
-ZOT_EMU_INLINE __m512i _mm512_srav_epi32(__m512i a, __m512i c) { return zot_emu::per_chunk2(a, c, [](__m256i x, __m256i y) { return _mm256_srav_epi32(x, y); }); }
+inline __m512i _mm512_sra_epi32(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_sra_epi32(x, c); }); }
+inline __m512i _mm512_sra_epi64(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::sra64(x, c); }); }
+inline __m512i _mm512_srai_epi32(__m512i a, unsigned n) { return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
+inline __m512i _mm512_srai_epi64(__m512i a, unsigned n) { return _mm512_sra_epi64(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
+inline __m512i _mm512_srav_epi32(__m512i a, __m512i c) { return zot_emu::per_chunk2(a, c, [](__m256i x, __m256i y) { return _mm256_srav_epi32(x, y); }); }
 
 // ---- shuffles, permutes, alignment -----------------------------------------------------------
 namespace zot_emu {
@@ -1797,62 +1796,62 @@ inline V shuffle_blocks(V a, V b, int imm) {
     return r;
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512i _mm512_shuffle_epi32(__m512i a, int imm) {
+inline __m512i _mm512_shuffle_epi32(__m512i a, int imm) {
     const __m256i ix = zot_emu::imm_fields(imm, true);
     return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_permutevar8x32_epi32(x, ix); });
 }
-ZOT_EMU_INLINE __m512 _mm512_permute_ps(__m512 a, int imm) {
+inline __m512 _mm512_permute_ps(__m512 a, int imm) {
     const __m256i ix = zot_emu::imm_fields(imm, false);
     return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::as_si(_mm256_permutevar_ps(zot_emu::as_ps(x), ix)); });
 }
-ZOT_EMU_INLINE __m512d _mm512_permute_pd(__m512d a, int imm) {
+inline __m512d _mm512_permute_pd(__m512d a, int imm) {
     // vpermilpd takes bit 1 of each 64-bit control; element i of the result takes bit i of imm.
     const __m256i lo = _mm256_slli_epi64(_mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(imm), _mm256_setr_epi64x(0, 1, 2, 3)), _mm256_set1_epi64x(1)), 1);
     const __m256i hi = _mm256_slli_epi64(_mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(imm), _mm256_setr_epi64x(4, 5, 6, 7)), _mm256_set1_epi64x(1)), 1);
     return zot_emu::join<__m512d>(_mm256_permutevar_pd(zot_emu::half<__m256d>(a, 0), lo), _mm256_permutevar_pd(zot_emu::half<__m256d>(a, 1), hi));
 }
-ZOT_EMU_INLINE __m512d _mm512_permutex_pd(__m512d a, int imm) {
+inline __m512d _mm512_permutex_pd(__m512d a, int imm) {
     // Element j of each 256-bit half from element imm[2j+1:2j]: its two dwords.
     const __m256i f = _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(imm), _mm256_setr_epi32(0, 0, 2, 2, 4, 4, 6, 6)), _mm256_set1_epi32(3));
     const __m256i ix = _mm256_add_epi32(_mm256_add_epi32(f, f), _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1));
     return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_permutevar8x32_epi32(x, ix); });
 }
-ZOT_EMU_INLINE __m512i _mm512_shufflelo_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, false); }); }
-ZOT_EMU_INLINE __m512i _mm512_shufflehi_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, true); }); }
-ZOT_EMU_INLINE __m512 _mm512_shuffle_ps(__m512 a, __m512 b, int imm) {
+inline __m512i _mm512_shufflelo_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, false); }); }
+inline __m512i _mm512_shufflehi_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, true); }); }
+inline __m512 _mm512_shuffle_ps(__m512 a, __m512 b, int imm) {
     const __m256i ix = zot_emu::imm_fields(imm, false);
     return zot_emu::per_chunk2(a, b, [=](__m256i x, __m256i y) {
         return zot_emu::as_si(_mm256_blend_ps(_mm256_permutevar_ps(zot_emu::as_ps(x), ix), _mm256_permutevar_ps(zot_emu::as_ps(y), ix), 0xCC));
     });
 }
-ZOT_EMU_INLINE __m512 _mm512_movehdup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_movehdup_ps(zot_emu::as_ps(x))); }); }
-ZOT_EMU_INLINE __m512 _mm512_moveldup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_moveldup_ps(zot_emu::as_ps(x))); }); }
-ZOT_EMU_INLINE __m512 _mm512_shuffle_f32x4(__m512 a, __m512 b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
-ZOT_EMU_INLINE __m512d _mm512_shuffle_f64x2(__m512d a, __m512d b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
-ZOT_EMU_INLINE __m512i _mm512_shuffle_i64x2(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
-ZOT_EMU_INLINE __m512i _mm512_shuffle_i32x4(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512 _mm512_movehdup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_movehdup_ps(zot_emu::as_ps(x))); }); }
+inline __m512 _mm512_moveldup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_moveldup_ps(zot_emu::as_ps(x))); }); }
+inline __m512 _mm512_shuffle_f32x4(__m512 a, __m512 b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512d _mm512_shuffle_f64x2(__m512d a, __m512d b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512i _mm512_shuffle_i64x2(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512i _mm512_shuffle_i32x4(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
 // valign: b is the low half of the concatenation, a the high half; the result starts at element
 // imm (of 32 or 64 bits, imm taken modulo the element count).
-ZOT_EMU_INLINE __m512i _mm512_alignr_epi32(__m512i a, __m512i b, int imm) {
+inline __m512i _mm512_alignr_epi32(__m512i a, __m512i b, int imm) {
     const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
     const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(imm & 15), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
 }
-ZOT_EMU_INLINE __m512i _mm512_alignr_epi64(__m512i a, __m512i b, int imm) {
+inline __m512i _mm512_alignr_epi64(__m512i a, __m512i b, int imm) {
     const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
     const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(2 * (imm & 7)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
 }
-ZOT_EMU_INLINE __m256i _mm256_alignr_epi32(__m256i a, __m256i b, int imm) {
+inline __m256i _mm256_alignr_epi32(__m256i a, __m256i b, int imm) {
     const __m256i src[2] = {b, a};
     return zot_emu::pick32(src, _mm256_add_epi32(_mm256_set1_epi32(imm & 7), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
-ZOT_EMU_INLINE __m128i _mm_alignr_epi32(__m128i a, __m128i b, int imm) {
+inline __m128i _mm_alignr_epi32(__m128i a, __m128i b, int imm) {
     const __m256i src[1] = {_mm256_set_m128i(a, b)};
     return _mm256_castsi256_si128(zot_emu::pick32(src, _mm256_add_epi32(_mm256_set1_epi32(imm & 3), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
 }
 // palignr in each 128-bit lane: (a:b) >> 8*imm, zero beyond 32 bytes.
-ZOT_EMU_INLINE __m512i _mm512_alignr_epi8(__m512i a, __m512i b, int imm) {
+inline __m512i _mm512_alignr_epi8(__m512i a, __m512i b, int imm) {
     const int s = imm & 0xFF;
     if (s >= 32) return __m512i{};
     // Byte j = i + s of the lane's 32 bytes: b's byte j below 16, a's byte j - 16 below 32; an
@@ -1865,41 +1864,41 @@ ZOT_EMU_INLINE __m512i _mm512_alignr_epi8(__m512i a, __m512i b, int imm) {
                                        _mm256_and_si256(_mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(16), j), _mm256_cmpgt_epi8(j, _mm256_set1_epi8(31))), top));
     return zot_emu::per_chunk2(a, b, [=](__m256i x, __m256i y) { return _mm256_or_si256(_mm256_shuffle_epi8(y, ib), _mm256_shuffle_epi8(x, ia)); });
 }
-ZOT_EMU_INLINE __m256 _mm512_extractf32x8_ps(__m512 a, int imm) { return zot_emu::half<__m256>(a, imm & 1); }
-ZOT_EMU_INLINE __m128d _mm512_extractf64x2_pd(__m512d a, int imm) {
+inline __m256 _mm512_extractf32x8_ps(__m512 a, int imm) { return zot_emu::half<__m256>(a, imm & 1); }
+inline __m128d _mm512_extractf64x2_pd(__m512d a, int imm) {
     __m128d r;
     std::memcpy(&r, reinterpret_cast<const char*>(&a) + 16 * (imm & 3), 16);
     return r;
 }
-ZOT_EMU_INLINE __m512 _mm512_zextps256_ps512(__m256 a) { return zot_emu::join<__m512>(a, _mm256_setzero_ps()); }
-ZOT_EMU_INLINE __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) { return __mmask16(((a & 0xFF) << 8) | (b & 0xFF)); }
+inline __m512 _mm512_zextps256_ps512(__m256 a) { return zot_emu::join<__m512>(a, _mm256_setzero_ps()); }
+inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) { return __mmask16(((a & 0xFF) << 8) | (b & 0xFF)); }
 
 // ---- gathers and scatters --------------------------------------------------------------------
-ZOT_EMU_INLINE __m512i _mm512_mask_i32gather_epi32(__m512i src, __mmask16 k, __m512i idx, void const* base, int scale) {
+inline __m512i _mm512_mask_i32gather_epi32(__m512i src, __mmask16 k, __m512i idx, void const* base, int scale) {
     return zot_emu::gather<zot_emu::u32>(src, k, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512i _mm512_i32gather_epi32(__m512i idx, void const* base, int scale) {
+inline __m512i _mm512_i32gather_epi32(__m512i idx, void const* base, int scale) {
     return zot_emu::gather<zot_emu::u32>(__m512i{}, 0xFFFF, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512 _mm512_mask_i32gather_ps(__m512 src, __mmask16 k, __m512i idx, void const* base, int scale) {
+inline __m512 _mm512_mask_i32gather_ps(__m512 src, __mmask16 k, __m512i idx, void const* base, int scale) {
     return zot_emu::gather<float>(src, k, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512 _mm512_i32gather_ps(__m512i idx, void const* base, int scale) {
+inline __m512 _mm512_i32gather_ps(__m512i idx, void const* base, int scale) {
     return zot_emu::gather<float>(__m512{}, 0xFFFF, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512i _mm512_mask_i32gather_epi64(__m512i src, __mmask8 k, __m256i idx, void const* base, int scale) {
+inline __m512i _mm512_mask_i32gather_epi64(__m512i src, __mmask8 k, __m256i idx, void const* base, int scale) {
     return zot_emu::gather<zot_emu::u64>(src, k, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512d _mm512_mask_i32gather_pd(__m512d src, __mmask8 k, __m256i idx, void const* base, int scale) {
+inline __m512d _mm512_mask_i32gather_pd(__m512d src, __mmask8 k, __m256i idx, void const* base, int scale) {
     return zot_emu::gather<double>(src, k, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512i _mm512_i64gather_epi64(__m512i idx, void const* base, int scale) {
+inline __m512i _mm512_i64gather_epi64(__m512i idx, void const* base, int scale) {
     return zot_emu::gather<zot_emu::u64>(__m512i{}, 0xFF, idx, base, scale);
 }
-ZOT_EMU_INLINE __m512d _mm512_i64gather_pd(__m512i idx, void const* base, int scale) {
+inline __m512d _mm512_i64gather_pd(__m512i idx, void const* base, int scale) {
     return zot_emu::gather<double>(__m512d{}, 0xFF, idx, base, scale);
 }
-ZOT_EMU_INLINE void _mm512_mask_i32scatter_ps(void* base, __mmask16 k, __m512i idx, __m512 a, int scale) {
+inline void _mm512_mask_i32scatter_ps(void* base, __mmask16 k, __m512i idx, __m512 a, int scale) {
     zot_emu::Lanes<float, __m512> v(a);
     zot_emu::Lanes<zot_emu::s32, __m512i> ix(idx);
     for (int i = 0; i < 16; ++i)
@@ -1942,21 +1941,21 @@ inline __m256 scalef8(__m256 x, __m256 y) {
                            part(_mm256_castps256_ps128(x), _mm256_castsi256_si128(k)));
 }
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512 _mm512_scalef_ps(__m512 a, __m512 b) {
+inline __m512 _mm512_scalef_ps(__m512 a, __m512 b) {
     if (zot_emu::plain_lanes<float>(b) && zot_emu::ordinary(a))
         return zot_emu::join<__m512>(zot_emu::scalef8(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                      zot_emu::scalef8(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
     return zot_emu::cold([](__m512 v, __m512 w) { return zot_emu::map2<float>(v, w, [](float x, float y) { return zot_emu::scalef1(x, y); }); }, a, b);
 }
-ZOT_EMU_INLINE __m128 _mm_scalef_ss(__m128 a, __m128 b) {
+inline __m128 _mm_scalef_ss(__m128 a, __m128 b) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::scalef1(_mm_cvtss_f32(a), _mm_cvtss_f32(b))));
 }
 
 // ---- streaming access (plain loads and stores here) ------------------------------------------
-ZOT_EMU_INLINE void _mm512_stream_ps(float* p, __m512 a) { std::memcpy(p, &a, 64); }
-ZOT_EMU_INLINE void _mm512_stream_pd(double* p, __m512d a) { std::memcpy(p, &a, 64); }
-ZOT_EMU_INLINE void _mm512_stream_si512(void* p, __m512i a) { std::memcpy(p, &a, 64); }
-ZOT_EMU_INLINE __m512i _mm512_stream_load_si512(void const* p) {
+inline void _mm512_stream_ps(float* p, __m512 a) { std::memcpy(p, &a, 64); }
+inline void _mm512_stream_pd(double* p, __m512d a) { std::memcpy(p, &a, 64); }
+inline void _mm512_stream_si512(void* p, __m512i a) { std::memcpy(p, &a, 64); }
+inline __m512i _mm512_stream_load_si512(void const* p) {
     __m512i v;
     std::memcpy(&v, p, 64);
     return v;
