@@ -24,7 +24,9 @@ typedef int _MM_PERM_ENUM;
 // The helpers that split a 512-bit register into its 256-bit halves and apply an AVX2 step to
 // each: always inlined, so that a 512-bit value never passes through memory to reach them (the
 // compiler's own estimate left some out of line in long kernels, which then stored and reloaded
-// every operand).
+// every operand). So are the 64-bit lane permutations built on them (left out of line in the
+// 32f to 16s scaling). Not every intrinsic: forced inline everywhere, they made some kernels'
+// element operations too long to inline into their row loops.
 #define ZOT_EMU_INLINE inline __attribute__((always_inline))
 
 namespace zot_emu {
@@ -998,11 +1000,11 @@ inline __m256i pick_pairs(__m256i lo, __m256i hi, __m256i d) {
                               _mm256_cmpgt_epi32(d, _mm256_set1_epi32(7)));
 }
 }  // namespace zot_emu
-inline __m512i _mm512_permutexvar_epi64(__m512i idx, __m512i a) {
+ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi64(__m512i idx, __m512i a) {
     const __m256i lo = zot_emu::chunk(a, 0), hi = zot_emu::chunk(a, 1);
     return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_pairs(lo, hi, zot_emu::pair_lanes(i)); });
 }
-inline __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
+ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
     const __m256i a0 = zot_emu::chunk(a, 0), a1 = zot_emu::chunk(a, 1);
     const __m256i b0 = zot_emu::chunk(b, 0), b1 = zot_emu::chunk(b, 1);
     return zot_emu::per_chunk(idx, [&](__m256i i) {
@@ -1011,10 +1013,10 @@ inline __m512i _mm512_permutex2var_epi64(__m512i a, __m512i idx, __m512i b) {
         return _mm256_blendv_epi8(zot_emu::pick_pairs(a0, a1, d), zot_emu::pick_pairs(b0, b1, d), fromB);
     });
 }
-inline __m512d _mm512_permutexvar_pd(__m512i idx, __m512d a) {
+ZOT_EMU_INLINE __m512d _mm512_permutexvar_pd(__m512i idx, __m512d a) {
     return simde_mm512_castsi512_pd(_mm512_permutexvar_epi64(idx, simde_mm512_castpd_si512(a)));
 }
-inline __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
+ZOT_EMU_INLINE __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b) {
     return simde_mm512_castsi512_pd(
         _mm512_permutex2var_epi64(simde_mm512_castpd_si512(a), idx, simde_mm512_castpd_si512(b)));
 }
