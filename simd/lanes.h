@@ -20,6 +20,15 @@
 
 namespace zot {
 
+// True in the portable build, which carries the AVX-512 intrinsics out over AVX2. There a compare
+// into a mask register, a masked operation or a lane permutation takes several instructions, and
+// a few kernels choose another form of the same result.
+#ifdef ZOT_EMULATED_AVX512
+inline constexpr bool kEmulated = true;
+#else
+inline constexpr bool kEmulated = false;
+#endif
+
 // --- Lane counts and masks ---------------------------------------------------------------------
 
 template <class T>

@@ -290,11 +290,7 @@ struct VecDivide {
 // mask registers; the portable build, where a compare into a mask and a masked operation are
 // each several steps, takes them on the integer quotient and remainder with all-ones lanes
 // (arithmetic shifts of sign bits) on whole vector halves. Both are the same exact quotient.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kMaskFreeDivide = true;
-#else
-constexpr bool kMaskFreeDivide = false;
-#endif
+constexpr bool kMaskFreeDivide = kEmulated;
 template <int Mode>
 struct FloatDivide {
     bool one;

@@ -29,6 +29,7 @@
 #include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/sample/edge.h"
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
@@ -54,11 +55,7 @@ struct NearestCopy {
     // 8u pixels of one and three channels take the same steps sixteen a step, as runs of span
     // and of edge pixels; not in the portable build, which carries the sixteen lanes out one by
     // one and was no faster that way than one pixel at a time (three channels slower).
-#ifdef ZOT_EMULATED_AVX512
-    static constexpr bool kRun = false;
-#else
-    static constexpr bool kRun = P == 1 || P == 3;
-#endif
+    static constexpr bool kRun = !kEmulated && (P == 1 || P == 3);
     void span_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, Clamp); }
     void edge_run(const PairRun& p, char* d, s64 n) const { copy_run(p, d, n, true); }
     void copy_run(const PairRun& p, char* d, s64 n, bool clamp) const {

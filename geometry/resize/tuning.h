@@ -3,6 +3,7 @@
 // same order); one table, with the reason for each row.
 #pragma once
 
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::resize::tuning {
@@ -23,11 +24,7 @@ enum class Knob {
 
 // The portable build (AVX-512 carried out over AVX2), where some of the AVX-512 build's fast
 // cases run slower than the general ones and are left out.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kPortable = true;
-#else
-constexpr bool kPortable = false;
-#endif
+constexpr bool kPortable = kEmulated;
 
 struct Tuning {
     Knob knob;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotcore.h"
 
@@ -1065,11 +1066,7 @@ ZOT_TILE_INLINE void each_of(std::integer_sequence<int, p...>, const F& f) {
 
 // The portable build (AVX-512 carried out over AVX2) walks the single tiles: there the columns
 // of four take 1.1 to 1.9 times their time (measured at 256x256).
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kJoinLines = false;
-#else
-constexpr bool kJoinLines = true;
-#endif
+constexpr bool kJoinLines = !kEmulated;
 
 // A column of four tiles of TT.
 template <class TT>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "simd/lanes.h"
 #include "transform/dft/butterfly.h"
 #include "transform/dft/tables.h"
 #include "transform/fft/transpose.h"
@@ -116,11 +117,7 @@ using bf::CV;
 // The portable build carries lane permutes and transposes out one lane at a time, slower there
 // than the gathers and scatters of short rows and sub-problem runs and than the scalar direct
 // kernels, which it keeps.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kLaneShuffles = false;
-#else
-constexpr bool kLaneShuffles = true;
-#endif
+constexpr bool kLaneShuffles = !kEmulated;
 
 // Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
 // back, the columns past `cnt` masked off.

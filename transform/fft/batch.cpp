@@ -79,11 +79,7 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 template <class V, bool Inv>
 void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
-#ifdef ZOT_EMULATED_AVX512
-    constexpr int kFused = 2;
-#else
-    constexpr int kFused = 3;
-#endif
+    constexpr int kFused = kEmulated ? 2 : 3;
     const int n = 1 << p;
     for (int b = 0, half = 1, shift = 5; b < p;) {
         const int r = std::min(kFused, p - b);

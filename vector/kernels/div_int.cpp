@@ -21,11 +21,7 @@ namespace {
 // 4-7 in hi), which the saturating pack puts back in order (0.85 of the time of 16 lanes a step).
 // The portable build takes 16 elements a step, each widened and shifted to value * 65536: its
 // 512-bit unpacks and packs of words are slower than the widening (1.4 times the time).
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kDivInterleaved = false;
-#else
-constexpr bool kDivInterleaved = true;
-#endif
+constexpr bool kDivInterleaved = !kEmulated;
 
 inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
     return _mm512_cvtepi32_ps(_mm512_slli_epi32(_mm512_cvtepi16_epi32(v), 16));
