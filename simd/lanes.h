@@ -143,16 +143,24 @@ inline void store(T* p, Mask<int(sizeof(R) / sizeof(T))> m, const R& v) {
         else _mm_mask_storeu_epi64(p, m, v);
     }
 }
-// Stores a whole register. Without AVX-512 a 512-bit integer register is two 256-bit halves,
-// each stored from its own register: stored as one 64-byte copy, the compiler wrote the upper half
-// to the stack and read it back for every step, and the 8u sums ran at a third of their speed.
-// Float registers keep their own store (taking their halves as integers spilled them instead).
+// Stores a whole register. Without AVX-512 a 512-bit register is two 256-bit halves, each
+// stored from its own register of its own type: stored as one 64-byte copy, the compiler wrote
+// the upper half to the stack and read it back for every step, and the 8u sums ran at a third of
+// their speed (float registers taken apart as integers were spilled the same way).
 template <class R>
 inline void store_full(void* p, const R& v) {
 #ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<R, __m512i>) {
         _mm256_storeu_si256(static_cast<__m256i*>(p), zot_emu::half<__m256i>(v, 0));
         _mm256_storeu_si256(static_cast<__m256i*>(p) + 1, zot_emu::half<__m256i>(v, 1));
+        return;
+    } else if constexpr (std::is_same_v<R, __m512>) {
+        _mm256_storeu_ps(static_cast<float*>(p), zot_emu::half<__m256>(v, 0));
+        _mm256_storeu_ps(static_cast<float*>(p) + 8, zot_emu::half<__m256>(v, 1));
+        return;
+    } else if constexpr (std::is_same_v<R, __m512d>) {
+        _mm256_storeu_pd(static_cast<double*>(p), zot_emu::half<__m256d>(v, 0));
+        _mm256_storeu_pd(static_cast<double*>(p) + 4, zot_emu::half<__m256d>(v, 1));
         return;
     }
 #endif

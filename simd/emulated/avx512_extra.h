@@ -183,16 +183,50 @@ inline V mask_loadu_elements(V src, u64 k, const void* p) {
         if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
     return r.get();
 }
-template <class T, class V>
-inline V mask_loadu(V src, u64 k, const void* p) {
-    constexpr u64 all = all_lanes<T, V>();
-    k &= all;
-    if (k == all) {
+// Whole and empty masks are taken inline (a row loop's body passes all lanes, and the call with
+// its spilled registers had cost more than the load); the partial ones out of line.
+// 64-byte registers by their halves of their own element type (float registers taken apart as
+// integers were kept on the stack).
+template <class V>
+using WholeHalf = std::conditional_t<std::is_same_v<V, simde__m512>, __m256,
+                                     std::conditional_t<std::is_same_v<V, simde__m512d>, __m256d, __m256i>>;
+template <class V>
+ZOT_EMU_INLINE V load_whole(const void* p) {
+    if constexpr (sizeof(V) == 64) {
+        using H = WholeHalf<V>;
+        H lo, hi;
+        std::memcpy(&lo, p, 32);
+        std::memcpy(&hi, static_cast<const char*>(p) + 32, 32);
+        return join<V>(lo, hi);
+    } else {
         V v;
         std::memcpy(&v, p, sizeof(V));
         return v;
     }
+}
+template <class V>
+ZOT_EMU_INLINE void store_whole(void* p, const V& a) {
+    if constexpr (sizeof(V) == 64) {
+        using H = WholeHalf<V>;
+        const H lo = half<H>(a, 0), hi = half<H>(a, 1);
+        std::memcpy(p, &lo, 32);
+        std::memcpy(static_cast<char*>(p) + 32, &hi, 32);
+    } else {
+        std::memcpy(p, &a, sizeof(V));
+    }
+}
+template <class T, class V>
+V mask_loadu_part(V src, u64 k, const void* p);
+template <class T, class V>
+ZOT_EMU_INLINE V mask_loadu(V src, u64 k, const void* p) {
+    constexpr u64 all = all_lanes<T, V>();
+    k &= all;
+    if (k == all) return load_whole<V>(p);
     if (k == 0) return src;
+    return mask_loadu_part<T, V>(src, k, p);
+}
+template <class T, class V>
+inline V mask_loadu_part(V src, u64 k, const void* p) {
 #ifdef ZOT_EMU_EXACT_READS
     return mask_loadu_elements<T, V>(src, k, p);
 #endif
@@ -224,17 +258,21 @@ inline V mask_loadu(V src, u64 k, const void* p) {
     }
 }
 template <class T, class V>
-inline V maskz_loadu(u64 k, const void* p) {
+ZOT_EMU_INLINE V maskz_loadu(u64 k, const void* p) {
     return mask_loadu<T, V>(V{}, k, p);
 }
 template <class T, class V>
-inline void mask_storeu(void* p, u64 k, V a) {
+void mask_storeu_part(void* p, u64 k, V a);
+template <class T, class V>
+ZOT_EMU_INLINE void mask_storeu(void* p, u64 k, V a) {
     constexpr u64 all = all_lanes<T, V>();
     k &= all;
-    if (k == all) {
-        std::memcpy(p, &a, sizeof(V));
-        return;
-    }
+    if (k == all) return store_whole<V>(p, a);
+    if (k == 0) return;
+    mask_storeu_part<T, V>(p, k, a);
+}
+template <class T, class V>
+inline void mask_storeu_part(void* p, u64 k, V a) {
     char* b = static_cast<char*>(p);
 #ifdef ZOT_EMU_EXACT_READS
     Lanes<T, V> r(a);
@@ -302,7 +340,7 @@ inline __m256i cmpgt(__m256i x, __m256i y) {
     else return _mm256_cmpgt_epi64(x, y);
 }
 template <class T, class V>
-inline u64 cmp_int(V a, V b, int p) {
+ZOT_EMU_INLINE u64 cmp_int(V a, V b, int p) {
     constexpr u64 all = all_lanes<T, V>();
     switch (p & 7) {
         case 0: return mask_of<T>(a, b, cmpeq<T>);
@@ -315,9 +353,10 @@ inline u64 cmp_int(V a, V b, int p) {
         default: return all;
     }
 }
-// Floating compares under the 32 predicates: vcmpps/vcmppd take the same predicates.
+// Floating compares under the 32 predicates: vcmpps/vcmppd take the same predicates. The
+// predicate is a constant at nearly every call: inlined, the switch folds to one compare.
 template <class T>
-inline __m256i cmp_fp_chunk(__m256i x, __m256i y, int p) {
+ZOT_EMU_INLINE __m256i cmp_fp_chunk(__m256i x, __m256i y, int p) {
 #define ZOT_EMU_P(n)                                                          \
     case n:                                                                   \
         if constexpr (sizeof(T) == 4) return as_si(_mm256_cmp_ps(as_ps(x), as_ps(y), n)); \
@@ -332,7 +371,7 @@ inline __m256i cmp_fp_chunk(__m256i x, __m256i y, int p) {
 #undef ZOT_EMU_P
 }
 template <class T, class V>
-inline u64 cmp_fp(V a, V b, int p) {
+ZOT_EMU_INLINE u64 cmp_fp(V a, V b, int p) {
     return mask_of<T>(a, b, [p](__m256i x, __m256i y) { return cmp_fp_chunk<T>(x, y, p); });
 }
 
@@ -1084,8 +1123,8 @@ inline __m512i _mm512_maskz_broadcast_i32x4(__mmask16 k, __m128i a) {
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpneq, 4)                                                              \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpge, 5)                                                               \
     ZOT_EMU_CMP1(P, V, T, SUF, M, cmpgt, 6)                                                               \
-    inline M P##_cmp_##SUF##_mask(V a, V b, int p) { return M(zot_emu::cmp_int<T, V>(a, b, p)); }          \
-    inline M P##_mask_cmp_##SUF##_mask(M k, V a, V b, int p) { return M(k & zot_emu::cmp_int<T, V>(a, b, p)); }
+    ZOT_EMU_INLINE M P##_cmp_##SUF##_mask(V a, V b, int p) { return M(zot_emu::cmp_int<T, V>(a, b, p)); }          \
+    ZOT_EMU_INLINE M P##_mask_cmp_##SUF##_mask(M k, V a, V b, int p) { return M(k & zot_emu::cmp_int<T, V>(a, b, p)); }
 #define ZOT_EMU_CMPS(P, V, M8, M16, M32, M64)                                  \
     ZOT_EMU_CMP(P, V, zot_emu::s8, epi8, M8)                                   \
     ZOT_EMU_CMP(P, V, zot_emu::u8, epu8, M8)                                   \
@@ -1118,14 +1157,14 @@ ZOT_EMU_TEST(zot_emu::u64, epi64, __mmask8)
 #undef ZOT_EMU_TEST
 
 // ---- floating compares and classes -----------------------------------------------------------
-inline __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
-inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
-inline __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
-inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+ZOT_EMU_INLINE __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+ZOT_EMU_INLINE __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+ZOT_EMU_INLINE __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+ZOT_EMU_INLINE __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
 inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int sae) {
     return zot_emu::unless_special(sae, [=](__m512 v, __m512 w) { return _mm512_cmp_ps_mask(v, w, p); }, a, b);
 }
-inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
+ZOT_EMU_INLINE __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
 inline __mmask8 _mm_fpclass_ss_mask(__m128 a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtss_f32(a), imm)); }
 inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtsd_f64(a), imm)); }
 
