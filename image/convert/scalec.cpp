@@ -201,6 +201,19 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // NaN there gives way to the other register's number, whose lane is still tested). A failing step
 // is computed whole by AccNear, so every bit is the precise one. All of it rounds as embedded and
 // raises nothing.
+//   The portable build computes the same lanes in MXCSR's rounding (nearest, which the path
+// requires) with plain operations: its embedded roundings, reduction and range test every operand
+// for special values first (over twenty times the time of the step). r is y less y rounded (NaN
+// for an infinite y), the sum is rounded to nearest (the rounding is monotone and k a float, so a
+// sum below k is a real number below k), and the registers are combined so that a NaN fails: the
+// largest sum by the bits (non-negative, NaN above every number), the smallest |r| with a NaN
+// taken as 0.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kNearPlainOps = true;
+#else
+constexpr bool kNearPlainOps = false;
+#endif
+
 template <class D>
 struct NearF32 {
     using Dst = D;
@@ -215,6 +228,20 @@ struct NearF32 {
         __m512 t;
         for (int g = 0; g < kGroups; ++g) {
             const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
+            if constexpr (kNearPlainOps) {
+                const __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
+                __m512 e = _mm512_abs_ps(_mm512_sub_ps(y, _mm512_roundscale_ps(y, kNear)));
+                if constexpr (sizeof(D) == 1) {
+                    w[g] = _mm512_cvtps_epi32(_mm512_roundscale_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    e = _mm512_max_ps(e, _mm512_setzero_ps());  // NaN gives 0
+                    t = g == 0 ? e : _mm512_min_ps(t, e);
+                } else {
+                    e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
+                    w[g] = _mm512_cvtps_epi32(y);
+                    t = g == 0 ? e : _mm512_castsi512_ps(_mm512_max_epi32(_mm512_castps_si512(t), _mm512_castps_si512(e)));
+                }
+                continue;
+            }
             const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
             __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
             if constexpr (sizeof(D) == 1) {
@@ -226,7 +253,14 @@ struct NearF32 {
             t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
         }
         constexpr int kPass = sizeof(D) == 1 ? _CMP_GT_OQ : _CMP_LT_OQ;
-        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
+        __mmask16 pass;
+        if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
+            const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
+            pass = _mm512_movepi32_mask(sizeof(D) == 1 ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
+        } else {
+            pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
+        }
+        if (__builtin_expect(pass != 0xFFFF, 0)) {
             // Read again rather than kept: the sources are dead after y in the common case.
             const f32* q = p;
             asm("" : "+r"(q));
