@@ -214,49 +214,61 @@ constexpr bool kNearPlainOps = true;
 constexpr bool kNearPlainOps = false;
 #endif
 
-template <class D>
+//   Constants that are floats (m1 = mVal, a1 = aVal) into 16-bit destinations need no bound: y is
+// p rounded to float, z p rounded to double. Let |y| < 2^22 and n = rint(y): n - 1/2 and n + 1/2 are
+// floats, so by monotony p lies strictly between them unless y is one of them; z then lies between
+// them too, and is neither, since a double within half a double ulp of a half-integer rounds to it
+// as a float. So rint(z) = n unless |r| = 1/2. y is first brought to at most 2^22, NaN kept (the
+// minimum takes y's NaN): a larger y is an integer or saturates, as z does, and -2^22 or less gives
+// the lower bound, as z does. A lane passes when |r| < k = 1/2.
+template <class D, bool Exact = false>
 struct NearF32 {
     using Dst = D;
     static constexpr int kBlock = sizeof(D) == 4 ? 16 : int(64 / sizeof(D));
     static constexpr int kGroups = kBlock / 16;
+    static_assert(!Exact || sizeof(D) == 2);
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-        constexpr int kRange = sizeof(D) == 1 ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
+        constexpr bool kFloor = sizeof(D) == 1;
+        constexpr int kRange = kFloor ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
         __m512i w[kGroups];
         __m512 t;
         for (int g = 0; g < kGroups; ++g) {
             const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
             if constexpr (kNearPlainOps) {
-                const __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
+                __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
+                if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
                 __m512 e = _mm512_abs_ps(_mm512_sub_ps(y, _mm512_roundscale_ps(y, kNear)));
-                if constexpr (sizeof(D) == 1) {
+                if constexpr (kFloor) {
                     w[g] = _mm512_cvtps_epi32(_mm512_roundscale_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
                     e = _mm512_max_ps(e, _mm512_setzero_ps());  // NaN gives 0
                     t = g == 0 ? e : _mm512_min_ps(t, e);
                 } else {
-                    e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
+                    if constexpr (!Exact) e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
                     w[g] = _mm512_cvtps_epi32(y);
                     t = g == 0 ? e : _mm512_castsi512_ps(_mm512_max_epi32(_mm512_castps_si512(t), _mm512_castps_si512(e)));
                 }
                 continue;
             }
-            const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
             __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
-            if constexpr (sizeof(D) == 1) {
+            if constexpr (kFloor) {
                 w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
             } else {
-                e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+                if constexpr (!Exact)
+                    e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
                 w[g] = _mm512_cvt_roundps_epi32(y, kNear);
             }
             t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
         }
-        constexpr int kPass = sizeof(D) == 1 ? _CMP_GT_OQ : _CMP_LT_OQ;
+        constexpr int kPass = kFloor ? _CMP_GT_OQ : _CMP_LT_OQ;
         __mmask16 pass;
         if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
             const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
-            pass = _mm512_movepi32_mask(sizeof(D) == 1 ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
+            pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
         } else {
             pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
         }
@@ -463,6 +475,12 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             if constexpr (std::is_same_v<S, f32>) {
                 NearF32<D> op;
                 if (near_f32(mv, av, xmax, op)) {
+                    if constexpr (sizeof(D) == 2) {
+                        if (f64(op.m1) == mv && f64(op.a1) == av) {
+                            run_scalec(s, w.ss, d, w.ds, w.n, w.h, NearF32<D, true>{op.m1, op.a1, 0.0f, 0.5f, op.precise});
+                            return StatusOk;
+                        }
+                    }
                     run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
                     return StatusOk;
                 }
