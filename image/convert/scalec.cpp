@@ -28,7 +28,7 @@ constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; 
 // exactly. Steps whose 16 lanes are all present read 8 elements straight from memory; the others
 // read under the mask.
 template <class S>
-inline __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
+inline __attribute__((always_inline)) __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
     __m128i v;
     if (whole) v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     else v = sizeof(S) == 1 ? _mm_maskz_loadu_epi8(k, p) : _mm_maskz_loadu_epi16(k, p);
@@ -47,6 +47,16 @@ inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
     return _mm512_fmsub_round_pd(placed(p, k, whole, magic), _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
+// The portable build widens 8-bit and 16-bit elements to 32-bit lanes and converts those (two
+// AVX2 instructions a half) instead: the subtraction under an embedded rounding and the 64-bit
+// widening take it several times as long. The integer at the low half of a placed double is
+// taken by a narrowing there, the two-register permute being a long sequence.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kPlacedSmall = false;
+#else
+constexpr bool kPlacedSmall = true;
+#endif
+
 // 16 elements of S in double precision, each half widened straight from memory.
 template <class S>
 inline __attribute__((always_inline)) D16 widen_d(const S* p, __mmask16 k) {
@@ -57,6 +67,21 @@ inline __attribute__((always_inline)) D16 widen_d(const S* p, __mmask16 k) {
         return {_mm512_cvtps_pd(_mm256_maskz_loadu_ps(k0, p)), _mm512_cvtps_pd(_mm256_maskz_loadu_ps(k1, p + 8))};
     } else if constexpr (sizeof(S) == 4) {
         return {_mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k0, p)), _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k1, p + 8))};
+    } else if constexpr (!kPlacedSmall) {
+        const auto wide = [](__m128i h) {
+            if constexpr (sizeof(S) == 1) return std::is_signed_v<S> ? _mm256_cvtepi8_epi32(h) : _mm256_cvtepu8_epi32(h);
+            else return std::is_signed_v<S> ? _mm256_cvtepi16_epi32(h) : _mm256_cvtepu16_epi32(h);
+        };
+        __m128i a, b;
+        if constexpr (sizeof(S) == 1) {
+            a = _mm_maskz_loadu_epi8(k, p);
+            b = _mm_srli_si128(a, 8);
+        } else {
+            const __m256i v = _mm256_maskz_loadu_epi16(k, p);
+            a = _mm256_castsi256_si128(v);
+            b = _mm256_extracti128_si256(v, 1);
+        }
+        return {_mm512_cvtepi32_pd(wide(a)), _mm512_cvtepi32_pd(wide(b))};
     } else {
         const bool whole = k == 0xFFFF;
         return {small_d(p, k0, whole), small_d(p + 8, k1, whole)};
@@ -95,8 +120,10 @@ struct Acc {
 // Float results are stored as the two halves the narrowing gives.
 template <class S, class D>
 struct AccBiased {
+    using Dst = D;
+    static constexpr int kBlock = 16;
     f64 m, c;
-    inline __attribute__((always_inline)) auto operator()(const S* p, __mmask16 k) const {
+    inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
         const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
         const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
@@ -140,6 +167,7 @@ struct AccNear {
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a), magic = _mm512_set1_pd(6755399441055744.0);
         const __m512i lo = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.lo, mv, av), magic));
         const __m512i hi = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.hi, mv, av), magic));
+        if constexpr (!kPlacedSmall) return join(_mm512_cvtepi64_epi32(lo), _mm512_cvtepi64_epi32(hi));
         return _mm512_permutex2var_epi32(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
     }
 };
