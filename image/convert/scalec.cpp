@@ -407,10 +407,25 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
+    // Eight pixels a turn: their results gathered into 64-bit words, one store a word.
+    using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
+    W entries[256];
+    std::memcpy(entries, table, sizeof(table));
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
-        for (s64 i = 0; i < n; ++i) std::memcpy(dr + sizeof(D) * i, &table[sr[i]], sizeof(D));
+        s64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            u64 v;
+            std::memcpy(&v, sr + i, 8);
+            u64 out[sizeof(D)] = {};
+            for (int j = 0; j < 8; ++j) {
+                const int bit = 8 * int(sizeof(D)) * j;
+                out[bit / 64] |= u64(entries[(v >> (8 * j)) & 0xFF]) << (bit % 64);
+            }
+            std::memcpy(dr + sizeof(D) * i, out, sizeof(out));
+        }
+        for (; i < n; ++i) std::memcpy(dr + sizeof(D) * i, &table[sr[i]], sizeof(D));
     }
 #else
     alignas(64) s16 words[256];
