@@ -244,7 +244,7 @@ constexpr bool kNearPlainOps = false;
 
 //   Constants that are floats (m1 = mVal, a1 = aVal) into 16-bit destinations need no bound: y is
 // p rounded to float, z p rounded to double. Let |y| < 2^22 and n = rint(y): n - 1/2 and n + 1/2 are
-// floats, so by monotony p lies strictly between them unless y is one of them; z then lies between
+// floats, so as rounding is monotone p lies strictly between them unless y is one of them; z then lies between
 // them too, and is neither, since a double within half a double ulp of a half-integer rounds to it
 // as a float. So rint(z) = n unless |r| = 1/2. y is first brought to at most 2^22, NaN kept (the
 // minimum takes y's NaN): a larger y is an integer or saturates, as z does, and -2^22 or less gives

@@ -98,18 +98,19 @@ struct IntQuotient {
     // divisor is replaced by a tiny one (2^-40, 2^-100 in double), whose quotient is 0 for a zero
     // dividend and beyond the limit by the dividend's sign for any other.
     __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i a) const {
-        if (single && kQuotientPlainOps) {
-            // 0 converts to +0, whose bits take those of 2^-40 where min(d, 1) - 1 (unsigned) is all ones.
-            const __m512i zl = _mm512_sub_epi32(_mm512_min_epu32(d, _mm512_set1_epi32(1)), _mm512_set1_epi32(1));
-            const __m512 D = _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(_mm512_cvtepi32_ps(d)),
-                                                                 _mm512_and_si512(zl, _mm512_castps_si512(_mm512_set1_ps(0x1p-40f)))));
+        if (single) {
+            const __m512 tiny = _mm512_set1_ps(0x1p-40f);
+            __m512 D = _mm512_cvtepi32_ps(d);
+            if constexpr (kQuotientPlainOps) {
+                // 0 converts to +0, whose bits take those of 2^-40 where min(d, 1) - 1 (unsigned) is all ones.
+                const __m512i zl = _mm512_sub_epi32(_mm512_min_epu32(d, _mm512_set1_epi32(1)), _mm512_set1_epi32(1));
+                D = _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(D), _mm512_and_si512(zl, _mm512_castps_si512(tiny))));
+            } else {
+                D = _mm512_mask_mov_ps(D, _mm512_testn_epi32_mask(d, d), tiny);
+            }
             return to_int(clamp(_mm512_mul_ps(_mm512_div_ps(_mm512_cvtepi32_ps(a), D), fscale)));
         }
         const __mmask16 z = _mm512_testn_epi32_mask(d, d);
-        if (single) {
-            const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(d), z, _mm512_set1_ps(0x1p-40f));
-            return to_int(clamp(_mm512_mul_ps(_mm512_div_ps(_mm512_cvtepi32_ps(a), D), fscale)));
-        }
         const __m256i l = half(_mm512_castsi512_si256(d), _mm512_castsi512_si256(a), __mmask8(z));
         const __m256i h = half(_mm512_extracti64x4_epi64(d, 1), _mm512_extracti64x4_epi64(a, 1), __mmask8(z >> 8));
         return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1);
