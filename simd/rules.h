@@ -143,7 +143,7 @@ struct RoundShift {
     static_assert(W == 16 || W == 32 || W == 64);
     __m512i mask, half, one;  // 2^k - 1, 2^(k-1) (less 1 when Even), 1 when k > 0
     __m128i cnt;
-    static __m512i set(s64 v) {
+    static __attribute__((always_inline)) __m512i set(s64 v) {
         return W == 16 ? _mm512_set1_epi16(short(v)) : W == 32 ? _mm512_set1_epi32(int(v)) : _mm512_set1_epi64(v);
     }
     explicit RoundShift(int k) {
@@ -154,22 +154,22 @@ struct RoundShift {
         one = set(k > 0);
         cnt = _mm_cvtsi32_si128(k);
     }
-    static __m512i add(__m512i a, __m512i b) {
+    static __attribute__((always_inline)) __m512i add(__m512i a, __m512i b) {
         return W == 16 ? _mm512_add_epi16(a, b) : W == 32 ? _mm512_add_epi32(a, b) : _mm512_add_epi64(a, b);
     }
-    static __m512i sub(__m512i a, __m512i b) {
+    static __attribute__((always_inline)) __m512i sub(__m512i a, __m512i b) {
         return W == 16 ? _mm512_sub_epi16(a, b) : W == 32 ? _mm512_sub_epi32(a, b) : _mm512_sub_epi64(a, b);
     }
-    static __m512i sra(__m512i a, __m128i c) {
+    static __attribute__((always_inline)) __m512i sra(__m512i a, __m128i c) {
         return W == 16 ? _mm512_sra_epi16(a, c) : W == 32 ? _mm512_sra_epi32(a, c) : _mm512_sra_epi64(a, c);
     }
-    static __m512i srl(__m512i a, __m128i c) {
+    static __attribute__((always_inline)) __m512i srl(__m512i a, __m128i c) {
         return W == 16 ? _mm512_srl_epi16(a, c) : W == 32 ? _mm512_srl_epi32(a, c) : _mm512_srl_epi64(a, c);
     }
-    static __m512i sign(__m512i a) {
+    static __attribute__((always_inline)) __m512i sign(__m512i a) {
         return W == 16 ? _mm512_srai_epi16(a, 15) : W == 32 ? _mm512_srai_epi32(a, 31) : _mm512_srai_epi64(a, 63);
     }
-    static __m512i signbit(__m512i a) {
+    static __attribute__((always_inline)) __m512i signbit(__m512i a) {
         return W == 16 ? _mm512_srli_epi16(a, 15) : W == 32 ? _mm512_srli_epi32(a, 31) : _mm512_srli_epi64(a, 63);
     }
     __attribute__((always_inline)) __m512i bias(__m512i v) const {
@@ -199,7 +199,7 @@ struct RoundShiftU {
         one = W == 16 ? _mm512_set1_epi16(1) : _mm512_set1_epi32(1);
         cnt = _mm_cvtsi32_si128(k);
     }
-    __m512i operator()(__m512i v) const {
+    __attribute__((always_inline)) __m512i operator()(__m512i v) const {
         if constexpr (W == 16) {
             const __m512i q = _mm512_srl_epi16(v, cnt);
             if constexpr (R == Rnd::Zero) return q;

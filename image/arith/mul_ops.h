@@ -46,7 +46,7 @@ struct MulSfs {
     explicit MulSfs(int sf) : rs(K == Cls::Pos ? sf : 1), left(_mm_cvtsi32_si128(K == Cls::Neg ? -sf : 0)) {}
 
     // 8u: products in 16-bit lanes, the result of each at most 255 before the pack.
-    __m512i half8(__m512i p) const {
+    __attribute__((always_inline)) __m512i half8(__m512i p) const {
         const __m512i top = _mm512_set1_epi16(255);
         if constexpr (K == Cls::Pos) return _mm512_min_epu16(rs(p), top);
         const __m512i c = _mm512_min_epu16(p, top);
@@ -54,7 +54,7 @@ struct MulSfs {
         return _mm512_min_epu16(_mm512_sll_epi16(c, left), top);
     }
     // 16-bit types: products in 32-bit lanes, the result of each within T before the pack.
-    __m512i half16(__m512i p) const {
+    __attribute__((always_inline)) __m512i half16(__m512i p) const {
         if constexpr (kSigned) {
             if constexpr (K == Cls::Pos) return rs(p);
             const __m512i c = _mm512_max_epi32(_mm512_min_epi32(p, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
@@ -70,7 +70,7 @@ struct MulSfs {
     }
 
     template <class B>
-    __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
         if constexpr (K == Cls::Zero) {
             return _mm512_setzero_si512();
         } else {

@@ -28,7 +28,7 @@ constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; 
 // exactly. Steps whose 16 lanes are all present read 8 elements straight from memory; the others
 // read under the mask.
 template <class S>
-inline __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
+inline __attribute__((always_inline)) __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
     __m128i v;
     if (whole) v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     else v = sizeof(S) == 1 ? _mm_maskz_loadu_epi8(k, p) : _mm_maskz_loadu_epi16(k, p);
@@ -47,6 +47,16 @@ inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
     return _mm512_fmsub_round_pd(placed(p, k, whole, magic), _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
+// The portable build widens 8-bit and 16-bit elements to 32-bit lanes and converts those (two
+// AVX2 instructions a half) instead: the subtraction under an embedded rounding and the 64-bit
+// widening take it several times as long. The integer at the low half of a placed double is
+// taken by a narrowing there, the two-register permute being a long sequence.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kPlacedSmall = false;
+#else
+constexpr bool kPlacedSmall = true;
+#endif
+
 // 16 elements of S in double precision, each half widened straight from memory.
 template <class S>
 inline __attribute__((always_inline)) D16 widen_d(const S* p, __mmask16 k) {
@@ -57,6 +67,21 @@ inline __attribute__((always_inline)) D16 widen_d(const S* p, __mmask16 k) {
         return {_mm512_cvtps_pd(_mm256_maskz_loadu_ps(k0, p)), _mm512_cvtps_pd(_mm256_maskz_loadu_ps(k1, p + 8))};
     } else if constexpr (sizeof(S) == 4) {
         return {_mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k0, p)), _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k1, p + 8))};
+    } else if constexpr (!kPlacedSmall) {
+        const auto wide = [](__m128i h) {
+            if constexpr (sizeof(S) == 1) return std::is_signed_v<S> ? _mm256_cvtepi8_epi32(h) : _mm256_cvtepu8_epi32(h);
+            else return std::is_signed_v<S> ? _mm256_cvtepi16_epi32(h) : _mm256_cvtepu16_epi32(h);
+        };
+        __m128i a, b;
+        if constexpr (sizeof(S) == 1) {
+            a = _mm_maskz_loadu_epi8(k, p);
+            b = _mm_srli_si128(a, 8);
+        } else {
+            const __m256i v = _mm256_maskz_loadu_epi16(k, p);
+            a = _mm256_castsi256_si128(v);
+            b = _mm256_extracti128_si256(v, 1);
+        }
+        return {_mm512_cvtepi32_pd(wide(a)), _mm512_cvtepi32_pd(wide(b))};
     } else {
         const bool whole = k == 0xFFFF;
         return {small_d(p, k0, whole), small_d(p + 8, k1, whole)};
@@ -95,8 +120,10 @@ struct Acc {
 // Float results are stored as the two halves the narrowing gives.
 template <class S, class D>
 struct AccBiased {
+    using Dst = D;
+    static constexpr int kBlock = 16;
     f64 m, c;
-    inline __attribute__((always_inline)) auto operator()(const S* p, __mmask16 k) const {
+    inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
         const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
         const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
@@ -140,6 +167,7 @@ struct AccNear {
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a), magic = _mm512_set1_pd(6755399441055744.0);
         const __m512i lo = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.lo, mv, av), magic));
         const __m512i hi = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.hi, mv, av), magic));
+        if constexpr (!kPlacedSmall) return join(_mm512_cvtepi64_epi32(lo), _mm512_cvtepi64_epi32(hi));
         return _mm512_permutex2var_epi32(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
     }
 };
@@ -201,32 +229,78 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // NaN there gives way to the other register's number, whose lane is still tested). A failing step
 // is computed whole by AccNear, so every bit is the precise one. All of it rounds as embedded and
 // raises nothing.
-template <class D>
+//   The portable build computes the same lanes in MXCSR's rounding (nearest, which the path
+// requires) with plain operations: its embedded roundings, reduction and range test every operand
+// for special values first (over twenty times the time of the step). r is y less y rounded (NaN
+// for an infinite y), the sum is rounded to nearest (the rounding is monotone and k a float, so a
+// sum below k is a real number below k), and the registers are combined so that a NaN fails: the
+// largest sum by the bits (non-negative, NaN above every number), the smallest |r| with a NaN
+// taken as 0.
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kNearPlainOps = true;
+#else
+constexpr bool kNearPlainOps = false;
+#endif
+
+//   Constants that are floats (m1 = mVal, a1 = aVal) into 16-bit destinations need no bound: y is
+// p rounded to float, z p rounded to double. Let |y| < 2^22 and n = rint(y): n - 1/2 and n + 1/2 are
+// floats, so as rounding is monotone p lies strictly between them unless y is one of them; z then lies between
+// them too, and is neither, since a double within half a double ulp of a half-integer rounds to it
+// as a float. So rint(z) = n unless |r| = 1/2. y is first brought to at most 2^22, NaN kept (the
+// minimum takes y's NaN): a larger y is an integer or saturates, as z does, and -2^22 or less gives
+// the lower bound, as z does. A lane passes when |r| < k = 1/2.
+template <class D, bool Exact = false>
 struct NearF32 {
     using Dst = D;
     static constexpr int kBlock = sizeof(D) == 4 ? 16 : int(64 / sizeof(D));
     static constexpr int kGroups = kBlock / 16;
+    static_assert(!Exact || sizeof(D) == 2);
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-        constexpr int kRange = sizeof(D) == 1 ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
+        constexpr bool kFloor = sizeof(D) == 1;
+        constexpr int kRange = kFloor ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
         __m512i w[kGroups];
         __m512 t;
         for (int g = 0; g < kGroups; ++g) {
             const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
-            const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            if constexpr (kNearPlainOps) {
+                __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
+                if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
+                __m512 e = _mm512_abs_ps(_mm512_sub_ps(y, _mm512_roundscale_ps(y, kNear)));
+                if constexpr (kFloor) {
+                    w[g] = _mm512_cvtps_epi32(_mm512_roundscale_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    e = _mm512_max_ps(e, _mm512_setzero_ps());  // NaN gives 0
+                    t = g == 0 ? e : _mm512_min_ps(t, e);
+                } else {
+                    if constexpr (!Exact) e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
+                    w[g] = _mm512_cvtps_epi32(y);
+                    t = g == 0 ? e : _mm512_castsi512_ps(_mm512_max_epi32(_mm512_castps_si512(t), _mm512_castps_si512(e)));
+                }
+                continue;
+            }
+            __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
             __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
-            if constexpr (sizeof(D) == 1) {
+            if constexpr (kFloor) {
                 w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
             } else {
-                e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+                if constexpr (!Exact)
+                    e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
                 w[g] = _mm512_cvt_roundps_epi32(y, kNear);
             }
             t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
         }
-        constexpr int kPass = sizeof(D) == 1 ? _CMP_GT_OQ : _CMP_LT_OQ;
-        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
+        constexpr int kPass = kFloor ? _CMP_GT_OQ : _CMP_LT_OQ;
+        __mmask16 pass;
+        if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
+            const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
+            pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
+        } else {
+            pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
+        }
+        if (__builtin_expect(pass != 0xFFFF, 0)) {
             // Read again rather than kept: the sources are dead after y in the common case.
             const f32* q = p;
             asm("" : "+r"(q));
@@ -333,10 +407,25 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
+    // Eight pixels a turn: their results gathered into 64-bit words, one store a word.
+    using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
+    W entries[256];
+    std::memcpy(entries, table, sizeof(table));
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
-        for (s64 i = 0; i < n; ++i) std::memcpy(dr + sizeof(D) * i, &table[sr[i]], sizeof(D));
+        s64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            u64 v;
+            std::memcpy(&v, sr + i, 8);
+            u64 out[sizeof(D)] = {};
+            for (int j = 0; j < 8; ++j) {
+                const int bit = 8 * int(sizeof(D)) * j;
+                out[bit / 64] |= u64(entries[(v >> (8 * j)) & 0xFF]) << (bit % 64);
+            }
+            std::memcpy(dr + sizeof(D) * i, out, sizeof(out));
+        }
+        for (; i < n; ++i) std::memcpy(dr + sizeof(D) * i, &table[sr[i]], sizeof(D));
     }
 #else
     alignas(64) s16 words[256];
@@ -429,6 +518,12 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             if constexpr (std::is_same_v<S, f32>) {
                 NearF32<D> op;
                 if (near_f32(mv, av, xmax, op)) {
+                    if constexpr (sizeof(D) == 2) {
+                        if (f64(op.m1) == mv && f64(op.a1) == av) {
+                            run_scalec(s, w.ss, d, w.ds, w.n, w.h, NearF32<D, true>{op.m1, op.a1, 0.0f, 0.5f, op.precise});
+                            return StatusOk;
+                        }
+                    }
                     run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
                     return StatusOk;
                 }

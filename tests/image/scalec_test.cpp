@@ -364,7 +364,7 @@ void check_float_halves(const char* name, ScaleCFn<zot32f, D> f) {
     const double span = std::min(hi - lo, 1e8);
     const double consts[][2] = {{30.0, -7.0}, {255.0, 0.25}, {1.0 / 255, -0.5}, {30.000001, 0.1}, {1.0 / 3, 0.0},
                                 {-1.0 / 3, 0.5}, {-255.5, 128.3}, {1e-3, 1e-9}, {3e5, 12345.678}, {1048576.0, -0.5},
-                                {0.0, 0.5}, {0.0, -3.7}, {1e-300, 0.0}, {1e-40, 2.5}, {7.0, 1e8 + 0.5}};
+                                {0.0, 0.5}, {0.0, -3.7}, {1e-300, 0.0}, {1e-40, 2.5}, {7.0, 1e8 + 0.5}, {-0.75, 4.5}};
     const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
                               {0x1F80 | 0x6000, MPFR_RNDZ}};
     auto rng = zt::seeded_rng("scalec float halves");

@@ -24,6 +24,16 @@
 
 namespace zot::rows {
 
+// The portable build replaces the zero divisors through the bits rather than a lane mask, and
+// rounds to nearest by the rounding instruction and an exact truncation rather than the
+// conversion under an embedded rounding: its masked moves and conversions test every lane first
+// (two and a half times the time of the step).
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kQuotientPlainOps = true;
+#else
+constexpr bool kQuotientPlainOps = false;
+#endif
+
 template <class T, Rnd R>
 struct IntQuotient {
     static_assert(std::is_same_v<T, u8> || std::is_same_v<T, u16> || std::is_same_v<T, s16>);
@@ -56,7 +66,9 @@ struct IntQuotient {
         return _mm512_mask_add_pd(t, up, t, one);
     }
     // Integers by the mode, from quotients already within the range of T.
-    static __m512i to_int(__m512 q) {
+    static __attribute__((always_inline)) __m512i to_int(__m512 q) {
+        if constexpr (kQuotientPlainOps && R != Rnd::Away)
+            return _mm512_cvttps_epi32(R == Rnd::Zero ? q : _mm512_roundscale_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
         if constexpr (R == Rnd::Zero) return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         else if constexpr (R == Rnd::Even) return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         else return _mm512_cvttps_epi32(away(q));
@@ -67,7 +79,7 @@ struct IntQuotient {
         else return _mm512_cvttpd_epi32(away(q));
     }
     template <class V>
-    static V clamp(V q) {
+    static __attribute__((always_inline)) V clamp(V q) {
         if constexpr (std::is_same_v<V, __m512>) {
             q = _mm512_min_ps(q, _mm512_set1_ps(f32(Limits<T>::hi)));
             return std::is_signed_v<T> ? _mm512_max_ps(q, _mm512_set1_ps(f32(Limits<T>::lo))) : q;
@@ -85,12 +97,20 @@ struct IntQuotient {
     // d, a: 16 divisors and dividends of T in 32-bit lanes; the quotients in 32-bit lanes. A zero
     // divisor is replaced by a tiny one (2^-40, 2^-100 in double), whose quotient is 0 for a zero
     // dividend and beyond the limit by the dividend's sign for any other.
-    __m512i operator()(__m512i d, __m512i a) const {
-        const __mmask16 z = _mm512_testn_epi32_mask(d, d);
+    __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i a) const {
         if (single) {
-            const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(d), z, _mm512_set1_ps(0x1p-40f));
+            const __m512 tiny = _mm512_set1_ps(0x1p-40f);
+            __m512 D = _mm512_cvtepi32_ps(d);
+            if constexpr (kQuotientPlainOps) {
+                // 0 converts to +0, whose bits take those of 2^-40 where min(d, 1) - 1 (unsigned) is all ones.
+                const __m512i zl = _mm512_sub_epi32(_mm512_min_epu32(d, _mm512_set1_epi32(1)), _mm512_set1_epi32(1));
+                D = _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(D), _mm512_and_si512(zl, _mm512_castps_si512(tiny))));
+            } else {
+                D = _mm512_mask_mov_ps(D, _mm512_testn_epi32_mask(d, d), tiny);
+            }
             return to_int(clamp(_mm512_mul_ps(_mm512_div_ps(_mm512_cvtepi32_ps(a), D), fscale)));
         }
+        const __mmask16 z = _mm512_testn_epi32_mask(d, d);
         const __m256i l = half(_mm512_castsi512_si256(d), _mm512_castsi512_si256(a), __mmask8(z));
         const __m256i h = half(_mm512_extracti64x4_epi64(d, 1), _mm512_extracti64x4_epi64(a, 1), __mmask8(z >> 8));
         return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1);
