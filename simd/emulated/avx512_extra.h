@@ -1049,28 +1049,32 @@ ZOT_EMU_INLINE __m256i pick_words(const __m256i (&s)[n], __m256i w) {
     const __m256i hi = _mm256_sllv_epi32(od, _mm256_srli_epi32(_mm256_andnot_si256(w, _mm256_set1_epi32(0x10000)), 12));
     return _mm256_blend_epi16(hi, lo, 0x55);
 }
+// The E-byte lanes of a (and b) picked by idx, each half of the result from all source halves.
+template <int E, int n>
+ZOT_EMU_INLINE __m256i pick_lanes(const __m256i (&s)[n], __m256i i) {
+    if constexpr (E == 4) return pick_dwords(s, i);
+    else return pick_words(s, i);
+}
+template <int E>
+ZOT_EMU_INLINE __m512i permute_lanes(__m512i idx, __m512i a) {
+    const __m256i s[2] = {chunk(a, 0), chunk(a, 1)};
+    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+}
+template <int E>
+ZOT_EMU_INLINE __m512i permute2_lanes(__m512i a, __m512i idx, __m512i b) {
+    const __m256i s[4] = {chunk(a, 0), chunk(a, 1), chunk(b, 0), chunk(b, 1)};
+    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+}
 }  // namespace zot_emu
-ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi32(__m512i idx, __m512i a) {
-    const __m256i s[2] = {zot_emu::chunk(a, 0), zot_emu::chunk(a, 1)};
-    return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_dwords(s, i); });
-}
-ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi32(__m512i a, __m512i idx, __m512i b) {
-    const __m256i s[4] = {zot_emu::chunk(a, 0), zot_emu::chunk(a, 1), zot_emu::chunk(b, 0), zot_emu::chunk(b, 1)};
-    return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_dwords(s, i); });
-}
+ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi32(__m512i idx, __m512i a) { return zot_emu::permute_lanes<4>(idx, a); }
+ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi32(__m512i a, __m512i idx, __m512i b) { return zot_emu::permute2_lanes<4>(a, idx, b); }
+ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi16(__m512i idx, __m512i a) { return zot_emu::permute_lanes<2>(idx, a); }
+ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi16(__m512i a, __m512i idx, __m512i b) { return zot_emu::permute2_lanes<2>(a, idx, b); }
 ZOT_EMU_INLINE __m512 _mm512_permutexvar_ps(__m512i idx, __m512 a) {
-    return simde_mm512_castsi512_ps(_mm512_permutexvar_epi32(idx, simde_mm512_castps_si512(a)));
+    return simde_mm512_castsi512_ps(zot_emu::permute_lanes<4>(idx, simde_mm512_castps_si512(a)));
 }
 ZOT_EMU_INLINE __m512 _mm512_permutex2var_ps(__m512 a, __m512i idx, __m512 b) {
-    return simde_mm512_castsi512_ps(_mm512_permutex2var_epi32(simde_mm512_castps_si512(a), idx, simde_mm512_castps_si512(b)));
-}
-ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi16(__m512i idx, __m512i a) {
-    const __m256i s[2] = {zot_emu::chunk(a, 0), zot_emu::chunk(a, 1)};
-    return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_words(s, i); });
-}
-ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi16(__m512i a, __m512i idx, __m512i b) {
-    const __m256i s[4] = {zot_emu::chunk(a, 0), zot_emu::chunk(a, 1), zot_emu::chunk(b, 0), zot_emu::chunk(b, 1)};
-    return zot_emu::per_chunk(idx, [&](__m256i i) { return zot_emu::pick_words(s, i); });
+    return simde_mm512_castsi512_ps(zot_emu::permute2_lanes<4>(simde_mm512_castps_si512(a), idx, simde_mm512_castps_si512(b)));
 }
 // Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
 // counts past the lane width (zero); the arithmetic one is with the shifts below.
