@@ -31,7 +31,10 @@ constexpr LayoutDesc kLayouts[] = {
     {4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 1, {{4, 4}}, {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}},
 };
 
-// Lane operations by element size.
+// Lane operations by element size. The permutes and blends are always inlined: in the portable
+// build they are sequences of 256-bit steps, which left out of line took every operand and index
+// through memory.
+#define ZOT_LANE_OP static inline __attribute__((always_inline))
 template <int E>
 struct Lanes;
 
@@ -42,8 +45,8 @@ struct Lanes<4> {
     static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
     static void store_full(void* p, __m512i v, bool nt) { zot::store_full(p, v, nt); }
-    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi32(a, idx, b); }
-    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi32(__mmask16(k), a, b); }
+    ZOT_LANE_OP __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi32(a, idx, b); }
+    ZOT_LANE_OP __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi32(__mmask16(k), a, b); }
 };
 
 template <>
@@ -53,8 +56,8 @@ struct Lanes<2> {
     static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
     static void store_full(void* p, __m512i v, bool nt) { zot::store_full(p, v, nt); }
-    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
-    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
+    ZOT_LANE_OP __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
+    ZOT_LANE_OP __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
 };
 
 // Bytes ride in 16-bit lanes: widened on load, narrowed on store.
@@ -71,8 +74,8 @@ struct Lanes<1> {
     static void store_two(void* p, __m512i lo, __m512i hi, bool nt) {
         Lanes<4>::store_full(p, _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(lo)), _mm512_cvtepi16_epi8(hi), 1), nt);
     }
-    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
-    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
+    ZOT_LANE_OP __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
+    ZOT_LANE_OP __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
 };
 
 // What one group of V pixels does, worked out once per layout and lane count.

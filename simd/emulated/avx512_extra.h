@@ -1059,6 +1059,62 @@ ZOT_EMU_INLINE __m512d _mm512_permutex2var_pd(__m512d a, __m512i idx, __m512d b)
     return simde_mm512_castsi512_pd(
         _mm512_permutex2var_epi64(simde_mm512_castpd_si512(a), idx, simde_mm512_castpd_si512(b)));
 }
+// 32- and 16-bit lanes picked across one register or two, always inlined like the 64-bit ones (left
+// out of line, the channel copies passed every operand and index through memory). Each half of the
+// result permutes 32-bit lanes of every source half by the index and blends by the index's next
+// bits; 16-bit lanes take the 32-bit lane holding the word, once for the even and once for the odd
+// words, and shift the word into place.
+namespace zot_emu {
+// The 32-bit lanes s[d mod 8n] of the n = 2 or 4 source halves (bits of d above those ignored).
+template <int n>
+ZOT_EMU_INLINE __m256i pick_dwords(const __m256i (&s)[n], __m256i d) {
+    const __m256 b3 = as_ps(_mm256_slli_epi32(d, 28));
+    const __m256i lo = as_si(_mm256_blendv_ps(as_ps(_mm256_permutevar8x32_epi32(s[0], d)), as_ps(_mm256_permutevar8x32_epi32(s[1], d)), b3));
+    if constexpr (n == 2) {
+        return lo;
+    } else {
+        const __m256i hi = as_si(_mm256_blendv_ps(as_ps(_mm256_permutevar8x32_epi32(s[2], d)), as_ps(_mm256_permutevar8x32_epi32(s[3], d)), b3));
+        return as_si(_mm256_blendv_ps(as_ps(lo), as_ps(hi), as_ps(_mm256_slli_epi32(d, 27))));
+    }
+}
+// The 16-bit lanes s[w mod 16n] for the word indices w of one half.
+template <int n>
+ZOT_EMU_INLINE __m256i pick_words(const __m256i (&s)[n], __m256i w) {
+    // The even words' 32-bit lanes (index w >> 1 from the low word), the odd words' (from the high).
+    const __m256i ev = pick_dwords(s, _mm256_srli_epi32(w, 1)), od = pick_dwords(s, _mm256_srli_epi32(w, 17));
+    // An even word takes the high word of its lane when its index is odd; an odd word the low one
+    // (moved up by 16) when its index is even.
+    const __m256i lo = _mm256_srlv_epi32(ev, _mm256_slli_epi32(_mm256_and_si256(w, _mm256_set1_epi32(1)), 4));
+    const __m256i hi = _mm256_sllv_epi32(od, _mm256_srli_epi32(_mm256_andnot_si256(w, _mm256_set1_epi32(0x10000)), 12));
+    return _mm256_blend_epi16(hi, lo, 0x55);
+}
+// The E-byte lanes of a (and b) picked by idx, each half of the result from all source halves.
+template <int E, int n>
+ZOT_EMU_INLINE __m256i pick_lanes(const __m256i (&s)[n], __m256i i) {
+    if constexpr (E == 4) return pick_dwords(s, i);
+    else return pick_words(s, i);
+}
+template <int E>
+ZOT_EMU_INLINE __m512i permute_lanes(__m512i idx, __m512i a) {
+    const __m256i s[2] = {chunk(a, 0), chunk(a, 1)};
+    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+}
+template <int E>
+ZOT_EMU_INLINE __m512i permute2_lanes(__m512i a, __m512i idx, __m512i b) {
+    const __m256i s[4] = {chunk(a, 0), chunk(a, 1), chunk(b, 0), chunk(b, 1)};
+    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+}
+}  // namespace zot_emu
+ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi32(__m512i idx, __m512i a) { return zot_emu::permute_lanes<4>(idx, a); }
+ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi32(__m512i a, __m512i idx, __m512i b) { return zot_emu::permute2_lanes<4>(a, idx, b); }
+ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi16(__m512i idx, __m512i a) { return zot_emu::permute_lanes<2>(idx, a); }
+ZOT_EMU_INLINE __m512i _mm512_permutex2var_epi16(__m512i a, __m512i idx, __m512i b) { return zot_emu::permute2_lanes<2>(a, idx, b); }
+ZOT_EMU_INLINE __m512 _mm512_permutexvar_ps(__m512i idx, __m512 a) {
+    return simde_mm512_castsi512_ps(zot_emu::permute_lanes<4>(idx, simde_mm512_castps_si512(a)));
+}
+ZOT_EMU_INLINE __m512 _mm512_permutex2var_ps(__m512 a, __m512i idx, __m512 b) {
+    return simde_mm512_castsi512_ps(zot_emu::permute2_lanes<4>(simde_mm512_castps_si512(a), idx, simde_mm512_castps_si512(b)));
+}
 // Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
 // counts past the lane width (zero); the arithmetic one is with the shifts below.
 ZOT_EMU_HALVES(_mm512_sllv_epi32, _mm256_sllv_epi32)
@@ -1090,11 +1146,11 @@ ZOT_EMU_HALVES(_mm512_sllv_epi16, zot_emu::sllv16)
 ZOT_EMU_HALVES(_mm512_srlv_epi16, zot_emu::srlv16)
 ZOT_EMU_HALVES(_mm512_srav_epi16, zot_emu::srav16)
 #define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
-    inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
-        return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
+    inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                               \
+        return zot_emu::select<T, V>(k, _mm512_permutexvar_##SUF(idx, a), s);                                        \
     }                                                                                                                  \
     inline V _mm512_maskz_permutexvar_##SUF(M k, __m512i idx, V a) {                                                   \
-        return zot_emu::zero_unselected<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a));                               \
+        return zot_emu::zero_unselected<T, V>(k, _mm512_permutexvar_##SUF(idx, a));                                  \
     }
 ZOT_EMU_MASKPERM(__m512i, zot_emu::u16, epi16, __mmask32)
 ZOT_EMU_MASKPERM(__m512i, zot_emu::u32, epi32, __mmask16)
@@ -1912,6 +1968,16 @@ inline __m128d _mm512_extractf64x2_pd(__m512d a, int imm) {
     return r;
 }
 inline __m512 _mm512_zextps256_ps512(__m256 a) { return zot_emu::join<__m512>(a, _mm256_setzero_ps()); }
+// A 128-bit quarter into a register (the rest zero for the cast, whose other bits the instruction
+// leaves undefined), by 256-bit blends of the half that takes it: the portable headers' forms write
+// the quarter to memory and read the half back, a load that waits for the 16-byte store's end.
+ZOT_EMU_INLINE __m512i _mm512_castsi128_si512(__m128i a) { return zot_emu::join<__m512i>(_mm256_zextsi128_si256(a), _mm256_setzero_si256()); }
+ZOT_EMU_INLINE __m512i _mm512_inserti32x4(__m512i a, __m128i b, int imm) {
+    __m256i h[2] = {zot_emu::chunk(a, 0), zot_emu::chunk(a, 1)};
+    __m256i& x = h[(imm >> 1) & 1];
+    x = (imm & 1) ? _mm256_blend_epi32(x, _mm256_broadcastsi128_si256(b), 0xF0) : _mm256_blend_epi32(x, _mm256_castsi128_si256(b), 0x0F);
+    return zot_emu::join<__m512i>(h[0], h[1]);
+}
 inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) { return __mmask16(((a & 0xFF) << 8) | (b & 0xFF)); }
 
 // ---- gathers and scatters --------------------------------------------------------------------

@@ -119,6 +119,15 @@ TEST(Intrinsics, ShufflesAndAlignmentsLaneByLane) {
                 EXPECT_EQ(r64[i], j < 8 ? q[j] : p[j - 8]) << "alignr_epi64 " << s << " lane " << i;
             }
         });
+        // A 128-bit quarter (b's first four elements) into quarter imm of a; the cast keeps the
+        // quarter as the first four elements.
+        lanes_check::for_imm<4>([&](auto Q) {
+            constexpr int imm = decltype(Q)::value;
+            const auto r = lanes<std::uint32_t, 16>(_mm512_inserti32x4(va, _mm512_castsi512_si128(vb), imm));
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], i / 4 == imm ? b[i % 4] : a[i]) << "inserti32x4 " << imm << " lane " << i;
+        });
+        const auto c128 = lanes<std::uint32_t, 16>(_mm512_castsi128_si512(_mm512_castsi512_si128(vb)));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(c128[i], b[i]) << "castsi128_si512 lane " << i;
         // palignr in each 128-bit lane: byte i of (x's lane : y's lane) >> 8 s, zero past 32 bytes.
         lanes_check::for_imm<34>([&](auto S) {
             constexpr int s = decltype(S)::value;
@@ -202,6 +211,19 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(u64, u64, [](__m512i x, __m512i y) { return _mm512_castpd_si512(_mm512_permutex2var_pd(_mm512_castsi512_pd(x), y, _mm512_castsi512_pd(y))); },
             ((b[i] & 8) ? b : a)[b[i] & 7]);
     ZOT_BIN(u64, u64, [](__m512i x, __m512i y) { return _mm512_castpd_si512(_mm512_permutexvar_pd(x, _mm512_castsi512_pd(y))); }, b[a[i] & 7]);
+    // 32- and 16-bit lanes: the index's low four (five) bits pick the lane, the next bit the second
+    // source (here x ^ y, so that the three operands differ); the bits above are ignored.
+    ZOT_BIN(u32, u32, _mm512_permutexvar_epi32, b[a[i] & 15]);
+    ZOT_BIN(u32, u32, [](__m512i x, __m512i y) { return _mm512_permutex2var_epi32(x, y, _mm512_xor_si512(x, y)); },
+            (b[i] & 16) ? a[b[i] & 15] ^ b[b[i] & 15] : a[b[i] & 15]);
+    ZOT_BIN(u32, u32, [](__m512i x, __m512i y) { return _mm512_castps_si512(_mm512_permutexvar_ps(x, _mm512_castsi512_ps(y))); }, b[a[i] & 15]);
+    ZOT_BIN(u32, u32, [](__m512i x, __m512i y) {
+                return _mm512_castps_si512(_mm512_permutex2var_ps(_mm512_castsi512_ps(x), y, _mm512_castsi512_ps(_mm512_xor_si512(x, y))));
+            },
+            (b[i] & 16) ? a[b[i] & 15] ^ b[b[i] & 15] : a[b[i] & 15]);
+    ZOT_BIN(u16, u16, _mm512_permutexvar_epi16, b[a[i] & 31]);
+    ZOT_BIN(u16, u16, [](__m512i x, __m512i y) { return _mm512_permutex2var_epi16(x, y, _mm512_xor_si512(x, y)); },
+            (b[i] & 32) ? a[b[i] & 31] ^ b[b[i] & 31] : a[b[i] & 31]);
     ZOT_BIN(u8, u8, _mm512_shuffle_epi8, (b[i] & 0x80) ? 0 : a[16 * (i / 16) + (b[i] & 15)]);
     // Variable shifts: counts of the element width and more give zero.
     // (the counts taken below 64 or 128 here, so that most are within the width)
