@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 enum {
     _MM_CMPINT_EQ = 0, _MM_CMPINT_LT = 1, _MM_CMPINT_LE = 2, _MM_CMPINT_FALSE = 3,
@@ -54,11 +55,32 @@ struct Lanes {
 };
 inline bool bit(u64 k, int i) { return (k >> i) & 1; }
 
+// A half of a vector by a vector shuffle where both are vector types (copied out of memory, the
+// upper half of a 512-bit value made the compiler keep the whole value on the stack, stored
+// there after every step); through memory otherwise.
+template <class T>
+using ElementOf = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T>()[0])>>;
+template <class T, class = void>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<T, std::void_t<decltype(std::declval<T>()[0])>>
+    : std::bool_constant<!std::is_pointer_v<T> && !std::is_array_v<T> && std::is_arithmetic_v<ElementOf<T>>> {};
+template <class W, std::size_t... j>
+ZOT_EMU_INLINE auto half_of(const W& w, bool upper, std::index_sequence<j...>) {
+    constexpr int n = int(sizeof...(j));
+    return upper ? __builtin_shufflevector(w, w, (int(j) + n)...) : __builtin_shufflevector(w, w, int(j)...);
+}
 template <class H, class V>
 ZOT_EMU_INLINE H half(const V& v, int i) {
-    H h;
-    std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
-    return h;
+    if constexpr (IsVector<V>::value && IsVector<H>::value && sizeof(V) == 2 * sizeof(H)) {
+        using E = ElementOf<H>;
+        typedef E W __attribute__((vector_size(sizeof(V))));
+        return (H)half_of((W)v, i != 0, std::make_index_sequence<sizeof(H) / sizeof(E)>{});
+    } else {
+        H h;
+        std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
+        return h;
+    }
 }
 template <class V, class H>
 ZOT_EMU_INLINE V join(const H& lo, const H& hi) {
@@ -185,24 +207,17 @@ inline V mask_loadu_elements(V src, u64 k, const void* p) {
 }
 // Whole and empty masks are taken inline (a row loop's body passes all lanes, and the call with
 // its spilled registers had cost more than the load); the partial ones out of line.
-// 64-byte registers by their halves of their own element type (float registers taken apart as
-// integers were kept on the stack).
+// 64-byte registers stored by their halves of their own element type (float registers taken
+// apart as integers were kept on the stack) and loaded whole (loaded by halves, they were joined
+// on the stack).
 template <class V>
 using WholeHalf = std::conditional_t<std::is_same_v<V, simde__m512>, __m256,
                                      std::conditional_t<std::is_same_v<V, simde__m512d>, __m256d, __m256i>>;
 template <class V>
 ZOT_EMU_INLINE V load_whole(const void* p) {
-    if constexpr (sizeof(V) == 64) {
-        using H = WholeHalf<V>;
-        H lo, hi;
-        std::memcpy(&lo, p, 32);
-        std::memcpy(&hi, static_cast<const char*>(p) + 32, 32);
-        return join<V>(lo, hi);
-    } else {
-        V v;
-        std::memcpy(&v, p, sizeof(V));
-        return v;
-    }
+    V v;
+    std::memcpy(&v, p, sizeof(V));
+    return v;
 }
 template <class V>
 ZOT_EMU_INLINE void store_whole(void* p, const V& a) {
