@@ -378,6 +378,96 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 
 }  // namespace
 
+// ---- Fused kernel of 60 = 5 x (3 x 4) ------------------------------------------------------------
+//
+// The plan of 60 (stages 5 of 12 and 3 of 4, innermost 4) with every value in registers: the same
+// operations on the same operands as the stage loops, the lanes arranged so that each stage's
+// operands meet. Radix 4: lane e = r0 + 5 r1 (e < 15) of vector k holds x[e + 15 k]; the four
+// outputs t. Radix 3 of group r0, column t: its rows r1 = 0, 1, 2 in lanes r0, r0 + 5, r0 + 10 of
+// output t (rows 1 and 2 times W12^(r1 t)), spread to every lane of the group by permutes; lane
+// r0 + 5 j keeps output j of the column (slot 12 r0 + 4 j + t). Radix 5: row r0 of twelve columns
+// c = 4 j + t in the lane order of load16_any (the order of the twiddle loads and of the stores).
+
+namespace {
+
+// The column of lane L in the order of load16_any: 2i + q for q < 2, 2i + 6 + q above (L = 4i + q).
+constexpr int any_column(int L) { return (L % 4 < 2) ? 2 * (L / 4) + L % 4 : 2 * (L / 4) + 6 + L % 4; }
+
+struct Fused60Index {
+    alignas(64) std::int32_t spread[3][16];   // radix-3 row r of the lane's group: lane r0 + 5 r
+    alignas(64) std::int32_t w12[4][2][16];   // W12^(r1 t) of lane r0 + 5 r1, (re, im) floats of the row table
+    alignas(64) std::int32_t rows[5][2][16];  // row r0 of the radix 5: (outputs 0 and 1, outputs 2 and 3) of the radix 3
+    __mmask16 fromHigh;                       // lanes of column t >= 2
+};
+
+constexpr Fused60Index make_fused60() {
+    Fused60Index x{};
+    for (int l = 0; l < 16; ++l) {
+        const int r0 = l < 15 ? l % 5 : 0;
+        for (int r = 0; r < 3; ++r) x.spread[r][l] = r0 + 5 * r;
+        const int r1 = l < 15 ? l / 5 : 0;
+        for (int t = 0; t < 4; ++t) {
+            x.w12[t][0][l] = 2 * (r1 * 4 + t);
+            x.w12[t][1][l] = 2 * (r1 * 4 + t) + 1;
+        }
+        const int c = any_column(l) < 12 ? any_column(l) : 0;
+        const int j = c / 4, t = c % 4;
+        for (int r = 0; r < 5; ++r) x.rows[r][t / 2][l] = (t % 2) * 16 + r + 5 * j;
+        if (t >= 2) x.fromHigh = __mmask16(x.fromHigh | (1u << l));
+    }
+    return x;
+}
+constexpr Fused60Index kFused60 = make_fused60();
+
+inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
+
+template <bool Inv>
+void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
+    const Fused60Index& x = kFused60;
+    CV u[4];
+    const Lanes16 fifteen(15), twelve(12);
+    for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
+    bf::radix4<Inv>(u);
+    // radix 3 over the rows r1 of each group, column t = the radix-4 output
+    const float* w12 = &s->stages[1].twiddles->re;
+    const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
+    for (int t = 0; t < 4; ++t) {
+        const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
+                   _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
+        const CV tw = bf::twiddle<Inv>(u[t], w);
+        auto pick = [](const CV& v, const std::int32_t* i) {
+            return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
+        };
+        CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
+        bf::odd<Inv, 3>(v);
+        // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
+        const __mmask16 one = 0x3E0, two = 0x7C00;
+        u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
+                _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
+    }
+    // radix 5 over the rows r0, twelve columns
+    const C32* w60 = s->stages[0].twiddles;
+    CV z[5];
+    for (int r = 0; r < 5; ++r) {
+        auto row = [&](__m512 CV::*part) {
+            const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
+            const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
+            return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
+        };
+        z[r] = {row(&CV::re), row(&CV::im)};
+        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w60 + 12 * r, twelve));
+    }
+    bf::odd<Inv, 5>(z);
+    for (int r = 0; r < 5; ++r) store16_any(dst + 12 * r, z[r], twelve);
+}
+
+bool is_fused60(const DftSpec1D* s) {
+    return s->lastStage == 1 && s->stages[0].factor == 5 && s->stages[0].subLength == 12 &&
+           s->stages[1].factor == 3 && s->stages[1].subLength == 4 && s->stages[2].factor == 4;
+}
+
+}  // namespace
+
 // Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
 // transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
 // sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
@@ -389,6 +479,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 // the innermost transforms by gathers and scatters.
 template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
+    if (kLaneShuffles && is_fused60(s)) return fused60<Inv>(s, src, dst);
     const int S = s->lastStage;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
 
