@@ -378,15 +378,17 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 
 }  // namespace
 
-// ---- Fused kernel of 60 = 5 x (3 x 4) ------------------------------------------------------------
+// ---- Fused kernels of 60 = 5 x (3 x 4) and 30 = 5 x 6 -------------------------------------------
 //
-// The plan of 60 (stages 5 of 12 and 3 of 4, innermost 4) with every value in registers: the same
-// operations on the same operands as the stage loops, the lanes arranged so that each stage's
-// operands meet. Radix 4: lane e = r0 + 5 r1 (e < 15) of vector k holds x[e + 15 k]; the four
-// outputs t. Radix 3 of group r0, column t: its rows r1 = 0, 1, 2 in lanes r0, r0 + 5, r0 + 10 of
-// output t (rows 1 and 2 times W12^(r1 t)), spread to every lane of the group by permutes; lane
-// r0 + 5 j keeps output j of the column (slot 12 r0 + 4 j + t). Radix 5: row r0 of twelve columns
-// c = 4 j + t in the lane order of load16_any (the order of the twiddle loads and of the stores).
+// The plans of 60 (stages 5 of 12 and 3 of 4, innermost 4) and of 30 (stage 5 of 6, innermost 6)
+// with every value in registers: the same operations on the same operands as the stage loops,
+// the lanes arranged so that each stage's operands meet. 60: radix 4 with lane e = r0 + 5 r1
+// (e < 15) of vector k holding x[e + 15 k], the four outputs t; radix 3 of group r0, column t:
+// its rows r1 = 0, 1, 2 in lanes r0, r0 + 5, r0 + 10 of output t (rows 1 and 2 times W12^(r1 t)),
+// spread to every lane of the group by permutes; lane r0 + 5 j keeps output j of the column (slot
+// 12 r0 + 4 j + t). 30: radix 6 with lane r0 of vector k holding x[r0 + 5 k] (slot 6 r0 + k).
+// Both end in the radix 5 over the rows r0, the columns in the lane order of load16_any (the
+// order of the twiddle loads and of the stores).
 
 namespace {
 
@@ -421,11 +423,25 @@ constexpr Fused60Index kFused60 = make_fused60();
 
 inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
+// The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
+// lane order of load16_any) times W^(r c) from the stage's table, the rows' outputs stored.
+template <bool Inv, class Row>
+inline void radix5_rows(const C32* w, int m, C32* dst, Row row) {
+    const Lanes16 lanes(m);
+    CV z[5];
+    for (int r = 0; r < 5; ++r) {
+        z[r] = {row(r, &CV::re), row(r, &CV::im)};
+        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
+    }
+    bf::odd<Inv, 5>(z);
+    for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
+}
+
 template <bool Inv>
 void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     const Fused60Index& x = kFused60;
     CV u[4];
-    const Lanes16 fifteen(15), twelve(12);
+    const Lanes16 fifteen(15);
     for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
     bf::radix4<Inv>(u);
     // radix 3 over the rows r1 of each group, column t = the radix-4 output
@@ -445,25 +461,68 @@ void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
         u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
-    // radix 5 over the rows r0, twelve columns
-    const C32* w60 = s->stages[0].twiddles;
-    CV z[5];
-    for (int r = 0; r < 5; ++r) {
-        auto row = [&](__m512 CV::*part) {
-            const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
-            const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
-            return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
-        };
-        z[r] = {row(&CV::re), row(&CV::im)};
-        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w60 + 12 * r, twelve));
-    }
-    bf::odd<Inv, 5>(z);
-    for (int r = 0; r < 5; ++r) store16_any(dst + 12 * r, z[r], twelve);
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, dst, [&](int r, __m512 CV::*part) {
+        const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
+        const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
+        return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
+    });
 }
 
-bool is_fused60(const DftSpec1D* s) {
-    return s->lastStage == 1 && s->stages[0].factor == 5 && s->stages[0].subLength == 12 &&
-           s->stages[1].factor == 3 && s->stages[1].subLength == 4 && s->stages[2].factor == 4;
+struct Fused30Index {
+    alignas(64) std::int32_t merge[16];      // outputs 2p and 2p + 1 of the radix 6 to lanes 0-4 and 8-12
+    alignas(64) std::int32_t rows[5][16];    // row r0 of the radix 5 from the merged pairs
+    __mmask16 fromLast;                      // lanes of the third pair
+};
+
+constexpr Fused30Index make_fused30() {
+    Fused30Index x{};
+    for (int l = 0; l < 16; ++l) {
+        x.merge[l] = l % 8 < 5 ? (l / 8) * 16 + l % 8 : 0;
+        const int c = any_column(l) < 6 ? any_column(l) : 0;
+        for (int r = 0; r < 5; ++r) x.rows[r][l] = (c / 2 % 2) * 16 + r + 8 * (c % 2);
+        if (c >= 4) x.fromLast = __mmask16(x.fromLast | (1u << l));
+    }
+    return x;
+}
+constexpr Fused30Index kFused30 = make_fused30();
+
+template <bool Inv>
+void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
+    const Fused30Index& x = kFused30;
+    CV u[6];
+    const Lanes16 five(5);
+    for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
+    bf::radix6<Inv>(u);
+    CV m[3];
+    for (int p = 0; p < 3; ++p)
+        m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
+                _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, dst, [&](int r, __m512 CV::*part) {
+        const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
+        return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
+    });
+}
+
+// The fused kernels as data: the plan each one carries out, first match taken.
+struct Fused {
+    std::uint32_t f0, m0, f1, m1, q;   // stage factors and row lengths (f1 = 0: one stage)
+    void (*fwd)(const DftSpec1D*, const C32*, C32*);
+    void (*inv)(const DftSpec1D*, const C32*, C32*);
+};
+constexpr Fused kFused[] = {
+    {5, 12, 3, 4, 4, fused60<false>, fused60<true>},
+    {5, 6, 0, 0, 6, fused30<false>, fused30<true>},
+};
+
+const Fused* fused_for(const DftSpec1D* s) {
+    if (!kLaneShuffles) return nullptr;
+    for (const Fused& k : kFused) {
+        const int last = k.f1 ? 1 : 0;
+        if (s->lastStage != last || s->stages[0].factor != k.f0 || s->stages[0].subLength != k.m0) continue;
+        if (k.f1 && (s->stages[1].factor != k.f1 || s->stages[1].subLength != k.m1)) continue;
+        if (s->stages[last + 1].factor == k.q) return &k;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -479,7 +538,7 @@ bool is_fused60(const DftSpec1D* s) {
 // the innermost transforms by gathers and scatters.
 template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
-    if (kLaneShuffles && is_fused60(s)) return fused60<Inv>(s, src, dst);
+    if (const Fused* k = fused_for(s)) return (Inv ? k->inv : k->fwd)(s, src, dst);
     const int S = s->lastStage;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
 
