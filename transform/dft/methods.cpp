@@ -955,9 +955,9 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
-    const C32 z0 = z[0];
-    // (the middle value first: read after the masked stores below, it would wait for them)
-    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
+    const C32 z0 = z[0], mid = z[h / 2];
+    // (the middle value read first and written last: read after the masked stores below, it
+    // would wait for them, and they would wait for its store)
     // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
     // z + h - k0 - cnt + 1, every lane in the scalar steps below
     const int K = (h - 1) / 2;
@@ -982,6 +982,7 @@ void recomb_fwd(float* data, int h, const C32* table) {
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
     }
+    if (h % 2 == 0) z[h / 2] = conj(mid);
     data[0] = z0.re + z0.im;
     data[1] = z0.re - z0.im;
 }
