@@ -424,16 +424,19 @@ constexpr Fused60Index kFused60 = make_fused60();
 inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
 // The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
-// lane order of load16_any) times W^(r c) from the stage's table, the rows' outputs stored.
+// lane order of load16_any) times W^(r c) from the stage's table; z: the rows' outputs.
 template <bool Inv, class Row>
-inline void radix5_rows(const C32* w, int m, C32* dst, Row row) {
+inline void radix5_rows(const C32* w, int m, CV* z, Row row) {
     const Lanes16 lanes(m);
-    CV z[5];
     for (int r = 0; r < 5; ++r) {
         z[r] = {row(r, &CV::re), row(r, &CV::im)};
         if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
     }
     bf::odd<Inv, 5>(z);
+}
+
+inline void store_rows(const CV* z, int m, C32* dst) {
+    const Lanes16 lanes(m);
     for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
 }
 
@@ -461,11 +464,13 @@ void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
         u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
-    radix5_rows<Inv>(s->stages[0].twiddles, 12, dst, [&](int r, __m512 CV::*part) {
+    CV z[5];
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
         const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
         return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
     });
+    store_rows(z, 12, dst);
 }
 
 struct Fused30Index {
@@ -486,8 +491,9 @@ constexpr Fused30Index make_fused30() {
 }
 constexpr Fused30Index kFused30 = make_fused30();
 
+// The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
 template <bool Inv>
-void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
+void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
     const Fused30Index& x = kFused30;
     CV u[6];
     const Lanes16 five(5);
@@ -497,21 +503,32 @@ void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
     for (int p = 0; p < 3; ++p)
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
-    radix5_rows<Inv>(s->stages[0].twiddles, 6, dst, [&](int r, __m512 CV::*part) {
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
     });
 }
 
-// The fused kernels as data: the plan each one carries out, first match taken.
+template <bool Inv>
+void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
+    CV z[5];
+    fused30_rows<Inv>(s, src, z);
+    store_rows(z, 6, dst);
+}
+
+void real60(const DftSpec1D* s, const float* src, float* dst);
+
+// The fused kernels as data: the plan each one carries out, first match taken; realFwd (when
+// not null) the forward real DFT of twice the length straight to the Pack layout.
 struct Fused {
     std::uint32_t f0, m0, f1, m1, q;   // stage factors and row lengths (f1 = 0: one stage)
     void (*fwd)(const DftSpec1D*, const C32*, C32*);
     void (*inv)(const DftSpec1D*, const C32*, C32*);
+    void (*realFwd)(const DftSpec1D*, const float*, float*);
 };
 constexpr Fused kFused[] = {
-    {5, 12, 3, 4, 4, fused60<false>, fused60<true>},
-    {5, 6, 0, 0, 6, fused30<false>, fused30<true>},
+    {5, 12, 3, 4, 4, fused60<false>, fused60<true>, nullptr},
+    {5, 6, 0, 0, 6, fused30<false>, fused30<true>, real60},
 };
 
 const Fused* fused_for(const DftSpec1D* s) {
@@ -953,6 +970,21 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 }
 }  // namespace
 
+namespace {
+// The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
+// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k).
+inline void recomb_pairs(CV zk, CV zm, CV t, CV* lo, CV* hi) {
+    const CV zc{zm.re, bf::vneg(zm.im)};
+    const CV d = sub(zk, zc);
+    const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
+    const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
+    const CV p{bf::vneg(mi), mr};
+    *lo = sub(zc, p);
+    const CV e = add(zk, p);
+    *hi = CV{e.re, bf::vneg(e.im)};
+}
+}  // namespace
+
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
     const C32 z0 = z[0], mid = z[h / 2];
@@ -964,16 +996,11 @@ void recomb_fwd(float* data, int h, const C32* table) {
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
         const int cnt = std::min(16, K - k0 + 1);
         const Lanes16 lanes(cnt);
-        const CV zk = load16(z + k0, lanes), zm = load16_reversed(z + h - k0 - cnt + 1, cnt);
-        const CV t = load16(table + k0 - 1, lanes);
-        const CV zc{zm.re, bf::vneg(zm.im)};
-        const CV d = sub(zk, zc);
-        const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
-        const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
-        const CV p{bf::vneg(mi), mr};
-        store16(z + k0, sub(zc, p), lanes);
-        const CV e = add(zk, p);
-        store16_reversed(z + h - k0 - cnt + 1, CV{e.re, bf::vneg(e.im)}, cnt);
+        CV lo, hi;
+        recomb_pairs(load16(z + k0, lanes), load16_reversed(z + h - k0 - cnt + 1, cnt),
+                     load16(table + k0 - 1, lanes), &lo, &hi);
+        store16(z + k0, lo, lanes);
+        store16_reversed(z + h - k0 - cnt + 1, hi, cnt);
     }
     for (int k = kLaneShuffles ? K + 1 : 1; 2 * k < h; ++k) {
         const C32 zk = z[k], zc = conj(z[h - k]);
@@ -986,6 +1013,60 @@ void recomb_fwd(float* data, int h, const C32* table) {
     data[0] = z0.re + z0.im;
     data[1] = z0.re - z0.im;
 }
+
+bool fused_r_fwd(const DftSpec1D* s, const float* src, float* dst) {
+    const Fused* k = s->primeFact ? fused_for(s) : nullptr;
+    if (!k || !k->realFwd) return false;
+    k->realFwd(s, src, dst);
+    return true;
+}
+
+namespace {
+// The real DFT of 60: the complex 30 of the even and odd samples and the recombination in
+// registers, written in the Pack layout (the steps of the kernel of 30, recomb_fwd and the
+// shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
+void real60(const DftSpec1D* s, const float* src, float* dst) {
+    CV z[5];
+    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
+    struct Index {
+        alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
+        __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
+    };
+    static constexpr Index x = [] {
+        Index t{};
+        const int lane[6] = {0, 1, 4, 5, 8, 9};   // column c's lane in load16_any's order
+        for (int side = 0; side < 2; ++side)
+            for (int l = 0; l < 16; ++l) {
+                const int j = l < 14 ? (side ? 29 - l : 1 + l) : 1, r = j / 6;
+                for (int q = 0; q < 3; ++q) t.at[side][q][l] = (r % 2) * 16 + lane[j % 6];
+                if (r == 2 || r == 3) t.from[side][0] = __mmask16(t.from[side][0] | (1u << l));
+                if (r == 4) t.from[side][1] = __mmask16(t.from[side][1] | (1u << l));
+            }
+        return t;
+    }();
+    auto values = [&](int side, __m512 CV::*part) {
+        const __m512 a = _mm512_permutex2var_ps(z[0].*part, idx(x.at[side][0]), z[1].*part);
+        const __m512 b = _mm512_permutex2var_ps(z[2].*part, idx(x.at[side][1]), z[3].*part);
+        const __m512 c = _mm512_permutexvar_ps(idx(x.at[side][2]), z[4].*part);
+        return _mm512_mask_mov_ps(_mm512_mask_mov_ps(a, x.from[side][0], b), x.from[side][1], c);
+    };
+    const Lanes16 lanes(14);
+    CV lo, hi;
+    recomb_pairs(CV{values(0, &CV::re), values(0, &CV::im)}, CV{values(1, &CV::re), values(1, &CV::im)},
+                 load16(s->fwdRecombTable, lanes), &lo, &hi);
+    // Z_0 (lane 0 of row 0) and Z_15 (row 2, column 3: lane 5)
+    const float z0re = _mm512_cvtss_f32(z[0].re), z0im = _mm512_cvtss_f32(z[0].im);
+    const __m512i five = _mm512_set1_epi32(5);
+    const float mre = _mm512_cvtss_f32(_mm512_permutexvar_ps(five, z[2].re));
+    const float mim = _mm512_cvtss_f32(_mm512_permutexvar_ps(five, z[2].im));
+    store16(reinterpret_cast<C32*>(dst + 1), lo, lanes);
+    store16_reversed(reinterpret_cast<C32*>(dst + 31), hi, 14);
+    dst[29] = mre;
+    dst[30] = -mim;
+    dst[0] = z0re + z0im;
+    dst[59] = z0re - z0im;
+}
+}  // namespace
 
 void recomb_inv(const float* src, float* dst, int h, const C32* table) {
     const C32* x = reinterpret_cast<const C32*>(src);
