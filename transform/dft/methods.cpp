@@ -388,7 +388,8 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 // spread to every lane of the group by permutes; lane r0 + 5 j keeps output j of the column (slot
 // 12 r0 + 4 j + t). 30: radix 6 with lane r0 of vector k holding x[r0 + 5 k] (slot 6 r0 + k).
 // Both end in the radix 5 over the rows r0, the columns in the lane order of load16_any (the
-// order of the twiddle loads and of the stores).
+// order of the twiddle loads and of the stores). The portable build runs them too: its
+// emulated permutes here cost less than the stage loops' run stores and gathers.
 
 namespace {
 
@@ -423,6 +424,14 @@ constexpr Fused60Index kFused60 = make_fused60();
 
 inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
+// The portable build's kernels with everything they call inlined into them (left to itself it
+// keeps the lambdas and the two-register lane operations out of line).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_DFT_FUSED __attribute__((flatten))
+#else
+#define ZOT_DFT_FUSED
+#endif
+
 // The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
 // lane order of load16_any) times W^(r c) from the stage's table; z: the rows' outputs.
 template <bool Inv, class Row>
@@ -441,7 +450,7 @@ inline void store_rows(const CV* z, int m, C32* dst) {
 }
 
 template <bool Inv>
-void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
+ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     const Fused60Index& x = kFused60;
     CV u[4];
     const Lanes16 fifteen(15);
@@ -510,7 +519,7 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
 }
 
 template <bool Inv>
-void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
+ZOT_DFT_FUSED void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
     CV z[5];
     fused30_rows<Inv>(s, src, z);
     store_rows(z, 6, dst);
@@ -532,7 +541,6 @@ constexpr Fused kFused[] = {
 };
 
 const Fused* fused_for(const DftSpec1D* s) {
-    if (!kLaneShuffles) return nullptr;
     for (const Fused& k : kFused) {
         const int last = k.f1 ? 1 : 0;
         if (s->lastStage != last || s->stages[0].factor != k.f0 || s->stages[0].subLength != k.m0) continue;
@@ -1025,7 +1033,7 @@ namespace {
 // The real DFT of 60: the complex 30 of the even and odd samples and the recombination in
 // registers, written in the Pack layout (the steps of the kernel of 30, recomb_fwd and the
 // shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
-void real60(const DftSpec1D* s, const float* src, float* dst) {
+ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     CV z[5];
     fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
     struct Index {
