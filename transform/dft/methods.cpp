@@ -395,6 +395,8 @@ namespace {
 
 // The column of lane L in the order of load16_any: 2i + q for q < 2, 2i + 6 + q above (L = 4i + q).
 constexpr int any_column(int L) { return (L % 4 < 2) ? 2 * (L / 4) + L % 4 : 2 * (L / 4) + 6 + L % 4; }
+// and the lane of column c
+constexpr int any_lane(int c) { return c < 8 ? 4 * (c / 2) + c % 2 : 4 * ((c - 8) / 2) + 2 + c % 2; }
 
 struct Fused60Index {
     alignas(64) std::int32_t spread[3][16];   // radix-3 row r of the lane's group: lane r0 + 5 r
@@ -997,7 +999,7 @@ void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
     const C32 z0 = z[0], mid = z[h / 2];
     // (the middle value read first and written last: read after the masked stores below, it
-    // would wait for them, and they would wait for its store)
+    // would wait for them; stored before their loads, it would make them wait for it)
     // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
     // z + h - k0 - cnt + 1, every lane in the scalar steps below
     const int K = (h - 1) / 2;
@@ -1042,11 +1044,10 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     };
     static constexpr Index x = [] {
         Index t{};
-        const int lane[6] = {0, 1, 4, 5, 8, 9};   // column c's lane in load16_any's order
         for (int side = 0; side < 2; ++side)
             for (int l = 0; l < 16; ++l) {
                 const int j = l < 14 ? (side ? 29 - l : 1 + l) : 1, r = j / 6;
-                for (int q = 0; q < 3; ++q) t.at[side][q][l] = (r % 2) * 16 + lane[j % 6];
+                for (int q = 0; q < 3; ++q) t.at[side][q][l] = (r % 2) * 16 + any_lane(j % 6);
                 if (r == 2 || r == 3) t.from[side][0] = __mmask16(t.from[side][0] | (1u << l));
                 if (r == 4) t.from[side][1] = __mmask16(t.from[side][1] | (1u << l));
             }
@@ -1062,11 +1063,11 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     CV lo, hi;
     recomb_pairs(CV{values(0, &CV::re), values(0, &CV::im)}, CV{values(1, &CV::re), values(1, &CV::im)},
                  load16(s->fwdRecombTable, lanes), &lo, &hi);
-    // Z_0 (lane 0 of row 0) and Z_15 (row 2, column 3: lane 5)
+    // Z_0 (row 0, column 0: lane 0) and Z_15 (row 2, column 3)
     const float z0re = _mm512_cvtss_f32(z[0].re), z0im = _mm512_cvtss_f32(z[0].im);
-    const __m512i five = _mm512_set1_epi32(5);
-    const float mre = _mm512_cvtss_f32(_mm512_permutexvar_ps(five, z[2].re));
-    const float mim = _mm512_cvtss_f32(_mm512_permutexvar_ps(five, z[2].im));
+    const __m512i mid = _mm512_set1_epi32(any_lane(3));
+    const float mre = _mm512_cvtss_f32(_mm512_permutexvar_ps(mid, z[2].re));
+    const float mim = _mm512_cvtss_f32(_mm512_permutexvar_ps(mid, z[2].im));
     store16(reinterpret_cast<C32*>(dst + 1), lo, lanes);
     store16_reversed(reinterpret_cast<C32*>(dst + 31), hi, 14);
     dst[29] = mre;
