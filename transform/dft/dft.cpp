@@ -263,6 +263,9 @@ StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::u
     } else if (s->isPowerOfTwo) {
         st = fft::fft_fwd_r_to_perm(src, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
         if (st != StatusOk) return st;
+    } else if (n % 2 == 0 && fused_r_fwd(s, src, dst)) {
+        if (sc) scale_by(*sc, dst, n);
+        return StatusOk;
     } else if (n % 2 == 0) {
         const int L = n / 2;
         st = complex_dft<false>(s, reinterpret_cast<const C32*>(src), reinterpret_cast<C32*>(dst),

@@ -375,6 +375,182 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 
 }  // namespace
 
+// ---- Fused kernels of 60 = 5 x (3 x 4) and 30 = 5 x 6 -------------------------------------------
+//
+// The plans of 60 (stages 5 of 12 and 3 of 4, innermost 4) and of 30 (stage 5 of 6, innermost 6)
+// with every value in registers: the same operations on the same operands as the stage loops,
+// the lanes arranged so that each stage's operands meet. 60: radix 4 with lane e = r0 + 5 r1
+// (e < 15) of vector k holding x[e + 15 k], the four outputs t; radix 3 of group r0, column t:
+// its rows r1 = 0, 1, 2 in lanes r0, r0 + 5, r0 + 10 of output t (rows 1 and 2 times W12^(r1 t)),
+// spread to every lane of the group by permutes; lane r0 + 5 j keeps output j of the column (slot
+// 12 r0 + 4 j + t). 30: radix 6 with lane r0 of vector k holding x[r0 + 5 k] (slot 6 r0 + k).
+// Both end in the radix 5 over the rows r0, the columns in the lane order of load16_any (the
+// order of the twiddle loads and of the stores). The portable build runs them too: its
+// emulated permutes here cost less than the stage loops' run stores and gathers.
+
+namespace {
+
+// The column of lane L in the order of load16_any: 2i + q for q < 2, 2i + 6 + q above (L = 4i + q).
+constexpr int any_column(int L) { return (L % 4 < 2) ? 2 * (L / 4) + L % 4 : 2 * (L / 4) + 6 + L % 4; }
+// and the lane of column c
+constexpr int any_lane(int c) { return c < 8 ? 4 * (c / 2) + c % 2 : 4 * ((c - 8) / 2) + 2 + c % 2; }
+
+struct Fused60Index {
+    alignas(64) std::int32_t spread[3][16];   // radix-3 row r of the lane's group: lane r0 + 5 r
+    alignas(64) std::int32_t w12[4][2][16];   // W12^(r1 t) of lane r0 + 5 r1, (re, im) floats of the row table
+    alignas(64) std::int32_t rows[5][2][16];  // row r0 of the radix 5: (outputs 0 and 1, outputs 2 and 3) of the radix 3
+    __mmask16 fromHigh;                       // lanes of column t >= 2
+};
+
+constexpr Fused60Index make_fused60() {
+    Fused60Index x{};
+    for (int l = 0; l < 16; ++l) {
+        const int r0 = l < 15 ? l % 5 : 0;
+        for (int r = 0; r < 3; ++r) x.spread[r][l] = r0 + 5 * r;
+        const int r1 = l < 15 ? l / 5 : 0;
+        for (int t = 0; t < 4; ++t) {
+            x.w12[t][0][l] = 2 * (r1 * 4 + t);
+            x.w12[t][1][l] = 2 * (r1 * 4 + t) + 1;
+        }
+        const int c = any_column(l) < 12 ? any_column(l) : 0;
+        const int j = c / 4, t = c % 4;
+        for (int r = 0; r < 5; ++r) x.rows[r][t / 2][l] = (t % 2) * 16 + r + 5 * j;
+        if (t >= 2) x.fromHigh = __mmask16(x.fromHigh | (1u << l));
+    }
+    return x;
+}
+constexpr Fused60Index kFused60 = make_fused60();
+
+inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
+
+// The portable build's kernels with everything they call inlined into them (left to itself it
+// keeps the lambdas and the two-register lane operations out of line).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_DFT_FUSED __attribute__((flatten))
+#else
+#define ZOT_DFT_FUSED
+#endif
+
+// The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
+// lane order of load16_any) times W^(r c) from the stage's table; z: the rows' outputs.
+template <bool Inv, class Row>
+inline void radix5_rows(const C32* w, int m, CV* z, Row row) {
+    const Lanes16 lanes(m);
+    for (int r = 0; r < 5; ++r) {
+        z[r] = {row(r, &CV::re), row(r, &CV::im)};
+        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
+    }
+    bf::odd<Inv, 5>(z);
+}
+
+inline void store_rows(const CV* z, int m, C32* dst) {
+    const Lanes16 lanes(m);
+    for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
+}
+
+template <bool Inv>
+ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
+    const Fused60Index& x = kFused60;
+    CV u[4];
+    const Lanes16 fifteen(15);
+    for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
+    bf::radix4<Inv>(u);
+    // radix 3 over the rows r1 of each group, column t = the radix-4 output
+    const float* w12 = &s->stages[1].twiddles->re;
+    const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
+    for (int t = 0; t < 4; ++t) {
+        const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
+                   _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
+        const CV tw = bf::twiddle<Inv>(u[t], w);
+        auto pick = [](const CV& v, const std::int32_t* i) {
+            return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
+        };
+        CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
+        bf::odd<Inv, 3>(v);
+        // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
+        const __mmask16 one = 0x3E0, two = 0x7C00;
+        u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
+                _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
+    }
+    CV z[5];
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
+        const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
+        return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
+    });
+    store_rows(z, 12, dst);
+}
+
+struct Fused30Index {
+    alignas(64) std::int32_t merge[16];      // outputs 2p and 2p + 1 of the radix 6 to lanes 0-4 and 8-12
+    alignas(64) std::int32_t rows[5][16];    // row r0 of the radix 5 from the merged pairs
+    __mmask16 fromLast;                      // lanes of the third pair
+};
+
+constexpr Fused30Index make_fused30() {
+    Fused30Index x{};
+    for (int l = 0; l < 16; ++l) {
+        x.merge[l] = l % 8 < 5 ? (l / 8) * 16 + l % 8 : 0;
+        const int c = any_column(l) < 6 ? any_column(l) : 0;
+        for (int r = 0; r < 5; ++r) x.rows[r][l] = (c / 2 % 2) * 16 + r + 8 * (c % 2);
+        if (c >= 4) x.fromLast = __mmask16(x.fromLast | (1u << l));
+    }
+    return x;
+}
+constexpr Fused30Index kFused30 = make_fused30();
+
+// The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
+template <bool Inv>
+void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
+    const Fused30Index& x = kFused30;
+    CV u[6];
+    const Lanes16 five(5);
+    for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
+    bf::radix6<Inv>(u);
+    CV m[3];
+    for (int p = 0; p < 3; ++p)
+        m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
+                _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
+        const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
+        return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
+    });
+}
+
+template <bool Inv>
+ZOT_DFT_FUSED void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
+    CV z[5];
+    fused30_rows<Inv>(s, src, z);
+    store_rows(z, 6, dst);
+}
+
+void real60(const DftSpec1D* s, const float* src, float* dst);
+
+// The fused kernels as data: the plan each one carries out, first match taken; realFwd (when
+// not null) the forward real DFT of twice the length straight to the Pack layout.
+struct Fused {
+    std::uint32_t f0, m0, f1, m1, q;   // stage factors and row lengths (f1 = 0: one stage)
+    void (*fwd)(const DftSpec1D*, const C32*, C32*);
+    void (*inv)(const DftSpec1D*, const C32*, C32*);
+    void (*realFwd)(const DftSpec1D*, const float*, float*);
+};
+constexpr Fused kFused[] = {
+    {5, 12, 3, 4, 4, fused60<false>, fused60<true>, nullptr},
+    {5, 6, 0, 0, 6, fused30<false>, fused30<true>, real60},
+};
+
+const Fused* fused_for(const DftSpec1D* s) {
+    for (const Fused& k : kFused) {
+        const int last = k.f1 ? 1 : 0;
+        if (s->lastStage != last || s->stages[0].factor != k.f0 || s->stages[0].subLength != k.m0) continue;
+        if (k.f1 && (s->stages[1].factor != k.f1 || s->stages[1].subLength != k.m1)) continue;
+        if (s->stages[last + 1].factor == k.q) return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
 // transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
 // sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
@@ -386,6 +562,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 // the innermost transforms by gathers and scatters.
 template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
+    if (const Fused* k = fused_for(s)) return (Inv ? k->inv : k->fwd)(s, src, dst);
     const int S = s->lastStage;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
 
@@ -800,27 +977,37 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 }
 }  // namespace
 
+namespace {
+// The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
+// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k).
+inline void recomb_pairs(CV zk, CV zm, CV t, CV* lo, CV* hi) {
+    const CV zc{zm.re, bf::vneg(zm.im)};
+    const CV d = sub(zk, zc);
+    const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
+    const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
+    const CV p{bf::vneg(mi), mr};
+    *lo = sub(zc, p);
+    const CV e = add(zk, p);
+    *hi = CV{e.re, bf::vneg(e.im)};
+}
+}  // namespace
+
 void recomb_fwd(float* data, int h, const C32* table) {
     C32* z = reinterpret_cast<C32*>(data);
-    const C32 z0 = z[0];
-    // (the middle value first: read after the masked stores below, it would wait for them)
-    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
+    const C32 z0 = z[0], mid = z[h / 2];
+    // (the middle value read first and written last: read after the masked stores below, it
+    // would wait for them; stored before their loads, it would make them wait for it)
     // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
     // z + h - k0 - cnt + 1, every lane in the scalar steps below
     const int K = (h - 1) / 2;
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
         const int cnt = std::min(16, K - k0 + 1);
         const Lanes16 lanes(cnt);
-        const CV zk = load16(z + k0, lanes), zm = load16_reversed(z + h - k0 - cnt + 1, cnt);
-        const CV t = load16(table + k0 - 1, lanes);
-        const CV zc{zm.re, bf::vneg(zm.im)};
-        const CV d = sub(zk, zc);
-        const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
-        const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
-        const CV p{bf::vneg(mi), mr};
-        store16(z + k0, sub(zc, p), lanes);
-        const CV e = add(zk, p);
-        store16_reversed(z + h - k0 - cnt + 1, CV{e.re, bf::vneg(e.im)}, cnt);
+        CV lo, hi;
+        recomb_pairs(load16(z + k0, lanes), load16_reversed(z + h - k0 - cnt + 1, cnt),
+                     load16(table + k0 - 1, lanes), &lo, &hi);
+        store16(z + k0, lo, lanes);
+        store16_reversed(z + h - k0 - cnt + 1, hi, cnt);
     }
     for (int k = kLaneShuffles ? K + 1 : 1; 2 * k < h; ++k) {
         const C32 zk = z[k], zc = conj(z[h - k]);
@@ -829,9 +1016,63 @@ void recomb_fwd(float* data, int h, const C32* table) {
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
     }
+    if (h % 2 == 0) z[h / 2] = conj(mid);
     data[0] = z0.re + z0.im;
     data[1] = z0.re - z0.im;
 }
+
+bool fused_r_fwd(const DftSpec1D* s, const float* src, float* dst) {
+    const Fused* k = s->primeFact ? fused_for(s) : nullptr;
+    if (!k || !k->realFwd) return false;
+    k->realFwd(s, src, dst);
+    return true;
+}
+
+namespace {
+// The real DFT of 60: the complex 30 of the even and odd samples and the recombination in
+// registers, written in the Pack layout (the steps of the kernel of 30, recomb_fwd and the
+// shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
+ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
+    CV z[5];
+    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
+    struct Index {
+        alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
+        __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
+    };
+    static constexpr Index x = [] {
+        Index t{};
+        for (int side = 0; side < 2; ++side)
+            for (int l = 0; l < 16; ++l) {
+                const int j = l < 14 ? (side ? 29 - l : 1 + l) : 1, r = j / 6;
+                for (int q = 0; q < 3; ++q) t.at[side][q][l] = (r % 2) * 16 + any_lane(j % 6);
+                if (r == 2 || r == 3) t.from[side][0] = __mmask16(t.from[side][0] | (1u << l));
+                if (r == 4) t.from[side][1] = __mmask16(t.from[side][1] | (1u << l));
+            }
+        return t;
+    }();
+    auto values = [&](int side, __m512 CV::*part) {
+        const __m512 a = _mm512_permutex2var_ps(z[0].*part, idx(x.at[side][0]), z[1].*part);
+        const __m512 b = _mm512_permutex2var_ps(z[2].*part, idx(x.at[side][1]), z[3].*part);
+        const __m512 c = _mm512_permutexvar_ps(idx(x.at[side][2]), z[4].*part);
+        return _mm512_mask_mov_ps(_mm512_mask_mov_ps(a, x.from[side][0], b), x.from[side][1], c);
+    };
+    const Lanes16 lanes(14);
+    CV lo, hi;
+    recomb_pairs(CV{values(0, &CV::re), values(0, &CV::im)}, CV{values(1, &CV::re), values(1, &CV::im)},
+                 load16(s->fwdRecombTable, lanes), &lo, &hi);
+    // Z_0 (row 0, column 0: lane 0) and Z_15 (row 2, column 3)
+    const float z0re = _mm512_cvtss_f32(z[0].re), z0im = _mm512_cvtss_f32(z[0].im);
+    const __m512i mid = _mm512_set1_epi32(any_lane(3));
+    const float mre = _mm512_cvtss_f32(_mm512_permutexvar_ps(mid, z[2].re));
+    const float mim = _mm512_cvtss_f32(_mm512_permutexvar_ps(mid, z[2].im));
+    store16(reinterpret_cast<C32*>(dst + 1), lo, lanes);
+    store16_reversed(reinterpret_cast<C32*>(dst + 31), hi, 14);
+    dst[29] = mre;
+    dst[30] = -mim;
+    dst[0] = z0re + z0im;
+    dst[59] = z0re - z0im;
+}
+}  // namespace
 
 void recomb_inv(const float* src, float* dst, int h, const C32* table) {
     const C32* x = reinterpret_cast<const C32*>(src);

@@ -34,6 +34,9 @@ void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uin
 C32* init_fwd_recomb(int n, const C32* base, void* memory);
 C32* init_inv_recomb(int n, const C32* base, void* memory);
 void recomb_fwd(float* data, int h, const C32* table);
+// The forward real DFT straight to the Pack layout where a fused kernel serves the whole length
+// (the complex kernel and the recombination in registers); false (nothing written) elsewhere.
+bool fused_r_fwd(const DftSpec1D* s, const float* src, float* dst);
 void recomb_inv(const float* src, float* dst, int h, const C32* table);
 
 // Chirp convolution.

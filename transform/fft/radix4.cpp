@@ -195,28 +195,52 @@ inline void storeInterleaved(float* d, __m256 re, __m256 im) {
     _mm256_storeu_ps(d + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
 }
 
+// Blocks of eight positions as vectors: one block (__m256), or two blocks `second` floats apart
+// (__m512, the first in the low half), loaded, stored, and stored interleaved at d (the second
+// block's values right after the first's).
+inline __m256 loadBlocks(const float* p, std::int64_t, __m256) { return _mm256_loadu_ps(p); }
+inline __m512 loadBlocks(const float* p, std::int64_t second, __m512) {
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)), _mm256_loadu_ps(p + second), 1);
+}
+inline void storeBlocks(float* p, std::int64_t, __m256 v) { _mm256_store_ps(p, v); }
+inline void storeBlocks(float* p, std::int64_t second, __m512 v) {
+    _mm256_store_ps(p, _mm512_castps512_ps256(v));
+    _mm256_store_ps(p + second, _mm512_extractf32x8_ps(v, 1));
+}
+inline void storeInterleaved(float* d, __m512 re, __m512 im) {
+    const __m512 lo = _mm512_unpacklo_ps(re, im), hi = _mm512_unpackhi_ps(re, im);
+    const __m512i first = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    const __m512i second = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    _mm512_storeu_ps(d, _mm512_permutex2var_ps(lo, first, hi));
+    _mm512_storeu_ps(d + 16, _mm512_permutex2var_ps(lo, second, hi));
+}
+
 // A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
 // interleaved at out (which may be the work area itself: each step writes the blocks it read).
-template <bool Inv, int R>
+// V: the blocks of one column group jb a step (__m256), or of two neighbouring ones (__m512, the
+// same operations lane by lane; L / 8 is even from L = 16 on).
+template <bool Inv, int R, class V>
 void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Complex32fc* out) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
+    constexpr int kGroups = sizeof(V) / 32;
     const std::int64_t S = R * L, blocksL = L / 8;
+    const std::int64_t twNext = (R - 1) * 16;   // the next group's twiddles
     for (std::int64_t base = 0; base < n; base += S) {
         float* G = w + 2 * base;
-        for (std::int64_t jb = 0; jb < blocksL; ++jb) {
+        for (std::int64_t jb = 0; jb < blocksL; jb += kGroups) {
             const float* t8 = tw + jb * (R - 1) * 16;
-            Cx<__m256> a[R];
+            Cx<V> a[R];
             for (int s = 0; s < R; ++s) {
                 const float* p = G + 16 * (s * blocksL + jb);
                 const int t = R == 8 ? rev8[s] : rev4[s];
-                Cx<__m256> v = {_mm256_load_ps(p), _mm256_load_ps(p + 8)};
+                Cx<V> v = {loadBlocks(p, 16, V{}), loadBlocks(p + 8, 16, V{})};
                 if (t)
-                    v = twiddle<Inv>(v, _mm256_loadu_ps(t8 + 16 * (t - 1)),
-                                     _mm256_loadu_ps(t8 + 16 * (t - 1) + 8));
+                    v = twiddle<Inv>(v, loadBlocks(t8 + 16 * (t - 1), twNext, V{}),
+                                     loadBlocks(t8 + 16 * (t - 1) + 8, twNext, V{}));
                 a[t] = v;
             }
-            Cx<__m256> y[R];
+            Cx<V> y[R];
             if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
             else dft8<Inv>(a, y);
             for (int m = 0; m < R; ++m) {
@@ -224,13 +248,21 @@ void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Comple
                 if (out) {
                     storeInterleaved(reinterpret_cast<float*>(out + 8 * blk), y[m].r, y[m].i);
                 } else {
-                    _mm256_store_ps(w + 16 * blk, y[m].r);
-                    _mm256_store_ps(w + 16 * blk + 8, y[m].i);
+                    storeBlocks(w + 16 * blk, 16, y[m].r);
+                    storeBlocks(w + 16 * blk + 8, 16, y[m].i);
                 }
             }
         }
     }
 }
+
+// Two column groups a step on 512-bit vectors; one in the portable build, whose 512-bit
+// vectors are two 256-bit ones.
+#ifdef ZOT_EMULATED_AVX512
+using WideV = __m256;
+#else
+using WideV = __m512;
+#endif
 
 template <bool Inv>
 void stages(float* w, int p, const float* tw, Complex32fc* out) {
@@ -244,10 +276,10 @@ void stages(float* w, int p, const float* tw, Complex32fc* out) {
             stage16<Inv>(w, n, tw);
             tw += 24;
         } else if (radix == 4) {
-            stageWide<Inv, 4>(w, n, span, tw, o);
+            stageWide<Inv, 4, WideV>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
-            stageWide<Inv, 8>(w, n, span, tw, o);
+            stageWide<Inv, 8, WideV>(w, n, span, tw, o);
             tw += 14 * span;
         }
         span *= radix;
