@@ -261,6 +261,31 @@ inline __m256 finite_or(__m256 q, __m256 c) {
 // indices from 256 on read +0.
 template <bool Cut>
 struct Table256 {
+#ifdef ZOT_EMULATED_AVX512
+    // Without AVX-512 a two-table word permute is a long AVX2 sequence (eight of them a read):
+    // the entries are gathered, eight at a time, at the indices the word narrowing gives (clamped
+    // to 0 .. 65535, then their low 8 bits; Cut: +0 from 256 on).
+    const float* t;
+    explicit Table256(const float* p) : t(p) {}
+    __m256 look(__m256i a) const {
+        const __m256i zero = _mm256_setzero_si256(), pos = _mm256_max_epi32(a, zero);
+        if constexpr (Cut) {
+            const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(256), a);
+            const __m256i w = _mm256_castps_si256(_mm256_i32gather_ps(t, _mm256_and_si256(pos, in), 4));
+            return _mm256_castsi256_ps(_mm256_and_si256(w, in));
+        } else {
+            const __m256i i = _mm256_and_si256(_mm256_min_epi32(pos, _mm256_set1_epi32(65535)), _mm256_set1_epi32(255));
+            return _mm256_i32gather_ps(t, i, 4);
+        }
+    }
+    void operator()(__m512i a, __m512i b, __m512& ta, __m512& tb) const {
+        ta = zot_emu::join<__m512>(look(zot_emu::half<__m256i>(a, 0)), look(zot_emu::half<__m256i>(a, 1)));
+        tb = zot_emu::join<__m512>(look(zot_emu::half<__m256i>(b, 0)), look(zot_emu::half<__m256i>(b, 1)));
+    }
+    __m512 operator()(__m512i a) const {
+        return zot_emu::join<__m512>(look(zot_emu::half<__m256i>(a, 0)), look(zot_emu::half<__m256i>(a, 1)));
+    }
+#else
     __m512i lo[4][2], hi[4][2];
     explicit Table256(const float* p) {
         for (int k = 0; k < 4; ++k)
@@ -297,6 +322,7 @@ struct Table256 {
         (*this)(a, a, ta, tb);
         return ta;
     }
+#endif
 };
 
 template <class T, int CH, int RC>

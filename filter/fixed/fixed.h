@@ -119,6 +119,16 @@ inline StatusCode hipass_query(ImageSize roi, MaskCode mask, DataTypeCode st, Da
 
 // --- Lanes of one element type -----------------------------------------------------------------
 
+// Without AVX-512 a 512-bit value has no register, and a call passes it through memory: the lane
+// steps and the window's value are forced inline there, so that the row loop keeps its operands
+// in registers (the compiler's estimate of the longer emulated intrinsics left the loads, the
+// stores or the whole value out of line). The AVX-512 build inlines them as it is.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_FIXED_INLINE __attribute__((always_inline))
+#else
+#define ZOT_FIXED_INLINE
+#endif
+
 // The lanes of the exact sums: 8u in 16-bit lanes, 32 elements a register (every value and
 // partial sum of these masks lies within 16 bits: |v| <= 11220); 16s in 32-bit lanes, 16 a
 // register; 32f as it is, 16 a register.
@@ -128,33 +138,33 @@ struct Lanes {
     using M = std::conditional_t<N == 32, __mmask32, __mmask16>;
     using V = std::conditional_t<std::is_same_v<T, f32>, __m512, __m512i>;
     static constexpr bool k16 = std::is_same_v<T, u8>;
-    static V load(const T* p, M m) {
+    ZOT_FIXED_INLINE static V load(const T* p, M m) {
         if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
         else if constexpr (std::is_same_v<T, s16>)
             return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
         else return _mm512_maskz_loadu_ps(m, p);
     }
-    static V add(V a, V b) {
+    ZOT_FIXED_INLINE static V add(V a, V b) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_add_ps(a, b);
         else if constexpr (k16) return _mm512_add_epi16(a, b);
         else return _mm512_add_epi32(a, b);
     }
-    static V sub(V a, V b) {
+    ZOT_FIXED_INLINE static V sub(V a, V b) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_sub_ps(a, b);
         else if constexpr (k16) return _mm512_sub_epi16(a, b);
         else return _mm512_sub_epi32(a, b);
     }
-    static V mul(V a, int k) {
+    ZOT_FIXED_INLINE static V mul(V a, int k) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(a, _mm512_set1_ps(float(k)));
         else if constexpr (k16) return _mm512_mullo_epi16(a, _mm512_set1_epi16(short(k)));
         else return _mm512_mullo_epi32(a, _mm512_set1_epi32(k));
     }
-    static V zero() {
+    ZOT_FIXED_INLINE static V zero() {
         if constexpr (std::is_same_v<T, f32>) return _mm512_setzero_ps();
         else return _mm512_setzero_si512();
     }
     // Integers: v / 8 to nearest, ties to even: (v + 3 + bit 3 of v) >> 3, arithmetic shifts.
-    static V div8_even(V v) {
+    ZOT_FIXED_INLINE static V div8_even(V v) {
         if constexpr (k16) {
             const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 3), _mm512_set1_epi16(1));
             return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(3)), odd), 3);
@@ -164,7 +174,7 @@ struct Lanes {
         }
     }
     // Stores the lanes of m, integers saturated to T.
-    static void store(T* p, M m, V v) {
+    ZOT_FIXED_INLINE static void store(T* p, M m, V v) {
         if constexpr (std::is_same_v<T, u8>)
             _mm256_mask_storeu_epi8(p, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512())));
         else if constexpr (std::is_same_v<T, s16>)
@@ -201,11 +211,13 @@ struct Kernel {
     // Element e of window row i, j pixels right of the window's left edge.
     struct Rows {
         const T* r[K];
-        V at(int i, int j, const int e, typename L::M m) const { return L::load(r[i] + e + j * C, m); }
+        ZOT_FIXED_INLINE V at(int i, int j, const int e, typename L::M m) const {
+            return L::load(r[i] + e + j * C, m);
+        }
     };
 
     // The value of sixteen outputs at element e of the row (before saturation).
-    static V value(const Rows& w, int e, typename L::M m) {
+    ZOT_FIXED_INLINE static V value(const Rows& w, int e, typename L::M m) {
         const V c = w.at(R, R, e, m);
         if constexpr (K == 3) {
             V col[3];
@@ -259,7 +271,14 @@ struct Kernel {
             Rows w;
             for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
             T* d = row_at(dst, dstep, y);
-            for (int e = 0; e < n; e += N) {
+            int e = 0;
+#ifdef ZOT_EMULATED_AVX512
+            // The whole registers under a constant full mask, apart from the last one: one path
+            // that keeps its values in registers (a mask known only at run time left the loads'
+            // two forms to merge through the stack).
+            for (; e + N <= n; e += N) L::store(d + e, keep, value(w, e, all_lanes<N>()));
+#endif
+            for (; e < n; e += N) {
                 const M m = first_n<N>(n - e);
                 L::store(d + e, M(m & keep), value(w, e, m));
             }

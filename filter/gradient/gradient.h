@@ -202,13 +202,15 @@ struct Kernel {
         s = M::s(v);
         d = M::d(v);
     }
-    // Lane indices 0 .. 31 of 16 bits.
+    // Lane indices J .. J+31 of 16 bits, a constant per J (formed as a sum with a broadcast, the
+    // portable build kept the broadcast on the stack and added it again for every register).
     struct Lanes16 {
         alignas(64) s16 v[32];
     };
+    template <int J>
     static constexpr Lanes16 kLanes = [] {
         Lanes16 t{};
-        for (int i = 0; i < 32; ++i) t.v[i] = s16(i);
+        for (int i = 0; i < 32; ++i) t.v[i] = s16(i + J);
         return t;
     }();
     // Lanes J .. J+L-1 of the 2L lanes cur, nxt: the window column J of each output.
@@ -216,8 +218,7 @@ struct Kernel {
     static V shift(V cur, V nxt) {
         if constexpr (J == 0) return cur;
         else if constexpr (narrow) {
-            const __m512i lane = _mm512_load_si512(kLanes.v);
-            return {_mm512_permutex2var_epi16(cur.v, _mm512_add_epi16(lane, _mm512_set1_epi16(J)), nxt.v)};
+            return {_mm512_permutex2var_epi16(cur.v, _mm512_load_si512(kLanes<J>.v), nxt.v)};
         } else if constexpr (std::is_same_v<V, deriv::VF>)
             return {_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(nxt.v), _mm512_castps_si512(cur.v), J))};
         else
