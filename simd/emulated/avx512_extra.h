@@ -1132,6 +1132,16 @@ ZOT_EMU_INLINE __m512 _mm512_permutex2var_ps(__m512 a, __m512i idx, __m512 b) {
 }
 // Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
 // counts past the lane width (zero); the arithmetic one is with the shifts below.
+// Low halves of products (the portable headers' form is an element loop, which the compiler
+// leaves scalar inside larger kernels).
+ZOT_EMU_HALVES(_mm512_mullo_epi16, _mm256_mullo_epi16)
+ZOT_EMU_HALVES(_mm512_mullo_epi32, _mm256_mullo_epi32)
+inline __m512i _mm512_mask_mullo_epi32(__m512i src, __mmask16 k, __m512i a, __m512i b) {
+    return zot_emu::select<zot_emu::u32>(k, _mm512_mullo_epi32(a, b), src);
+}
+inline __m512i _mm512_maskz_mullo_epi32(__mmask16 k, __m512i a, __m512i b) {
+    return zot_emu::zero_unselected<zot_emu::u32>(k, _mm512_mullo_epi32(a, b));
+}
 ZOT_EMU_HALVES(_mm512_sllv_epi32, _mm256_sllv_epi32)
 ZOT_EMU_HALVES(_mm512_srlv_epi32, _mm256_srlv_epi32)
 ZOT_EMU_HALVES(_mm512_sllv_epi64, _mm256_sllv_epi64)

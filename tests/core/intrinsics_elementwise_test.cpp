@@ -169,6 +169,11 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(u16, u16, _mm512_adds_epu16, std::min<s64>(s64(a[i]) + b[i], 65535));
     ZOT_BIN(s16, s16, _mm512_mullo_epi16, u64(s64(a[i]) * b[i]) & 0xFFFF);
     ZOT_BIN(s32, s32, _mm512_mullo_epi32, u64(s64(a[i]) * b[i]) & 0xFFFFFFFFu);
+    // the masked forms keep (mask) or clear (maskz) the unselected lanes: lanes of even index selected
+    ZOT_BIN(s32, s32, [](__m512i x, __m512i y) { return _mm512_mask_mullo_epi32(x, 0x5555, x, y); },
+            (i % 2 == 0) ? u64(s64(a[i]) * b[i]) & 0xFFFFFFFFu : u64(u32(a[i])));
+    ZOT_BIN(s32, s32, [](__m512i x, __m512i y) { return _mm512_maskz_mullo_epi32(0x5555, x, y); },
+            (i % 2 == 0) ? u64(s64(a[i]) * b[i]) & 0xFFFFFFFFu : 0);
     ZOT_BIN(s16, s16, _mm512_mulhi_epi16, (s64(a[i]) * b[i]) >> 16);
     ZOT_BIN(u16, u16, _mm512_mulhi_epu16, (u64(a[i]) * b[i]) >> 16);
     ZOT_BIN(s16, s16, _mm512_mulhrs_epi16, u64(((s64(a[i]) * b[i] >> 14) + 1) >> 1) & 0xFFFF);
