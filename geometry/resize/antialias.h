@@ -393,7 +393,7 @@ struct Planned {
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
     int halves;               // the portable build: every block's picks by halves of 2 or 3
-                              // registers (HalfPicks), or 0
+                              // registers (HalfPicks), by pixels (kPixelPicks), or 0
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
@@ -427,7 +427,14 @@ constexpr bool kHalfPicks = tuning::kPortable;
 struct HalfPicks {
     __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
     s64 hi;
+    const u8* idx;   // kPixelPicks: the block's lane offsets
 };
+
+// The portable build's picks of four channels: lanes 4p .. 4p + 3 of a block are the channels of
+// one pixel (offsets idx[4p] + 0 .. 3), so each pixel of a tap is one load of sixteen bytes at
+// the window + idx[4p] + 4 k, whatever the offsets (four loads and two inserts per tap, in place
+// of the permutations); nothing read outside the tap's elements.
+constexpr int kPixelPicks = 4;
 
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
@@ -454,9 +461,18 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
     const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
-        const f32* at = base + N * (k & ~s64(1));
-        if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
-        return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+        if constexpr (Halves == kPixelPicks) {
+            const f32* at = base + N * k;
+            auto pair = [&](int p) {
+                return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at + hp.idx[4 * p])),
+                                            _mm_loadu_ps(at + hp.idx[4 * p + 4]), 1);
+            };
+            return _mm512_insertf32x8(_mm512_castps256_ps512(pair(0)), pair(2), 1);
+        } else {
+            const f32* at = base + N * (k & ~s64(1));
+            if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
+            return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+        }
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
@@ -477,8 +493,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
-        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0};
-        if constexpr (Halves > 0) {
+        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
+        if constexpr (Halves == kPixelPicks) {
+        } else if constexpr (Halves > 0) {
             hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
             hp.i1 = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx + 8))),
@@ -499,6 +516,11 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (kHalfPicks && Taps > 0) {
+        if constexpr (N == 4)
+            if (q.halves == kPixelPicks) {
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
+            }
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
@@ -1024,7 +1046,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
         // Halves of three registers not for four channels: slower there than the two-register picks.
-        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4;
+        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1042,6 +1064,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 pb.hi = u16(h1lo);
                 fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
                 fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
+                for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
             }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
@@ -1065,7 +1088,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = fits2 ? 2 : fits3 ? 3 : 0;
+            q.halves = kHalfPicks && N == 4 && pixels ? kPixelPicks : fits2 ? 2 : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
