@@ -403,15 +403,36 @@ struct Planned {
 // The row's count elements from elem as floats at out, zeros after them to the next sixteen.
 // The portable build widens the last sixteen elements again in place of a short tail (over
 // zeros): its masked load is a full one put together through memory, which stalls the next load.
+// Its sixteen elements from one place go as two halves of eight there, converted and stored
+// straight from the processor's registers (the emulated vector of sixteen went through the stack).
+template <class T>
+inline __m256 widen8(const u8* at) {
+    if constexpr (std::is_same_v<T, f32>) return _mm256_loadu_ps(reinterpret_cast<const f32*>(at));
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    else return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+}
+
 template <class T>
 inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
     auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+    auto put16 = [&](s64 i) {
+        if constexpr (tuning::kPortable) {
+            _mm256_storeu_ps(out + i, widen8<T>(at(i)));
+            _mm256_storeu_ps(out + i + 8, widen8<T>(at(i + 8)));
+        } else {
+            _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+        }
+    };
     s64 i = 0;
-    for (; i + 16 <= count; i += 16) _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+    for (; i + 16 <= count; i += 16) put16(i);
     if (i == count) return;
     if (tuning::kPortable && count >= 16) {
-        _mm512_storeu_ps(out + i, _mm512_setzero_ps());
-        _mm512_storeu_ps(out + count - 16, widen16<T>(at(count - 16)));
+        _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+        _mm256_storeu_ps(out + i + 8, _mm256_setzero_ps());
+        put16(count - 16);
     } else {
         _mm512_storeu_ps(out + i, load16<T>(at(i), count - i));
     }
