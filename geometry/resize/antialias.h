@@ -457,6 +457,20 @@ struct HalfPicks {
 // of the permutations); nothing read outside the tap's elements.
 constexpr int kPixelPicks = 4;
 
+// The portable build's picks of one channel two elements apart (lane i at offset 2 i, every block
+// with the first weight set): taps 2g and 2g + 1 are the even and odd floats of the 32 at the
+// window + 2g, each half of eight lanes one shuffle of two registers, which leaves its lanes in
+// the order 0 1 4 5 2 3 6 7 (pairs 1 and 2 exchanged). The weights are put in that order once per
+// row and each block's values back in order once, after the chain: lane by lane the same steps.
+constexpr int kEvenOdd = 5;
+
+// Pairs of lanes 2 and 4 .. 5 of each half of eight exchanged, and back.
+inline __m512 swap_pairs(__m512 v) {
+    auto half = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
+    return _mm512_insertf32x8(_mm512_castps256_ps512(half(_mm512_castps512_ps256(v))),
+                              half(_mm512_extractf32x8_ps(v, 1)), 1);
+}
+
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
 
@@ -489,6 +503,13 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                                             _mm_loadu_ps(at + hp.idx[4 * p + 4]), 1);
             };
             return _mm512_insertf32x8(_mm512_castps256_ps512(pair(0)), pair(2), 1);
+        } else if constexpr (Halves == kEvenOdd) {
+            const f32* at = base + (k & ~s64(1));
+            auto half = [&](const f32* p) {
+                const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+                return (k & 1) ? _mm256_shuffle_ps(a, b, 0xDD) : _mm256_shuffle_ps(a, b, 0x88);
+            };
+            return _mm512_insertf32x8(_mm512_castps256_ps512(half(at)), half(at + 16), 1);
         } else {
             const f32* at = base + N * (k & ~s64(1));
             if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
@@ -510,12 +531,15 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
-        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+        for (s64 k = 0; k < Taps; ++k) {
+            wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+            if constexpr (Halves == kEvenOdd) wr[k] = swap_pairs(wr[k]);
+        }
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
-        if constexpr (Halves == kPixelPicks) {
+        if constexpr (Halves == kPixelPicks || Halves == kEvenOdd) {
         } else if constexpr (Halves > 0) {
             hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
@@ -525,8 +549,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
-        const __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
-                                                                q.weights + s64(p.set) * taps * 16, wr, taps);
+        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
+                                                          q.weights + s64(p.set) * taps * 16, wr, taps);
+        if constexpr (Halves == kEvenOdd) h = swap_pairs(h);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
@@ -542,6 +567,8 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
                 if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks>(row, c, q, wide, out);
                 return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
             }
+        if constexpr (N == 1)
+            if (q.halves == kEvenOdd) return planned_run<T, N, Taps, true, kEvenOdd>(row, c, q, wide, out);
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
@@ -1068,6 +1095,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         s64 nsets = 0;
         // Halves of three registers not for four channels: slower there than the two-register picks.
         bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
+        bool evenOdd = kHalfPicks && N == 1 && q.B == 16;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1086,6 +1114,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
                 fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
                 for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
+                for (s64 i = 0; i < n; ++i) evenOdd = evenOdd && pb.idx[i] == 2 * i;
             }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
@@ -1109,7 +1138,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = kHalfPicks && N == 4 && pixels ? kPixelPicks : fits2 ? 2 : fits3 ? 3 : 0;
+            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
