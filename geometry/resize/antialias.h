@@ -438,11 +438,12 @@ inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
     }
 }
 
-// The portable build's picks: lanes 0..7 of a tap from the 8 R floats at its window, lanes 8..15
-// from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by R permutations of
-// eight and R - 1 blends (the permutation of two registers of sixteen is many more steps there).
-// A plan's blocks take them when every half's offsets, and those + N of the odd taps, lie within
-// its 8 R floats, hi at most 32 - 8 R: nothing read past the 32 floats at the window.
+// The portable build's picks: lanes 0..7 of tap k from the 8 R floats at its window (the block's
+// + N k), lanes 8..15 from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by
+// R permutations of eight and R - 1 blends (the permutation of two registers of sixteen is many
+// more steps there). A plan's blocks take them when every half's offsets lie within its 8 R
+// floats, hi at most 32 - 8 R: nothing read past the 32 floats at the tap's window (within the
+// widened row's zeros; 32f blocks read from the source only where those lie within the row's).
 constexpr bool kHalfPicks = tuning::kPortable;
 
 struct HalfPicks {
@@ -494,7 +495,6 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                             s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
-    const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
         if constexpr (Halves == kPixelPicks) {
             const f32* at = base + N * k;
@@ -511,8 +511,8 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
             };
             return _mm512_insertf32x8(_mm512_castps256_ps512(half(at)), half(at + 16), 1);
         } else {
+            if constexpr (Halves > 0) return pick_halves<Halves>(base + N * k, hp.i0, hp.i1, hp.hi);
             const f32* at = base + N * (k & ~s64(1));
-            if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
             return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
         }
     };
@@ -1073,7 +1073,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // them from the source; the others from the widened row, widened from the first of them.
         q.direct = 0;
         if (std::is_same_v<T, f32>)
-            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
+            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - (kHalfPicks ? 1 : 2)) + 32 <= rhi) ++q.direct;
         q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
         // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
@@ -1093,7 +1093,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
-        // Halves of three registers not for four channels: slower there than the two-register picks.
+        // The portable build's picks: four channels by pixels, one channel two elements apart by
+        // even and odd floats, else by halves of two or three registers where the offsets allow.
         bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
         bool evenOdd = kHalfPicks && N == 1 && q.B == 16;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
@@ -1111,8 +1112,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                     if (i < 8) h0 = std::max<s64>(h0, pb.idx[i]);
                     else h1lo = std::min<s64>(h1lo, pb.idx[i]), h1hi = std::max<s64>(h1hi, pb.idx[i]);
                 pb.hi = u16(h1lo);
-                fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
-                fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
+                fits2 = fits2 && h0 <= 15 && h1hi - half_base<2>(h1lo) <= 15;
+                fits3 = fits3 && h0 <= 23 && h1hi - half_base<3>(h1lo) <= 23;
                 for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
                 for (s64 i = 0; i < n; ++i) evenOdd = evenOdd && pb.idx[i] == 2 * i;
             }
