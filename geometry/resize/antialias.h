@@ -393,7 +393,8 @@ struct Planned {
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
     int halves;               // the portable build: every block's picks by halves of 2 or 3
-                              // registers (HalfPicks), by pixels (kPixelPicks), or 0
+                              // registers (HalfPicks), by pixels (kPixelPicks), as even and
+                              // odd floats (kEvenOdd), or 0
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
@@ -403,8 +404,8 @@ struct Planned {
 // The row's count elements from elem as floats at out, zeros after them to the next sixteen.
 // The portable build widens the last sixteen elements again in place of a short tail (over
 // zeros): its masked load is a full one put together through memory, which stalls the next load.
-// Its sixteen elements from one place go as two halves of eight there, converted and stored
-// straight from the processor's registers (the emulated vector of sixteen went through the stack).
+// There each sixteen go as two halves of eight, converted and stored straight from the
+// processor's registers (the emulated vector of sixteen went through the stack).
 template <class T>
 inline __m256 widen8(const u8* at) {
     if constexpr (std::is_same_v<T, f32>) return _mm256_loadu_ps(reinterpret_cast<const f32*>(at));
@@ -465,7 +466,7 @@ constexpr int kPixelPicks = 4;
 // row and each block's values back in order once, after the chain: lane by lane the same steps.
 constexpr int kEvenOdd = 5;
 
-// Pairs of lanes 2 and 4 .. 5 of each half of eight exchanged, and back.
+// Lanes 2 .. 3 and 4 .. 5 of each half of eight exchanged (its own inverse).
 inline __m512 swap_pairs(__m512 v) {
     auto half = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
     return _mm512_insertf32x8(_mm512_castps256_ps512(half(_mm512_castps512_ps256(v))),
