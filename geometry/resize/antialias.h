@@ -393,7 +393,8 @@ struct Planned {
     bool planar;              // whole pixels, windows 2 B elements apart, lanes 2 pixels apart
     bool oneSet;              // every block has the first weight set
     int halves;               // the portable build: every block's picks by halves of 2 or 3
-                              // registers (HalfPicks), or 0
+                              // registers (HalfPicks), by pixels (kPixelPicks), as even and
+                              // odd floats (kEvenOdd), or 0
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
@@ -403,31 +404,74 @@ struct Planned {
 // The row's count elements from elem as floats at out, zeros after them to the next sixteen.
 // The portable build widens the last sixteen elements again in place of a short tail (over
 // zeros): its masked load is a full one put together through memory, which stalls the next load.
+// There each sixteen go as two halves of eight, converted and stored straight from the
+// processor's registers (the emulated vector of sixteen went through the stack).
+template <class T>
+inline __m256 widen8(const u8* at) {
+    if constexpr (std::is_same_v<T, f32>) return _mm256_loadu_ps(reinterpret_cast<const f32*>(at));
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    else return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+}
+
 template <class T>
 inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
     auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+    auto put16 = [&](s64 i) {
+        if constexpr (tuning::kPortable) {
+            _mm256_storeu_ps(out + i, widen8<T>(at(i)));
+            _mm256_storeu_ps(out + i + 8, widen8<T>(at(i + 8)));
+        } else {
+            _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+        }
+    };
     s64 i = 0;
-    for (; i + 16 <= count; i += 16) _mm512_storeu_ps(out + i, widen16<T>(at(i)));
+    for (; i + 16 <= count; i += 16) put16(i);
     if (i == count) return;
     if (tuning::kPortable && count >= 16) {
-        _mm512_storeu_ps(out + i, _mm512_setzero_ps());
-        _mm512_storeu_ps(out + count - 16, widen16<T>(at(count - 16)));
+        _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+        _mm256_storeu_ps(out + i + 8, _mm256_setzero_ps());
+        put16(count - 16);
     } else {
         _mm512_storeu_ps(out + i, load16<T>(at(i), count - i));
     }
 }
 
-// The portable build's picks: lanes 0..7 of a tap from the 8 R floats at its window, lanes 8..15
-// from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by R permutations of
-// eight and R - 1 blends (the permutation of two registers of sixteen is many more steps there).
-// A plan's blocks take them when every half's offsets, and those + N of the odd taps, lie within
-// its 8 R floats, hi at most 32 - 8 R: nothing read past the 32 floats at the window.
+// The portable build's picks: lanes 0..7 of tap k from the 8 R floats at its window (the block's
+// + N k), lanes 8..15 from the 8 R at its window + hi (R = 2 or 3 registers of eight), each half by
+// R permutations of eight and R - 1 blends (the permutation of two registers of sixteen is many
+// more steps there). A plan's blocks take them when every half's offsets lie within its 8 R
+// floats, hi at most 32 - 8 R: nothing read past the 32 floats at the tap's window (within the
+// widened row's zeros; 32f blocks read from the source only where those lie within the row's).
 constexpr bool kHalfPicks = tuning::kPortable;
 
 struct HalfPicks {
     __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
     s64 hi;
+    const u8* idx;   // kPixelPicks: the block's lane offsets
 };
+
+// The portable build's picks of four channels: lanes 4p .. 4p + 3 of a block are the channels of
+// one pixel (offsets idx[4p] + 0 .. 3), so each pixel of a tap is one load of sixteen bytes at
+// the window + idx[4p] + 4 k, whatever the offsets (four loads and two inserts per tap, in place
+// of the permutations); nothing read outside the tap's elements.
+constexpr int kPixelPicks = 4;
+
+// The portable build's picks of one channel two elements apart (lane i at offset 2 i, every block
+// with the first weight set): taps 2g and 2g + 1 are the even and odd floats of the 32 at the
+// window + 2g, each half of eight lanes one shuffle of two registers, which leaves its lanes in
+// the order 0 1 4 5 2 3 6 7 (pairs 1 and 2 exchanged). The weights are put in that order once per
+// row and each block's values back in order once, after the chain: lane by lane the same steps.
+constexpr int kEvenOdd = 5;
+
+// Lanes 2 .. 3 and 4 .. 5 of each half of eight exchanged (its own inverse).
+inline __m512 swap_pairs(__m512 v) {
+    auto half = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
+    return _mm512_insertf32x8(_mm512_castps256_ps512(half(_mm512_castps512_ps256(v))),
+                              half(_mm512_extractf32x8_ps(v, 1)), 1);
+}
 
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
@@ -452,11 +496,26 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                             s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
-    const __m256i i0N = _mm256_add_epi32(hp.i0, _mm256_set1_epi32(N)), i1N = _mm256_add_epi32(hp.i1, _mm256_set1_epi32(N));
     auto value = [&](s64 k) {
-        const f32* at = base + N * (k & ~s64(1));
-        if constexpr (Halves > 0) return pick_halves<Halves>(at, (k & 1) ? i0N : hp.i0, (k & 1) ? i1N : hp.i1, hp.hi);
-        return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+        if constexpr (Halves == kPixelPicks) {
+            const f32* at = base + N * k;
+            auto pair = [&](int p) {
+                return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at + hp.idx[4 * p])),
+                                            _mm_loadu_ps(at + hp.idx[4 * p + 4]), 1);
+            };
+            return _mm512_insertf32x8(_mm512_castps256_ps512(pair(0)), pair(2), 1);
+        } else if constexpr (Halves == kEvenOdd) {
+            const f32* at = base + (k & ~s64(1));
+            auto half = [&](const f32* p) {
+                const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+                return (k & 1) ? _mm256_shuffle_ps(a, b, 0xDD) : _mm256_shuffle_ps(a, b, 0x88);
+            };
+            return _mm512_insertf32x8(_mm512_castps256_ps512(half(at)), half(at + 16), 1);
+        } else {
+            if constexpr (Halves > 0) return pick_halves<Halves>(base + N * k, hp.i0, hp.i1, hp.hi);
+            const f32* at = base + N * (k & ~s64(1));
+            return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+        }
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
@@ -473,12 +532,16 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
-        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+        for (s64 k = 0; k < Taps; ++k) {
+            wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+            if constexpr (Halves == kEvenOdd) wr[k] = swap_pairs(wr[k]);
+        }
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
-        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0};
-        if constexpr (Halves > 0) {
+        HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
+        if constexpr (Halves == kPixelPicks || Halves == kEvenOdd) {
+        } else if constexpr (Halves > 0) {
             hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
             hp.i1 = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx + 8))),
@@ -487,8 +550,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
-        const __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
-                                                                q.weights + s64(p.set) * taps * 16, wr, taps);
+        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
+                                                          q.weights + s64(p.set) * taps * 16, wr, taps);
+        if constexpr (Halves == kEvenOdd) h = swap_pairs(h);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
@@ -499,6 +563,13 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (kHalfPicks && Taps > 0) {
+        if constexpr (N == 4)
+            if (q.halves == kPixelPicks) {
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
+            }
+        if constexpr (N == 1)
+            if (q.halves == kEvenOdd) return planned_run<T, N, Taps, true, kEvenOdd>(row, c, q, wide, out);
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
@@ -1003,7 +1074,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // them from the source; the others from the widened row, widened from the first of them.
         q.direct = 0;
         if (std::is_same_v<T, f32>)
-            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
+            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - (kHalfPicks ? 1 : 2)) + 32 <= rhi) ++q.direct;
         q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
         // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
@@ -1023,8 +1094,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         f32* sets = reinterpret_cast<f32*>(p);
         const s64 setBytes = 64 * xT;
         s64 nsets = 0;
-        // Halves of three registers not for four channels: slower there than the two-register picks.
-        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4;
+        // The portable build's picks: four channels by pixels, one channel two elements apart by
+        // even and odd floats, else by halves of two or three registers where the offsets allow.
+        bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
+        bool evenOdd = kHalfPicks && N == 1 && q.B == 16;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1040,8 +1113,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                     if (i < 8) h0 = std::max<s64>(h0, pb.idx[i]);
                     else h1lo = std::min<s64>(h1lo, pb.idx[i]), h1hi = std::max<s64>(h1hi, pb.idx[i]);
                 pb.hi = u16(h1lo);
-                fits2 = fits2 && h0 + N <= 15 && h1hi - half_base<2>(h1lo) + N <= 15;
-                fits3 = fits3 && h0 + N <= 23 && h1hi - half_base<3>(h1lo) + N <= 23;
+                fits2 = fits2 && h0 <= 15 && h1hi - half_base<2>(h1lo) <= 15;
+                fits3 = fits3 && h0 <= 23 && h1hi - half_base<3>(h1lo) <= 23;
+                for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
+                for (s64 i = 0; i < n; ++i) evenOdd = evenOdd && pb.idx[i] == 2 * i;
             }
             // Its weights, tap-major (lanes past its count: those of the first set); a set equal
             // to one of the first eight is shared.
@@ -1065,7 +1140,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = fits2 ? 2 : fits3 ? 3 : 0;
+            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
