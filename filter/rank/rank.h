@@ -209,10 +209,13 @@ struct Kernel {
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
         if (W * C <= L && g.mw * g.mh <= 64) {
-            if (g.mw == 3 && g.mh == 3) return narrow<3>(win, wstep, dst, dstep, W, H, g);
-            if (g.mw == 5 && g.mh == 5) return narrow<5>(win, wstep, dst, dstep, W, H, g);
-            return narrow<0>(win, wstep, dst, dstep, W, H, g);
+            if (g.mw == 3 && g.mh == 3) return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
+            if (g.mw == 5 && g.mh == 5) return straight<5, 5>(win, wstep, dst, dstep, W, H, g);
+            return straight<0, 0>(win, wstep, dst, dstep, W, H, g);
         }
+        // A 3x3 window of any width straight from its rows too: its nine loads cost less than the
+        // ring's store and loads (the ring pays from 5x5 on).
+        if (g.mw == 3 && g.mh == 3) return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
@@ -252,16 +255,22 @@ struct Kernel {
         out_n<0, 0>(rows, dst, dstep, W, H, g, scratch);
     }
 
-    // A block one register wide (an edge band) and a small mask: straight from the window.
-    template <int MW>
-    static void narrow(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
+    // Straight from the window, each output's window rows folded from the top one down (the
+    // ring's folds without the ring): a block one register wide (an edge band) with a small
+    // mask, or a 3x3 mask.
+    template <int MW, int MH>
+    static void straight(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
-        const int mh = g.mh, mw = g.mw;
-        const Mask<L> m = first_n<L>(W * C);
+        const int mh = MH > 0 ? MH : g.mh, mw = g.mw, n = W * C;
         for (int y = 0; y < H; ++y) {
-            Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
-            for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
-            put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
+            const T* s = row_at(win, wstep, y);
+            T* d = row_at(dst, dstep, y);
+            for (int e = 0; e < n; e += L) {
+                const Mask<L> m = first_n<L>(n - e);
+                Vec<T> r = row_fold<MW>(s, e, m, mw);
+                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
+                put(d + e, Mask<L>(m & keep), r);
+            }
         }
     }
 
