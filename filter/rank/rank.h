@@ -26,6 +26,15 @@
 
 namespace zot::rank {
 
+// The portable build inlines every call of the row and column loops into them: the emulated
+// lanes' loads are calls its inliner would otherwise keep for some kernels of a unit, as the
+// unit's other kernels grow.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_RANK_LOOP __attribute__((noinline, flatten))
+#else
+#define ZOT_RANK_LOOP __attribute__((noinline))
+#endif
+
 using filt::FilterLayout;
 using filt::Geometry;
 
@@ -215,7 +224,8 @@ struct Kernel {
         }
         // A 3x3 window of any width straight from its rows too: its nine loads cost less than the
         // ring's store and loads (the ring pays from 5x5 on).
-        if (g.mw == 3 && g.mh == 3) return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
+        if (g.mw == 3 && g.mh == 3)
+            return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
@@ -259,7 +269,7 @@ struct Kernel {
     // ring's folds without the ring): a block one register wide (an edge band) with a small
     // mask, or a 3x3 mask.
     template <int MW, int MH>
-    static void straight(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
+    ZOT_RANK_LOOP static void straight(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
         const int mh = MH > 0 ? MH : g.mh, mw = g.mw, n = W * C;
         for (int y = 0; y < H; ++y) {
@@ -397,7 +407,7 @@ struct Kernel {
     }
 
     template <int MW, int MH, class Rows>
-    __attribute__((noinline)) static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    ZOT_RANK_LOOP static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                       void* scratch) {
         const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
