@@ -389,8 +389,15 @@ constexpr s64 ring_row4(int W) { return (s64(W) + 3) & ~s64(3); }
 // row y = r - mh + 1 gets S = P + h times the scale and the next row P = S - (row sums of window
 // row y): the frame's operations in their order (rows_first_out), with two stores a step instead
 // of three and a second row-sum pass. That pays for three columns, and for five once the source
-// and destination outgrow a 2 MiB cache (below that the second pass costs more than the store).
+// and destination outgrow a 2 MiB cache (below that the second pass costs more than the store);
+// not in the portable build, whose emulated lane shifts make the second pass cost more than the
+// store.
 constexpr s64 kCachedBytes = s64(1) << 21;
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kFormAgain = false;
+#else
+constexpr bool kFormAgain = true;
+#endif
 
 template <int MW>
 void direct_formed_again(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
@@ -430,7 +437,7 @@ void direct_formed_again(const f32* s, int ss, f32* d, int ds, ImageSize roi, Im
 
 template <int MW>
 void direct_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
-    if (MW == 3 || (MW == 5 && s64(roi.width) * roi.height * 8 > kCachedBytes))
+    if (kFormAgain && (MW == 3 || (MW == 5 && s64(roi.width) * roi.height * 8 > kCachedBytes)))
         return direct_formed_again<MW>(s, ss, d, ds, roi, m);
     window::rows_first_out(Direct<MW>{}, s, ss, d, ds, roi, m.height, direct_scale<MW>(m.height));
 }
