@@ -199,6 +199,25 @@ struct Kernel {
         return l;
     }
 
+    // Whether n rows of w bytes at p, st bytes apart, and those at q may share bytes: the spans
+    // of addresses from the lowest row's start to the highest row's end, whatever the steps' signs.
+    struct Span {
+        const void* p;
+        s64 st, w;
+        int n;
+    };
+    static bool overlap(Span a, Span b) {
+        auto span = [](Span r, std::uintptr_t* lo, std::uintptr_t* hi) {
+            const std::uintptr_t f = reinterpret_cast<std::uintptr_t>(r.p), l = f + std::uintptr_t(r.st * (r.n - 1));
+            *lo = std::min(f, l);
+            *hi = std::max(f, l) + std::uintptr_t(r.w);
+        };
+        std::uintptr_t alo, ahi, blo, bhi;
+        span(a, &alo, &ahi);
+        span(b, &blo, &bhi);
+        return alo < bhi && blo < ahi;
+    }
+
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
     __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
@@ -223,8 +242,10 @@ struct Kernel {
             return straight<0, 0>(win, wstep, dst, dstep, W, H, g);
         }
         // A 3x3 window of any width straight from its rows too: its nine loads cost less than the
-        // ring's store and loads (the ring pays from 5x5 on).
-        if (g.mw == 3 && g.mh == 3)
+        // ring's store and loads (the ring pays from 5x5 on). Window rows that share bytes with
+        // the destination (equal pointers take this order) keep the ring, which has folded each
+        // window row before the output row over it is written.
+        if (g.mw == 3 && g.mh == 3 && !overlap({win, wstep, s64(W + 2) * P, H + 2}, {dst, dstep, s64(W) * P, H}))
             return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
