@@ -1,7 +1,9 @@
 // One-channel 32f box mean of a region whose border lies in memory, by running sums: each window
 // row is reduced once to its row sums and the vertical sum is a partial row that gains the newest
 // and loses the oldest row sum as the window moves down. Out of place the destination rows hold
-// the row sums still needed; in place they live in a ring of rows in the caller's buffer.
+// the row sums still needed (the 3-column kernels, and the 5-column ones on large regions, keep
+// only the partial row there and form the leaving row sums again); in place they live in a ring
+// of rows in the caller's buffer.
 //
 // Kernels are chosen by width class (the mask width up to 16, else 16 + (mw & 7)). Nothing here is
 // exported; the internal test entry stands for the in-memory callers.

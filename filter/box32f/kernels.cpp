@@ -382,8 +382,63 @@ float area_scale(ImageSize m) { return 1.0f / (float(m.width) * float(m.height))
 constexpr s64 ring_row8(int W) { return (s64(W) + 7) & ~s64(7); }
 constexpr s64 ring_row4(int W) { return (s64(W) + 3) & ~s64(3); }
 
+// Out of place, the direct row sums of a window row depend on nothing but its values, so the
+// row sums that leave the vertical sum can be formed again from their window row instead of being
+// kept: the running sum P is then the only row kept, in the destination row output next. Window
+// row r adds its row sums h to P (r < mh - 1: P = h first, then P + h); from r = mh - 1 on, output
+// row y = r - mh + 1 gets S = P + h times the scale and the next row P = S - (row sums of window
+// row y): the frame's operations in their order (rows_first_out), with two stores a step instead
+// of three and a second row-sum pass. That pays for three columns, and for five once the source
+// and destination outgrow a 2 MiB cache (below that the second pass costs more than the store);
+// not in the portable build, whose emulated lane shifts make the second pass cost more than the
+// store.
+constexpr s64 kCachedBytes = s64(1) << 21;
+#ifdef ZOT_EMULATED_AVX512
+constexpr bool kFormAgain = false;
+#else
+constexpr bool kFormAgain = true;
+#endif
+
+template <int MW>
+void direct_formed_again(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
+    using O = window::Ops<__m512>;
+    const int W = roi.width, H = roi.height, mh = m.height;
+    const f32 scale = direct_scale<MW>(mh);
+    const s64 e = s64(W) + MW - 1;
+    for (s64 r = 0; r < s64(H) + mh - 1; ++r) {
+        const s64 y = r - (mh - 1);
+        const f32* a = row_at(s, ss, r);
+        const f32* b = row_at(s, ss, std::max<s64>(y, 0));  // the window row that leaves
+        f32* p = row_at(d, ds, std::max<s64>(y, 0));
+        f32* const pn = y >= 0 && y + 1 < H ? row_at(d, ds, y + 1) : nullptr;
+        __m512 alo = load_to(a, 0, e), blo = load_to(b, 0, e);
+        for (s64 x = 0; x < W; x += 16) {
+            const int n = int(std::min<s64>(16, W - x));
+            const bool whole = x + 32 <= e;
+            const __m512 ahi = whole ? _mm512_loadu_ps(a + x + 16) : load_to(a, x + 16, e);
+            const __m512 h = Direct<MW>::sum(alo, ahi);
+            alo = ahi;
+            if (r == 0) {
+                O::st(p + x, n, h);
+            } else if (y < 0) {
+                O::st(p + x, n, O::add(O::ld(p + x, n), h));
+            } else {
+                const __m512 S = O::add(O::ld(p + x, n), h);
+                O::st(p + x, n, O::mul(S, scale));
+                if (pn) {
+                    const __m512 bhi = whole ? _mm512_loadu_ps(b + x + 16) : load_to(b, x + 16, e);
+                    O::st(pn + x, n, O::sub(S, Direct<MW>::sum(blo, bhi)));
+                    blo = bhi;
+                }
+            }
+        }
+    }
+}
+
 template <int MW>
 void direct_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
+    if (kFormAgain && (MW == 3 || (MW == 5 && s64(roi.width) * roi.height * 8 > kCachedBytes)))
+        return direct_formed_again<MW>(s, ss, d, ds, roi, m);
     window::rows_first_out(Direct<MW>{}, s, ss, d, ds, roi, m.height, direct_scale<MW>(m.height));
 }
 template <int MW>

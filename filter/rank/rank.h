@@ -26,6 +26,15 @@
 
 namespace zot::rank {
 
+// The portable build inlines every call of the row and column loops into them: the emulated
+// lanes' loads are calls its inliner would otherwise keep for some kernels of a unit, as the
+// unit's other kernels grow.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_RANK_LOOP __attribute__((noinline, flatten))
+#else
+#define ZOT_RANK_LOOP __attribute__((noinline))
+#endif
+
 using filt::FilterLayout;
 using filt::Geometry;
 
@@ -190,6 +199,25 @@ struct Kernel {
         return l;
     }
 
+    // Whether n rows of w bytes at p, st bytes apart, and those at q may share bytes: the spans
+    // of addresses from the lowest row's start to the highest row's end, whatever the steps' signs.
+    struct Span {
+        const void* p;
+        s64 st, w;
+        int n;
+    };
+    static bool overlap(Span a, Span b) {
+        auto span = [](Span r, std::uintptr_t* lo, std::uintptr_t* hi) {
+            const std::uintptr_t f = reinterpret_cast<std::uintptr_t>(r.p), l = f + std::uintptr_t(r.st * (r.n - 1));
+            *lo = std::min(f, l);
+            *hi = std::max(f, l) + std::uintptr_t(r.w);
+        };
+        std::uintptr_t alo, ahi, blo, bhi;
+        span(a, &alo, &ahi);
+        span(b, &blo, &bhi);
+        return alo < bhi && blo < ahi;
+    }
+
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
     __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
@@ -209,10 +237,16 @@ struct Kernel {
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
         if (W * C <= L && g.mw * g.mh <= 64) {
-            if (g.mw == 3 && g.mh == 3) return narrow<3>(win, wstep, dst, dstep, W, H, g);
-            if (g.mw == 5 && g.mh == 5) return narrow<5>(win, wstep, dst, dstep, W, H, g);
-            return narrow<0>(win, wstep, dst, dstep, W, H, g);
+            if (g.mw == 3 && g.mh == 3) return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
+            if (g.mw == 5 && g.mh == 5) return straight<5, 5>(win, wstep, dst, dstep, W, H, g);
+            return straight<0, 0>(win, wstep, dst, dstep, W, H, g);
         }
+        // A 3x3 window of any width straight from its rows too: its nine loads cost less than the
+        // ring's store and loads (the ring pays from 5x5 on). Window rows that share bytes with
+        // the destination (equal pointers take this order) keep the ring, which has folded each
+        // window row before the output row over it is written.
+        if (g.mw == 3 && g.mh == 3 && !overlap({win, wstep, s64(W + 2) * P, H + 2}, {dst, dstep, s64(W) * P, H}))
+            return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
@@ -252,16 +286,22 @@ struct Kernel {
         out_n<0, 0>(rows, dst, dstep, W, H, g, scratch);
     }
 
-    // A block one register wide (an edge band) and a small mask: straight from the window.
-    template <int MW>
-    static void narrow(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
+    // Straight from the window, each output's window rows folded from the top one down (the
+    // ring's folds without the ring): a block one register wide (an edge band) with a small
+    // mask, or a 3x3 mask.
+    template <int MW, int MH>
+    ZOT_RANK_LOOP static void straight(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g) {
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
-        const int mh = g.mh, mw = g.mw;
-        const Mask<L> m = first_n<L>(W * C);
+        const int mh = MH > 0 ? MH : g.mh, mw = g.mw, n = W * C;
         for (int y = 0; y < H; ++y) {
-            Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
-            for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
-            put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
+            const T* s = row_at(win, wstep, y);
+            T* d = row_at(dst, dstep, y);
+            for (int e = 0; e < n; e += L) {
+                const Mask<L> m = first_n<L>(n - e);
+                Vec<T> r = row_fold<MW>(s, e, m, mw);
+                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
+                put(d + e, Mask<L>(m & keep), r);
+            }
         }
     }
 
@@ -388,7 +428,7 @@ struct Kernel {
     }
 
     template <int MW, int MH, class Rows>
-    __attribute__((noinline)) static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
+    ZOT_RANK_LOOP static void out_n(const Rows& rows, T* dst, s64 dstep, int W, int H, const Geometry& g,
                       void* scratch) {
         const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();

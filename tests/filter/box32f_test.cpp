@@ -204,6 +204,26 @@ TEST(Box32fEntry, InPlaceEqualsOutOfPlace) {
                 }
 }
 
+// Out of place, regions whose source and destination pass 2 MiB take the 5-column kernel that
+// forms its leaving row sums again (3 columns always do); the in-place form keeps them in its
+// ring. Both give the same bits on random floats, tails included (width 1100 = 68 x 16 + 12).
+TEST(Box32fEntry, LargeRegionsOutOfPlaceEqualInPlace) {
+    auto rng = zt::seeded_rng("Box32fEntry.Large");
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    const int W = 1100, H = 260;  // 1100 x 260 x 8 bytes > 2 MiB
+    for (int mw : {3, 5})
+        for (int mh : {2, 3, 8}) {
+            Window win(W, H, mw, mh, 3);
+            win.fill([&] { return d(rng); });
+            std::vector<float> out(s64(W) * H);
+            filter_in_memory(win.region(), win.step(), out.data(), W * 4, {W, H}, {mw, mh}, nullptr);
+            std::vector<unsigned char> buf(std::size_t(buffer_bytes({W, H}, {mw, mh})) + 64);
+            filter_in_memory(win.region(), win.step(), win.region(), win.step(), {W, H}, {mw, mh},
+                             buf.data());
+            ASSERT_TRUE(same_bits(out, win.region_copy(), mw, mh, W, H)) << mw << "x" << mh;
+        }
+}
+
 // The entry routes each shape to one kernel: its result is that kernel's, bit for bit.
 TEST(Box32fEntry, SelectorsPickTheKernelOfTheShape) {
     auto rng = zt::seeded_rng("Box32fEntry.Select");

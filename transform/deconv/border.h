@@ -25,6 +25,8 @@
 // the kernel's inclusive prefix sums, formed in double and rounded once to float.
 #pragma once
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -76,12 +78,23 @@ void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put
         const f32 dl = K(da, db, h, k - 1), dr = K(da, db, 0, h);
         const f32 nw = K(na, nb, 0, k - 1), dw = K(da, db, 0, k - 1);
         for (s64 j = 0; j < t; ++j) put(row, j, value(K(na, nb, k - 1 - j, k - 1), pl, dl));
-        for (s64 x = 0; x < W; ++x) {
-            if (x >= t && x < W - t) put(row, t + x, value(nw, px(y, x), dw));
-            else
-                put(row, t + x, value(K(na, nb, k - 1 - c1(x), k - 1 - c0(x)), px(y, x),
-                                      K(da, db, c0(x), c1(x))));
+        auto edge = [&](s64 x) {
+            put(row, t + x, value(K(na, nb, k - 1 - c1(x), k - 1 - c0(x)), px(y, x), K(da, db, c0(x), c1(x))));
+        };
+        const s64 xa = std::min<s64>(t, W), xb = std::max<s64>(W - t, xa);
+        for (s64 x = 0; x < xa; ++x) edge(x);
+        // The columns in between: eight values at a time, each lane the product then the
+        // quotient in single precision, as value() forms them.
+        const f32 dd = (std::fabs(dw) < thr || dw == 0.0f) ? 1.0f : dw;
+        s64 x = xa;
+        for (; x + 8 <= xb; x += 8) {
+            alignas(32) f32 v[8];
+            for (int i = 0; i < 8; ++i) v[i] = px(y, x + i);
+            _mm256_store_ps(v, _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(nw), _mm256_load_ps(v)), _mm256_set1_ps(dd)));
+            for (int i = 0; i < 8; ++i) put(row, t + x + i, v[i]);
         }
+        for (; x < xb; ++x) put(row, t + x, value(nw, px(y, x), dw));
+        for (x = xb; x < W; ++x) edge(x);
         for (s64 j = 0; j < h; ++j)
             put(row, t + W + j, value(top ? K(na, nb, 0, j) : K(na, nb, 0, h - 1 - j), pr, dr));
     };
