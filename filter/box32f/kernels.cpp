@@ -393,11 +393,7 @@ constexpr s64 ring_row4(int W) { return (s64(W) + 3) & ~s64(3); }
 // not in the portable build, whose emulated lane shifts make the second pass cost more than the
 // store.
 constexpr s64 kCachedBytes = s64(1) << 21;
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kFormAgain = false;
-#else
-constexpr bool kFormAgain = true;
-#endif
+constexpr bool kFormAgain = !kEmulated;
 
 template <int MW>
 void direct_formed_again(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {

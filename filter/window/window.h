@@ -179,16 +179,6 @@ inline __m512i widen_s32(const Any<T>* p, __mmask16 m) {
 inline __attribute__((always_inline)) __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
 inline __attribute__((always_inline)) __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
 
-// The low 32 bits of the lanes' products. Without AVX-512 by the 256-bit halves: the portable
-// 512-bit form is an element loop that the compiler left scalar in the sliding sums.
-inline __attribute__((always_inline)) __m512i mullo32(__m512i a, __m512i b) {
-#ifdef ZOT_EMULATED_AVX512
-    return zot_emu::join<__m512i>(_mm256_mullo_epi32(zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(b, 0)),
-                                  _mm256_mullo_epi32(zot_emu::half<__m256i>(a, 1), zot_emu::half<__m256i>(b, 1)));
-#else
-    return _mm512_mullo_epi32(a, b);
-#endif
-}
 
 template <class T>
 using SqAcc = std::conditional_t<std::is_same_v<T, f32>, f64, s64>;
@@ -223,7 +213,7 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
                 const Any<T>* p = any_row(org, ss, y + r) + i;
                 for (int k = 0; k < mw; ++k, p += C) {
                     const __m512i a = widen_s32<T>(p, m);
-                    const __m512i a2 = mullo32(a, a);  // at most 2^30
+                    const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
                     s0 = _mm512_add_epi64(s0, lo64(a));
                     s1 = _mm512_add_epi64(s1, hi64(a));
                     q0 = _mm512_add_epi64(q0, lo64(a2));
@@ -252,7 +242,7 @@ inline void squares_slide(const Any<T>* E, const Any<T>* L, int mw, s64 n, s64* 
         for (int k = 0; k < mw; ++k, e += C, l += C) {
             const __m512i a = widen_s32<T>(e, m), b = widen_s32<T>(l, m);
             const __m512i du = _mm512_sub_epi32(a, b);
-            const __m512i dq = _mm512_sub_epi32(mullo32(a, a), mullo32(b, b));
+            const __m512i dq = _mm512_sub_epi32(_mm512_mullo_epi32(a, a), _mm512_mullo_epi32(b, b));
             if constexpr (Narrow) {
                 u = _mm512_add_epi32(u, du);
                 q = _mm512_add_epi32(q, dq);

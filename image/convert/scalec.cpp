@@ -51,11 +51,7 @@ inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
 // AVX2 instructions a half) instead: the subtraction under an embedded rounding and the 64-bit
 // widening take it several times as long. The integer at the low half of a placed double is
 // taken by a narrowing there, the two-register permute being a long sequence.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kPlacedSmall = false;
-#else
-constexpr bool kPlacedSmall = true;
-#endif
+constexpr bool kPlacedSmall = !kEmulated;
 
 // 16 elements of S in double precision, each half widened straight from memory.
 template <class S>
@@ -236,11 +232,7 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // sum below k is a real number below k), and the registers are combined so that a NaN fails: the
 // largest sum by the bits (non-negative, NaN above every number), the smallest |r| with a NaN
 // taken as 0.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kNearPlainOps = true;
-#else
-constexpr bool kNearPlainOps = false;
-#endif
+constexpr bool kNearPlainOps = kEmulated;
 
 //   Constants that are floats (m1 = mVal, a1 = aVal) into 16-bit destinations need no bound: y is
 // p rounded to float, z p rounded to double. Let |y| < 2^22 and n = rint(y): n - 1/2 and n + 1/2 are

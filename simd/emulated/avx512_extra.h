@@ -180,7 +180,7 @@ ZOT_EMU_INLINE V per_chunk2(V a, V b, F f) {
 // An AVX-512 operation of two integer registers that the AVX2 instruction OP carries out on each
 // 256-bit half alike (defined outside this namespace where it is used).
 #define ZOT_EMU_HALVES(NAME, OP) \
-    inline __m512i NAME(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return OP(x, y); }); }
+    ZOT_EMU_INLINE __m512i NAME(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return OP(x, y); }); }
 inline __m256 as_ps(__m256i v) { return _mm256_castsi256_ps(v); }
 inline __m256d as_pd(__m256i v) { return _mm256_castsi256_pd(v); }
 inline __m256i as_si(__m256 v) { return _mm256_castps_si256(v); }

@@ -20,6 +20,7 @@
 
 #include <type_traits>
 
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::rows {
@@ -28,11 +29,7 @@ namespace zot::rows {
 // rounds to nearest by the rounding instruction and an exact truncation rather than the
 // conversion under an embedded rounding: its masked moves and conversions test every lane first
 // (two and a half times the time of the step).
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kQuotientPlainOps = true;
-#else
-constexpr bool kQuotientPlainOps = false;
-#endif
+constexpr bool kQuotientPlainOps = kEmulated;
 
 template <class T, Rnd R>
 struct IntQuotient {
