@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <utility>
 
 enum {
     _MM_CMPINT_EQ = 0, _MM_CMPINT_LT = 1, _MM_CMPINT_LE = 2, _MM_CMPINT_FALSE = 3,
@@ -55,32 +54,11 @@ struct Lanes {
 };
 inline bool bit(u64 k, int i) { return (k >> i) & 1; }
 
-// A half of a vector by a vector shuffle where both are vector types (copied out of memory, the
-// upper half of a 512-bit value made the compiler keep the whole value on the stack, stored
-// there after every step); through memory otherwise.
-template <class T>
-using ElementOf = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T>()[0])>>;
-template <class T, class = void>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<T, std::void_t<decltype(std::declval<T>()[0])>>
-    : std::bool_constant<!std::is_pointer_v<T> && !std::is_array_v<T> && std::is_arithmetic_v<ElementOf<T>>> {};
-template <class W, std::size_t... j>
-ZOT_EMU_INLINE auto half_of(const W& w, bool upper, std::index_sequence<j...>) {
-    constexpr int n = int(sizeof...(j));
-    return upper ? __builtin_shufflevector(w, w, (int(j) + n)...) : __builtin_shufflevector(w, w, int(j)...);
-}
 template <class H, class V>
 ZOT_EMU_INLINE H half(const V& v, int i) {
-    if constexpr (IsVector<V>::value && IsVector<H>::value && sizeof(V) == 2 * sizeof(H)) {
-        using E = ElementOf<H>;
-        typedef E W __attribute__((vector_size(sizeof(V))));
-        return (H)half_of((W)v, i != 0, std::make_index_sequence<sizeof(H) / sizeof(E)>{});
-    } else {
-        H h;
-        std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
-        return h;
-    }
+    H h;
+    std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
+    return h;
 }
 template <class V, class H>
 ZOT_EMU_INLINE V join(const H& lo, const H& hi) {
@@ -1132,6 +1110,31 @@ ZOT_EMU_INLINE __m512 _mm512_permutex2var_ps(__m512 a, __m512i idx, __m512 b) {
 }
 // Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
 // counts past the lane width (zero); the arithmetic one is with the shifts below.
+// Additions, subtractions, products and bitwise ands/ors that the portable headers write as
+// operations on whole 512-bit vectors: by halves, as their other operations are, so that every
+// 512-bit value is kept as two 256-bit registers (a whole-vector result whose halves were then
+// taken apart was kept on the stack, stored there after every step).
+#define ZOT_EMU_FHALVES(NAME, V, H, OP)                                                              \
+    ZOT_EMU_INLINE V NAME(V a, V b) {                                                                \
+        return zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)),                 \
+                                OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1)));                \
+    }
+ZOT_EMU_FHALVES(_mm512_add_ps, __m512, __m256, _mm256_add_ps)
+ZOT_EMU_FHALVES(_mm512_sub_ps, __m512, __m256, _mm256_sub_ps)
+ZOT_EMU_FHALVES(_mm512_mul_ps, __m512, __m256, _mm256_mul_ps)
+ZOT_EMU_FHALVES(_mm512_add_pd, __m512d, __m256d, _mm256_add_pd)
+ZOT_EMU_FHALVES(_mm512_sub_pd, __m512d, __m256d, _mm256_sub_pd)
+ZOT_EMU_FHALVES(_mm512_mul_pd, __m512d, __m256d, _mm256_mul_pd)
+#undef ZOT_EMU_FHALVES
+ZOT_EMU_HALVES(_mm512_add_epi8, _mm256_add_epi8)
+ZOT_EMU_HALVES(_mm512_add_epi16, _mm256_add_epi16)
+ZOT_EMU_HALVES(_mm512_sub_epi8, _mm256_sub_epi8)
+ZOT_EMU_HALVES(_mm512_sub_epi16, _mm256_sub_epi16)
+ZOT_EMU_HALVES(_mm512_sub_epi32, _mm256_sub_epi32)
+ZOT_EMU_HALVES(_mm512_sub_epi64, _mm256_sub_epi64)
+ZOT_EMU_HALVES(_mm512_and_epi32, _mm256_and_si256)
+ZOT_EMU_HALVES(_mm512_and_epi64, _mm256_and_si256)
+ZOT_EMU_HALVES(_mm512_or_epi32, _mm256_or_si256)
 // Low halves of products (the portable headers' form is an element loop, which the compiler
 // leaves scalar inside larger kernels).
 ZOT_EMU_HALVES(_mm512_mullo_epi16, _mm256_mullo_epi16)
