@@ -1108,8 +1108,6 @@ ZOT_EMU_INLINE __m512 _mm512_permutexvar_ps(__m512i idx, __m512 a) {
 ZOT_EMU_INLINE __m512 _mm512_permutex2var_ps(__m512 a, __m512i idx, __m512 b) {
     return simde_mm512_castsi512_ps(zot_emu::permute2_lanes<4>(simde_mm512_castps_si512(a), idx, simde_mm512_castps_si512(b)));
 }
-// Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
-// counts past the lane width (zero); the arithmetic one is with the shifts below.
 // Additions, subtractions, products and bitwise ands/ors that the portable headers write as
 // operations on whole 512-bit vectors: by halves, as their other operations are, so that every
 // 512-bit value is kept as two 256-bit registers (a whole-vector result whose halves were then
@@ -1145,6 +1143,8 @@ inline __m512i _mm512_mask_mullo_epi32(__m512i src, __mmask16 k, __m512i a, __m5
 inline __m512i _mm512_maskz_mullo_epi32(__mmask16 k, __m512i a, __m512i b) {
     return zot_emu::zero_unselected<zot_emu::u32>(k, _mm512_mullo_epi32(a, b));
 }
+// Per-lane shifts by counts: AVX2 has them for 32- and 64-bit lanes, with the same rule for
+// counts past the lane width (zero); the arithmetic one is with the shifts below.
 ZOT_EMU_HALVES(_mm512_sllv_epi32, _mm256_sllv_epi32)
 ZOT_EMU_HALVES(_mm512_srlv_epi32, _mm256_srlv_epi32)
 ZOT_EMU_HALVES(_mm512_sllv_epi64, _mm256_sllv_epi64)
