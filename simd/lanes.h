@@ -150,19 +150,7 @@ inline void store(T* p, Mask<int(sizeof(R) / sizeof(T))> m, const R& v) {
 template <class R>
 inline void store_full(void* p, const R& v) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<R, __m512i>) {
-        _mm256_storeu_si256(static_cast<__m256i*>(p), zot_emu::half<__m256i>(v, 0));
-        _mm256_storeu_si256(static_cast<__m256i*>(p) + 1, zot_emu::half<__m256i>(v, 1));
-        return;
-    } else if constexpr (std::is_same_v<R, __m512>) {
-        _mm256_storeu_ps(static_cast<float*>(p), zot_emu::half<__m256>(v, 0));
-        _mm256_storeu_ps(static_cast<float*>(p) + 8, zot_emu::half<__m256>(v, 1));
-        return;
-    } else if constexpr (std::is_same_v<R, __m512d>) {
-        _mm256_storeu_pd(static_cast<double*>(p), zot_emu::half<__m256d>(v, 0));
-        _mm256_storeu_pd(static_cast<double*>(p) + 4, zot_emu::half<__m256d>(v, 1));
-        return;
-    }
+    if constexpr (sizeof(R) == 64) return zot_emu::store_whole<R>(p, v);
 #endif
     if constexpr (std::is_same_v<R, __m512>) _mm512_storeu_ps(p, v);
     else if constexpr (std::is_same_v<R, __m512d>) _mm512_storeu_pd(p, v);

@@ -94,23 +94,7 @@ inline __attribute__((always_inline)) __m512d load8(const Any<T>* p, __mmask8 m)
         return _mm512_cvtps_pd(_mm256_maskz_loadu_ps(m, (const void*)p));
 }
 inline __attribute__((always_inline)) __m512d load_acc(const s64* p, __mmask8 m) {
-#ifdef ZOT_EMULATED_AVX512
-    // Without AVX-512 the 64-bit conversion goes lane by lane: sums within 32 bits (all of them
-    // for 8u windows of up to 33025 pixels) are converted from their low halves instead, which
-    // gives the same doubles (both conversions are exact there).
-    const __m512i v = _mm512_maskz_loadu_epi64(m, p);
-    const __m256i idx = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);  // low, then high halves
-    const __m256i a = _mm256_permutevar8x32_epi32(zot_emu::half<__m256i>(v, 0), idx);
-    const __m256i b = _mm256_permutevar8x32_epi32(zot_emu::half<__m256i>(v, 1), idx);
-    const __m256i lo = _mm256_permute2x128_si256(a, b, 0x20), hi = _mm256_permute2x128_si256(a, b, 0x31);
-    const __m256i off = _mm256_xor_si256(hi, _mm256_srai_epi32(lo, 31));  // nonzero: beyond 32 bits
-    if (_mm256_testz_si256(off, off))
-        return zot_emu::join<__m512d>(_mm256_cvtepi32_pd(_mm256_castsi256_si128(lo)),
-                                      _mm256_cvtepi32_pd(_mm256_extracti128_si256(lo, 1)));
-    return _mm512_cvtepi64_pd(v);
-#else
     return _mm512_cvtepi64_pd(_mm512_maskz_loadu_epi64(m, p));
-#endif
 }
 inline __attribute__((always_inline)) __m512d load_acc(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
 

@@ -183,8 +183,6 @@ inline V mask_loadu_elements(V src, u64 k, const void* p) {
         if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
     return r.get();
 }
-// Whole and empty masks are taken inline (a row loop's body passes all lanes, and the call with
-// its spilled registers had cost more than the load); the partial ones out of line.
 // 64-byte registers stored by their halves of their own element type (float registers taken
 // apart as integers were kept on the stack) and loaded whole (loaded by halves, they were joined
 // on the stack).
@@ -208,6 +206,8 @@ ZOT_EMU_INLINE void store_whole(void* p, const V& a) {
         std::memcpy(p, &a, sizeof(V));
     }
 }
+// Whole and empty masks are taken inline (a row loop's body passes all lanes, and the call with
+// its spilled registers had cost more than the load); the partial ones out of line.
 template <class T, class V>
 V mask_loadu_part(V src, u64 k, const void* p);
 template <class T, class V>
@@ -1259,7 +1259,6 @@ ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u6
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
 // Eight results in the low half of the 128-bit vector, the rest zero.
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u8>(x))
-ZOT_EMU_CVT(_mm512_cvtepi64_pd, __m512d, double, __m512i, zot_emu::s64, x)
 ZOT_EMU_CVT(_mm512_cvtepu64_pd, __m512d, double, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepu64_ps, __m256, float, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepi64_ps, __m256, float, __m512i, zot_emu::s64, x)
@@ -1267,6 +1266,24 @@ ZOT_EMU_CVT(_mm512_cvtpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu:
 ZOT_EMU_CVT(_mm512_cvttpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu::cvtt_f64_s64(x))
 ZOT_EMU_CVT(_mm512_cvttpd_epu32, __m256i, zot_emu::u32, __m512d, double, zot_emu::cvtt_f64_u32(x))
 #undef ZOT_EMU_CVT
+namespace zot_emu {
+// Four signed 64-bit integers to doubles, rounded once in the current mode as the instruction
+// does: x = h * 2^32 + l with h the signed high and l the unsigned low 32 bits; h * 2^32 and l
+// are exact doubles, so their sum is x rounded once. l is formed from its signed reading plus
+// 2^32 where that is negative (exact), never by subtracting a bias, so a zero x gives +0 in every
+// rounding mode.
+ZOT_EMU_INLINE __m256d cvt_s64_pd(__m256i x) {
+    const __m256i p = _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m256d h = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(p, 1)), _mm256_set1_pd(4294967296.0));
+    const __m256d ls = _mm256_cvtepi32_pd(_mm256_castsi256_si128(p));
+    const __m256d l = _mm256_add_pd(ls, _mm256_and_pd(_mm256_cmp_pd(ls, _mm256_setzero_pd(), _CMP_LT_OQ),
+                                                      _mm256_set1_pd(4294967296.0)));
+    return _mm256_add_pd(h, l);
+}
+}  // namespace zot_emu
+ZOT_EMU_INLINE __m512d _mm512_cvtepi64_pd(__m512i a) {
+    return zot_emu::join<__m512d>(zot_emu::cvt_s64_pd(zot_emu::half<__m256i>(a, 0)), zot_emu::cvt_s64_pd(zot_emu::half<__m256i>(a, 1)));
+}
 namespace zot_emu {
 // Widening by a 256-bit conversion of the source's low bytes and of those from byte Off on (the
 // high 128-bit half of a 256-bit source, the high 64 bits of a 128-bit one by default).

@@ -50,6 +50,62 @@ TEST(Intrinsics, ConversionsRoundAndSaturateAsDefined) {
     EXPECT_EQ(r[2], 3);
 }
 
+// Signed 64-bit integers to doubles: rounded once, in the rounding mode of the control register.
+// The expected double is found from the integer alone: |x| below 2^53 is exact; above, the two
+// doubles around |x| are |x| with its bits below the 53 highest cleared, and that plus one unit
+// of those bits; nearest takes the closer (the even one on a tie), the directed modes the one
+// on their side of x. Zero is +0 in every mode.
+__attribute__((noinline)) __m512d cvt_s64_pd_call(__m512i v) { return _mm512_cvtepi64_pd(v); }
+TEST(Intrinsics, Int64ToDoubleRoundsOnceInEveryMode) {
+    std::vector<std::int64_t> xs = {0, 1, -1, 4294967295LL, -4294967296LL, 4294967296LL + 2147483648LL,
+                                    (1LL << 53) + 1, -(1LL << 53) - 1, (1LL << 53) + 3, (1LL << 54) + 2,
+                                    (1LL << 54) + 6, INT64_MAX, INT64_MIN, INT64_MIN + 1, -2147483648LL,
+                                    (1LL << 62) + (1LL << 9) + 1, -((1LL << 62) + (1LL << 9))};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 400; ++i) {
+        const std::uint64_t r = rng(), u = r >> (r & 63);
+        xs.push_back(std::int64_t((r & 64) ? 0 - u : u));
+    }
+    while (xs.size() % 8) xs.push_back(0);
+    const struct { unsigned csr; int mode; } modes[] = {
+        {_MM_ROUND_NEAREST, 0}, {_MM_ROUND_DOWN, 1}, {_MM_ROUND_UP, 2}, {_MM_ROUND_TOWARD_ZERO, 3}};
+    const unsigned saved = _mm_getcsr();
+    for (const auto& md : modes) {
+        for (std::size_t b = 0; b < xs.size(); b += 8) {
+            __m512i v = _mm512_set1_epi64(0);
+            std::memcpy(&v, &xs[b], 64);
+            _mm_setcsr((saved & ~0x6000u) | md.csr);
+            const __m512d d = cvt_s64_pd_call(v);  // a call: the conversion stays between the two
+            _mm_setcsr(saved);
+            const auto got = lanes<double, 8>(d);
+            for (int i = 0; i < 8; ++i) {
+                const std::int64_t x = xs[b + i];
+                const bool neg = x < 0;
+                const unsigned __int128 m = neg ? (unsigned __int128)(-(__int128)x) : (unsigned __int128)x;
+                int bits = 0;
+                while (bits < 128 && (m >> bits) != 0) ++bits;
+                unsigned __int128 lo = m, hi = m;
+                if (bits > 53) {
+                    const int s = bits - 53;
+                    lo = (m >> s) << s;
+                    hi = lo == m ? m : lo + ((unsigned __int128)1 << s);
+                    if (lo != m) {
+                        const unsigned __int128 below = m - lo, above = hi - m;
+                        bool up;  // away from zero in magnitude
+                        if (md.mode == 0) up = above < below || (above == below && ((lo >> s) & 1));
+                        else if (md.mode == 3) up = false;
+                        else up = (md.mode == 2) != neg;
+                        lo = up ? hi : lo;
+                    }
+                }
+                const double mag = std::ldexp(double(std::uint64_t(lo >> 11)), 11) + double(std::uint64_t(lo & 2047));
+                const double want = neg ? -mag : mag;
+                EXPECT_EQ(bits_of64(got[i]), bits_of64(want)) << x << " mode " << md.mode;
+            }
+        }
+    }
+}
+
 // Exponent, mantissa and class of the special values.
 TEST(Intrinsics, ExponentMantissaAndClassOfSpecialValues) {
     const float denorm = float_of(0x00000001u);  // 2^-149
