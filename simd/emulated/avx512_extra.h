@@ -1087,15 +1087,29 @@ ZOT_EMU_INLINE __m256i pick_lanes(const __m256i (&s)[n], __m256i i) {
     if constexpr (E == 4) return pick_dwords(s, i);
     else return pick_words(s, i);
 }
+// The halves of an index register, read from one whole copy of it: an index that is a constant (a
+// table, a set) then folds into the halves' permutes and blends at compile time, to one permute and
+// blend a source half and no decoding; read each at its offset, it was formed on the stack and
+// decoded in full for every register.
+struct IndexHalves {
+    __m256i h[2];
+};
+ZOT_EMU_INLINE IndexHalves index_halves(__m512i idx) {
+    IndexHalves r;
+    std::memcpy(&r, &idx, sizeof(r));
+    return r;
+}
 template <int E>
 ZOT_EMU_INLINE __m512i permute_lanes(__m512i idx, __m512i a) {
     const __m256i s[2] = {chunk(a, 0), chunk(a, 1)};
-    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+    const IndexHalves i = index_halves(idx);
+    return join<__m512i>(pick_lanes<E>(s, i.h[0]), pick_lanes<E>(s, i.h[1]));
 }
 template <int E>
 ZOT_EMU_INLINE __m512i permute2_lanes(__m512i a, __m512i idx, __m512i b) {
     const __m256i s[4] = {chunk(a, 0), chunk(a, 1), chunk(b, 0), chunk(b, 1)};
-    return per_chunk(idx, [&](__m256i i) { return pick_lanes<E>(s, i); });
+    const IndexHalves i = index_halves(idx);
+    return join<__m512i>(pick_lanes<E>(s, i.h[0]), pick_lanes<E>(s, i.h[1]));
 }
 }  // namespace zot_emu
 ZOT_EMU_INLINE __m512i _mm512_permutexvar_epi32(__m512i idx, __m512i a) { return zot_emu::permute_lanes<4>(idx, a); }
