@@ -296,12 +296,18 @@ struct Kernel {
         for (int y = 0; y < H; ++y) {
             const T* s = row_at(win, wstep, y);
             T* d = row_at(dst, dstep, y);
-            for (int e = 0; e < n; e += L) {
-                const Mask<L> m = first_n<L>(n - e);
+            auto at = [&](int e, Mask<L> m) __attribute__((always_inline)) {
                 Vec<T> r = row_fold<MW>(s, e, m, mw);
                 for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
                 put(d + e, Mask<L>(m & keep), r);
-            }
+            };
+            int e = 0;
+            // The portable build takes the whole registers under the constant full mask: its
+            // masked loads are then plain loads, and the registers stay out of the stack (under a
+            // mask known only at run time every load may call the partial load).
+            if constexpr (kEmulated)
+                for (; e + L <= n; e += L) at(e, all_lanes<L>());
+            for (; e < n; e += L) at(e, first_n<L>(n - e));
         }
     }
 
