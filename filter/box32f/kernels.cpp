@@ -71,6 +71,13 @@ struct Direct {
         const s64 e = s64(W) + MW - 1;
         __m512 lo = load_to(s, 0, e);
         s64 x = 0;
+        if constexpr (kEmulated) {
+            // The portable build loads the shifted views of a whole step from memory: its lane
+            // shifts of two registers are permutation sequences left out of line.
+            for (; x + 16 <= W && x + 32 <= e; x += 16)
+                sinks[0](x, 16, sum_of([&](auto j) __attribute__((always_inline)) { return _mm512_loadu_ps(s + x + decltype(j)::value); }));
+            if (x > 0) lo = _mm512_loadu_ps(s + x);
+        }
         for (; x + 16 <= W && x + 32 <= e; x += 16) {
             const __m512 hi = _mm512_loadu_ps(s + x + 16);
             sinks[0](x, 16, sum(lo, hi));
@@ -83,9 +90,9 @@ struct Direct {
         }
     }
     // Sum of the values at offsets O .. O + 2 (11), O .. O + 4 (13), O .. O + 6 (15).
-    template <int O>
-    static __m512 group(__m512 lo, __m512 hi) {
-        auto v = [&](auto j) { return shift<O + decltype(j)::value>(lo, hi); };
+    template <int O, class V>
+    static __m512 group(const V& view) {
+        auto v = [&](auto j) __attribute__((always_inline)) { return view(std::integral_constant<int, O + decltype(j)::value>{}); };
         using I0 = std::integral_constant<int, 0>;
         using I1 = std::integral_constant<int, 1>;
         using I2 = std::integral_constant<int, 2>;
@@ -101,28 +108,35 @@ struct Direct {
                        add(add(v(I2{}), v(I6{})), v(I3{})));
     }
     static __m512 sum(__m512 lo, __m512 hi) {
-        const __m512 s0 = shift<0>(lo, hi), s1 = shift<1>(lo, hi), s2 = shift<2>(lo, hi);
+        return sum_of([&](auto j) __attribute__((always_inline)) { return shift<decltype(j)::value>(lo, hi); });
+    }
+    // The row sums from the views v(J) (integral constants J): lane l holds column l + J.
+    template <class V>
+    __attribute__((always_inline)) static __m512 sum_of(const V& v) {
+        auto at = [&](auto j) __attribute__((always_inline)) { return v(std::integral_constant<int, decltype(j)::value>{}); };
+        using std::integral_constant;
+        const __m512 s0 = at(integral_constant<int, 0>{}), s1 = at(integral_constant<int, 1>{}), s2 = at(integral_constant<int, 2>{});
         if constexpr (MW == 3) return add(add(s1, s2), s0);
         else {
-            const __m512 s3 = shift<3>(lo, hi), s4 = shift<4>(lo, hi);
+            const __m512 s3 = at(integral_constant<int, 3>{}), s4 = at(integral_constant<int, 4>{});
             if constexpr (MW == 5) return add(add(add(s1, s4), add(s2, s3)), s0);
             else {
-                const __m512 s5 = shift<5>(lo, hi), s6 = shift<6>(lo, hi);
+                const __m512 s5 = at(integral_constant<int, 5>{}), s6 = at(integral_constant<int, 6>{});
                 if constexpr (MW == 7) return add(add(add(s0, s1), add(s5, s6)), add(add(s2, s4), s3));
                 else {
-                    const __m512 s7 = shift<7>(lo, hi);
+                    const __m512 s7 = at(integral_constant<int, 7>{});
                     if constexpr (MW == 9) {
-                        const __m512 s8 = shift<8>(lo, hi);
+                        const __m512 s8 = at(integral_constant<int, 8>{});
                         return add(add(add(add(s1, s5), add(s6, s8)), add(add(s2, s4), add(s3, s7))),
                                    s0);
                     } else if constexpr (MW == 11) {
-                        return add(add(add(s5, s6), add(s7, add(s3, add(s4, group<0>(lo, hi))))),
-                                   group<8>(lo, hi));
+                        return add(add(add(s5, s6), add(s7, add(s3, add(s4, group<0>(v))))),
+                                   group<8>(v));
                     } else if constexpr (MW == 13) {
-                        return add(add(add(s5, s6), add(s7, group<0>(lo, hi))), group<8>(lo, hi));
+                        return add(add(add(s5, s6), add(s7, group<0>(v))), group<8>(v));
                     } else {
                         static_assert(MW == 15);
-                        return add(add(s7, group<0>(lo, hi)), group<8>(lo, hi));
+                        return add(add(s7, group<0>(v)), group<8>(v));
                     }
                 }
             }
