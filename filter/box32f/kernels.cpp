@@ -44,6 +44,16 @@ inline __m512 shift(__m512 lo, __m512 hi) {
             _mm512_alignr_epi32(_mm512_castps_si512(hi), _mm512_castps_si512(lo), J));
 }
 
+// A whole step's columns in memory from p: the shifted views are unaligned loads (the portable
+// build's lane shift of two registers is a permutation sequence left out of line).
+struct Cols {
+    const f32* p;
+};
+template <int J>
+__attribute__((always_inline)) inline __m512 shift(Cols lo, Cols) {
+    return _mm512_loadu_ps(lo.p + J);
+}
+
 inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
 inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
@@ -72,10 +82,7 @@ struct Direct {
         __m512 lo = load_to(s, 0, e);
         s64 x = 0;
         if constexpr (kEmulated) {
-            // The portable build loads the shifted views of a whole step from memory: its lane
-            // shifts of two registers are permutation sequences left out of line.
-            for (; x + 16 <= W && x + 32 <= e; x += 16)
-                sinks[0](x, 16, sum_of([&](auto j) __attribute__((always_inline)) { return _mm512_loadu_ps(s + x + decltype(j)::value); }));
+            for (; x + 16 <= W && x + 32 <= e; x += 16) sinks[0](x, 16, sum(Cols{s + x}, Cols{s + x + 16}));
             if (x > 0) lo = _mm512_loadu_ps(s + x);
         }
         for (; x + 16 <= W && x + 32 <= e; x += 16) {
@@ -90,9 +97,9 @@ struct Direct {
         }
     }
     // Sum of the values at offsets O .. O + 2 (11), O .. O + 4 (13), O .. O + 6 (15).
-    template <int O, class V>
-    static __m512 group(const V& view) {
-        auto v = [&](auto j) __attribute__((always_inline)) { return view(std::integral_constant<int, O + decltype(j)::value>{}); };
+    template <int O, class A>
+    static __m512 group(A lo, A hi) {
+        auto v = [&](auto j) { return shift<O + decltype(j)::value>(lo, hi); };
         using I0 = std::integral_constant<int, 0>;
         using I1 = std::integral_constant<int, 1>;
         using I2 = std::integral_constant<int, 2>;
@@ -107,36 +114,32 @@ struct Direct {
             return add(add(add(v(I0{}), v(I4{})), add(v(I1{}), v(I5{}))),
                        add(add(v(I2{}), v(I6{})), v(I3{})));
     }
-    static __m512 sum(__m512 lo, __m512 hi) {
-        return sum_of([&](auto j) __attribute__((always_inline)) { return shift<decltype(j)::value>(lo, hi); });
-    }
-    // The row sums from the views v(J) (integral constants J): lane l holds column l + J.
-    template <class V>
-    __attribute__((always_inline)) static __m512 sum_of(const V& v) {
-        auto at = [&](auto j) __attribute__((always_inline)) { return v(std::integral_constant<int, decltype(j)::value>{}); };
-        using std::integral_constant;
-        const __m512 s0 = at(integral_constant<int, 0>{}), s1 = at(integral_constant<int, 1>{}), s2 = at(integral_constant<int, 2>{});
+    // Lane l of the result is the row sum of columns l .. l + MW - 1 of lo, hi (two registers, or
+    // the columns in memory).
+    template <class A>
+    static __m512 sum(A lo, A hi) {
+        const __m512 s0 = shift<0>(lo, hi), s1 = shift<1>(lo, hi), s2 = shift<2>(lo, hi);
         if constexpr (MW == 3) return add(add(s1, s2), s0);
         else {
-            const __m512 s3 = at(integral_constant<int, 3>{}), s4 = at(integral_constant<int, 4>{});
+            const __m512 s3 = shift<3>(lo, hi), s4 = shift<4>(lo, hi);
             if constexpr (MW == 5) return add(add(add(s1, s4), add(s2, s3)), s0);
             else {
-                const __m512 s5 = at(integral_constant<int, 5>{}), s6 = at(integral_constant<int, 6>{});
+                const __m512 s5 = shift<5>(lo, hi), s6 = shift<6>(lo, hi);
                 if constexpr (MW == 7) return add(add(add(s0, s1), add(s5, s6)), add(add(s2, s4), s3));
                 else {
-                    const __m512 s7 = at(integral_constant<int, 7>{});
+                    const __m512 s7 = shift<7>(lo, hi);
                     if constexpr (MW == 9) {
-                        const __m512 s8 = at(integral_constant<int, 8>{});
+                        const __m512 s8 = shift<8>(lo, hi);
                         return add(add(add(add(s1, s5), add(s6, s8)), add(add(s2, s4), add(s3, s7))),
                                    s0);
                     } else if constexpr (MW == 11) {
-                        return add(add(add(s5, s6), add(s7, add(s3, add(s4, group<0>(v))))),
-                                   group<8>(v));
+                        return add(add(add(s5, s6), add(s7, add(s3, add(s4, group<0>(lo, hi))))),
+                                   group<8>(lo, hi));
                     } else if constexpr (MW == 13) {
-                        return add(add(add(s5, s6), add(s7, group<0>(v))), group<8>(v));
+                        return add(add(add(s5, s6), add(s7, group<0>(lo, hi))), group<8>(lo, hi));
                     } else {
                         static_assert(MW == 15);
-                        return add(add(s7, group<0>(v)), group<8>(v));
+                        return add(add(s7, group<0>(lo, hi)), group<8>(lo, hi));
                     }
                 }
             }
