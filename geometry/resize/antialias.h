@@ -638,8 +638,11 @@ constexpr s64 plane_stride(s64 ext) {
 // The row's ext elements from elem (whole pixels) into the planes at out (the second at out +
 // stride): whole steps of pixel pairs where their loads stay within the elements, the last such
 // step again at the last pair boundary it reaches (the same values over the same places), the
-// rest one element at a time. A step's stores may write past its pixels (up to two floats, three
-// channels): into the next pair's place, written after it, or into the room after the plane.
+// rest one element at a time, each step asking for the same bytes of the row `ahead` bytes on
+// (the next one the strip widens: a strip narrower than the image reads each row's span on its
+// own, which the processor's streams do not bring in ahead). A step's stores may write past its
+// pixels (up to two floats, three channels): into the next pair's place, written after it, or
+// into the room after the plane.
 //   one channel: 16 elements as even/odd pairs of doublewords;
 //   8u, three or four channels: the four pixels of 16 bytes (three channels: 12 of them and four
 //     more read), the even ones and the odd ones put in the low and high eight bytes, each
@@ -647,7 +650,7 @@ constexpr s64 plane_stride(s64 ext) {
 //   16-bit, three or four channels: two pixels from eight elements, floats 0 .. N - 1 and
 //     N .. 2N - 1.
 template <class T, int N>
-inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride) {
+inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead) {
     constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
     constexpr s64 read = N == 1 || bytePixels ? 16 : 8, step = N == 1 ? 16 : bytePixels ? 4 * N : 2 * N;
     const u8* src = row + elem * s64(sizeof(T));
@@ -679,8 +682,10 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride)
     if (ext >= read) {
         const u8* at = src;
         f32* ev = out;
-        for (const u8* last = src + (ext - read) * s64(sizeof(T)); at <= last; at += step * s64(sizeof(T)), ev += step / 2)
+        for (const u8* last = src + (ext - read) * s64(sizeof(T)); at <= last; at += step * s64(sizeof(T)), ev += step / 2) {
+            _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
             put(at, ev);
+        }
         i = (at - src) / s64(sizeof(T));
         if (i < ext) {
             i = (ext - read) / (2 * N) * (2 * N);
@@ -1340,7 +1345,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         const u8* at = row_at(src8, srcStep, rr - sy);
         if constexpr (kPixelPlanes<T>)
             if (planes) {
-                widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext));
+                widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext),
+                                   (clampRow(rr + 1) - rr) * srcStep);
                 wideRow[b] = rr;
                 return;
             }
