@@ -476,6 +476,28 @@ inline __m512 swap_pairs(__m512 v) {
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
 
+// Sixteen integer elements at `at` as eight doublewords, each the pair of an even element (its
+// low half) and an odd one (its high half), each half widened to float exactly (the portable
+// build's pixel planes of one channel).
+template <class T>
+inline void even_odd8(const u8* at, __m256& ev, __m256& od) {
+    static_assert(sizeof(T) <= 2, "integer elements of 8 or 16 bits");
+    if constexpr (sizeof(T) == 1) {
+        const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        ev = _mm256_cvtepi32_ps(_mm256_and_si256(d, _mm256_set1_epi32(0xFF)));
+        od = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 8));
+    } else {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        if constexpr (std::is_same_v<T, s16>) {
+            ev = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(d, 16), 16));
+            od = _mm256_cvtepi32_ps(_mm256_srai_epi32(d, 16));
+        } else {
+            ev = _mm256_cvtepi32_ps(_mm256_and_si256(d, _mm256_set1_epi32(0xFFFF)));
+            od = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 16));
+        }
+    }
+}
+
 template <int R>
 inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
     auto half = [](const f32* p, __m256i i) {
@@ -598,6 +620,107 @@ constexpr s64 kPlanarB = 16 - 16 % N;
 // and runs the picks from the widened row faster.
 constexpr bool kPlanes = !tuning::kPortable;
 
+// The portable build's planar blocks of integer elements: each source row is widened once into
+// two planes of floats, its even pixels (pixel 2m of the row's elements rlo.. at element N m of
+// the first plane) and its odd ones (pixel 2m + 1 at N m of the second), so that tap k of block
+// b, lanes 0 .. 15, is the sixteen floats at element B b + N floor(k / 2) of plane k mod 2 (two
+// loads a tap, no permutation): the values and the chain of the picks from the source.
+template <class T>
+constexpr bool kPixelPlanes = tuning::kPortable && !std::is_same_v<T, f32>;
+
+// The second plane's offset in floats for a row span of ext elements: room for the first plane's
+// ceil(ext / 2N) pixels, the sixteen lanes a block's last tap reads past them, and alignment.
+template <int N>
+constexpr s64 plane_stride(s64 ext) {
+    return (N * ((ext / N + 1) / 2) + 16 + 15) & ~s64(15);
+}
+
+// The row's ext elements from elem (whole pixels) into the planes at out (the second at out +
+// stride): whole steps of pixel pairs where their loads stay within the elements, the last such
+// step again at the last pair boundary it reaches (the same values over the same places), the
+// rest one element at a time, each step asking for the same bytes of the row `ahead` bytes on
+// (the next one the strip widens: a strip narrower than the image reads each row's span on its
+// own, which the processor's streams do not bring in ahead). A step's stores may write past its
+// pixels (up to two floats, three channels): into the next pair's place, written after it, or
+// into the room after the plane.
+//   one channel: 16 elements as even/odd pairs of doublewords;
+//   8u, three or four channels: the four pixels of 16 bytes (three channels: 12 of them and four
+//     more read), the even ones and the odd ones put in the low and high eight bytes, each
+//     widened to eight floats;
+//   16-bit, three or four channels: two pixels from eight elements, floats 0 .. N - 1 and
+//     N .. 2N - 1.
+template <class T, int N>
+inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead) {
+    constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
+    constexpr s64 read = N == 1 || bytePixels ? 16 : 8, step = N == 1 ? 16 : bytePixels ? 4 * N : 2 * N;
+    const u8* src = row + elem * s64(sizeof(T));
+    // the step at element i (a multiple of 2N) into floats N i / 2N = i / 2 of each plane
+    auto put = [&](const u8* at, f32* ev) {
+        f32* od = ev + stride;
+        if constexpr (N == 1) {
+            __m256 e, o;
+            even_odd8<T>(at, e, o);
+            _mm256_storeu_ps(ev, e);
+            _mm256_storeu_ps(od, o);
+        } else if constexpr (bytePixels) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i y = N == 4 ? _mm_shuffle_epi32(x, 0xD8)
+                                     : _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 2, 6, 7, 8, 9, 10, 3, 4, 5, 9, 10, 11, 12, 13));
+            _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(y)));
+            _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(y, y))));
+        } else {
+            const __m256 f = widen8<T>(at);
+            _mm_storeu_ps(ev, _mm256_castps256_ps128(f));
+            if constexpr (N == 4)
+                _mm_storeu_ps(od, _mm256_extractf128_ps(f, 1));
+            else
+                _mm_storeu_ps(od, _mm256_castps256_ps128(
+                                      _mm256_permutevar8x32_ps(f, _mm256_setr_epi32(3, 4, 5, 6, 7, 7, 7, 7))));
+        }
+    };
+    s64 i = 0;
+    if (ext >= read) {
+        const u8* at = src;
+        f32* ev = out;
+        for (const u8* last = src + (ext - read) * s64(sizeof(T)); at <= last; at += step * s64(sizeof(T)), ev += step / 2) {
+            _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
+            put(at, ev);
+        }
+        i = (at - src) / s64(sizeof(T));
+        if (i < ext) {
+            i = (ext - read) / (2 * N) * (2 * N);
+            put(src + i * s64(sizeof(T)), out + i / 2);
+            i += step;
+        }
+    }
+    for (; i < ext; ++i) {
+        const s64 px = i / N;
+        out[((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row, elem + i);
+    }
+}
+
+// The first n lanes (0 < n < 16) of lo and hi at out, without a masked store (on the portable
+// build's processors a masked store of eight lanes costs some twenty cycles): the lanes to the
+// last eight by whole stores of eight, four and one, the last eight (four) again, moved into place,
+// over the same floats.
+inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
+    if (n >= 8) {
+        _mm256_storeu_ps(out, lo);
+        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(s32(n - 8)));
+        const __m256 a = _mm256_permutevar8x32_ps(lo, i), b = _mm256_permutevar8x32_ps(hi, i);
+        _mm256_storeu_ps(out + n - 8, _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+        return;
+    }
+    if (n >= 4) {
+        _mm_storeu_ps(out, _mm256_castps256_ps128(lo));
+        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0), _mm256_set1_epi32(s32(n - 4)));
+        _mm_storeu_ps(out + n - 4, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, i)));
+        return;
+    }
+    for (s64 k = 0; k < n; ++k)
+        _mm_store_ss(out + k, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, _mm256_set1_epi32(s32(k)))));
+}
+
 // Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
 // from the block's window (lane 15 of three channels, not stored: 30).
 template <int N>
@@ -712,7 +835,7 @@ inline void byte_planes(const u8* row, const Cols& c, const Planned& q, f32* out
 }
 
 template <class T, int N, int Taps, bool OneSet>
-inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (sizeof(T) <= 2 && N == 1 && OneSet && Taps >= 4 && Taps <= kPlaneTaps)
         if (q.planes) return byte_planes<T, Taps>(row, c, q, out);
     constexpr s64 B = kPlanarB<N>;
@@ -757,6 +880,38 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     auto loaded = [&](s64 b, auto load) {
         return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
     };
+    if constexpr (kPixelPlanes<T>) {
+        // By halves of eight lanes in the processor's registers; the weights of OneSet in them.
+        const s64 stride = plane_stride<N>(q.ext);
+        __m256 w8[OneSet ? 2 * Taps : 1];
+        if constexpr (OneSet)
+            for (s64 k = 0; k < Taps; ++k) {
+                w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
+                w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
+            }
+        f32* o = out + N * c.left;
+        const f32* pl = wide;
+        for (s64 b = 0; b < q.blocks; ++b, o += B, pl += B) {
+            const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
+            auto half = [&](s64 l) {
+                auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
+                auto weight = [&](s64 k) { return OneSet ? w8[2 * k + l / 8] : _mm256_loadu_ps(wb + 16 * k + l); };
+                if (taps == 2) return Lerp::of(value(0), value(1), weight(1));
+                __m256 h = _mm256_setzero_ps();
+                for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
+                return h;
+            };
+            const __m256 lo = half(0), hi = half(8);
+            const s64 n = len - (o - out);
+            if (n >= 16) {
+                _mm256_storeu_ps(o, lo);
+                _mm256_storeu_ps(o + 8, hi);
+            } else {
+                store_first(o, n, lo, hi);
+            }
+        }
+        return;
+    }
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
     // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
@@ -793,10 +948,10 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
 }
 
 template <class T, int N, int Taps>
-inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* out) {
+inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, out);
-    planar_run<T, N, Taps, false>(row, c, q, out);
+        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, wide, out);
+    planar_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
 // The edge columns of a planned row pass in one vector: lane l < nl is element l of the left
@@ -889,8 +1044,8 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
     const s64 midEnd = std::max(c.left, c.w - c.right);
     if (!q.edges)
         for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
-    if (kPlanes && q.planar) {
-        if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
+    if ((kPlanes || kPixelPlanes<T>) && q.planar) {
+        if constexpr (kPlanes || kPixelPlanes<T>) planar_blocks<T, N, Taps>(row, c, q, wide, out);
     } else {
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
     }
@@ -1078,15 +1233,16 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
         if (!std::is_same_v<T, f32>) q.wlo = rlo;
         // Planes (2:1, whole pixels, windows 2 B apart) read the source, not the widened row:
-        // no limit on the strip's source span.
-        q.planar = kPlanes && !spread && q.B == kPlanarB<N>;
+        // no limit on the strip's source span (the portable build's pixel planes of integer
+        // elements: the row widened into them, within the widened row's capacity).
+        q.planar = (kPlanes || kPixelPlanes<T>) && !spread && q.B == kPlanarB<N>;
         for (s64 b = 0; b < q.blocks && q.planar; ++b) {
             const s64 lo = spreadLo(b);
             q.planar = lo == q.rlo + 2 * q.B * b;
             for (s64 i = 0; i < std::min<s64>(q.B, e1 - e0 - q.B * b); ++i)
                 q.planar = q.planar && o[i] - lo == 2 * (i - i % N) + i % N;
         }
-        planned = !spread && (q.ext <= kRowFloats || q.planar) && room(32 * q.blocks);
+        planned = !spread && (q.ext <= kRowFloats || (kPlanes && q.planar)) && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
     }
     if (planned) {
@@ -1164,12 +1320,20 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     }
     // Two widened rows (planes of pixels read from the source need none): the row being filtered
     // and the next one, widened ahead so that the blocks' loads do not wait on the stores that
-    // have just written them.
+    // have just written them. The portable build's pixel planes: zeros after each plane's pixels
+    // for the lanes past a block's count.
     alignas(64) f32 wide[2][kRowFloats + 80];
     constexpr s64 kNone = std::numeric_limits<s64>::min();
     s64 wideRow[2] = {kNone, kNone};
+    const bool planes = kPixelPlanes<T> && planned && q.planar;
     if (planned && !q.planar)
         for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
+    if (planes)
+        for (auto& wr : wide) {
+            const s64 pixels = q.ext / N;
+            std::memset(wr + N * ((pixels + 1) / 2), 0, 16 * sizeof(f32));
+            std::memset(wr + plane_stride<N>(q.ext) + N * (pixels / 2), 0, 16 * sizeof(f32));
+        }
     const s32* yi = s->rows.index + y0;
     const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
     auto clampRow = [&](s64 r) {
@@ -1178,14 +1342,22 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        const u8* at = row_at(src8, srcStep, rr - sy);
+        if constexpr (kPixelPlanes<T>)
+            if (planes) {
+                widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext),
+                                   (clampRow(rr + 1) - rr) * srcStep);
+                wideRow[b] = rr;
+                return;
+            }
+        widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
         const s64 rr = clampRow(r);
         const u8* at = row_at(src8, srcStep, rr - sy);
         if (!planned) return row_pass<T, N>(at, cols, out);
-        if (q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
+        if (q.planar && !planes) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {
