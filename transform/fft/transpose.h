@@ -6,8 +6,50 @@
 
 namespace zot::fft {
 
+#ifdef ZOT_EMULATED_AVX512
+// The 8 x 8 transpose of r[0 .. 7] (row i, float j to row j, float i), in place.
+[[gnu::always_inline]] inline void transpose8(__m256* r) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int g = 0; g < 8; g += 4) {
+        u[g] = _mm256_shuffle_ps(t[g], t[g + 2], 0x44);
+        u[g + 1] = _mm256_shuffle_ps(t[g], t[g + 2], 0xEE);
+        u[g + 2] = _mm256_shuffle_ps(t[g + 1], t[g + 3], 0x44);
+        u[g + 3] = _mm256_shuffle_ps(t[g + 1], t[g + 3], 0xEE);
+    }
+    for (int c = 0; c < 4; ++c) {
+        r[c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x20);
+        r[4 + c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x31);
+    }
+}
+#endif
+
 // The 16 x 16 transpose of r[0 .. 15] (row i, float j to row j, float i), in place.
+// The portable build, whose 512-bit registers are pairs of 256-bit halves (and whose whole-vector
+// 128-bit block shuffles go through memory), transposes the four 8 x 8 blocks of the halves.
 [[gnu::always_inline]] inline void transpose16(__m512* r) {
+#ifdef ZOT_EMULATED_AVX512
+    // a: floats 0-7 of rows 0-7, b: floats 8-15 of rows 0-7, c and d: the same of rows 8-15
+    __m256 a[8], b[8], c[8], d[8];
+    for (int l = 0; l < 8; ++l) {
+        a[l] = zot_emu::half<__m256>(r[l], 0);
+        b[l] = zot_emu::half<__m256>(r[l], 1);
+        c[l] = zot_emu::half<__m256>(r[8 + l], 0);
+        d[l] = zot_emu::half<__m256>(r[8 + l], 1);
+    }
+    transpose8(a);
+    transpose8(b);
+    transpose8(c);
+    transpose8(d);
+    for (int j = 0; j < 8; ++j) {
+        r[j] = zot_emu::join<__m512>(a[j], c[j]);
+        r[8 + j] = zot_emu::join<__m512>(b[j], d[j]);
+    }
+    return;
+#endif
     __m512 t[16];
     for (int i = 0; i < 16; i += 2) {
         t[i] = _mm512_unpacklo_ps(r[i], r[i + 1]);
