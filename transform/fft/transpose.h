@@ -77,4 +77,46 @@ namespace zot::fft {
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's reads and writes of the rows of a transpose: the floats of mask m from row
+// l (at row(l)) of `rows` rows to r[l], zeros in the other floats and in r[rows .. 15]; and back,
+// r[l] to row l < rows in the floats of m only. By the rows' 256-bit halves, the lane masks
+// formed once (the masked forms of a whole register, taken for every row, merged their three
+// cases on the stack).
+template <class Row>
+[[gnu::always_inline]] inline void loadRows16(int rows, __mmask16 m, Row row, __m512* r) {
+    if (m == 0xFFFF && rows == 16) {
+        for (int l = 0; l < 16; ++l) {
+            const float* p = reinterpret_cast<const float*>(row(l));
+            r[l] = zot_emu::join<__m512>(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8));
+        }
+        return;
+    }
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    const __m256i none = _mm256_setzero_si256();
+    for (int l = 0; l < 16; ++l) {
+        const bool in = l < rows;
+        const float* p = reinterpret_cast<const float*>(row(in ? l : 0));
+        r[l] = zot_emu::join<__m512>(_mm256_maskload_ps(p, in ? lo : none), _mm256_maskload_ps(p + 8, in ? hi : none));
+    }
+}
+template <class Row>
+[[gnu::always_inline]] inline void storeRows16(const __m512* r, int rows, __mmask16 m, Row row) {
+    if (m == 0xFFFF) {
+        for (int l = 0; l < rows; ++l) {
+            float* p = reinterpret_cast<float*>(row(l));
+            _mm256_storeu_ps(p, zot_emu::half<__m256>(r[l], 0));
+            _mm256_storeu_ps(p + 8, zot_emu::half<__m256>(r[l], 1));
+        }
+        return;
+    }
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    for (int l = 0; l < rows; ++l) {
+        float* p = reinterpret_cast<float*>(row(l));
+        _mm256_maskstore_ps(p, lo, zot_emu::half<__m256>(r[l], 0));
+        _mm256_maskstore_ps(p + 8, hi, zot_emu::half<__m256>(r[l], 1));
+    }
+}
+#endif
+
 }  // namespace zot::fft
