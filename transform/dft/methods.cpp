@@ -217,6 +217,24 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
 // the in-lane unpacks of store16_any (which leave column c at complex c) and copied value by value
 // to the runs (its transposes and scatters being slower there).
 inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+#ifdef ZOT_EMULATED_AVX512
+    if (cnt == 16) {
+        // (a whole block: each value's pairs stored straight from the quarters of the unpacks)
+        for (std::int64_t k = 0; k < len; ++k) {
+            const __m512 a = _mm512_unpacklo_ps(v[k].re, v[k].im), b = _mm512_unpackhi_ps(v[k].re, v[k].im);
+            const __m256 h[4] = {zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(a, 1),
+                                 zot_emu::half<__m256>(b, 0), zot_emu::half<__m256>(b, 1)};
+            for (int q = 0; q < 4; ++q)
+                for (int j = 0; j < 2; ++j) {
+                    const __m128 x = j ? _mm256_extractf128_ps(h[q], 1) : _mm256_castps256_ps128(h[q]);
+                    const int l = 8 * (q / 2) + 4 * (q % 2) + 2 * j;   // columns l and l + 1
+                    _mm_storel_pi(reinterpret_cast<__m64*>(out + at2[l] / 2 + k), x);
+                    _mm_storeh_pi(reinterpret_cast<__m64*>(out + at2[l + 1] / 2 + k), x);
+                }
+        }
+        return;
+    }
+#endif
     for (std::int64_t k = 0; k < len; ++k) {
         alignas(64) C32 c[16];
         _mm512_store_ps(&c[0].re, _mm512_unpacklo_ps(v[k].re, v[k].im));
