@@ -11,6 +11,7 @@
 
 #include "transform/fft/batch.h"
 #include "transform/fft/fft.h"
+#include "transform/fft/transpose.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ TEST(FftRows, EqualTheOneDimensionalTransformsRowByRow) {
 }
 
 // Longer rows and other kinds are left to the one-dimensional executors.
+// The transpose the batched rows move their values with (the portable build has its own form):
+// float j of vector i, here 100 i + j (exact in float), must end as float i of vector j.
+TEST(FftRows, TransposeMovesEveryFloatAcrossTheDiagonal) {
+    float in[16][16], out[16][16];
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) in[i][j] = float(100 * i + j);
+    __m512 r[16];
+    for (int i = 0; i < 16; ++i) r[i] = _mm512_loadu_ps(in[i]);
+    transpose16(r);
+    for (int j = 0; j < 16; ++j) _mm512_storeu_ps(out[j], r[j]);
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) EXPECT_EQ(out[j][i], float(100 * i + j)) << "row " << i << " float " << j;
+}
+
 TEST(FftRows, CoverOnlyShortLengths) {
     EXPECT_FALSE(rowBatchCovers(Spec(7, 2, false).sp));
     EXPECT_FALSE(rowBatchCovers(Spec(8, 2, true).sp));

@@ -99,8 +99,12 @@ inline void storeRow(const Io& c, std::int64_t y, V v) {
 template <class V>
 inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, V* v) {
     __m512 r[16];
+#ifdef ZOT_EMULATED_AVX512
+    fft::loadRows16(c.rows, m, [&](int l) { return c.src + c.sStep * l + at; }, r);
+#else
     for (int l = 0; l < 16; ++l)
         r[l] = l < c.rows ? _mm512_maskz_loadu_ps(m, c.src + c.sStep * l + at) : _mm512_setzero_ps();
+#endif
     fft::transpose16(r);
     for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
 }
@@ -117,7 +121,11 @@ inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const
         r[2 * j + 1] = w.im;
     }
     fft::transpose16(r);
+#ifdef ZOT_EMULATED_AVX512
+    fft::storeRows16(r, c.rows, m, [&](int l) { return c.dst + c.dStep * l + at; });
+#else
     for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + at, m, r[l]);
+#endif
 }
 template <class V>
 inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {

@@ -217,6 +217,24 @@ inline void store_runs(const CV* v, std::int64_t len, std::int64_t cnt, const st
 // the in-lane unpacks of store16_any (which leave column c at complex c) and copied value by value
 // to the runs (its transposes and scatters being slower there).
 inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+#ifdef ZOT_EMULATED_AVX512
+    if (cnt == 16) {
+        // (a whole block: each value's pairs stored straight from the quarters of the unpacks)
+        for (std::int64_t k = 0; k < len; ++k) {
+            const __m512 a = _mm512_unpacklo_ps(v[k].re, v[k].im), b = _mm512_unpackhi_ps(v[k].re, v[k].im);
+            const __m256 h[4] = {zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(a, 1),
+                                 zot_emu::half<__m256>(b, 0), zot_emu::half<__m256>(b, 1)};
+            for (int q = 0; q < 4; ++q)
+                for (int j = 0; j < 2; ++j) {
+                    const __m128 x = j ? _mm256_extractf128_ps(h[q], 1) : _mm256_castps256_ps128(h[q]);
+                    const int l = 8 * (q / 2) + 4 * (q % 2) + 2 * j;   // columns l and l + 1
+                    _mm_storel_pi(reinterpret_cast<__m64*>(out + at2[l] / 2 + k), x);
+                    _mm_storeh_pi(reinterpret_cast<__m64*>(out + at2[l + 1] / 2 + k), x);
+                }
+        }
+        return;
+    }
+#endif
     for (std::int64_t k = 0; k < len; ++k) {
         alignas(64) C32 c[16];
         _mm512_store_ps(&c[0].re, _mm512_unpacklo_ps(v[k].re, v[k].im));
@@ -980,16 +998,41 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 namespace {
 // The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
 // recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k).
-inline void recomb_pairs(CV zk, CV zm, CV t, CV* lo, CV* hi) {
-    const CV zc{zm.re, bf::vneg(zm.im)};
-    const CV d = sub(zk, zc);
-    const __m512 mr = _mm512_sub_ps(_mm512_mul_ps(t.re, d.re), _mm512_mul_ps(t.im, d.im));
-    const __m512 mi = _mm512_add_ps(_mm512_mul_ps(t.re, d.im), _mm512_mul_ps(t.im, d.re));
-    const CV p{bf::vneg(mi), mr};
+template <class V>
+inline void recomb_pairs(V zk, V zm, V t, V* lo, V* hi) {
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vsub;
+    const V zc{zm.re, bf::vneg(zm.im)};
+    const V d = sub(zk, zc);
+    const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
+    const auto mi = vadd(vmul(t.re, d.im), vmul(t.im, d.re));
+    const V p{bf::vneg(mi), mr};
     *lo = sub(zc, p);
-    const CV e = add(zk, p);
-    *hi = CV{e.re, bf::vneg(e.im)};
+    const V e = add(zk, p);
+    *hi = V{e.re, bf::vneg(e.im)};
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's recombinations, eight pairs a step on 256-bit vectors (its sixteen-lane
+// loads and stores of the reversed values are lane permutes, long sequences there): values
+// p[0 .. 7] in order, lane l holding p[l] (or, reversed, p[7 - l]), and back.
+using bf::CV8;
+inline CV8 load8(const C32* p) {
+    const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_loadu_ps(&p->re + 8);
+    const auto order = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
+    return {order(_mm256_shuffle_ps(a, b, 0x88)), order(_mm256_shuffle_ps(a, b, 0xDD))};
+}
+inline CV8 reversed(CV8 v) {
+    const __m256i r = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    return {_mm256_permutevar8x32_ps(v.re, r), _mm256_permutevar8x32_ps(v.im, r)};
+}
+inline void store8(C32* p, CV8 v) {
+    const __m256 lo = _mm256_unpacklo_ps(v.re, v.im), hi = _mm256_unpackhi_ps(v.re, v.im);
+    _mm256_storeu_ps(&p->re, _mm256_permute2f128_ps(lo, hi, 0x20));
+    _mm256_storeu_ps(&p->re + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+}
+#endif
 }  // namespace
 
 void recomb_fwd(float* data, int h, const C32* table) {
@@ -1000,6 +1043,15 @@ void recomb_fwd(float* data, int h, const C32* table) {
     // k = 1 .. K, sixteen at a time: the values k from z + k0, those h - k reversed from
     // z + h - k0 - cnt + 1, every lane in the scalar steps below
     const int K = (h - 1) / 2;
+    int from = 1;   // the first k of the scalar steps in the portable build
+#ifdef ZOT_EMULATED_AVX512
+    for (; from + 7 <= K; from += 8) {
+        CV8 lo, hi;
+        recomb_pairs(load8(z + from), reversed(load8(z + h - from - 7)), load8(table + from - 1), &lo, &hi);
+        store8(z + from, lo);
+        store8(z + h - from - 7, reversed(hi));
+    }
+#endif
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
         const int cnt = std::min(16, K - k0 + 1);
         const Lanes16 lanes(cnt);
@@ -1009,7 +1061,7 @@ void recomb_fwd(float* data, int h, const C32* table) {
         store16(z + k0, lo, lanes);
         store16_reversed(z + h - k0 - cnt + 1, hi, cnt);
     }
-    for (int k = kLaneShuffles ? K + 1 : 1; 2 * k < h; ++k) {
+    for (int k = kLaneShuffles ? K + 1 : from; 2 * k < h; ++k) {
         const C32 zk = z[k], zc = conj(z[h - k]);
         const C32 d = sub(zk, zc);
         const C32 p = times_i(mul(table[k - 1], d));
@@ -1078,7 +1130,25 @@ void recomb_inv(const float* src, float* dst, int h, const C32* table) {
     const C32* x = reinterpret_cast<const C32*>(src);
     C32* z = reinterpret_cast<C32*>(dst);
     const float x0 = src[0], xh = src[1];
-    for (int k = 1; 2 * k < h; ++k) {
+    int from = 1;   // the first k of the scalar steps
+#ifdef ZOT_EMULATED_AVX512
+    // (the pairs k < h/2 and h - k touch two values each, read before they are written)
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vsub;
+    for (; 2 * (from + 7) < h; from += 8) {
+        const CV8 xk = load8(x + from), xm = reversed(load8(x + h - from - 7)), t = load8(table + from - 1);
+        const CV8 xc{xm.re, bf::vneg(xm.im)};
+        const CV8 s = add(xk, xc), d = sub(xk, xc);
+        const __m256 ai = bf::vneg(t.im);   // conj(T_k)
+        const __m256 qr = vsub(vmul(t.re, d.re), vmul(ai, d.im)), qi = vadd(vmul(t.re, d.im), vmul(ai, d.re));
+        const CV8 q{bf::vneg(qi), qr};
+        store8(z + from, add(s, q));
+        const CV8 e = sub(s, q);
+        store8(z + h - from - 7, reversed(CV8{e.re, bf::vneg(e.im)}));
+    }
+#endif
+    for (int k = from; 2 * k < h; ++k) {
         const C32 xk = x[k], xc = conj(x[h - k]);
         const C32 s = add(xk, xc), d = sub(xk, xc);
         const C32 q = times_i(mul(conj(table[k - 1]), d));

@@ -258,8 +258,12 @@ void loadRows(const char* src, s64 step, int lanes, int F, __m512* f) {
     for (int c0 = 0; c0 < F; c0 += 16) {
         const __mmask16 m = first_n<16>(F - c0);
         __m512* r = f + c0;
+#ifdef ZOT_EMULATED_AVX512
+        loadRows16(lanes, m, [&](int l) { return src + step * l + 4 * c0; }, r);
+#else
         for (int l = 0; l < 16; ++l)
             r[l] = l < lanes ? _mm512_maskz_loadu_ps(m, src + step * l + 4 * c0) : _mm512_setzero_ps();
+#endif
         transpose16(r);
     }
 }
@@ -268,7 +272,11 @@ void storeRows(__m512* f, int F, int lanes, char* dst, s64 step) {
         const __mmask16 m = first_n<16>(F - c0);
         __m512* r = f + c0;
         transpose16(r);
+#ifdef ZOT_EMULATED_AVX512
+        storeRows16(r, lanes, m, [&](int l) { return dst + step * l + 4 * c0; });
+#else
         for (int l = 0; l < lanes; ++l) _mm512_mask_storeu_ps(dst + step * l + 4 * c0, m, r[l]);
+#endif
     }
 }
 
@@ -282,8 +290,12 @@ void loadComplexRows(const char* src, s64 step, int lanes, int p, C16* x) {
     for (int c0 = 0; c0 < F; c0 += 16) {
         const __mmask16 m = first_n<16>(F - c0);
         __m512 r[16];
+#ifdef ZOT_EMULATED_AVX512
+        loadRows16(lanes, m, [&](int l) { return src + step * l + 4 * c0; }, r);
+#else
         for (int l = 0; l < 16; ++l)
             r[l] = l < lanes ? _mm512_maskz_loadu_ps(m, src + step * l + 4 * c0) : _mm512_setzero_ps();
+#endif
         transpose16(r);
         for (int j = 0; j < 16 && c0 + j < F; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
     }

@@ -40,6 +40,14 @@ inline void first4(float* w, std::int64_t g, Complex32fc a, Complex32fc b, Compl
 
 // Eight complex values (interleaved) to their real and imaginary parts.
 inline void deinterleave(const float* p, __m256* re, __m256* im) {
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's 512-bit permutes are long sequences: the even and odd floats of the
+    // two halves by an in-lane shuffle, their pairs put in order by a 64-bit permute)
+    const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+    *re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+    *im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+    return;
+#endif
     const __m512i even = _mm512_set_epi32(15, 13, 11, 9, 7, 5, 3, 1, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i odd = _mm512_set_epi32(14, 12, 10, 8, 6, 4, 2, 0, 15, 13, 11, 9, 7, 5, 3, 1);
     const __m512 v = _mm512_loadu_ps(p);

@@ -103,6 +103,20 @@ struct RowIo<__m512> {
     const RowIoTables& t;
     void prefetch(const char* row) const { t.prefetch(row); }
     void load(const char* row, Cx<__m512>* v) const {
+#ifdef ZOT_EMULATED_AVX512
+        // (whole chunks by plain loads of their halves: the masked whole-register loads merged
+        // their three cases on the stack)
+        if (t.interleaved && (t.m[0] & t.m[1]) == 0xFFFF) {
+            const float* p = reinterpret_cast<const float*>(row);
+            const float* q = reinterpret_cast<const float*>(row + t.chunk);
+            const __m512 x0 = zot_emu::join<__m512>(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8));
+            const __m512 x1 = zot_emu::join<__m512>(_mm256_loadu_ps(q), _mm256_loadu_ps(q + 8));
+            const __m512 a = _mm512_unpacklo_ps(x0, x1), b = _mm512_unpackhi_ps(x0, x1);
+            v->r = _mm512_unpacklo_ps(a, b);
+            v->i = _mm512_unpackhi_ps(a, b);
+            return;
+        }
+#endif
         const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
         const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
 #ifdef ZOT_EMULATED_AVX512
@@ -118,6 +132,16 @@ struct RowIo<__m512> {
     }
     void store(char* row, Cx<__m512> v) const {
 #ifdef ZOT_EMULATED_AVX512
+        if (t.interleaved && (t.m[0] & t.m[1]) == 0xFFFF) {
+            float* p = reinterpret_cast<float*>(row);
+            float* q = reinterpret_cast<float*>(row + t.chunk);
+            const __m512 a = _mm512_unpacklo_ps(v.r, v.i), b = _mm512_unpackhi_ps(v.r, v.i);
+            _mm256_storeu_ps(p, zot_emu::half<__m256>(a, 0));
+            _mm256_storeu_ps(p + 8, zot_emu::half<__m256>(a, 1));
+            _mm256_storeu_ps(q, zot_emu::half<__m256>(b, 0));
+            _mm256_storeu_ps(q + 8, zot_emu::half<__m256>(b, 1));
+            return;
+        }
         if (t.interleaved) {
             _mm512_mask_storeu_ps(row, t.m[0], _mm512_unpacklo_ps(v.r, v.i));
             _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_unpackhi_ps(v.r, v.i));

@@ -6,8 +6,50 @@
 
 namespace zot::fft {
 
+#ifdef ZOT_EMULATED_AVX512
+// The 8 x 8 transpose of r[0 .. 7] (row i, float j to row j, float i), in place.
+[[gnu::always_inline]] inline void transpose8(__m256* r) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int g = 0; g < 8; g += 4) {
+        u[g] = _mm256_shuffle_ps(t[g], t[g + 2], 0x44);
+        u[g + 1] = _mm256_shuffle_ps(t[g], t[g + 2], 0xEE);
+        u[g + 2] = _mm256_shuffle_ps(t[g + 1], t[g + 3], 0x44);
+        u[g + 3] = _mm256_shuffle_ps(t[g + 1], t[g + 3], 0xEE);
+    }
+    for (int c = 0; c < 4; ++c) {
+        r[c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x20);
+        r[4 + c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x31);
+    }
+}
+#endif
+
 // The 16 x 16 transpose of r[0 .. 15] (row i, float j to row j, float i), in place.
+// The portable build, whose 512-bit registers are pairs of 256-bit halves (and whose whole-vector
+// 128-bit block shuffles go through memory), transposes the four 8 x 8 blocks of the halves.
 [[gnu::always_inline]] inline void transpose16(__m512* r) {
+#ifdef ZOT_EMULATED_AVX512
+    // a: floats 0-7 of rows 0-7, b: floats 8-15 of rows 0-7, c and d: the same of rows 8-15
+    __m256 a[8], b[8], c[8], d[8];
+    for (int l = 0; l < 8; ++l) {
+        a[l] = zot_emu::half<__m256>(r[l], 0);
+        b[l] = zot_emu::half<__m256>(r[l], 1);
+        c[l] = zot_emu::half<__m256>(r[8 + l], 0);
+        d[l] = zot_emu::half<__m256>(r[8 + l], 1);
+    }
+    transpose8(a);
+    transpose8(b);
+    transpose8(c);
+    transpose8(d);
+    for (int j = 0; j < 8; ++j) {
+        r[j] = zot_emu::join<__m512>(a[j], c[j]);
+        r[8 + j] = zot_emu::join<__m512>(b[j], d[j]);
+    }
+    return;
+#endif
     __m512 t[16];
     for (int i = 0; i < 16; i += 2) {
         t[i] = _mm512_unpacklo_ps(r[i], r[i + 1]);
@@ -34,5 +76,47 @@ namespace zot::fft {
         r[12 + c] = _mm512_shuffle_f32x4(w0, w1, 0xDD);
     }
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's reads and writes of the rows of a transpose: the floats of mask m from row
+// l (at row(l)) of `rows` rows to r[l], zeros in the other floats and in r[rows .. 15]; and back,
+// r[l] to row l < rows in the floats of m only. By the rows' 256-bit halves, the lane masks
+// formed once (the masked forms of a whole register, taken for every row, merged their three
+// cases on the stack).
+template <class Row>
+[[gnu::always_inline]] inline void loadRows16(int rows, __mmask16 m, Row row, __m512* r) {
+    if (m == 0xFFFF && rows == 16) {
+        for (int l = 0; l < 16; ++l) {
+            const float* p = reinterpret_cast<const float*>(row(l));
+            r[l] = zot_emu::join<__m512>(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8));
+        }
+        return;
+    }
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    const __m256i none = _mm256_setzero_si256();
+    for (int l = 0; l < 16; ++l) {
+        const bool in = l < rows;
+        const float* p = reinterpret_cast<const float*>(row(in ? l : 0));
+        r[l] = zot_emu::join<__m512>(_mm256_maskload_ps(p, in ? lo : none), _mm256_maskload_ps(p + 8, in ? hi : none));
+    }
+}
+template <class Row>
+[[gnu::always_inline]] inline void storeRows16(const __m512* r, int rows, __mmask16 m, Row row) {
+    if (m == 0xFFFF) {
+        for (int l = 0; l < rows; ++l) {
+            float* p = reinterpret_cast<float*>(row(l));
+            _mm256_storeu_ps(p, zot_emu::half<__m256>(r[l], 0));
+            _mm256_storeu_ps(p + 8, zot_emu::half<__m256>(r[l], 1));
+        }
+        return;
+    }
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    for (int l = 0; l < rows; ++l) {
+        float* p = reinterpret_cast<float*>(row(l));
+        _mm256_maskstore_ps(p, lo, zot_emu::half<__m256>(r[l], 0));
+        _mm256_maskstore_ps(p + 8, hi, zot_emu::half<__m256>(r[l], 1));
+    }
+}
+#endif
 
 }  // namespace zot::fft
