@@ -234,6 +234,15 @@ struct Kernel {
         return r;
     }
 
+    // The fold of the mh window rows from s, wstep bytes apart, at element e (lanes of m), from
+    // the top row down.
+    template <int MW>
+    __attribute__((always_inline)) static Vec<T> window_fold(const T* s, s64 wstep, int e, Mask<L> m, int mw, int mh) {
+        Vec<T> r = row_fold<MW>(s, e, m, mw);
+        for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
+        return r;
+    }
+
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
         if (W * C <= L && g.mw * g.mh <= 64) {
@@ -296,7 +305,13 @@ struct Kernel {
         for (int y = 0; y < H; ++y) {
             const T* s = row_at(win, wstep, y);
             T* d = row_at(dst, dstep, y);
-            for (int e = 0; e < n; e += L) {
+            // The portable build takes the whole registers under the constant full mask: its
+            // masked loads are then plain loads, and the registers stay out of the stack (under a
+            // mask known only at run time every load may call the partial load).
+            int e = 0;
+            if constexpr (kEmulated)
+                for (; e + L <= n; e += L) put(d + e, keep, window_fold<MW>(s, wstep, e, all_lanes<L>(), mw, mh));
+            for (; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
                 Vec<T> r = row_fold<MW>(s, e, m, mw);
                 for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
