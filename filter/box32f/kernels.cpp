@@ -44,6 +44,16 @@ inline __m512 shift(__m512 lo, __m512 hi) {
             _mm512_alignr_epi32(_mm512_castps_si512(hi), _mm512_castps_si512(lo), J));
 }
 
+// A whole step's columns in memory from p: the shifted views are unaligned loads (the portable
+// build's lane shift of two registers is a permutation sequence left out of line).
+struct Cols {
+    const f32* p;
+};
+template <int J>
+__attribute__((always_inline)) inline __m512 shift(Cols lo, Cols) {
+    return _mm512_loadu_ps(lo.p + J);
+}
+
 inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
 inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
@@ -71,6 +81,10 @@ struct Direct {
         const s64 e = s64(W) + MW - 1;
         __m512 lo = load_to(s, 0, e);
         s64 x = 0;
+        if constexpr (kEmulated) {
+            for (; x + 16 <= W && x + 32 <= e; x += 16) sinks[0](x, 16, sum(Cols{s + x}, Cols{s + x + 16}));
+            if (x > 0) lo = _mm512_loadu_ps(s + x);
+        }
         for (; x + 16 <= W && x + 32 <= e; x += 16) {
             const __m512 hi = _mm512_loadu_ps(s + x + 16);
             sinks[0](x, 16, sum(lo, hi));
@@ -83,8 +97,8 @@ struct Direct {
         }
     }
     // Sum of the values at offsets O .. O + 2 (11), O .. O + 4 (13), O .. O + 6 (15).
-    template <int O>
-    static __m512 group(__m512 lo, __m512 hi) {
+    template <int O, class A>
+    static __m512 group(A lo, A hi) {
         auto v = [&](auto j) { return shift<O + decltype(j)::value>(lo, hi); };
         using I0 = std::integral_constant<int, 0>;
         using I1 = std::integral_constant<int, 1>;
@@ -100,7 +114,10 @@ struct Direct {
             return add(add(add(v(I0{}), v(I4{})), add(v(I1{}), v(I5{}))),
                        add(add(v(I2{}), v(I6{})), v(I3{})));
     }
-    static __m512 sum(__m512 lo, __m512 hi) {
+    // Lane l of the result is the row sum of columns l .. l + MW - 1 of lo, hi (two registers, or
+    // the columns in memory).
+    template <class A>
+    static __m512 sum(A lo, A hi) {
         const __m512 s0 = shift<0>(lo, hi), s1 = shift<1>(lo, hi), s2 = shift<2>(lo, hi);
         if constexpr (MW == 3) return add(add(s1, s2), s0);
         else {
