@@ -425,6 +425,20 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
         constexpr int U = C == 1 ? 4 : 3;
         constexpr s64 kStep = C == 1 ? 64 : 16;
         s64 j = 0;
+        if constexpr (kEmulated && C == 1) {
+            // The portable build keeps a step's 64 sums as eight registers of 8 floats (as four of
+            // 16, their halves went through the stack after every product): the same sums.
+            for (; j + kStep <= count; j += kStep) {
+                __m256 acc[8];
+                for (int u = 0; u < 8; ++u) acc[u] = _mm256_setzero_ps();
+                for (int m = n - 1; m >= 0; --m) {
+                    const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
+                    const f32* q = P[0][m & 1] - (m >> 1) + j;
+                    for (int u = 0; u < 8; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(tv, _mm256_loadu_ps(q + 8 * u)));
+                }
+                for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + j + 8 * u, acc[u]);
+            }
+        }
         for (; j + kStep <= count; j += kStep) {
             __m512 acc[U];
             for (int u = 0; u < U; ++u) acc[u] = _mm512_setzero_ps();
