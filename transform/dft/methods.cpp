@@ -483,7 +483,33 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's whole-register lane permute takes every source half for each
+        // half of the result: spread row r reads lanes 5r .. 5r + 4 only, the low half (r = 0),
+        // the high half (r = 2) or both (r = 1), so each result half is one or two 256-bit
+        // permutes; lane l < 15 takes lane l % 5 + 5r, lane 15 lane 5r, as kFused60.spread)
+        auto spread = [](const CV& v, int r) {
+            auto one = [r](__m512 a) {
+                const __m256 lo = zot_emu::half<__m256>(a, 0), hi = zot_emu::half<__m256>(a, 1);
+                auto perm = [](__m256 h, int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7) {
+                    return _mm256_permutevar8x32_ps(h, _mm256_setr_epi32(i0, i1, i2, i3, i4, i5, i6, i7));
+                };
+                if (r == 0) return zot_emu::join<__m512>(perm(lo, 0, 1, 2, 3, 4, 0, 1, 2), perm(lo, 3, 4, 0, 1, 2, 3, 4, 0));
+                if (r == 2) return zot_emu::join<__m512>(perm(hi, 2, 3, 4, 5, 6, 2, 3, 4), perm(hi, 5, 6, 2, 3, 4, 5, 6, 2));
+                // sources 5, 6, 7 of the low half and 0, 1 of the high half
+                const __m256 l5 = perm(lo, 5, 6, 7, 5, 6, 5, 6, 7), h0 = perm(hi, 0, 1, 0, 0, 1, 0, 1, 0);
+                const __m256 r0 = _mm256_blend_ps(l5, h0, 0x18);   // 5 6 7 8 9 5 6 7
+                const __m256 l2 = perm(lo, 5, 6, 5, 6, 7, 5, 6, 5), h2 = perm(hi, 0, 1, 0, 0, 0, 0, 1, 0);
+                const __m256 r1 = _mm256_blend_ps(l2, h2, 0x63);   // 8 9 5 6 7 8 9 5
+                return zot_emu::join<__m512>(r0, r1);
+            };
+            return CV{one(v.re), one(v.im)};
+        };
+        CV v[3] = {spread(u[t], 0), spread(tw, 1), spread(tw, 2)};
+        (void)pick;
+#else
         CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
+#endif
         bf::odd<Inv, 3>(v);
         // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
         const __mmask16 one = 0x3E0, two = 0x7C00;
