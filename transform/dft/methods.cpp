@@ -475,10 +475,25 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     bf::radix4<Inv>(u);
     // radix 3 over the rows r1 of each group, column t = the radix-4 output
     const float* w12 = &s->stages[1].twiddles->re;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permute is a long sequence: lane r0 + 5 r1 of
+    // column t takes float 2 (4 r1 + t) of the table, or the next one, as kFused60.w12; lane 15
+    // that of r1 = 0: three broadcasts and their blends per half)
+    auto w12of = [w12](int t, int part) {
+        const __m256 a = _mm256_broadcast_ss(w12 + 2 * t + part), b = _mm256_broadcast_ss(w12 + 8 + 2 * t + part);
+        const __m256 c = _mm256_broadcast_ss(w12 + 16 + 2 * t + part);
+        return zot_emu::join<__m512>(_mm256_blend_ps(a, b, 0xE0), _mm256_blend_ps(_mm256_blend_ps(b, c, 0x7C), a, 0x80));
+    };
+#else
     const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
+#endif
     for (int t = 0; t < 4; ++t) {
+#ifdef ZOT_EMULATED_AVX512
+        const CV w{w12of(t, 0), w12of(t, 1)};
+#else
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
+#endif
         const CV tw = bf::twiddle<Inv>(u[t], w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
