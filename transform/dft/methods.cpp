@@ -567,9 +567,20 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
     for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
     bf::radix6<Inv>(u);
     CV m[3];
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused30.merge without the portable build's two-register permute: lanes 0-4 of the
+    // first output to lanes 0-4, of the second to lanes 8-12, lane 0 of the first elsewhere)
+    auto merge = [](__m512 a, __m512 b) {
+        const __m256i i = _mm256_setr_epi32(0, 1, 2, 3, 4, 0, 0, 0);
+        const __m256 lo = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(a, 0), i);
+        return zot_emu::join<__m512>(lo, _mm256_blend_ps(_mm256_permutevar8x32_ps(zot_emu::half<__m256>(b, 0), i), lo, 0xE0));
+    };
+    for (int p = 0; p < 3; ++p) m[p] = {merge(u[2 * p].re, u[2 * p + 1].re), merge(u[2 * p].im, u[2 * p + 1].im)};
+#else
     for (int p = 0; p < 3; ++p)
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
+#endif
     radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
