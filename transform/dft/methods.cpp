@@ -561,7 +561,7 @@ constexpr Fused30Index kFused30 = make_fused30();
 // The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
 template <bool Inv>
 void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
-    const Fused30Index& x = kFused30;
+    [[maybe_unused]] const Fused30Index& x = kFused30;
     CV u[6];
     const Lanes16 five(5);
     for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
@@ -581,10 +581,27 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
 #endif
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused30.rows without the portable build's lane permutes: column c of row r is lane r
+    // of pair c / 2, of its low half for an even c, of its high half for an odd one; the lanes of
+    // no column take column 0's)
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
+        const __m256i at = _mm256_set1_epi32(r);
+        __m256 a[3], b[3];
+        for (int p = 0; p < 3; ++p) {
+            a[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 0), at);
+            b[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 1), at);
+        }
+        const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(a[0], b[0], 0x02), a[1], 0x10), b[1], 0x20);
+        const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(a[0], a[2], 0x01), b[2], 0x02);
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
     });
+#endif
 }
 
 template <bool Inv>
