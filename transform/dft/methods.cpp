@@ -468,7 +468,7 @@ inline void store_rows(const CV* z, int m, C32* dst) {
 
 template <bool Inv>
 ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
-    const Fused60Index& x = kFused60;
+    [[maybe_unused]] const Fused60Index& x = kFused60;
     CV u[4];
     const Lanes16 fifteen(15);
     for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
@@ -532,11 +532,40 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
     CV z[5];
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused60.rows without the portable build's lane permutes: column c < 12 of row r is
+    // lane r + 5 (c / 4) of the radix-3 output c % 4, the lanes of no column take column 0's)
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m256i at = _mm256_set1_epi32(r), at2 = _mm256_set1_epi32(r + 2), at5 = _mm256_set1_epi32((r + 5) & 7);
+        __m256 a[4], b[4], c[4];   // lanes r, r + 5 and r + 10 of each output
+        for (int t = 0; t < 4; ++t) {
+            const __m256 lo = zot_emu::half<__m256>(u[t].*part, 0), hi = zot_emu::half<__m256>(u[t].*part, 1);
+            a[t] = _mm256_permutevar8x32_ps(lo, at);
+            b[t] = _mm256_permutevar8x32_ps(r + 5 < 8 ? lo : hi, at5);
+            c[t] = _mm256_permutevar8x32_ps(hi, at2);
+        }
+        __m256 lo = a[0];   // columns 0 1 8 9 2 3 10 11
+        lo = _mm256_blend_ps(lo, a[1], 0x02);
+        lo = _mm256_blend_ps(lo, c[0], 0x04);
+        lo = _mm256_blend_ps(lo, c[1], 0x08);
+        lo = _mm256_blend_ps(lo, a[2], 0x10);
+        lo = _mm256_blend_ps(lo, a[3], 0x20);
+        lo = _mm256_blend_ps(lo, c[2], 0x40);
+        lo = _mm256_blend_ps(lo, c[3], 0x80);
+        __m256 hi = a[0];   // columns 4 5 - - 6 7 - -
+        hi = _mm256_blend_ps(hi, b[0], 0x01);
+        hi = _mm256_blend_ps(hi, b[1], 0x02);
+        hi = _mm256_blend_ps(hi, b[2], 0x10);
+        hi = _mm256_blend_ps(hi, b[3], 0x20);
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
         const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
         return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
     });
+#endif
     store_rows(z, 12, dst);
 }
 
