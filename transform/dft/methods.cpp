@@ -468,22 +468,63 @@ inline void store_rows(const CV* z, int m, C32* dst) {
 
 template <bool Inv>
 ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
-    const Fused60Index& x = kFused60;
+    [[maybe_unused]] const Fused60Index& x = kFused60;
     CV u[4];
     const Lanes16 fifteen(15);
     for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
     bf::radix4<Inv>(u);
     // radix 3 over the rows r1 of each group, column t = the radix-4 output
     const float* w12 = &s->stages[1].twiddles->re;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permute is a long sequence: lane r0 + 5 r1 of
+    // column t takes float 2 (4 r1 + t) of the table, or the next one, as kFused60.w12; lane 15
+    // that of r1 = 0: three broadcasts and their blends per half)
+    auto w12of = [w12](int t, int part) {
+        const __m256 a = _mm256_broadcast_ss(w12 + 2 * t + part), b = _mm256_broadcast_ss(w12 + 8 + 2 * t + part);
+        const __m256 c = _mm256_broadcast_ss(w12 + 16 + 2 * t + part);
+        return zot_emu::join<__m512>(_mm256_blend_ps(a, b, 0xE0), _mm256_blend_ps(_mm256_blend_ps(b, c, 0x7C), a, 0x80));
+    };
+#else
     const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
+#endif
     for (int t = 0; t < 4; ++t) {
+#ifdef ZOT_EMULATED_AVX512
+        const CV w{w12of(t, 0), w12of(t, 1)};
+#else
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
+#endif
         const CV tw = bf::twiddle<Inv>(u[t], w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's whole-register lane permute takes every source half for each
+        // half of the result: spread row r reads lanes 5r .. 5r + 4 only, the low half (r = 0),
+        // the high half (r = 2) or both (r = 1), so each result half is one or two 256-bit
+        // permutes; lane l < 15 takes lane l % 5 + 5r, lane 15 lane 5r, as kFused60.spread)
+        auto spread = [](const CV& v, int r) {
+            auto one = [r](__m512 a) {
+                const __m256 lo = zot_emu::half<__m256>(a, 0), hi = zot_emu::half<__m256>(a, 1);
+                auto perm = [](__m256 h, int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7) {
+                    return _mm256_permutevar8x32_ps(h, _mm256_setr_epi32(i0, i1, i2, i3, i4, i5, i6, i7));
+                };
+                if (r == 0) return zot_emu::join<__m512>(perm(lo, 0, 1, 2, 3, 4, 0, 1, 2), perm(lo, 3, 4, 0, 1, 2, 3, 4, 0));
+                if (r == 2) return zot_emu::join<__m512>(perm(hi, 2, 3, 4, 5, 6, 2, 3, 4), perm(hi, 5, 6, 2, 3, 4, 5, 6, 2));
+                // sources 5, 6, 7 of the low half and 0, 1 of the high half
+                const __m256 l5 = perm(lo, 5, 6, 7, 5, 6, 5, 6, 7), h0 = perm(hi, 0, 1, 0, 0, 1, 0, 1, 0);
+                const __m256 r0 = _mm256_blend_ps(l5, h0, 0x18);   // 5 6 7 8 9 5 6 7
+                const __m256 l2 = perm(lo, 5, 6, 5, 6, 7, 5, 6, 5), h2 = perm(hi, 0, 1, 0, 0, 0, 0, 1, 0);
+                const __m256 r1 = _mm256_blend_ps(l2, h2, 0x63);   // 8 9 5 6 7 8 9 5
+                return zot_emu::join<__m512>(r0, r1);
+            };
+            return CV{one(v.re), one(v.im)};
+        };
+        CV v[3] = {spread(u[t], 0), spread(tw, 1), spread(tw, 2)};
+        (void)pick;
+#else
         CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
+#endif
         bf::odd<Inv, 3>(v);
         // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
         const __mmask16 one = 0x3E0, two = 0x7C00;
@@ -491,11 +532,40 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
     CV z[5];
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused60.rows without the portable build's lane permutes: column c < 12 of row r is
+    // lane r + 5 (c / 4) of the radix-3 output c % 4, the lanes of no column take column 0's)
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m256i at = _mm256_set1_epi32(r), at2 = _mm256_set1_epi32(r + 2), at5 = _mm256_set1_epi32((r + 5) & 7);
+        __m256 a[4], b[4], c[4];   // lanes r, r + 5 and r + 10 of each output
+        for (int t = 0; t < 4; ++t) {
+            const __m256 lo = zot_emu::half<__m256>(u[t].*part, 0), hi = zot_emu::half<__m256>(u[t].*part, 1);
+            a[t] = _mm256_permutevar8x32_ps(lo, at);
+            b[t] = _mm256_permutevar8x32_ps(r + 5 < 8 ? lo : hi, at5);
+            c[t] = _mm256_permutevar8x32_ps(hi, at2);
+        }
+        __m256 lo = a[0];   // columns 0 1 8 9 2 3 10 11
+        lo = _mm256_blend_ps(lo, a[1], 0x02);
+        lo = _mm256_blend_ps(lo, c[0], 0x04);
+        lo = _mm256_blend_ps(lo, c[1], 0x08);
+        lo = _mm256_blend_ps(lo, a[2], 0x10);
+        lo = _mm256_blend_ps(lo, a[3], 0x20);
+        lo = _mm256_blend_ps(lo, c[2], 0x40);
+        lo = _mm256_blend_ps(lo, c[3], 0x80);
+        __m256 hi = a[0];   // columns 4 5 - - 6 7 - -
+        hi = _mm256_blend_ps(hi, b[0], 0x01);
+        hi = _mm256_blend_ps(hi, b[1], 0x02);
+        hi = _mm256_blend_ps(hi, b[2], 0x10);
+        hi = _mm256_blend_ps(hi, b[3], 0x20);
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
         const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
         return _mm512_mask_mov_ps(lo, x.fromHigh, hi);
     });
+#endif
     store_rows(z, 12, dst);
 }
 
@@ -520,19 +590,47 @@ constexpr Fused30Index kFused30 = make_fused30();
 // The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
 template <bool Inv>
 void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
-    const Fused30Index& x = kFused30;
+    [[maybe_unused]] const Fused30Index& x = kFused30;
     CV u[6];
     const Lanes16 five(5);
     for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
     bf::radix6<Inv>(u);
     CV m[3];
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused30.merge without the portable build's two-register permute: lanes 0-4 of the
+    // first output to lanes 0-4, of the second to lanes 8-12, lane 0 of the first elsewhere)
+    auto merge = [](__m512 a, __m512 b) {
+        const __m256i i = _mm256_setr_epi32(0, 1, 2, 3, 4, 0, 0, 0);
+        const __m256 lo = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(a, 0), i);
+        return zot_emu::join<__m512>(lo, _mm256_blend_ps(_mm256_permutevar8x32_ps(zot_emu::half<__m256>(b, 0), i), lo, 0xE0));
+    };
+    for (int p = 0; p < 3; ++p) m[p] = {merge(u[2 * p].re, u[2 * p + 1].re), merge(u[2 * p].im, u[2 * p + 1].im)};
+#else
     for (int p = 0; p < 3; ++p)
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
+#endif
+#ifdef ZOT_EMULATED_AVX512
+    // (as kFused30.rows without the portable build's lane permutes: column c of row r is lane r
+    // of pair c / 2, of its low half for an even c, of its high half for an odd one; the lanes of
+    // no column take column 0's)
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
+        const __m256i at = _mm256_set1_epi32(r);
+        __m256 a[3], b[3];
+        for (int p = 0; p < 3; ++p) {
+            a[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 0), at);
+            b[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 1), at);
+        }
+        const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(a[0], b[0], 0x02), a[1], 0x10), b[1], 0x20);
+        const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(a[0], a[2], 0x01), b[2], 0x02);
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
     });
+#endif
 }
 
 template <bool Inv>
