@@ -31,10 +31,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "geometry/resize/cubic.h"
 #include "geometry/resize/lanczos.h"
 #include "geometry/resize/planar.h"
+#include "geometry/resize/tuning.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -117,24 +119,27 @@ inline __m512i evens() {
 inline __m512i odds() { return _mm512_add_epi32(evens(), _mm512_set1_epi32(1)); }
 
 // The bytes of K taps of 16 lanes: tap(k, lane) is a byte offset in the row (from 16-lane
-// integer offsets); every offset lies in [lo, hi]. Where that span holds 64 or 128 bytes the
-// taps come from masked loads of it and permutations, else they are gathered.
+// integer offsets); every offset lies in [lo, hi]. Where that span holds PickSpan or twice as
+// many bytes the taps come from masked loads of it and permutations, else (the portable build
+// always) they are gathered.
 template <int K, class Off>
 inline void taps_of(const u8* row, s64 lo, s64 hi, __mmask16 m, Off off, __m512i (&out)[K]) {
     const s64 span = hi - lo + 1;
+    // R registers, every one written by the loads (not cleared first: the portable build clears a
+    // value-initialised array of them through memory)
     auto from = [&](auto regs) {
-        constexpr int R = int(sizeof(regs.r) / sizeof(regs.r[0]));
-        load_span<u8, R>(reinterpret_cast<const Any<u8>*>(row + lo), s32(span), regs.r);
+        constexpr int R = decltype(regs)::value;
+        __m512i r[R];
+        load_span<u8, R>(reinterpret_cast<const Any<u8>*>(row + lo), s32(span), r);
         const __m512i base = _mm512_set1_epi32(s32(lo));
         for (int k = 0; k < K; ++k)
-            out[k] = pick<R>(regs.r, _mm512_sub_epi32(off(k), base));
+            out[k] = pick<R>(r, _mm512_sub_epi32(off(k), base));
     };
-    struct R4 { __m512i r[4]; };
-    struct R8 { __m512i r[8]; };
-    if (span <= 64) {
-        from(R4{});
-    } else if (span <= 128) {
-        from(R8{});
+    constexpr s64 kPick = tuning::tune(tuning::Knob::PickSpan);
+    if (span <= kPick) {
+        from(std::integral_constant<int, 4>{});
+    } else if (span <= 2 * kPick) {
+        from(std::integral_constant<int, 8>{});
     } else {
         for (int k = 0; k < K; ++k) {
             const __m512i o = off(k);
