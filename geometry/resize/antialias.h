@@ -682,9 +682,15 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
     if (ext >= read) {
         const u8* at = src;
         f32* ev = out;
-        for (const u8* last = src + (ext - read) * s64(sizeof(T)); at <= last; at += step * s64(sizeof(T)), ev += step / 2) {
+        const u8* last = src + (ext - read) * s64(sizeof(T));
+        for (; at + step * s64(sizeof(T)) <= last; at += 2 * step * s64(sizeof(T)), ev += step) {
             _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
             put(at, ev);
+            put(at + step * s64(sizeof(T)), ev + step / 2);
+        }
+        if (at <= last) {
+            put(at, ev);
+            at += step * s64(sizeof(T));
         }
         i = (at - src) / s64(sizeof(T));
         if (i < ext) {
@@ -889,9 +895,8 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
                 w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
                 w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
             }
-        f32* o = out + N * c.left;
-        const f32* pl = wide;
-        for (s64 b = 0; b < q.blocks; ++b, o += B, pl += B) {
+        // Block b's halves at o (the row buffer) from pl (the planes).
+        auto block8 = [&](s64 b, const f32* pl, __m256& lo, __m256& hi) {
             const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
             auto half = [&](s64 l) {
                 auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
@@ -901,14 +906,25 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
                 for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
                 return h;
             };
-            const __m256 lo = half(0), hi = half(8);
-            const s64 n = len - (o - out);
-            if (n >= 16) {
-                _mm256_storeu_ps(o, lo);
-                _mm256_storeu_ps(o + 8, hi);
-            } else {
-                store_first(o, n, lo, hi);
-            }
+            lo = half(0);
+            hi = half(8);
+        };
+        // The blocks with sixteen floats of the row buffer from their first (whole stores), then
+        // the others (the last, or none).
+        const s64 e0 = N * c.left, whole = std::min<s64>(q.blocks, len < e0 + 16 ? 0 : (len - e0 - 16) / B + 1);
+        f32* o = out + e0;
+        const f32* pl = wide;
+        s64 b = 0;
+        for (; b < whole; ++b, o += B, pl += B) {
+            __m256 lo, hi;
+            block8(b, pl, lo, hi);
+            _mm256_storeu_ps(o, lo);
+            _mm256_storeu_ps(o + 8, hi);
+        }
+        for (; b < q.blocks; ++b, o += B, pl += B) {
+            __m256 lo, hi;
+            block8(b, pl, lo, hi);
+            store_first(o, len - (o - out), lo, hi);
         }
         return;
     }
