@@ -1112,7 +1112,25 @@ inline void col_taps(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring,
     for (; e + 64 <= count; e += 64) {
         __m512 v[4];
         for (int u = 0; u < 4; ++u) v[u] = pixel(e + 16 * u, full);
-        for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+        if constexpr (tuning::kPortable && std::is_same_v<T, u8>) {
+            // The portable build packs the 64 lanes (within 0 .. 255 as store_sat limits them)
+            // two registers of 32 bytes at a time: two saturating packs (which keep the values),
+            // then the doublewords in order.
+            __m256i r[8];
+            for (int u = 0; u < 4; ++u) {
+                const __m512i x = sat_detail::lanes_of<u8>(v[u]);
+                r[2 * u] = _mm512_castsi512_si256(x);
+                r[2 * u + 1] = _mm512_extracti64x4_epi64(x, 1);
+            }
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            for (int g = 0; g < 2; ++g) {
+                const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(r[4 * g], r[4 * g + 1]),
+                                                      _mm256_packs_epi32(r[4 * g + 2], r[4 * g + 3]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e + 32 * g), _mm256_permutevar8x32_epi32(b, order));
+            }
+        } else {
+            for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+        }
     }
     for (; e + 16 <= count; e += 16) store16<T>(d, e, 0xFFFF, pixel(e, full));
     if (e < count) {
