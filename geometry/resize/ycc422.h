@@ -31,7 +31,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "geometry/resize/cubic.h"
 #include "geometry/resize/lanczos.h"
@@ -125,21 +124,20 @@ inline __m512i odds() { return _mm512_add_epi32(evens(), _mm512_set1_epi32(1)); 
 template <int K, class Off>
 inline void taps_of(const u8* row, s64 lo, s64 hi, __mmask16 m, Off off, __m512i (&out)[K]) {
     const s64 span = hi - lo + 1;
-    // R registers, every one written by the loads (not cleared first: the portable build clears a
-    // value-initialised array of them through memory)
     auto from = [&](auto regs) {
-        constexpr int R = decltype(regs)::value;
-        __m512i r[R];
-        load_span<u8, R>(reinterpret_cast<const Any<u8>*>(row + lo), s32(span), r);
+        constexpr int R = int(sizeof(regs.r) / sizeof(regs.r[0]));
+        load_span<u8, R>(reinterpret_cast<const Any<u8>*>(row + lo), s32(span), regs.r);
         const __m512i base = _mm512_set1_epi32(s32(lo));
         for (int k = 0; k < K; ++k)
-            out[k] = pick<R>(r, _mm512_sub_epi32(off(k), base));
+            out[k] = pick<R>(regs.r, _mm512_sub_epi32(off(k), base));
     };
+    struct R4 { __m512i r[4]; };
+    struct R8 { __m512i r[8]; };
     constexpr s64 kPick = tuning::tune(tuning::Knob::PickSpan);
     if (span <= kPick) {
-        from(std::integral_constant<int, 4>{});
+        from(R4{});
     } else if (span <= 2 * kPick) {
-        from(std::integral_constant<int, 8>{});
+        from(R8{});
     } else {
         for (int k = 0; k < K; ++k) {
             const __m512i o = off(k);
