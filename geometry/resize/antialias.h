@@ -841,7 +841,7 @@ inline void byte_planes(const u8* row, const Cols& c, const Planned& q, f32* out
 }
 
 template <class T, int N, int Taps, bool OneSet>
-inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (sizeof(T) <= 2 && N == 1 && OneSet && Taps >= 4 && Taps <= kPlaneTaps)
         if (q.planes) return byte_planes<T, Taps>(row, c, q, out);
     constexpr s64 B = kPlanarB<N>;
@@ -886,48 +886,6 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
     auto loaded = [&](s64 b, auto load) {
         return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
     };
-    if constexpr (kPixelPlanes<T>) {
-        // By halves of eight lanes in the processor's registers; the weights of OneSet in them.
-        const s64 stride = plane_stride<N>(q.ext);
-        __m256 w8[OneSet ? 2 * Taps : 1];
-        if constexpr (OneSet)
-            for (s64 k = 0; k < Taps; ++k) {
-                w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
-                w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
-            }
-        // Block b's halves at o (the row buffer) from pl (the planes).
-        auto block8 = [&](s64 b, const f32* pl, __m256& lo, __m256& hi) {
-            const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
-            auto half = [&](s64 l) {
-                auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
-                auto weight = [&](s64 k) { return OneSet ? w8[2 * k + l / 8] : _mm256_loadu_ps(wb + 16 * k + l); };
-                if (taps == 2) return Lerp::of(value(0), value(1), weight(1));
-                __m256 h = _mm256_setzero_ps();
-                for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
-                return h;
-            };
-            lo = half(0);
-            hi = half(8);
-        };
-        // The blocks with sixteen floats of the row buffer from their first (whole stores), then
-        // the others (the last, or none).
-        const s64 e0 = N * c.left, whole = std::min<s64>(q.blocks, len < e0 + 16 ? 0 : (len - e0 - 16) / B + 1);
-        f32* o = out + e0;
-        const f32* pl = wide;
-        s64 b = 0;
-        for (; b < whole; ++b, o += B, pl += B) {
-            __m256 lo, hi;
-            block8(b, pl, lo, hi);
-            _mm256_storeu_ps(o, lo);
-            _mm256_storeu_ps(o + 8, hi);
-        }
-        for (; b < q.blocks; ++b, o += B, pl += B) {
-            __m256 lo, hi;
-            block8(b, pl, lo, hi);
-            store_first(o, len - (o - out), lo, hi);
-        }
-        return;
-    }
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
     // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
@@ -964,10 +922,63 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
 }
 
 template <class T, int N, int Taps>
-inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, wide, out);
-    planar_run<T, N, Taps, false>(row, c, q, wide, out);
+        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, out);
+    planar_run<T, N, Taps, false>(row, c, q, out);
+}
+
+// The portable build's planar blocks from the pixel planes at wide (kPixelPlanes), by halves of
+// eight lanes in the processor's registers; the weights of OneSet in them.
+template <class T, int N, int Taps, bool OneSet>
+inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    constexpr s64 B = kPlanarB<N>;
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
+    const s64 stride = plane_stride<N>(q.ext);
+    __m256 w8[OneSet ? 2 * Taps : 1];
+    if constexpr (OneSet)
+        for (s64 k = 0; k < Taps; ++k) {
+            w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
+            w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
+        }
+    // Block b's halves at o (the row buffer) from pl (the planes).
+    auto block8 = [&](s64 b, const f32* pl, __m256& lo, __m256& hi) {
+        const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
+        auto half = [&](s64 l) {
+            auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
+            auto weight = [&](s64 k) { return OneSet ? w8[2 * k + l / 8] : _mm256_loadu_ps(wb + 16 * k + l); };
+            if (taps == 2) return Lerp::of(value(0), value(1), weight(1));
+            __m256 h = _mm256_setzero_ps();
+            for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
+            return h;
+        };
+        lo = half(0);
+        hi = half(8);
+    };
+    // The blocks with sixteen floats of the row buffer from their first (whole stores), then
+    // the others (the last, or none).
+    const s64 e0 = N * c.left, whole = std::min<s64>(q.blocks, len < e0 + 16 ? 0 : (len - e0 - 16) / B + 1);
+    f32* o = out + e0;
+    const f32* pl = wide;
+    s64 b = 0;
+    for (; b < whole; ++b, o += B, pl += B) {
+        __m256 lo, hi;
+        block8(b, pl, lo, hi);
+        _mm256_storeu_ps(o, lo);
+        _mm256_storeu_ps(o + 8, hi);
+    }
+    for (; b < q.blocks; ++b, o += B, pl += B) {
+        __m256 lo, hi;
+        block8(b, pl, lo, hi);
+        store_first(o, len - (o - out), lo, hi);
+    }
+}
+
+template <class T, int N, int Taps>
+inline void plane_blocks(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr (Taps > 0)
+        if (q.oneSet) return plane_run<T, N, Taps, true>(c, q, wide, out);
+    plane_run<T, N, Taps, false>(c, q, wide, out);
 }
 
 // The edge columns of a planned row pass in one vector: lane l < nl is element l of the left
@@ -1061,7 +1072,8 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
     if (!q.edges)
         for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
     if ((kPlanes || kPixelPlanes<T>) && q.planar) {
-        if constexpr (kPlanes || kPixelPlanes<T>) planar_blocks<T, N, Taps>(row, c, q, wide, out);
+        if constexpr (kPixelPlanes<T>) plane_blocks<T, N, Taps>(c, q, wide, out);
+        else if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
     }
