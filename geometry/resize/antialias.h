@@ -1388,22 +1388,20 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        const u8* at = row_at(src8, srcStep, rr - sy);
-        if constexpr (kPixelPlanes<T>)
-            if (planes) {
-                widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext),
-                                   (clampRow(rr + 1) - rr) * srcStep);
-                wideRow[b] = rr;
-                return;
-            }
-        widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        if constexpr (kPixelPlanes<T>) {
+            const u8* at = row_at(src8, srcStep, rr - sy);
+            if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), (clampRow(rr + 1) - rr) * srcStep);
+            else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        } else {
+            widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        }
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
         const s64 rr = clampRow(r);
         const u8* at = row_at(src8, srcStep, rr - sy);
         if (!planned) return row_pass<T, N>(at, cols, out);
-        if (q.planar && !planes) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
+        if (!kPixelPlanes<T> && q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {
