@@ -682,9 +682,15 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
     if (ext >= read) {
         const u8* at = src;
         f32* ev = out;
-        for (const u8* last = src + (ext - read) * s64(sizeof(T)); at <= last; at += step * s64(sizeof(T)), ev += step / 2) {
+        const u8* last = src + (ext - read) * s64(sizeof(T));
+        for (; at + step * s64(sizeof(T)) <= last; at += 2 * step * s64(sizeof(T)), ev += step) {
             _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
             put(at, ev);
+            put(at + step * s64(sizeof(T)), ev + step / 2);
+        }
+        if (at <= last) {
+            put(at, ev);
+            at += step * s64(sizeof(T));
         }
         i = (at - src) / s64(sizeof(T));
         if (i < ext) {
@@ -835,7 +841,7 @@ inline void byte_planes(const u8* row, const Cols& c, const Planned& q, f32* out
 }
 
 template <class T, int N, int Taps, bool OneSet>
-inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (sizeof(T) <= 2 && N == 1 && OneSet && Taps >= 4 && Taps <= kPlaneTaps)
         if (q.planes) return byte_planes<T, Taps>(row, c, q, out);
     constexpr s64 B = kPlanarB<N>;
@@ -880,38 +886,6 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
     auto loaded = [&](s64 b, auto load) {
         return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
     };
-    if constexpr (kPixelPlanes<T>) {
-        // By halves of eight lanes in the processor's registers; the weights of OneSet in them.
-        const s64 stride = plane_stride<N>(q.ext);
-        __m256 w8[OneSet ? 2 * Taps : 1];
-        if constexpr (OneSet)
-            for (s64 k = 0; k < Taps; ++k) {
-                w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
-                w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
-            }
-        f32* o = out + N * c.left;
-        const f32* pl = wide;
-        for (s64 b = 0; b < q.blocks; ++b, o += B, pl += B) {
-            const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
-            auto half = [&](s64 l) {
-                auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
-                auto weight = [&](s64 k) { return OneSet ? w8[2 * k + l / 8] : _mm256_loadu_ps(wb + 16 * k + l); };
-                if (taps == 2) return Lerp::of(value(0), value(1), weight(1));
-                __m256 h = _mm256_setzero_ps();
-                for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
-                return h;
-            };
-            const __m256 lo = half(0), hi = half(8);
-            const s64 n = len - (o - out);
-            if (n >= 16) {
-                _mm256_storeu_ps(o, lo);
-                _mm256_storeu_ps(o + 8, hi);
-            } else {
-                store_first(o, n, lo, hi);
-            }
-        }
-        return;
-    }
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
     // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
@@ -948,10 +922,63 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, const f32
 }
 
 template <class T, int N, int Taps>
-inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, wide, out);
-    planar_run<T, N, Taps, false>(row, c, q, wide, out);
+        if (q.oneSet) return planar_run<T, N, Taps, true>(row, c, q, out);
+    planar_run<T, N, Taps, false>(row, c, q, out);
+}
+
+// The portable build's planar blocks from the pixel planes at wide (kPixelPlanes), by halves of
+// eight lanes in the processor's registers; the weights of OneSet in them.
+template <class T, int N, int Taps, bool OneSet>
+inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    constexpr s64 B = kPlanarB<N>;
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
+    const s64 stride = plane_stride<N>(q.ext);
+    __m256 w8[OneSet ? 2 * Taps : 1];
+    if constexpr (OneSet)
+        for (s64 k = 0; k < Taps; ++k) {
+            w8[2 * k] = _mm256_loadu_ps(q.weights + 16 * k);
+            w8[2 * k + 1] = _mm256_loadu_ps(q.weights + 16 * k + 8);
+        }
+    // Block b's halves at o (the row buffer) from pl (the planes).
+    auto block8 = [&](s64 b, const f32* pl, __m256& lo, __m256& hi) {
+        const f32* wb = q.weights + s64(q.plan[b].set) * taps * 16;
+        auto half = [&](s64 l) {
+            auto value = [&](s64 k) { return _mm256_loadu_ps(pl + ((k & 1) ? stride : 0) + N * (k >> 1) + l); };
+            auto weight = [&](s64 k) { return OneSet ? w8[2 * k + l / 8] : _mm256_loadu_ps(wb + 16 * k + l); };
+            if (taps == 2) return Lerp::of(value(0), value(1), weight(1));
+            __m256 h = _mm256_setzero_ps();
+            for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
+            return h;
+        };
+        lo = half(0);
+        hi = half(8);
+    };
+    // The blocks with sixteen floats of the row buffer from their first (whole stores), then
+    // the others (the last, or none).
+    const s64 e0 = N * c.left, whole = std::min<s64>(q.blocks, len < e0 + 16 ? 0 : (len - e0 - 16) / B + 1);
+    f32* o = out + e0;
+    const f32* pl = wide;
+    s64 b = 0;
+    for (; b < whole; ++b, o += B, pl += B) {
+        __m256 lo, hi;
+        block8(b, pl, lo, hi);
+        _mm256_storeu_ps(o, lo);
+        _mm256_storeu_ps(o + 8, hi);
+    }
+    for (; b < q.blocks; ++b, o += B, pl += B) {
+        __m256 lo, hi;
+        block8(b, pl, lo, hi);
+        store_first(o, len - (o - out), lo, hi);
+    }
+}
+
+template <class T, int N, int Taps>
+inline void plane_blocks(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr (Taps > 0)
+        if (q.oneSet) return plane_run<T, N, Taps, true>(c, q, wide, out);
+    plane_run<T, N, Taps, false>(c, q, wide, out);
 }
 
 // The edge columns of a planned row pass in one vector: lane l < nl is element l of the left
@@ -1045,7 +1072,8 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
     if (!q.edges)
         for (s64 j = 0; j < c.left; ++j) edge(j, c.table + j * c.taps);
     if ((kPlanes || kPixelPlanes<T>) && q.planar) {
-        if constexpr (kPlanes || kPixelPlanes<T>) planar_blocks<T, N, Taps>(row, c, q, wide, out);
+        if constexpr (kPixelPlanes<T>) plane_blocks<T, N, Taps>(c, q, wide, out);
+        else if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
     }
@@ -1096,7 +1124,25 @@ inline void col_taps(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring,
     for (; e + 64 <= count; e += 64) {
         __m512 v[4];
         for (int u = 0; u < 4; ++u) v[u] = pixel(e + 16 * u, full);
-        for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+        if constexpr (tuning::kPortable && std::is_same_v<T, u8>) {
+            // The portable build packs the 64 lanes (within 0 .. 255 as store_sat limits them)
+            // two registers of 32 bytes at a time: two saturating packs (which keep the values),
+            // then the doublewords in order.
+            __m256i r[8];
+            for (int u = 0; u < 4; ++u) {
+                const __m512i x = sat_detail::lanes_of<u8>(v[u]);
+                r[2 * u] = _mm512_castsi512_si256(x);
+                r[2 * u + 1] = _mm512_extracti64x4_epi64(x, 1);
+            }
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            for (int g = 0; g < 2; ++g) {
+                const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(r[4 * g], r[4 * g + 1]),
+                                                      _mm256_packs_epi32(r[4 * g + 2], r[4 * g + 3]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e + 32 * g), _mm256_permutevar8x32_epi32(b, order));
+            }
+        } else {
+            for (int u = 0; u < 4; ++u) store16<T>(d, e + 16 * u, 0xFFFF, v[u]);
+        }
     }
     for (; e + 16 <= count; e += 16) store16<T>(d, e, 0xFFFF, pixel(e, full));
     if (e < count) {
@@ -1342,22 +1388,26 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        const u8* at = row_at(src8, srcStep, rr - sy);
-        if constexpr (kPixelPlanes<T>)
-            if (planes) {
-                widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext),
-                                   (clampRow(rr + 1) - rr) * srcStep);
-                wideRow[b] = rr;
-                return;
-            }
-        widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        if constexpr (kPixelPlanes<T>) {
+            const u8* at = row_at(src8, srcStep, rr - sy);
+            if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), (clampRow(rr + 1) - rr) * srcStep);
+            else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        } else {
+            widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        }
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
         const s64 rr = clampRow(r);
         const u8* at = row_at(src8, srcStep, rr - sy);
         if (!planned) return row_pass<T, N>(at, cols, out);
-        if (q.planar && !planes) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
+        if constexpr (kPixelPlanes<T>) {
+            // never taken (the planar rows go through the pixel planes below); with the call the
+            // compiler lays the row walk out as it did before the pixel planes (7 % faster)
+            if (q.planar && !planes) return row_pass_planned<T, N>(at, cols, q, nullptr, out);
+        } else {
+            if (q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
+        }
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {

@@ -59,7 +59,9 @@ constexpr Tuning kTuning[] = {
     // two-register permutes a tap, cheaper than a gather. The portable build has no two-register
     // permute: a pick from four registers is sixteen 8-lane permutes and a dozen blends, about ten
     // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike, and
-    // the nearest rows copy their pixels one at a time (or gather four-byte ones).
+    // the nearest rows copy their pixels one at a time (or gather four-byte ones). The 4:2:2 rows
+    // pick from four registers within PickSpan bytes and from eight within twice that (the
+    // portable build gathers them: 1920x1080 -> 1280x720 linear 11.2 -> 4.2 ms).
     {Knob::PickSpan, kPortable ? 0 : 64},
 };
 

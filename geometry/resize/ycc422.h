@@ -35,6 +35,7 @@
 #include "geometry/resize/cubic.h"
 #include "geometry/resize/lanczos.h"
 #include "geometry/resize/planar.h"
+#include "geometry/resize/tuning.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -117,8 +118,9 @@ inline __m512i evens() {
 inline __m512i odds() { return _mm512_add_epi32(evens(), _mm512_set1_epi32(1)); }
 
 // The bytes of K taps of 16 lanes: tap(k, lane) is a byte offset in the row (from 16-lane
-// integer offsets); every offset lies in [lo, hi]. Where that span holds 64 or 128 bytes the
-// taps come from masked loads of it and permutations, else they are gathered.
+// integer offsets); every offset lies in [lo, hi]. Where that span holds PickSpan or twice as
+// many bytes the taps come from masked loads of it and permutations, else (the portable build
+// always) they are gathered.
 template <int K, class Off>
 inline void taps_of(const u8* row, s64 lo, s64 hi, __mmask16 m, Off off, __m512i (&out)[K]) {
     const s64 span = hi - lo + 1;
@@ -131,9 +133,10 @@ inline void taps_of(const u8* row, s64 lo, s64 hi, __mmask16 m, Off off, __m512i
     };
     struct R4 { __m512i r[4]; };
     struct R8 { __m512i r[8]; };
-    if (span <= 64) {
+    constexpr s64 kPick = tuning::tune(tuning::Knob::PickSpan);
+    if (span <= kPick) {
         from(R4{});
-    } else if (span <= 128) {
+    } else if (span <= 2 * kPick) {
         from(R8{});
     } else {
         for (int k = 0; k < K; ++k) {
