@@ -465,8 +465,7 @@ struct Kernel {
             const int newest = oldest == 0 ? mh - 1 : oldest - 1;
             const T* s = rows(y + mh - 1);
             T* d = row_at(dst, dstep, y);
-            for (int e = 0; e < n; e += L) {
-                const Mask<L> m = first_n<L>(n - e);
+            auto step = [&](int e, Mask<L> m) __attribute__((always_inline)) {
                 const Vec<T> last = row_fold<MW>(s, e, m, mw);
                 Vec<T> r = last;
                 if (mh > 1) {
@@ -481,7 +480,14 @@ struct Kernel {
                     if (y + 1 < H) put(slot(newest) + e, m, last);
                 }
                 put(d + e, Mask<L>(m & keep), r);
-            }
+            };
+            // The portable build steps over the whole registers of a row under the constant full
+            // mask (under a run-time one every emulated access could take its partial path, with
+            // the registers through the stack), then the partial last one.
+            int e = 0;
+            if constexpr (kEmulated)
+                for (; e + L <= n; e += L) step(e, all_lanes<L>());
+            for (; e < n; e += L) step(e, first_n<L>(n - e));
             oldest = oldest + 1 == mh ? 0 : oldest + 1;
         }
     }

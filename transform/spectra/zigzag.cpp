@@ -2,7 +2,6 @@
 // walked with u increasing and even s with u decreasing. The scan table is generated from that
 // walk.
 #include <array>
-#include <cstring>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -45,21 +44,12 @@ constexpr Pick<Forward> kPick{};
 }  // namespace
 
 // Both halves of the block are read before either is written (the source may be the
-// destination); each half of the output is one two-source word permutation. The portable build
-// picks the 64 words one by one from a copy of the block: there the two-source word permutation
-// is a long AVX2 sequence whose index decoding a single block pays in full.
+// destination); each half of the output is one two-source word permutation by a constant table.
 template <bool Forward, class Chk>
 StatusCode zigzag(const s16* src, s16* dst) {
     engine::CheckArgsMany args;
     args.pointers = {src, dst};
     if (StatusCode st = Chk::run(args)) return st;
-    if constexpr (kEmulated) {
-        s16 in[64];
-        std::memcpy(in, src, sizeof in);
-#pragma GCC unroll 64
-        for (int i = 0; i < 64; ++i) dst[i] = in[kPick<Forward>.w[i]];
-        return StatusOk;
-    }
     const __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 32);
     const __m512i lo = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w), b);
     const __m512i hi = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w + 32), b);
