@@ -895,9 +895,17 @@ inline void cub_factored(__m512 c, __m512i s, __m512* w) {
 
 // Element Ei of each pixel's window row (8-byte elements q[0 .. 3] of pixels 0 .. 7 in lo, 8 .. 15
 // in hi) as floats.
+// The portable build shifts the word to the low end of its element and takes the elements' low
+// halves by a 32-bit permute (fewer AVX2 steps than the word permute).
 template <class T, int Ei>
 inline __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
-    return _mm512_cvtepi32_ps(half_lo<T>(words2<Ei % 4, Ei % 4>(lo[Ei / 4], hi[Ei / 4])));
+    if constexpr (kEmulated) {
+        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i l = _mm512_srli_epi64(lo[Ei / 4], 16 * (Ei % 4)), h = _mm512_srli_epi64(hi[Ei / 4], 16 * (Ei % 4));
+        return _mm512_cvtepi32_ps(half_lo<T>(_mm512_permutex2var_epi32(l, even, h)));
+    } else {
+        return _mm512_cvtepi32_ps(half_lo<T>(words2<Ei % 4, Ei % 4>(lo[Ei / 4], hi[Ei / 4])));
+    }
 }
 
 template <class T, int E, int W>

@@ -283,6 +283,13 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The index vector of a plan's destination vector o over its pair of sources (0 or 1).
+template <int E>
+inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
+    if constexpr (E == 4) return _mm512_load_si512(P.idx32[o][pair]);
+    else return _mm512_load_si512(P.idx16[o][pair]);
+}
+
 template <int E, int K>
 void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     using Ln = Lanes<E>;
@@ -296,13 +303,8 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     constexpr const u64* own = P.own;
     constexpr const bool* use_b = P.use_b;
     for (int o = 0; o < ND; ++o) {
-        if constexpr (E == 4) {
-            ia[o] = _mm512_load_si512(P.idx32[o][0]);
-            ib[o] = _mm512_load_si512(P.idx32[o][1]);
-        } else {
-            ia[o] = _mm512_load_si512(P.idx16[o][0]);
-            ib[o] = _mm512_load_si512(P.idx16[o][1]);
-        }
+        ia[o] = plan_index<E>(P, o, 0);
+        ib[o] = plan_index<E>(P, o, 1);
     }
     // A partial group: pixels [px, end) of a row, with masks that stop every load and store at
     // the end (the row's end, or the end of a row's head).
@@ -380,10 +382,17 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                     sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
                 });
             };
-            // Destination vector o of the group in sv.
+            // Destination vector o of the group in sv. The portable build reads the indices from
+            // the plan where it uses them, so that each is a constant whose decoding into its AVX2
+            // steps folds at compile time (taken from the registers set up above, they were read
+            // back from the stack and decoded again for every group).
             auto mix = [&](auto o) {
-                __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                const auto index = [&](int pair) {
+                    if constexpr (kEmulated) return plan_index<E>(P, o, pair);
+                    else return pair ? ib[o] : ia[o];
+                };
+                __m512i v = Ln::perm2(sv[0], index(0), sv[NS > 1 ? 1 : 0]);
+                if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], index(1), sv[NS > 3 ? 3 : 0]));
                 return v;
             };
             if constexpr (pairs) {

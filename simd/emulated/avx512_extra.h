@@ -1087,10 +1087,10 @@ ZOT_EMU_INLINE __m256i pick_lanes(const __m256i (&s)[n], __m256i i) {
     if constexpr (E == 4) return pick_dwords(s, i);
     else return pick_words(s, i);
 }
-// The halves of an index register, read from one whole copy of it: an index that is a constant (a
-// table, a set) then folds into the halves' permutes and blends at compile time, to one permute and
-// blend a source half and no decoding; read each at its offset, it was formed on the stack and
-// decoded in full for every register.
+// The halves of an index register, read from one whole copy of it: the decoding of an index that
+// is a constant (a table, a set) then folds at compile time, leaving the permutes and blends alone
+// (read each at its offset, such an index was formed on the stack and decoded in full for every
+// register).
 struct IndexHalves {
     __m256i h[2];
 };

@@ -557,3 +557,84 @@ TEST(Intrinsics, ClassesMagnitudesAndScalefLaneByLane) {
         }
     }
 }
+
+// The 32- and 16-bit permutes under indices that are constants the compiler sees (tables and sets,
+// as the kernels pass them): the portable build decodes such an index at compile time, and the
+// lanes must still follow the index rule, the index's ignored upper bits set in some entries.
+namespace {
+template <class T, int N>
+struct ConstIdx {
+    alignas(64) T v[N];
+};
+// Words A and B of each 8-byte element, pixels 0 .. 7 from the first source, 8 .. 15 from the second.
+constexpr ConstIdx<std::uint16_t, 32> words_ab(int A, int B) {
+    ConstIdx<std::uint16_t, 32> t{};
+    for (int j = 0; j < 16; ++j) {
+        const int q = (j < 8 ? 0 : 32) + 4 * (j & 7);
+        t.v[2 * j] = std::uint16_t(q + A), t.v[2 * j + 1] = std::uint16_t(q + B);
+    }
+    return t;
+}
+// Word i takes (7 i + s) mod 64, with bits above the index set in every third entry.
+constexpr ConstIdx<std::uint16_t, 32> words_scattered(int s) {
+    ConstIdx<std::uint16_t, 32> t{};
+    for (int i = 0; i < 32; ++i) t.v[i] = std::uint16_t(((7 * i + s) & 63) | (i % 3 == 0 ? 0xFFC0 : 0));
+    return t;
+}
+constexpr ConstIdx<std::uint16_t, 32> kW01 = words_ab(0, 1), kW22 = words_ab(2, 2), kW13 = words_ab(1, 3),
+                                      kWs0 = words_scattered(0), kWs5 = words_scattered(5);
+// 32-bit lanes: the even lanes of both sources, and the two sources' first halves interleaved,
+// with the bits above the index set in the odd entries of the second.
+constexpr ConstIdx<std::uint32_t, 16> kEven = [] {
+    ConstIdx<std::uint32_t, 16> t{};
+    for (int i = 0; i < 16; ++i) t.v[i] = std::uint32_t(2 * i);
+    return t;
+}();
+constexpr ConstIdx<std::uint32_t, 16> kInterleave = [] {
+    ConstIdx<std::uint32_t, 16> t{};
+    for (int i = 0; i < 16; ++i) t.v[i] = std::uint32_t((i / 2 + 16 * (i & 1)) | (i & 1 ? 0xFFFFFFE0u : 0));
+    return t;
+}();
+
+template <const ConstIdx<std::uint16_t, 32>& T>
+void check_words(__m512i va, __m512i vb, const std::uint16_t* a, const std::uint16_t* b) {
+    const __m512i idx = _mm512_load_si512(T.v);
+    const auto two = lanes<std::uint16_t, 32>(_mm512_permutex2var_epi16(va, idx, vb));
+    const auto one = lanes<std::uint16_t, 32>(_mm512_permutexvar_epi16(idx, va));
+    for (int i = 0; i < 32; ++i) {
+        const int k = T.v[i];
+        EXPECT_EQ(two[i], (k & 32 ? b : a)[k & 31]) << "permutex2var_epi16 lane " << i << " index " << k;
+        EXPECT_EQ(one[i], a[k & 31]) << "permutexvar_epi16 lane " << i << " index " << k;
+    }
+}
+template <const ConstIdx<std::uint32_t, 16>& T>
+void check_dwords(__m512i va, __m512i vb, const std::uint32_t* a, const std::uint32_t* b) {
+    const __m512i idx = _mm512_load_si512(T.v);
+    const auto two = lanes<std::uint32_t, 16>(_mm512_permutex2var_epi32(va, idx, vb));
+    const auto one = lanes<std::uint32_t, 16>(_mm512_permutexvar_epi32(idx, va));
+    const auto plus1 = lanes<std::uint32_t, 16>(_mm512_permutex2var_epi32(va, _mm512_add_epi32(idx, _mm512_set1_epi32(1)), vb));
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t k = T.v[i], k1 = k + 1;
+        EXPECT_EQ(two[i], (k & 16 ? b : a)[k & 15]) << "permutex2var_epi32 lane " << i << " index " << k;
+        EXPECT_EQ(one[i], a[k & 15]) << "permutexvar_epi32 lane " << i << " index " << k;
+        EXPECT_EQ(plus1[i], (k1 & 16 ? b : a)[k1 & 15]) << "permutex2var_epi32 lane " << i << " index " << k1;
+    }
+}
+}  // namespace
+
+TEST(Intrinsics, PermutesUnderConstantIndicesLaneByLane) {
+    std::mt19937_64 rng(23);
+    for (int round = 0; round < 4; ++round) {
+        std::uint16_t a[32], b[32];
+        std::uint32_t c[16], d[16];
+        const __m512i va = lanes_check::random_vec<std::uint16_t, __m512i>(rng, a), vb = lanes_check::random_vec<std::uint16_t, __m512i>(rng, b);
+        const __m512i vc = lanes_check::random_vec<std::uint32_t, __m512i>(rng, c), vd = lanes_check::random_vec<std::uint32_t, __m512i>(rng, d);
+        check_words<kW01>(va, vb, a, b);
+        check_words<kW22>(va, vb, a, b);
+        check_words<kW13>(va, vb, a, b);
+        check_words<kWs0>(va, vb, a, b);
+        check_words<kWs5>(va, vb, a, b);
+        check_dwords<kEven>(vc, vd, c, d);
+        check_dwords<kInterleave>(vc, vd, c, d);
+    }
+}
