@@ -1916,7 +1916,7 @@ inline __m512i _mm512_srav_epi32(__m512i a, __m512i c) { return zot_emu::per_chu
 namespace zot_emu {
 // The 32-bit elements src[idx] of up to 32 elements held in 256-bit vectors (idx below 8 * n).
 template <int n>
-ZOT_EMU_INLINE __m256i pick32(const __m256i (&src)[n], __m256i idx) {
+inline __m256i pick32(const __m256i (&src)[n], __m256i idx) {
     __m256i t[n];
     for (int k = 0; k < n; ++k) t[k] = _mm256_permutevar8x32_epi32(src[k], idx);
     const __m256 b3 = as_ps(_mm256_slli_epi32(idx, 28)), b4 = as_ps(_mm256_slli_epi32(idx, 27));
@@ -1988,17 +1988,17 @@ inline __m512i _mm512_shuffle_i64x2(__m512i a, __m512i b, int imm) { return zot_
 inline __m512i _mm512_shuffle_i32x4(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
 // valign: b is the low half of the concatenation, a the high half; the result starts at element
 // imm (of 32 or 64 bits, imm taken modulo the element count).
-ZOT_EMU_INLINE __m512i _mm512_alignr_epi32(__m512i a, __m512i b, int imm) {
+inline __m512i _mm512_alignr_epi32(__m512i a, __m512i b, int imm) {
     const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
     const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(imm & 15), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
 }
-ZOT_EMU_INLINE __m512i _mm512_alignr_epi64(__m512i a, __m512i b, int imm) {
+inline __m512i _mm512_alignr_epi64(__m512i a, __m512i b, int imm) {
     const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
     const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(2 * (imm & 7)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
 }
-ZOT_EMU_INLINE __m256i _mm256_alignr_epi32(__m256i a, __m256i b, int imm) {
+inline __m256i _mm256_alignr_epi32(__m256i a, __m256i b, int imm) {
     const __m256i src[2] = {b, a};
     return zot_emu::pick32(src, _mm256_add_epi32(_mm256_set1_epi32(imm & 7), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
