@@ -313,9 +313,7 @@ struct Kernel {
                 for (; e + L <= n; e += L) put(d + e, keep, window_fold<MW>(s, wstep, e, all_lanes<L>(), mw, mh));
             for (; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
-                Vec<T> r = row_fold<MW>(s, e, m, mw);
-                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(s, wstep, i), e, m, mw));
-                put(d + e, Mask<L>(m & keep), r);
+                put(d + e, Mask<L>(m & keep), window_fold<MW>(s, wstep, e, m, mw, mh));
             }
         }
     }

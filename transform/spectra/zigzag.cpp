@@ -5,7 +5,6 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
-#include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::spectra {
