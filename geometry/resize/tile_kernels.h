@@ -245,6 +245,11 @@ struct RowPlan {
     bool windows = false;
     alignas(64) s32 lwin[N][16];
     alignas(64) u8 lshuf[N][64];
+    // The portable build reads each 128-bit lane's window with a plain 16-byte load (a masked
+    // byte load there is built byte by byte): reach, the bytes those loads cover from a block's
+    // first tap; direct, the leading blocks whose reads stay before the row's end (the last
+    // tap's last element); the blocks after them read a copy of the row's tail.
+    s32 reach = 0, direct = 0;
 
     RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
         if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
@@ -279,6 +284,13 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
+        if constexpr (kEmulated && std::is_same_v<T, u8>) {
+            if (!windows) return;
+            for (int v = 0; v < N; ++v)
+                for (int L = 0; L < 4; ++L) reach = std::max(reach, start[v] + 4 * lwin[v][4 * L] + 16);
+            const s64 end = s64(colIdx[w - 1]) + 2 * N;
+            while (direct < blocks && s64(colIdx[16 * s64(direct)]) + reach <= end) ++direct;
+        }
     }
 
     // The 16-byte window of a 128-bit lane of `count` elements whose taps lie at rel[k] and
@@ -483,10 +495,85 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
     }
 }
 
+// The portable build's blocks of 8u on windows (row_blocks_of's first 8u form, by 256-bit
+// halves): per register the two halves of word pairs from two 16-byte loads each and a byte
+// shuffle, the weights placed by 8-lane permutes from the half of the block's weights that holds
+// them, the same pair multiply and rounding. Blocks past pl.direct read the row's tail copied to
+// the stack (zeros after it), which the shuffles never select.
+template <int N, int R, class Sink>
+inline void row_windows(const Any<u8>* const (&s)[R], const s32* colIdx, const s16* cw,
+                        const RowPlan<u8, N>& pl, s32 j0, Sink sink) {
+    static constexpr Pattern<N> pat{};
+    constexpr s32 kTail = 512;
+    __m256i shuf[N][2], pix[N][2];
+    s32 off[N][4];
+    int from[N][2];  // 0: weights of pixels 0 .. 7, 1: of 8 .. 15, 2: of both
+    for (int v = 0; v < N; ++v)
+        for (int h = 0; h < 2; ++h) {
+            shuf[v][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.lshuf[v] + 32 * h));
+            pix[v][h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pat.pixel[v] + 8 * h));
+            const int lo = pat.pixel[v][8 * h], hi = pat.pixel[v][8 * h + 7];
+            from[v][h] = hi < 8 ? 0 : lo >= 8 ? 1 : 2;
+            off[v][2 * h] = pl.start[v] + 4 * pl.lwin[v][8 * h];
+            off[v][2 * h + 1] = pl.start[v] + 4 * pl.lwin[v][8 * h + 4];
+        }
+    const __m256i round = _mm256_set1_epi32(128), seven = _mm256_set1_epi32(7);
+    const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
+    alignas(32) u8 tail[R][kTail];
+    for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+        const u8* q[R];
+        if (j < 16 * pl.direct) {
+            for (int k = 0; k < R; ++k) {
+                q[k] = reinterpret_cast<const u8*>(s[k] + colIdx[j]);
+                const char* ahead = reinterpret_cast<const char*>(q[k]) + tuning::tune(tuning::Knob::Ahead);
+                _mm_prefetch(ahead, _MM_HINT_T0);
+                for (s32 b = 64; b < pl.bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+            }
+        } else {
+            const s64 n = end - colIdx[j];  // below pl.reach, as the block is not direct
+            for (int k = 0; k < R; ++k) {
+                std::memcpy(tail[k], reinterpret_cast<const u8*>(s[k] + colIdx[j]), size_t(n));
+                std::memset(tail[k] + n, 0, size_t(pl.reach - n));
+                q[k] = tail[k];
+            }
+        }
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + 2 * s64(j)));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + 2 * s64(j) + 16));
+        for (int v = 0; v < N; ++v) {
+            __m256i wv[2];
+            for (int h = 0; h < 2; ++h) {
+                if (N == 1) wv[h] = h == 0 ? w0 : w1;
+                else if (from[v][h] == 0) wv[h] = _mm256_permutevar8x32_epi32(w0, pix[v][h]);
+                else if (from[v][h] == 1) wv[h] = _mm256_permutevar8x32_epi32(w1, pix[v][h]);
+                else
+                    wv[h] = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, pix[v][h]),
+                                               _mm256_permutevar8x32_epi32(w1, pix[v][h]),
+                                               _mm256_cmpgt_epi32(pix[v][h], seven));
+            }
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) {
+                __m256i r[2];
+                for (int h = 0; h < 2; ++h) {
+                    const __m256i x = _mm256_shuffle_epi8(
+                        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h + 1]),
+                                            reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h])),
+                        shuf[v][h]);
+                    r[h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), round), 8);
+                }
+                res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
+            }
+            sink(s64(j) * N + 16 * v, res);
+        }
+    }
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
+    if constexpr (kEmulated && std::is_same_v<T, u8>) {
+        if (pl.windows && pl.reach <= 512) return row_windows<N, R>(s, colIdx, cw, pl, j0, sink);
+    }
     bool wide = false;
     for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
     if (wide) row_blocks_of<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
