@@ -245,11 +245,19 @@ struct RowPlan {
     bool windows = false;
     alignas(64) s32 lwin[N][16];
     alignas(64) u8 lshuf[N][64];
-    // The portable build reads each 128-bit lane's window with a plain 16-byte load (a masked
-    // byte load there is built byte by byte): reach, the bytes those loads cover from a block's
-    // first tap; direct, the leading blocks whose reads stay before the row's end (the last
-    // tap's last element); the blocks after them read a copy of the row's tail.
+    // The portable build's blocks by 256-bit halves, read by plain loads (its masked loads are
+    // built from vector masks, of bytes element by element): 8u on windows, the two 128-bit lanes
+    // of half h of register v from 16 bytes at hoff[v][2 h] and hoff[v][2 h + 1] (lshuf placing
+    // the pairs); the others when the taps of each half lie within 16 elements, read as two
+    // registers of eight at hoff[v][2 h] and picked by hsel[v][h][tap] (8-lane indices 0 .. 15).
+    // Offsets are elements from the block's first tap; reach, the elements the loads cover from
+    // it; direct, the leading blocks whose loads stay before the row's end (the last tap's last
+    // element): the blocks after them read a copy of the row's tail. halves: the plan has them.
+    static constexpr s32 kTail = sizeof(T) == 1 ? 512 : 256;  // the elements of a tail copy
+    bool halves = false;
     s32 reach = 0, direct = 0;
+    s32 hoff[N][4];
+    alignas(32) s32 hsel[N][2][2][8];
 
     RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
         if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
@@ -284,13 +292,33 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
-        if constexpr (kEmulated && std::is_same_v<T, u8>) {
-            if (!windows) return;
-            for (int v = 0; v < N; ++v)
-                for (int L = 0; L < 4; ++L) reach = std::max(reach, start[v] + 4 * lwin[v][4 * L] + 16);
-            const s64 end = s64(colIdx[w - 1]) + 2 * N;
-            while (direct < blocks && s64(colIdx[16 * s64(direct)]) + reach <= end) ++direct;
-        }
+        if constexpr (kEmulated && !std::is_same_v<T, f64>) plan_halves(colIdx, w);
+    }
+
+    void plan_halves(const s32* colIdx, s32 w) {
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h) {
+                if constexpr (std::is_same_v<T, u8>) {
+                    if (!windows) return;
+                    hoff[v][2 * h] = start[v] + 4 * lwin[v][8 * h];
+                    hoff[v][2 * h + 1] = start[v] + 4 * lwin[v][8 * h + 4];
+                    reach = std::max({reach, hoff[v][2 * h] + 16, hoff[v][2 * h + 1] + 16});
+                } else {
+                    const s32* a = selA[v] + 8 * h;  // relative to start[v]
+                    const s32 lo = *std::min_element(a, a + 8), hi = *std::max_element(a, a + 8) + N;
+                    if (hi - lo >= 16) return;
+                    hoff[v][2 * h] = start[v] + lo;
+                    for (int k = 0; k < 8; ++k) {
+                        hsel[v][h][0][k] = a[k] - lo;
+                        hsel[v][h][1][k] = a[k] + N - lo;
+                    }
+                    reach = std::max(reach, hoff[v][2 * h] + 16);
+                }
+            }
+        if (reach > kTail) return;
+        const s64 end = s64(colIdx[w - 1]) + 2 * N;
+        while (direct < blocks && s64(colIdx[16 * s64(direct)]) + reach <= end) ++direct;
+        halves = true;
     }
 
     // The 16-byte window of a 128-bit lane of `count` elements whose taps lie at rel[k] and
@@ -495,36 +523,49 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
     }
 }
 
-// The portable build's blocks of 8u on windows (row_blocks_of's first 8u form, by 256-bit
-// halves): per register the two halves of word pairs from two 16-byte loads each and a byte
-// shuffle, the weights placed by 8-lane permutes from the half of the block's weights that holds
-// them, the same pair multiply and rounding. Blocks past pl.direct read the row's tail copied to
-// the stack (zeros after it), which the shuffles never select.
-template <int N, int R, class Sink>
-inline void row_windows(const Any<u8>* const (&s)[R], const s32* colIdx, const s16* cw,
-                        const RowPlan<u8, N>& pl, s32 j0, Sink sink) {
+// The portable build's blocks (RowPlan::halves): row_blocks_of's forms by 256-bit halves, from
+// plain loads. 8u: the word pairs of a half's two 128-bit lanes from a 16-byte load each and a
+// byte shuffle; others: each tap's eight lanes picked from two registers of eight elements. The
+// weights placed by 8-lane permutes from the half of the block's weights that holds them; the
+// same pair multiply or Lerp as there. Blocks past pl.direct read the row's tail copied to the
+// stack, zeros after it (lanes no tap selects).
+template <class T, int N, int R, class Sink>
+inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
     static constexpr Pattern<N> pat{};
-    constexpr s32 kTail = 512;
-    __m256i shuf[N][2], pix[N][2];
-    s32 off[N][4];
+    constexpr bool k8u = std::is_same_v<T, u8>;
+    constexpr s32 kTail = RowPlan<T, N>::kTail;
+    __m256i sel[N][2][2], pix[N][2];
     int from[N][2];  // 0: weights of pixels 0 .. 7, 1: of 8 .. 15, 2: of both
     for (int v = 0; v < N; ++v)
         for (int h = 0; h < 2; ++h) {
-            shuf[v][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.lshuf[v] + 32 * h));
+            for (int t = 0; t < 2; ++t)
+                sel[v][h][t] = k8u ? _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.lshuf[v] + 32 * h))
+                                   : _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.hsel[v][h][t]));
             pix[v][h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pat.pixel[v] + 8 * h));
             const int lo = pat.pixel[v][8 * h], hi = pat.pixel[v][8 * h + 7];
             from[v][h] = hi < 8 ? 0 : lo >= 8 ? 1 : 2;
-            off[v][2 * h] = pl.start[v] + 4 * pl.lwin[v][8 * h];
-            off[v][2 * h + 1] = pl.start[v] + 4 * pl.lwin[v][8 * h + 4];
         }
-    const __m256i round = _mm256_set1_epi32(128), seven = _mm256_set1_epi32(7);
+    const __m256i seven = _mm256_set1_epi32(7);
+    // The 8-lane picks from (l0, l1) at the indices x (0 .. 15).
+    auto pick16 = [&](__m256i l0, __m256i l1, __m256i x) {
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(l0, x), _mm256_permutevar8x32_epi32(l1, x),
+                                  _mm256_cmpgt_epi32(x, seven));
+    };
+    // Eight elements at p as 32-bit lanes.
+    auto eight = [](const T* p) {
+        if constexpr (std::is_same_v<T, f32>) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        else if constexpr (std::is_same_v<T, u16>)
+            return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    };
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
-    alignas(32) u8 tail[R][kTail];
+    alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
-        const u8* q[R];
+        const T* q[R];
         if (j < 16 * pl.direct) {
             for (int k = 0; k < R; ++k) {
-                q[k] = reinterpret_cast<const u8*>(s[k] + colIdx[j]);
+                q[k] = reinterpret_cast<const T*>(s[k] + colIdx[j]);
                 const char* ahead = reinterpret_cast<const char*>(q[k]) + tuning::tune(tuning::Knob::Ahead);
                 _mm_prefetch(ahead, _MM_HINT_T0);
                 for (s32 b = 64; b < pl.bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
@@ -532,33 +573,41 @@ inline void row_windows(const Any<u8>* const (&s)[R], const s32* colIdx, const s
         } else {
             const s64 n = end - colIdx[j];  // below pl.reach, as the block is not direct
             for (int k = 0; k < R; ++k) {
-                std::memcpy(tail[k], reinterpret_cast<const u8*>(s[k] + colIdx[j]), size_t(n));
-                std::memset(tail[k] + n, 0, size_t(pl.reach - n));
+                std::memcpy(tail[k], reinterpret_cast<const T*>(s[k] + colIdx[j]), sizeof(T) * size_t(n));
+                std::memset(tail[k] + n, 0, sizeof(T) * size_t(pl.reach - n));
                 q[k] = tail[k];
             }
         }
-        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + 2 * s64(j)));
-        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + 2 * s64(j) + 16));
+        const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
         for (int v = 0; v < N; ++v) {
             __m256i wv[2];
             for (int h = 0; h < 2; ++h) {
                 if (N == 1) wv[h] = h == 0 ? w0 : w1;
                 else if (from[v][h] == 0) wv[h] = _mm256_permutevar8x32_epi32(w0, pix[v][h]);
                 else if (from[v][h] == 1) wv[h] = _mm256_permutevar8x32_epi32(w1, pix[v][h]);
-                else
-                    wv[h] = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, pix[v][h]),
-                                               _mm256_permutevar8x32_epi32(w1, pix[v][h]),
-                                               _mm256_cmpgt_epi32(pix[v][h], seven));
+                else wv[h] = pick16(w0, w1, pix[v][h]);
             }
             __m512i res[R];
             for (int k = 0; k < R; ++k) {
                 __m256i r[2];
                 for (int h = 0; h < 2; ++h) {
-                    const __m256i x = _mm256_shuffle_epi8(
-                        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h + 1]),
-                                            reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h])),
-                        shuf[v][h]);
-                    r[h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), round), 8);
+                    const T* p = q[k] + pl.hoff[v][2 * h];
+                    if constexpr (k8u) {
+                        const __m256i x = _mm256_shuffle_epi8(
+                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + pl.hoff[v][2 * h + 1]),
+                                                reinterpret_cast<const __m128i*>(p)),
+                            sel[v][h][0]);
+                        r[h] = _mm256_srai_epi32(
+                            _mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), _mm256_set1_epi32(128)), 8);
+                    } else {
+                        const __m256i l0 = eight(p), l1 = eight(p + 8);
+                        const __m256i ta = pick16(l0, l1, sel[v][h][0]), tb = pick16(l0, l1, sel[v][h][1]);
+                        const __m256 fa = std::is_same_v<T, f32> ? _mm256_castsi256_ps(ta) : _mm256_cvtepi32_ps(ta);
+                        const __m256 fb = std::is_same_v<T, f32> ? _mm256_castsi256_ps(tb) : _mm256_cvtepi32_ps(tb);
+                        r[h] = _mm256_castps_si256(Lerp::of(fa, fb, _mm256_castsi256_ps(wv[h])));
+                    }
                 }
                 res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
             }
@@ -571,8 +620,8 @@ template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
-    if constexpr (kEmulated && std::is_same_v<T, u8>) {
-        if (pl.windows && pl.reach <= 512) return row_windows<N, R>(s, colIdx, cw, pl, j0, sink);
+    if constexpr (kEmulated && !std::is_same_v<T, f64>) {
+        if (pl.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
     }
     bool wide = false;
     for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
