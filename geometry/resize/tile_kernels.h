@@ -235,6 +235,10 @@ struct RowPlan {
     // from the block's first tap; 16-byte windows of them (dword offsets pwin) go to the 128-bit
     // lanes, where a byte shuffle (pshuf) pairs each element's taps, beside the weight bytes pw.
     s32 pairs = 0;  // the leading whole blocks of 32 pixels on this pattern
+    // The portable build reads the pairs' windows by plain 16-byte loads as the halves below:
+    // preach, the bytes they cover from a block's first tap; pdirect, the leading blocks whose
+    // loads stay before the row's end.
+    s32 preach = 0, pdirect = 0;
     s32 pstart[N], pspan[N];
     alignas(64) s32 pwin[N][16];
     alignas(64) u8 pshuf[N][64], pw[N][64];
@@ -389,8 +393,38 @@ struct RowPlan {
             if (!same) break;
         }
         pairs = b;
+        if constexpr (kEmulated) {
+            for (int v = 0; v < N; ++v)
+                for (int L = 0; L < 4; ++L) preach = std::max(preach, pstart[v] + 4 * pwin[v][4 * L] + 16);
+            const s64 end = s64(colIdx[w - 1]) + 2 * N;
+            while (pdirect < pairs && s64(colIdx[32 * s64(pdirect)]) + preach <= end) ++pdirect;
+        }
     }
 };
+
+// The portable build's rows of a block at the element e of R source rows, for its plain loads of
+// `reach` elements: the rows themselves (their lines ahead asked for) while the block is among the
+// `direct` ones (j below direct, in blocks), else the copies in tail of the elements from e to
+// `end` (past the blocks' last tap, under reach from e), zeros after them.
+template <class T, int R, int K>
+inline void block_rows(const Any<T>* const (&s)[R], s64 e, bool direct, s64 end, s32 reach,
+                       s32 bytes, T (&tail)[R][K], const T* (&q)[R]) {
+    if (direct) {
+        for (int k = 0; k < R; ++k) {
+            q[k] = reinterpret_cast<const T*>(s[k] + e);
+            const char* ahead = reinterpret_cast<const char*>(q[k]) + tuning::tune(tuning::Knob::Ahead);
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        }
+        return;
+    }
+    const s64 n = end - e;
+    for (int k = 0; k < R; ++k) {
+        std::memcpy(tail[k], reinterpret_cast<const T*>(s[k] + e), sizeof(T) * size_t(n));
+        std::memset(tail[k] + n, 0, sizeof(T) * size_t(reach - n));
+        q[k] = tail[k];
+    }
+}
 
 // The plan's blocks of 32 pixels on the byte-pair pattern (8u) over R source rows s[0 .. R-1]:
 // 32 elements from one masked load, a dword permutation, a byte shuffle and one byte pair multiply
@@ -409,6 +443,41 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
         m[v] = first_n<64>(pl.pspan[v]);
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
+    if constexpr (kEmulated) {
+        if (pl.preach <= RowPlan<u8, N>::kTail) {
+            // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
+            // windows, then the same shuffle and pair multiply.
+            s32 off[N][4];
+            for (int v = 0; v < N; ++v)
+                for (int L = 0; L < 4; ++L) off[v][L] = pl.pstart[v] + 4 * pl.pwin[v][4 * L];
+            const __m256i flip8 = _mm256_set1_epi8(char(0x80)), bias16 = _mm256_set1_epi16(16385);
+            const s64 end = s64(colIdx[32 * s64(pl.pairs) - 1]) + 2 * N;
+            alignas(32) u8 tail[R][RowPlan<u8, N>::kTail];
+            for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+                const u8* q[R];
+                block_rows<u8, R>(s, colIdx[j], j < 32 * pl.pdirect, end, pl.preach, 64 * N, tail, q);
+                for (int v = 0; v < N; ++v) {
+                    __m512i res[R];
+                    for (int k = 0; k < R; ++k) {
+                        __m256i r[2];
+                        for (int h = 0; h < 2; ++h) {
+                            const __m256i x = _mm256_shuffle_epi8(
+                                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h + 1]),
+                                                    reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h])),
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.pshuf[v] + 32 * h)));
+                            const __m256i m = _mm256_maddubs_epi16(
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.pw[v] + 32 * h)),
+                                _mm256_xor_si256(x, flip8));
+                            r[h] = _mm256_srai_epi16(_mm256_add_epi16(m, bias16), 1);
+                        }
+                        res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
+                    }
+                    sink(s64(j) * N + 32 * v, res);
+                }
+            }
+            return;
+        }
+    }
     for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
         for (int v = 0; v < N; ++v) {
             __m512i res[R];
@@ -563,21 +632,7 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
         const T* q[R];
-        if (j < 16 * pl.direct) {
-            for (int k = 0; k < R; ++k) {
-                q[k] = reinterpret_cast<const T*>(s[k] + colIdx[j]);
-                const char* ahead = reinterpret_cast<const char*>(q[k]) + tuning::tune(tuning::Knob::Ahead);
-                _mm_prefetch(ahead, _MM_HINT_T0);
-                for (s32 b = 64; b < pl.bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
-            }
-        } else {
-            const s64 n = end - colIdx[j];  // below pl.reach, as the block is not direct
-            for (int k = 0; k < R; ++k) {
-                std::memcpy(tail[k], reinterpret_cast<const T*>(s[k] + colIdx[j]), sizeof(T) * size_t(n));
-                std::memset(tail[k] + n, 0, sizeof(T) * size_t(pl.reach - n));
-                q[k] = tail[k];
-            }
-        }
+        block_rows<T, R>(s, colIdx[j], j < 16 * pl.direct, end, pl.reach, pl.bytes, tail, q);
         const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
@@ -865,6 +920,13 @@ struct PairsBlended {  // 32 values of 8u a row
             v = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
                                    _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
             v = _mm512_max_epi16(v, _mm512_setzero_si512());
+        }
+        if constexpr (kEmulated) {
+            // Lanes 0 .. 32767 here: the signed pack of the halves saturates them as the unsigned
+            // narrowing does; a 64-bit permute restores the order.
+            const __m256i p = _mm256_packus_epi16(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm256_permute4x64_epi64(p, 0xD8));
+            return;
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi16_epi8(v));
     }
