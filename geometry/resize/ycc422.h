@@ -235,10 +235,21 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
         lane_weights<NW>(wl, j, n, wt);
         const s64 t0 = clamp64(lx[j] / 2 + first, 0, W - 1);
         const s64 t1 = clamp64(lx[j + n - 1] / 2 + first + K - 1, 0, W - 1);
-        taps_of<K>(row, 2 * t0, 2 * t1, m, [&](int k) {
-            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(W - 1));
-            return _mm512_add_epi32(t, t);
-        }, ti);
+        if (kEmulated && (lx[j] >> 1) + first >= 0 && (lx[j + n - 1] >> 1) + first + K - 1 + K % 2 <= W - 1) {
+            // Every tap inside the row (no limit applies): the portable build gathers the word
+            // Y U Y V at each even tap, which holds the luma of the tap after it as well.
+            for (int k = 0; k < K; k += 2) {
+                const __m512i o = _mm512_slli_epi32(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), 1);
+                const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, o, row, 1);
+                ti[k] = _mm512_and_si512(g, _mm512_set1_epi32(0xFF));
+                if (k + 1 < K) ti[k + 1] = _mm512_and_si512(_mm512_srli_epi32(g, 16), _mm512_set1_epi32(0xFF));
+            }
+        } else {
+            taps_of<K>(row, 2 * t0, 2 * t1, m, [&](int k) {
+                const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(W - 1));
+                return _mm512_add_epi32(t, t);
+            }, ti);
+        }
         for (int k = 0; k < K; ++k) tp[k] = _mm512_cvtepi32_ps(ti[k]);
         _mm512_mask_storeu_ps(oy + j, m, S::row(wt, tp));
     }
@@ -251,10 +262,21 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
         lane_weights<NW>(wc, j, n, wt);
         const s64 t0 = clamp64(cx[j] / 4 + first, 0, lastPair);
         const s64 t1 = clamp64(cx[j + n - 1] / 4 + first + K - 1, 0, lastPair);
-        taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
-            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
-            return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
-        }, ti);
+        if (kEmulated && (cx[j] >> 2) + first >= 0 && (cx[j + n - 1] >> 2) + first + K - 1 <= lastPair) {
+            // Every tap inside the row: the portable build gathers each tap's pair Y U Y V once,
+            // for its U and its V.
+            for (int k = 0; k < K; ++k) {
+                const __m512i o = _mm512_slli_epi32(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), 2);
+                const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, o, row, 1);
+                ti[k] = _mm512_and_si512(_mm512_srli_epi32(g, 8), _mm512_set1_epi32(0xFF));
+                ti[K + k] = _mm512_srli_epi32(g, 24);
+            }
+        } else {
+            taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
+                const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
+                return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
+            }, ti);
+        }
         for (int k = 0; k < 2 * K; ++k) tc[k / K][k % K] = _mm512_cvtepi32_ps(ti[k]);
         _mm512_mask_storeu_ps(ou + j, m, S::row(wt, tc[0]));
         _mm512_mask_storeu_ps(ov + j, m, S::row(wt, tc[1]));
