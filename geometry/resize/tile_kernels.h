@@ -237,7 +237,7 @@ struct RowPlan {
     s32 pairs = 0;  // the leading whole blocks of 32 pixels on this pattern
     // The portable build reads the pairs' windows by plain 16-byte loads as the halves below:
     // preach, the bytes they cover from a block's first tap; pdirect, the leading blocks whose
-    // loads stay before the row's end.
+    // loads stay before the row's end (direct_blocks; -1: the masked loads instead).
     s32 preach = 0, pdirect = 0;
     s32 pstart[N], pspan[N];
     alignas(64) s32 pwin[N][16];
@@ -311,7 +311,7 @@ struct RowPlan {
                     const s32* a = selA[v] + 8 * h;  // relative to start[v]
                     const s32 lo = *std::min_element(a, a + 8), hi = *std::max_element(a, a + 8) + N;
                     if (hi - lo >= 16) return;
-                    hoff[v][2 * h] = start[v] + lo;
+                    hoff[v][2 * h] = hoff[v][2 * h + 1] = start[v] + lo;
                     for (int k = 0; k < 8; ++k) {
                         hsel[v][h][0][k] = a[k] - lo;
                         hsel[v][h][1][k] = a[k] + N - lo;
@@ -319,10 +319,26 @@ struct RowPlan {
                     reach = std::max(reach, hoff[v][2 * h] + 16);
                 }
             }
-        if (reach > kTail) return;
-        const s64 end = s64(colIdx[w - 1]) + 2 * N;
-        while (direct < blocks && s64(colIdx[16 * s64(direct)]) + reach <= end) ++direct;
-        halves = true;
+        s32 first = reach;
+        for (int v = 0; v < N; ++v) first = std::min({first, hoff[v][0], hoff[v][1], hoff[v][2], hoff[v][3]});
+        direct = direct_blocks(colIdx, w, blocks, 16, reach, first);
+        halves = direct >= 0;
+    }
+
+    // The leading blocks of px pixels whose plain loads (reach elements from a block's first tap,
+    // the first load at `first`) stay before the row's end, the last tap's last element; -1 when
+    // the loads are not all within a tail copy of the later blocks (loads before a block's first
+    // tap, a tail longer than reach or the copy's room: a column table that does not grow).
+    static s32 direct_blocks(const s32* colIdx, s32 w, s32 count, s32 px, s32 reach, s32 first) {
+        if (first < 0 || reach > kTail) return -1;
+        const s64 rowEnd = s64(colIdx[w - 1]) + 2 * N, end = s64(colIdx[s64(px) * count - 1]) + 2 * N;
+        s32 b = 0;
+        while (b < count && s64(colIdx[s64(px) * b]) + reach <= rowEnd) ++b;
+        for (s32 t = b; t < count; ++t) {
+            const s64 n = end - colIdx[s64(px) * t];
+            if (n <= 0 || n > reach) return -1;
+        }
+        return b;
     }
 
     // The 16-byte window of a 128-bit lane of `count` elements whose taps lie at rel[k] and
@@ -396,8 +412,9 @@ struct RowPlan {
         if constexpr (kEmulated) {
             for (int v = 0; v < N; ++v)
                 for (int L = 0; L < 4; ++L) preach = std::max(preach, pstart[v] + 4 * pwin[v][4 * L] + 16);
-            const s64 end = s64(colIdx[w - 1]) + 2 * N;
-            while (pdirect < pairs && s64(colIdx[32 * s64(pdirect)]) + preach <= end) ++pdirect;
+            s32 first = preach;
+            for (int v = 0; v < N; ++v) first = std::min(first, pstart[v]);
+            pdirect = direct_blocks(colIdx, w, pairs, 32, preach, first);
         }
     }
 };
@@ -444,7 +461,7 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
-        if (pl.preach <= RowPlan<u8, N>::kTail) {
+        if (pl.pdirect >= 0) {
             // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
             // windows, then the same shuffle and pair multiply.
             s32 off[N][4];
