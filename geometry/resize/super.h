@@ -242,10 +242,6 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
     }
 }
 
-// The 2:1 halving (two row taps, a_x = 2) with its own whole_fused; not in the portable build,
-// where it ran slower than the general one.
-constexpr bool kFusedHalves = !tuning::kPortable;
-
 // whole_fused applies: b_x = 1, at most kAreaRows vertical taps, every register's span within 64.
 template <int N>
 inline bool fusable(u32 ax, u32 bx, s64 ty) {
@@ -471,8 +467,8 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     n = 0;
                 }
             }
-            if (kFusedHalves && fused && n == 2 && ax == 2) {
-                if constexpr (kFusedHalves) whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            if (fused && n == 2 && ax == 2) {  // the 2:1 halving: its tap counts as constants
+                whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             } else if (fused) {
                 whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             }
