@@ -1753,13 +1753,30 @@ inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int sae) {
     }, a, b);
 }
 namespace zot_emu {
-// The 23-bit fraction of the estimate for the 16-bit indices j: the table's piece j >> 10 (gathered
-// by lane) less its slope times the low 10 bits, as in rcp14_1 and rsqrt14_1.
-inline __m256i frac14(const Rcp14Piece* t, __m256i j) {
-    const __m256i piece = _mm256_srli_epi32(j, 10);
-    const __m256i pa = _mm256_i32gather_epi32(&t[0].a, piece, 8);
-    const __m256i pb = _mm256_i32gather_epi32(&t[0].b, piece, 8);
-    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, _mm256_mullo_epi32(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)))), 9);
+// The pieces of a table packed for one gather a lane: A (a multiple of 128 below 2^26) shifted up
+// by 3 over B (below 2^10).
+struct Rcp14Packed { std::uint32_t v[64]; };
+constexpr Rcp14Packed pack14(const Rcp14Piece (&t)[64]) {
+    Rcp14Packed p{};
+    for (int i = 0; i < 64; ++i) p.v[i] = (std::uint32_t(t[i].a) << 3) | std::uint32_t(t[i].b);
+    return p;
+}
+constexpr bool packs14(const Rcp14Piece (&t)[64]) {
+    for (const Rcp14Piece& pc : t)
+        if (pc.a % 128 != 0 || pc.a < 0 || pc.a >= (1 << 26) || pc.b < 0 || pc.b >= 1024) return false;
+    return true;
+}
+static_assert(packs14(kRcp14Pieces) && packs14(kRsqrt14Pieces), "the pieces fit the packed form");
+inline constexpr Rcp14Packed kRcp14Packed = pack14(kRcp14Pieces), kRsqrt14Packed = pack14(kRsqrt14Pieces);
+// The 23-bit fraction of the estimate for the 16-bit indices j: the table's piece j >> 10 (one
+// gather by lane) less its slope times the low 10 bits, as in rcp14_1 and rsqrt14_1.
+inline __m256i frac14(const Rcp14Packed& t, __m256i j) {
+    const __m256i pc = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.v), _mm256_srli_epi32(j, 10), 4);
+    const __m256i pa = _mm256_srli_epi32(_mm256_andnot_si256(_mm256_set1_epi32(1023), pc), 3);
+    const __m256i pb = _mm256_and_si256(pc, _mm256_set1_epi32(1023));
+    // B t is below 2^20: one multiply-add of the low 16-bit halves (the high halves are zero).
+    const __m256i bt = _mm256_madd_epi16(pb, _mm256_and_si256(j, _mm256_set1_epi32(1023)));
+    const __m256i r = _mm256_srli_epi32(_mm256_sub_epi32(pa, bt), 9);
     return _mm256_and_si256(_mm256_slli_epi32(r, 7), _mm256_set1_epi32(0x7FFFFF));
 }
 // Whether every lane's bits, masked and shifted down by 23, lie in 1 ... hi.
@@ -1779,7 +1796,7 @@ inline __m256 rcp14_8(__m256 x) {
     const __m256i exact = _mm256_cmpeq_epi32(f, _mm256_setzero_si256());  // a power of two
     const __m256i exp = _mm256_srli_epi32(_mm256_and_si256(b, _mm256_set1_epi32(0x7F800000)), 23);
     const __m256i be = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(253), exp), exact);
-    const __m256i frac = _mm256_andnot_si256(exact, frac14(kRcp14Pieces, _mm256_srli_epi32(f, 7)));
+    const __m256i frac = _mm256_andnot_si256(exact, frac14(kRcp14Packed, _mm256_srli_epi32(f, 7)));
     const __m256i sign = _mm256_and_si256(b, _mm256_set1_epi32(s32(0x80000000u)));
     return _mm256_castsi256_ps(_mm256_or_si256(sign, _mm256_or_si256(_mm256_slli_epi32(be, 23), frac)));
 }
@@ -1800,7 +1817,7 @@ inline __m256 rsqrt14_8(__m256 x) {
     const __m256i odd = _mm256_and_si256(e, _mm256_set1_epi32(1));
     const __m256i k = _mm256_srai_epi32(_mm256_sub_epi32(e, odd), 1);
     const __m256i j = _mm256_or_si256(_mm256_slli_epi32(odd, 15), _mm256_srli_epi32(f, 8));
-    const __m256i est = _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(126), k), 23), frac14(kRsqrt14Pieces, j));
+    const __m256i est = _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(126), k), 23), frac14(kRsqrt14Packed, j));
     // An even power of two has its exact root.
     const __m256i exact = _mm256_cmpeq_epi32(_mm256_or_si256(f, odd), _mm256_setzero_si256());
     const __m256i pow = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), k), 23);
