@@ -54,6 +54,7 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
+#include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 
@@ -146,6 +147,23 @@ inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
 
 // Whether every position of the run lies in 0 .. xLast, 0 .. yLast (a NaN does not).
 inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast) {
+    if constexpr (kEmulated) {
+        // The portable build: eight positions a step by 256-bit quiet compares (its masked
+        // compares of sixteen take several steps each), the last ones loaded under a mask (the
+        // lanes past the run as 0, inside).
+        const __m256 zero = _mm256_setzero_ps(), xl = _mm256_set1_ps(f32(xLast)), yl = _mm256_set1_ps(f32(yLast));
+        const auto inside = [&](__m256 x, __m256 y) {
+            const __m256 ix = _mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OQ), _mm256_cmp_ps(x, xl, _CMP_LE_OQ));
+            const __m256 iy = _mm256_and_ps(_mm256_cmp_ps(y, zero, _CMP_GE_OQ), _mm256_cmp_ps(y, yl, _CMP_LE_OQ));
+            return _mm256_movemask_ps(_mm256_and_ps(ix, iy)) == 0xFF;
+        };
+        s32 k = 0;
+        for (; k + 8 <= n; k += 8)
+            if (!inside(_mm256_loadu_ps(xs + k), _mm256_loadu_ps(ys + k))) return false;
+        if (k == n) return true;
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        return inside(_mm256_maskload_ps(xs + k, live), _mm256_maskload_ps(ys + k, live));
+    }
     const __m512 zero = _mm512_setzero_ps(), xl = _mm512_set1_ps(f32(xLast)), yl = _mm512_set1_ps(f32(yLast));
     for (s32 k = 0; k < n; k += 16) {
         const s32 m = n - k < 16 ? n - k : 16;
