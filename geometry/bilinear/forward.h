@@ -83,6 +83,48 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             v = v7 + step;
             return _mm512_set_pd(v7, v6, v5, v4, v3, v2, v1, v0);
         };
+        if constexpr (kEmulated) {
+            // The portable build: each half of four lanes in a 256-bit register, the lanes past the
+            // span cleared ahead of the discriminant (a zero, as the masked steps give) and left out
+            // of the store; the same values and steps in every lane.
+            const __m256d slope4 = _mm256_set1_pd(t.slope), origin4 = _mm256_set1_pd(t.origin);
+            const auto chain4 = [](f64& v, f64 step) {
+                const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+                v = v3 + step;
+                return _mm256_set_pd(v3, v2, v1, v0);
+            };
+            const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+            const auto half = [&](__m256d va, __m256d vb, __m256d vc, s32 m, f32* x, f32* y) __attribute__((always_inline)) {
+                __m256d d;
+                if (m >= 4) {
+                    d = _mm256_fmsub_pd(va, va, vb);
+                } else {
+                    const __m256d live = _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(m), lane));
+                    const __m256d a0 = _mm256_and_pd(va, live);
+                    d = _mm256_fmsub_pd(a0, a0, _mm256_and_pd(vb, live));
+                }
+                const __m256d sq = _mm256_sqrt_pd(d);
+                const __m256d u = rootFlag ? _mm256_add_pd(va, sq) : _mm256_sub_pd(va, sq);
+                const __m128 px = _mm256_cvtpd_ps(_mm256_add_pd(u, origin4));
+                const __m128 py = _mm256_cvtpd_ps(_mm256_fmadd_pd(slope4, u, vc));
+                if (m >= 4) {
+                    _mm_storeu_ps(x, px);
+                    _mm_storeu_ps(y, py);
+                } else {
+                    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
+                    _mm_maskstore_ps(x, keep, px);
+                    _mm_maskstore_ps(y, keep, py);
+                }
+            };
+            for (s32 k = 0; k < n; k += 8) {
+                const s32 m = n - k < 8 ? n - k : 8;
+                const __m256d a0 = chain4(A, t.aX), b0 = chain4(B, t.bX), c0 = chain4(C, t.cX);
+                const __m256d a1 = chain4(A, t.aX), b1 = chain4(B, t.bX), c1 = chain4(C, t.cX);
+                half(a0, b0, c0, m, xs + k, ys + k);
+                half(a1, b1, c1, m - 4, xs + k + 4, ys + k + 4);  // past the span (m <= 4): nothing stored
+            }
+            return;
+        }
         for (s32 k = 0; k < n; k += 8) {
             const s32 m = n - k < 8 ? n - k : 8;
             const __mmask8 keep = __mmask8((1u << m) - 1);
