@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
 // The small steps of the walks and the vector rows, inlined into their loops.
@@ -283,6 +284,38 @@ inline void row_chains(__m512d& x, __m512d& y, const f64* c, f64 (*xs)[kChunk], 
             _mm512_store_pd(out[k + 4] + j, _mm512_permutex2var_pd(u[src[k]], i4, u[4 + src[k]]));
         }
     };
+    if constexpr (kEmulated) {
+        // The portable build: each half of the eight rows (four rows a 256-bit register) four
+        // positions a turn, through 4 x 4 transposes of in-lane unpacks and 16-byte stores (the
+        // two-register 64-bit permutes take many AVX2 steps each). The same sums in every lane.
+        const __m256d cx4 = _mm256_set1_pd(c[0]), cy4 = _mm256_set1_pd(c[3]);
+        const auto quarter = [](__m256d& v, __m256d step, f64 (*out)[kChunk], s32 j) __attribute__((always_inline)) {
+            const __m256d r0 = v, r1 = _mm256_add_pd(r0, step), r2 = _mm256_add_pd(r1, step), r3 = _mm256_add_pd(r2, step);
+            v = _mm256_add_pd(r3, step);
+            // t0: rows 0 and 2 of positions j, j + 1; t1: rows 1 and 3 of them; t2, t3 the same of j + 2, j + 3.
+            const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+            const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+            _mm_store_pd(out[0] + j, _mm256_castpd256_pd128(t0));
+            _mm_store_pd(out[0] + j + 2, _mm256_castpd256_pd128(t2));
+            _mm_store_pd(out[1] + j, _mm256_castpd256_pd128(t1));
+            _mm_store_pd(out[1] + j + 2, _mm256_castpd256_pd128(t3));
+            _mm_store_pd(out[2] + j, _mm256_extractf128_pd(t0, 1));
+            _mm_store_pd(out[2] + j + 2, _mm256_extractf128_pd(t2, 1));
+            _mm_store_pd(out[3] + j, _mm256_extractf128_pd(t1, 1));
+            _mm_store_pd(out[3] + j + 2, _mm256_extractf128_pd(t3, 1));
+        };
+        __m256d xl = _mm512_castpd512_pd256(x), xh = _mm512_extractf64x4_pd(x, 1);
+        __m256d yl = _mm512_castpd512_pd256(y), yh = _mm512_extractf64x4_pd(y, 1);
+        for (s32 j = 0; j < kChunk; j += 4) {
+            quarter(xl, cx4, xs, j);
+            quarter(xh, cx4, xs + 4, j);
+            quarter(yl, cy4, ys, j);
+            quarter(yh, cy4, ys + 4, j);
+        }
+        x = _mm512_insertf64x4(_mm512_castpd256_pd512(xl), xh, 1);
+        y = _mm512_insertf64x4(_mm512_castpd256_pd512(yl), yh, 1);
+        return;
+    }
     for (s32 j = 0; j < kChunk; j += 8) {
         __m512d rx[8], ry[8];
         for (int t = 0; t < 8; ++t) rx[t] = x, ry[t] = y, x = _mm512_add_pd(x, cx), y = _mm512_add_pd(y, cy);

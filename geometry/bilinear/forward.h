@@ -54,6 +54,7 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
+#include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
 
@@ -82,6 +83,48 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             v = v7 + step;
             return _mm512_set_pd(v7, v6, v5, v4, v3, v2, v1, v0);
         };
+        if constexpr (kEmulated) {
+            // The portable build: each half of four lanes in a 256-bit register, the lanes past the
+            // span cleared ahead of the discriminant (a zero, as the masked steps give) and left out
+            // of the store; the same values and steps in every lane.
+            const __m256d slope4 = _mm256_set1_pd(t.slope), origin4 = _mm256_set1_pd(t.origin);
+            const auto chain4 = [](f64& v, f64 step) {
+                const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+                v = v3 + step;
+                return _mm256_set_pd(v3, v2, v1, v0);
+            };
+            const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+            const auto half = [&](__m256d va, __m256d vb, __m256d vc, s32 m, f32* x, f32* y) __attribute__((always_inline)) {
+                __m256d d;
+                if (m >= 4) {
+                    d = _mm256_fmsub_pd(va, va, vb);
+                } else {
+                    const __m256d live = _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(m), lane));
+                    const __m256d a0 = _mm256_and_pd(va, live);
+                    d = _mm256_fmsub_pd(a0, a0, _mm256_and_pd(vb, live));
+                }
+                const __m256d sq = _mm256_sqrt_pd(d);
+                const __m256d u = rootFlag ? _mm256_add_pd(va, sq) : _mm256_sub_pd(va, sq);
+                const __m128 px = _mm256_cvtpd_ps(_mm256_add_pd(u, origin4));
+                const __m128 py = _mm256_cvtpd_ps(_mm256_fmadd_pd(slope4, u, vc));
+                if (m >= 4) {
+                    _mm_storeu_ps(x, px);
+                    _mm_storeu_ps(y, py);
+                } else {
+                    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
+                    _mm_maskstore_ps(x, keep, px);
+                    _mm_maskstore_ps(y, keep, py);
+                }
+            };
+            for (s32 k = 0; k < n; k += 8) {
+                const s32 m = n - k < 8 ? n - k : 8;
+                const __m256d a0 = chain4(A, t.aX), b0 = chain4(B, t.bX), c0 = chain4(C, t.cX);
+                const __m256d a1 = chain4(A, t.aX), b1 = chain4(B, t.bX), c1 = chain4(C, t.cX);
+                half(a0, b0, c0, m, xs + k, ys + k);
+                half(a1, b1, c1, m - 4, xs + k + 4, ys + k + 4);  // past the span (m <= 4): nothing stored
+            }
+            return;
+        }
         for (s32 k = 0; k < n; k += 8) {
             const s32 m = n - k < 8 ? n - k : 8;
             const __mmask8 keep = __mmask8((1u << m) - 1);
@@ -146,6 +189,23 @@ inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
 
 // Whether every position of the run lies in 0 .. xLast, 0 .. yLast (a NaN does not).
 inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast) {
+    if constexpr (kEmulated) {
+        // The portable build: eight positions a step by 256-bit quiet compares (its masked
+        // compares of sixteen take several steps each), the last ones loaded under a mask (the
+        // lanes past the run as 0, inside).
+        const __m256 zero = _mm256_setzero_ps(), xl = _mm256_set1_ps(f32(xLast)), yl = _mm256_set1_ps(f32(yLast));
+        const auto inside = [&](__m256 x, __m256 y) {
+            const __m256 ix = _mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OQ), _mm256_cmp_ps(x, xl, _CMP_LE_OQ));
+            const __m256 iy = _mm256_and_ps(_mm256_cmp_ps(y, zero, _CMP_GE_OQ), _mm256_cmp_ps(y, yl, _CMP_LE_OQ));
+            return _mm256_movemask_ps(_mm256_and_ps(ix, iy)) == 0xFF;
+        };
+        s32 k = 0;
+        for (; k + 8 <= n; k += 8)
+            if (!inside(_mm256_loadu_ps(xs + k), _mm256_loadu_ps(ys + k))) return false;
+        if (k == n) return true;
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        return inside(_mm256_maskload_ps(xs + k, live), _mm256_maskload_ps(ys + k, live));
+    }
     const __m512 zero = _mm512_setzero_ps(), xl = _mm512_set1_ps(f32(xLast)), yl = _mm512_set1_ps(f32(yLast));
     for (s32 k = 0; k < n; k += 16) {
         const s32 m = n - k < 16 ? n - k : 16;

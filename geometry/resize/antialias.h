@@ -635,6 +635,35 @@ constexpr s64 plane_stride(s64 ext) {
     return (N * ((ext / N + 1) / 2) + 16 + 15) & ~s64(15);
 }
 
+// One step of the widening into the planes: the pixels of the `read` elements at `at` (16
+// elements of one channel or 8u, 8 of 16 bits), its `step` elements as floats from ev (the first
+// plane) and ev + stride (the second).
+template <class T, int N>
+inline void widen_step(const u8* at, f32* ev, s64 stride) {
+    constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
+    f32* od = ev + stride;
+    if constexpr (N == 1) {
+        __m256 e, o;
+        even_odd8<T>(at, e, o);
+        _mm256_storeu_ps(ev, e);
+        _mm256_storeu_ps(od, o);
+    } else if constexpr (bytePixels) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i y = N == 4 ? _mm_shuffle_epi32(x, 0xD8)
+                                 : _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 2, 6, 7, 8, 9, 10, 3, 4, 5, 9, 10, 11, 12, 13));
+        _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(y)));
+        _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(y, y))));
+    } else {
+        const __m256 f = widen8<T>(at);
+        _mm_storeu_ps(ev, _mm256_castps256_ps128(f));
+        if constexpr (N == 4)
+            _mm_storeu_ps(od, _mm256_extractf128_ps(f, 1));
+        else
+            _mm_storeu_ps(od, _mm256_castps256_ps128(
+                                  _mm256_permutevar8x32_ps(f, _mm256_setr_epi32(3, 4, 5, 6, 7, 7, 7, 7))));
+    }
+}
+
 // The row's ext elements from elem (whole pixels) into the planes at out (the second at out +
 // stride): whole steps of pixel pairs where their loads stay within the elements, the last such
 // step again at the last pair boundary it reaches (the same values over the same places), the
@@ -654,30 +683,7 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
     constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
     constexpr s64 read = N == 1 || bytePixels ? 16 : 8, step = N == 1 ? 16 : bytePixels ? 4 * N : 2 * N;
     const u8* src = row + elem * s64(sizeof(T));
-    // the step at element i (a multiple of 2N) into floats N i / 2N = i / 2 of each plane
-    auto put = [&](const u8* at, f32* ev) {
-        f32* od = ev + stride;
-        if constexpr (N == 1) {
-            __m256 e, o;
-            even_odd8<T>(at, e, o);
-            _mm256_storeu_ps(ev, e);
-            _mm256_storeu_ps(od, o);
-        } else if constexpr (bytePixels) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i y = N == 4 ? _mm_shuffle_epi32(x, 0xD8)
-                                     : _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 2, 6, 7, 8, 9, 10, 3, 4, 5, 9, 10, 11, 12, 13));
-            _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(y)));
-            _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(y, y))));
-        } else {
-            const __m256 f = widen8<T>(at);
-            _mm_storeu_ps(ev, _mm256_castps256_ps128(f));
-            if constexpr (N == 4)
-                _mm_storeu_ps(od, _mm256_extractf128_ps(f, 1));
-            else
-                _mm_storeu_ps(od, _mm256_castps256_ps128(
-                                      _mm256_permutevar8x32_ps(f, _mm256_setr_epi32(3, 4, 5, 6, 7, 7, 7, 7))));
-        }
-    };
+    auto put = [&](const u8* at, f32* ev) { widen_step<T, N>(at, ev, stride); };
     s64 i = 0;
     if (ext >= read) {
         const u8* at = src;
@@ -703,6 +709,92 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
         const s64 px = i / N;
         out[((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row, elem + i);
     }
+}
+
+// Folded edges (the portable build's pixel planes of 8u rows): the planes of the row's ext
+// elements from elem (whole pixels; elem may lie before the row's first readable pixel), where
+// the pixels before element lo or from element hi on (whole pixels) take the pixel at lo or the
+// one before hi, as a clamped side does. The first step (elements 0 .. head - 1) and the last
+// (tailAt ..) are widened from the 16 bytes of the row's first readable ones (at lo) and last (up
+// to hi) put in the step's order by one byte shuffle, the steps between them in place (the
+// tail's stores past the row's pixels go to the room after each plane). `vec` false (a row of
+// fewer than 16 readable bytes, or a side's pixels beyond one step): the padded pixels one
+// element at a time, head and tailAt the whole pixel pairs around them.
+template <int N>
+struct EdgedSteps {
+    s64 head, tailAt, lo, hi;
+    __m128i first, last;
+    bool vec;
+};
+
+template <int N>
+inline EdgedSteps<N> edged_steps(s64 elem, s64 ext, s64 lo, s64 hi) {
+    constexpr s64 step = N == 1 ? 16 : 4 * N;
+    EdgedSteps<N> es{};
+    es.lo = lo, es.hi = hi;
+    // the element a virtual element v takes
+    auto from = [&](s64 v) {
+        const s64 px = v >= 0 ? v / N : -((N - 1 - v) / N);  // the pixel holding v (rounded down)
+        return std::min(std::max(N * px, lo), hi - N) + (v - N * px);
+    };
+    const s64 padL = lo > elem ? lo - elem : 0, padR = elem + ext > hi ? elem + ext - hi : 0;
+    const s64 tailAt = padR > 0 ? std::max<s64>(0, (hi - elem) / (2 * N) * (2 * N)) : ext;
+    es.vec = hi - lo >= 16 && padL <= step && (padR == 0 || (ext - tailAt <= step && elem + tailAt >= hi - 16));
+    es.head = padL > 0 ? (es.vec ? step : (padL + 2 * N - 1) / (2 * N) * (2 * N)) : 0;
+    es.tailAt = std::max(es.head, tailAt);
+    es.vec = es.vec && es.head <= es.tailAt && es.tailAt <= ext;
+    if (!es.vec) {
+        es.head = std::min(ext, padL > 0 ? (padL + 2 * N - 1) / (2 * N) * (2 * N) : 0);
+        es.tailAt = std::max(es.head, tailAt);
+        return es;
+    }
+    alignas(16) u8 f[16], l[16];
+    for (s64 i = 0; i < 16; ++i) {
+        f[i] = u8(padL > 0 ? from(elem + i) - lo : 0);
+        l[i] = u8(padR > 0 ? from(elem + es.tailAt + i) - (hi - 16) : 0);
+    }
+    es.first = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+    es.last = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
+    return es;
+}
+
+// A strip's folded edges (Fold), else nothing: the steps and the planes' offset in floats.
+template <int N, bool On>
+struct FoldState {
+    static constexpr s64 shift = 0;
+};
+template <int N>
+struct FoldState<N, true> {
+    EdgedSteps<N> steps{};
+    s64 shift = 0;
+};
+
+template <int N>
+inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedSteps<N>& es, f32* out, s64 stride,
+                               s64 ahead) {
+    if (es.vec) {
+        alignas(16) u8 bytes[16];
+        auto from = [&](s64 at, __m128i order) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes),
+                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), order));
+            return bytes;
+        };
+        if (es.head > 0) widen_step<u8, N>(from(es.lo, es.first), out, stride);
+        if (es.tailAt > es.head)
+            widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
+        if (es.tailAt < ext) widen_step<u8, N>(from(es.hi - 16, es.last), out + es.tailAt / 2, stride);
+        return;
+    }
+    auto put = [&](s64 i) {
+        const s64 v = elem + i;
+        const s64 px = v >= 0 ? v / N : -((N - 1 - v) / N);
+        const s64 at = std::min(std::max(N * px, es.lo), es.hi - N) + (v - N * px);
+        const s64 p = i / N;
+        out[((p & 1) ? stride : 0) + N * (p / 2) + i % N] = f32(row[at]);
+    };
+    for (s64 i = 0; i < es.head; ++i) put(i);
+    if (es.tailAt > es.head) widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
+    for (s64 i = es.tailAt; i < ext; ++i) put(i);
 }
 
 // The first n lanes (0 < n < 16) of lo and hi at out, without a masked store (on the portable
@@ -1175,7 +1267,7 @@ struct Edges {
 // each row-buffer element for the per-block windows and gathers, used when a block's lanes spread
 // over 64 elements or more or the plan does not fit. Returns false, having written nothing, when
 // the plan does not fit and fit is asked; else the strip is done.
-template <class T, int N>
+template <class T, int N, bool Fold = kPixelPlanes<T> && sizeof(T) == 1>
 inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h,
                   Edges e, const Spec* s, u8* buf, s64 budget, bool fit) {
     const s64 hx = s->halfTapsX, hy = s->halfTapsY, xT = 2 * hx, yT = 2 * hy;
@@ -1216,7 +1308,17 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     Planned q{};
     alignas(64) f32 planeW[2 * kPlaneTaps * 16];
     EdgeLanes edgeLanes;
-    const s64 e0 = N * L, e1 = N * rightFrom;
+    // The portable build's pixel planes (Fold): edge columns whose taps, unclamped, continue the
+    // 2:1 steps of the others join the planar blocks, from planes whose pixels past a clamped side
+    // are its edge pixel (the clamped table's values), so that the whole row goes in blocks; a
+    // strip whose plan then does not take the planes is made again without.
+    bool fold = false;
+    if constexpr (Fold) {
+        fold = L > 0 || R > 0;
+        const s64 o0 = s64(xi[0]) - hx + 1 - sx;
+        for (s64 j = 1; j < w && fold; ++j) fold = s64(xi[j]) - hx + 1 - sx == o0 + 2 * j;
+    }
+    const s64 e0 = Fold && fold ? 0 : N * L, e1 = Fold && fold ? N * w : N * rightFrom;
     // The tap-0 offsets of the n elements from el on (at most 16; one division), each to
     // put(i, offset), and their least and greatest (kept in registers: the offsets stored one by
     // one and read back as a vector stall the load).
@@ -1352,6 +1454,9 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.planar = false;
         }
     }
+    if constexpr (Fold)
+        if (fold && !(planned && q.planar))
+            return strip<T, N, false>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget, fit);
     if (!planned && fit && !spread) return false;
     if (!planned) {
         s32* first = reinterpret_cast<s32*>(take(4 * w));
@@ -1374,11 +1479,26 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     const bool planes = kPixelPlanes<T> && planned && q.planar;
     if (planned && !q.planar)
         for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
+#ifdef ZOT_EMULATED_AVX512
+    // Folded edges: the readable elements from the image's first pixel to its last (a clamped
+    // side), and the planes moved on so that the widening's whole steps store on 32-byte
+    // boundaries.
+    FoldState<N, Fold> fs;
+    if constexpr (Fold)
+        if (fold) {
+            const s64 readLo = e.cL ? -N * sx : std::numeric_limits<s64>::min() / 4;
+            const s64 readHi = e.cR ? N * (srcW - sx) : std::numeric_limits<s64>::max() / 4;
+            fs.steps = edged_steps<N>(q.rlo, q.ext, readLo, readHi);
+            fs.shift = (8 - fs.steps.head / 2 % 8) % 8;
+        }
+#else
+    constexpr FoldState<N, false> fs;  // none (and nothing of it in the lambdas below)
+#endif
     if (planes)
         for (auto& wr : wide) {
             const s64 pixels = q.ext / N;
-            std::memset(wr + N * ((pixels + 1) / 2), 0, 16 * sizeof(f32));
-            std::memset(wr + plane_stride<N>(q.ext) + N * (pixels / 2), 0, 16 * sizeof(f32));
+            std::memset(wr + fs.shift + N * ((pixels + 1) / 2), 0, 16 * sizeof(f32));
+            std::memset(wr + fs.shift + plane_stride<N>(q.ext) + N * (pixels / 2), 0, 16 * sizeof(f32));
         }
     const s32* yi = s->rows.index + y0;
     const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
@@ -1387,10 +1507,21 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         if (e.cB) r = std::min<s64>(r, srcH - 1);
         return r;
     };
+    if constexpr (Fold)
+        if (fold) cols.left = cols.right = 0;  // no column through the clamped table
     auto widenInto = [&](s64 rr, int b) {
         if constexpr (kPixelPlanes<T>) {
             const u8* at = row_at(src8, srcStep, rr - sy);
+#ifdef ZOT_EMULATED_AVX512
+            const s64 ahead = (clampRow(rr + 1) - rr) * srcStep;
+            bool done = false;
+            if constexpr (Fold)
+                if (fold) widen_planes_edged<N>(at, q.rlo, q.ext, fs.steps, wide[b] + fs.shift, plane_stride<N>(q.ext), ahead), done = true;
+            if (done) {
+            } else if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), ahead);
+#else
             if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), (clampRow(rr + 1) - rr) * srcStep);
+#endif
             else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         } else {
             widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
@@ -1414,7 +1545,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             const s64 next = clampRow(r + 1);
             if (next != rr && wideRow[1 - cur] != next) widenInto(next, 1 - cur);
         }
+#ifdef ZOT_EMULATED_AVX512
+        row_pass_planned<T, N>(at, cols, q, wide[cur] + fs.shift, out);
+#else
         row_pass_planned<T, N>(at, cols, q, wide[cur], out);
+#endif
     };
 
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
