@@ -176,6 +176,58 @@ struct Perm3 {
     }
 };
 
+// The portable build's form of a fixed permutation inside three-element pixels of e-byte elements
+// (every byte moves by at most D = 2e places): 192 bytes (the three vectors of Perm3) as six
+// 32-byte registers in two blocks of 96 bytes (a whole number of pixels), each block loaded whole
+// before it is stored. Each 16-byte lane of an output register is shuffled from the input bytes D
+// before its own position and D after (the register joined with its neighbours' lanes by one
+// 128-bit lane permute and a byte alignment inside the lanes), and the two shuffles merged: the
+// AVX2 steps of the lanes themselves, where the emulated permutes and blends of Perm3 decode their
+// index and mask registers for every vector.
+template <int e>
+struct Local3 {
+    static_assert(e == 1 || e == 2 || e == 4);
+    static constexpr int D = 2 * e;
+    __m256i ia[3], ib[3];
+
+    // src: element i of a block of 96 bytes takes element src(i) of the block (of the same pixel).
+    template <class F>
+    explicit Local3(F src) {
+        alignas(32) byte a[3][32], b[3][32];
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 32; ++t) {
+                const int o = 32 * k + t;
+                const int rel = src(o / e) * e + o % e - (o - t % 16);  // from the lane's first byte: -D .. 15 + D
+                a[k][t] = rel < 16 - D ? byte(rel + D) : byte(0x80);
+                b[k][t] = rel < 16 - D ? byte(0x80) : byte(rel - D);
+            }
+        for (int k = 0; k < 3; ++k) {
+            ia[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[k]));
+            ib[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[k]));
+        }
+    }
+    // 96 bytes from s to d; nt: the registers on their 32-byte alignment stored non-temporally.
+    ZOT_TILE_INLINE void block(const byte* s, byte* d, bool nt) const {
+        const __m256i h[3] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64))};
+        // p[k]: the high lane of register k - 1 and the low lane of register k (the lanes before
+        // the block and after it are never taken).
+        const __m256i p[4] = {_mm256_permute2x128_si256(h[0], h[0], 0x08), _mm256_permute2x128_si256(h[0], h[1], 0x21),
+                              _mm256_permute2x128_si256(h[1], h[2], 0x21), _mm256_permute2x128_si256(h[2], h[2], 0x81)};
+        __m256i out[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256i lo = _mm256_alignr_epi8(h[k], p[k], 16 - D), hi = _mm256_alignr_epi8(p[k + 1], h[k], D);
+            out[k] = _mm256_or_si256(_mm256_shuffle_epi8(lo, ia[k]), _mm256_shuffle_epi8(hi, ib[k]));
+        }
+        for (int k = 0; k < 3; ++k) store_full(d + 32 * k, out[k], nt);
+    }
+    ZOT_TILE_INLINE void apply(const byte* s, byte* d, bool nt) const {
+        block(s, d, nt);
+        block(s + 96, d + 96, nt);
+    }
+};
+
 // Blocks of V three-element pixels (three vectors) reversed: 2- and 4-byte elements by one fixed
 // permutation; bytes (whose fixed permutations move a byte by at most four places) by reversing
 // the 192 bytes whole, which reverses the pixels and the channels of each, and then exchanging
