@@ -87,8 +87,28 @@ struct Rev {
         else if constexpr (E == 8) ctl = vector_of<u32>([](int i) { return i % 2 ? 0 : 7 - i / 2; });  // qwords
         else ctl = _mm512_setzero_si512();
     }
+    // The portable build reverses each 32-byte half by fixed AVX2 steps and exchanges the halves
+    // (the emulated lane permutes decode the index register for every vector).
+    static __m256i half(__m256i x) {
+        if constexpr (E == 1 || E == 2) {
+            const __m128i c = E == 1 ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+                                     : _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+            return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(c)), 0x4E);
+        } else if constexpr (E == 4) {
+            return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+        } else if constexpr (E == 8) {
+            return _mm256_permute4x64_epi64(x, 0x1B);
+        } else if constexpr (E == 16) {
+            return _mm256_permute4x64_epi64(x, 0x4E);
+        } else {
+            return x;
+        }
+    }
     __m512i operator()(__m512i v) const {
-        if constexpr (E == 1) {
+        if constexpr (kEmulated) {
+            const __m256i lo = half(_mm512_extracti64x4_epi64(v, 1)), hi = half(_mm512_castsi512_si256(v));
+            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        } else if constexpr (E == 1) {
             v = _mm512_shuffle_epi8(v, ctl);
             return _mm512_shuffle_i64x2(v, v, 0x1B);
         } else if constexpr (E == 2) {
@@ -352,6 +372,18 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
         }
     }
     const __mmask64 st = pr.full.st & keep;
+    if constexpr (kEmulated && N == 1) {
+        // Whole steps by halves: each 32 bytes reversed into the other half of the step (the
+        // emulated masked store, whose mask is known only when it runs, kept every vector on the
+        // stack as well).
+        if (st == ~__mmask64(0))
+            for (; x + K <= w; x += K) {
+                const byte* q = s + (w - x - K) * P;
+                byte* o = d + x * P;
+                store_full(o, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32))));
+                store_full(o + 32, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))));
+            }
+    }
     for (; x + K <= w; x += K)
         _mm512_mask_storeu_epi8(d + x * P, st, pr.block_full(s + (w - x - K) * P));
     if (x < w) chunk(x, int(w - x));
@@ -383,6 +415,20 @@ inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmas
         }
     }
     const __mmask64 st = pr.full.st & keep;
+    if constexpr (kEmulated && N == 1) {
+        // Whole steps by halves, as in flip_copy_row.
+        if (st == ~__mmask64(0))
+            for (; k + K <= n; k += K) {
+                byte* F = f + k * P;
+                byte* B = be - (k + K) * P;
+                const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F)), f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F + 32));
+                const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(B)), b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(B + 32));
+                store_full(F, Rev<E>::half(b1));
+                store_full(F + 32, Rev<E>::half(b0));
+                store_full(B, Rev<E>::half(f1));
+                store_full(B + 32, Rev<E>::half(f0));
+            }
+    }
     for (; k + K <= n; k += K) {
         byte* F = f + k * P;
         byte* B = be - (k + K) * P;
