@@ -90,11 +90,8 @@ struct Swap {
             int src[3] = {o.src[0], o.src[1], o.src[2]};
             perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
         }
-        if constexpr (kEmulated && Ns == 4 && Nd == 3) drop4.emplace(o);
+        if constexpr (kEmulated && Ns == 4 && Nd == 3) perm3.emplace(o);
     }
-    // The portable build moves the bytes inside the pixels by in-lane shuffles (Local3).
-    std::optional<std::conditional_t<kEmulated, Local3<e>, Perm3<e>>> perm3;
-
     // The portable build's four-to-three-channel steps: 128 source bytes (32 / e pixels) a step
     // as four 32-byte registers, each 16-byte lane shuffled into the 12 bytes of its pixels'
     // destination channels, and the three 12-byte dwords of every lane gathered into three
@@ -123,7 +120,10 @@ struct Swap {
             store_full(d + 64, _mm256_blend_epi32(c, f, 0xFC), nt);
         }
     };
-    std::optional<Drop4> drop4;
+    // The fixed permutation of the three-channel blocks; the portable build moves the bytes
+    // inside the pixels by in-lane shuffles (Local3) and takes the four-to-three-channel steps of
+    // Drop4.
+    std::optional<std::conditional_t<kEmulated, std::conditional_t<Ns == 4, Drop4, Local3<e>>, Perm3<e>>> perm3;
 
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
@@ -186,7 +186,7 @@ struct Swap {
                 }
             }
             if constexpr (kEmulated && Ns == 4 && Nd == 3) {
-                const Drop4 q = *drop4;
+                const Drop4 q = *perm3;
                 for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 4 * e, dr + x * 3 * e, nt);
             }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
