@@ -64,7 +64,16 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
     for (s64 y = 0; y < r.height; ++y) {
         const T* sr = row_at(s, ss, y);
         T* dr = row_at(d, ds, y);
-        for (s64 x = 0; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, sizeof(T));
+        s64 x = 0;
+        // Eight elements a step, all read before any is written; the empty statement keeps the
+        // loop a loop of scalar steps (vectorized, its strided elements went through the stack).
+        for (; x + 8 <= r.width; x += 8) {
+            T v[8];
+            for (int j = 0; j < 8; ++j) std::memcpy(&v[j], sr + (x + j) * Cs, sizeof(T));
+            for (int j = 0; j < 8; ++j) std::memcpy(dr + (x + j) * Cd, &v[j], sizeof(T));
+            asm("" : "+r"(x));
+        }
+        for (; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, sizeof(T));
     }
     return true;
 }
