@@ -20,6 +20,7 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::border {
@@ -292,6 +293,12 @@ inline void reverse_pixels(byte* d, const byte* s, s64 n) {
         s64 left = n * X::P;
         if (left <= 16) {
             if (left == 0) return;
+            if constexpr (kEmulated) {
+                // Pixel by pixel: the emulated masked 16-byte load and store take longer than
+                // the up to 16 moves.
+                for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, s - k * X::P, X::P);
+                return;
+            }
             const __mmask16 k = __mmask16(0xFFFFu << (16 - left));
             const __m128i v = _mm_maskz_loadu_epi8(k, reinterpret_cast<const void*>(end - 16));
             _mm_mask_storeu_epi8(d, __mmask16(_bzhi_u32(0xFFFFu, unsigned(left))), reverse_lane<X::P>(v));

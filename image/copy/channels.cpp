@@ -6,6 +6,7 @@
 #include "core/impl.h"
 #include "image/copy/relayout.h"
 #include "image/engine/entry_frames.h"
+#include "simd/lanes.h"
 
 namespace zot::copy {
 namespace {
@@ -16,6 +17,10 @@ template <class T, Relayout K, class Chk>
 StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
     constexpr int C = K == Relayout::C3C1 || K == Relayout::C1C3 ? 3 : 4;
     if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d}, {}})) return st;
+    if constexpr (kEmulated && (K == Relayout::C1C3 || K == Relayout::C1C4)) {
+        const s64 e = s64(sizeof(T));
+        if (copy_elements_apart<T, 1, C>(s, ss, d, ds, r, r.width * e, (s64(r.width - 1) * C + 1) * e)) return StatusOk;
+    }
     const void* src[1] = {s};
     void* dst[1] = {d};
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, false);

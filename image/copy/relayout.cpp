@@ -283,6 +283,53 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's three-plane joins of E-byte elements (E = 1, 2), 64 / E pixels a step in
+// 32-byte registers: the elements of each 16-byte lane of the three planes (16 / E pixels) fill
+// three 16-byte pieces of the pixels by byte shuffles inside the lane, and 128-bit lane permutes
+// put the pieces in order (the emulated 128-bit block shuffles of join_8u_c3 pass their blocks
+// through memory, and the general loop's word permutes of three planes take several AVX2 steps
+// each). Returns the first pixel left for the general loop.
+template <int E>
+s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    static_assert(E == 1 || E == 2);
+    // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes byte
+    // b of the plane's element e / 3 when e % 3 == c (16j + t = E e + b), else zero.
+    alignas(32) static constexpr auto kPick = [] {
+        std::array<std::array<std::array<u8, 32>, 3>, 3> m{};
+        for (int j = 0; j < 3; ++j)
+            for (int c = 0; c < 3; ++c)
+                for (int t = 0; t < 32; ++t) {
+                    const int e = (16 * j + t % 16) / E, b = (16 * j + t % 16) % E;
+                    m[j][c][t] = e % 3 == c ? u8(E * (e / 3) + b) : u8(0x80);
+                }
+        return m;
+    }();
+    __m256i pick[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c) pick[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick[j][c].data()));
+    constexpr s64 V = 32 / E;  // pixels of a register
+    s64 px = 0;
+    for (; px + 2 * V <= w; px += 2 * V) {
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
+        for (int h = 0; h < 2; ++h) {
+            const s64 at = px + V * h;
+            __m256i v[3];
+            for (int c = 0; c < 3; ++c) v[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[c] + at * E));
+            // a[j], lane q: piece 3q + j of the 96 bytes.
+            __m256i a[3];
+            for (int j = 0; j < 3; ++j)
+                a[j] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], pick[j][0]), _mm256_shuffle_epi8(v[1], pick[j][1])),
+                                       _mm256_shuffle_epi8(v[2], pick[j][2]));
+            u8* o = dp[0] + at * 3 * E;
+            store_full(o, _mm256_permute2x128_si256(a[0], a[1], 0x20), nt);
+            store_full(o + 32, _mm256_permute2x128_si256(a[2], a[0], 0x30), nt);
+            store_full(o + 64, _mm256_permute2x128_si256(a[1], a[2], 0x31), nt);
+        }
+    }
+    return px;
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -373,7 +420,8 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
+        if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
+        else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {

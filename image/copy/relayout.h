@@ -13,6 +13,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "simd/rules.h"
 
 namespace zot::copy {
@@ -41,5 +44,38 @@ enum class Relayout { C3C1, C4C1, C1C3, C1C4, C3AC4, AC4C3, C3P3, C4P4, P3C3, P4
 // fences).
 void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void* const* dst,
               s64 dstStep, s64 width, s64 height, bool nt);
+
+// The portable build's copies of one element per pixel between regions that share no byte:
+// element k of each row of r.width pixels moves from s + k * Cs to d + k * Cd, element by element
+// (the emulated masked loads and stores of a channel's lanes cost several times as much). Ls and
+// Ld are the bytes of a row from its pointer to its last element's end. Returns false, having
+// done nothing, when the byte ranges of the two regions meet.
+template <class T, int Cs, int Cd>
+bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, s64 Ld) {
+    const auto range = [&](const void* p, s64 step, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
+        const s64 last = s64(r.height - 1) * step;
+        lo = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last < 0 ? last : 0);
+        hi = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len);
+    };
+    std::uintptr_t slo, shi, dlo, dhi;
+    range(s, ss, Ls, slo, shi);
+    range(d, ds, Ld, dlo, dhi);
+    if (slo < dhi && dlo < shi) return false;
+    for (s64 y = 0; y < r.height; ++y) {
+        const T* sr = row_at(s, ss, y);
+        T* dr = row_at(d, ds, y);
+        s64 x = 0;
+        // Eight elements a step, all read before any is written; the empty statement keeps the
+        // loop a loop of scalar steps (vectorized, its strided elements went through the stack).
+        for (; x + 8 <= r.width; x += 8) {
+            T v[8];
+            for (int j = 0; j < 8; ++j) std::memcpy(&v[j], sr + (x + j) * Cs, sizeof(T));
+            for (int j = 0; j < 8; ++j) std::memcpy(dr + (x + j) * Cd, &v[j], sizeof(T));
+            asm("" : "+r"(x));
+        }
+        for (; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, sizeof(T));
+    }
+    return true;
+}
 
 }  // namespace zot::copy

@@ -437,6 +437,25 @@ struct Lut32fOp {
     }
 };
 
+// The portable build's look-up of interleaved 8u pixels: element by element from the tables,
+// each pixel's elements read before any is written (the word permutes of LookupTablesOp, whose
+// indices are the data, are decoded in full there for every register). Alpha of AC4 is neither
+// read nor written.
+template <int C, bool AC4>
+void lookup_pixels(const u8* src, int srcStep, u8* dst, int dstStep, ImageSize roi, const u8* tab) {
+    constexpr int N = AC4 ? 3 : C;  // channels looked up
+    for (s64 y = 0; y < roi.height; ++y) {
+        const u8* s = row_at(src, srcStep, y);
+        u8* d = row_at(dst, dstStep, y);
+        for (s64 x = 0; x < roi.width; ++x, s += C, d += C) {
+            u8 v[N];
+            for (int c = 0; c < N; ++c) v[c] = s[c];
+            for (int c = 0; c < N; ++c) v[c] = tab[256 * c + v[c]];
+            for (int c = 0; c < N; ++c) d[c] = v[c];
+        }
+    }
+}
+
 template <class T, int C, bool AC4>
 StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, const LutSpec* spec) {
     constexpr int lay = layout_of(C, AC4);
@@ -479,6 +498,8 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
         if constexpr (sizeof(T) == 1 && C == 1) {
             const Lookup8Op op(reinterpret_cast<const u8*>(base));
             engine::run_image(op, dst, dstStep, r, false, false, s);
+        } else if constexpr (sizeof(T) == 1 && kEmulated) {
+            lookup_pixels<C, AC4>(src, srcStep, dst, dstStep, roi, reinterpret_cast<const u8*>(base));
         } else if constexpr (sizeof(T) == 1) {
             // Alpha of AC4 reads table 0 and is never stored.
             const LookupTablesOp<C == 4 && !AC4 ? 8 : 6> op(reinterpret_cast<const u8*>(base));

@@ -90,8 +90,69 @@ struct Swap {
             int src[3] = {o.src[0], o.src[1], o.src[2]};
             perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
         }
+        if constexpr (kEmulated && Ns == 4 && Nd == 3) perm3.emplace(o);
+        if constexpr (kEmulated && Ns == 3 && Nd == 4) perm3.emplace(o, fill);
     }
-    std::optional<Perm3<e>> perm3;
+    // The portable build's four-to-three-channel steps: 128 source bytes (32 / e pixels) a step
+    // as four 32-byte registers, each 16-byte lane shuffled into the 12 bytes of its pixels'
+    // destination channels, and the three 12-byte dwords of every lane gathered into three
+    // registers by four constant dword permutes and three dword blends.
+    struct Drop4 {
+        __m256i ctl;
+        explicit Drop4(const Order& o) {
+            alignas(32) byte c[32];
+            for (int t = 0; t < 32; ++t) {
+                const int b = t % 16, i = b / e, p = i / 3, k = i % 3;
+                c[t] = b < 12 ? byte((4 * p + o.src[k]) * e + b % e) : byte(0x80);
+            }
+            ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+        }
+        inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
+            __m256i q[4];
+            for (int j = 0; j < 4; ++j) q[j] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * j)), ctl);
+            // The dwords 0-2 and 4-6 of every register, in order: 6 + 2, 4 + 4, 2 + 6 of them
+            // in the three destination registers.
+            const __m256i a = _mm256_permutevar8x32_epi32(q[0], _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
+            const __m256i b = _mm256_permutevar8x32_epi32(q[1], _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
+            const __m256i c = _mm256_permutevar8x32_epi32(q[2], _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4));
+            const __m256i f = _mm256_permutevar8x32_epi32(q[3], _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6));
+            store_full(d, _mm256_blend_epi32(a, b, 0xC0), nt);
+            store_full(d + 32, _mm256_blend_epi32(b, c, 0xF0), nt);
+            store_full(d + 64, _mm256_blend_epi32(c, f, 0xFC), nt);
+        }
+    };
+    // The portable build's three-to-four-channel steps of orders that keep no channel: 96 source
+    // bytes (32 / e pixels) a step, each 16-byte lane of the four destination registers loaded
+    // from the 12 source bytes of its pixels (the last lane from 4 bytes before them, so that no
+    // load passes the step), shuffled into place and merged with the fill value's bytes.
+    struct Grow3 {
+        __m256i ctl, ctl_last, fillv;
+        Grow3(const Order& o, u32 fill) {
+            alignas(32) byte c[2][32], f[32];
+            for (int t = 0; t < 32; ++t) {
+                const int b = t % 16, q = b / (4 * e), k = b / e % 4, off = t >= 16 ? 4 : 0;
+                const int at = (3 * q + o.src[k]) * e + b % e;
+                c[0][t] = o.src[k] >= 0 ? byte(at) : byte(0x80);
+                c[1][t] = o.src[k] >= 0 ? byte(at + off) : byte(0x80);
+                f[t] = o.fill[k] ? byte(fill >> (8 * (b % e))) : byte(0);
+            }
+            ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[0]));
+            ctl_last = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[1]));
+            fillv = _mm256_load_si256(reinterpret_cast<const __m256i*>(f));
+        }
+        inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
+            for (int k = 0; k < 4; ++k) {
+                const byte* p = s + 24 * k;
+                const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k < 3 ? p + 12 : p + 8),
+                                                      reinterpret_cast<const __m128i*>(p));
+                store_full(d + 32 * k, _mm256_or_si256(_mm256_shuffle_epi8(v, k < 3 ? ctl : ctl_last), fillv), nt);
+            }
+        }
+    };
+    // The fixed permutation of the three-channel blocks; the portable build moves the bytes
+    // inside the pixels by in-lane shuffles (Local3) and takes the steps of Drop4 and Grow3.
+    std::optional<std::conditional_t<kEmulated, std::conditional_t<Ns == 4, Drop4, std::conditional_t<Nd == 4, Grow3, Local3<e>>>, Perm3<e>>>
+        perm3;
 
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
@@ -137,17 +198,31 @@ struct Swap {
             if constexpr (Ns == 3 && Nd == 3) {
                 // Blocks of V pixels: three vectors in, three out, one fixed permutation (a copy
                 // of it, which the stores cannot alias: its vectors and masks stay in registers).
-                const Perm3<e> p3 = *perm3;
+                const auto p3 = *perm3;
                 for (; x + V <= w; x += V) {
                     const byte* sp = sr + x * 3 * e;
                     byte* dp = dr + x * 3 * e;
-                    __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
-                    __m512i out[3];
-                    p3.apply(in, out);
-                    store_full(dp, out[0], nt);
-                    store_full(dp + 64, out[1], nt);
-                    store_full(dp + 128, out[2], nt);
+                    if constexpr (kEmulated) {
+                        p3.apply(sp, dp, nt);
+                    } else {
+                        __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
+                        __m512i out[3];
+                        p3.apply(in, out);
+                        store_full(dp, out[0], nt);
+                        store_full(dp + 64, out[1], nt);
+                        store_full(dp + 128, out[2], nt);
+                    }
                 }
+            }
+            if constexpr (kEmulated && Ns == 3 && Nd == 4) {
+                if (keep_lanes == 0) {
+                    const Grow3 q = *perm3;
+                    for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 3 * e, dr + x * 4 * e, nt);
+                }
+            }
+            if constexpr (kEmulated && Ns == 4 && Nd == 3) {
+                const Drop4 q = *perm3;
+                for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 4 * e, dr + x * 3 * e, nt);
             }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;

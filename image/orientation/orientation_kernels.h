@@ -87,8 +87,28 @@ struct Rev {
         else if constexpr (E == 8) ctl = vector_of<u32>([](int i) { return i % 2 ? 0 : 7 - i / 2; });  // qwords
         else ctl = _mm512_setzero_si512();
     }
+    // The portable build reverses each 32-byte half by fixed AVX2 steps and exchanges the halves
+    // (the emulated lane permutes decode the index register for every vector).
+    static __m256i half(__m256i x) {
+        if constexpr (E == 1 || E == 2) {
+            const __m128i c = E == 1 ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+                                     : _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+            return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(c)), 0x4E);
+        } else if constexpr (E == 4) {
+            return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+        } else if constexpr (E == 8) {
+            return _mm256_permute4x64_epi64(x, 0x1B);
+        } else if constexpr (E == 16) {
+            return _mm256_permute4x64_epi64(x, 0x4E);
+        } else {
+            return x;
+        }
+    }
     __m512i operator()(__m512i v) const {
-        if constexpr (E == 1) {
+        if constexpr (kEmulated) {
+            const __m256i lo = half(_mm512_extracti64x4_epi64(v, 1)), hi = half(_mm512_castsi512_si256(v));
+            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        } else if constexpr (E == 1) {
             v = _mm512_shuffle_epi8(v, ctl);
             return _mm512_shuffle_i64x2(v, v, 0x1B);
         } else if constexpr (E == 2) {
@@ -173,6 +193,58 @@ struct Perm3 {
                 out[j] = r;
             }
         }
+    }
+};
+
+// The portable build's form of a fixed permutation inside three-element pixels of e-byte elements
+// (every byte moves by at most D = 2e places): 192 bytes (the three vectors of Perm3) as six
+// 32-byte registers in two blocks of 96 bytes (a whole number of pixels), each block loaded whole
+// before it is stored. Each 16-byte lane of an output register is shuffled from the input bytes D
+// before its own position and D after (the register joined with its neighbours' lanes by one
+// 128-bit lane permute and a byte alignment inside the lanes), and the two shuffles merged: the
+// AVX2 steps of the lanes themselves, where the emulated permutes and blends of Perm3 decode their
+// index and mask registers for every vector.
+template <int e>
+struct Local3 {
+    static_assert(e == 1 || e == 2 || e == 4);
+    static constexpr int D = 2 * e;
+    __m256i ia[3], ib[3];
+
+    // src: element i of a block of 96 bytes takes element src(i) of the block (of the same pixel).
+    template <class F>
+    explicit Local3(F src) {
+        alignas(32) byte a[3][32], b[3][32];
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 32; ++t) {
+                const int o = 32 * k + t;
+                const int rel = src(o / e) * e + o % e - (o - t % 16);  // from the lane's first byte: -D .. 15 + D
+                a[k][t] = rel < 16 - D ? byte(rel + D) : byte(0x80);
+                b[k][t] = rel < 16 - D ? byte(0x80) : byte(rel - D);
+            }
+        for (int k = 0; k < 3; ++k) {
+            ia[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[k]));
+            ib[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[k]));
+        }
+    }
+    // 96 bytes from s to d; nt: the registers on their 32-byte alignment stored non-temporally.
+    ZOT_TILE_INLINE void block(const byte* s, byte* d, bool nt) const {
+        const __m256i h[3] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64))};
+        // p[k]: the high lane of register k - 1 and the low lane of register k (the lanes before
+        // the block and after it are never taken).
+        const __m256i p[4] = {_mm256_permute2x128_si256(h[0], h[0], 0x08), _mm256_permute2x128_si256(h[0], h[1], 0x21),
+                              _mm256_permute2x128_si256(h[1], h[2], 0x21), _mm256_permute2x128_si256(h[2], h[2], 0x81)};
+        __m256i out[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256i lo = _mm256_alignr_epi8(h[k], p[k], 16 - D), hi = _mm256_alignr_epi8(p[k + 1], h[k], D);
+            out[k] = _mm256_or_si256(_mm256_shuffle_epi8(lo, ia[k]), _mm256_shuffle_epi8(hi, ib[k]));
+        }
+        for (int k = 0; k < 3; ++k) store_full(d + 32 * k, out[k], nt);
+    }
+    ZOT_TILE_INLINE void apply(const byte* s, byte* d, bool nt) const {
+        block(s, d, nt);
+        block(s + 96, d + 96, nt);
     }
 };
 
@@ -300,6 +372,18 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
         }
     }
     const __mmask64 st = pr.full.st & keep;
+    if constexpr (kEmulated && N == 1) {
+        // Whole steps by halves: each 32 bytes reversed into the other half of the step (the
+        // emulated masked store, whose mask is known only when it runs, kept every vector on the
+        // stack as well).
+        if (st == ~__mmask64(0))
+            for (; x + K <= w; x += K) {
+                const byte* q = s + (w - x - K) * P;
+                byte* o = d + x * P;
+                store_full(o, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32))));
+                store_full(o + 32, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))));
+            }
+    }
     for (; x + K <= w; x += K)
         _mm512_mask_storeu_epi8(d + x * P, st, pr.block_full(s + (w - x - K) * P));
     if (x < w) chunk(x, int(w - x));
@@ -331,6 +415,20 @@ inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmas
         }
     }
     const __mmask64 st = pr.full.st & keep;
+    if constexpr (kEmulated && N == 1) {
+        // Whole steps by halves, as in flip_copy_row.
+        if (st == ~__mmask64(0))
+            for (; k + K <= n; k += K) {
+                byte* F = f + k * P;
+                byte* B = be - (k + K) * P;
+                const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F)), f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F + 32));
+                const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(B)), b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(B + 32));
+                store_full(F, Rev<E>::half(b1));
+                store_full(F + 32, Rev<E>::half(b0));
+                store_full(B, Rev<E>::half(f1));
+                store_full(B + 32, Rev<E>::half(f0));
+            }
+    }
     for (; k + K <= n; k += K) {
         byte* F = f + k * P;
         byte* B = be - (k + K) * P;
@@ -864,6 +962,10 @@ struct HalfTile6 {
     // run: piece m gives destination rows 4m ... 4m + 3.
     template <bool Early, int M0 = 0, int M1 = 4, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
+        if constexpr (kEmulated) {
+            run_halves<M0, M1>(s, ss, put);
+            return;
+        }
         __m512i r[4][4];
         auto load = [&](int m) ZOT_TILE_LAMBDA {
             const byte* sp = s + (m < 3 ? 24 * m : 64);
@@ -889,6 +991,48 @@ struct HalfTile6 {
             }
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < 2; ++k) put(4 * m + 2 * c + k, _mm512_permutex2var_epi16(x[0][c], second[k], x[1][c]));
+        }
+    }
+    // The portable build's form, piece by piece in 32-byte registers (the emulated word
+    // permutations above decode their index registers for every vector): each source row's piece
+    // of four pixels spread to four 8-byte slots (one constant dword permute, one in-lane byte
+    // shuffle), the two 4 x 4 blocks of slots (rows 0-3, 4-7) transposed by 64-bit unpacks and
+    // lane permutes, and each destination row's eight slots packed back to 48 bytes.
+    template <int M0, int M1, class Put>
+    ZOT_TILE_INLINE void run_halves(const byte* s, s64 ss, const Put& put) const {
+        // The piece's 24 bytes start at byte 0 of the load (pieces 0-2) or at byte 8 (piece 3,
+        // read from byte 64 of the row's 96); the dword pairs holding each pixel go to its slot's
+        // lane, the shuffle moves the pixel to the slot's start (its last two bytes are dropped
+        // by the pack).
+        const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0,
+                                                0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0);
+        const __m256i pack = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,
+                                              0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+#pragma GCC unroll 4
+        for (int m = M0; m < M1; ++m) {
+            const byte* sp = s + (m < 3 ? 24 * m : 64);
+            const __m256i at = m < 3 ? _mm256_setr_epi32(0, 1, 1, 2, 3, 4, 4, 5) : _mm256_setr_epi32(2, 3, 3, 4, 5, 6, 6, 7);
+            __m256i r[8];
+            for (int i = 0; i < 8; ++i)
+                r[i] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i * ss)), at), spread);
+            // c[h][k]: slot k (source column 4m + k) of source rows 4h ... 4h + 3.
+            __m256i c[2][4];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i* q = r + 4 * h;
+                const __m256i t0 = _mm256_unpacklo_epi64(q[0], q[1]), t1 = _mm256_unpackhi_epi64(q[0], q[1]);
+                const __m256i t2 = _mm256_unpacklo_epi64(q[2], q[3]), t3 = _mm256_unpackhi_epi64(q[2], q[3]);
+                c[h][0] = _mm256_permute2x128_si256(t0, t2, 0x20);
+                c[h][1] = _mm256_permute2x128_si256(t1, t3, 0x20);
+                c[h][2] = _mm256_permute2x128_si256(t0, t2, 0x31);
+                c[h][3] = _mm256_permute2x128_si256(t1, t3, 0x31);
+            }
+            for (int k = 0; k < 4; ++k) {
+                // Rows 0-3 packed to bytes 0-23, rows 4-7 to bytes 24-47 (the second register's
+                // last 16 bytes are not the piece's).
+                const __m256i a = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[0][k], pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
+                const __m256i b = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[1][k], pack), _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
+                put(4 * m + k, _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_blend_epi32(a, b, 0xC0)), b, 1));
+            }
         }
     }
 };

@@ -131,10 +131,21 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
         return;
     }
+    // The portable build moves the head and, with ordinary stores, the tail of a run longer than
+    // 64 bytes as whole unaligned registers over bytes that the body moves too (the same values):
+    // the emulated masked moves of the two ends took most of the time of rows of a few hundred
+    // bytes. The run's last 64 bytes are read before the body is written.
+    constexpr bool kWholeEnds = kEmulated;
+    [[maybe_unused]] const __m512i last = kWholeEnds && !NT ? ld(s + n - 64) : __m512i{};
+    [[maybe_unused]] u8* const end = d + n;
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
     if (a) {
-        const __mmask64 m = bytes_mask(a);
-        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        if constexpr (kWholeEnds) {
+            _mm512_storeu_si512(d, ld(s));
+        } else {
+            const __mmask64 m = bytes_mask(a);
+            _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        }
         s += a;
         d += a;
         n -= a;
@@ -165,8 +176,12 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         n -= 64;
     }
     if (n) {
-        const __mmask64 m = bytes_mask(n);
-        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        if constexpr (kWholeEnds && !NT) {
+            _mm512_storeu_si512(end - 64, last);
+        } else {
+            const __mmask64 m = bytes_mask(n);
+            _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        }
     }
 }
 
