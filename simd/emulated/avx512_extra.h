@@ -389,14 +389,61 @@ inline D sat(S v) {
         return w > W(std::numeric_limits<D>::max()) ? std::numeric_limits<D>::max() : D(w);
     }
 }
-template <class D, class S, class VS>
-inline void mask_narrow_store(void* p, u64 k, VS a, D (*f)(S)) {
-    Lanes<S, VS> s(a);
-    for (int i = 0; i < s.n; ++i)
-        if (bit(k, i)) {
-            const D v = f(s.e[i]);
-            std::memcpy(static_cast<char*>(p) + sizeof(D) * i, &v, sizeof(D));
+// Masked narrowing stores: each 32-byte chunk of S elements clamped where the form saturates,
+// its elements' low bytes picked in lane by a byte shuffle and the two lanes' pieces joined, then
+// one masked store of the D elements, which writes only the selected ones (element by element,
+// every lane had cost a bit test, a conversion and a one-element store).
+// In each 16-byte lane, the low d bytes of every s-byte element moved to the lane's low end.
+template <int d, int s>
+struct NarrowPick {
+    alignas(32) s8 b[32] = {};
+    constexpr NarrowPick() {
+        for (int j = 0; j < 32; ++j)
+            b[j] = j % 16 < 16 / s * d ? s8(j % 16 / d * s + j % d) : s8(-1);
+    }
+};
+template <class D, class S, bool Sat>
+ZOT_EMU_INLINE __m128i narrow_chunk(__m256i x) {
+    constexpr int n = 16 / int(sizeof(S)), piece = n * int(sizeof(D));  // elements, bytes a lane
+    if constexpr (Sat) {
+        static_assert(sizeof(S) == 4, "saturating forms narrow 32-bit elements");
+        const __m256i hi = _mm256_set1_epi32(s32(std::numeric_limits<D>::max()));
+        if constexpr (std::is_signed_v<S>)
+            x = _mm256_min_epi32(_mm256_max_epi32(x, _mm256_set1_epi32(s32(std::numeric_limits<D>::min()))), hi);
+        else
+            x = _mm256_min_epu32(x, hi);
+    }
+    static constexpr NarrowPick<sizeof(D), sizeof(S)> pick{};
+    const __m256i y = _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(pick.b)));
+    const __m128i lo = _mm256_castsi256_si128(y), hi = _mm256_extracti128_si256(y, 1);
+    if constexpr (piece == 8) return _mm_unpacklo_epi64(lo, hi);
+    else if constexpr (piece == 4) return _mm_unpacklo_epi32(lo, hi);
+    else return _mm_unpacklo_epi16(lo, hi);
+}
+template <class D, class S, bool Sat, class VS>
+ZOT_EMU_INLINE void mask_narrow_store(void* p, u64 k, VS a) {
+    constexpr int lanes = int(sizeof(VS) / sizeof(S)), bytes = lanes * int(sizeof(D));
+    constexpr int cb = bytes / chunks<VS>();  // bytes a chunk narrows to
+    if constexpr (bytes == 32) {
+        const __m256i r = _mm256_set_m128i(narrow_chunk<D, S, Sat>(chunk(a, 1)), narrow_chunk<D, S, Sat>(chunk(a, 0)));
+        mask_storeu<D, __m256i>(p, k, r);
+    } else {
+        __m128i r = narrow_chunk<D, S, Sat>(chunk(a, 0));
+        if constexpr (chunks<VS>() == 2) {
+            const __m128i h = narrow_chunk<D, S, Sat>(chunk(a, 1));
+            if constexpr (cb == 8) r = _mm_unpacklo_epi64(r, h);
+            else if constexpr (cb == 4) r = _mm_unpacklo_epi32(r, h);
+            else r = _mm_unpacklo_epi16(r, h);
         }
+        if constexpr (bytes == 16) {
+            mask_storeu<D, __m128i>(p, k, r);
+        } else {
+            constexpr u64 all = (u64(1) << lanes) - 1;
+            k &= all;
+            if (k == all) std::memcpy(p, &r, bytes);
+            else if (k != 0) mask_storeu<D, __m128i>(p, k, r);
+        }
+    }
 }
 template <class D, class S> inline D trunc_to(S v) { return D(v); }
 template <class D, class S> inline D sat_to(S v) { return sat<D>(v); }
@@ -1432,20 +1479,20 @@ inline float _mm512_cvtss_f32(__m512 a) { return a[0]; }
 
 // Masked narrowing stores.
 #define ZOT_EMU_NSTORE(NAME, M, VS, S, D, F) \
-    inline void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, S, VS>(p, k, a, &zot_emu::F<D, S>); }
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, __mmask32, __m512i, zot_emu::s16, zot_emu::s8, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi32, __mmask8, __m512i, zot_emu::s64, zot_emu::s32, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi16, __mmask8, __m512i, zot_emu::s64, zot_emu::s16, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi8, __mmask8, __m512i, zot_emu::s64, zot_emu::s8, trunc_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, sat_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, sat_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi16, __mmask16, __m512i, zot_emu::u32, zot_emu::u16, sat_to)
-ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi8, __mmask16, __m512i, zot_emu::u32, zot_emu::u8, sat_to)
-ZOT_EMU_NSTORE(_mm256_mask_cvtsepi32_storeu_epi16, __mmask8, __m256i, zot_emu::s32, zot_emu::s16, sat_to)
-ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi16, __mmask8, __m256i, zot_emu::u32, zot_emu::u16, sat_to)
-ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u32, zot_emu::u8, sat_to)
+    ZOT_EMU_INLINE void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, S, F, VS>(p, k, a); }
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, __mmask32, __m512i, zot_emu::s16, zot_emu::s8, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi32, __mmask8, __m512i, zot_emu::s64, zot_emu::s32, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi16, __mmask8, __m512i, zot_emu::s64, zot_emu::s16, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi8, __mmask8, __m512i, zot_emu::s64, zot_emu::s8, false)
+ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, true)
+ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, true)
+ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi16, __mmask16, __m512i, zot_emu::u32, zot_emu::u16, true)
+ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi8, __mmask16, __m512i, zot_emu::u32, zot_emu::u8, true)
+ZOT_EMU_NSTORE(_mm256_mask_cvtsepi32_storeu_epi16, __mmask8, __m256i, zot_emu::s32, zot_emu::s16, true)
+ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi16, __mmask8, __m256i, zot_emu::u32, zot_emu::u16, true)
+ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u32, zot_emu::u8, true)
 #undef ZOT_EMU_NSTORE
 
 // ---- operations under a named rounding -------------------------------------------------------

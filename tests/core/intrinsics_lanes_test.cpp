@@ -267,3 +267,67 @@ TEST(Intrinsics, VectorsOfGivenElementsInOrder) {
     }
     for (int k = 0; k < 32; ++k) EXPECT_EQ(s16[k], h[31 - k]) << k;
 }
+
+// Masked narrowing stores: each selected element written as its low bits (truncating forms) or
+// clamped to the narrow type's range in int64 (saturating forms, the source read as signed or
+// unsigned by the form); every unselected element and the bytes after the last lane keep their
+// guard value. Sources mix the source type's edge values, random bits and values near the narrow
+// type's limits; masks are empty, whole, prefixes (a row's tail) and random.
+namespace {
+template <class S, class D, bool Sat, class V, class M, class F>
+void check_narrow_store(F store, const char* name) {
+    constexpr int n = int(sizeof(V) / sizeof(S));
+    std::mt19937_64 rng(41);
+    for (int round = 0; round < 400; ++round) {
+        S e[n];
+        for (int i = 0; i < n; ++i) {
+            const int pickv = int(rng() % 3);
+            if (pickv == 0) e[i] = lanes_check::edge_or_random<S>(rng);
+            else if (pickv == 1) e[i] = S(std::int64_t(std::numeric_limits<D>::max()) + std::int64_t(rng() % 5) - 2);
+            else e[i] = S(std::int64_t(std::numeric_limits<D>::min()) + std::int64_t(rng() % 5) - 2);
+        }
+        V v;
+        std::memcpy(&v, e, sizeof(V));
+        std::uint64_t k = round < 2 * (n + 1) ? lanes_check::lane_bits(round % (n + 1)) : lanes_check::random_mask(rng, round);
+        k &= lanes_check::lane_bits(n);
+        unsigned char buf[sizeof(D) * n + 16];
+        std::memset(buf, 0xA5, sizeof buf);
+        store(buf, M(k), v);
+        for (int i = 0; i < n; ++i) {
+            D want;
+            if (!((k >> i) & 1)) {
+                std::memset(&want, 0xA5, sizeof(D));
+            } else if (Sat) {
+                const std::int64_t lo = std::int64_t(std::numeric_limits<D>::min()), hi = std::int64_t(std::numeric_limits<D>::max());
+                want = D(std::clamp(std::int64_t(e[i]), lo, hi));  // e[i] read in its own signedness
+            } else {
+                const std::uint64_t low = std::uint64_t(std::int64_t(e[i])) & (~0ull >> (64 - 8 * sizeof(D)));
+                std::memcpy(&want, &low, sizeof(D));
+            }
+            D got;
+            std::memcpy(&got, buf + sizeof(D) * i, sizeof(D));
+            ASSERT_EQ(std::int64_t(got), std::int64_t(want)) << name << " round " << round << " lane " << i << " k " << std::hex << k;
+        }
+        for (std::size_t b = sizeof(D) * n; b < sizeof buf; ++b) ASSERT_EQ(buf[b], 0xA5) << name << " byte " << b;
+    }
+}
+}  // namespace
+
+TEST(Intrinsics, MaskedNarrowingStoresLaneByLane) {
+#define ZOT_NSTORE(F, S, D, SAT, V, M) \
+    check_narrow_store<S, D, SAT, V, M>([](void* p, M k, V a) { F(p, k, a); }, #F)
+    ZOT_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, std::int16_t, std::int8_t, false, __m512i, __mmask32);
+    ZOT_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, std::int32_t, std::int16_t, false, __m512i, __mmask16);
+    ZOT_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, std::int32_t, std::int8_t, false, __m512i, __mmask16);
+    ZOT_NSTORE(_mm512_mask_cvtepi64_storeu_epi32, std::int64_t, std::int32_t, false, __m512i, __mmask8);
+    ZOT_NSTORE(_mm512_mask_cvtepi64_storeu_epi16, std::int64_t, std::int16_t, false, __m512i, __mmask8);
+    ZOT_NSTORE(_mm512_mask_cvtepi64_storeu_epi8, std::int64_t, std::int8_t, false, __m512i, __mmask8);
+    ZOT_NSTORE(_mm512_mask_cvtsepi32_storeu_epi16, std::int32_t, std::int16_t, true, __m512i, __mmask16);
+    ZOT_NSTORE(_mm512_mask_cvtsepi32_storeu_epi8, std::int32_t, std::int8_t, true, __m512i, __mmask16);
+    ZOT_NSTORE(_mm512_mask_cvtusepi32_storeu_epi16, std::uint32_t, std::uint16_t, true, __m512i, __mmask16);
+    ZOT_NSTORE(_mm512_mask_cvtusepi32_storeu_epi8, std::uint32_t, std::uint8_t, true, __m512i, __mmask16);
+    ZOT_NSTORE(_mm256_mask_cvtsepi32_storeu_epi16, std::int32_t, std::int16_t, true, __m256i, __mmask8);
+    ZOT_NSTORE(_mm256_mask_cvtusepi32_storeu_epi16, std::uint32_t, std::uint16_t, true, __m256i, __mmask8);
+    ZOT_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, std::uint32_t, std::uint8_t, true, __m256i, __mmask8);
+#undef ZOT_NSTORE
+}
