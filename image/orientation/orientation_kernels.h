@@ -1126,9 +1126,112 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
     if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
+// --- The portable build's tiles -----------------------------------------------------------------
+// The portable build carries each 512-bit lane shuffle, insert and masked store of the tiles above
+// out in several AVX2 instructions, some through memory: there the 1-, 2-, 4-, 8- and 16-byte
+// pixels take tiles of 256-bit registers instead, with the same bytes out. Register i of a group
+// takes a 16-byte piece of source row i in its low lane and the same piece of source row R + i in
+// its high lane; the in-lane R x R transpose of the group (as lane_transpose's rounds) leaves in
+// register j the 32 bytes of destination row j over the tile's 2R source rows, so that no lane
+// has to move. A tile is the four groups of a 64-byte source line.
+
+template <int e>
+ZOT_TILE_INLINE __m256i unpack256_lo(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpacklo_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpacklo_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpacklo_epi32(a, b);
+    else return _mm256_unpacklo_epi64(a, b);
+}
+template <int e>
+ZOT_TILE_INLINE __m256i unpack256_hi(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpackhi_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpackhi_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpackhi_epi32(a, b);
+    else return _mm256_unpackhi_epi64(a, b);
+}
+
+// lane_transpose over 256-bit registers.
+template <int e, int R>
+ZOT_TILE_INLINE void lane_transpose256(__m256i* r) {
+#pragma GCC unroll 4
+    for (int round = 1; round < R; round <<= 1) {
+        __m256i t[R];
+#pragma GCC unroll 8
+        for (int i = 0; i < R / 2; ++i) {
+            t[2 * i] = unpack256_lo<e>(r[i], r[i + R / 2]);
+            t[2 * i + 1] = unpack256_hi<e>(r[i], r[i + R / 2]);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < R; ++i) r[i] = t[i];
+    }
+}
+
+template <int e>
+struct LineTile256 {
+    static constexpr int R = 16 / e;    // rows per lane block, destination rows of a group
+    static constexpr int Rows = 2 * R;  // source rows of a tile
+    static constexpr int Cols = 64 / e; // source columns of a tile: one 64-byte line
+    static constexpr int Band = Cols;
+
+    // The groups g0 ... g1 - 1 of the tile at s (source columns 16 / e * g0 on), to destination
+    // rows 16 / e * g0 on; Stream: streaming stores (32-byte aligned destination pieces).
+    template <bool Stream>
+    static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int g0 = 0, int g1 = 4) {
+#pragma GCC unroll 1
+        for (int k = g0; k < g1; ++k) {
+            __m256i r[R];
+#pragma GCC unroll 16
+            for (int i = 0; i < R; ++i) {
+                const byte* p = s + i * ss + 16 * k;
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss));
+                r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+            }
+            if constexpr (R > 1) lane_transpose256<e, R>(r);
+#pragma GCC unroll 16
+            for (int j = 0; j < R; ++j) {
+                __m256i* q = reinterpret_cast<__m256i*>(d + (k * R + j) * ds);
+                if constexpr (Stream) _mm256_stream_si256(q, r[j]);
+                else _mm256_storeu_si256(q, r[j]);
+            }
+        }
+    }
+};
+
+// The tiling of the portable build for 1-, 2-, 4-, 8- and 16-byte pixels: bands one tile wide;
+// a tile cut by the image's right edge runs its whole groups here, the rest (and the tiles cut by
+// the bottom edge) go through transpose_part.
+template <int P, bool Back, bool Stream, class Fetch>
+ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    using LT = LineTile256<P>;
+    tile_walk<LT, LT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const byte* ts = s + y0 * ss + s64(x0) * P;
+        byte* td = d + x0 * ds + s64(y0) * P;
+        if (rows == LT::Rows) {
+            s64 ts_step = ss, td_step = ds;
+            asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+            if (cols == LT::Cols) {
+                LT::template run<Stream>(ts, ts_step, td, td_step);
+                return;
+            }
+            const int g = cols / LT::R;  // whole groups
+            LT::template run<Stream>(ts, ts_step, td, td_step, 0, g);
+            if (g * LT::R == cols) return;
+            ts += s64(g) * LT::R * P;
+            td += s64(g) * LT::R * ds;
+            cols -= g * LT::R;
+        }
+        transpose_part<P>(ts, ss, td, ds, cols, rows);
+    }, fetch);
+}
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    if constexpr (kEmulated && kTiled<P>) {
+        transpose_walk256<P, Back, Stream>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
     if constexpr (kHalf<P>) {
         if constexpr (!Stream) {
             using HT = typename HalfWalk<P>::type;
