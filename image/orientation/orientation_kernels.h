@@ -1128,12 +1128,14 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
 
 // --- The portable build's tiles -----------------------------------------------------------------
 // The portable build carries each 512-bit lane shuffle, insert and masked store of the tiles above
-// out in several AVX2 instructions, some through memory: there the 1-, 2-, 4-, 8- and 16-byte
-// pixels take tiles of 256-bit registers instead, with the same bytes out. Register i of a group
+// out in several AVX2 instructions, some through memory: there the 1-, 2- and 4-byte pixels take
+// tiles of 256-bit registers instead, with the same bytes out. Register i of a group
 // takes a 16-byte piece of source row i in its low lane and the same piece of source row R + i in
 // its high lane; the in-lane R x R transpose of the group (as lane_transpose's rounds) leaves in
 // register j the 32 bytes of destination row j over the tile's 2R source rows, so that no lane
-// has to move. A tile is the four groups of a 64-byte source line.
+// has to move. A tile is the four groups of a 64-byte source line. Eight- and sixteen-byte pixels
+// keep the tiles above (measured at 256x256 and 1920x1080: the 256-bit tiles take 0.95 to 1.4
+// times their time).
 
 template <int e>
 ZOT_TILE_INLINE __m256i unpack256_lo(__m256i a, __m256i b) {
@@ -1174,8 +1176,7 @@ struct LineTile256 {
     static constexpr int Band = Cols;
 
     // The groups g0 ... g1 - 1 of the tile at s (source columns 16 / e * g0 on), to destination
-    // rows 16 / e * g0 on; Stream: streaming stores (32-byte aligned destination pieces).
-    template <bool Stream>
+    // rows 16 / e * g0 on.
     static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int g0 = 0, int g1 = 4) {
 #pragma GCC unroll 1
         for (int k = g0; k < g1; ++k) {
@@ -1190,18 +1191,16 @@ struct LineTile256 {
             if constexpr (R > 1) lane_transpose256<e, R>(r);
 #pragma GCC unroll 16
             for (int j = 0; j < R; ++j) {
-                __m256i* q = reinterpret_cast<__m256i*>(d + (k * R + j) * ds);
-                if constexpr (Stream) _mm256_stream_si256(q, r[j]);
-                else _mm256_storeu_si256(q, r[j]);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (k * R + j) * ds), r[j]);
             }
         }
     }
 };
 
-// The tiling of the portable build for 1-, 2-, 4-, 8- and 16-byte pixels: bands one tile wide;
-// a tile cut by the image's right edge runs its whole groups here, the rest (and the tiles cut by
-// the bottom edge) go through transpose_part.
-template <int P, bool Back, bool Stream, class Fetch>
+// The tiling of the portable build for 1-, 2- and 4-byte pixels: bands one tile wide; a tile cut
+// by the image's right edge runs its whole groups here, the rest (and the tiles cut by the bottom
+// edge) go through transpose_part.
+template <int P, bool Back, class Fetch>
 ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     using LT = LineTile256<P>;
     tile_walk<LT, LT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
@@ -1211,11 +1210,11 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
             s64 ts_step = ss, td_step = ds;
             asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
             if (cols == LT::Cols) {
-                LT::template run<Stream>(ts, ts_step, td, td_step);
+                LT::run(ts, ts_step, td, td_step);
                 return;
             }
             const int g = cols / LT::R;  // whole groups
-            LT::template run<Stream>(ts, ts_step, td, td_step, 0, g);
+            LT::run(ts, ts_step, td, td_step, 0, g);
             if (g * LT::R == cols) return;
             ts += s64(g) * LT::R * P;
             td += s64(g) * LT::R * ds;
@@ -1228,8 +1227,8 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
-    if constexpr (kEmulated && kTiled<P>) {
-        transpose_walk256<P, Back, Stream>(s, ss, d, ds, w, h, fetch);
+    if constexpr (kEmulated && kHalf<P> && !Stream) {
+        transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
     if constexpr (kHalf<P>) {
