@@ -1418,12 +1418,13 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
 
 // The transpose of a block: the tilings of transpose_walk, which prefetch for sources of
 // kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
-// were, with and without streaming stores).
+// were, with and without streaming stores). The portable build's 16-byte tiles take no prefetches
+// (measured at 256x256 to 1024x1024: 0.7 to 0.8 of the time with them).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
-    else if (s64(w) * h * P >= kFetchBytes)
+    else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
