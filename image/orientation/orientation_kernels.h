@@ -1224,11 +1224,65 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
     }, fetch);
 }
 
+// Twelve-byte pixels in the portable build: each destination row piece of four pixels (48 bytes)
+// from four 16-byte loads of the source pixels, each pixel in the low 12 bytes of its load, joined
+// by three in-lane steps; no 512-bit lane permutation and no masked access. A pixel that ends its
+// source row is read as 8 and 4 bytes, so that no load passes the region; a piece of fewer than
+// four pixels (the last of a destination row) is stored pixel by pixel.
+struct Tile12 {
+    static constexpr int Rows = 4, Cols = 16;  // a band of three source lines
+    static ZOT_TILE_INLINE __m128i pixel(const byte* p, bool tail) {
+        if (!tail) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int z;
+        std::memcpy(&z, p + 8, 4);
+        return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), z, 2);
+    }
+    // Source pixels (x0 + c, y0 + i) to destination pixels (y0 + i, x0 + c): c < cols, i < rows;
+    // w the region's width (its last column is read as tails).
+    static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int x0, int cols, int rows, int w) {
+        for (int c = 0; c < cols; ++c) {
+            const bool tail = x0 + c == w - 1;
+            const byte* p = s + s64(c) * 12;
+            byte* q = d + c * ds;
+            if (rows == Rows) {
+                const __m128i p0 = pixel(p, tail), p1 = pixel(p + ss, tail);
+                const __m128i p2 = pixel(p + 2 * ss, tail), p3 = pixel(p + 3 * ss, tail);
+                // Dwords: p0 0 1 2, p1 0 | p1 1 2, p2 0 1 | p2 2, p3 0 1 2.
+                const __m128i o0 = _mm_blend_epi32(p0, _mm_slli_si128(p1, 12), 8);
+                const __m128i o1 = _mm_unpacklo_epi64(_mm_srli_si128(p1, 4), p2);
+                const __m128i o2 = _mm_alignr_epi8(p3, _mm_slli_si128(p2, 4), 12);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_set_m128i(o1, o0));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), o2);
+            } else {
+                for (int i = 0; i < rows; ++i) {
+                    const __m128i v = pixel(p + i * ss, tail);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12 * i), v);
+                    const int z = _mm_extract_epi32(v, 2);
+                    std::memcpy(q + 12 * i + 8, &z, 4);
+                }
+            }
+        }
+    }
+};
+
+template <bool Back, class Fetch>
+ZOT_TILE_INLINE void transpose_walk12(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    tile_walk<Tile12, Tile12::Cols, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        s64 ts_step = ss, td_step = ds;
+        asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+        Tile12::run(s + y0 * ss + s64(x0) * 12, ts_step, d + x0 * ds + s64(y0) * 12, td_step, x0, cols, rows, w);
+    }, fetch);
+}
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kEmulated && kHalf<P> && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
+    if constexpr (kEmulated && P == 12 && !Stream) {
+        transpose_walk12<Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
     if constexpr (kHalf<P>) {
