@@ -1224,6 +1224,74 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
     }, fetch);
 }
 
+// Three-byte pixels in the portable build: tiles of 8 source rows by 16 columns (48 bytes of each
+// source row), as the 4-byte tiles above once each piece of four pixels is spread to 4-byte
+// slots. Register j of group k takes piece k (12 bytes) of source row j in its low lane and of
+// row 4 + j in its high lane, spread within the lane (the last piece is read from byte 32 of the
+// 48, so that no load passes the tile); after the in-lane 4 x 4 transpose, register j holds
+// destination row 4k + j over the tile's eight rows, packed back to 12 bytes in each lane and
+// joined to 24.
+struct Tile3 {
+    static constexpr int Rows = 8, Cols = 16;
+    static constexpr int Band = 64;  // three source lines, as the other three-byte tilings
+    __m256i spread[2], pack, join;
+    Tile3() {
+        for (int o = 0; o < 2; ++o) {
+            alignas(32) byte b[32];
+            for (int i = 0; i < 32; ++i) {
+                const int l = i & 15, slot = l % 4;
+                b[i] = byte(slot < 3 ? 4 * o + (l / 4) * 3 + slot : 0x80);
+            }
+            spread[o] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        }
+        alignas(32) byte b[32];
+        for (int i = 0; i < 32; ++i) {
+            const int l = i & 15;
+            b[i] = byte(l < 12 ? (l / 3) * 4 + l % 3 : 0x80);
+        }
+        pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    }
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds) const {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            __m256i r[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * ss));
+                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3]);
+            }
+            lane_transpose256<4, 4>(r);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
+                byte* q = d + (4 * k + j) * ds;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
+            }
+        }
+    }
+};
+
+template <bool Back, class Fetch>
+ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    static const Tile3 built;
+    const Tile3 tile = built;  // its tables held in registers across the walk
+    tile_walk<Tile3, Tile3::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const byte* ts = s + y0 * ss + s64(x0) * 3;
+        byte* td = d + x0 * ds + s64(y0) * 3;
+        if (rows == Tile3::Rows && cols == Tile3::Cols) {
+            s64 ts_step = ss, td_step = ds;
+            asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+            tile.run(ts, ts_step, td, td_step);
+            return;
+        }
+        transpose_part<3>(ts, ss, td, ds, cols, rows);
+    }, fetch);
+}
+
 // Twelve-byte pixels in the portable build: each destination row piece of four pixels (48 bytes)
 // from four 16-byte loads of the source pixels, each pixel in the low 12 bytes of its load, joined
 // by three in-lane steps; no 512-bit lane permutation and no masked access. A pixel that ends its
@@ -1279,6 +1347,10 @@ template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kEmulated && kHalf<P> && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
+    if constexpr (kEmulated && P == 3 && !Stream) {
+        transpose_walk3<Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
     if constexpr (kEmulated && P == 12 && !Stream) {
