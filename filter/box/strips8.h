@@ -8,6 +8,46 @@
 
 namespace zot::box {
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build has no sums of absolute differences of byte quadruplets nor a rounding
+// high multiply of 512 bits (both are element loops there): the strips' horizontal sums come from
+// the bytes widened to 16 bits and aligned within their 16-byte lanes, and the 3-high means from
+// the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means).
+namespace emu8 {
+// Word k of each 16-byte lane of the bytes lo (lane bytes 0 ... 7) and hi (8 ... 15) widened, at
+// word 0 (k = 0 ... 8).
+template <int K>
+inline __attribute__((always_inline)) __m256i words_from(__m256i lo, __m256i hi) {
+    if constexpr (K == 0) return lo;
+    else if constexpr (K == 8) return hi;
+    else return _mm256_alignr_epi8(hi, lo, 2 * K);
+}
+// Word j of each 16-byte lane: the sum of lane bytes j + O ... j + O + N - 1 of v (j = 0 ... 7).
+template <int N, int O>
+inline __attribute__((always_inline)) __m256i sums(__m256i v) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i lo = _mm256_unpacklo_epi8(v, z), hi = _mm256_unpackhi_epi8(v, z);
+    __m256i s = words_from<O>(lo, hi);
+    unroll<N - 1>([&](auto T) __attribute__((always_inline)) {
+        s = _mm256_add_epi16(s, words_from<O + decltype(T)::value + 1>(lo, hi));
+    });
+    return s;
+}
+template <int N, int O>
+inline __attribute__((always_inline)) __m512i sums(__m512i v) {
+    return zot_emu::join<__m512i>(sums<N, O>(zot_emu::half<__m256i>(v, 0)), sums<N, O>(zot_emu::half<__m256i>(v, 1)));
+}
+// packus(mulhrs(a, m), mulhrs(b, m)).
+inline __attribute__((always_inline)) __m512i mean3(__m512i a, __m512i b, __m256i m) {
+    __m256i r[2];
+    for (int i = 0; i < 2; ++i)
+        r[i] = _mm256_packus_epi16(_mm256_mulhrs_epi16(zot_emu::half<__m256i>(a, i), m),
+                                   _mm256_mulhrs_epi16(zot_emu::half<__m256i>(b, i), m));
+    return zot_emu::join<__m512i>(r[0], r[1]);
+}
+}  // namespace emu8
+#endif
+
 // --- 8u masks of 3x3 and 5x5: column strips, borders formed in registers -------------------------
 //
 // Out of place, one channel, round-to-nearest, regions at least 64 + MW pixels wide and more than
@@ -161,6 +201,14 @@ struct Strips8 {
             } else {
                 p = _mm512_loadu_si512(q + 2);
             }
+#ifdef ZOT_EMULATED_AVX512
+            // a: columns x - 1 ... x + 1 (3 wide) or x - 2 ... x + 2 (5 wide) of column x = 16 L + j,
+            // m's lane bytes j + 1 or j on; b: those of column 16 L + 8 + j, p's lane bytes j + 5
+            // or j + 4 on.
+            (void)zero;
+            a = emu8::sums<MW, MW == 3 ? 1 : 0>(m);
+            b = emu8::sums<MW, MW == 3 ? 5 : 4>(p);
+#else
             // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
             a = _mm512_dbsad_epu8(zero, m, 0x94);
             b = _mm512_dbsad_epu8(zero, p, 0xE9);
@@ -171,6 +219,7 @@ struct Strips8 {
                 a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
                 b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
             }
+#endif
         };
         // A prefetch never faults, wherever it points; the address is formed as an integer.
         auto ahead = [&](const u8* r, int y) __attribute__((always_inline)) {
@@ -188,9 +237,13 @@ struct Strips8 {
             const __m512i rmul = kc.rmul;
             // The means are at most 255: the pack is exact.
             auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
+#ifdef ZOT_EMULATED_AVX512
+                _mm512_storeu_si512(row_at(out[I], ds, y), emu8::mean3(sa, sb, zot_emu::half<__m256i>(rmul, 0)));
+#else
                 _mm512_storeu_si512(row_at(out[I], ds, y),
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
                                                         _mm512_mulhrs_epi16(sb, rmul)));
+#endif
             };
             // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
             // Four rows a pass, so that the sums of the next pass land in the registers of h0

@@ -1270,9 +1270,237 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
     if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
+// --- The portable build's tiles -----------------------------------------------------------------
+// The portable build carries each 512-bit lane shuffle, insert and masked store of the tiles above
+// out in several AVX2 instructions, some through memory: there the 1-, 2- and 4-byte pixels take
+// tiles of 256-bit registers instead, with the same bytes out. Register i of a group
+// takes a 16-byte piece of source row i in its low lane and the same piece of source row R + i in
+// its high lane; the in-lane R x R transpose of the group (as lane_transpose's rounds) leaves in
+// register j the 32 bytes of destination row j over the tile's 2R source rows, so that no lane
+// has to move. A tile is the four groups of a 64-byte source line. Eight- and sixteen-byte pixels
+// keep the tiles above (measured at 256x256 and 1920x1080: the 256-bit tiles take 0.95 to 1.4
+// times their time).
+
+template <int e>
+ZOT_TILE_INLINE __m256i unpack256_lo(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpacklo_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpacklo_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpacklo_epi32(a, b);
+    else return _mm256_unpacklo_epi64(a, b);
+}
+template <int e>
+ZOT_TILE_INLINE __m256i unpack256_hi(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpackhi_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpackhi_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpackhi_epi32(a, b);
+    else return _mm256_unpackhi_epi64(a, b);
+}
+
+// lane_transpose over 256-bit registers.
+template <int e, int R>
+ZOT_TILE_INLINE void lane_transpose256(__m256i* r) {
+#pragma GCC unroll 4
+    for (int round = 1; round < R; round <<= 1) {
+        __m256i t[R];
+#pragma GCC unroll 8
+        for (int i = 0; i < R / 2; ++i) {
+            t[2 * i] = unpack256_lo<e>(r[i], r[i + R / 2]);
+            t[2 * i + 1] = unpack256_hi<e>(r[i], r[i + R / 2]);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < R; ++i) r[i] = t[i];
+    }
+}
+
+template <int e>
+struct LineTile256 {
+    static constexpr int R = 16 / e;    // rows per lane block, destination rows of a group
+    static constexpr int Rows = 2 * R;  // source rows of a tile
+    static constexpr int Cols = 64 / e; // source columns of a tile: one 64-byte line
+    static constexpr int Band = Cols;
+
+    // The groups g0 ... g1 - 1 of the tile at s (source columns 16 / e * g0 on), to destination
+    // rows 16 / e * g0 on.
+    static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int g0 = 0, int g1 = 4) {
+#pragma GCC unroll 1
+        for (int k = g0; k < g1; ++k) {
+            __m256i r[R];
+#pragma GCC unroll 16
+            for (int i = 0; i < R; ++i) {
+                const byte* p = s + i * ss + 16 * k;
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss));
+                r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+            }
+            if constexpr (R > 1) lane_transpose256<e, R>(r);
+#pragma GCC unroll 16
+            for (int j = 0; j < R; ++j) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (k * R + j) * ds), r[j]);
+            }
+        }
+    }
+};
+
+// The tiling of the portable build for 1-, 2- and 4-byte pixels: bands one tile wide; a tile cut
+// by the image's right edge runs its whole groups here, the rest (and the tiles cut by the bottom
+// edge) go through transpose_part.
+template <int P, bool Back, class Fetch>
+ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    using LT = LineTile256<P>;
+    tile_walk<LT, LT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const byte* ts = s + y0 * ss + s64(x0) * P;
+        byte* td = d + x0 * ds + s64(y0) * P;
+        if (rows == LT::Rows) {
+            s64 ts_step = ss, td_step = ds;
+            asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+            if (cols == LT::Cols) {
+                LT::run(ts, ts_step, td, td_step);
+                return;
+            }
+            const int g = cols / LT::R;  // whole groups
+            LT::run(ts, ts_step, td, td_step, 0, g);
+            if (g * LT::R == cols) return;
+            ts += s64(g) * LT::R * P;
+            td += s64(g) * LT::R * ds;
+            cols -= g * LT::R;
+        }
+        transpose_part<P>(ts, ss, td, ds, cols, rows);
+    }, fetch);
+}
+
+// Three-byte pixels in the portable build: tiles of 8 source rows by 16 columns (48 bytes of each
+// source row), as the 4-byte tiles above once each piece of four pixels is spread to 4-byte
+// slots. Register j of group k takes piece k (12 bytes) of source row j in its low lane and of
+// row 4 + j in its high lane, spread within the lane (the last piece is read from byte 32 of the
+// 48, so that no load passes the tile); after the in-lane 4 x 4 transpose, register j holds
+// destination row 4k + j over the tile's eight rows, packed back to 12 bytes in each lane and
+// joined to 24.
+struct Tile3 {
+    static constexpr int Rows = 8, Cols = 16;
+    static constexpr int Band = 64;  // three source lines, as the other three-byte tilings
+    __m256i spread[2], pack, join;
+    Tile3() {
+        for (int o = 0; o < 2; ++o) {
+            alignas(32) byte b[32];
+            for (int i = 0; i < 32; ++i) {
+                const int l = i & 15, slot = l % 4;
+                b[i] = byte(slot < 3 ? 4 * o + (l / 4) * 3 + slot : 0x80);
+            }
+            spread[o] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        }
+        alignas(32) byte b[32];
+        for (int i = 0; i < 32; ++i) {
+            const int l = i & 15;
+            b[i] = byte(l < 12 ? (l / 3) * 4 + l % 3 : 0x80);
+        }
+        pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    }
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds) const {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            __m256i r[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * ss));
+                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3]);
+            }
+            lane_transpose256<4, 4>(r);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
+                byte* q = d + (4 * k + j) * ds;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
+            }
+        }
+    }
+};
+
+template <bool Back, class Fetch>
+ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    static const Tile3 built;
+    const Tile3 tile = built;  // its tables held in registers across the walk
+    tile_walk<Tile3, Tile3::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const byte* ts = s + y0 * ss + s64(x0) * 3;
+        byte* td = d + x0 * ds + s64(y0) * 3;
+        if (rows == Tile3::Rows && cols == Tile3::Cols) {
+            s64 ts_step = ss, td_step = ds;
+            asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+            tile.run(ts, ts_step, td, td_step);
+            return;
+        }
+        transpose_part<3>(ts, ss, td, ds, cols, rows);
+    }, fetch);
+}
+
+// Twelve-byte pixels in the portable build: each destination row piece of four pixels (48 bytes)
+// from four 16-byte loads of the source pixels, each pixel in the low 12 bytes of its load, joined
+// by three in-lane steps; no 512-bit lane permutation and no masked access. A pixel that ends its
+// source row is read as 8 and 4 bytes, so that no load passes the region; a piece of fewer than
+// four pixels (the last of a destination row) is stored pixel by pixel.
+struct Tile12 {
+    static constexpr int Rows = 4, Cols = 16;  // a band of three source lines
+    static ZOT_TILE_INLINE __m128i pixel(const byte* p, bool tail) {
+        if (!tail) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int z;
+        std::memcpy(&z, p + 8, 4);
+        return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), z, 2);
+    }
+    // Source pixels (x0 + c, y0 + i) to destination pixels (y0 + i, x0 + c): c < cols, i < rows;
+    // w the region's width (its last column is read as tails).
+    static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int x0, int cols, int rows, int w) {
+        for (int c = 0; c < cols; ++c) {
+            const bool tail = x0 + c == w - 1;
+            const byte* p = s + s64(c) * 12;
+            byte* q = d + c * ds;
+            if (rows == Rows) {
+                const __m128i p0 = pixel(p, tail), p1 = pixel(p + ss, tail);
+                const __m128i p2 = pixel(p + 2 * ss, tail), p3 = pixel(p + 3 * ss, tail);
+                // Dwords: p0 0 1 2, p1 0 | p1 1 2, p2 0 1 | p2 2, p3 0 1 2.
+                const __m128i o0 = _mm_blend_epi32(p0, _mm_slli_si128(p1, 12), 8);
+                const __m128i o1 = _mm_unpacklo_epi64(_mm_srli_si128(p1, 4), p2);
+                const __m128i o2 = _mm_alignr_epi8(p3, _mm_slli_si128(p2, 4), 12);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_set_m128i(o1, o0));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), o2);
+            } else {
+                for (int i = 0; i < rows; ++i) {
+                    const __m128i v = pixel(p + i * ss, tail);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12 * i), v);
+                    const int z = _mm_extract_epi32(v, 2);
+                    std::memcpy(q + 12 * i + 8, &z, 4);
+                }
+            }
+        }
+    }
+};
+
+template <bool Back, class Fetch>
+ZOT_TILE_INLINE void transpose_walk12(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    tile_walk<Tile12, Tile12::Cols, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        s64 ts_step = ss, td_step = ds;
+        asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+        Tile12::run(s + y0 * ss + s64(x0) * 12, ts_step, d + x0 * ds + s64(y0) * 12, td_step, x0, cols, rows, w);
+    }, fetch);
+}
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
+    if constexpr (kEmulated && kHalf<P> && !Stream) {
+        transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
+    if constexpr (kEmulated && P == 3 && !Stream) {
+        transpose_walk3<Back>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
+    if constexpr (kEmulated && P == 12 && !Stream) {
+        transpose_walk12<Back>(s, ss, d, ds, w, h, fetch);
+        return;
+    }
     if constexpr (kHalf<P>) {
         if constexpr (!Stream) {
             using HT = typename HalfWalk<P>::type;
@@ -1460,12 +1688,13 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
 
 // The transpose of a block: the tilings of transpose_walk, which prefetch for sources of
 // kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
-// were, with and without streaming stores).
+// were, with and without streaming stores). The portable build's 16-byte tiles take no prefetches
+// (measured at 256x256 to 1024x1024: 0.7 to 0.8 of the time with them).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
-    else if (s64(w) * h * P >= kFetchBytes)
+    else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
