@@ -202,7 +202,7 @@ struct FloatKernel {
         };
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
-        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
+        sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,

@@ -28,8 +28,39 @@ inline __m512 load_f(const T* p, __mmask16 m) {
         return _mm512_maskz_loadu_ps(m, p);
 }
 
+// The portable build's register form of 16 single-precision sums: two 256-bit halves. Its
+// 512-bit values pass through memory at every step of a long sum (four stores and reloads a
+// tap), while two plain halves stay in registers; the sums are the same fused multiply-adds.
+struct F32Halves {
+    __m256 lo, hi;
+};
+
+// 16 elements as two halves of single-precision lanes, all of them or those of mask m.
+template <class T>
+inline F32Halves load_halves(const T* p) {
+    if constexpr (std::is_same_v<T, u8>) {
+        auto eight = [](const T* q) {
+            return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
+        };
+        return {eight(p), eight(p + 8)};
+    } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
+        auto eight = [](const T* q) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            return _mm256_cvtepi32_ps(std::is_same_v<T, u16> ? _mm256_cvtepu16_epi32(x) : _mm256_cvtepi16_epi32(x));
+        };
+        return {eight(p), eight(p + 8)};
+    } else {
+        return {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8)};
+    }
+}
+template <class T>
+inline F32Halves load_halves(const T* p, __mmask16 m) {
+    const __m512 v = load_f(p, m);
+    return {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+}
+
 // Single-precision fused multiply-adds, 16 lanes.
-struct FloatAcc {
+struct FloatAcc512 {
     static constexpr int N = 16;
     using M = __mmask16;
     using V = __m512;
@@ -45,6 +76,33 @@ struct FloatAcc {
     // Whole-number sums below 2^24 as integers.
     static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
 };
+// The same on the halves (the portable build's): the sums in registers as F32Halves, handed to
+// the callers as 512-bit vectors.
+struct FloatAccHalves : FloatAcc512 {
+    using R = F32Halves;
+    static R zero() { return {_mm256_setzero_ps(), _mm256_setzero_ps()}; }
+    template <class T>
+    static R load(const T* p, __mmask16 m) { return load_halves(p, m); }
+    template <class T>
+    static R load(const T* p) { return load_halves(p); }
+    static __m256 tap(f32 t) { return _mm256_set1_ps(t); }
+    static R madd(R x, __m256 t, R acc) {
+        return {_mm256_fmadd_ps(x.lo, t, acc.lo), _mm256_fmadd_ps(x.hi, t, acc.hi)};
+    }
+    static V out(R r) { return _mm512_insertf32x8(_mm512_castps256_ps512(r.lo), r.hi, 1); }
+};
+using FloatAcc = std::conditional_t<kEmulated, FloatAccHalves, FloatAcc512>;
+
+// The sums of an accumulator's register form as the vector its callers receive.
+template <class Acc, class R>
+inline typename Acc::V sums_of(R r) {
+    if constexpr (std::is_same_v<R, typename Acc::V>) return r;
+    else return Acc::out(r);
+}
+
+// Vectors of sums a step takes: the portable build holds a 512-bit vector in two of its sixteen
+// 256-bit registers, where four of them (eight for two rows) leave no room for the loads and taps.
+constexpr int kSumVectors = kEmulated ? 2 : 4;
 // A tap a sparse pass keeps: its window row and column, which sums it feeds (bit 0 the first
 // output row's, bit 1 the second's) and their taps. At most kMaxLive window positions.
 template <class Tap>
@@ -81,7 +139,7 @@ inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) 
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
                      const LiveTap<typename Acc::Tap>* live, int nl) {
-    using V = typename Acc::V;
+    using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
@@ -92,7 +150,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
         V acc[L];
         for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
         auto step = [&](const T* p, Tap c) {
-            const V t = Acc::tap(c);
+            const auto t = Acc::tap(c);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
         };
@@ -106,7 +164,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
             }
         }
 #pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
+        for (int v = 0; v < L; ++v) emit(e + N * v, sums_of<Acc>(acc[v]), all);
     }
     for (; e < E; e += N) {
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
@@ -123,7 +181,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
                     acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
-        emit(e, acc, m);
+        emit(e, sums_of<Acc>(acc), m);
     }
 }
 
@@ -141,7 +199,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
                       Emit emit1, const LiveTap<typename Acc::Tap>* live, int nl) {
-    using V = typename Acc::V;
+    using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
@@ -152,12 +210,12 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         V a0[L], a1[L];
         for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
         auto one = [](V* a, const T* p, Tap c) {
-            const V t = Acc::tap(c);
+            const auto t = Acc::tap(c);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
         };
         auto both = [&](const T* p, Tap c0, Tap c1) {
-            const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
+            const auto t0 = Acc::tap(c0), t1 = Acc::tap(c1);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) {
                 const V x = Acc::load(p + N * v);
@@ -186,8 +244,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
-            emit0(e + N * v, a0[v], all);
-            emit1(e + N * v, a1[v], all);
+            emit0(e + N * v, sums_of<Acc>(a0[v]), all);
+            emit1(e + N * v, sums_of<Acc>(a1[v]), all);
         }
     }
     for (; e < E; e += N) {
@@ -206,8 +264,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                     at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
                        r > 0 ? tapAt(r - 1, j) : Tap(0));
         }
-        emit0(e, a0, m);
-        emit1(e, a1, m);
+        emit0(e, sums_of<Acc>(a0), m);
+        emit1(e, sums_of<Acc>(a1), m);
     }
 }
 
