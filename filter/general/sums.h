@@ -53,10 +53,23 @@ inline F32Halves load_halves(const T* p) {
         return {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8)};
     }
 }
+// The 256-bit vector of 32-bit lanes that are all ones where the low eight bits of k are set.
+inline __m256i lanes_of(unsigned k) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(k)), bits), bits);
+}
 template <class T>
 inline F32Halves load_halves(const T* p, __mmask16 m) {
-    const __m512 v = load_f(p, m);
-    return {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m128i x = _mm_maskz_loadu_epi8(m, p);
+        return {_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(x)), _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(x, 8)))};
+    } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
+        const __m512 v = load_f(p, m);
+        return {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+    } else {
+        // The masked loads of AVX2 read no element outside the mask and zero the others.
+        return {_mm256_maskload_ps(p, lanes_of(m & 0xFFu)), _mm256_maskload_ps(p + 8, lanes_of(unsigned(m) >> 8))};
+    }
 }
 
 // Single-precision fused multiply-adds, 16 lanes.
@@ -290,6 +303,58 @@ inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, Tap
     };
     if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
     else run(std::false_type{});
+}
+
+// Elements n of an integer row as single-precision values (exact), for the portable build's sums.
+template <class T>
+inline void widen_row(const T* s, s64 n, f32* d) {
+    s64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i x;
+        if constexpr (std::is_same_v<T, u8>)
+            x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)));
+        else if constexpr (std::is_same_v<T, u16>)
+            x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        else
+            x = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        _mm256_storeu_ps(d + i, _mm256_cvtepi32_ps(x));
+    }
+    for (; i < n; ++i) d[i] = f32(s[i]);
+}
+
+// sum_block for the float sums of 8u elements in the portable build: a step there spends more on
+// widening a source vector (a load, then a widening apart) than on its multiply-adds, and every
+// source vector is widened for each of the kw taps of its row that meet it. Here a pair of output rows widens its kh + 1
+// window rows once, as many elements at a time (plus the kernel's reach) as fit the stack area,, into single precision on
+// the stack, and sums them there: the same values, taps and order, so the same sums. Returns
+// false (nothing done) for a kernel whose rows leave no room for a step of the sums.
+template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
+                              MakeEmit makeEmit, bool sparse) {
+    constexpr s64 kArea = 8192;
+    const s64 reach = (s64(kw) - 1) * NC;
+    // As many elements a pass as the rows leave room for, whole steps of the sums.
+    constexpr s64 step = Acc::N * L;
+    const s64 room = kArea / (s64(kh) + 1) / 16 * 16;  // a row's floats, whole 64-byte lines
+    if (room - reach < step) return false;
+    const s64 elems = (room - reach) / step * step;
+    const s64 pitch = (elems + reach + 15) / 16 * 16;
+    alignas(64) f32 area[kArea];
+    for (int y = 0; y < H; y += 2) {
+        const int h = H - y >= 2 ? 2 : 1;
+        for (s64 e0 = 0; e0 < E; e0 += elems) {
+            const s64 n = E - e0 < elems ? E - e0 : elems;
+            for (int r = 0; r < kh + h - 1; ++r)
+                widen_row(row_at(win, wstep, y + r) + e0, n + reach, area + pitch * r);
+            auto emitAt = [&makeEmit, y, e0](int yy) {
+                return [emit = makeEmit(y + yy), e0](s64 e, typename Acc::V acc, typename Acc::M m) {
+                    emit(e0 + e, acc, m);
+                };
+            };
+            sum_block<Acc, L, NC>(area, pitch * s64(sizeof(f32)), n, h, kw, kh, tapAt, emitAt, sparse);
+        }
+    }
+    return true;
 }
 
 // Whether a kernel of n taps (any layout) holds a zero tap.
