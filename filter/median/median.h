@@ -112,8 +112,8 @@ struct FloatKeys {
         if constexpr (kWide) return _mm512_set1_epi64(s64(kSign));
         else return _mm512_set1_epi32(s32(kSign));
     }
-    static __m512i key(__m512i v) { return _mm512_xor_si512(v, _mm512_or_si512(spread(v), sign())); }
-    static __m512i value(__m512i k) {
+    ZOT_KEY_OP static __m512i key(__m512i v) { return _mm512_xor_si512(v, _mm512_or_si512(spread(v), sign())); }
+    ZOT_KEY_OP static __m512i value(__m512i k) {
         const __m512i m = spread(k);
         return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
                                                    sign()));
@@ -549,7 +549,7 @@ struct Engine {
     template <int N>
     static __m512i shift(__m512i a, __m512i b) {
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (ES <= 2) return bytes_from<N * ES>(a, b);
+        if constexpr (N * ES < 32) return bytes_from<N * ES>(a, b);
 #endif
         if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
             return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
