@@ -113,9 +113,10 @@ inline typename Acc::V sums_of(R r) {
     else return Acc::out(r);
 }
 
-// Vectors of sums a step takes: the portable build holds a 512-bit vector in two of its sixteen
-// 256-bit registers, where four of them (eight for two rows) leave no room for the loads and taps.
-constexpr int kSumVectors = kEmulated ? 2 : 4;
+// Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
+// 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
+// loads and taps and four do not.
+constexpr int kSumVectors = kEmulated ? 3 : 4;
 // A tap a sparse pass keeps: its window row and column, which sums it feeds (bit 0 the first
 // output row's, bit 1 the second's) and their taps. At most kMaxLive window positions.
 template <class Tap>
