@@ -52,11 +52,38 @@ inline __m512i load_i(const T* p, __mmask16 m) {
 
 // Stores 16 lanes of 32-bit integers already within T's range.
 template <class T>
-inline void store_i(T* p, __mmask16 m, __m512i v) {
+inline void store_i_masked(T* p, __mmask16 m, __m512i v) {
     if constexpr (std::is_same_v<T, u8>)
         _mm_mask_storeu_epi8(p, m, _mm512_cvtepi32_epi8(v));
     else
         _mm256_mask_storeu_epi16(p, m, _mm512_cvtepi32_epi16(v));
+}
+// The portable build narrows a whole vector inline by packs on its halves (exact within T's
+// range); the call it made before passed the vector through memory.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_STORE_OP __attribute__((always_inline))
+#else
+#define ZOT_STORE_OP
+#endif
+// So is the float kernel's finish of a sum vector, into the sums' loop.
+#define ZOT_EMIT_OP ZOT_STORE_OP
+template <class T>
+ZOT_STORE_OP inline void store_i(T* p, __mmask16 m, __m512i v) {
+    if constexpr (kEmulated) {
+        if (m == 0xFFFF) {
+            const __m256i lo = _mm512_castsi512_si256(v), hi = _mm512_extracti64x4_epi64(v, 1);
+            // Words in the order lo 0-3, hi 0-3, lo 4-7, hi 4-7; the quadword permute restores it.
+            const __m256i w = _mm256_permute4x64_epi64(
+                std::is_same_v<T, s16> ? _mm256_packs_epi32(lo, hi) : _mm256_packus_epi32(lo, hi), 0xD8);
+            if constexpr (std::is_same_v<T, u8>)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                                 _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+            return;
+        }
+    }
+    store_i_masked(p, m, v);
 }
 
 
@@ -183,7 +210,7 @@ struct FloatKernel {
         const __m512 off = _mm512_set1_ps(offset);
         auto makeEmit = [dst, dstep, off](int y) {
             T* d = row_at(dst, dstep, y);
-            return [d, off](s64 e, __m512 acc, __mmask16 m) {
+            return [d, off](s64 e, __m512 acc, __mmask16 m) ZOT_EMIT_OP {
                 using F = FloatFinish<T>;
                 if constexpr (!F::kInt) {
                     (void)off;
@@ -202,7 +229,12 @@ struct FloatKernel {
         };
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
-        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
+        // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load.
+        if constexpr (kEmulated && std::is_same_v<T, u8>) {
+            if (sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
+                return;
+        }
+        sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,

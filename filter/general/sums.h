@@ -28,8 +28,52 @@ inline __m512 load_f(const T* p, __mmask16 m) {
         return _mm512_maskz_loadu_ps(m, p);
 }
 
+// The portable build's register form of 16 single-precision sums: two 256-bit halves. Its
+// 512-bit values pass through memory at every step of a long sum (four stores and reloads a
+// tap), while two plain halves stay in registers; the sums are the same fused multiply-adds.
+struct F32Halves {
+    __m256 lo, hi;
+};
+
+// 16 elements as two halves of single-precision lanes, all of them or those of mask m.
+template <class T>
+inline F32Halves load_halves(const T* p) {
+    if constexpr (std::is_same_v<T, u8>) {
+        auto eight = [](const T* q) {
+            return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
+        };
+        return {eight(p), eight(p + 8)};
+    } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
+        auto eight = [](const T* q) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            return _mm256_cvtepi32_ps(std::is_same_v<T, u16> ? _mm256_cvtepu16_epi32(x) : _mm256_cvtepi16_epi32(x));
+        };
+        return {eight(p), eight(p + 8)};
+    } else {
+        return {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8)};
+    }
+}
+// The 256-bit vector of 32-bit lanes that are all ones where the low eight bits of k are set.
+inline __m256i lanes_of(unsigned k) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(k)), bits), bits);
+}
+template <class T>
+inline F32Halves load_halves(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m128i x = _mm_maskz_loadu_epi8(m, p);
+        return {_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(x)), _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(x, 8)))};
+    } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
+        const __m512 v = load_f(p, m);
+        return {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+    } else {
+        // The masked loads of AVX2 read no element outside the mask and zero the others.
+        return {_mm256_maskload_ps(p, lanes_of(m & 0xFFu)), _mm256_maskload_ps(p + 8, lanes_of(unsigned(m) >> 8))};
+    }
+}
+
 // Single-precision fused multiply-adds, 16 lanes.
-struct FloatAcc {
+struct FloatAcc512 {
     static constexpr int N = 16;
     using M = __mmask16;
     using V = __m512;
@@ -45,6 +89,34 @@ struct FloatAcc {
     // Whole-number sums below 2^24 as integers.
     static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
 };
+// The same on the halves (the portable build's): the sums in registers as F32Halves, handed to
+// the callers as 512-bit vectors.
+struct FloatAccHalves : FloatAcc512 {
+    using R = F32Halves;
+    static R zero() { return {_mm256_setzero_ps(), _mm256_setzero_ps()}; }
+    template <class T>
+    static R load(const T* p, __mmask16 m) { return load_halves(p, m); }
+    template <class T>
+    static R load(const T* p) { return load_halves(p); }
+    static __m256 tap(f32 t) { return _mm256_set1_ps(t); }
+    static R madd(R x, __m256 t, R acc) {
+        return {_mm256_fmadd_ps(x.lo, t, acc.lo), _mm256_fmadd_ps(x.hi, t, acc.hi)};
+    }
+    static V out(R r) { return _mm512_insertf32x8(_mm512_castps256_ps512(r.lo), r.hi, 1); }
+};
+using FloatAcc = std::conditional_t<kEmulated, FloatAccHalves, FloatAcc512>;
+
+// The sums of an accumulator's register form as the vector its callers receive.
+template <class Acc, class R>
+inline typename Acc::V sums_of(R r) {
+    if constexpr (std::is_same_v<R, typename Acc::V>) return r;
+    else return Acc::out(r);
+}
+
+// Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
+// 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
+// loads and taps and four do not.
+constexpr int kSumVectors = kEmulated ? 3 : 4;
 // A tap a sparse pass keeps: its window row and column, which sums it feeds (bit 0 the first
 // output row's, bit 1 the second's) and their taps. At most kMaxLive window positions.
 template <class Tap>
@@ -81,7 +153,7 @@ inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) 
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
                      const LiveTap<typename Acc::Tap>* live, int nl) {
-    using V = typename Acc::V;
+    using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
@@ -92,7 +164,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
         V acc[L];
         for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
         auto step = [&](const T* p, Tap c) {
-            const V t = Acc::tap(c);
+            const auto t = Acc::tap(c);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
         };
@@ -106,7 +178,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
             }
         }
 #pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
+        for (int v = 0; v < L; ++v) emit(e + N * v, sums_of<Acc>(acc[v]), all);
     }
     for (; e < E; e += N) {
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
@@ -123,7 +195,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
                     acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
-        emit(e, acc, m);
+        emit(e, sums_of<Acc>(acc), m);
     }
 }
 
@@ -141,7 +213,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
 template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
 inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
                       Emit emit1, const LiveTap<typename Acc::Tap>* live, int nl) {
-    using V = typename Acc::V;
+    using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
@@ -152,12 +224,12 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         V a0[L], a1[L];
         for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
         auto one = [](V* a, const T* p, Tap c) {
-            const V t = Acc::tap(c);
+            const auto t = Acc::tap(c);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) a[v] = Acc::madd(Acc::load(p + N * v), t, a[v]);
         };
         auto both = [&](const T* p, Tap c0, Tap c1) {
-            const V t0 = Acc::tap(c0), t1 = Acc::tap(c1);
+            const auto t0 = Acc::tap(c0), t1 = Acc::tap(c1);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) {
                 const V x = Acc::load(p + N * v);
@@ -186,8 +258,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
-            emit0(e + N * v, a0[v], all);
-            emit1(e + N * v, a1[v], all);
+            emit0(e + N * v, sums_of<Acc>(a0[v]), all);
+            emit1(e + N * v, sums_of<Acc>(a1[v]), all);
         }
     }
     for (; e < E; e += N) {
@@ -206,8 +278,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                     at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
                        r > 0 ? tapAt(r - 1, j) : Tap(0));
         }
-        emit0(e, a0, m);
-        emit1(e, a1, m);
+        emit0(e, sums_of<Acc>(a0), m);
+        emit1(e, sums_of<Acc>(a1), m);
     }
 }
 
@@ -232,6 +304,58 @@ inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, Tap
     };
     if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
     else run(std::false_type{});
+}
+
+// Elements n of an integer row as single-precision values (exact), for the portable build's sums.
+template <class T>
+inline void widen_row(const T* s, s64 n, f32* d) {
+    s64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i x;
+        if constexpr (std::is_same_v<T, u8>)
+            x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)));
+        else if constexpr (std::is_same_v<T, u16>)
+            x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        else
+            x = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        _mm256_storeu_ps(d + i, _mm256_cvtepi32_ps(x));
+    }
+    for (; i < n; ++i) d[i] = f32(s[i]);
+}
+
+// sum_block for the float sums of 8u elements in the portable build: a step there spends more on
+// widening a source vector (a load, then a widening apart) than on its multiply-adds, and every
+// source vector is widened for each of the kw taps of its row that meet it. Here a pair of output rows widens its kh + 1
+// window rows once, as many elements at a time (plus the kernel's reach) as fit the stack area,, into single precision on
+// the stack, and sums them there: the same values, taps and order, so the same sums. Returns
+// false (nothing done) for a kernel whose rows leave no room for a step of the sums.
+template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
+                              MakeEmit makeEmit, bool sparse) {
+    constexpr s64 kArea = 8192;
+    const s64 reach = (s64(kw) - 1) * NC;
+    // As many elements a pass as the rows leave room for, whole steps of the sums.
+    constexpr s64 step = Acc::N * L;
+    const s64 room = kArea / (s64(kh) + 1) / 16 * 16;  // a row's floats, whole 64-byte lines
+    if (room - reach < step) return false;
+    const s64 elems = (room - reach) / step * step;
+    const s64 pitch = (elems + reach + 15) / 16 * 16;
+    alignas(64) f32 area[kArea];
+    for (int y = 0; y < H; y += 2) {
+        const int h = H - y >= 2 ? 2 : 1;
+        for (s64 e0 = 0; e0 < E; e0 += elems) {
+            const s64 n = E - e0 < elems ? E - e0 : elems;
+            for (int r = 0; r < kh + h - 1; ++r)
+                widen_row(row_at(win, wstep, y + r) + e0, n + reach, area + pitch * r);
+            auto emitAt = [&makeEmit, y, e0](int yy) {
+                return [emit = makeEmit(y + yy), e0](s64 e, typename Acc::V acc, typename Acc::M m) {
+                    emit(e0 + e, acc, m);
+                };
+            };
+            sum_block<Acc, L, NC>(area, pitch * s64(sizeof(f32)), n, h, kw, kh, tapAt, emitAt, sparse);
+        }
+    }
+    return true;
 }
 
 // Whether a kernel of n taps (any layout) holds a zero tap.

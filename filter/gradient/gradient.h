@@ -28,6 +28,7 @@
 #include "filter/driver/bordered.h"
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
+#include "simd/pair_bytes.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
 #include "simd/rules.h"
@@ -217,6 +218,16 @@ struct Kernel {
     template <int J>
     static V shift(V cur, V nxt) {
         if constexpr (J == 0) return cur;
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's aligns and word permutes gather through index vectors (and left
+        // the align out of line): the integer lanes take the same lanes by the byte form of
+        // simd/pair_bytes.h. Float lanes keep the align: with it the compiler's order of the
+        // operands of a sum of two NaNs, and so the NaN a lane keeps, stays as it was.
+        else if constexpr (narrow)
+            return {pair_bytes_from<2 * J>(cur.v, nxt.v)};
+        else if constexpr (std::is_same_v<V, deriv::VI>)
+            return {pair_bytes_from<4 * J>(cur.v, nxt.v)};
+#endif
         else if constexpr (narrow) {
             return {_mm512_permutex2var_epi16(cur.v, _mm512_load_si512(kLanes<J>.v), nxt.v)};
         } else if constexpr (std::is_same_v<V, deriv::VF>)

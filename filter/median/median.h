@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "simd/access.h"
+#include "simd/pair_bytes.h"
 #include "filter/driver/bordered.h"
 #include "filter/median/network.h"
 #include "image/engine/entry_frames.h"
@@ -112,8 +113,8 @@ struct FloatKeys {
         if constexpr (kWide) return _mm512_set1_epi64(s64(kSign));
         else return _mm512_set1_epi32(s32(kSign));
     }
-    static __m512i key(__m512i v) { return _mm512_xor_si512(v, _mm512_or_si512(spread(v), sign())); }
-    static __m512i value(__m512i k) {
+    ZOT_KEY_OP static __m512i key(__m512i v) { return _mm512_xor_si512(v, _mm512_or_si512(spread(v), sign())); }
+    ZOT_KEY_OP static __m512i value(__m512i k) {
         const __m512i m = spread(k);
         return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
                                                    sign()));
@@ -530,26 +531,11 @@ struct Engine {
     template <int MW, int MH>
     static constexpr bool kInRegisters = (ES >= 2 ? (MW - 1) * C <= L : (MW - 1) * C < 16) && MW == 3 && MH == 3;
     // Elements N .. N + L - 1 of the pair (a, b).
-#ifdef ZOT_EMULATED_AVX512
-    // Bytes B .. B + 63 of the pair (a, b), B < 32, from their 256-bit halves: a half and the next
-    // one's lower lane joined by a lane permute, then a byte align in each lane (the emulated
-    // 512-bit aligns and word permutes gather their elements through index vectors instead).
-    template <int B>
-    static __m512i bytes_from(__m512i a, __m512i b) {
-        static_assert(B >= 0 && B < 32);
-        auto at = [](__m256i x, __m256i y) {  // bytes B .. B + 31 of (x, y)
-            const __m256i t = _mm256_permute2x128_si256(x, y, 0x21);
-            if constexpr (B < 16) return _mm256_alignr_epi8(t, x, B);
-            else return _mm256_alignr_epi8(y, t, B - 16);
-        };
-        const __m256i a0 = _mm512_castsi512_si256(a), a1 = _mm512_extracti64x4_epi64(a, 1);
-        return _mm512_inserti64x4(_mm512_castsi256_si512(at(a0, a1)), at(a1, _mm512_castsi512_si256(b)), 1);
-    }
-#endif
     template <int N>
     static __m512i shift(__m512i a, __m512i b) {
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (ES <= 2) return bytes_from<N * ES>(a, b);
+        // The emulated aligns and word permutes gather through index vectors (simd/pair_bytes.h).
+        if constexpr (N * ES < 32) return pair_bytes_from<N * ES>(a, b);
 #endif
         if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
             return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);

@@ -372,10 +372,10 @@ TEST(FilterBorder, IntegerTaps8uSeparableColumnBound) {
 // that every float product and partial sum is exact: the result is then the exactly rounded
 // double sum, halves included.
 template <class T, int C>
-void exact_float_taps(int mode, int offset, bool viaInteger) {
+void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<Case>& all = cases()) {
     auto rng = zt::seeded_rng("general exact float taps");
     const double pixHi = std::is_same_v<T, zot32f> ? 256 : 0;
-    for (const Case& c : cases()) {
+    for (const Case& c : all) {
         SCOPED_TRACE(describe(c) + " mode " + std::to_string(mode));
         Scene<T, C> s(c, rng, -pixHi, pixHi);
         if constexpr (std::is_same_v<T, zot32f>) {  // whole numbers
@@ -414,6 +414,16 @@ TEST(FilterBorder, FloatTapsExact8u) {
         exact_float_taps<zot8u, 4>(mode, 0, false);
     }
     exact_float_taps<zot8u, 1>(2, 100, false);  // the offset before the rounding
+}
+
+// Rows of up to 8,400 elements, which the sums may take in several parts: an element on either
+// side of a part's end gets the same exact sum as any other.
+TEST(FilterBorder, FloatTapsExact8uLongRows) {
+    const std::vector<Case> wide = {{700, 3, 11, 11, 1}, {2100, 2, 3, 3, 0xF0}, {1333, 3, 9, 2, 6},
+                                    {661, 5, 12, 1, 3}};
+    exact_float_taps<zot8u, 1>(1, 0, false, wide);
+    exact_float_taps<zot8u, 3>(0, 0, false, wide);
+    exact_float_taps<zot8u, 4>(2, 0, false, wide);
 }
 
 TEST(FilterBorder, FloatTaps16u16sFromIntegerTaps) {

@@ -1,0 +1,38 @@
+// The bytes of a pair of registers from an offset, against the bytes of the pair laid out in
+// memory: result byte i is byte B + i of the 128 bytes a, b.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "simd/pair_bytes.h"
+
+namespace {
+
+template <int B>
+void check_offset(std::mt19937_64& rng) {
+    alignas(64) std::uint8_t pair[128], got[64];
+    for (auto& v : pair) v = std::uint8_t(rng());
+    __m512i a, b;
+    std::memcpy(&a, pair, 64);
+    std::memcpy(&b, pair + 64, 64);
+    const __m512i r = zot::pair_bytes_from<B>(a, b);
+    std::memcpy(got, &r, 64);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(int(got[i]), int(pair[B + i])) << "offset " << B << " byte " << i;
+}
+
+template <int... B>
+void check_offsets(std::mt19937_64& rng, std::integer_sequence<int, B...>) {
+    (check_offset<B>(rng), ...);
+}
+
+// Every offset 0 .. 31, several random pairs each: a wrong lane join or align shows as a byte
+// taken from the wrong half or lane.
+TEST(PairBytes, EveryOffsetTakesTheBytesOfThePair) {
+    std::mt19937_64 rng(1234);
+    for (int round = 0; round < 4; ++round) check_offsets(rng, std::make_integer_sequence<int, 32>{});
+}
+
+}  // namespace
