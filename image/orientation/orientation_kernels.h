@@ -522,18 +522,37 @@ ZOT_TILE_INLINE __m512i unpack_hi(__m512i a, __m512i b) {
     else return _mm512_unpackhi_epi64(a, b);
 }
 
-// Transposes, inside each 128-bit lane, the R x R element blocks held by R registers (R = 16 / e):
-// afterwards lane k of register j holds column j of the block that lane k of the R registers held.
-// Each round interleaves register i with register i + R/2; log2(R) rounds rotate the register and
-// position bits into each other's place.
-template <int e, int R>
-ZOT_TILE_INLINE void lane_transpose(__m512i* r) {
+// The same interleaves of 256-bit registers (the portable build's tiles).
+template <int e>
+ZOT_TILE_INLINE __m256i unpack_lo(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpacklo_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpacklo_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpacklo_epi32(a, b);
+    else return _mm256_unpacklo_epi64(a, b);
+}
+template <int e>
+ZOT_TILE_INLINE __m256i unpack_hi(__m256i a, __m256i b) {
+    if constexpr (e == 1) return _mm256_unpackhi_epi8(a, b);
+    else if constexpr (e == 2) return _mm256_unpackhi_epi16(a, b);
+    else if constexpr (e == 4) return _mm256_unpackhi_epi32(a, b);
+    else return _mm256_unpackhi_epi64(a, b);
+}
+
+// Transposes, inside each 128-bit lane, the R x R element blocks held by R registers of 512 or
+// 256 bits (R = 16 / e): afterwards lane k of register j holds column j of the block that lane k
+// of the R registers held. Each round interleaves register i with register i + R/2; log2(R)
+// rounds rotate the register and position bits into each other's place.
+template <int e, int R, class V>
+ZOT_TILE_INLINE void lane_transpose(V* r) {
+#pragma GCC unroll 4
     for (int round = 1; round < R; round <<= 1) {
-        __m512i t[R];
+        V t[R];
+#pragma GCC unroll 8
         for (int i = 0; i < R / 2; ++i) {
             t[2 * i] = unpack_lo<e>(r[i], r[i + R / 2]);
             t[2 * i + 1] = unpack_hi<e>(r[i], r[i + R / 2]);
         }
+#pragma GCC unroll 16
         for (int i = 0; i < R; ++i) r[i] = t[i];
     }
 }
@@ -1282,37 +1301,6 @@ ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
 // times their time).
 
 template <int e>
-ZOT_TILE_INLINE __m256i unpack256_lo(__m256i a, __m256i b) {
-    if constexpr (e == 1) return _mm256_unpacklo_epi8(a, b);
-    else if constexpr (e == 2) return _mm256_unpacklo_epi16(a, b);
-    else if constexpr (e == 4) return _mm256_unpacklo_epi32(a, b);
-    else return _mm256_unpacklo_epi64(a, b);
-}
-template <int e>
-ZOT_TILE_INLINE __m256i unpack256_hi(__m256i a, __m256i b) {
-    if constexpr (e == 1) return _mm256_unpackhi_epi8(a, b);
-    else if constexpr (e == 2) return _mm256_unpackhi_epi16(a, b);
-    else if constexpr (e == 4) return _mm256_unpackhi_epi32(a, b);
-    else return _mm256_unpackhi_epi64(a, b);
-}
-
-// lane_transpose over 256-bit registers.
-template <int e, int R>
-ZOT_TILE_INLINE void lane_transpose256(__m256i* r) {
-#pragma GCC unroll 4
-    for (int round = 1; round < R; round <<= 1) {
-        __m256i t[R];
-#pragma GCC unroll 8
-        for (int i = 0; i < R / 2; ++i) {
-            t[2 * i] = unpack256_lo<e>(r[i], r[i + R / 2]);
-            t[2 * i + 1] = unpack256_hi<e>(r[i], r[i + R / 2]);
-        }
-#pragma GCC unroll 16
-        for (int i = 0; i < R; ++i) r[i] = t[i];
-    }
-}
-
-template <int e>
 struct LineTile256 {
     static constexpr int R = 16 / e;    // rows per lane block, destination rows of a group
     static constexpr int Rows = 2 * R;  // source rows of a tile
@@ -1332,7 +1320,7 @@ struct LineTile256 {
                 const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss));
                 r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
             }
-            if constexpr (R > 1) lane_transpose256<e, R>(r);
+            if constexpr (R > 1) lane_transpose<e, R>(r);
 #pragma GCC unroll 16
             for (int j = 0; j < R; ++j) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (k * R + j) * ds), r[j]);
@@ -1407,7 +1395,7 @@ struct Tile3 {
                 const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * ss));
                 r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3]);
             }
-            lane_transpose256<4, 4>(r);
+            lane_transpose<4, 4>(r);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
                 const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
