@@ -403,15 +403,16 @@ __attribute__((noinline)) void store_chunk_runs(char* q, u64 kc, X x) {
     unsigned char s[sizeof(X)];
     std::memcpy(s, &x, sizeof(X));
     const u32 starts = sel & ~(sel << 1);
-    if (3 * __builtin_popcount(starts) > __builtin_popcount(sel)) {
-        // Short runs (as of a mask image): element by element, a branch per element only.
+    if (3 * int(sizeof(T)) * __builtin_popcount(starts) > __builtin_popcount(sel)) {
+        // Runs of fewer than three elements on average (as of a mask image): element by element,
+        // a branch per element only (pieces of varying size mispredicted).
         for (; sel; sel &= ~(((1u << sizeof(T)) - 1) << __builtin_ctz(sel))) {
             const int i = __builtin_ctz(sel);
             std::memcpy(q + i, s + i, sizeof(T));
         }
         return;
     }
-    // Runs of three bytes or more on average (three bytes of four, as of a four-channel pixel
+    // Runs of three elements or more on average (three bytes of four, as of a four-channel pixel
     // without its alpha): each run as whole 8-, 4-, 2- and 1-byte pieces.
     while (sel) {
         u32 i = u32(__builtin_ctz(sel));
@@ -1128,13 +1129,15 @@ inline __m512d _mm512_abs_pd(__m512d a) {
     X(_mm, __m128i, zot_emu::u64, epi64, __mmask8) \
     X(_mm, __m128, float, ps, __mmask8) \
     X(_mm, __m128d, double, pd, __mmask8)
-#define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
-    inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
-    inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
-    inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
+// Always inlined: left to the compiler, a masked access was a call that passed and returned its
+// 64-byte vector through memory.
+#define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                           \
+    ZOT_EMU_INLINE V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
+    ZOT_EMU_INLINE V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
+    ZOT_EMU_INLINE void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
 ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
-inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
+ZOT_EMU_INLINE __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
 
 // ---- merges under a mask, and the masked forms of element-wise operations --------------------
 #define ZOT_EMU_MOVS(P, V, T, SUF, M)                                                                   \
