@@ -165,9 +165,9 @@ inline __m256i as_si(__m256 v) { return _mm256_castps_si256(v); }
 inline __m256i as_si(__m256d v) { return _mm256_castpd_si256(v); }
 
 // ---- masked memory access: only the selected elements are read or written -------------------
-// 4- and 8-byte elements are read through vpmaskmovd/q, which neither read nor fault on
-// unselected elements. Byte and word elements are read with one plain load when every page that
-// load touches holds a selected element (so it cannot fault), element by element otherwise; under
+// 4- and 8-byte elements go through vpmaskmovd/q, which neither read nor fault on unselected
+// elements. Byte and word elements are read with one plain load when that load stays within a
+// page holding a selected element (so it cannot fault), element by element otherwise; under
 // AddressSanitizer always element by element, so that reads past a buffer are still reported.
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOT_EMU_EXACT_READS 1
@@ -206,275 +206,107 @@ ZOT_EMU_INLINE void store_whole(void* p, const V& a) {
         std::memcpy(p, &a, sizeof(V));
     }
 }
-// A masked access goes by 32-byte chunks (a 128-bit vector is one 16-byte chunk), each chunk a
-// register of its own type (taken apart as integers, float registers were kept on the stack): a
-// whole chunk is one plain load or store, an empty one is skipped, a partial one reads or writes
-// only its selected elements. Whole and empty masks are taken before the chunks, so a row loop's
-// body that passes all lanes keeps one plain access. Every case is inline and meets the others in
-// registers (the partial case out of line passed and returned its 64-byte vector through memory,
-// and the register that came out of the merge was kept on the stack for every access), except the
-// rare ones, which take a chunk register: the element-by-element read of a chunk across a page
-// without a selected element, and the byte and word stores other than a prefix.
-template <class C>
-ZOT_EMU_INLINE auto chunk_int(C c) {
-    if constexpr (std::is_same_v<C, __m256>) return _mm256_castps_si256(c);
-    else if constexpr (std::is_same_v<C, __m256d>) return _mm256_castpd_si256(c);
-    else if constexpr (std::is_same_v<C, __m128>) return _mm_castps_si128(c);
-    else if constexpr (std::is_same_v<C, __m128d>) return _mm_castpd_si128(c);
-    else return c;
-}
-template <class C, class X>
-ZOT_EMU_INLINE C chunk_of_int(X x) {
-    if constexpr (std::is_same_v<C, __m256>) return _mm256_castsi256_ps(x);
-    else if constexpr (std::is_same_v<C, __m256d>) return _mm256_castsi256_pd(x);
-    else if constexpr (std::is_same_v<C, __m128>) return _mm_castsi128_ps(x);
-    else if constexpr (std::is_same_v<C, __m128d>) return _mm_castsi128_pd(x);
-    else return x;
-}
-// The 64 bits of a lane mask whose elements of type T take the low 8 / sizeof(T) bits of b.
-template <class T>
-ZOT_EMU_INLINE u64 mask_word(u64 b) {
-    if constexpr (sizeof(T) == 1) {
-        // Byte i keeps bit i of b, then becomes all ones when it is not zero.
-        const u64 t = ((b & 0xFF) * 0x0101010101010101ull) & 0x8040201008040201ull;
-        const u64 lo7 = 0x7F7F7F7F7F7F7F7Full;
-        return (((t | ((t & lo7) + lo7)) & ~lo7) >> 7) * 0xFF;
-    } else {
-        u64 w = 0;
-        for (int i = 0; i < int(8 / sizeof(T)); ++i)
-            if (bit(b, i)) w |= (~u64(0) >> (64 - 8 * sizeof(T))) << (8 * sizeof(T) * i);
-        return w;
-    }
-}
-// The lane mask of a chunk as its integer register type; of a mask known at compile time, a
-// constant (built from scalar words, which the compiler folds, where the byte shuffle was kept).
-template <class T, class X>
-ZOT_EMU_INLINE X chunk_mask(u64 kc) {
-    if (__builtin_constant_p(kc)) {
-        u64 w[sizeof(X) / 8];
-        for (int j = 0; j < int(sizeof(X) / 8); ++j) w[j] = mask_word<T>(kc >> (8 / sizeof(T) * j));
-        X m;
-        std::memcpy(&m, w, sizeof(X));
-        return m;
-    }
-    if constexpr (sizeof(X) == 16) return _mm256_castsi256_si128(lane_mask<T>(kc));
-    else return lane_mask<T>(kc);
-}
-template <class X>
-ZOT_EMU_INLINE X blend_bytes(X src, X a, X m) {
-    if constexpr (sizeof(X) == 16) return _mm_blendv_epi8(src, a, m);
-    else return _mm256_blendv_epi8(src, a, m);
-}
-// Element by element: the chunk's selected elements over src.
-template <class T, class X>
-__attribute__((noinline)) X load_chunk_elements(X src, u64 kc, const char* b) {
-    T e[sizeof(X) / sizeof(T)];
-    std::memcpy(e, &src, sizeof(X));
-    for (int i = 0; i < int(sizeof(X) / sizeof(T)); ++i)
-        if (bit(kc, i)) std::memcpy(&e[i], b + sizeof(T) * i, sizeof(T));
-    X r;
-    std::memcpy(&r, e, sizeof(X));
-    return r;
-}
-// Whether one plain load of the chunk at b reads only pages that hold a selected element: the
-// chunk lies in one page, or it crosses into the next with selected elements on both sides (an
-// element across the page end counts on both).
-template <class T, class X>
-ZOT_EMU_INLINE bool plain_load_ok(u64 kc, const char* b) {
-    const u32 cut = 4096 - u32(reinterpret_cast<std::uintptr_t>(b) & 4095);  // bytes left in b's page
-    if (cut >= sizeof(X)) return true;
-    const u32 before = (cut + sizeof(T) - 1) / sizeof(T), from = cut / sizeof(T);
-    return (kc & ((u64(1) << before) - 1)) != 0 && (kc >> from) != 0;
-}
-// The selected elements (kc partial) of a chunk at b over src; Z: src is zero.
-template <class T, bool Z, class X>
-ZOT_EMU_INLINE X load_chunk_part(X src, u64 kc, const char* b) {
-    const X m = chunk_mask<T, X>(kc);
-    if constexpr (sizeof(T) >= 4) {
-        // vpmaskmovd/q read and fault on no unselected element and zero them.
-        X x;
-        if constexpr (sizeof(X) == 16) {
-            if constexpr (sizeof(T) == 4) x = _mm_maskload_epi32(reinterpret_cast<const int*>(b), m);
-            else x = _mm_maskload_epi64(reinterpret_cast<const long long*>(b), m);
-        } else {
-            if constexpr (sizeof(T) == 4) x = _mm256_maskload_epi32(reinterpret_cast<const int*>(b), m);
-            else x = _mm256_maskload_epi64(reinterpret_cast<const long long*>(b), m);
-        }
-        if constexpr (Z) return x;
-        else return blend_bytes(src, x, m);
-    } else {
-        if (!plain_load_ok<T, X>(kc, b)) return load_chunk_elements<T, X>(src, kc, b);
-        X x;
-        std::memcpy(&x, b, sizeof(X));
-        return blend_bytes(src, x, m);
-    }
-}
-// One chunk C of a load, kc its lanes of the mask.
-template <class T, bool Z, class C>
-ZOT_EMU_INLINE C load_chunk(C src, u64 kc, const char* b) {
-    constexpr int per = int(sizeof(C) / sizeof(T));
-    constexpr u64 full = (u64(1) << per) - 1;
-    if (kc == full) {
-        C c;
-        std::memcpy(&c, b, sizeof(C));
-        return c;
-    }
-    if (kc == 0) return src;
-    return chunk_of_int<C>(load_chunk_part<T, Z>(chunk_int(src), kc, b));
-}
-template <class T, bool Z, class V>
-ZOT_EMU_INLINE V mask_loadu_chunks(V src, u64 k, const void* p) {
+// Whole and empty masks are taken inline (a row loop's body passes all lanes, and the call with
+// its spilled registers had cost more than the load); the partial ones out of line.
+template <class T, class V>
+V mask_loadu_part(V src, u64 k, const void* p);
+template <class T, class V>
+ZOT_EMU_INLINE V mask_loadu(V src, u64 k, const void* p) {
     constexpr u64 all = all_lanes<T, V>();
     k &= all;
     if (k == all) return load_whole<V>(p);
     if (k == 0) return src;
-#ifdef ZOT_EMU_EXACT_READS
-    return mask_loadu_elements<T, V>(src, k, p);
-#else
-    const char* b = static_cast<const char*>(p);
-    if constexpr (sizeof(V) == 64) {
-        using C = WholeHalf<V>;
-        constexpr int per = int(32 / sizeof(T));
-        constexpr u64 full = per >= 64 ? ~u64(0) : (u64(1) << per) - 1;
-        // (the zeros of a zeroing load as chunk registers: a zero vector built whole was kept on
-        // the stack)
-        const C lo = Z ? C{} : half<C>(src, 0), hi = Z ? C{} : half<C>(src, 1);
-        return join<V>(load_chunk<T, Z>(lo, k & full, b), load_chunk<T, Z>(hi, k >> per, b + 32));
-    } else {
-        return load_chunk<T, Z>(src, k, b);
-    }
-#endif
+    return mask_loadu_part<T, V>(src, k, p);
 }
 template <class T, class V>
-ZOT_EMU_INLINE V mask_loadu(V src, u64 k, const void* p) {
-    return mask_loadu_chunks<T, false, V>(src, k, p);
+inline V mask_loadu_part(V src, u64 k, const void* p) {
+#ifdef ZOT_EMU_EXACT_READS
+    return mask_loadu_elements<T, V>(src, k, p);
+#endif
+    const char* b = static_cast<const char*>(p);
+    if constexpr (sizeof(T) >= 4) {
+        constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+        V r = src;
+        for (int c = 0; c < chunks<V>(); ++c) {
+            const __m256i m = lane_mask<T>(k >> (per * c));
+            __m256i x;
+            if constexpr (sizeof(V) == 16) {
+                x = _mm256_castsi128_si256(sizeof(T) == 4 ? _mm_maskload_epi32(reinterpret_cast<const int*>(b), _mm256_castsi256_si128(m))
+                                                          : _mm_maskload_epi64(reinterpret_cast<const long long*>(b), _mm256_castsi256_si128(m)));
+            } else {
+                x = sizeof(T) == 4 ? _mm256_maskload_epi32(reinterpret_cast<const int*>(b + 32 * c), m)
+                                   : _mm256_maskload_epi64(reinterpret_cast<const long long*>(b + 32 * c), m);
+            }
+            put_chunk(r, c, _mm256_blendv_epi8(chunk(src, c), x, m));
+        }
+        return r;
+    } else {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b);
+        if ((a >> 12) == ((a + sizeof(V) - 1) >> 12)) {
+            V v;
+            std::memcpy(&v, b, sizeof(V));
+            return select<T, V>(k, v, src);
+        }
+        return mask_loadu_elements<T, V>(src, k, p);
+    }
 }
 template <class T, class V>
 ZOT_EMU_INLINE V maskz_loadu(u64 k, const void* p) {
-    return mask_loadu_chunks<T, true, V>(V{}, k, p);
+    return mask_loadu<T, V>(V{}, k, p);
 }
-// The selected elements (kc partial) of a chunk x stored at q. A mask of the first elements (a
-// row's tail) is stored as whole 16-, 8-, 4-, 2- and 1-byte pieces; other masks of 4- and 8-byte
-// elements by vpmaskmovd/q (a cost of about twenty cycles, which a prefix does not pay), of bytes
-// and words by their runs of selected bytes. No unselected byte is written.
-template <class T, class X>
-ZOT_EMU_INLINE void store_prefix(char* q, u32 bytes, X x) {
-    __m128i h;
-    if constexpr (sizeof(X) == 32) {
-        h = _mm256_castsi256_si128(x);
-        if (bytes & 16) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), h);
-            h = _mm256_extracti128_si256(x, 1);
-            q += 16;
-        }
-    } else {
-        h = x;
-    }
-    if (bytes & 8) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(q), h);
-        h = _mm_unpackhi_epi64(h, h);
-        q += 8;
-    }
-    if constexpr (sizeof(T) <= 4) {
-        if (bytes & 4) {
-            const u32 d = u32(_mm_cvtsi128_si32(h));
-            std::memcpy(q, &d, 4);
-            h = _mm_srli_si128(h, 4);
-            q += 4;
-        }
-    }
-    if constexpr (sizeof(T) <= 2) {
-        if (bytes & 2) {
-            const u16 w = u16(_mm_cvtsi128_si32(h));
-            std::memcpy(q, &w, 2);
-            h = _mm_srli_si128(h, 2);
-            q += 2;
-        }
-    }
-    if constexpr (sizeof(T) == 1) {
-        if (bytes & 1) *q = char(_mm_cvtsi128_si32(h));
-    }
-}
-template <class T, class X>
-__attribute__((noinline)) void store_chunk_runs(char* q, u64 kc, X x) {
-    u32 sel;
-    if constexpr (sizeof(X) == 16) sel = u32(_mm_movemask_epi8(chunk_mask<T, X>(kc)));
-    else sel = u32(_mm256_movemask_epi8(chunk_mask<T, X>(kc)));
-    unsigned char s[sizeof(X)];
-    std::memcpy(s, &x, sizeof(X));
-    const u32 starts = sel & ~(sel << 1);
-    if (3 * int(sizeof(T)) * __builtin_popcount(starts) > __builtin_popcount(sel)) {
-        // Runs of fewer than three elements on average (as of a mask image): element by element,
-        // a branch per element only (pieces of varying size mispredicted).
-        for (; sel; sel &= ~(((1u << sizeof(T)) - 1) << __builtin_ctz(sel))) {
-            const int i = __builtin_ctz(sel);
-            std::memcpy(q + i, s + i, sizeof(T));
-        }
-        return;
-    }
-    // Runs of three elements or more on average (three bytes of four, as of a four-channel pixel
-    // without its alpha): each run as whole 8-, 4-, 2- and 1-byte pieces.
-    while (sel) {
-        u32 i = u32(__builtin_ctz(sel));
-        const u32 end = i + u32(__builtin_ctzll(~(u64(sel) >> i)));
-        sel &= end >= 32 ? 0u : ~0u << end;
-        for (; end - i >= 8; i += 8) std::memcpy(q + i, s + i, 8);
-        if (end - i >= 4) {
-            std::memcpy(q + i, s + i, 4);
-            i += 4;
-        }
-        if (end - i >= 2) {
-            std::memcpy(q + i, s + i, 2);
-            i += 2;
-        }
-        if (end != i) q[i] = char(s[i]);
-    }
-}
-template <class T, class X>
-ZOT_EMU_INLINE void store_chunk_part(char* q, u64 kc, X x) {
-    if ((kc & (kc + 1)) == 0) return store_prefix<T>(q, u32(__builtin_ctzll(~kc)) * u32(sizeof(T)), x);
-    if constexpr (sizeof(T) >= 4) {
-        const X m = chunk_mask<T, X>(kc);
-        if constexpr (sizeof(X) == 16) {
-            if constexpr (sizeof(T) == 8) _mm_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
-            else _mm_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
-        } else {
-            if constexpr (sizeof(T) == 8) _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
-            else _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
-        }
-    } else {
-        store_chunk_runs<T>(q, kc, x);
-    }
-}
-template <class T, class C>
-ZOT_EMU_INLINE void store_chunk(char* q, u64 kc, C c) {
-    constexpr int per = int(sizeof(C) / sizeof(T));
-    constexpr u64 full = (u64(1) << per) - 1;
-    if (kc == full) std::memcpy(q, &c, sizeof(C));
-    else if (kc != 0) store_chunk_part<T>(q, kc, chunk_int(c));
-}
+template <class T, class V>
+void mask_storeu_part(void* p, u64 k, V a);
 template <class T, class V>
 ZOT_EMU_INLINE void mask_storeu(void* p, u64 k, V a) {
     constexpr u64 all = all_lanes<T, V>();
     k &= all;
     if (k == all) return store_whole<V>(p, a);
     if (k == 0) return;
+    mask_storeu_part<T, V>(p, k, a);
+}
+template <class T, class V>
+inline void mask_storeu_part(void* p, u64 k, V a) {
     char* b = static_cast<char*>(p);
 #ifdef ZOT_EMU_EXACT_READS
     Lanes<T, V> r(a);
     for (int i = 0; i < r.n; ++i)
         if (bit(k, i)) std::memcpy(b + sizeof(T) * i, &r.e[i], sizeof(T));
-#else
-    if constexpr (sizeof(V) == 64) {
-        using C = WholeHalf<V>;
-        constexpr int per = int(32 / sizeof(T));
-        constexpr u64 full = per >= 64 ? ~u64(0) : (u64(1) << per) - 1;
-        store_chunk<T>(b, k & full, half<C>(a, 0));
-        store_chunk<T>(b + 32, k >> per, half<C>(a, 1));
-    } else {
-        store_chunk<T>(b, k, a);
-    }
+    return;
 #endif
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    for (int c = 0; c < chunks<V>(); ++c) {
+        const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
+        if (kc == 0) continue;
+        const __m256i x = chunk(a, c);
+        char* q = b + chunk_bytes<V>() * c;
+        if (kc == (u64(1) << per) - 1) {
+            std::memcpy(q, &x, chunk_bytes<V>());
+            continue;
+        }
+        __m256i m = lane_mask<T>(kc);
+        u32 rest = 0;  // bytes of partly selected double words, stored one element at a time
+        if constexpr (sizeof(T) < 4) {
+            const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
+            rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
+            m = whole;
+        }
+        if constexpr (sizeof(V) == 16) {
+            if constexpr (sizeof(T) == 8)
+                _mm_maskstore_epi64(reinterpret_cast<long long*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+            else
+                _mm_maskstore_epi32(reinterpret_cast<int*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+        } else {
+            if constexpr (sizeof(T) == 8)
+                _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
+        }
+        while (rest) {
+            const int i = __builtin_ctz(rest);
+            std::memcpy(q + i, reinterpret_cast<const char*>(&x) + i, sizeof(T));
+            rest &= ~(((1u << sizeof(T)) - 1) << i);
+        }
+    }
 }
 
 // ---- integer compares under the eight predicates ----------------------------------------------
@@ -1129,15 +961,13 @@ inline __m512d _mm512_abs_pd(__m512d a) {
     X(_mm, __m128i, zot_emu::u64, epi64, __mmask8) \
     X(_mm, __m128, float, ps, __mmask8) \
     X(_mm, __m128d, double, pd, __mmask8)
-// Always inlined: left to the compiler, a masked access was a call that passed and returned its
-// 64-byte vector through memory.
-#define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                           \
-    ZOT_EMU_INLINE V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
-    ZOT_EMU_INLINE V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
-    ZOT_EMU_INLINE void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
+#define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
+    inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
+    inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
+    inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
 ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
-ZOT_EMU_INLINE __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
+inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
 
 // ---- merges under a mask, and the masked forms of element-wise operations --------------------
 #define ZOT_EMU_MOVS(P, V, T, SUF, M)                                                                   \
