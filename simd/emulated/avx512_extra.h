@@ -391,8 +391,8 @@ inline D sat(S v) {
 }
 // Masked narrowing stores: each 32-byte chunk of S elements clamped where the form saturates,
 // its elements' low bytes picked in lane by a byte shuffle and the two lanes' pieces joined, then
-// one masked store of the D elements, which writes only the selected ones (element by element,
-// every lane had cost a bit test, a conversion and a one-element store).
+// stored: a whole mask as one plain store, a partial one writing only the selected elements
+// (element by element over all lanes, every lane had cost a bit test, a conversion and a store).
 // In each 16-byte lane, the low d bytes of every s-byte element moved to the lane's low end.
 template <int d, int s>
 struct NarrowPick {
@@ -420,13 +420,43 @@ ZOT_EMU_INLINE __m128i narrow_chunk(__m256i x) {
     else if constexpr (piece == 4) return _mm_unpacklo_epi32(lo, hi);
     else return _mm_unpacklo_epi16(lo, hi);
 }
+// The partial case: a run from the first element (a row's tail) as plain pieces of 16, 8, 4, 2
+// and 1 bytes, other masks element by element (a masked store of bytes or words had cost more
+// than the few elements such a mask selects).
+template <class D, class R>
+inline void narrow_store_part(void* p, u64 k, R r) {
+    alignas(32) unsigned char e[sizeof(R)];
+    std::memcpy(e, &r, sizeof(R));
+    char* q = static_cast<char*>(p);
+    if ((k & (k + 1)) == 0) {
+        const int n = __builtin_popcountll(k) * int(sizeof(D));
+        int at = 0;
+        if constexpr (sizeof(R) == 32) {
+            if (n & 16) { std::memcpy(q, e, 16); at = 16; }
+        }
+        if (n & 8) { std::memcpy(q + at, e + at, 8); at += 8; }
+        if (n & 4) { std::memcpy(q + at, e + at, 4); at += 4; }
+        if (n & 2) { std::memcpy(q + at, e + at, 2); at += 2; }
+        if (n & 1) q[at] = char(e[at]);
+        return;
+    }
+    while (k) {
+        const int i = __builtin_ctzll(k);
+        std::memcpy(q + sizeof(D) * i, e + sizeof(D) * i, sizeof(D));
+        k &= k - 1;
+    }
+}
 template <class D, class S, bool Sat, class VS>
 ZOT_EMU_INLINE void mask_narrow_store(void* p, u64 k, VS a) {
     constexpr int lanes = int(sizeof(VS) / sizeof(S)), bytes = lanes * int(sizeof(D));
     constexpr int cb = bytes / chunks<VS>();  // bytes a chunk narrows to
+    constexpr u64 all = lanes >= 64 ? ~u64(0) : (u64(1) << lanes) - 1;
+    k &= all;
+    if (k == 0) return;
     if constexpr (bytes == 32) {
         const __m256i r = _mm256_set_m128i(narrow_chunk<D, S, Sat>(chunk(a, 1)), narrow_chunk<D, S, Sat>(chunk(a, 0)));
-        mask_storeu<D, __m256i>(p, k, r);
+        if (k == all) std::memcpy(p, &r, 32);
+        else narrow_store_part<D>(p, k, r);
     } else {
         __m128i r = narrow_chunk<D, S, Sat>(chunk(a, 0));
         if constexpr (chunks<VS>() == 2) {
@@ -435,14 +465,8 @@ ZOT_EMU_INLINE void mask_narrow_store(void* p, u64 k, VS a) {
             else if constexpr (cb == 4) r = _mm_unpacklo_epi32(r, h);
             else r = _mm_unpacklo_epi16(r, h);
         }
-        if constexpr (bytes == 16) {
-            mask_storeu<D, __m128i>(p, k, r);
-        } else {
-            constexpr u64 all = (u64(1) << lanes) - 1;
-            k &= all;
-            if (k == all) std::memcpy(p, &r, bytes);
-            else if (k != 0) mask_storeu<D, __m128i>(p, k, r);
-        }
+        if (k == all) std::memcpy(p, &r, bytes);
+        else narrow_store_part<D>(p, k, r);
     }
 }
 template <class D, class S> inline D trunc_to(S v) { return D(v); }
