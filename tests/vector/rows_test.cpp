@@ -131,4 +131,23 @@ TEST(Rows, CopyOntoItself) {
     }
 }
 
+// A destination a few bytes below its source (the runs overlap): every source byte is read
+// before the copy overwrites it, so the result is the source's bytes moved down, as a move gives.
+// The destination takes every offset in a 64-byte line.
+TEST(Rows, CopyToJustBelowItsSource) {
+    std::vector<unsigned char> a(6000), want;
+    for (int k : {1, 5, 63}) {
+        for (int n : {65, 100, 300, 5000}) {
+            for (int at = 0; at < 64; ++at) {
+                for (std::size_t i = 0; i < a.size(); ++i) a[i] = (unsigned char)(i * 37 + 11);
+                want = a;
+                unsigned char* d = a.data() + ((64 - reinterpret_cast<std::uintptr_t>(a.data()) % 64) % 64) + at;
+                std::memmove(want.data() + (d - a.data()), want.data() + (d - a.data()) + k, std::size_t(n));
+                ASSERT_EQ(copy_vector<zot8u>(d + k, d, n), StatusOk);
+                ASSERT_TRUE(a == want) << "shift " << k << " length " << n << " offset " << at;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -134,13 +134,16 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
     // The portable build moves the head and, with ordinary stores, the tail of a run longer than
     // 64 bytes as whole unaligned registers over bytes that the body moves too (the same values):
     // the emulated masked moves of the two ends took most of the time of rows of a few hundred
-    // bytes. The run's last 64 bytes are read before the body is written.
-    constexpr bool kWholeEnds = kEmulated;
-    [[maybe_unused]] const __m512i last = kWholeEnds && !NT ? ld(s + n - 64) : __m512i{};
+    // bytes. The run's last 64 bytes are read before the body is written. Only for runs that lie
+    // apart (or are the same): a destination a little below its source would have the head's
+    // store overwrite source bytes the body has yet to read.
+    const std::uintptr_t su = reinterpret_cast<std::uintptr_t>(s), du = reinterpret_cast<std::uintptr_t>(d);
+    const bool whole_ends = kEmulated && (su == du || (du - su >= n && su - du >= n));
+    [[maybe_unused]] const __m512i last = whole_ends && !NT ? ld(s + n - 64) : __m512i{};
     [[maybe_unused]] u8* const end = d + n;
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
     if (a) {
-        if constexpr (kWholeEnds) {
+        if (whole_ends) {
             _mm512_storeu_si512(d, ld(s));
         } else {
             const __mmask64 m = bytes_mask(a);
@@ -176,7 +179,7 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         n -= 64;
     }
     if (n) {
-        if constexpr (kWholeEnds && !NT) {
+        if (whole_ends && !NT) {
             _mm512_storeu_si512(end - 64, last);
         } else {
             const __mmask64 m = bytes_mask(n);
