@@ -365,7 +365,7 @@ ZOT_EMU_INLINE __m256i cmp_fp_chunk(__m256i x, __m256i y, int p) {
 }
 template <class T, class V>
 ZOT_EMU_INLINE u64 cmp_fp(V a, V b, int p) {
-    return mask_of<T>(a, b, [p](__m256i x, __m256i y) { return cmp_fp_chunk<T>(x, y, p); });
+    return mask_of<T>(a, b, [p](__m256i x, __m256i y) __attribute__((always_inline)) { return cmp_fp_chunk<T>(x, y, p); });
 }
 
 // ---- element-wise conversions ----------------------------------------------------------------
