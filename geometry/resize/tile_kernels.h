@@ -235,10 +235,6 @@ struct RowPlan {
     // from the block's first tap; 16-byte windows of them (dword offsets pwin) go to the 128-bit
     // lanes, where a byte shuffle (pshuf) pairs each element's taps, beside the weight bytes pw.
     s32 pairs = 0;  // the leading whole blocks of 32 pixels on this pattern
-    // The portable build reads the pairs' windows by plain 16-byte loads as the halves below:
-    // preach, the bytes they cover from a block's first tap; pdirect, the leading blocks whose
-    // loads stay before the row's end (direct_blocks; -1: the masked loads instead).
-    s32 preach = 0, pdirect = 0;
     s32 pstart[N], pspan[N];
     alignas(64) s32 pwin[N][16];
     alignas(64) u8 pshuf[N][64], pw[N][64];
@@ -257,11 +253,20 @@ struct RowPlan {
     // Offsets are elements from the block's first tap; reach, the elements the loads cover from
     // it; direct, the leading blocks whose loads stay before the row's end (the last tap's last
     // element): the blocks after them read a copy of the row's tail. halves: the plan has them.
+    // The pairs' windows are read the same way: preach, the bytes they cover from a block's first
+    // tap; pdirect, the leading blocks whose loads stay before the row's end (-1: the masked loads
+    // instead). These members exist in the portable build only (em), so that the other build's
+    // plan keeps its layout.
     static constexpr s32 kTail = sizeof(T) == 1 ? 512 : 256;  // the elements of a tail copy
-    bool halves = false;
-    s32 reach = 0, direct = 0;
-    s32 hoff[N][4];
-    alignas(32) s32 hsel[N][2][2][8];
+    struct Halves {
+        bool halves = false;
+        s32 reach = 0, direct = 0;
+        s32 preach = 0, pdirect = 0;
+        s32 hoff[N][4];
+        alignas(32) s32 hsel[N][2][2][8];
+    };
+    struct NoHalves {};
+    [[no_unique_address]] std::conditional_t<kEmulated, Halves, NoHalves> em;
 
     RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
         if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
@@ -304,25 +309,25 @@ struct RowPlan {
             for (int h = 0; h < 2; ++h) {
                 if constexpr (std::is_same_v<T, u8>) {
                     if (!windows) return;
-                    hoff[v][2 * h] = start[v] + 4 * lwin[v][8 * h];
-                    hoff[v][2 * h + 1] = start[v] + 4 * lwin[v][8 * h + 4];
-                    reach = std::max({reach, hoff[v][2 * h] + 16, hoff[v][2 * h + 1] + 16});
+                    em.hoff[v][2 * h] = start[v] + 4 * lwin[v][8 * h];
+                    em.hoff[v][2 * h + 1] = start[v] + 4 * lwin[v][8 * h + 4];
+                    em.reach = std::max({em.reach, em.hoff[v][2 * h] + 16, em.hoff[v][2 * h + 1] + 16});
                 } else {
                     const s32* a = selA[v] + 8 * h;  // relative to start[v]
                     const s32 lo = *std::min_element(a, a + 8), hi = *std::max_element(a, a + 8) + N;
                     if (hi - lo >= 16) return;
-                    hoff[v][2 * h] = hoff[v][2 * h + 1] = start[v] + lo;
+                    em.hoff[v][2 * h] = em.hoff[v][2 * h + 1] = start[v] + lo;
                     for (int k = 0; k < 8; ++k) {
-                        hsel[v][h][0][k] = a[k] - lo;
-                        hsel[v][h][1][k] = a[k] + N - lo;
+                        em.hsel[v][h][0][k] = a[k] - lo;
+                        em.hsel[v][h][1][k] = a[k] + N - lo;
                     }
-                    reach = std::max(reach, hoff[v][2 * h] + 16);
+                    em.reach = std::max(em.reach, em.hoff[v][2 * h] + 16);
                 }
             }
-        s32 first = reach;
-        for (int v = 0; v < N; ++v) first = std::min({first, hoff[v][0], hoff[v][1], hoff[v][2], hoff[v][3]});
-        direct = direct_blocks(colIdx, w, blocks, 16, reach, first);
-        halves = direct >= 0;
+        s32 first = em.reach;
+        for (int v = 0; v < N; ++v) first = std::min({first, em.hoff[v][0], em.hoff[v][1], em.hoff[v][2], em.hoff[v][3]});
+        em.direct = direct_blocks(colIdx, w, blocks, 16, em.reach, first);
+        em.halves = em.direct >= 0;
     }
 
     // The leading blocks of px pixels whose plain loads (reach elements from a block's first tap,
@@ -411,10 +416,10 @@ struct RowPlan {
         pairs = b;
         if constexpr (kEmulated) {
             for (int v = 0; v < N; ++v)
-                for (int L = 0; L < 4; ++L) preach = std::max(preach, pstart[v] + 4 * pwin[v][4 * L] + 16);
-            s32 first = preach;
+                for (int L = 0; L < 4; ++L) em.preach = std::max(em.preach, pstart[v] + 4 * pwin[v][4 * L] + 16);
+            s32 first = em.preach;
             for (int v = 0; v < N; ++v) first = std::min(first, pstart[v]);
-            pdirect = direct_blocks(colIdx, w, pairs, 32, preach, first);
+            em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
         }
     }
 };
@@ -461,7 +466,7 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
-        if (pl.pdirect >= 0) {
+        if (pl.em.pdirect >= 0) {
             // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
             // windows, then the same shuffle and pair multiply.
             s32 off[N][4];
@@ -472,7 +477,7 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
             alignas(32) u8 tail[R][RowPlan<u8, N>::kTail];
             for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
                 const u8* q[R];
-                block_rows<u8, R>(s, colIdx[j], j < 32 * pl.pdirect, end, pl.preach, 64 * N, tail, q);
+                block_rows<u8, R>(s, colIdx[j], j < 32 * pl.em.pdirect, end, pl.em.preach, 64 * N, tail, q);
                 for (int v = 0; v < N; ++v) {
                     __m512i res[R];
                     for (int k = 0; k < R; ++k) {
@@ -613,7 +618,7 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
 // plain loads. 8u: the word pairs of a half's two 128-bit lanes from a 16-byte load each and a
 // byte shuffle; others: each tap's eight lanes picked from two registers of eight elements. The
 // weights placed by 8-lane permutes from the half of the block's weights that holds them; the
-// same pair multiply or Lerp as there. Blocks past pl.direct read the row's tail copied to the
+// same pair multiply or Lerp as there. Blocks past pl.em.direct read the row's tail copied to the
 // stack, zeros after it (lanes no tap selects).
 template <class T, int N, int R, class Sink>
 inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
@@ -627,7 +632,7 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
         for (int h = 0; h < 2; ++h) {
             for (int t = 0; t < 2; ++t)
                 sel[v][h][t] = k8u ? _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.lshuf[v] + 32 * h))
-                                   : _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.hsel[v][h][t]));
+                                   : _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.em.hsel[v][h][t]));
             pix[v][h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pat.pixel[v] + 8 * h));
             const int lo = pat.pixel[v][8 * h], hi = pat.pixel[v][8 * h + 7];
             from[v][h] = hi < 8 ? 0 : lo >= 8 ? 1 : 2;
@@ -649,7 +654,7 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
         const T* q[R];
-        block_rows<T, R>(s, colIdx[j], j < 16 * pl.direct, end, pl.reach, pl.bytes, tail, q);
+        block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
         const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
@@ -665,10 +670,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             for (int k = 0; k < R; ++k) {
                 __m256i r[2];
                 for (int h = 0; h < 2; ++h) {
-                    const T* p = q[k] + pl.hoff[v][2 * h];
+                    const T* p = q[k] + pl.em.hoff[v][2 * h];
                     if constexpr (k8u) {
                         const __m256i x = _mm256_shuffle_epi8(
-                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + pl.hoff[v][2 * h + 1]),
+                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + pl.em.hoff[v][2 * h + 1]),
                                                 reinterpret_cast<const __m128i*>(p)),
                             sel[v][h][0]);
                         r[h] = _mm256_srai_epi32(
@@ -693,7 +698,7 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
-        if (pl.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
+        if (pl.em.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
     }
     bool wide = false;
     for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
