@@ -142,6 +142,22 @@ ZOT_EMU_INLINE u64 mask_of(V a, V b, F f) {
     for (int c = 0; c < chunks<V>(); ++c) m |= chunk_bits<T>(f(chunk(a, c), chunk(b, c))) << (per * c);
     return m & all_lanes<T, V>();
 }
+// The sign bits of the elements of type T (a movemask a 32-byte chunk), and the vector whose
+// elements are all ones where k is set.
+template <class T, class V>
+ZOT_EMU_INLINE u64 sign_bits(V a) {
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    u64 m = 0;
+    for (int c = 0; c < chunks<V>(); ++c) m |= chunk_bits<T>(chunk(a, c)) << (per * c);
+    return m & all_lanes<T, V>();
+}
+template <class T, class V>
+ZOT_EMU_INLINE V lanes_of_mask(u64 k) {
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    V r;
+    for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, lane_mask<T>(k >> (per * c)));
+    return r;
+}
 // f applied to the 32-byte chunks of a (and b).
 template <class V, class F>
 ZOT_EMU_INLINE V per_chunk(V a, F f) {
@@ -1324,6 +1340,21 @@ ZOT_EMU_TEST(zot_emu::u16, epi16, __mmask32)
 ZOT_EMU_TEST(zot_emu::u32, epi32, __mmask16)
 ZOT_EMU_TEST(zot_emu::u64, epi64, __mmask8)
 #undef ZOT_EMU_TEST
+
+// ---- masks from sign bits, vectors from masks ------------------------------------------------
+#define ZOT_EMU_MOVM(P, V, T, SUF, M)                                                                  \
+    ZOT_EMU_INLINE M P##_movepi##SUF##_mask(V a) { return M(zot_emu::sign_bits<T, V>(a)); } \
+    ZOT_EMU_INLINE V P##_movm_epi##SUF(M k) { return zot_emu::lanes_of_mask<T, V>(k); }
+#define ZOT_EMU_MOVMS(P, V, M8, M16, M32, M64) \
+    ZOT_EMU_MOVM(P, V, zot_emu::s8, 8, M8)     \
+    ZOT_EMU_MOVM(P, V, zot_emu::s16, 16, M16)  \
+    ZOT_EMU_MOVM(P, V, zot_emu::s32, 32, M32)  \
+    ZOT_EMU_MOVM(P, V, zot_emu::s64, 64, M64)
+ZOT_EMU_MOVMS(_mm512, __m512i, __mmask64, __mmask32, __mmask16, __mmask8)
+ZOT_EMU_MOVMS(_mm256, __m256i, __mmask32, __mmask16, __mmask8, __mmask8)
+ZOT_EMU_MOVMS(_mm, __m128i, __mmask16, __mmask8, __mmask8, __mmask8)
+#undef ZOT_EMU_MOVMS
+#undef ZOT_EMU_MOVM
 
 // ---- floating compares and classes -----------------------------------------------------------
 ZOT_EMU_INLINE __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }

@@ -331,3 +331,41 @@ TEST(Intrinsics, MaskedNarrowingStoresLaneByLane) {
     ZOT_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, std::uint32_t, std::uint8_t, true, __m256i, __mmask8);
 #undef ZOT_NSTORE
 }
+
+namespace {
+// movepi*_mask: bit i is the sign of element i; movm_epi*: element i is all ones where bit i is
+// set, zero elsewhere (bits past the element count ignored).
+template <class T, class V, class M, class F, class G>
+void check_sign_masks(F to_mask, G to_vec, const char* name) {
+    constexpr int n = int(sizeof(V) / sizeof(T));
+    std::mt19937_64 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        T e[64];
+        const V v = lanes_check::random_vec<T, V>(rng, e);
+        std::uint64_t want = 0;
+        for (int i = 0; i < n; ++i) want |= std::uint64_t(std::int64_t(e[i]) < 0) << i;
+        ASSERT_EQ(std::uint64_t(to_mask(v)), want) << name << " round " << round;
+        const std::uint64_t k = lanes_check::random_mask(rng, round);
+        const V r = to_vec(M(k));
+        T got[64];
+        std::memcpy(got, &r, sizeof(V));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(std::int64_t(got[i]), ((k >> i) & 1) ? -1 : 0) << name << " element " << i << " round " << round;
+    }
+}
+}  // namespace
+
+TEST(Intrinsics, SignBitMasksAndMaskVectorsLaneByLane) {
+#define ZOT_MOVM(P, V, T, SUF, M) \
+    check_sign_masks<T, V, M>([](V a) { return P##_movepi##SUF##_mask(a); }, [](M k) { return P##_movm_epi##SUF(k); }, #P "_movepi" #SUF)
+#define ZOT_MOVMS(P, V, M8, M16, M32, M64)  \
+    ZOT_MOVM(P, V, std::int8_t, 8, M8);     \
+    ZOT_MOVM(P, V, std::int16_t, 16, M16);  \
+    ZOT_MOVM(P, V, std::int32_t, 32, M32);  \
+    ZOT_MOVM(P, V, std::int64_t, 64, M64)
+    ZOT_MOVMS(_mm512, __m512i, __mmask64, __mmask32, __mmask16, __mmask8);
+    ZOT_MOVMS(_mm256, __m256i, __mmask32, __mmask16, __mmask8, __mmask8);
+    ZOT_MOVMS(_mm, __m128i, __mmask16, __mmask8, __mmask8, __mmask8);
+#undef ZOT_MOVMS
+#undef ZOT_MOVM
+}
