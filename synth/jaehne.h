@@ -14,6 +14,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "image/engine/entry_frames.h"
@@ -43,6 +44,78 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
     else if constexpr (std::is_same_v<T, u16>) cvt::vs::Convert_32f16u_Sfs(v, out, n, 1, 0);
     else if constexpr (std::is_same_v<T, s16>) cvt::vs::Convert_32f16s_Sfs(v, out, n, 1, 0);
     else for (int i = 0; i < n; ++i) store_u(out + i, v[i]);
+}
+
+// The portable build's forms of the steps below on eight-lane registers, the same operations lane
+// by lane. The conversion to T is that of the rows layer's (a limit at T's maximum, a NaN passing
+// it, then to nearest with ties to even, and saturated: a NaN or a value below -2^31 gives the
+// indefinite integer and so T's minimum), here rounded by the instruction's own rounding to
+// nearest rather than by the current mode.
+template <class T>
+inline __m256i jaehne_int8(__m256 v) {
+    constexpr f32 hi = std::is_same_v<T, u8> ? 255.0f : std::is_same_v<T, u16> ? 65535.0f : 32767.0f;
+    const __m256 r = _mm256_round_ps(_mm256_min_ps(_mm256_set1_ps(hi), v), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm256_cvttps_epi32(r);
+}
+template <class T>
+inline __m256 jaehne_scale8(__m256 s) {
+    if constexpr (std::is_same_v<T, u8>) return _mm256_fmadd_ps(_mm256_set1_ps(255.0f), s, _mm256_set1_ps(255.0f));
+    else if constexpr (std::is_same_v<T, u16>) return _mm256_fmadd_ps(_mm256_set1_ps(32768.0f), s, _mm256_set1_ps(32768.0f));
+    else if constexpr (std::is_same_v<T, s16>) return _mm256_mul_ps(_mm256_set1_ps(32768.0f), s);
+    else return _mm256_fmadd_ps(_mm256_set1_ps(0.5f), s, _mm256_set1_ps(0.5f));
+}
+// Sixteen sines as T's values at p and, with mir, reversed at mir (mir[15 - k] = p[k]).
+template <class T>
+inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
+    const __m256 a = jaehne_scale8<T>(s0), b = jaehne_scale8<T>(s1);
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm256_storeu_ps(p, a);
+        _mm256_storeu_ps(p + 8, b);
+        if (mir) {
+            const __m256i down = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+            _mm256_storeu_ps(mir, _mm256_permutevar8x32_ps(b, down));
+            _mm256_storeu_ps(mir + 8, _mm256_permutevar8x32_ps(a, down));
+        }
+    } else {
+        const __m256i x = jaehne_int8<T>(a), y = jaehne_int8<T>(b);
+        const __m256i w = _mm256_permute4x64_epi64(std::is_same_v<T, s16> ? _mm256_packs_epi32(x, y) : _mm256_packus_epi32(x, y), 0xD8);
+        if constexpr (sizeof(T) == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+            if (mir) {
+                const __m256i down = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                                      14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(mir), _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, down), 0x4E));
+            }
+        } else {
+            const __m128i v = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            if (mir)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mir),
+                                 _mm_shuffle_epi8(v, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)));
+        }
+    }
+}
+// n sines of work as T's values at out: sixteen a step, the rest through a buffer. The first m
+// values also go to their mirrors, value k to mirror[-k] (one channel: the right half of the row).
+template <class T, bool Mirror = false>
+inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, int m = 0) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const bool whole = Mirror && i + 16 <= m;
+        jaehne_store16(out + i, whole ? mirror - i - 15 : nullptr, _mm256_loadu_ps(work + i), _mm256_loadu_ps(work + i + 8));
+        if constexpr (Mirror)
+            if (!whole)
+                for (int k = i; k < m && k < i + 16; ++k) mirror[-k] = out[k];
+    }
+    if (i < n) {
+        alignas(32) f32 in[16] = {};
+        T t[16];
+        std::memcpy(in, work + i, sizeof(f32) * size_t(n - i));
+        jaehne_store16(t, static_cast<T*>(nullptr), _mm256_load_ps(in), _mm256_load_ps(in + 8));
+        std::memcpy(out + i, t, sizeof(T) * size_t(n - i));
+        if constexpr (Mirror)
+            for (int k = i; k < m && k < n; ++k) mirror[-k] = out[k];
+    }
 }
 
 // dst[k] = src[n - 1 - k], k < n: the rows layer's reversal of T's size.
@@ -76,19 +149,37 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         T* row = row_at(pDst, s64(dstStep), y);
         for (int x0 = 0; x0 < halfW; x0 += kChunk) {
             const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
-            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
-                const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
-                const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
-                _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
-            });
-            sin_a21(work, work, n);
-            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
-                _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
-            });
-            if constexpr (C == 1) {
-                jaehne_convert(work, row + x0, n);
+            if constexpr (kEmulated) {
+                // Every group of eight, the last one's lanes past n included (the chunk holds them).
+                const __m256 pi8 = _mm256_castsi256_ps(_mm256_set1_epi32(0x40490FDB)), r8 = _mm256_set1_ps(r),
+                             cx8 = _mm256_set1_ps(cx), dyy8 = _mm256_set1_ps(dy * dy);
+                const __m256i i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+                for (int i = 0; i < n; i += 8) {
+                    const __m256 dx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x0 + i), i8)), cx8);
+                    const __m256 q = _mm256_fmadd_ps(dx, dx, dyy8);
+                    _mm256_store_ps(work + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
+                }
+                sin_a21(work, work, n);
+                if constexpr (C == 1) {
+                    // Column x also goes to w - 1 - x for x below w / 2 (in place of the reversal).
+                    const int m = std::max(0, std::min(n, int(w >> 1) - x0));
+                    jaehne_values8<T, true>(work, row + x0, n, row + (w - 1 - x0), m);
+                } else {
+                    jaehne_values8(work, vals, n);
+                }
             } else {
-                jaehne_convert(work, vals, n);
+                walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                    const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
+                    const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
+                    _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
+                });
+                sin_a21(work, work, n);
+                walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                    _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
+                });
+                jaehne_convert(work, C == 1 ? row + x0 : vals, n);
+            }
+            if constexpr (C > 1) {
                 spread<T, C, AC4>(vals, n, row, x0);
                 // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
                 if constexpr (AC4) {
@@ -103,7 +194,7 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         // The right half: element k of the C (w >> 1) elements after the computed C halfW is element
         // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
         // are equal, so their order within the pixel does not matter). An odd width's centre stays.
-        if constexpr (!AC4) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+        if constexpr (!AC4 && !(kEmulated && C == 1)) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
     }
     // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
     copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),
