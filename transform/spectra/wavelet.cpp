@@ -96,10 +96,76 @@ inline void col_terms(const ColSrc& c, s64 x, __mmask16 m, __m512* acc) {
         }
     }
 }
+// The portable build's column sums: eight registers of eight floats a step (as four of 16, their
+// halves went through the stack after every product), the rest 16 floats a step under the
+// processor's own masked loads and stores (which read and write only the lanes they select); the
+// same sums in the same order. Split as below: the even and odd floats of two registers by one
+// shuffle and one 64-bit permutation each.
+inline __m256 even8(__m256 a, __m256 b) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+}
+inline __m256 odd8(__m256 a, __m256 b) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+}
+inline __m256i lanes_below8(s64 k) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::clamp<s64>(k, 0, 8))), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+template <bool Split>
+void col_filter8(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
+    f32* odd = dst + (width + 1) / 2;
+    s64 x = 0;
+    for (; x + 64 <= width; x += 64) {
+        __m256 acc[8];
+        for (int u = 0; u < 8; ++u) acc[u] = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x;
+            const f32* g = c.s->taps;
+            for (int k = 0; k < c.s->count; ++k, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 8; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            for (int k = 0; k < 4; ++k) {
+                _mm256_storeu_ps(dst + x / 2 + 8 * k, even8(acc[2 * k], acc[2 * k + 1]));
+                _mm256_storeu_ps(odd + x / 2 + 8 * k, odd8(acc[2 * k], acc[2 * k + 1]));
+            }
+        } else {
+            for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + x + 8 * u, acc[u]);
+        }
+    }
+    for (; x < width; x += 16) {
+        const s64 k = std::min<s64>(16, width - x);
+        const __m256i m0 = lanes_below8(k), m1 = lanes_below8(k - 8);
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x;
+            const f32* g = c.s->taps;
+            for (int j = 0; j < c.s->count; ++j, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * j]);
+                acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(t, _mm256_maskload_ps(r, m0)));
+                acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(t, _mm256_maskload_ps(r + 8, m1)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            _mm256_maskstore_ps(dst + x / 2, lanes_below8((k + 1) / 2), even8(acc0, acc1));
+            _mm256_maskstore_ps(odd + x / 2, lanes_below8(k / 2), odd8(acc0, acc1));
+        } else {
+            _mm256_maskstore_ps(dst + x, m0, acc0);
+            _mm256_maskstore_ps(dst + x + 8, m1, acc1);
+        }
+    }
+}
+
 // Split: the row is left as its even floats from dst and its odd floats from dst + (width + 1) / 2
 // (the one-channel down-sampling filter then reads both phases without permutation).
 template <bool Split = false>
 void col_filter(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
+    if constexpr (kEmulated) return col_filter8<Split>(a, b, width, dst);
     constexpr int U = 4;
     f32* odd = dst + (width + 1) / 2;
     const __m512i ie = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
