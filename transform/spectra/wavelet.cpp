@@ -220,11 +220,85 @@ struct Split3Lanes {
 };
 constexpr Split3Lanes kSplit3{};
 
+// The portable build's form: the 96 sums of a group in twelve registers of eight; each channel of
+// eight pixels from three registers by two blends and one permutation (lane l from float 3 l + c,
+// whose place 3 l + c mod 8 differs from lane to lane), each plane the even or odd pixels of two
+// such registers.
+struct Chan3Lanes {
+    s32 idx[3][8]{};
+    s32 from[3][8]{};  // the register (0, 1, 2) that holds place k of channel c
+    constexpr Chan3Lanes() {
+        for (int c = 0; c < 3; ++c)
+            for (int l = 0; l < 8; ++l) {
+                const int f = 3 * l + c;
+                idx[c][l] = f % 8;
+                from[c][f % 8] = f / 8;
+            }
+    }
+};
+constexpr Chan3Lanes kChan3{};
+void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
+    const s64 pixels = width / 3;
+    __m256i idx[3];
+    __m256 pick[3][3];  // lanes of register j that channel c takes, all ones
+    for (int c = 0; c < 3; ++c) {
+        idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
+        for (int j = 0; j < 3; ++j)
+            pick[c][j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.from[c])), _mm256_set1_epi32(j)));
+    }
+    for (s64 x = 0; x < width; x += 96) {
+        __m256 acc[12];
+        for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
+        const f32* r = a.src + x;
+        const f32* g = a.s->taps;
+        if (x + 96 <= width) {
+            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+            }
+        } else {
+            __m256i m[12];
+            for (int u = 0; u < 12; ++u) m[u] = lanes_below8(width - x - 8 * u);
+            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
+            }
+        }
+        // ch[c][j]: channel c of pixels 8 j .. 8 j + 7 of the group.
+        __m256 ch[3][4];
+        for (int j = 0; j < 4; ++j)
+            for (int c = 0; c < 3; ++c) {
+                const __m256* q = acc + 3 * j;
+                const __m256 t = _mm256_or_ps(_mm256_or_ps(_mm256_and_ps(pick[c][0], q[0]), _mm256_and_ps(pick[c][1], q[1])),
+                                              _mm256_and_ps(pick[c][2], q[2]));
+                ch[c][j] = _mm256_permutevar8x32_ps(t, idx[c]);
+            }
+        const s64 px = x / 3, left = pixels - px;
+        for (int q = 0; q < 6; ++q) {
+            const int c = q / 2;
+            const bool odd = q & 1;
+            const __m256 lo = odd ? odd8(ch[c][0], ch[c][1]) : even8(ch[c][0], ch[c][1]);
+            const __m256 hi = odd ? odd8(ch[c][2], ch[c][3]) : even8(ch[c][2], ch[c][3]);
+            f32* d = planes + q * H + px / 2;
+            const s64 n = (left - (q & 1) + 1) / 2;
+            if (n >= 16) {
+                _mm256_storeu_ps(d, lo);
+                _mm256_storeu_ps(d + 8, hi);
+            } else {
+                _mm256_maskstore_ps(d, lanes_below8(n), lo);
+                _mm256_maskstore_ps(d + 8, lanes_below8(n - 8), hi);
+            }
+        }
+    }
+}
+
 // The three-channel column filter leaving its row of `width` floats as the six planes, H floats
 // apart: the column sums as in col_filter, six vectors (32 pixels) a step, the last group's
 // vectors under their masks, each plane's floats of the group stored under the count of its
 // pixels.
 void col_filter_c3(const ColSrc& a, s64 width, f32* planes, s64 H) {
+    if constexpr (kEmulated) return col_filter_c3_8(a, width, planes, H);
     const s64 pixels = width / 3;
     for (s64 x = 0; x < width; x += 96) {
         __m512 acc[6];
