@@ -905,8 +905,55 @@ bool row_up2_check(int C, const void* mem) {
 // order, the last term of an odd L on A alone), the two then interleaved into 32 outputs: the
 // same sums as the permuting form below. The tap count is a template parameter so that every tap
 // vector stays in a register. Loads are masked to the floats the sums read; len is even.
+// The portable build's form: each phase's 16 outputs as two registers of eight, interleaved by
+// unpacking and 128-bit permutations; the rest under the processor's own masked loads and stores.
+// The same sums in the same order.
+template <int L, bool Add>
+void row_up2_c1_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int na = (L + 1) / 2, nb = L / 2;
+    __m256 ta[na], tb[nb];
+    for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm256_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;
+    const f32* pa = src + floor_half(fa + e0 + 1);
+    const f32* pb = src + floor_half(1 - fa + e0 + 1);
+    auto block = [&](s64 m, s64 k, auto load) {
+        __m256 a[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()}, b[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int j = 0; j < nb; ++j)
+            for (int h = 0; h < 2; ++h) {
+                a[h] = _mm256_add_ps(a[h], _mm256_mul_ps(ta[j], load(pa + m + j + 8 * h, k - 8 * h)));
+                b[h] = _mm256_add_ps(b[h], _mm256_mul_ps(tb[j], load(pb + m + j + 8 * h, k - 8 * h)));
+            }
+        if constexpr (na > nb)
+            for (int h = 0; h < 2; ++h) a[h] = _mm256_add_ps(a[h], _mm256_mul_ps(ta[nb], load(pa + m + nb + 8 * h, k - 8 * h)));
+        __m256 out[4];
+        for (int h = 0; h < 2; ++h) {
+            const __m256 e = fa ? b[h] : a[h], o = fa ? a[h] : b[h];
+            const __m256 lo = _mm256_unpacklo_ps(e, o), hi = _mm256_unpackhi_ps(e, o);
+            out[2 * h] = _mm256_permute2f128_ps(lo, hi, 0x20);
+            out[2 * h + 1] = _mm256_permute2f128_ps(lo, hi, 0x31);
+        }
+        f32* d = dst + 2 * m;
+        for (int r = 0; r < 4; ++r) {
+            if (k == 16) {
+                if constexpr (Add) out[r] = _mm256_add_ps(_mm256_loadu_ps(d + 8 * r), out[r]);
+                _mm256_storeu_ps(d + 8 * r, out[r]);
+            } else {
+                const __m256i mk = lanes_below8(2 * k - 8 * r);
+                if constexpr (Add) out[r] = _mm256_add_ps(_mm256_maskload_ps(d + 8 * r, mk), out[r]);
+                _mm256_maskstore_ps(d + 8 * r, mk, out[r]);
+            }
+        }
+    };
+    const s64 half = len / 2;
+    s64 m = 0;
+    for (; m + 16 <= half; m += 16) block(m, 16, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
+    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+}
+
 template <int L, bool Add>
 void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    if constexpr (kEmulated) return row_up2_c1_8<L, Add>(t, src, dst, len, e0);
     constexpr int na = (L + 1) / 2, nb = L / 2;
     __m512 ta[na], tb[nb];
     for (int k = 0; k < na; ++k) ta[k] = _mm512_set1_ps(t[L - 1 - 2 * k]);
