@@ -535,6 +535,40 @@ struct Join3Lanes {  // output float 16 v + l: pixel (16 v + l) / 3 of channel (
 };
 constexpr Join3Lanes kJoin3{};
 
+// The portable build's interleaving of three channels of eight pixels into 24 floats: output
+// float f = 8 r + k is lane f / 3 of channel f % 3, one permutation of each channel and a
+// selection of the three per output register.
+struct Join3Lanes8 {
+    s32 idx[3][8]{};
+    s32 ch[3][8]{};
+    constexpr Join3Lanes8() {
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 8; ++k) idx[r][k] = (8 * r + k) / 3, ch[r][k] = (8 * r + k) % 3;
+    }
+};
+constexpr Join3Lanes8 kJoin3_8{};
+struct Join3 {
+    __m256i idx[3];
+    __m256 sel[3][3];
+    Join3() {
+        for (int r = 0; r < 3; ++r) {
+            idx[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[r]));
+            const __m256i ch = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.ch[r]));
+            for (int c = 0; c < 3; ++c) sel[r][c] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch, _mm256_set1_epi32(c)));
+        }
+    }
+    // Stores the first n of the 24 floats of channels v at d (all for n >= 24).
+    void store(const __m256* v, f32* d, s64 n) const {
+        for (int r = 0; r < 3; ++r) {
+            __m256 o = _mm256_and_ps(sel[r][0], _mm256_permutevar8x32_ps(v[0], idx[r]));
+            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][1], _mm256_permutevar8x32_ps(v[1], idx[r])));
+            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][2], _mm256_permutevar8x32_ps(v[2], idx[r])));
+            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o);
+            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o);
+        }
+    }
+};
+
 template <int C, int LT>
 void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst, s64 count) {
     const DownTaps dt = down_taps<C, LT>(mem);
@@ -577,6 +611,26 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
                     for (int u = 0; u < 8; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(tv, _mm256_loadu_ps(q + 8 * u)));
                 }
                 for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + j + 8 * u, acc[u]);
+            }
+        }
+        if constexpr (kEmulated && C == 3) {
+            // Three channels of 16 pixels as six registers of eight, joined eight pixels at a time.
+            const Join3 join3;
+            for (; j < count; j += 16) {
+                const s64 k = std::min<s64>(16, count - j);
+                __m256 acc[2][3];
+                for (int h = 0; h < 2; ++h)
+                    for (int ch = 0; ch < 3; ++ch) acc[h][ch] = _mm256_setzero_ps();
+                for (int m = n - 1; m >= 0; --m) {
+                    const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
+                    for (int ch = 0; ch < 3; ++ch)
+                        for (int h = 0; h < 2; ++h) {
+                            const f32* q = P[ch][m & 1] - (m >> 1) + j + 8 * h;
+                            const __m256 v = k == 16 ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, lanes_below8(k - 8 * h));
+                            acc[h][ch] = _mm256_add_ps(acc[h][ch], _mm256_mul_ps(tv, v));
+                        }
+                }
+                for (int h = 0; h < 2; ++h) join3.store(acc[h], dst + C * j + 24 * h, 3 * k - 24 * h);
             }
         }
         for (; j + kStep <= count; j += kStep) {
