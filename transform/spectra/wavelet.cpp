@@ -1044,6 +1044,75 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     if (m < half) block(m, half - m);
 }
 
+// The portable build's three-channel form, as the one-channel one: the A pixels (every other
+// one) read consecutive source pixels term by term, and so do the B pixels, so eight A and eight
+// B pixels are each three registers of sums of loaded floats with no permutation (the same terms
+// in the same order as below), then interleaved pixel by pixel into 48 floats: output float
+// f = 8 R + k is float 3 (P / 2) + f % 3 of the even (P = f / 3 even) or odd pixels' 24.
+struct Up3Lanes {
+    s32 idx[6][2][3][8]{};
+    s32 take[6][2][3][8]{};
+    bool used[6][2][3]{};
+    constexpr Up3Lanes() {
+        for (int R = 0; R < 6; ++R)
+            for (int k = 0; k < 8; ++k) {
+                const int f = 8 * R + k, P = f / 3, st = P & 1, i = 3 * (P / 2) + f % 3;
+                idx[R][st][i / 8][k] = i % 8;
+                take[R][st][i / 8][k] = -1;
+                used[R][st][i / 8] = true;
+            }
+    }
+};
+constexpr Up3Lanes kUp3{};
+
+template <int L, bool Add>
+void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int na = (L + 1) / 2, nb = L / 2;
+    __m256 ta[na], tb[nb];
+    for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm256_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;
+    const f32* pa = src + 3 * floor_half(fa + e0 + 1);
+    const f32* pb = src + 3 * floor_half(1 - fa + e0 + 1);
+    auto block = [&](s64 m, s64 k, auto load) {  // k pixels of each phase from pixel m
+        __m256 a[3], b[3];
+        for (int r = 0; r < 3; ++r) a[r] = _mm256_setzero_ps(), b[r] = _mm256_setzero_ps();
+        for (int j = 0; j < nb; ++j)
+            for (int r = 0; r < 3; ++r) {
+                a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[j], load(pa + 3 * (m + j) + 8 * r, 3 * k - 8 * r)));
+                b[r] = _mm256_add_ps(b[r], _mm256_mul_ps(tb[j], load(pb + 3 * (m + j) + 8 * r, 3 * k - 8 * r)));
+            }
+        if constexpr (na > nb)
+            for (int r = 0; r < 3; ++r)
+                a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[nb], load(pa + 3 * (m + nb) + 8 * r, 3 * k - 8 * r)));
+        const __m256* ph[2] = {fa ? b : a, fa ? a : b};  // the even and the odd output pixels
+        f32* d = dst + 6 * m;
+        for (int R = 0; R < 6; ++R) {
+            __m256 out = _mm256_setzero_ps();
+            for (int st = 0; st < 2; ++st)
+                for (int q = 0; q < 3; ++q) {
+                    if (!kUp3.used[R][st][q]) continue;
+                    const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][st][q]));
+                    const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][st][q])));
+                    out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps(ph[st][q], ix)));
+                }
+            const s64 left = 6 * k - 8 * R;
+            if (left >= 8) {
+                if constexpr (Add) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
+                _mm256_storeu_ps(d + 8 * R, out);
+            } else if (left > 0) {
+                const __m256i mk = lanes_below8(left);
+                if constexpr (Add) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
+                _mm256_maskstore_ps(d + 8 * R, mk, out);
+            }
+        }
+    };
+    const s64 half = len / 2;
+    s64 m = 0;
+    for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
+    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+}
+
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
 // Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
@@ -1060,6 +1129,7 @@ void row_up2_t(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
     if constexpr (C == 1 && LT > 0) return row_up2_c1<LT, Add>(t, src, dst, len, e0);
+    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add>(t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
