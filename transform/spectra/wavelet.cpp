@@ -1226,7 +1226,63 @@ inline Pair22 pair22(const InvSet& set, const ColumnPhase* p1, const ColumnPhase
     return Pair22{r1, r2, p1->col->taps[0], p2->col->taps[0], fa ? t[0] : t[1], fa ? t[1] : t[0],
                   fa ? offB : offA, fa ? offA : offB};
 }
+// The portable build's form, eight column sums a step: the sums at offE and at offO each from
+// their own loads (the same products and sums of the same floats, in place of moving the sums one
+// lane across registers), the loads under the processor's own masks to the columns the separate
+// passes read, the outputs interleaved by unpacking and 128-bit permutations.
+inline void row_inv22_8(const Pair22& lo, const Pair22& hi, f32* dst, s64 w) {
+    struct Sums {
+        const Pair22* p;
+        s64 base, cols;
+        __m256 g1, g2, tE, tO;
+    };
+    Sums st[2];
+    for (int q = 0; q < 2; ++q) {
+        const Pair22& p = q ? hi : lo;
+        st[q] = {&p, std::min(p.offE, p.offO), w + (p.offE != p.offO ? 1 : 0), _mm256_set1_ps(p.g1), _mm256_set1_ps(p.g2),
+                 _mm256_set1_ps(p.tE), _mm256_set1_ps(p.tO)};
+    }
+    const __m256 zero = _mm256_setzero_ps();
+    // The column sums of eight columns from column off (relative to the pair's first column).
+    auto colsum = [&](const Sums& s, s64 off, s64 m, bool whole) {
+        const f32* a = s.p->r1 + off + m;
+        const f32* b = s.p->r2 + off + m;
+        __m256 v1, v2;
+        if (whole) {
+            v1 = _mm256_loadu_ps(a), v2 = _mm256_loadu_ps(b);
+        } else {
+            const __m256i mk = lanes_below8(s.cols - (off - s.base) - m);
+            v1 = _mm256_maskload_ps(a, mk), v2 = _mm256_maskload_ps(b, mk);
+        }
+        return _mm256_add_ps(_mm256_add_ps(zero, _mm256_mul_ps(s.g1, v1)), _mm256_mul_ps(s.g2, v2));
+    };
+    for (s64 m = 0; m < w; m += 8) {
+        const s64 k = std::min<s64>(8, w - m);
+        const bool whole = m + 9 <= w;  // every column of both offsets within the counts
+        __m256 e[2], o[2];
+        for (int q = 0; q < 2; ++q) {
+            const Sums& s = st[q];
+            const __m256 cE = colsum(s, s.p->offE, m, whole);
+            const __m256 cO = s.p->offO == s.p->offE ? cE : colsum(s, s.p->offO, m, whole);
+            e[q] = _mm256_add_ps(zero, _mm256_mul_ps(s.tE, cE));
+            o[q] = _mm256_add_ps(zero, _mm256_mul_ps(s.tO, cO));
+        }
+        const __m256 ev = _mm256_add_ps(e[0], e[1]), od = _mm256_add_ps(o[0], o[1]);
+        const __m256 lo8 = _mm256_unpacklo_ps(ev, od), hi8 = _mm256_unpackhi_ps(ev, od);
+        const __m256 out0 = _mm256_permute2f128_ps(lo8, hi8, 0x20), out1 = _mm256_permute2f128_ps(lo8, hi8, 0x31);
+        f32* d = dst + 2 * m;
+        if (k == 8) {
+            _mm256_storeu_ps(d, out0);
+            _mm256_storeu_ps(d + 8, out1);
+        } else {
+            _mm256_maskstore_ps(d, lanes_below8(2 * k), out0);
+            _mm256_maskstore_ps(d + 8, lanes_below8(2 * k - 8), out1);
+        }
+    }
+}
+
 inline void row_inv22(const Pair22& lo, const Pair22& hi, f32* dst, s64 w) {
+    if constexpr (kEmulated) return row_inv22_8(lo, hi, dst, w);
     const __m512i il = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
     const __m512i ih = _mm512_add_epi32(il, _mm512_set1_epi32(8));
     const __m512 zero = _mm512_setzero_ps();
