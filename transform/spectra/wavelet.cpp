@@ -1065,6 +1065,25 @@ struct Up3Lanes {
 };
 constexpr Up3Lanes kUp3{};
 
+// Output register R of the 48 floats of the even (ev) and odd (od) output pixels.
+template <int R>
+inline __m256 up3_join(const __m256* ev, const __m256* od) {
+    __m256 out = _mm256_setzero_ps();
+    auto take = [&](auto st, auto q) {
+        constexpr int S = decltype(st)::value, Q = decltype(q)::value;
+        if constexpr (kUp3.used[R][S][Q]) {
+            const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][S][Q]));
+            const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][S][Q])));
+            out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix)));
+        }
+    };
+    using Z = std::integral_constant<int, 0>;
+    using O = std::integral_constant<int, 1>;
+    using T = std::integral_constant<int, 2>;
+    take(Z{}, Z{}), take(Z{}, O{}), take(Z{}, T{}), take(O{}, Z{}), take(O{}, O{}), take(O{}, T{});
+    return out;
+}
+
 template <int L, bool Add>
 void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     constexpr int na = (L + 1) / 2, nb = L / 2;
@@ -1085,17 +1104,10 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
         if constexpr (na > nb)
             for (int r = 0; r < 3; ++r)
                 a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[nb], load(pa + 3 * (m + nb) + 8 * r, 3 * k - 8 * r)));
-        const __m256* ph[2] = {fa ? b : a, fa ? a : b};  // the even and the odd output pixels
         f32* d = dst + 6 * m;
-        for (int R = 0; R < 6; ++R) {
-            __m256 out = _mm256_setzero_ps();
-            for (int st = 0; st < 2; ++st)
-                for (int q = 0; q < 3; ++q) {
-                    if (!kUp3.used[R][st][q]) continue;
-                    const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][st][q]));
-                    const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][st][q])));
-                    out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps(ph[st][q], ix)));
-                }
+        auto output = [&](auto r) {
+            constexpr int R = decltype(r)::value;
+            __m256 out = fa ? up3_join<R>(b, a) : up3_join<R>(a, b);
             const s64 left = 6 * k - 8 * R;
             if (left >= 8) {
                 if constexpr (Add) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
@@ -1105,7 +1117,10 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
                 if constexpr (Add) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
                 _mm256_maskstore_ps(d + 8 * R, mk, out);
             }
-        }
+        };
+        output(std::integral_constant<int, 0>{}), output(std::integral_constant<int, 1>{});
+        output(std::integral_constant<int, 2>{}), output(std::integral_constant<int, 3>{});
+        output(std::integral_constant<int, 4>{}), output(std::integral_constant<int, 5>{});
     };
     const s64 half = len / 2;
     s64 m = 0;
