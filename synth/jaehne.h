@@ -142,7 +142,8 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     constexpr int kChunk = 256;
     alignas(64) f32 work[kChunk];
-    alignas(64) T vals[kChunk];
+    alignas(64) T vals[kChunk], rev[kChunk];
+    int mir = 0;  // the portable build: the values of the chunk that go to mirrored pixels
     for (int y = 0; y < halfH; ++y) {
         const f32 dy = fma1(-0.5f, f32(roi.height - 1), f32(y));
         const __m512 dy2 = _mm512_set1_ps(dy * dy);
@@ -160,13 +161,11 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
                     _mm256_store_ps(work + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
                 }
                 sin_a21(work, work, n);
-                if constexpr (C == 1) {
-                    // Column x also goes to w - 1 - x for x below w / 2 (in place of the reversal).
-                    const int m = std::max(0, std::min(n, int(w >> 1) - x0));
-                    jaehne_values8<T, true>(work, row + x0, n, row + (w - 1 - x0), m);
-                } else {
-                    jaehne_values8(work, vals, n);
-                }
+                // Column x also goes to w - 1 - x for x below w / 2 (in place of the reversals):
+                // one channel into the row, more channels into rev, spread below.
+                mir = std::max(0, std::min(n, int(w >> 1) - x0));
+                if constexpr (C == 1) jaehne_values8<T, true>(work, row + x0, n, row + (w - 1 - x0), mir);
+                else jaehne_values8<T, true>(work, vals, n, rev + std::max(mir - 1, 0), mir);
             } else {
                 walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                     const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
@@ -182,10 +181,12 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
             if constexpr (C > 1) {
                 spread<T, C, AC4>(vals, n, row, x0);
                 // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
-                if constexpr (AC4) {
+                if constexpr (kEmulated) {
+                    // Pixels w - x0 - mir .. w - 1 - x0 take the first values reversed.
+                    spread<T, C, AC4>(rev, mir, row, w - x0 - mir);
+                } else if constexpr (AC4) {
                     const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
                     // Pixels w - x0 - mirrored .. w - 1 - x0 take the first values reversed.
-                    alignas(64) T rev[kChunk];
                     flip(vals, rev, mirrored);
                     spread<T, C, AC4>(rev, mirrored, row, w - x0 - mirrored);
                 }
@@ -194,7 +195,7 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         // The right half: element k of the C (w >> 1) elements after the computed C halfW is element
         // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
         // are equal, so their order within the pixel does not matter). An odd width's centre stays.
-        if constexpr (!AC4 && !(kEmulated && C == 1)) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+        if constexpr (!AC4 && !kEmulated) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
     }
     // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
     copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),
