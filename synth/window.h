@@ -168,6 +168,26 @@ inline void scale8(const T* s, T* d, int c, __m256 w) {
     std::memcpy(d, b, sizeof(T) * size_t(c));
 }
 
+// Sixteen products as store_px stores them, from two registers of eight.
+template <class T>
+inline void store16(T* p, __m256 a, __m256 b) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm256_storeu_ps(p, a);
+        _mm256_storeu_ps(p + 8, b);
+    } else {
+        const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
+        const __m256i ra = _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(top, a)), _mm256_setzero_si256());
+        const __m256i rb = _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(top, b)), _mm256_setzero_si256());
+        const __m256i w = _mm256_packus_epi32(ra, rb);  // a0-3 b0-3 | a4-7 b4-7
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(w, 0xD8));
+        }
+    }
+}
+
 inline __m256 cos_0pi8(__m256 t) {
     const __m256 u = _mm256_mul_ps(t, fbits8(0x3ea2f983));
     const __m256i n = _mm256_cvtps_epi32(u);
@@ -222,6 +242,21 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
             for (int g = 0; g < 2; ++g) {
                 const __m256 x = _mm256_sub_ps(va, _mm256_add_ps(_mm256_set1_ps(f32(i0 + 8 * g)), iota));
                 w[g] = radial_weight8<W>(_mm256_mul_ps(x, x), yyib, yyq, via, va, vk);
+            }
+            if (i0 + 16 <= hw) {
+                // Both groups whole: the four runs of 16 pixels, all loaded before any is stored;
+                // the mirrored run's lanes are the two groups' weights reversed, in turn.
+                const int j = width - i0 - 16;
+                const __m256 r0 = _mm256_permutevar8x32_ps(w[1], down), r1 = _mm256_permutevar8x32_ps(w[0], down);
+                const __m256 p0 = _mm256_mul_ps(load8(st + i0), w[0]), p1 = _mm256_mul_ps(load8(st + i0 + 8), w[1]);
+                const __m256 p2 = _mm256_mul_ps(load8(sb + i0), w[0]), p3 = _mm256_mul_ps(load8(sb + i0 + 8), w[1]);
+                const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
+                const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
+                store16(dt + i0, p0, p1);
+                store16(db + i0, p2, p3);
+                store16(dt + j, p4, p5);
+                store16(db + j, p6, p7);
+                continue;
             }
             for (int g = 0; g < 2; ++g) {
                 const int i = i0 + 8 * g;
