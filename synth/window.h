@@ -236,51 +236,58 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
         const T* sb = row_at(src, ss, height - 1 - r);
         T* dt = row_at(dst, ds, r);
         T* db = row_at(dst, ds, height - 1 - r);
-        // Sixteen columns a step, as two independent groups of eight (the second may be empty).
-        for (int i0 = 0; i0 < hw; i0 += 16) {
-            __m256 w[2];
-            for (int g = 0; g < 2; ++g) {
+        // G groups of eight columns a step, their weights independent of each other (four for
+        // the Hamming window, whose cosine is a long chain; the last groups may be empty).
+        constexpr int G = W == Win::Hamming ? 4 : 2;
+        for (int i0 = 0; i0 < hw; i0 += 8 * G) {
+            __m256 w[G];
+            for (int g = 0; g < G; ++g) {
                 const __m256 x = _mm256_sub_ps(va, _mm256_add_ps(_mm256_set1_ps(f32(i0 + 8 * g)), iota));
                 w[g] = radial_weight8<W>(_mm256_mul_ps(x, x), yyib, yyq, via, va, vk);
             }
-            if (i0 + 16 <= hw) {
-                // Both groups whole: the four runs of 16 pixels, all loaded before any is stored;
-                // the mirrored run's lanes are the two groups' weights reversed, in turn.
-                const int j = width - i0 - 16;
-                const __m256 r0 = _mm256_permutevar8x32_ps(w[1], down), r1 = _mm256_permutevar8x32_ps(w[0], down);
-                const __m256 p0 = _mm256_mul_ps(load8(st + i0), w[0]), p1 = _mm256_mul_ps(load8(st + i0 + 8), w[1]);
-                const __m256 p2 = _mm256_mul_ps(load8(sb + i0), w[0]), p3 = _mm256_mul_ps(load8(sb + i0 + 8), w[1]);
-                const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
-                const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
-                store16(dt + i0, p0, p1);
-                store16(db + i0, p2, p3);
-                store16(dt + j, p4, p5);
-                store16(db + j, p6, p7);
-                continue;
-            }
-            for (int g = 0; g < 2; ++g) {
-                const int i = i0 + 8 * g;
-                if (i >= hw) break;
-                const int c = hw - i < 8 ? hw - i : 8;
-                // Lane l of the mirrored run is column width - i - c + l, the mirror of i + c - 1 - l:
-                // the reversed lanes moved down by 8 - c.
-                __m256 wr = _mm256_permutevar8x32_ps(w[g], down);
-                if (c < 8) wr = _mm256_permutevar8x32_ps(wr, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 - c)));
-                const int j = width - i - c;
-                if (c == 8) {
-                    // The four runs lie apart (in place too): all loaded before any is stored.
-                    const __m256 p0 = _mm256_mul_ps(load8(st + i), w[g]), p1 = _mm256_mul_ps(load8(sb + i), w[g]);
-                    const __m256 p2 = _mm256_mul_ps(load8(st + j), wr), p3 = _mm256_mul_ps(load8(sb + j), wr);
-                    store8(dt + i, p0);
-                    store8(db + i, p1);
-                    store8(dt + j, p2);
-                    store8(db + j, p3);
+            for (int g2 = 0; g2 < G; g2 += 2) {
+                const int i1 = i0 + 8 * g2;
+                if (i1 >= hw) break;
+                if (i1 + 16 <= hw) {
+                    // Both groups whole: the four runs of 16 pixels, all loaded before any is
+                    // stored; the mirrored run's lanes are the two groups' weights reversed, in turn.
+                    const __m256 w0 = w[g2], w1 = w[g2 + 1];
+                    const int j = width - i1 - 16;
+                    const __m256 r0 = _mm256_permutevar8x32_ps(w1, down), r1 = _mm256_permutevar8x32_ps(w0, down);
+                    const __m256 p0 = _mm256_mul_ps(load8(st + i1), w0), p1 = _mm256_mul_ps(load8(st + i1 + 8), w1);
+                    const __m256 p2 = _mm256_mul_ps(load8(sb + i1), w0), p3 = _mm256_mul_ps(load8(sb + i1 + 8), w1);
+                    const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
+                    const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
+                    store16(dt + i1, p0, p1);
+                    store16(db + i1, p2, p3);
+                    store16(dt + j, p4, p5);
+                    store16(db + j, p6, p7);
                     continue;
                 }
-                scale8(st + i, dt + i, c, w[g]);
-                scale8(sb + i, db + i, c, w[g]);
-                scale8(st + j, dt + j, c, wr);
-                scale8(sb + j, db + j, c, wr);
+                for (int g = g2; g < g2 + 2; ++g) {
+                    const int i = i0 + 8 * g;
+                    if (i >= hw) break;
+                    const int c = hw - i < 8 ? hw - i : 8;
+                    // Lane l of the mirrored run is column width - i - c + l, the mirror of
+                    // i + c - 1 - l: the reversed lanes moved down by 8 - c.
+                    __m256 wr = _mm256_permutevar8x32_ps(w[g], down);
+                    if (c < 8) wr = _mm256_permutevar8x32_ps(wr, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 - c)));
+                    const int j = width - i - c;
+                    if (c == 8) {
+                        // The four runs lie apart (in place too): all loaded before any is stored.
+                        const __m256 p0 = _mm256_mul_ps(load8(st + i), w[g]), p1 = _mm256_mul_ps(load8(sb + i), w[g]);
+                        const __m256 p2 = _mm256_mul_ps(load8(st + j), wr), p3 = _mm256_mul_ps(load8(sb + j), wr);
+                        store8(dt + i, p0);
+                        store8(db + i, p1);
+                        store8(dt + j, p2);
+                        store8(db + j, p3);
+                        continue;
+                    }
+                    scale8(st + i, dt + i, c, w[g]);
+                    scale8(sb + i, db + i, c, w[g]);
+                    scale8(st + j, dt + j, c, wr);
+                    scale8(sb + j, db + j, c, wr);
+                }
             }
         }
         if (width & 1) {
@@ -385,7 +392,7 @@ StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
         separable(src, ss, dst, ds, roi.width, roi.height, wx, wy);
     } else {
         const f32 k = W == Win::Bartlett ? f32(2.0 / double(roi.width)) : f32(6.283185307179586 / double(roi.width));
-        // (The float Hamming window, whose cosine dominates, ran no faster on eight lanes.)
+        // (The float Hamming window, its cosine the larger part, runs no faster on eight lanes.)
         if constexpr (kEmulated && !(W == Win::Hamming && std::is_same_v<T, f32>))
             radial8<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
         else radial<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
