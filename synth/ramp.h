@@ -168,9 +168,12 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         auto values = [&](T* out, int x0, int n) {
-            if constexpr (kEmulated) {
-                // Whole groups of sixteen on eight-lane registers, the rest as below. The wrapped
-                // products x y step by 8 y from lane to lane of a register (the same 32-bit words).
+#ifdef ZOT_EMULATED_AVX512
+            {
+                // The portable build: whole groups of sixteen on eight-lane registers, the rest as
+                // below (left out by the preprocessor elsewhere, so that the lambda captures what it
+                // did). The wrapped products x y step by 8 y from lane to lane of a register (the
+                // same 32-bit words).
                 const __m256i y8 = _mm256_set1_epi32(y), i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
                 const __m256i step = _mm256_set1_epi32(int(u32(y) * 8u));
                 const __m256 s8 = _mm256_set1_ps(slope), o8 = _mm256_set1_ps(offset);
@@ -187,6 +190,7 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
                 }
                 out += i, x0 += i, n -= i;
             }
+#endif
             walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota), vy);
                 ramp_store(out + i, m, _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo));
