@@ -151,7 +151,7 @@ inline void store8(T* p, __m256 v) {
         _mm256_storeu_ps(p, v);
     } else {
         const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        const __m256i r = _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(top, v)), _mm256_setzero_si256());
+        const __m256i r = _mm256_cvtps_epi32(_mm256_min_ps(top, v));  // negative lanes: 0 by the pack
         const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
         if constexpr (std::is_same_v<T, u8>) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
         else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
@@ -176,8 +176,10 @@ inline void store16(T* p, __m256 a, __m256 b) {
         _mm256_storeu_ps(p + 8, b);
     } else {
         const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        const __m256i ra = _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(top, a)), _mm256_setzero_si256());
-        const __m256i rb = _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(top, b)), _mm256_setzero_si256());
+        // The unsigned saturation of the first pack gives 0 for the negative lanes and the
+        // indefinite integer, as store_sat's maximum with 0 does.
+        const __m256i ra = _mm256_cvtps_epi32(_mm256_min_ps(top, a));
+        const __m256i rb = _mm256_cvtps_epi32(_mm256_min_ps(top, b));
         const __m256i w = _mm256_packus_epi32(ra, rb);  // a0-3 b0-3 | a4-7 b4-7
         if constexpr (std::is_same_v<T, u8>) {
             const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
