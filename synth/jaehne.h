@@ -127,6 +127,60 @@ inline void flip(const T* src, T* dst, int n) {
     else rows::flip<f32>(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
 }
 
+// The portable build's rows 0 .. halfH - 1 (the quadrant and its mirror), the same values as the
+// chunks below: the phases on eight-lane registers (every group of eight, the last one's lanes
+// past the columns included), column x also stored at w - 1 - x for x below w / 2 as it is
+// converted (in place of the reversals). Where a row's computed half fits a chunk, the phases of
+// several rows go to one sine call.
+template <class T, int C, bool AC4>
+void jaehne_rows8(T* pDst, s64 S, s64 w, s64 h, int halfW, int halfH, f32 cx, f32 r) {
+    constexpr int kChunk = 256, kBatch = 1024;
+    alignas(64) f32 work[kBatch];
+    alignas(64) T vals[kChunk], rev[kChunk];
+    const __m256 pi8 = _mm256_castsi256_ps(_mm256_set1_epi32(0x40490FDB)), r8 = _mm256_set1_ps(r), cx8 = _mm256_set1_ps(cx);
+    const __m256i i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto phases = [&](f32* out, int y, int x0, int n) {
+        const f32 dy = fma1(-0.5f, f32(h - 1), f32(y));
+        const __m256 dyy8 = _mm256_set1_ps(dy * dy);
+        for (int i = 0; i < n; i += 8) {
+            const __m256 dx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x0 + i), i8)), cx8);
+            const __m256 q = _mm256_fmadd_ps(dx, dx, dyy8);
+            _mm256_store_ps(out + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
+        }
+    };
+    // The n values of columns x0 .. from their sines s, and their mirrors: one channel into the
+    // row, more channels into rev and spread.
+    auto emit = [&](const f32* s, T* row, int x0, int n) {
+        const int mir = std::max(0, std::min(n, int(w >> 1) - x0));
+        if constexpr (C == 1) {
+            jaehne_values8<T, true>(s, row + x0, n, row + (w - 1 - x0), mir);
+        } else {
+            jaehne_values8<T, true>(s, vals, n, rev + std::max(mir - 1, 0), mir);
+            spread<T, C, AC4>(vals, n, row, x0);
+            spread<T, C, AC4>(rev, mir, row, w - x0 - mir);  // pixels w - x0 - mir .. w - 1 - x0
+        }
+    };
+    if (halfW <= kChunk) {
+        const int stride = (halfW + 7) & ~7, batch = kBatch / stride;
+        for (int y0 = 0; y0 < halfH; y0 += batch) {
+            const int nr = std::min(batch, halfH - y0);
+            for (int k = 0; k < nr; ++k) phases(work + k * stride, y0 + k, 0, halfW);
+            sin_a21(work, work, (nr - 1) * stride + halfW);
+            for (int k = 0; k < nr; ++k) emit(work + k * stride, row_at(pDst, S, y0 + k), 0, halfW);
+        }
+        return;
+    }
+    for (int y = 0; y < halfH; ++y) {
+        T* row = row_at(pDst, S, y);
+        for (int x0 = 0; x0 < halfW; x0 += kChunk) {
+            const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
+            phases(work, y, x0, n);
+            sin_a21(work, work, n);
+            emit(work, row, x0, n);
+        }
+    }
+}
+
 // Chk: the argument checks in their order (engine::Checks, as the family table states them).
 template <class T, int C, bool AC4, class Chk>
 StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
@@ -142,51 +196,35 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     constexpr int kChunk = 256;
     alignas(64) f32 work[kChunk];
-    alignas(64) T vals[kChunk], rev[kChunk];
-    int mir = 0;  // the portable build: the values of the chunk that go to mirrored pixels
+    alignas(64) T vals[kChunk];
+    if constexpr (kEmulated) {
+        jaehne_rows8<T, C, AC4>(pDst, s64(dstStep), w, h, halfW, halfH, cx, r);
+    } else {
     for (int y = 0; y < halfH; ++y) {
         const f32 dy = fma1(-0.5f, f32(roi.height - 1), f32(y));
         const __m512 dy2 = _mm512_set1_ps(dy * dy);
         T* row = row_at(pDst, s64(dstStep), y);
         for (int x0 = 0; x0 < halfW; x0 += kChunk) {
             const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
-            if constexpr (kEmulated) {
-                // Every group of eight, the last one's lanes past n included (the chunk holds them).
-                const __m256 pi8 = _mm256_castsi256_ps(_mm256_set1_epi32(0x40490FDB)), r8 = _mm256_set1_ps(r),
-                             cx8 = _mm256_set1_ps(cx), dyy8 = _mm256_set1_ps(dy * dy);
-                const __m256i i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-                for (int i = 0; i < n; i += 8) {
-                    const __m256 dx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x0 + i), i8)), cx8);
-                    const __m256 q = _mm256_fmadd_ps(dx, dx, dyy8);
-                    _mm256_store_ps(work + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
-                }
-                sin_a21(work, work, n);
-                // Column x also goes to w - 1 - x for x below w / 2 (in place of the reversals):
-                // one channel into the row, more channels into rev, spread below.
-                mir = std::max(0, std::min(n, int(w >> 1) - x0));
-                if constexpr (C == 1) jaehne_values8<T, true>(work, row + x0, n, row + (w - 1 - x0), mir);
-                else jaehne_values8<T, true>(work, vals, n, rev + std::max(mir - 1, 0), mir);
+            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
+                const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
+                _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
+            });
+            sin_a21(work, work, n);
+            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
+            });
+            if constexpr (C == 1) {
+                jaehne_convert(work, row + x0, n);
             } else {
-                walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
-                    const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
-                    const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
-                    _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
-                });
-                sin_a21(work, work, n);
-                walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
-                    _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
-                });
-                jaehne_convert(work, C == 1 ? row + x0 : vals, n);
-            }
-            if constexpr (C > 1) {
+                jaehne_convert(work, vals, n);
                 spread<T, C, AC4>(vals, n, row, x0);
                 // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
-                if constexpr (kEmulated) {
-                    // Pixels w - x0 - mir .. w - 1 - x0 take the first values reversed.
-                    spread<T, C, AC4>(rev, mir, row, w - x0 - mir);
-                } else if constexpr (AC4) {
+                if constexpr (AC4) {
                     const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
                     // Pixels w - x0 - mirrored .. w - 1 - x0 take the first values reversed.
+                    alignas(64) T rev[kChunk];
                     flip(vals, rev, mirrored);
                     spread<T, C, AC4>(rev, mirrored, row, w - x0 - mirrored);
                 }
@@ -195,7 +233,8 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         // The right half: element k of the C (w >> 1) elements after the computed C halfW is element
         // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
         // are equal, so their order within the pixel does not matter). An odd width's centre stays.
-        if constexpr (!AC4 && !kEmulated) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+        if constexpr (!AC4) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+    }
     }
     // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
     copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),
