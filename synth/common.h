@@ -68,9 +68,57 @@ struct SpreadIndex {
 // first and each is loaded before it is stored, so group j writes elements C j and beyond, never
 // the values of a group below; any other vals lies apart from the row and the groups go in
 // address order.
+// The portable build's bytes into three or four channels: sixteen values a step, each output
+// register one byte shuffle of them (lane b of register c takes value (16 c + b) / C); the last
+// values of fewer than sixteen through a buffer, their C k bytes copied. Groups in the order
+// spread's in-place rule asks (from the last to the first, each loaded before it is stored).
+template <int C>
+struct ByteSpread {
+    alignas(16) u8 pick[C][16]{};
+    constexpr ByteSpread() {
+        for (int c = 0; c < C; ++c)
+            for (int b = 0; b < 16; ++b) pick[c][b] = u8((16 * c + b) / C);
+    }
+};
+template <int C>
+inline constexpr ByteSpread<C> kByteSpread{};
+
+template <int C>
+inline void spread_bytes(const u8* src, s64 n, u8* dst, bool backwards) {
+    __m128i pk[C];
+    for (int c = 0; c < C; ++c) pk[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(kByteSpread<C>.pick[c]));
+    const s64 whole = n / 16 * 16;
+    auto group = [&](s64 j) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        for (int c = 0; c < C; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + C * j + 16 * c), _mm_shuffle_epi8(v, pk[c]));
+    };
+    auto tail = [&] {
+        const s64 k = n - whole;
+        if (k == 0) return;
+        alignas(16) u8 in[16] = {}, out[16 * C];
+        std::memcpy(in, src + whole, size_t(k));
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
+        for (int c = 0; c < C; ++c)
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * c), _mm_shuffle_epi8(v, pk[c]));
+        std::memcpy(dst + C * whole, out, size_t(C * k));
+    };
+    if (backwards) {
+        tail();
+        for (s64 j = whole - 16; j >= 0; j -= 16) group(j);
+    } else {
+        for (s64 j = 0; j < whole; j += 16) group(j);
+        tail();
+    }
+}
+
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
     if (n < 1) return;
+    if constexpr (kEmulated && sizeof(T) == 1 && !AC4 && (C == 3 || C == 4)) {
+        const bool in_place = static_cast<const void*>(vals) == static_cast<const void*>(row + x0);
+        return spread_bytes<C>(reinterpret_cast<const u8*>(vals), n, reinterpret_cast<u8*>(row + x0 * C), in_place);
+    }
     constexpr int e = int(sizeof(T));
     constexpr int V = e == 4 ? 16 : e == 2 ? 32 : 64;
     using M = std::conditional_t<V == 16, __mmask16, std::conditional_t<V == 32, __mmask32, __mmask64>>;

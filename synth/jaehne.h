@@ -14,6 +14,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "image/engine/entry_frames.h"
@@ -45,6 +46,78 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
     else for (int i = 0; i < n; ++i) store_u(out + i, v[i]);
 }
 
+// The portable build's forms of the steps below on eight-lane registers, the same operations lane
+// by lane. The conversion to T is that of the rows layer's (a limit at T's maximum, a NaN passing
+// it, then to nearest with ties to even, and saturated: a NaN or a value below -2^31 gives the
+// indefinite integer and so T's minimum), here rounded by the instruction's own rounding to
+// nearest rather than by the current mode.
+template <class T>
+inline __m256i jaehne_int8(__m256 v) {
+    constexpr f32 hi = std::is_same_v<T, u8> ? 255.0f : std::is_same_v<T, u16> ? 65535.0f : 32767.0f;
+    const __m256 r = _mm256_round_ps(_mm256_min_ps(_mm256_set1_ps(hi), v), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm256_cvttps_epi32(r);
+}
+template <class T>
+inline __m256 jaehne_scale8(__m256 s) {
+    if constexpr (std::is_same_v<T, u8>) return _mm256_fmadd_ps(_mm256_set1_ps(255.0f), s, _mm256_set1_ps(255.0f));
+    else if constexpr (std::is_same_v<T, u16>) return _mm256_fmadd_ps(_mm256_set1_ps(32768.0f), s, _mm256_set1_ps(32768.0f));
+    else if constexpr (std::is_same_v<T, s16>) return _mm256_mul_ps(_mm256_set1_ps(32768.0f), s);
+    else return _mm256_fmadd_ps(_mm256_set1_ps(0.5f), s, _mm256_set1_ps(0.5f));
+}
+// Sixteen sines as T's values at p and, with mir, reversed at mir (mir[15 - k] = p[k]).
+template <class T>
+inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
+    const __m256 a = jaehne_scale8<T>(s0), b = jaehne_scale8<T>(s1);
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm256_storeu_ps(p, a);
+        _mm256_storeu_ps(p + 8, b);
+        if (mir) {
+            const __m256i down = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+            _mm256_storeu_ps(mir, _mm256_permutevar8x32_ps(b, down));
+            _mm256_storeu_ps(mir + 8, _mm256_permutevar8x32_ps(a, down));
+        }
+    } else {
+        const __m256i x = jaehne_int8<T>(a), y = jaehne_int8<T>(b);
+        const __m256i w = _mm256_permute4x64_epi64(std::is_same_v<T, s16> ? _mm256_packs_epi32(x, y) : _mm256_packus_epi32(x, y), 0xD8);
+        if constexpr (sizeof(T) == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+            if (mir) {
+                const __m256i down = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                                      14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(mir), _mm256_permute4x64_epi64(_mm256_shuffle_epi8(w, down), 0x4E));
+            }
+        } else {
+            const __m128i v = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            if (mir)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mir),
+                                 _mm_shuffle_epi8(v, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)));
+        }
+    }
+}
+// n sines of work as T's values at out: sixteen a step, the rest through a buffer. The first m
+// values also go to their mirrors, value k to mirror[-k] (one channel: the right half of the row).
+template <class T, bool Mirror = false>
+inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, int m = 0) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const bool whole = Mirror && i + 16 <= m;
+        jaehne_store16(out + i, whole ? mirror - i - 15 : nullptr, _mm256_loadu_ps(work + i), _mm256_loadu_ps(work + i + 8));
+        if constexpr (Mirror)
+            if (!whole)
+                for (int k = i; k < m && k < i + 16; ++k) mirror[-k] = out[k];
+    }
+    if (i < n) {
+        alignas(32) f32 in[16] = {};
+        T t[16];
+        std::memcpy(in, work + i, sizeof(f32) * size_t(n - i));
+        jaehne_store16(t, static_cast<T*>(nullptr), _mm256_load_ps(in), _mm256_load_ps(in + 8));
+        std::memcpy(out + i, t, sizeof(T) * size_t(n - i));
+        if constexpr (Mirror)
+            for (int k = i; k < m && k < n; ++k) mirror[-k] = out[k];
+    }
+}
+
 // dst[k] = src[n - 1 - k], k < n: the rows layer's reversal of T's size.
 template <class T>
 inline void flip(const T* src, T* dst, int n) {
@@ -52,6 +125,60 @@ inline void flip(const T* src, T* dst, int n) {
     if constexpr (sizeof(T) == 1) rows::flip<u8>(reinterpret_cast<const u8*>(src), reinterpret_cast<u8*>(dst), n);
     else if constexpr (sizeof(T) == 2) rows::flip<u16>(reinterpret_cast<const u16*>(src), reinterpret_cast<u16*>(dst), n);
     else rows::flip<f32>(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
+}
+
+// The portable build's rows 0 .. halfH - 1 (the quadrant and its mirror), the same values as the
+// chunks below: the phases on eight-lane registers (every group of eight, the last one's lanes
+// past the columns included), column x also stored at w - 1 - x for x below w / 2 as it is
+// converted (in place of the reversals). Where a row's computed half fits a chunk, the phases of
+// several rows go to one sine call.
+template <class T, int C, bool AC4>
+void jaehne_rows8(T* pDst, s64 S, s64 w, s64 h, int halfW, int halfH, f32 cx, f32 r) {
+    constexpr int kChunk = 256, kBatch = 1024;
+    alignas(64) f32 work[kBatch];
+    alignas(64) T vals[kChunk], rev[kChunk];
+    const __m256 pi8 = _mm256_castsi256_ps(_mm256_set1_epi32(0x40490FDB)), r8 = _mm256_set1_ps(r), cx8 = _mm256_set1_ps(cx);
+    const __m256i i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto phases = [&](f32* out, int y, int x0, int n) {
+        const f32 dy = fma1(-0.5f, f32(h - 1), f32(y));
+        const __m256 dyy8 = _mm256_set1_ps(dy * dy);
+        for (int i = 0; i < n; i += 8) {
+            const __m256 dx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x0 + i), i8)), cx8);
+            const __m256 q = _mm256_fmadd_ps(dx, dx, dyy8);
+            _mm256_store_ps(out + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
+        }
+    };
+    // The n values of columns x0 .. from their sines s, and their mirrors: one channel into the
+    // row, more channels into rev and spread.
+    auto emit = [&](const f32* s, T* row, int x0, int n) {
+        const int mir = std::max(0, std::min(n, int(w >> 1) - x0));
+        if constexpr (C == 1) {
+            jaehne_values8<T, true>(s, row + x0, n, row + (w - 1 - x0), mir);
+        } else {
+            jaehne_values8<T, true>(s, vals, n, rev + std::max(mir - 1, 0), mir);
+            spread<T, C, AC4>(vals, n, row, x0);
+            spread<T, C, AC4>(rev, mir, row, w - x0 - mir);  // pixels w - x0 - mir .. w - 1 - x0
+        }
+    };
+    if (halfW <= kChunk) {
+        const int stride = (halfW + 7) & ~7, batch = kBatch / stride;
+        for (int y0 = 0; y0 < halfH; y0 += batch) {
+            const int nr = std::min(batch, halfH - y0);
+            for (int k = 0; k < nr; ++k) phases(work + k * stride, y0 + k, 0, halfW);
+            sin_a21(work, work, (nr - 1) * stride + halfW);
+            for (int k = 0; k < nr; ++k) emit(work + k * stride, row_at(pDst, S, y0 + k), 0, halfW);
+        }
+        return;
+    }
+    for (int y = 0; y < halfH; ++y) {
+        T* row = row_at(pDst, S, y);
+        for (int x0 = 0; x0 < halfW; x0 += kChunk) {
+            const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
+            phases(work, y, x0, n);
+            sin_a21(work, work, n);
+            emit(work, row, x0, n);
+        }
+    }
 }
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them).
@@ -70,6 +197,9 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
     constexpr int kChunk = 256;
     alignas(64) f32 work[kChunk];
     alignas(64) T vals[kChunk];
+    if constexpr (kEmulated) {
+        jaehne_rows8<T, C, AC4>(pDst, s64(dstStep), w, h, halfW, halfH, cx, r);
+    } else {
     for (int y = 0; y < halfH; ++y) {
         const f32 dy = fma1(-0.5f, f32(roi.height - 1), f32(y));
         const __m512 dy2 = _mm512_set1_ps(dy * dy);
@@ -104,6 +234,7 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
         // are equal, so their order within the pixel does not matter). An odd width's centre stays.
         if constexpr (!AC4) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+    }
     }
     // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
     copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),

@@ -126,7 +126,15 @@ inline void add_deviate(T* e, f64 d) {
 // add_deviate on n consecutive elements, eight a step.
 template <class T>
 inline void add_deviates(T* e, const f64* d, s64 n) {
-    for (s64 k = 0; k < n; k += 8) {
+    s64 k0 = 0;
+    if constexpr (kEmulated && std::is_same_v<T, f32>) {
+        // Whole groups of eight on the processor's own registers: the same conversions and sums.
+        for (; k0 + 8 <= n; k0 += 8) {
+            const __m256 dv = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(d + k0 + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(d + k0)));
+            _mm256_storeu_ps(e + k0, _mm256_add_ps(_mm256_loadu_ps(e + k0), dv));
+        }
+    }
+    for (s64 k = k0; k < n; k += 8) {
         const __mmask8 m = __mmask8(first_n<8>(n - k));
         const __m512d v = _mm512_maskz_loadu_pd(m, d + k);
         if constexpr (std::is_same_v<T, f32>) {
@@ -172,6 +180,20 @@ void uniform_rows(T* p, s64 step, s64 elems, s64 h, f64 scale, f64 centre, u32* 
     *seed = g.lag();
 }
 
+// The portable build's packing of accepted lanes: for each mask of four double lanes, the 32-bit
+// indices that move the selected lanes, in order, to the front.
+struct Pack4 {
+    s32 idx[16][8]{};
+    constexpr Pack4() {
+        for (int m = 0; m < 16; ++m) {
+            int n = 0;
+            for (int l = 0; l < 4; ++l)
+                if (m >> l & 1) idx[m][2 * n] = 2 * l, idx[m][2 * n + 1] = 2 * l + 1, ++n;
+        }
+    }
+};
+inline constexpr Pack4 kPack4{};
+
 // The pairs are drawn a batch at a time; the accepted ones, in order, give their deviates eight
 // pairs a vector (the logarithm lane by lane as the scalar one, the division and square root
 // correctly rounded), which then go to the elements in raster order.
@@ -195,23 +217,67 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
         // Draw enough pairs for what is left when few are rejected, at most a batch.
         const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
         g.run(xv, gv, int(2 * want));
-        for (int j = 0; j < want; j += 8) {  // pairs of values: first, second and the lag after it
-            const __m512i x = _mm512_load_si512(xv + 2 * j), l = _mm512_load_si512(gv + 2 * j);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(x1 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(even, x)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(x2 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, x)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(lag + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, l)));
-        }
         int na = 0;
-        for (int j = 0; j < want; j += 8) {
-            const __m512d u1 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x1 + j))), unit);
-            const __m512d u2 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x2 + j))), unit);
-            const __m512d r = _mm512_fmadd_pd(u2, u2, _mm512_mul_pd(u1, u1));
-            const __mmask8 ok = _mm512_cmp_pd_mask(r, one, _CMP_LT_OQ) & _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_OQ);
-            _mm512_mask_compressstoreu_pd(a1 + na, ok, u1);
-            _mm512_mask_compressstoreu_pd(a2 + na, ok, u2);
-            _mm512_mask_compressstoreu_pd(ar + na, ok, r);
-            _mm256_mask_compressstoreu_epi32(al + na, ok, _mm256_load_si256(reinterpret_cast<const __m256i*>(lag + j)));
-            na += __builtin_popcount(unsigned(ok));
+        if constexpr (kEmulated) {
+            // Eight pairs a step on the processor's own registers: the first and second values by
+            // one shuffle and one 64-bit permutation each, the accepted pairs packed by a
+            // permutation from a table of the four-lane masks; the lag of the last pair used is
+            // found afterwards from the masks.
+            alignas(8) u8 okm[kPairs / 8];
+            for (int j = 0; j < want; j += 8) {
+                const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j)));
+                const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j + 8)));
+                const __m256i v1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+                const __m256i v2 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+                const __m256d unit4 = _mm256_set1_pd(4.656612873077e-10);
+                unsigned m8 = 0;
+                for (int h = 0; h < 2; ++h) {
+                    const __m128i x1 = h ? _mm256_extracti128_si256(v1, 1) : _mm256_castsi256_si128(v1);
+                    const __m128i x2 = h ? _mm256_extracti128_si256(v2, 1) : _mm256_castsi256_si128(v2);
+                    const __m256d u1 = _mm256_mul_pd(_mm256_cvtepi32_pd(x1), unit4);
+                    const __m256d u2 = _mm256_mul_pd(_mm256_cvtepi32_pd(x2), unit4);
+                    const __m256d r = _mm256_fmadd_pd(u2, u2, _mm256_mul_pd(u1, u1));
+                    const __m256d ok = _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(1.0), _CMP_LT_OQ),
+                                                     _mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+                    const unsigned m = unsigned(_mm256_movemask_pd(ok));
+                    const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPack4.idx[m]));
+                    auto pack = [&](f64* dst, __m256d v) {
+                        _mm256_storeu_pd(dst + na, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), pick)));
+                    };
+                    pack(a1, u1);
+                    pack(a2, u2);
+                    pack(ar, r);
+                    na += __builtin_popcount(m);
+                    m8 |= m << (4 * h);
+                }
+                okm[j / 8] = u8(m8);
+            }
+            const int used = int(std::min<s64>(na, (left + 1) / 2));
+            if (used > 0) {  // the lag after the second value of accepted pair used - 1
+                int before = 0, g8 = 0;
+                while (before + __builtin_popcount(okm[g8]) < used) before += __builtin_popcount(okm[g8++]);
+                unsigned m = okm[g8];
+                for (int skip = used - 1 - before; skip > 0; --skip) m &= m - 1;
+                al[used - 1] = gv[2 * (8 * g8 + __builtin_ctz(m)) + 1];
+            }
+        } else {
+            for (int j = 0; j < want; j += 8) {  // pairs of values: first, second and the lag after it
+                const __m512i x = _mm512_load_si512(xv + 2 * j), l = _mm512_load_si512(gv + 2 * j);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(x1 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(even, x)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(x2 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, x)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lag + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, l)));
+            }
+            for (int j = 0; j < want; j += 8) {
+                const __m512d u1 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x1 + j))), unit);
+                const __m512d u2 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x2 + j))), unit);
+                const __m512d r = _mm512_fmadd_pd(u2, u2, _mm512_mul_pd(u1, u1));
+                const __mmask8 ok = _mm512_cmp_pd_mask(r, one, _CMP_LT_OQ) & _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_OQ);
+                _mm512_mask_compressstoreu_pd(a1 + na, ok, u1);
+                _mm512_mask_compressstoreu_pd(a2 + na, ok, u2);
+                _mm512_mask_compressstoreu_pd(ar + na, ok, r);
+                _mm256_mask_compressstoreu_epi32(al + na, ok, _mm256_load_si256(reinterpret_cast<const __m256i*>(lag + j)));
+                na += __builtin_popcount(unsigned(ok));
+            }
         }
         const int use = int(std::min<s64>(na, (left + 1) / 2));  // accepted pairs that give deviates
         for (int k = 0; k < use; k += 8) {

@@ -57,6 +57,60 @@ inline void ramp_store(T* p, __mmask16 m, __m512 v) {
     else _mm512_mask_cvtepi32_storeu_epi16(p, m, ramp_int<T>(v));
 }
 
+// The portable build's form of ramp_int and ramp_store: eight lanes a register, the same
+// operations lane by lane.
+template <class T>
+inline __m256i ramp_int8(__m256 v) {
+    constexpr f32 top = std::is_same_v<T, u8> ? 254.5f : std::is_same_v<T, u16> ? 65534.5f : 32766.5f;
+    constexpr int hi = std::is_same_v<T, u8> ? 255 : std::is_same_v<T, u16> ? 65535 : 32767;
+    constexpr int lo = std::is_same_v<T, s16> ? -32768 : 0;
+    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(top), _CMP_GE_OQ));
+    const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(f32(lo)), _CMP_LT_OQ));
+    __m256 half = _mm256_set1_ps(0.5f);
+    if constexpr (std::is_same_v<T, s16>)
+        half = _mm256_blendv_ps(_mm256_set1_ps(-0.5f), half, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
+    __m256i t = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+    t = _mm256_blendv_epi8(t, _mm256_set1_epi32(lo), down);
+    return _mm256_blendv_epi8(t, _mm256_set1_epi32(hi), up);
+}
+
+// The same for 8u and 16u with the limits as a clamp of v to [-1, top] before the rounding: from
+// top up (top + 0.5 is the maximum) and below 0 (down to -1, v + 0.5 truncates to 0) the result is
+// that of the compares, and a NaN, which ramp_int leaves as 0x80000000 and so stores as 0, becomes
+// -1 (the maximum's second operand is returned for a NaN) and so 0.
+template <class T>
+inline __m256i ramp_uint8(__m256 v) {
+    constexpr f32 top = std::is_same_v<T, u8> ? 254.5f : 65534.5f;
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(top));
+    return _mm256_cvttps_epi32(_mm256_add_ps(c, _mm256_set1_ps(0.5f)));
+}
+
+// Sixteen values as two registers of eight: floats as they are, integers by ramp_int8, each
+// 32-bit lane narrowed to its low bits (the lanes lie in T's range, or hold the conversion's
+// 0x80000000, whose low bits are 0, as the narrowing store keeps them).
+template <class T>
+inline void ramp_store16(T* p, __m256 a, __m256 b) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm256_storeu_ps(p, a);
+        _mm256_storeu_ps(p + 8, b);
+    } else {
+        __m256i x, y;
+        if constexpr (std::is_same_v<T, s16>) {
+            const __m256i low = _mm256_set1_epi32(0xFFFF);
+            x = _mm256_and_si256(ramp_int8<T>(a), low), y = _mm256_and_si256(ramp_int8<T>(b), low);
+        } else {
+            x = ramp_uint8<T>(a), y = ramp_uint8<T>(b);
+        }
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(x, y), 0xD8);
+        if constexpr (sizeof(T) == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                             _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+        }
+    }
+}
+
 template <class T>
 inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
     rows::vector_slope<T>(dst, n, offset, slope);
@@ -102,13 +156,41 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         T* row = row_at(pDst, S, y);
         if (axis == RampAlongY) {
             alignas(64) T v[16];
-            ramp_store(v, 1, _mm512_fmadd_ps(vs, _mm512_set1_ps(f32(y)), vo));
+            if constexpr (kEmulated) {
+                const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
+                ramp_store16(v, e, e);
+            } else {
+                ramp_store(v, 1, _mm512_fmadd_ps(vs, _mm512_set1_ps(f32(y)), vo));
+            }
             fill_row<T, C, AC4>(row, w, v[0]);
             continue;
         }
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         auto values = [&](T* out, int x0, int n) {
+#ifdef ZOT_EMULATED_AVX512
+            {
+                // The portable build: whole groups of sixteen on eight-lane registers, the rest as
+                // below (left out by the preprocessor elsewhere, so that the lambda captures what it
+                // did). The wrapped products x y step by 8 y from lane to lane of a register (the
+                // same 32-bit words).
+                const __m256i y8 = _mm256_set1_epi32(y), i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+                const __m256i step = _mm256_set1_epi32(int(u32(y) * 8u));
+                const __m256 s8 = _mm256_set1_ps(slope), o8 = _mm256_set1_ps(offset);
+                __m256i p = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(x0), i8), y8);
+                auto next = [&] {
+                    const __m256 v = _mm256_fmadd_ps(s8, _mm256_cvtepi32_ps(p), o8);
+                    p = _mm256_add_epi32(p, step);
+                    return v;
+                };
+                int i = 0;
+                for (; i + 16 <= n; i += 16) {
+                    const __m256 a = next();
+                    ramp_store16(out + i, a, next());
+                }
+                out += i, x0 += i, n -= i;
+            }
+#endif
             walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota), vy);
                 ramp_store(out + i, m, _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo));

@@ -278,6 +278,39 @@ TEST(Ramp, StatusesAndOtherAxes) {
     EXPECT_EQ(px[16], 7);
 }
 
+// Values no limit compare orders, along y and x y: an infinite offset takes the limit on its side
+// (at or above the top value: the maximum; below the minimum: the minimum; 32f keeps it); a NaN
+// offset passes neither compare and converts to the indefinite integer 0x80000000, of which the
+// element keeps the low 8 or 16 bits, 0 (32f: a NaN). Widths with and without whole groups of 16
+// and rows of more than one piece of 256 pixels; alpha keeps its contents.
+template <class T>
+void check_unordered(const std::vector<Form<T>>& forms) {
+    constexpr bool flt = std::is_floating_point_v<T>;
+    const double lo = flt ? -INFINITY : double(std::numeric_limits<T>::min());
+    const double hi = flt ? INFINITY : double(std::numeric_limits<T>::max());
+    const struct {
+        float offset;
+        double want;  // NaN: a NaN element (32f) or 0
+    } cases[] = {{INFINITY, hi}, {-INFINITY, lo}, {NAN, flt ? NAN : 0.0}};
+    for (const auto& f : forms)
+        for (int W : {1, 16, 37, 300})
+            for (int axis : {RampAlongY, RampAlongXY})
+                for (const auto& k : cases) {
+                    std::vector<T> img(std::size_t(W) * f.ch * 3, T(7));
+                    ASSERT_EQ(f.fn(img.data(), W * f.ch * int(sizeof(T)), {W, 3}, axis, k.offset, 1.0f), StatusOk);
+                    for (std::size_t i = 0; i < img.size(); ++i) {
+                        SCOPED_TRACE(std::string(f.name) + " width " + std::to_string(W) + " axis " +
+                                     std::to_string(axis) + " offset " + std::to_string(k.offset) + " element " +
+                                     std::to_string(i));
+                        if (f.ac4 && i % 4 == 3) ASSERT_EQ(double(img[i]), 7.0);
+                        else if (std::isnan(k.want)) ASSERT_TRUE(std::isnan(double(img[i])));
+                        else ASSERT_EQ(double(img[i]), k.want);
+                    }
+                }
+}
+
+TEST(Ramp, InfinitiesTakeTheLimitsAndNanStoresZero) { ZT_SYNTH_EACH_TYPE(check_unordered); }
+
 }  // namespace
 
 // An AC4 row longer than 16 KB of values: the first 4096 floats are the C1 row's; from pixel 4096

@@ -96,10 +96,76 @@ inline void col_terms(const ColSrc& c, s64 x, __mmask16 m, __m512* acc) {
         }
     }
 }
+// The portable build's column sums: eight registers of eight floats a step (as four of 16, their
+// halves went through the stack after every product), the rest 16 floats a step under the
+// processor's own masked loads and stores (which read and write only the lanes they select); the
+// same sums in the same order. Split as below: the even and odd floats of two registers by one
+// shuffle and one 64-bit permutation each.
+inline __m256 even8(__m256 a, __m256 b) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+}
+inline __m256 odd8(__m256 a, __m256 b) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+}
+inline __m256i lanes_below8(s64 k) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::clamp<s64>(k, 0, 8))), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+template <bool Split>
+void col_filter8(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
+    f32* odd = dst + (width + 1) / 2;
+    s64 x = 0;
+    for (; x + 64 <= width; x += 64) {
+        __m256 acc[8];
+        for (int u = 0; u < 8; ++u) acc[u] = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x;
+            const f32* g = c.s->taps;
+            for (int k = 0; k < c.s->count; ++k, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 8; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            for (int k = 0; k < 4; ++k) {
+                _mm256_storeu_ps(dst + x / 2 + 8 * k, even8(acc[2 * k], acc[2 * k + 1]));
+                _mm256_storeu_ps(odd + x / 2 + 8 * k, odd8(acc[2 * k], acc[2 * k + 1]));
+            }
+        } else {
+            for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + x + 8 * u, acc[u]);
+        }
+    }
+    for (; x < width; x += 16) {
+        const s64 k = std::min<s64>(16, width - x);
+        const __m256i m0 = lanes_below8(k), m1 = lanes_below8(k - 8);
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x;
+            const f32* g = c.s->taps;
+            for (int j = 0; j < c.s->count; ++j, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * j]);
+                acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(t, _mm256_maskload_ps(r, m0)));
+                acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(t, _mm256_maskload_ps(r + 8, m1)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            _mm256_maskstore_ps(dst + x / 2, lanes_below8((k + 1) / 2), even8(acc0, acc1));
+            _mm256_maskstore_ps(odd + x / 2, lanes_below8(k / 2), odd8(acc0, acc1));
+        } else {
+            _mm256_maskstore_ps(dst + x, m0, acc0);
+            _mm256_maskstore_ps(dst + x + 8, m1, acc1);
+        }
+    }
+}
+
 // Split: the row is left as its even floats from dst and its odd floats from dst + (width + 1) / 2
 // (the one-channel down-sampling filter then reads both phases without permutation).
 template <bool Split = false>
 void col_filter(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
+    if constexpr (kEmulated) return col_filter8<Split>(a, b, width, dst);
     constexpr int U = 4;
     f32* odd = dst + (width + 1) / 2;
     const __m512i ie = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
@@ -154,11 +220,85 @@ struct Split3Lanes {
 };
 constexpr Split3Lanes kSplit3{};
 
+// The portable build's form: the 96 sums of a group in twelve registers of eight; each channel of
+// eight pixels from three registers by two blends and one permutation (lane l from float 3 l + c,
+// whose place 3 l + c mod 8 differs from lane to lane), each plane the even or odd pixels of two
+// such registers.
+struct Chan3Lanes {
+    s32 idx[3][8]{};
+    s32 from[3][8]{};  // the register (0, 1, 2) that holds place k of channel c
+    constexpr Chan3Lanes() {
+        for (int c = 0; c < 3; ++c)
+            for (int l = 0; l < 8; ++l) {
+                const int f = 3 * l + c;
+                idx[c][l] = f % 8;
+                from[c][f % 8] = f / 8;
+            }
+    }
+};
+constexpr Chan3Lanes kChan3{};
+void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
+    const s64 pixels = width / 3;
+    __m256i idx[3];
+    __m256 pick[3][3];  // lanes of register j that channel c takes, all ones
+    for (int c = 0; c < 3; ++c) {
+        idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
+        for (int j = 0; j < 3; ++j)
+            pick[c][j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.from[c])), _mm256_set1_epi32(j)));
+    }
+    for (s64 x = 0; x < width; x += 96) {
+        __m256 acc[12];
+        for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
+        const f32* r = a.src + x;
+        const f32* g = a.s->taps;
+        if (x + 96 <= width) {
+            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+            }
+        } else {
+            __m256i m[12];
+            for (int u = 0; u < 12; ++u) m[u] = lanes_below8(width - x - 8 * u);
+            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * k]);
+                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
+            }
+        }
+        // ch[c][j]: channel c of pixels 8 j .. 8 j + 7 of the group.
+        __m256 ch[3][4];
+        for (int j = 0; j < 4; ++j)
+            for (int c = 0; c < 3; ++c) {
+                const __m256* q = acc + 3 * j;
+                const __m256 t = _mm256_or_ps(_mm256_or_ps(_mm256_and_ps(pick[c][0], q[0]), _mm256_and_ps(pick[c][1], q[1])),
+                                              _mm256_and_ps(pick[c][2], q[2]));
+                ch[c][j] = _mm256_permutevar8x32_ps(t, idx[c]);
+            }
+        const s64 px = x / 3, left = pixels - px;
+        for (int q = 0; q < 6; ++q) {
+            const int c = q / 2;
+            const bool odd = q & 1;
+            const __m256 lo = odd ? odd8(ch[c][0], ch[c][1]) : even8(ch[c][0], ch[c][1]);
+            const __m256 hi = odd ? odd8(ch[c][2], ch[c][3]) : even8(ch[c][2], ch[c][3]);
+            f32* d = planes + q * H + px / 2;
+            const s64 n = (left - (q & 1) + 1) / 2;
+            if (n >= 16) {
+                _mm256_storeu_ps(d, lo);
+                _mm256_storeu_ps(d + 8, hi);
+            } else {
+                _mm256_maskstore_ps(d, lanes_below8(n), lo);
+                _mm256_maskstore_ps(d + 8, lanes_below8(n - 8), hi);
+            }
+        }
+    }
+}
+
 // The three-channel column filter leaving its row of `width` floats as the six planes, H floats
 // apart: the column sums as in col_filter, six vectors (32 pixels) a step, the last group's
 // vectors under their masks, each plane's floats of the group stored under the count of its
 // pixels.
 void col_filter_c3(const ColSrc& a, s64 width, f32* planes, s64 H) {
+    if constexpr (kEmulated) return col_filter_c3_8(a, width, planes, H);
     const s64 pixels = width / 3;
     for (s64 x = 0; x < width; x += 96) {
         __m512 acc[6];
@@ -395,6 +535,40 @@ struct Join3Lanes {  // output float 16 v + l: pixel (16 v + l) / 3 of channel (
 };
 constexpr Join3Lanes kJoin3{};
 
+// The portable build's interleaving of three channels of eight pixels into 24 floats: output
+// float f = 8 r + k is lane f / 3 of channel f % 3, one permutation of each channel and a
+// selection of the three per output register.
+struct Join3Lanes8 {
+    s32 idx[3][8]{};
+    s32 ch[3][8]{};
+    constexpr Join3Lanes8() {
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 8; ++k) idx[r][k] = (8 * r + k) / 3, ch[r][k] = (8 * r + k) % 3;
+    }
+};
+constexpr Join3Lanes8 kJoin3_8{};
+struct Join3 {
+    __m256i idx[3];
+    __m256 sel[3][3];
+    Join3() {
+        for (int r = 0; r < 3; ++r) {
+            idx[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[r]));
+            const __m256i ch = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.ch[r]));
+            for (int c = 0; c < 3; ++c) sel[r][c] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch, _mm256_set1_epi32(c)));
+        }
+    }
+    // Stores the first n of the 24 floats of channels v at d (all for n >= 24).
+    void store(const __m256* v, f32* d, s64 n) const {
+        for (int r = 0; r < 3; ++r) {
+            __m256 o = _mm256_and_ps(sel[r][0], _mm256_permutevar8x32_ps(v[0], idx[r]));
+            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][1], _mm256_permutevar8x32_ps(v[1], idx[r])));
+            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][2], _mm256_permutevar8x32_ps(v[2], idx[r])));
+            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o);
+            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o);
+        }
+    }
+};
+
 template <int C, int LT>
 void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst, s64 count) {
     const DownTaps dt = down_taps<C, LT>(mem);
@@ -437,6 +611,26 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
                     for (int u = 0; u < 8; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(tv, _mm256_loadu_ps(q + 8 * u)));
                 }
                 for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + j + 8 * u, acc[u]);
+            }
+        }
+        if constexpr (kEmulated && C == 3) {
+            // Three channels of 16 pixels as six registers of eight, joined eight pixels at a time.
+            const Join3 join3;
+            for (; j < count; j += 16) {
+                const s64 k = std::min<s64>(16, count - j);
+                __m256 acc[2][3];
+                for (int h = 0; h < 2; ++h)
+                    for (int ch = 0; ch < 3; ++ch) acc[h][ch] = _mm256_setzero_ps();
+                for (int m = n - 1; m >= 0; --m) {
+                    const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
+                    for (int ch = 0; ch < 3; ++ch)
+                        for (int h = 0; h < 2; ++h) {
+                            const f32* q = P[ch][m & 1] - (m >> 1) + j + 8 * h;
+                            const __m256 v = k == 16 ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, lanes_below8(k - 8 * h));
+                            acc[h][ch] = _mm256_add_ps(acc[h][ch], _mm256_mul_ps(tv, v));
+                        }
+                }
+                for (int h = 0; h < 2; ++h) join3.store(acc[h], dst + C * j + 24 * h, 3 * k - 24 * h);
             }
         }
         for (; j + kStep <= count; j += kStep) {
@@ -765,8 +959,55 @@ bool row_up2_check(int C, const void* mem) {
 // order, the last term of an odd L on A alone), the two then interleaved into 32 outputs: the
 // same sums as the permuting form below. The tap count is a template parameter so that every tap
 // vector stays in a register. Loads are masked to the floats the sums read; len is even.
+// The portable build's form: each phase's 16 outputs as two registers of eight, interleaved by
+// unpacking and 128-bit permutations; the rest under the processor's own masked loads and stores.
+// The same sums in the same order.
+template <int L, bool Add>
+void row_up2_c1_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int na = (L + 1) / 2, nb = L / 2;
+    __m256 ta[na], tb[nb];
+    for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm256_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;
+    const f32* pa = src + floor_half(fa + e0 + 1);
+    const f32* pb = src + floor_half(1 - fa + e0 + 1);
+    auto block = [&](s64 m, s64 k, auto load) {
+        __m256 a[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()}, b[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int j = 0; j < nb; ++j)
+            for (int h = 0; h < 2; ++h) {
+                a[h] = _mm256_add_ps(a[h], _mm256_mul_ps(ta[j], load(pa + m + j + 8 * h, k - 8 * h)));
+                b[h] = _mm256_add_ps(b[h], _mm256_mul_ps(tb[j], load(pb + m + j + 8 * h, k - 8 * h)));
+            }
+        if constexpr (na > nb)
+            for (int h = 0; h < 2; ++h) a[h] = _mm256_add_ps(a[h], _mm256_mul_ps(ta[nb], load(pa + m + nb + 8 * h, k - 8 * h)));
+        __m256 out[4];
+        for (int h = 0; h < 2; ++h) {
+            const __m256 e = fa ? b[h] : a[h], o = fa ? a[h] : b[h];
+            const __m256 lo = _mm256_unpacklo_ps(e, o), hi = _mm256_unpackhi_ps(e, o);
+            out[2 * h] = _mm256_permute2f128_ps(lo, hi, 0x20);
+            out[2 * h + 1] = _mm256_permute2f128_ps(lo, hi, 0x31);
+        }
+        f32* d = dst + 2 * m;
+        for (int r = 0; r < 4; ++r) {
+            if (k == 16) {
+                if constexpr (Add) out[r] = _mm256_add_ps(_mm256_loadu_ps(d + 8 * r), out[r]);
+                _mm256_storeu_ps(d + 8 * r, out[r]);
+            } else {
+                const __m256i mk = lanes_below8(2 * k - 8 * r);
+                if constexpr (Add) out[r] = _mm256_add_ps(_mm256_maskload_ps(d + 8 * r, mk), out[r]);
+                _mm256_maskstore_ps(d + 8 * r, mk, out[r]);
+            }
+        }
+    };
+    const s64 half = len / 2;
+    s64 m = 0;
+    for (; m + 16 <= half; m += 16) block(m, 16, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
+    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+}
+
 template <int L, bool Add>
 void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    if constexpr (kEmulated) return row_up2_c1_8<L, Add>(t, src, dst, len, e0);
     constexpr int na = (L + 1) / 2, nb = L / 2;
     __m512 ta[na], tb[nb];
     for (int k = 0; k < na; ++k) ta[k] = _mm512_set1_ps(t[L - 1 - 2 * k]);
@@ -803,6 +1044,90 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     if (m < half) block(m, half - m);
 }
 
+// The portable build's three-channel form, as the one-channel one: the A pixels (every other
+// one) read consecutive source pixels term by term, and so do the B pixels, so eight A and eight
+// B pixels are each three registers of sums of loaded floats with no permutation (the same terms
+// in the same order as below), then interleaved pixel by pixel into 48 floats: output float
+// f = 8 R + k is float 3 (P / 2) + f % 3 of the even (P = f / 3 even) or odd pixels' 24.
+struct Up3Lanes {
+    s32 idx[6][2][3][8]{};
+    s32 take[6][2][3][8]{};
+    bool used[6][2][3]{};
+    constexpr Up3Lanes() {
+        for (int R = 0; R < 6; ++R)
+            for (int k = 0; k < 8; ++k) {
+                const int f = 8 * R + k, P = f / 3, st = P & 1, i = 3 * (P / 2) + f % 3;
+                idx[R][st][i / 8][k] = i % 8;
+                take[R][st][i / 8][k] = -1;
+                used[R][st][i / 8] = true;
+            }
+    }
+};
+constexpr Up3Lanes kUp3{};
+
+// Output register R of the 48 floats of the even (ev) and odd (od) output pixels.
+template <int R>
+inline __m256 up3_join(const __m256* ev, const __m256* od) {
+    __m256 out = _mm256_setzero_ps();
+    auto take = [&](auto st, auto q) {
+        constexpr int S = decltype(st)::value, Q = decltype(q)::value;
+        if constexpr (kUp3.used[R][S][Q]) {
+            const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][S][Q]));
+            const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][S][Q])));
+            out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix)));
+        }
+    };
+    using Z = std::integral_constant<int, 0>;
+    using O = std::integral_constant<int, 1>;
+    using T = std::integral_constant<int, 2>;
+    take(Z{}, Z{}), take(Z{}, O{}), take(Z{}, T{}), take(O{}, Z{}), take(O{}, O{}), take(O{}, T{});
+    return out;
+}
+
+template <int L, bool Add>
+void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int na = (L + 1) / 2, nb = L / 2;
+    __m256 ta[na], tb[nb];
+    for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm256_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;
+    const f32* pa = src + 3 * floor_half(fa + e0 + 1);
+    const f32* pb = src + 3 * floor_half(1 - fa + e0 + 1);
+    auto block = [&](s64 m, s64 k, auto load) {  // k pixels of each phase from pixel m
+        __m256 a[3], b[3];
+        for (int r = 0; r < 3; ++r) a[r] = _mm256_setzero_ps(), b[r] = _mm256_setzero_ps();
+        for (int j = 0; j < nb; ++j)
+            for (int r = 0; r < 3; ++r) {
+                a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[j], load(pa + 3 * (m + j) + 8 * r, 3 * k - 8 * r)));
+                b[r] = _mm256_add_ps(b[r], _mm256_mul_ps(tb[j], load(pb + 3 * (m + j) + 8 * r, 3 * k - 8 * r)));
+            }
+        if constexpr (na > nb)
+            for (int r = 0; r < 3; ++r)
+                a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[nb], load(pa + 3 * (m + nb) + 8 * r, 3 * k - 8 * r)));
+        f32* d = dst + 6 * m;
+        auto output = [&](auto r) {
+            constexpr int R = decltype(r)::value;
+            __m256 out = fa ? up3_join<R>(b, a) : up3_join<R>(a, b);
+            const s64 left = 6 * k - 8 * R;
+            if (left >= 8) {
+                if constexpr (Add) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
+                _mm256_storeu_ps(d + 8 * R, out);
+            } else if (left > 0) {
+                const __m256i mk = lanes_below8(left);
+                if constexpr (Add) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
+                _mm256_maskstore_ps(d + 8 * R, mk, out);
+            }
+        };
+        output(std::integral_constant<int, 0>{}), output(std::integral_constant<int, 1>{});
+        output(std::integral_constant<int, 2>{}), output(std::integral_constant<int, 3>{});
+        output(std::integral_constant<int, 4>{}), output(std::integral_constant<int, 5>{});
+    };
+    const s64 half = len / 2;
+    s64 m = 0;
+    for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
+    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+}
+
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
 // Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
@@ -819,6 +1144,7 @@ void row_up2_t(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
     if constexpr (C == 1 && LT > 0) return row_up2_c1<LT, Add>(t, src, dst, len, e0);
+    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add>(t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -915,7 +1241,63 @@ inline Pair22 pair22(const InvSet& set, const ColumnPhase* p1, const ColumnPhase
     return Pair22{r1, r2, p1->col->taps[0], p2->col->taps[0], fa ? t[0] : t[1], fa ? t[1] : t[0],
                   fa ? offB : offA, fa ? offA : offB};
 }
+// The portable build's form, eight column sums a step: the sums at offE and at offO each from
+// their own loads (the same products and sums of the same floats, in place of moving the sums one
+// lane across registers), the loads under the processor's own masks to the columns the separate
+// passes read, the outputs interleaved by unpacking and 128-bit permutations.
+inline void row_inv22_8(const Pair22& lo, const Pair22& hi, f32* dst, s64 w) {
+    struct Sums {
+        const Pair22* p;
+        s64 base, cols;
+        __m256 g1, g2, tE, tO;
+    };
+    Sums st[2];
+    for (int q = 0; q < 2; ++q) {
+        const Pair22& p = q ? hi : lo;
+        st[q] = {&p, std::min(p.offE, p.offO), w + (p.offE != p.offO ? 1 : 0), _mm256_set1_ps(p.g1), _mm256_set1_ps(p.g2),
+                 _mm256_set1_ps(p.tE), _mm256_set1_ps(p.tO)};
+    }
+    const __m256 zero = _mm256_setzero_ps();
+    // The column sums of eight columns from column off (relative to the pair's first column).
+    auto colsum = [&](const Sums& s, s64 off, s64 m, bool whole) {
+        const f32* a = s.p->r1 + off + m;
+        const f32* b = s.p->r2 + off + m;
+        __m256 v1, v2;
+        if (whole) {
+            v1 = _mm256_loadu_ps(a), v2 = _mm256_loadu_ps(b);
+        } else {
+            const __m256i mk = lanes_below8(s.cols - (off - s.base) - m);
+            v1 = _mm256_maskload_ps(a, mk), v2 = _mm256_maskload_ps(b, mk);
+        }
+        return _mm256_add_ps(_mm256_add_ps(zero, _mm256_mul_ps(s.g1, v1)), _mm256_mul_ps(s.g2, v2));
+    };
+    for (s64 m = 0; m < w; m += 8) {
+        const s64 k = std::min<s64>(8, w - m);
+        const bool whole = m + 9 <= w;  // every column of both offsets within the counts
+        __m256 e[2], o[2];
+        for (int q = 0; q < 2; ++q) {
+            const Sums& s = st[q];
+            const __m256 cE = colsum(s, s.p->offE, m, whole);
+            const __m256 cO = s.p->offO == s.p->offE ? cE : colsum(s, s.p->offO, m, whole);
+            e[q] = _mm256_add_ps(zero, _mm256_mul_ps(s.tE, cE));
+            o[q] = _mm256_add_ps(zero, _mm256_mul_ps(s.tO, cO));
+        }
+        const __m256 ev = _mm256_add_ps(e[0], e[1]), od = _mm256_add_ps(o[0], o[1]);
+        const __m256 lo8 = _mm256_unpacklo_ps(ev, od), hi8 = _mm256_unpackhi_ps(ev, od);
+        const __m256 out0 = _mm256_permute2f128_ps(lo8, hi8, 0x20), out1 = _mm256_permute2f128_ps(lo8, hi8, 0x31);
+        f32* d = dst + 2 * m;
+        if (k == 8) {
+            _mm256_storeu_ps(d, out0);
+            _mm256_storeu_ps(d + 8, out1);
+        } else {
+            _mm256_maskstore_ps(d, lanes_below8(2 * k), out0);
+            _mm256_maskstore_ps(d + 8, lanes_below8(2 * k - 8), out1);
+        }
+    }
+}
+
 inline void row_inv22(const Pair22& lo, const Pair22& hi, f32* dst, s64 w) {
+    if constexpr (kEmulated) return row_inv22_8(lo, hi, dst, w);
     const __m512i il = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
     const __m512i ih = _mm512_add_epi32(il, _mm512_set1_epi32(8));
     const __m512 zero = _mm512_setzero_ps();
