@@ -273,7 +273,10 @@ struct GaussKernel {
             const __mmask16 k = first_n<16>(W - x);
             const f32* s = ar.f + x;
             __m512 a;
-            if constexpr (R >= 1) {
+            // The portable build's 512-bit lane shift is a call taking its count at run time: there
+            // the operands are loaded at their offsets below instead (the same floats, in the same
+            // orders; with the padded row the whole loads stay inside it).
+            if constexpr (R >= 1 && !kEmulated) {
                 if (ar.shifts) {
                     const __m512 A = _mm512_loadu_ps(s), B = _mm512_loadu_ps(s + 16);
                     if constexpr (R == 1)
@@ -288,7 +291,9 @@ struct GaussKernel {
                     return;
                 }
             }
-            auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
+            auto ld = [&](int i) {
+                return kEmulated && ar.shifts ? _mm512_loadu_ps(s + i) : _mm512_maskz_loadu_ps(k, s + i);
+            };
             if (r == 1) {
                 a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(2)), _mm512_mul_ps(tv[1], ld(1)));
             } else if (r == 2) {
