@@ -310,7 +310,20 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 if (C == 1) {
                     const char* r = src + y * srcStep;
                     __m512i seen = _mm512_setzero_si512();
-                    for (s64 e = 0; e < W; e += 16) {
+                    s64 e0 = 0;
+#ifdef ZOT_EMULATED_AVX512
+                    // (the portable build's whole vectors by plain 256-bit loads and stores)
+                    __m256i seen8 = _mm256_setzero_si256();
+                    const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
+                    for (; e0 + 16 <= W; e0 += 16)
+                        for (int i = 0; i < 2; ++i) {
+                            const __m256 v = _mm256_loadu_ps(reinterpret_cast<const f32*>(r) + e0 + 8 * i);
+                            _mm256_storeu_ps(x + e0 + 8 * i, v);
+                            seen8 = _mm256_max_epu32(seen8, _mm256_and_si256(_mm256_castps_si256(v), mag));
+                        }
+                    seen = zot_emu::join<__m512i>(seen8, seen8);
+#endif
+                    for (s64 e = e0; e < W; e += 16) {
                         const __mmask16 m = first_n<16>(W - e);
                         const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
                         _mm512_mask_storeu_ps(x + e, m, v);
@@ -341,6 +354,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // they are read.
         // (The sides are a few floats a row: cleared by masked stores.)
         auto clear = [](f32* p, s64 n) {
+            if constexpr (kEmulated) {
+                // (the portable build's masked stores of a few floats were calls: the same zeros
+                // written by a plain fill)
+                if (n > 0) std::memset(p, 0, std::size_t(4 * n));
+                return;
+            }
             for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
         };
         auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
