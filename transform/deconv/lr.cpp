@@ -197,6 +197,22 @@ template <class Write>
 struct Noting {
     Write write;
     __m512i* pass;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's note in two 256-bit halves: a 512-bit one stayed in memory, each
+    // vector's maximum waiting for the previous one's store)
+    __m256i seen_lo = _mm256_setzero_si256(), seen_hi = _mm256_setzero_si256();
+    ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
+        const __m512 v = write(e, sums, m);
+        if (pass) {
+            const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
+            seen_lo = _mm256_max_epu32(seen_lo, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 0)), mag));
+            seen_hi = _mm256_max_epu32(seen_hi, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 1)), mag));
+        }
+    }
+    ~Noting() {
+        if (pass) *pass = _mm512_max_epu32(*pass, zot_emu::join<__m512i>(seen_lo, seen_hi));
+    }
+#else
     __m512i seen = _mm512_setzero_si512();
     ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
         const __m512 v = write(e, sums, m);
@@ -205,6 +221,7 @@ struct Noting {
     ~Noting() {
         if (pass) *pass = _mm512_max_epu32(*pass, seen);
     }
+#endif
 };
 template <class Write>
 Noting<Write> noting(Write write, __m512i* pass) {
