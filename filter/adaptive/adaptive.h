@@ -274,6 +274,38 @@ struct GaussKernel {
             const f32* s = ar.f + x;
             __m512 a;
             if constexpr (R >= 1) {
+#ifdef ZOT_EMULATED_AVX512
+                // The portable build's 512-bit lane shift is a call taking its count at run time:
+                // there the shifted operands are loaded at their offsets, the same floats in the
+                // same orders on the 256-bit halves (the padded row holds the whole loads).
+                if (ar.shifts) {
+                    __m256 a2[2];
+                    for (int hf = 0; hf < 2; ++hf) {
+                        const f32* o = s + 8 * hf;
+                        auto ld = [o](int i) { return _mm256_loadu_ps(o + i); };
+                        auto tp = [tv](int j) { return zot_emu::half<__m256>(tv[j], 0); };
+                        __m256 v;
+                        if constexpr (R == 1) {
+                            v = _mm256_fmadd_ps(tp(0), _mm256_add_ps(ld(0), ld(2)), _mm256_mul_ps(tp(1), ld(1)));
+                        } else if constexpr (R == 2) {
+                            v = _mm256_fmadd_ps(tp(0), _mm256_add_ps(ld(0), ld(4)),
+                                                _mm256_fmadd_ps(tp(2), ld(2), _mm256_mul_ps(tp(1), _mm256_add_ps(ld(1), ld(3)))));
+                        } else {
+                            v = _mm256_mul_ps(tp(0), _mm256_add_ps(ld(0), ld(2 * R)));
+                            for (int j = 1; j < R; ++j) v = _mm256_fmadd_ps(tp(j), _mm256_add_ps(ld(j), ld(2 * R - j)), v);
+                            v = _mm256_fmadd_ps(tp(R), ld(R), v);
+                        }
+                        a2[hf] = v;
+                    }
+                    if (W - x >= 16) {
+                        _mm256_storeu_ps(h + x, a2[0]);
+                        _mm256_storeu_ps(h + x + 8, a2[1]);
+                    } else {
+                        put_first(h + x, W - x, zot_emu::join<__m512>(a2[0], a2[1]));
+                    }
+                    return;
+                }
+#else
                 if (ar.shifts) {
                     const __m512 A = _mm512_loadu_ps(s), B = _mm512_loadu_ps(s + 16);
                     if constexpr (R == 1)
@@ -287,6 +319,7 @@ struct GaussKernel {
                     put_first(h + x, W - x, a);
                     return;
                 }
+#endif
             }
             auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
             if (r == 1) {
@@ -337,6 +370,41 @@ struct GaussKernel {
             f32* hn = hrow(y + m);
             if (next) convert(row_at(win, ws, y + m), W, r, ar);
             for (int x = 0; x < W; x += 16) {
+#ifdef ZOT_EMULATED_AVX512
+                // The portable build's whole blocks: the same orders on the 256-bit halves, the
+                // decisions as byte masks blended (its 512-bit forms went through mask registers
+                // and the masked loads' merges through the stack).
+                if (W - x >= 16 && m <= kRows) {
+                    __m256i gt[2];
+                    for (int hf = 0; hf < 2; ++hf) {
+                        const int o = x + 8 * hf;
+                        auto ld = [&](int i) { return _mm256_loadu_ps(rows[i] + o); };
+                        auto tap = [&](int j) { return zot_emu::half<__m256>(tv[j], 0); };
+                        __m256 T;
+                        if (r == 1) {
+                            T = _mm256_fmadd_ps(tap(0), _mm256_add_ps(ld(0), ld(2)),
+                                                _mm256_fmadd_ps(tap(1), ld(1), zot_emu::half<__m256>(nd, 0)));
+                        } else if (r == 2) {
+                            T = _mm256_fmadd_ps(tap(1), _mm256_add_ps(ld(1), ld(3)),
+                                                _mm256_fmadd_ps(tap(0), _mm256_add_ps(ld(0), ld(4)),
+                                                                _mm256_fmadd_ps(tap(2), ld(2), zot_emu::half<__m256>(nd, 0))));
+                        } else {
+                            T = _mm256_mul_ps(_mm256_set1_ps(t[0]), _mm256_add_ps(ld(0), ld(2 * r)));
+                            for (int j = 1; j < r; ++j)
+                                T = _mm256_fmadd_ps(_mm256_set1_ps(t[j]), _mm256_add_ps(ld(j), ld(2 * r - j)), T);
+                            T = _mm256_sub_ps(_mm256_fmadd_ps(_mm256_set1_ps(t[r]), ld(r), T), zot_emu::half<__m256>(dl, 0));
+                        }
+                        const __m256 v = _mm256_cvtepi32_ps(
+                            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + o))));
+                        gt[hf] = _mm256_castps_si256(_mm256_cmp_ps(v, T, _CMP_GT_OQ));
+                    }
+                    const __m128i w0 = _mm_packs_epi32(_mm256_castsi256_si128(gt[0]), _mm256_extracti128_si256(gt[0], 1));
+                    const __m128i w1 = _mm_packs_epi32(_mm256_castsi256_si128(gt[1]), _mm256_extracti128_si256(gt[1], 1));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_blendv_epi8(low, up, _mm_packs_epi16(w0, w1)));
+                    if (next) hblock<R>(x, W, r, hn, ar, tv);
+                    continue;
+                }
+#endif
                 const __mmask16 k = first_n<16>(W - x);
                 auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, (m <= kRows ? rows[i] : hrow(y + i)) + x); };
                 __m512 T;

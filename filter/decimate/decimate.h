@@ -253,10 +253,57 @@ inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7]
     put(out, _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(r2, r4)), _mm512_min_epu8(r2, r4)));
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build has no 512-bit rounding high multiply (an element loop there), and the byte
+// mask of the limit would go out to a mask register and back: the same step over 32 pixels in
+// 256-bit registers, the limit selected by a byte blend (the same bytes).
+template <bool Whole>
+inline __attribute__((always_inline)) void deinterlace_step32(const u8* const R[7], s64 x, __mmask32 m,
+                                                              const DeinterlaceConsts& c, u8* out, u8* above,
+                                                              u8* below) {
+    auto px = [&](int k) {
+        return Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(R[k] + x))
+                     : _mm256_maskz_loadu_epi8(m, R[k] + x);
+    };
+    auto put = [&](u8* p, __m256i v) {
+        if (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), v);
+        else _mm256_mask_storeu_epi8(p + x, m, v);
+    };
+    const __m256i r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
+    if (above) put(above, r2);
+    if (below) put(below, r4);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i thr = zot_emu::half<__m256i>(c.thr, 0), w_out = zot_emu::half<__m256i>(c.w_out, 0),
+                  w_near = zot_emu::half<__m256i>(c.w_near, 0), w_far = zot_emu::half<__m256i>(c.w_far, 0),
+                  half = zot_emu::half<__m256i>(c.half, 0);
+    auto sums = [&](auto unpack, __m256i& p, __m256i& keep) {
+        const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(unpack(r3, zero), 3),
+                                           _mm256_maddubs_epi16(unpack(r1, r5), w_out));
+        const __m256i s = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(unpack(r2, r4), w_near),
+                                                            _mm256_maddubs_epi16(unpack(r0, r6), w_far)),
+                                           d);
+        p = _mm256_mulhrs_epi16(s, half);
+        keep = _mm256_subs_epu16(thr, _mm256_abs_epi16(d));
+    };
+    __m256i p_lo, k_lo, p_hi, k_hi;
+    sums([](__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }, p_lo, k_lo);
+    sums([](__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }, p_hi, k_hi);
+    const __m256i p = _mm256_packus_epi16(p_lo, p_hi);
+    const __m256i k = _mm256_packs_epi16(k_lo, k_hi);
+    const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(r2, r4)), _mm256_min_epu8(r2, r4));
+    put(out, _mm256_blendv_epi8(lim, p, _mm256_cmpeq_epi8(k, zero)));
+}
+#endif
+
 inline void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w, const DeinterlaceConsts& c) {
     s64 x = 0;
+#ifdef ZOT_EMULATED_AVX512
+    for (; x + 32 <= w; x += 32) deinterlace_step32<true>(R, x, ~__mmask32(0), c, d, above, below);
+    if (x < w) deinterlace_step32<false>(R, x, first_n<32>(w - x), c, d, above, below);
+#else
     for (; x + 64 <= w; x += 64) deinterlace_step<true>(R, x, ~__mmask64(0), c, d, above, below);
     if (x < w) deinterlace_step<false>(R, x, first_n<64>(w - x), c, d, above, below);
+#endif
 }
 
 // Chk: the checks of the pointers and the width (engine::Checks, as the family table states them);

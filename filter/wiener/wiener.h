@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "image/engine/entry_frames.h"
@@ -118,13 +119,74 @@ struct Lanes {
     __m512d at(s64 e) const { return _mm512_loadu_pd(v + (e % P)); }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight whole elements of a row without a kept channel: the same operations
+// on the two 256-bit halves (the 512-bit double minimum and maximum are element loops there, and
+// the halves of the conversions met on the stack), stored as store_sat stores them: clamped at
+// T's maximum (a NaN stays NaN), converted in the current mode, the unsigned lanes' maximum taken
+// with 0, and packed with T's saturating packs.
+namespace emu {
+template <class T>
+inline __attribute__((always_inline)) __m256d load4(const Any<T>* p) {
+    if constexpr (std::is_same_v<T, u8>) {
+        u32 b;
+        std::memcpy(&b, (const void*)p, 4);
+        return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(s32(b))));
+    } else if constexpr (std::is_same_v<T, s16>) {
+        return _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64((const __m128i*)(const void*)p)));
+    } else {
+        return _mm256_cvtps_pd(_mm_loadu_ps((const float*)(const void*)p));
+    }
+}
+inline __attribute__((always_inline)) __m256d load_acc4(const s64* p) {
+    return zot_emu::cvt_s64_pd(_mm256_loadu_si256((const __m256i*)p));
+}
+inline __attribute__((always_inline)) __m256d load_acc4(const f64* p) { return _mm256_loadu_pd(p); }
+
+template <class T>
+inline __attribute__((always_inline)) void store8(Any<T>* p, __m256d lo, __m256d hi) {
+    if constexpr (kFloat<T>) {
+        _mm_storeu_ps((float*)(void*)p, _mm256_cvtpd_ps(lo));
+        _mm_storeu_ps((float*)(void*)p + 4, _mm256_cvtpd_ps(hi));
+    } else {
+        const __m256d top = _mm256_set1_pd(double(std::numeric_limits<T>::max()));
+        __m128i a = _mm256_cvtpd_epi32(_mm256_min_pd(top, lo)), b = _mm256_cvtpd_epi32(_mm256_min_pd(top, hi));
+        if constexpr (std::is_unsigned_v<T>) {
+            a = _mm_max_epi32(a, _mm_setzero_si128());
+            b = _mm_max_epi32(b, _mm_setzero_si128());
+            const __m128i w = _mm_packus_epi32(a, b);
+            _mm_storel_epi64((__m128i*)(void*)p, _mm_packus_epi16(w, w));
+        } else {
+            _mm_storeu_si128((__m128i*)(void*)p, _mm_packs_epi32(a, b));
+        }
+    }
+}
+
+template <class T>
+inline __attribute__((always_inline)) void apply8(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>* Q,
+                                                  __m256d vN, const f64* nu) {
+    __m256d r[2];
+    for (int i = 0; i < 2; ++i) {
+        const __m256d vS = load_acc4(S + 4 * i), vQ = load_acc4(Q + 4 * i), x = load4<T>(s + 4 * i);
+        const __m256d f = _mm256_loadu_pd(nu + 4 * i);
+        const __m256d M = _mm256_div_pd(vS, vN);
+        __m256d V = _mm256_sub_pd(vQ, _mm256_div_pd(_mm256_mul_pd(vS, vS), vN));
+        V = _mm256_max_pd(V, f);
+        const __m256d g = _mm256_div_pd(_mm256_sub_pd(V, f), V);
+        r[i] = _mm256_add_pd(M, _mm256_mul_pd(g, _mm256_sub_pd(x, M)));
+    }
+    store8<T>(d, r[0], r[1]);
+}
+}  // namespace emu
+#endif
+
 // Destination row from the sums: the filter's rule on every element; AC4 leaves every fourth.
 template <class T, int C, bool AC4>
 inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>* Q, s64 n, f64 N,
                       const Lanes<C>& nu) {
     const __m512d vN = _mm512_set1_pd(N);
     const __mmask8 keep = AC4 ? 0x77 : 0xFF;
-    walk::for_lanes<8>(n, [&](s64 e, __mmask8 m) __attribute__((always_inline)) {
+    auto step = [&](s64 e, __mmask8 m) __attribute__((always_inline)) {
         const __m512d vS = load_acc(S + e, m), vQ = load_acc(Q + e, m), x = load8<T>(s + e, m);
         const __m512d f = nu.at(e);
         const __m512d M = _mm512_div_pd(vS, vN);
@@ -133,7 +195,17 @@ inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>*
         const __m512d g = _mm512_div_pd(_mm512_sub_pd(V, f), V);
         const __m512d r = _mm512_add_pd(M, _mm512_mul_pd(g, _mm512_sub_pd(x, M)));
         store8<T>(d + e, __mmask8(m & keep), r);
-    });
+    };
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (!AC4) {
+        const __m256d hN = _mm256_set1_pd(N);
+        s64 e = 0;
+        for (; e + 8 <= n; e += 8) emu::apply8<T>(s + e, d + e, S + e, Q + e, hN, nu.v + e % Lanes<C>::P);
+        if (e < n) step(e, first_n<8>(n - e));
+        return;
+    }
+#endif
+    walk::for_lanes<8>(n, step);
 }
 
 // Per channel, the sum over the row's pixels of the variance figures with floor 0.

@@ -232,9 +232,71 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
 // differences of an element are exact in 32 bits (|a - b| <= 65535, |a^2 - b^2| <= 2^30); Narrow
 // sums them over the mask width in 32 bits (the caller's bound: mw 2^16 |a - b| < 2^31 and
 // mw |a^2 - b^2| < 2^31, as for 8u with 65025 mw < 2^31), else in 64 bits.
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight elements of 8u, 16u or 16s as 32-bit lanes of a 256-bit register.
+template <class T>
+inline __attribute__((always_inline)) __m256i widen8(const Any<T>* p) {
+    if constexpr (sizeof(T) == 1) {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    } else {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return std::is_signed_v<T> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
+    }
+}
+// The square of each lane: for 8u one multiply-add of 16-bit pairs (the high word of every lane is
+// 0, so a^2 + 0 is the 32-bit product), else the low 32 bits of the product.
+template <class T>
+inline __attribute__((always_inline)) __m256i square8(__m256i a) {
+    return sizeof(T) == 1 ? _mm256_madd_epi16(a, a) : _mm256_mullo_epi32(a, a);
+}
+inline __attribute__((always_inline)) void add_s64x8(s64* p, __m256i v32) {
+    __m256i* q = reinterpret_cast<__m256i*>(p);
+    _mm256_storeu_si256(q, _mm256_add_epi64(_mm256_loadu_si256(q), _mm256_cvtepi32_epi64(_mm256_castsi256_si128(v32))));
+    _mm256_storeu_si256(q + 1, _mm256_add_epi64(_mm256_loadu_si256(q + 1), _mm256_cvtepi32_epi64(_mm256_extracti128_si256(v32, 1))));
+}
+inline __attribute__((always_inline)) void add_s64x4(s64* p, __m256i v64) {
+    __m256i* q = reinterpret_cast<__m256i*>(p);
+    _mm256_storeu_si256(q, _mm256_add_epi64(_mm256_loadu_si256(q), v64));
+}
+#endif
+
 template <class T, int C, bool Narrow>
 inline void squares_slide(const Any<T>* E, const Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
-    for (s64 i = 0; i < n; i += 16) {
+    s64 i0 = 0;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: eight elements at a time in 256-bit registers over the whole groups of
+    // sixteen (the same 32-bit differences, added in the same widths), the last group below.
+    for (; i0 + 16 <= n; i0 += 16)
+        for (s64 i = i0; i < i0 + 16; i += 8) {
+            const Any<T>* e = E + i;
+            const Any<T>* l = L + i;
+            __m256i u = _mm256_setzero_si256(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
+            for (int k = 0; k < mw; ++k, e += C, l += C) {
+                const __m256i a = widen8<T>(e), b = widen8<T>(l);
+                const __m256i du = _mm256_sub_epi32(a, b);
+                const __m256i dq = _mm256_sub_epi32(square8<T>(a), square8<T>(b));
+                if constexpr (Narrow) {
+                    u = _mm256_add_epi32(u, du);
+                    q = _mm256_add_epi32(q, dq);
+                } else {
+                    u0 = _mm256_add_epi64(u0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(du)));
+                    u1 = _mm256_add_epi64(u1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(du, 1)));
+                    q0 = _mm256_add_epi64(q0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(dq)));
+                    q1 = _mm256_add_epi64(q1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(dq, 1)));
+                }
+            }
+            if constexpr (Narrow) {
+                add_s64x8(S + i, u);
+                add_s64x8(Q + i, q);
+            } else {
+                add_s64x4(S + i, u0);
+                add_s64x4(S + i + 4, u1);
+                add_s64x4(Q + i, q0);
+                add_s64x4(Q + i + 4, q1);
+            }
+        }
+#endif
+    for (s64 i = i0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
         const Any<T>* e = E + i;
         const Any<T>* l = L + i;

@@ -174,6 +174,21 @@ inline bool all_finite(__m512i seen) {
     return _mm512_cmpgt_epu32_mask(seen, _mm512_set1_epi32(0x7F7FFFFF)) == 0;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's emitters are taken into the sums' loops (left out of line, every vector of
+// sums went to a call through memory and came back).
+#define ZOT_LR_EMIT_INLINE __attribute__((always_inline))
+// The portable build's emitters of whole vectors: the same operations on the 256-bit halves (its
+// masked compares and masked arithmetic on 512 bits went through mask registers and back), a
+// lane left out by a compare as +0, as the zeroing forms give it.
+namespace emu {
+inline __m256 abs8(__m256 x) { return _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
+inline __m256 low8(__m512 x) { return zot_emu::half<__m256>(x, 0); }
+}  // namespace emu
+#else
+#define ZOT_LR_EMIT_INLINE
+#endif
+
 // A row's emitter that notes the magnitudes its write(e, sums, mask) stores (and returns) into
 // the pass's note: its own note, held apart from memory while the row runs, is merged in when
 // the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
@@ -182,19 +197,37 @@ template <class Write>
 struct Noting {
     Write write;
     __m512i* pass;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's note in two 256-bit halves: a 512-bit one stayed in memory, each
+    // vector's maximum waiting for the previous one's store)
+    __m256i seen_lo = _mm256_setzero_si256(), seen_hi = _mm256_setzero_si256();
+    ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
+        const __m512 v = write(e, sums, m);
+        if (pass) {
+            const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
+            seen_lo = _mm256_max_epu32(seen_lo, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 0)), mag));
+            seen_hi = _mm256_max_epu32(seen_hi, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 1)), mag));
+        }
+    }
+    ~Noting() {
+        if (pass) *pass = _mm512_max_epu32(*pass, zot_emu::join<__m512i>(seen_lo, seen_hi));
+    }
+#else
     __m512i seen = _mm512_setzero_si512();
-    void operator()(s64 e, __m512 sums, __mmask16 m) {
+    ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
         const __m512 v = write(e, sums, m);
         if (pass) seen = widest(seen, v);
     }
     ~Noting() {
         if (pass) *pass = _mm512_max_epu32(*pass, seen);
     }
+#endif
 };
 template <class Write>
 Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
+
 
 }  // namespace
 
@@ -294,7 +327,20 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 if (C == 1) {
                     const char* r = src + y * srcStep;
                     __m512i seen = _mm512_setzero_si512();
-                    for (s64 e = 0; e < W; e += 16) {
+                    s64 e0 = 0;
+#ifdef ZOT_EMULATED_AVX512
+                    // (the portable build's whole vectors by plain 256-bit loads and stores)
+                    __m256i seen8 = _mm256_setzero_si256();
+                    const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
+                    for (; e0 + 16 <= W; e0 += 16)
+                        for (int i = 0; i < 2; ++i) {
+                            const __m256 v = _mm256_loadu_ps(reinterpret_cast<const f32*>(r) + e0 + 8 * i);
+                            _mm256_storeu_ps(x + e0 + 8 * i, v);
+                            seen8 = _mm256_max_epu32(seen8, _mm256_and_si256(_mm256_castps_si256(v), mag));
+                        }
+                    seen = zot_emu::join<__m512i>(seen8, seen8);
+#endif
+                    for (s64 e = e0; e < W; e += 16) {
                         const __mmask16 m = first_n<16>(W - e);
                         const __m512 v = _mm512_maskz_loadu_ps(m, r + 4 * e);
                         _mm512_mask_storeu_ps(x + e, m, v);
@@ -325,6 +371,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // they are read.
         // (The sides are a few floats a row: cleared by masked stores.)
         auto clear = [](f32* p, s64 n) {
+            if constexpr (kEmulated) {
+                // (the portable build's masked stores of a few floats were calls: the same zeros
+                // written by a plain fill)
+                if (n > 0) std::memset(p, 0, std::size_t(4 * n));
+                return;
+            }
             for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
         };
         auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
@@ -372,7 +424,19 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return noting([b, x, T](s64 e, __m512 sum, __mmask16 m) {
+            return noting([b, x, T](s64 e, __m512 sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
+#ifdef ZOT_EMULATED_AVX512
+                if (m == 0xFFFF) {
+                    __m256 v[2];
+                    for (int i = 0; i < 2; ++i) {
+                        const __m256 d = zot_emu::half<__m256>(sum, i);
+                        v[i] = _mm256_and_ps(_mm256_div_ps(_mm256_loadu_ps(x + e + 8 * i), d),
+                                             _mm256_cmp_ps(emu::abs8(d), emu::low8(T), _CMP_GT_OQ));
+                        _mm256_storeu_ps(b + e + 8 * i, v[i]);
+                    }
+                    return zot_emu::join<__m512>(v[0], v[1]);
+                }
+#endif
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
@@ -393,7 +457,29 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
             const bool keepU = !(C == 1 && last);
-            return noting([u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) {
+            return noting([u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+#ifdef ZOT_EMULATED_AVX512
+                if (m == 0xFFFF) {
+                    const __mmask16 in = out ? __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
+                    __m256 n[2], kept[2];
+                    for (int i = 0; i < 2; ++i) {
+                        const __m256 v = _mm256_loadu_ps(was + e + 8 * i), qh = zot_emu::half<__m256>(q, i);
+                        const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), emu::low8(E), _CMP_GT_OQ),
+                                                          _mm256_cmp_ps(emu::abs8(qh), emu::low8(E), _CMP_GT_OQ));
+                        n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
+                        if (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
+                        kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), emu::low8(T), _CMP_GT_OQ));
+                    }
+                    f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
+                    if (in == 0xFFFF) {
+                        _mm256_storeu_ps(o, kept[0]);
+                        _mm256_storeu_ps(o + 8, kept[1]);
+                    } else if (in) {
+                        _mm512_mask_storeu_ps(o, in, zot_emu::join<__m512>(kept[0], kept[1]));
+                    }
+                    return zot_emu::join<__m512>(n[0], n[1]);
+                }
+#endif
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);

@@ -115,8 +115,8 @@ namespace {
 using bf::CV;
 
 // The portable build carries lane permutes and transposes out one lane at a time, slower there
-// than the gathers and scatters of short rows and sub-problem runs and than the scalar direct
-// kernels, which it keeps.
+// than the gathers and scatters of short rows and sub-problem runs, which it keeps (its direct
+// method gathers its table entries, below).
 constexpr bool kLaneShuffles = !kEmulated;
 
 // Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
@@ -822,11 +822,15 @@ void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* wo
 // Sixteen outputs m at a time, one per lane: lane m walks its table entries j = mk mod n and
 // follows the scalar order of bf::generic (two accumulators, odd k from the first, an odd last
 // term fused into the total). The table of a direct length (n <= 50) sits in four registers of
-// cosines and four of sines, looked up by permutes.
+// cosines and four of sines, looked up by permutes; the portable build takes eight outputs at a
+// time and gathers each lane's entries from the table.
 
 namespace {
 
 struct DirectLanes {
+    using V = __m512;
+    using CVt = CV;
+    static constexpr int kLanes = 16;
     __m512 c[4], s[4];
     int n, h;
     DirectLanes(int len, const float* table) : n(len), h((len - 1) / 2) {
@@ -864,6 +868,44 @@ struct DirectLanes {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's form: eight lanes, each lane's cos and -sin gathered from the table by
+// its index (the sixteen-lane picks are two-register lane permutes, long sequences there); the
+// same walk, so the same terms in the same order.
+struct DirectGather8 {
+    using V = __m256;
+    using CVt = bf::CV8;
+    static constexpr int kLanes = 8;
+    const float* table;
+    int n, h;
+    DirectGather8(int len, const float* t) : table(t), n(len), h((len - 1) / 2) {}
+    template <class Term, class Last>
+    void walk(int m0, Term term, Last last) const {
+        const __m256i m = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(m0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                                           _mm256_set1_epi32(h));
+        const __m256i below = _mm256_set1_epi32(n - 1), vn = _mm256_set1_epi32(n);
+        __m256i j = m;
+        auto next = [&] {
+            j = _mm256_add_epi32(j, m);
+            j = _mm256_sub_epi32(j, _mm256_and_si256(_mm256_cmpgt_epi32(j, below), vn));
+        };
+        auto cw = [&] { return _mm256_i32gather_ps(table, _mm256_add_epi32(j, j), 4); };
+        auto sw = [&] { return _mm256_i32gather_ps(table + 1, _mm256_add_epi32(j, j), 4); };
+        int k = 1;
+        for (; k + 1 <= h; k += 2) {
+            term(cw(), sw(), k, 0);
+            next();
+            term(cw(), sw(), k + 1, 1);
+            next();
+        }
+        if (k == h) last(cw(), sw(), k);
+    }
+};
+using DirectPath = DirectGather8;
+#else
+using DirectPath = DirectLanes;
+#endif
+
 // Lane values to memory: `out(m, value of lane m)` for the lanes m0 + l <= h.
 template <class Out>
 void lanes_out(int m0, int h, __m512 v, Out out) {
@@ -871,16 +913,17 @@ void lanes_out(int m0, int h, __m512 v, Out out) {
     _mm512_store_ps(f, v);
     for (int l = 0; l < 16 && m0 + l <= h; ++l) out(m0 + l, f[l]);
 }
+template <class Out>
+void lanes_out(int m0, int h, __m256 v, Out out) {
+    alignas(32) float f[8];
+    _mm256_store_ps(f, v);
+    for (int l = 0; l < 8 && m0 + l <= h; ++l) out(m0 + l, f[l]);
+}
 
 }  // namespace
 
 template <bool Inv>
 void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
-    if (!kLaneShuffles) {
-        if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
-        bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
-        return;
-    }
     const int h = (n - 1) / 2;
     C32* a = reinterpret_cast<C32*>(work);
     C32* d = a + h;
@@ -888,27 +931,30 @@ void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* wo
     C32 u0 = x0;
     for (int k = 1; k <= h; ++k) a[k - 1] = add(src[k], src[n - k]), d[k - 1] = sub(src[k], src[n - k]);
     for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
-    const DirectLanes t(n, table);
-    for (int m0 = 1; m0 <= h; m0 += 16) {
-        const __m512 z = _mm512_setzero_ps();
-        CV c[2] = {{_mm512_set1_ps(x0.re), _mm512_set1_ps(x0.im)}, {z, z}}, s[2] = {{z, z}, {z, z}};
-        auto fma = [](__m512 w, float v, __m512 acc) { return _mm512_fmadd_ps(w, _mm512_set1_ps(v), acc); };
-        auto term = [&](__m512 cw, __m512 sw, int k, CV& cc, CV& ss) {
+    // (sixteen lanes, or the portable build's eight gathered ones)
+    using V = DirectPath::V;
+    using CVt = DirectPath::CVt;
+    const DirectPath t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += DirectPath::kLanes) {
+        const V z = V{};
+        CVt c[2] = {{bf::splat<V>(x0.re), bf::splat<V>(x0.im)}, {z, z}}, s[2] = {{z, z}, {z, z}};
+        auto fma = [](V w, float v, V acc) { return bf::vfma(w, bf::splat<V>(v), acc); };
+        auto term = [&](V cw, V sw, int k, CVt& cc, CVt& ss) {
             cc = {fma(cw, a[k - 1].re, cc.re), fma(cw, a[k - 1].im, cc.im)};
             ss = {fma(sw, d[k - 1].re, ss.re), fma(sw, d[k - 1].im, ss.im)};
         };
-        CV cs = c[0], ss = s[0];
-        t.walk(m0, [&](__m512 cw, __m512 sw, int k, int q) { term(cw, sw, k, c[q], s[q]); },
-               [&](__m512 cw, __m512 sw, int k) {
+        CVt cs = c[0], ss = s[0];
+        t.walk(m0, [&](V cw, V sw, int k, int q) { term(cw, sw, k, c[q], s[q]); },
+               [&](V cw, V sw, int k) {
                    cs = c[0], ss = s[0];
                    if (h >= 2) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
                    term(cw, sw, k, cs, ss);
                });
         if (h % 2 == 0) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
         // U_m = C + i S, U_(n-m) = C - i S forward
-        const CV is{bf::vneg(ss.im), ss.re};
-        const CV plus = add(cs, is), minus = sub(cs, is);
-        const CV lo = Inv ? minus : plus, hi = Inv ? plus : minus;
+        const CVt is{bf::vneg(ss.im), ss.re};
+        const CVt plus = add(cs, is), minus = sub(cs, is);
+        const CVt lo = Inv ? minus : plus, hi = Inv ? plus : minus;
         lanes_out(m0, h, lo.re, [&](int m, float v) { dst[m].re = v; });
         lanes_out(m0, h, lo.im, [&](int m, float v) { dst[m].im = v; });
         lanes_out(m0, h, hi.re, [&](int m, float v) { dst[n - m].re = v; });
@@ -922,50 +968,27 @@ template void dir_c<true>(const C32*, C32*, int, const float*, std::uint8_t*);
 namespace {
 // C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for real a, d: the
 // accumulators of the complex direct kernel (odd k from `start`, even k from zero, an odd last
-// term fused last), for one m.
-void dir_sums(int n, int m, const float* table, const float* a, const float* d, float start,
-              float* C, float* S) {
-    const int h = (n - 1) / 2;
-    const std::int32_t* idx = bf::direct_index(table, n);
-    float c1 = start, s1 = 0.f, c2 = 0.f, s2 = 0.f;
-    int o = 2 * m, k = 1;
-    for (; k + 1 <= h; k += 2) {
-        c1 = bf::fma(table[o], a[k - 1], c1);
-        s1 = bf::fma(table[o + 1], d[k - 1], s1);
-        o = idx[(o + 2 * m) / 2];
-        c2 = bf::fma(table[o], a[k], c2);
-        s2 = bf::fma(table[o + 1], d[k], s2);
-        o = idx[(o + 2 * m) / 2];
-    }
-    float c = c1, s = s1;
-    if (h >= 2) c = c1 + c2, s = s1 + s2;
-    if (k == h) {
-        c = bf::fma(table[o], a[k - 1], c);
-        s = bf::fma(table[o + 1], d[k - 1], s);
-    }
-    *C = c;
-    *S = s;
-}
-
-// The same for the lanes m0 + l.
-void dir_sums(const DirectLanes& t, int m0, const float* a, const float* d, float start,
-              __m512* C, __m512* S) {
+// term fused last), for the lanes m = m0 + l (sixteen, or the portable build's eight gathered
+// ones).
+void dir_sums(const DirectPath& t, int m0, const float* a, const float* d, float start,
+              DirectPath::V* C, DirectPath::V* S) {
+    using V = DirectPath::V;
     const int h = t.h;
-    const __m512 z = _mm512_setzero_ps();
-    __m512 c[2] = {_mm512_set1_ps(start), z}, s[2] = {z, z};
-    __m512 cs = c[0], ss = s[0];
+    const V z = V{};
+    V c[2] = {bf::splat<V>(start), z}, s[2] = {z, z};
+    V cs = c[0], ss = s[0];
     t.walk(m0,
-           [&](__m512 cw, __m512 sw, int k, int q) {
-               c[q] = _mm512_fmadd_ps(cw, _mm512_set1_ps(a[k - 1]), c[q]);
-               s[q] = _mm512_fmadd_ps(sw, _mm512_set1_ps(d[k - 1]), s[q]);
+           [&](V cw, V sw, int k, int q) {
+               c[q] = bf::vfma(cw, bf::splat<V>(a[k - 1]), c[q]);
+               s[q] = bf::vfma(sw, bf::splat<V>(d[k - 1]), s[q]);
            },
-           [&](__m512 cw, __m512 sw, int k) {
+           [&](V cw, V sw, int k) {
                cs = c[0], ss = s[0];
-               if (h >= 2) cs = _mm512_add_ps(c[0], c[1]), ss = _mm512_add_ps(s[0], s[1]);
-               cs = _mm512_fmadd_ps(cw, _mm512_set1_ps(a[k - 1]), cs);
-               ss = _mm512_fmadd_ps(sw, _mm512_set1_ps(d[k - 1]), ss);
+               if (h >= 2) cs = bf::vadd(c[0], c[1]), ss = bf::vadd(s[0], s[1]);
+               cs = bf::vfma(cw, bf::splat<V>(a[k - 1]), cs);
+               ss = bf::vfma(sw, bf::splat<V>(d[k - 1]), ss);
            });
-    if (h % 2 == 0) cs = _mm512_add_ps(c[0], c[1]), ss = _mm512_add_ps(s[0], s[1]);
+    if (h % 2 == 0) cs = bf::vadd(c[0], c[1]), ss = bf::vadd(s[0], s[1]);
     *C = cs;
     *S = ss;
 }
@@ -980,14 +1003,9 @@ void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uin
     float f0 = x0;
     for (int j = 0; j < h; ++j) f0 += a[j];
     dst[0] = f0;
-    if (!kLaneShuffles) {
-        // (dst[0] is no input of the sums: a and d hold what they need)
-        for (int k = 1; k <= h; ++k) dir_sums(n, k, table, a, d, x0, &dst[2 * k - 1], &dst[2 * k]);
-        return;
-    }
-    const DirectLanes t(n, table);
-    for (int m0 = 1; m0 <= h; m0 += 16) {
-        __m512 C, S;
+    const DirectPath t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += DirectPath::kLanes) {
+        DirectPath::V C, S;
         dir_sums(t, m0, a, d, x0, &C, &S);
         lanes_out(m0, h, C, [&](int k, float v) { dst[2 * k - 1] = v; });
         lanes_out(m0, h, S, [&](int k, float v) { dst[2 * k] = v; });
@@ -1003,21 +1021,12 @@ void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uin
     float x0 = f0;
     for (int k = 0; k < h; ++k) x0 += u[k];
     dst[0] = x0;
-    if (!kLaneShuffles) {
-        for (int m = 1; m <= h; ++m) {
-            float a, b;
-            dir_sums(n, m, table, u, v, f0, &a, &b);
-            dst[m] = a + b;
-            dst[n - m] = a - b;
-        }
-        return;
-    }
-    const DirectLanes t(n, table);
-    for (int m0 = 1; m0 <= h; m0 += 16) {
-        __m512 A, B;
+    const DirectPath t(n, table);
+    for (int m0 = 1; m0 <= h; m0 += DirectPath::kLanes) {
+        DirectPath::V A, B;
         dir_sums(t, m0, u, v, f0, &A, &B);
-        lanes_out(m0, h, _mm512_add_ps(A, B), [&](int m, float x) { dst[m] = x; });
-        lanes_out(m0, h, _mm512_sub_ps(A, B), [&](int m, float x) { dst[n - m] = x; });
+        lanes_out(m0, h, bf::vadd(A, B), [&](int m, float x) { dst[m] = x; });
+        lanes_out(m0, h, bf::vsub(A, B), [&](int m, float x) { dst[n - m] = x; });
     }
 }
 
