@@ -378,10 +378,23 @@ struct Fst {
             out = D16{_mm512_cvtps_pd(_mm512_castps512_ps256(r)),
                       _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(r), 1)))};
         } else {
+#if ZOT_EMULATED_AVX512
+            // By halves, the choice a blend: a compare into a mask and a masked move took some ten
+            // steps a half there.
+            __m256i c[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256 rh = zot_emu::half<__m256>(r, h);
+                const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(rh, _mm256_set1_ps(f32(lower_bound<D>()))));
+                const __m256 big = _mm256_cmp_ps(rh, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+                c[h] = _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+            }
+            out = zot_emu::join<__m512i>(c[0], c[1]);
+#else
             __m512i c = _mm512_cvtps_epi32(_mm512_max_ps(r, _mm512_set1_ps(f32(lower_bound<D>()))));
             const __mmask16 big = _mm512_cmp_ps_mask(r, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ);
             c = _mm512_mask_mov_epi32(c, big, _mm512_set1_epi32(0x7FFFFFFF));
             out = c;
+#endif
         }
         if constexpr (std::is_same_v<S, f64>) {
             if (wide) out = blend<D>(wide, out, Acc<S, D>{md, ad}(p, k));
