@@ -288,7 +288,10 @@ struct NearF32 {
         __mmask16 pass;
         if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
             const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
-            pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
+            const __m512i d = kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb);
+            // The sign bits by halves: the mask move of 16 lanes went lane by lane there.
+            pass = __mmask16(_mm256_movemask_ps(_mm256_castsi256_ps(_mm512_castsi512_si256(d))) |
+                             (_mm256_movemask_ps(_mm256_castsi256_ps(_mm512_extracti64x4_epi64(d, 1))) << 8));
         } else {
             pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
         }
@@ -375,10 +378,23 @@ struct Fst {
             out = D16{_mm512_cvtps_pd(_mm512_castps512_ps256(r)),
                       _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(r), 1)))};
         } else {
+#if ZOT_EMULATED_AVX512
+            // By halves, the choice a blend: a compare into a mask and a masked move took some ten
+            // steps a half there.
+            __m256i c[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256 rh = zot_emu::half<__m256>(r, h);
+                const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(rh, _mm256_set1_ps(f32(lower_bound<D>()))));
+                const __m256 big = _mm256_cmp_ps(rh, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+                c[h] = _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+            }
+            out = zot_emu::join<__m512i>(c[0], c[1]);
+#else
             __m512i c = _mm512_cvtps_epi32(_mm512_max_ps(r, _mm512_set1_ps(f32(lower_bound<D>()))));
             const __mmask16 big = _mm512_cmp_ps_mask(r, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ);
             c = _mm512_mask_mov_epi32(c, big, _mm512_set1_epi32(0x7FFFFFFF));
             out = c;
+#endif
         }
         if constexpr (std::is_same_v<S, f64>) {
             if (wide) out = blend<D>(wide, out, Acc<S, D>{md, ad}(p, k));
@@ -399,14 +415,44 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
-    // Eight pixels a turn: their results gathered into 64-bit words, one store a word.
+    // Thirty-two pixels a turn: sixteen byte shuffles of the table's 16-entry pieces by the low four
+    // index bits, chosen among by the top four in a tree of byte blends (a blend takes each byte's
+    // top bit, where the index shifted left by 3, 2, 1 or 0 puts index bit 4, 5, 6 or 7); a table
+    // of words as its low bytes and its high bytes, interleaved after. Then eight pixels a turn:
+    // their results gathered into 64-bit words, one store a word.
     using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
     W entries[256];
     std::memcpy(entries, table, sizeof(table));
+    alignas(32) u8 planes[sizeof(D)][256];
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < int(sizeof(D)); ++k) planes[k][b] = u8(entries[b] >> (8 * k));
+    auto pick = [](const u8* t, __m256i idx) __attribute__((always_inline)) {
+        const __m256i lo = _mm256_and_si256(idx, _mm256_set1_epi8(0x0F));
+        __m256i r[16];
+        for (int k = 0; k < 16; ++k)
+            r[k] = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t + 16 * k))), lo);
+        for (int level = 0, half = 8; level < 4; ++level, half /= 2) {
+            const __m256i sel = level == 3 ? idx : _mm256_slli_epi16(idx, 3 - level);
+            for (int k = 0; k < half; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], sel);
+        }
+        return r[0];
+    };
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
         s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
+            const __m256i v0 = pick(planes[0], idx);
+            if constexpr (sizeof(D) == 1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), v0);
+            } else {
+                const __m256i v1 = pick(planes[sizeof(D) - 1], idx);
+                const __m256i a = _mm256_unpacklo_epi8(v0, v1), b = _mm256_unpackhi_epi8(v0, v1);  // pixels 0-7 16-23, 8-15 24-31
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i), _mm256_permute2x128_si256(a, b, 0x20));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i + 32), _mm256_permute2x128_si256(a, b, 0x31));
+            }
+        }
         for (; i + 8 <= n; i += 8) {
             u64 v;
             std::memcpy(&v, sr + i, 8);

@@ -91,6 +91,49 @@ struct MomentOp {
     bool exact = false;
     __m512d pair2 = _mm512_setzero_pd();
 
+#if ZOT_EMULATED_AVX512
+    // The portable build sums a row whose sums are exact (8u and 16u C1, `exact`) on AVX2 steps
+    // of its own, eight columns a step in doubles: every product and partial sum is an integer
+    // below 2^53, so this order gives the same sums as the registers' (whose emulated permutes
+    // and masked additions took several times as long). The sums go to lane 0 of acc.
+    static constexpr bool kRun = C == 1 && kInt;
+    s64 run(const T* p, s64 n) {
+        if (!exact) return 0;
+        __m256d sum[4][2];
+        for (auto& q : sum) q[0] = q[1] = _mm256_setzero_pd();
+        __m256d X0 = _mm256_setr_pd(0, 1, 2, 3), X1 = _mm256_setr_pd(4, 5, 6, 7);
+        const __m256d eight = _mm256_set1_pd(8.0);
+        s64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i v;
+            if constexpr (sizeof(T) == 1) v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+            else v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+            __m256d t[2] = {_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1))};
+            const __m256d X[2] = {X0, X1};
+            for (int q = 0; q < 4; ++q)
+                for (int g = 0; g < 2; ++g) {
+                    sum[q][g] = _mm256_add_pd(sum[q][g], t[g]);
+                    if (q < 3) t[g] = _mm256_mul_pd(t[g], X[g]);
+                }
+            X0 = _mm256_add_pd(X0, eight);
+            X1 = _mm256_add_pd(X1, eight);
+        }
+        alignas(32) double part[4][4];
+        for (int q = 0; q < 4; ++q) _mm256_store_pd(part[q], _mm256_add_pd(sum[q][0], sum[q][1]));
+        for (int q = 0; q < 4; ++q) {
+            double S = (part[q][0] + part[q][1]) + (part[q][2] + part[q][3]);
+            for (s64 k = i; k < n; ++k) {
+                double t = double(p[k]);
+                for (int e = 0; e < q; ++e) t *= double(k);
+                S += t;
+            }
+            acc[q] = _mm512_add_pd(acc[q], _mm512_set_pd(0, 0, 0, 0, 0, 0, 0, S));
+        }
+        x += n;
+        return n;
+    }
+#endif
+
     explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
         if constexpr (kInt) {
             const double t = double(width) * double(width - 1) / 2;

@@ -301,6 +301,38 @@ TEST(DivInt, Div8uEveryPairEveryScaleFactor) {
     EXPECT_EQ(zot::kern::div_sfs<zot8u>(&one, &f, &out, 1, 0), 0);
 }
 
+// Runs of every length up to 129 at every offset, with zero divisors among them: each element as
+// the pairs test states it, the guards around the destination untouched, in place the same.
+TEST(DivInt, Div8uRandomRunsEveryOffset) {
+    auto rng = zt::seeded_rng("div8u");
+    for (int sf : {-15, -3, 0, 2, 8}) {
+        kt::sweep(1, [&](int n, int pa, int pb) {
+            auto a = kt::run<zot8u>(n, pa), b = kt::run<zot8u>(n, pb), o = kt::run<zot8u>(n, (pa + 7) % 64);
+            a->fill_random(rng);
+            b->fill_random(rng);
+            bool any_zero = false;
+            for (int i = 0; i < n; ++i) {
+                if (i % 5 == 1) a->ptr()[i] = 0;
+                any_zero |= a->ptr()[i] == 0;
+            }
+            ASSERT_EQ(zot::kern::div_sfs<zot8u>(a->ptr(), b->ptr(), o->ptr(), n, sf) != 0, any_zero);
+            for (int i = 0; i < n; ++i) {
+                const zot8u dv = a->ptr()[i], nv = b->ptr()[i];
+                if (dv == 0) {
+                    ASSERT_EQ(o->ptr()[i], nv ? 255 : 0);
+                    continue;
+                }
+                __int128 num = nv, den = dv;
+                kt::scaled(num, den, sf);
+                expect_rounded<zot8u>(o->ptr()[i], num, den);
+            }
+            ASSERT_TRUE(o->guards_intact());
+            zot::kern::div_sfs<zot8u>(a->ptr(), b->ptr(), b->ptr(), n, sf);
+            ASSERT_EQ(kt::values(*b), kt::values(*o));
+        });
+    }
+}
+
 TEST(DivInt, DivCRev16uEveryDivisor) {
     std::vector<zot16u> x(65536), o(65536);
     for (int i = 0; i < 65536; ++i) x[i] = zot16u(i);

@@ -27,6 +27,44 @@ inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
     return _mm512_cvtepi32_ps(_mm512_slli_epi32(_mm512_cvtepi16_epi32(v), 16));
 }
 
+// Whether the current rounding mode (MXCSR) is to nearest.
+inline bool round_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
+
+// The portable build's 16s rows under rounding to nearest, on AVX2 instructions: the estimate's
+// quotient below, once corrected by its exact remainder, is then the correctly rounded quotient of
+// the two integers (its error is far below the distance of n / d from any half-way point between
+// floats, and an exact quotient is kept), so one division gives the same float, with no table
+// read for the estimate. Under the other modes the corrected estimate can lie an ulp off an exact
+// quotient, and the estimate is kept.
+int div_16s_nearest(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
+    const __m256 S = _mm256_set1_ps(pow2f(-sf)), top = _mm256_set1_ps(32767.0f);
+    u32 zero = 0;
+    // v * 65536 as floats (the dividend and divisor as the estimate's path holds them).
+    auto wide = [](__m128i v) __attribute__((always_inline)) {
+        return _mm256_slli_epi32(_mm256_cvtepi16_epi32(v), 16);
+    };
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const bool full = m == __mmask16(0xFFFF);
+        const __m256i d16 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi16(m, dv + i);
+        const __m256i n16 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi16(m, nv + i);
+        zero |= full ? u32(_mm256_movemask_epi8(_mm256_cmpeq_epi16(d16, _mm256_setzero_si256())))
+                     : u32(_mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m);
+        __m256i r[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i d = wide(h ? _mm256_extracti128_si256(d16, 1) : _mm256_castsi256_si128(d16));
+            const __m256i n = wide(h ? _mm256_extracti128_si256(n16, 1) : _mm256_castsi256_si128(n16));
+            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+            const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), S, z);
+            const __m256 q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(n), D), S);
+            r[h] = _mm256_cvtps_epi32(_mm256_min_ps(top, q));
+        }
+        const __m256i p = _mm256_permute4x64_epi64(_mm256_packs_epi32(r[0], r[1]), 0xD8);
+        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), p);
+        else _mm256_mask_storeu_epi16(dst + i, m, p);
+    });
+    return zero != 0;
+}
+
 int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
     // The quotient of 16 lanes from the divisor and dividend as floats holding value * 65536,
@@ -56,6 +94,7 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         });
         return zero != 0;
     } else {
+        if (round_nearest()) return div_16s_nearest(dv, nv, dst, len, sf);
         __mmask16 zero = 0;
         walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
             const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
@@ -139,9 +178,72 @@ int div_8u_run(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     return zero != 0;
 }
 
+// The estimates of the divisors 0 ... 255 as floats (the estimate of 0 unused), made once with the
+// estimate instruction itself.
+struct Rcp8u {
+    alignas(64) f32 r[256];
+    Rcp8u() {
+        for (int b = 0; b < 256; b += 16)
+            _mm512_store_ps(r + b, _mm512_rcp14_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(b),
+                                                                                     _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)))));
+    }
+};
+
+// The portable build's 8u rows on AVX2 instructions, 32 elements a step: the same refinement in
+// the same order, with the divisor's estimate read from the table of the 256 divisors. A divisor
+// d 2^s (s the shift of the scale factor) has the estimate of d times 2^-s exactly (the estimate
+// depends on the exponent only through a power of two, and every value here is normal), and a
+// zero divisor's 2^k has the exact 2^-k.
+template <bool Shift>
+int div_8u_avx2(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
+    static const Rcp8u tab;
+    const int ds = sf > 0 ? sf : 0, ns = sf < 0 ? -sf : 0;
+    const __m256 at_zero = _mm256_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
+    const __m256 r_zero = _mm256_set1_ps(pow2f(sf >= 0 ? 15 : sf + 15)), r_scale = _mm256_set1_ps(pow2f(-ds));
+    const __m256 one = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(255.0f);
+    const __m128i dsh = _mm_cvtsi32_si128(ds), nsh = _mm_cvtsi32_si128(ns);
+    u32 zero = 0;
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+        const bool full = m == ~__mmask32(0);
+        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
+        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
+        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
+        __m256i w[4];
+        for (int g = 0; g < 4; ++g) {
+            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
+            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
+            __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
+            __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+            __m256 r = _mm256_i32gather_ps(tab.r, d, 4);
+            if constexpr (Shift) {
+                d = _mm256_sll_epi32(d, dsh);
+                n = _mm256_sll_epi32(n, nsh);
+                r = _mm256_mul_ps(r, r_scale);
+            }
+            const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z);
+            r = _mm256_blendv_ps(r, r_zero, z);
+            // q1 = q0 + e q0, q = q1 + (e e) q1, e = 1 - D r, q0 = N r, as refined_quotient.
+            const __m256 e = _mm256_sub_ps(one, _mm256_mul_ps(D, r));
+            const __m256 q0 = _mm256_mul_ps(_mm256_cvtepi32_ps(n), r);
+            const __m256 q1 = _mm256_add_ps(q0, _mm256_mul_ps(e, q0));
+            const __m256 q = _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
+            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q));  // 0 ... 255: q is not negative
+        }
+        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
+        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
+        const __m256i o = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
+        else _mm256_mask_storeu_epi8(dst + i, m, o);
+    });
+    return zero != 0;
+}
+
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     if (len < 1) return 0;
     sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+    if constexpr (kEmulated)
+        return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
     return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 

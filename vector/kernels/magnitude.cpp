@@ -75,8 +75,12 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
     });
 }
 
-// The root rule of the float rows.
+// The root rule of the float rows (inlined in the portable build: out of line, its argument and
+// result went through memory).
 struct RowRoot {
+#if ZOT_EMULATED_AVX512
+    __attribute__((always_inline))
+#endif
     __m512 operator()(__m512 sum) const { return rows::root16(sum); }
 };
 

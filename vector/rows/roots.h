@@ -22,20 +22,40 @@
 
 namespace zot::rows {
 
-inline __m512 root16(__m512 x) {
+// The portable build inlines it (out of line, its argument and result went through memory) and
+// gives the estimate 1 at the lanes that take the exact root, whose estimates are never used: a
+// zero lane, as in every masked last step, sent the whole estimate down its lane-by-lane path.
+#if ZOT_EMULATED_AVX512
+#define ZOT_ROOT16_INLINE inline __attribute__((always_inline))
+#else
+#define ZOT_ROOT16_INLINE inline
+#endif
+ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
     const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
-    __m512 y = _mm512_rsqrt14_ps(x);
-    __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(x, y), y, one);
-    __m512 h = _mm512_mul_ps(y, e);
-    __m512 r = _mm512_mul_ps(x, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
     // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
     // One unsigned comparison of the bit patterns: negative values and NaNs wrap to large ones.
-    const __m512i tiny = _mm512_castps_si512(_mm512_set1_ps(2.0e-38f));
-    __mmask16 ok = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
-                                           _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
+    auto ordinary = [x]() __attribute__((always_inline)) {
+        const __m512i tiny = _mm512_castps_si512(_mm512_set1_ps(2.0e-38f));
+        return _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
+                                       _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
+    };
+#if ZOT_EMULATED_AVX512
+    const __mmask16 ok = ordinary();
+    const __m512 xe = ok == 0xFFFF ? x : _mm512_mask_mov_ps(x, __mmask16(~ok), one);
+#else
+    const __m512 xe = x;
+#endif
+    __m512 y = _mm512_rsqrt14_ps(xe);
+    __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(xe, y), y, one);
+    __m512 h = _mm512_mul_ps(y, e);
+    __m512 r = _mm512_mul_ps(xe, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
+#if !ZOT_EMULATED_AVX512
+    __mmask16 ok = ordinary();
+#endif
     if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
     return r;
 }
+#undef ZOT_ROOT16_INLINE
 
 // Masks every exception for the work; on exit puts back the caller's register except for the
 // denormal, overflow, underflow and inexact flags the work raised.

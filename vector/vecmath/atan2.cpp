@@ -11,6 +11,15 @@
 #include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
+
+#if ZOT_EMULATED_AVX512
+// Eight float lanes of the portable build, for the formulas it runs on AVX2 instructions.
+struct v8 { __m256 v; };
+template <> inline v8 cf<v8>(float c) { return {_mm256_set1_ps(c)}; }
+inline v8 operator*(v8 a, v8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+inline v8 fma(v8 a, v8 b, v8 c) { return {_mm256_fmadd_ps(a.v, b.v, c.v)}; }
+#endif
+
 namespace {
 
 using namespace zot::vmtab;
@@ -20,9 +29,19 @@ constexpr u32 kSign = 0x80000000u, kAbs = 0x7FFFFFFFu;
 
 alignas(8) constexpr float fone[2] = {1.0f, -1.0f};
 
+// The portable build inlines the whole low-accuracy walk into its entries: out of line, each call
+// of a piece passed its 512-bit arguments through memory.
+#if ZOT_EMULATED_AVX512
+#define ZOT_ATAN2_INLINE inline __attribute__((always_inline))
+#define ZOT_ATAN2_FLAT __attribute__((flatten))
+#else
+#define ZOT_ATAN2_INLINE
+#define ZOT_ATAN2_FLAT
+#endif
+
 // Both magnitudes' bit patterns in [Lo, Hi): the wrapping test Hi - Lo + 2^31 > |v| - (Lo + 2^31),
 // signed.
-template <u32 Lo, u32 Hi, class F> M_<F> within(F y, F x) {
+template <u32 Lo, u32 Hi, class F> ZOT_ATAN2_INLINE M_<F> within(F y, F x) {
     using I = I_<F>;
     I ay = bits(y) & ci<I>(kAbs), ax = bits(x) & ci<I>(kAbs);
     return ilt(ay - ci<I>(Lo + kSign), ci<I>(Hi - Lo + kSign)) & ilt(ax - ci<I>(Lo + kSign), ci<I>(Hi - Lo + kSign));
@@ -32,8 +51,25 @@ template <class F> M_<F> ordinary(F y, F x) { return within<0x01000000, 0x7D0000
 // Both magnitudes in [2^-63, 2^63): the quotient of the smaller by the larger is at least 2^-126
 // and the smaller at least 2^-63, so that every step of the quotient below is a normal number (or
 // an exact zero) scaled by a power of two, whether or not the mantissas are split off first.
-template <class F> M_<F> direct(F y, F x) { return within<0x20000000, 0x5F000000>(y, x); }
+template <class F> ZOT_ATAN2_INLINE M_<F> direct(F y, F x) { return within<0x20000000, 0x5F000000>(y, x); }
 inline bool all_lanes(m16 m) { return m == 0xFFFF; }
+#if ZOT_EMULATED_AVX512
+// Whether every lane is within direct(), on AVX2 steps (no mask of lanes made).
+ZOT_ATAN2_INLINE bool all_direct(vf y, vf x) {
+    const __m256i abs = _mm256_set1_epi32(int(kAbs)), lo = _mm256_set1_epi32(int(0x20000000u + kSign));
+    const __m256i span = _mm256_set1_epi32(int(0x5F000000u - 0x20000000u + kSign));
+    __m256i ok = _mm256_set1_epi32(-1);
+    for (int h = 0; h < 2; ++h)
+        for (__m512 v : {y.v, x.v}) {
+            const __m256i a = _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, h)), abs);
+            ok = _mm256_and_si256(ok, _mm256_cmpgt_epi32(span, _mm256_sub_epi32(a, lo)));
+        }
+    return _mm256_movemask_ps(_mm256_castsi256_ps(ok)) == 0xFF;
+}
+#define ZOT_ATAN2_ALL_DIRECT(y, x) all_direct(y, x)
+#else
+#define ZOT_ATAN2_ALL_DIRECT(y, x) all_lanes(direct(y, x))
+#endif
 template <class F> M_<F> zero_case(F y, F x) {
     M_<F> nan = fpclass<0x81>(y) | fpclass<0x81>(x);
     return mnot(nan) & (fpclass<0x06>(y) | fpclass<0x06>(x));
@@ -151,6 +187,25 @@ template <Cls C> struct Atan2 {
         o = fma(o, q4, cf<F>(hf(0xBEAAAA49)));
         return fma(q2, o, e);
     }
+#if ZOT_EMULATED_AVX512
+    // la_direct on eight lanes: its comparisons and choices as blends, the estimate that of
+    // eight normal lanes below 2^126 (every divisor here is), the polynomial over v8.
+    ZOT_ATAN2_INLINE static __m256 la_direct8(__m256 y, __m256 x) {
+        const __m256 sg = _mm256_castsi256_ps(_mm256_set1_epi32(int(kSign)));
+        const __m256 ay = _mm256_andnot_ps(sg, y), ax = _mm256_andnot_ps(sg, x);
+        const __m256 big = _mm256_cmp_ps(ay, ax, _CMP_GE_OQ);
+        const v8 n{_mm256_blendv_ps(ay, _mm256_xor_ps(ax, sg), big)};
+        const v8 d{_mm256_max_ps(ay, ax)};
+        const v8 r{zot_emu::rcp14_8(d.v)};
+        const v8 q0 = n * r;
+        const v8 e{_mm256_fnmadd_ps(q0.v, d.v, n.v)};
+        const v8 q = fma(e, r, q0);
+        const v8 q2 = q * q, q4 = q2 * q2;
+        const __m256 a = _mm256_fmadd_ps(q.v, la_poly(q2, q4).v, _mm256_and_ps(big, _mm256_set1_ps(kHalfPi)));
+        const __m256 b = _mm256_blendv_ps(a, _mm256_sub_ps(_mm256_set1_ps(kPi), a), _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
+        return _mm256_or_ps(b, _mm256_and_ps(y, sg));
+    }
+#endif
     // Low accuracy, every lane within direct(): the steps of the split quotient below on the
     // unsplit operands. The reciprocal estimate of 2^k m is 2^-k times that of m, and every
     // product, residual and sum of the steps is a normal number (or an exact zero) there, so each
@@ -160,7 +215,13 @@ template <Cls C> struct Atan2 {
     // splits, no scaling, three logic operations fewer), and the longest chain loses the splits,
     // the scaling and a blend, which counts as much: two vectors of a step do not fill the
     // processor while it waits on the chain.
-    static vf la_direct(vf y, vf x, vf ay, vf ax) {
+    ZOT_ATAN2_INLINE static vf la_direct(vf y, vf x, vf ay, vf ax) {
+#if ZOT_EMULATED_AVX512
+        // Eight lanes at a time on AVX2 instructions (below), the same operations in the same order.
+        const __m256 r0 = la_direct8(zot_emu::half<__m256>(y.v, 0), zot_emu::half<__m256>(x.v, 0));
+        const __m256 r1 = la_direct8(zot_emu::half<__m256>(y.v, 1), zot_emu::half<__m256>(x.v, 1));
+        return {zot_emu::join<__m512>(r0, r1)};
+#endif
         const __m512i sign = _mm512_set1_epi32(int(kSign));
         const m16 big = _mm512_cmp_ps_mask(ay.v, ax.v, _CMP_GE_OQ);  // not lt(ay, ax): no NaN here
         const vf n{_mm512_castsi512_ps(_mm512_mask_xor_epi32(bits(ay).v, big, bits(ax).v, sign))};
@@ -207,7 +268,7 @@ template <Cls C> struct Atan2 {
             return orf(a, bits(y) & ci<I>(kSign));
         } else {
             if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
-                if (__builtin_expect(all_lanes(direct(y, x)), 1)) return la_direct(y, x, ay, ax);
+                if (__builtin_expect(ZOT_ATAN2_ALL_DIRECT(y, x), 1)) return la_direct(y, x, ay, ax);
             M_<F> small = lt(ay, ax);
             F n = sel(small, ay, xorf(ax, ci<I>(kSign)));
             F d = sel(small, ax, ay);
@@ -242,7 +303,7 @@ template <Cls C> struct Atan2 {
     }
     template <class F> static F eval(F y, F x) {
         if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
-            if (__builtin_expect(all_lanes(direct(y, x)), 1)) return ordinary_value(y, x);
+            if (__builtin_expect(ZOT_ATAN2_ALL_DIRECT(y, x), 1)) return ordinary_value(y, x);
         F v = ordinary_value(y, x);
         M_<F> ord = ordinary(y, x);
         if (__builtin_expect(any(mnot(ord)), 0)) {
@@ -254,7 +315,7 @@ template <Cls C> struct Atan2 {
     // The zero cases are classified only when some lane is not ordinary.
     template <class F> static M_<F> special(F y, F x) {
         if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
-            if (__builtin_expect(all_lanes(direct(y, x)), 1)) return 0;
+            if (__builtin_expect(ZOT_ATAN2_ALL_DIRECT(y, x), 1)) return 0;
         const M_<F> odd = mnot(ordinary(y, x));
         if (__builtin_expect(!any(odd), 1)) return odd;
         return odd & mnot(zero_case(y, x));
@@ -271,17 +332,17 @@ const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scal
 
 using namespace zot::vm;
 
-int zot::atan2_pairs_a21(const float* pairs, float* dst, int n) {
+ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n) {
     if (n < 1) return StatusBadSize;
     if (!pairs || !dst) return StatusNullPointer;
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n) {
+ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n) {
     walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-int zot::vm::atan2_la(const float* y, const float* x, float* d, int n) {
+ZOT_ATAN2_FLAT int zot::vm::atan2_la(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::LA>>(y, x, d, n);
 }
 int zot::vm::atan2_ha(const float* y, const float* x, float* d, int n) {

@@ -218,14 +218,21 @@ inline void prefetch_at(const float* p, s64 bytes) {
 
 // Where the two arguments come from: two arrays, or the odd and even elements of one array of
 // pairs (the first argument the second element of each pair, as the imaginary part of a complex
-// value is the first argument of its phase). Lanes past the end are zero.
+// value is the first argument of its phase). Lanes past the end are zero; in the portable build
+// they are 1, which keeps a last partial vector on a kernel's path for ordinary arguments (its
+// other paths run several emulated instructions lane by lane there), the lanes' results unused.
+#if ZOT_EMULATED_AVX512
+inline __m512 past_end_fill(m16 act, const float* p) { return _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), act, p); }
+#else
+inline __m512 past_end_fill(m16 act, const float* p) { return _mm512_maskz_loadu_ps(act, p); }
+#endif
 struct TwoArrays {
     const float* s1;
     const float* s2;
     void load(s64 i, m16 act, vf& a, vf& b) const {
         const bool full = act == 0xFFFF;
-        a.v = full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i);
-        b.v = full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i);
+        a.v = full ? _mm512_loadu_ps(s1 + i) : past_end_fill(act, s1 + i);
+        b.v = full ? _mm512_loadu_ps(s2 + i) : past_end_fill(act, s2 + i);
     }
     // The 32 elements from i on (two cache lines of each array): a hint only, which never faults,
     // so its addresses may lie past the ends (formed as integers).
@@ -246,8 +253,12 @@ struct Pairs {
             hi = _mm512_loadu_ps(q + 16);
         } else {
             const s64 left = 2 * s64(__builtin_popcount(act));
-            lo = _mm512_maskz_loadu_ps(tail16(left), q);
+            lo = past_end_fill(tail16(left), q);
+#if ZOT_EMULATED_AVX512
+            hi = left > 16 ? past_end_fill(tail16(left - 16), q + 16) : _mm512_set1_ps(1.0f);
+#else
             hi = left > 16 ? _mm512_maskz_loadu_ps(tail16(left - 16), q + 16) : _mm512_setzero_ps();
+#endif
         }
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
