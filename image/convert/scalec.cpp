@@ -288,10 +288,7 @@ struct NearF32 {
         __mmask16 pass;
         if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
             const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
-            const __m512i d = kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb);
-            // The sign bits by halves: the mask move of 16 lanes went lane by lane there.
-            pass = __mmask16(_mm256_movemask_ps(_mm256_castsi256_ps(_mm512_castsi512_si256(d))) |
-                             (_mm256_movemask_ps(_mm256_castsi256_ps(_mm512_extracti64x4_epi64(d, 1))) << 8));
+            pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
         } else {
             pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
         }
