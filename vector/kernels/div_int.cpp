@@ -1,8 +1,11 @@
 // Integer division with a scale factor through single precision (destination = dividend /
 // divisor * 2^-sf, rounded in the current mode, ties to even by default, and saturated).
 //   16s, sf >= -5: operands scaled by 65536, the reciprocal estimate refined once, the quotient
-//     corrected once by its exact (fused) remainder, scaled by 2^-sf: every result, halves
-//     included, is exactly rounded.
+//     corrected once by its exact (fused) remainder, scaled by 2^-sf: under rounding to nearest
+//     every result, halves included, is exactly rounded. The kernels run in the caller's mode and
+//     promise this for the default mode only: under a directed mode the arithmetic rounds that way
+//     too, and a quotient can then land an ulp off an exact integer (-32759 / -32759 with sf -5
+//     gives 31 rounding down).
 //   16s, sf <= -6: a true double-precision division.
 //   16s by a constant: one reciprocal 2^-sf / c, one rounded product per element.
 //   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
