@@ -268,6 +268,75 @@ struct Rev3 {
     }
 };
 
+// The portable build's reversal of three-element pixels of E-byte elements, 96 bytes (a whole
+// number of pixels) at a time: the source bytes of each 16-byte lane of the output lie within 32
+// bytes of each other, so that the lane is shuffled from two 16-byte windows of the source block,
+// one starting at its lowest byte and one ending at its highest, and the two merged. The windows
+// of the two lanes of an output register are loaded as its halves; the lanes three apart take the
+// same shuffles on windows 48 bytes lower. No load or store leaves the 96 bytes (the emulated
+// lane permutes and masked blends of Rev3 decode their index and mask registers for every vector).
+template <int E>
+struct RevLanes3 {
+    static constexpr int P = 3 * E, NP = 96 / P;
+    static constexpr int src(int o) { return (NP - 1 - o / P) * P + o % P; }  // source byte of output byte o
+    static constexpr int lowest(int l) {
+        int m = 96;
+        for (int t = 0; t < 16; ++t) m = src(16 * l + t) < m ? src(16 * l + t) : m;
+        return m;
+    }
+    static constexpr int highest(int l) {
+        int m = -1;
+        for (int t = 0; t < 16; ++t) m = src(16 * l + t) > m ? src(16 * l + t) : m;
+        return m;
+    }
+    static constexpr int wa(int l) { return lowest(l); }        // first window of lane l
+    static constexpr int wb(int l) { return highest(l) - 15; }  // second window
+    static_assert(highest(0) - lowest(0) < 32 && highest(1) - lowest(1) < 32 && highest(2) - lowest(2) < 32);
+    static_assert(wa(0) + 16 <= 96 && wb(5) >= 0 && wa(3) == wa(0) - 48 && wb(4) == wb(1) - 48);
+    __m256i ca[3], cb[3];
+
+    RevLanes3() {
+        alignas(32) byte a[3][32], b[3][32];
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 32; ++t) {
+                const int l = 2 * k + t / 16, g = src(16 * l + t % 16);
+                a[k][t] = g - wa(l) < 16 ? byte(g - wa(l)) : byte(0x80);
+                b[k][t] = g - wa(l) < 16 ? byte(0x80) : byte(g - wb(l));
+            }
+        for (int k = 0; k < 3; ++k) {
+            ca[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[k]));
+            cb[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[k]));
+        }
+    }
+    static ZOT_TILE_INLINE __m256i two(const byte* s, int lo, int hi) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + lo));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + hi)), 1);
+    }
+    // Output register k of the 96 bytes at s reversed.
+    template <int k>
+    ZOT_TILE_INLINE __m256i reg(const byte* s) const {
+        const __m256i x = two(s, wa(2 * k), wa(2 * k + 1)), y = two(s, wb(2 * k), wb(2 * k + 1));
+        return _mm256_or_si256(_mm256_shuffle_epi8(x, ca[k]), _mm256_shuffle_epi8(y, cb[k]));
+    }
+    // The 96 bytes at s reversed, to d (the two do not overlap).
+    ZOT_TILE_INLINE void block(const byte* s, byte* d) const {
+        store_full(d, reg<0>(s));
+        store_full(d + 32, reg<1>(s));
+        store_full(d + 64, reg<2>(s));
+    }
+    // The 96 bytes at f and the 96 at b exchanged, each reversed (the two do not overlap).
+    ZOT_TILE_INLINE void swap(byte* f, byte* b) const {
+        const __m256i f0 = reg<0>(b), f1 = reg<1>(b), f2 = reg<2>(b);
+        const __m256i b0 = reg<0>(f), b1 = reg<1>(f), b2 = reg<2>(f);
+        store_full(f, f0);
+        store_full(f + 32, f1);
+        store_full(f + 64, f2);
+        store_full(b, b0);
+        store_full(b + 32, b1);
+        store_full(b + 64, b2);
+    }
+};
+
 // --- Pixel reversal ------------------------------------------------------------------------------
 
 // Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
@@ -355,7 +424,13 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
             return;
         }
     }
-    if constexpr (N == 3 && E <= 4) {
+    if constexpr (kEmulated && N == 3 && E <= 4) {
+        static const RevLanes3<E> built;
+        const RevLanes3<E> rl = built;  // its shuffles held in registers across the row
+        constexpr int B = RevLanes3<E>::NP;
+        if (keep == ~__mmask64(0))
+            for (; x + B <= w; x += B) rl.block(s + (w - x - B) * P, d + x * P);
+    } else if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
         static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
@@ -395,7 +470,13 @@ template <int E, int N>
 inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 k = 0;
-    if constexpr (N == 3 && E <= 4) {
+    if constexpr (kEmulated && N == 3 && E <= 4) {
+        static const RevLanes3<E> built;
+        const RevLanes3<E> rl = built;
+        constexpr int B = RevLanes3<E>::NP;
+        if (keep == ~__mmask64(0))
+            for (; k + B <= n; k += B) rl.swap(f + k * P, be - (k + B) * P);
+    } else if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
         static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
