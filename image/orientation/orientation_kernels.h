@@ -1094,44 +1094,44 @@ struct HalfTile6 {
         }
     }
     // The portable build's form, piece by piece in 32-byte registers (the emulated word
-    // permutations above decode their index registers for every vector): each source row's piece
-    // of four pixels spread to four 8-byte slots (one constant dword permute, one in-lane byte
-    // shuffle), the two 4 x 4 blocks of slots (rows 0-3, 4-7) transposed by 64-bit unpacks and
-    // lane permutes, and each destination row's eight slots packed back to 48 bytes.
+    // permutations above decode their index registers for every vector): each source pixel read
+    // as the eight bytes from its start into the four 8-byte slots of a register by a broadcast
+    // load, the slots of four source rows merged by dword blends (no shuffle), and each destination
+    // row's eight slots packed back to 48 bytes. The last piece's pixels are read from two bytes
+    // before their start, so that no load passes the tile's last byte, and packed from byte 2 of
+    // their slots.
     template <int M0, int M1, class Put>
     ZOT_TILE_INLINE void run_halves(const byte* s, s64 ss, const Put& put) const {
-        // The piece's 24 bytes start at byte 0 of the load (pieces 0-2) or at byte 8 (piece 3,
-        // read from byte 64 of the row's 96); the dword pairs holding each pixel go to its slot's
-        // lane, the shuffle moves the pixel to the slot's start (its last two bytes are dropped
-        // by the pack).
-        const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0,
-                                                0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0);
-        const __m256i pack = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,
-                                              0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        const __m256i pack0 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,
+                                               0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        const __m256i pack2 = _mm256_setr_epi8(2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1,
+                                               2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1);
+        auto slot = [](const byte* p) ZOT_TILE_LAMBDA {
+            long long q;
+            std::memcpy(&q, p, 8);
+            return _mm256_set1_epi64x(q);
+        };
 #pragma GCC unroll 4
         for (int m = M0; m < M1; ++m) {
-            const byte* sp = s + (m < 3 ? 24 * m : 64);
-            const __m256i at = m < 3 ? _mm256_setr_epi32(0, 1, 1, 2, 3, 4, 4, 5) : _mm256_setr_epi32(2, 3, 3, 4, 5, 6, 6, 7);
-            __m256i r[8];
-            for (int i = 0; i < 8; ++i)
-                r[i] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i * ss)), at), spread);
+            const byte* sp = s + (m < 3 ? 24 * m : 24 * m - 2);
+            const __m256i pack = m < 3 ? pack0 : pack2;
             // c[h][k]: slot k (source column 4m + k) of source rows 4h ... 4h + 3.
             __m256i c[2][4];
-            for (int h = 0; h < 2; ++h) {
-                const __m256i* q = r + 4 * h;
-                const __m256i t0 = _mm256_unpacklo_epi64(q[0], q[1]), t1 = _mm256_unpackhi_epi64(q[0], q[1]);
-                const __m256i t2 = _mm256_unpacklo_epi64(q[2], q[3]), t3 = _mm256_unpackhi_epi64(q[2], q[3]);
-                c[h][0] = _mm256_permute2x128_si256(t0, t2, 0x20);
-                c[h][1] = _mm256_permute2x128_si256(t1, t3, 0x20);
-                c[h][2] = _mm256_permute2x128_si256(t0, t2, 0x31);
-                c[h][3] = _mm256_permute2x128_si256(t1, t3, 0x31);
-            }
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h)
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    const byte* q = sp + 6 * k + 4 * h * ss;
+                    const __m256i lo = _mm256_blend_epi32(slot(q), slot(q + ss), 0x0C);
+                    const __m256i hi = _mm256_blend_epi32(slot(q + 2 * ss), slot(q + 3 * ss), 0xC0);
+                    c[h][k] = _mm256_blend_epi32(lo, hi, 0xF0);
+                }
             for (int k = 0; k < 4; ++k) {
                 // Rows 0-3 packed to bytes 0-23, rows 4-7 to bytes 24-47 (the second register's
                 // last 16 bytes are not the piece's).
                 const __m256i a = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[0][k], pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
                 const __m256i b = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[1][k], pack), _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
-                put(4 * m + k, _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_blend_epi32(a, b, 0xC0)), b, 1));
+                put(4 * m + k, _mm256_blend_epi32(a, b, 0xC0), b);
             }
         }
     }
@@ -1275,6 +1275,13 @@ struct PieceStore {
     ZOT_TILE_INLINE void operator()(int i, __m512i v) const {
         if (whole) _mm512_storeu_si512(d + i * ds, v);
         else _mm512_mask_storeu_epi8(d + i * ds, (1ULL << 48) - 1, v);
+    }
+    // The same piece as two 32-byte halves (the portable build's tiles).
+    ZOT_TILE_INLINE void operator()(int i, __m256i lo, __m256i hi) const {
+        byte* q = d + i * ds;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), lo);
+        if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32), hi);
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), _mm256_castsi256_si128(hi));
     }
 };
 
