@@ -1837,11 +1837,52 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
     }
 }
 
+// The portable build's transpose of regions whose source and destination rows both fall into few
+// cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
+// time into a tight block, transposed by transpose_block from there into a second tight block,
+// and copied out a destination row at a time. A block's row is one line (three lines of
+// three-element pixels) of the region's row, so that every line of the source and of the
+// destination is brought into the cache once, read or written whole; walked by the tiles on the
+// regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
+// tile beside it or below it takes the rest of them.
+template <int P>
+constexpr int kLineBytes = P == 1 || P == 2 ? 64 : (P == 3 || P == 6 ? 192 : 0);
+template <int P>
+constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
+
+template <int P>
+inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
+    static_assert(L % 32 == 0);
+    alignas(64) byte in[N * L], out[N * L];
+    auto copy = [](const byte* a, byte* b, int n) {
+        if (n == L) {
+            for (int i = 0; i < L; i += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)));
+        } else {
+            std::memcpy(b, a, size_t(n));
+        }
+    };
+    for (int xb = 0; xb < w; xb += N) {
+        const int bw = w - xb < N ? w - xb : N;
+        for (int yb = 0; yb < h; yb += N) {
+            const int bh = h - yb < N ? h - yb : N;
+            const byte* bs = s + yb * ss + s64(xb) * P;
+            for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
+            transpose_block<P>(in, L, out, L, bw, bh, false);
+            byte* bd = d + xb * ds + s64(yb) * P;
+            for (int c = 0; c < bw; ++c) copy(out + c * L, bd + c * ds, bh * P);
+        }
+    }
+}
+
 // The out-of-place transpose: staged where the destination rows of three-element pixels share
-// few cache sets, the tiling of transpose_block otherwise.
+// few cache sets (in the portable build, through tight blocks on both sides where the source
+// rows share few sets as well), the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P>) transpose_lines<P>(s, ss, d, ds, w, h);
+    else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
