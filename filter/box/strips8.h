@@ -11,39 +11,48 @@ namespace zot::box {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build has no sums of absolute differences of byte quadruplets nor a rounding
 // high multiply of 512 bits (both are element loops there): the strips' horizontal sums come from
-// the bytes widened to 16 bits and aligned within their 16-byte lanes, and the 3-high means from
-// the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means).
+// pairwise byte sums of 256-bit rows, the even columns' apart from the odd ones', and the 3-high
+// means from the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means, column
+// by column).
 namespace emu8 {
-// Word k of each 16-byte lane of the bytes lo (lane bytes 0 ... 7) and hi (8 ... 15) widened, at
-// word 0 (k = 0 ... 8).
-template <int K>
-inline __attribute__((always_inline)) __m256i words_from(__m256i lo, __m256i hi) {
-    if constexpr (K == 0) return lo;
-    else if constexpr (K == 8) return hi;
-    else return _mm256_alignr_epi8(hi, lo, 2 * K);
+// The strips' sums from pairwise byte sums (vpmaddubsw, a multiply rather than a shuffle) of
+// three 32-byte rows for each half of the strip: m's half (columns from 32h - 2), the source at
+// column 32h and p's half (from 32h + 2). Word j of a is column 32h + 2j, of b column 32h + 2j + 1
+// (weights (1, 1) take a pair, (1, 0) its first byte, (0, 1) its second):
+//   5 wide: a = pair(m, 2j - 2) + pair(2j) + first(p, 2j + 2), b = second(m, 2j - 1) + pair(2j) + pair(p, 2j + 2);
+//   3 wide: a = second(m, 2j - 1) + pair(2j), b = pair(2j) + first(p, 2j + 2).
+// The means go back to column order by a shift and an or (they fit in a byte).
+template <int N>
+inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, __m512i& a, __m512i& b) {
+    const __m256i one = _mm256_set1_epi8(1), first = _mm256_set1_epi16(0x0001), second = _mm256_set1_epi16(0x0100);
+    __m256i e[2], f[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i mh = zot_emu::half<__m256i>(m, h), ph = zot_emu::half<__m256i>(p, h);
+        const __m256i c = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * h)), one);
+        if constexpr (N == 5) {
+            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), _mm256_maddubs_epi16(ph, first));
+            f[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c), _mm256_maddubs_epi16(ph, one));
+        } else {
+            e[h] = _mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c);
+            f[h] = _mm256_add_epi16(c, _mm256_maddubs_epi16(ph, first));
+        }
+    }
+    a = zot_emu::join<__m512i>(e[0], e[1]);
+    b = zot_emu::join<__m512i>(f[0], f[1]);
 }
-// Word j of each 16-byte lane: the sum of lane bytes j + O ... j + O + N - 1 of v (j = 0 ... 7).
-template <int N, int O>
-inline __attribute__((always_inline)) __m256i sums(__m256i v) {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i lo = _mm256_unpacklo_epi8(v, z), hi = _mm256_unpackhi_epi8(v, z);
-    __m256i s = words_from<O>(lo, hi);
-    unroll<N - 1>([&](auto T) __attribute__((always_inline)) {
-        s = _mm256_add_epi16(s, words_from<O + decltype(T)::value + 1>(lo, hi));
-    });
-    return s;
-}
-template <int N, int O>
-inline __attribute__((always_inline)) __m512i sums(__m512i v) {
-    return zot_emu::join<__m512i>(sums<N, O>(zot_emu::half<__m256i>(v, 0)), sums<N, O>(zot_emu::half<__m256i>(v, 1)));
-}
-// packus(mulhrs(a, m), mulhrs(b, m)).
-inline __attribute__((always_inline)) __m512i mean3(__m512i a, __m512i b, __m256i m) {
-    __m256i r[2];
+// The bytes of the means of the even columns (a) and the odd ones (b), in column order, to o.
+inline __attribute__((always_inline)) void interleave(u8* o, __m512i a, __m512i b) {
     for (int i = 0; i < 2; ++i)
-        r[i] = _mm256_packus_epi16(_mm256_mulhrs_epi16(zot_emu::half<__m256i>(a, i), m),
-                                   _mm256_mulhrs_epi16(zot_emu::half<__m256i>(b, i), m));
-    return zot_emu::join<__m512i>(r[0], r[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * i),
+                            _mm256_or_si256(zot_emu::half<__m256i>(a, i), _mm256_slli_epi16(zot_emu::half<__m256i>(b, i), 8)));
+}
+// The 3-high means of the even columns (a) and the odd ones (b), mulhrs by m, to o.
+inline __attribute__((always_inline)) void mean3(u8* o, __m512i a, __m512i b, __m256i m) {
+    auto mean = [m](__m512i v) __attribute__((always_inline)) {
+        return zot_emu::join<__m512i>(_mm256_mulhrs_epi16(zot_emu::half<__m256i>(v, 0), m),
+                                      _mm256_mulhrs_epi16(zot_emu::half<__m256i>(v, 1), m));
+    };
+    interleave(o, mean(a), mean(b));
 }
 }  // namespace emu8
 #endif
@@ -202,12 +211,9 @@ struct Strips8 {
                 p = _mm512_loadu_si512(q + 2);
             }
 #ifdef ZOT_EMULATED_AVX512
-            // a: columns x - 1 ... x + 1 (3 wide) or x - 2 ... x + 2 (5 wide) of column x = 16 L + j,
-            // m's lane bytes j + 1 or j on; b: those of column 16 L + 8 + j, p's lane bytes j + 5
-            // or j + 4 on.
+            // a: the even columns, b: the odd ones.
             (void)zero;
-            a = emu8::sums<MW, MW == 3 ? 1 : 0>(m);
-            b = emu8::sums<MW, MW == 3 ? 5 : 4>(p);
+            emu8::pair_sums<MW>(m, q, p, a, b);
 #else
             // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
             a = _mm512_dbsad_epu8(zero, m, 0x94);
@@ -238,7 +244,7 @@ struct Strips8 {
             // The means are at most 255: the pack is exact.
             auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
 #ifdef ZOT_EMULATED_AVX512
-                _mm512_storeu_si512(row_at(out[I], ds, y), emu8::mean3(sa, sb, zot_emu::half<__m256i>(rmul, 0)));
+                emu8::mean3(row_at(out[I], ds, y), sa, sb, zot_emu::half<__m256i>(rmul, 0));
 #else
                 _mm512_storeu_si512(row_at(out[I], ds, y),
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
@@ -330,7 +336,11 @@ struct Strips8 {
                     mb = _mm512_srl_epi16(mb, shr);
                 }
                 // The means are at most 255: the pack is exact.
+#ifdef ZOT_EMULATED_AVX512
+                emu8::interleave(row_at(out[I], ds, y), ma, mb);
+#else
                 _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
+#endif
             });
         };
         int y = 0;
