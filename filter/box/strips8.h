@@ -114,6 +114,13 @@ struct Strips8 {
         __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
         __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
         __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's edges where no column beyond the region is in memory: the two
+        // bytes left of column 0 (right of W - 1) shuffled from the 32 bytes at column 0 (at
+        // W - 32) by edgeL (edgeR) and or-ed with cL (cR), the constant's bytes.
+        bool ownL, ownR;
+        __m256i edgeL, edgeR, cL, cR;
+#endif
     };
 
     const u8* src;
@@ -161,6 +168,25 @@ struct Strips8 {
         k.fillR = _mm512_load_si512(idx);
         k.maskR = ~__mmask64(0) >> (2 - (chi - W));
         k.fixR = constant ? 0 : ~k.maskR & (__mmask64(3) << 62);
+#ifdef ZOT_EMULATED_AVX512
+        k.ownL = clo == 0;
+        k.ownR = chi == W;
+        alignas(32) u8 e[4][32];
+        std::memset(e, 0, sizeof e);
+        std::memset(e[0], 0x80, 32);
+        std::memset(e[1], 0x80, 32);
+        for (int i = 0; i < 2; ++i) {
+            // Column i - 2 mirrors to 2 - i and replicates 0; column W + i mirrors to W - 2 - i and
+            // replicates W - 1 (byte 31 of the 32 at W - 32).
+            if (!constant) e[0][i] = u8(mirror ? 2 - i : 0);
+            if (!constant) e[1][30 + i] = u8((mirror ? 30 - i : 31) - 16);
+            if (constant) e[2][i] = e[3][30 + i] = value;
+        }
+        k.edgeL = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[0]));
+        k.edgeR = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[1]));
+        k.cL = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[2]));
+        k.cR = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[3]));
+#endif
     }
 
     // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
@@ -198,6 +224,34 @@ struct Strips8 {
             constexpr int side = kSide[decltype(I)::value];
             const u8* q = r + x[I];
             __m512i m, p;
+#ifdef ZOT_EMULATED_AVX512
+            // The edge strips' loads from the columns of the region and in-lane steps (the
+            // emulated masked loads and shuffles went through memory).
+            if constexpr (side == kLeft) {
+                if (kc.ownL) {
+                    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    __m256i m0 = _mm256_alignr_epi8(l, _mm256_permute2x128_si256(l, l, 0x08), 14);  // columns -2 ... 29
+                    m0 = _mm256_or_si256(_mm256_or_si256(m0, _mm256_shuffle_epi8(l, kc.edgeL)), kc.cL);
+                    m = zot_emu::join<__m512i>(m0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 30)));
+                    p = _mm512_loadu_si512(q + 2);
+                    (void)zero;
+                    emu8::pair_sums<MW>(m, q, p, a, b);
+                    return;
+                }
+            }
+            if constexpr (side == kRight) {
+                if (kc.ownR) {
+                    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+                    __m256i p1 = _mm256_alignr_epi8(_mm256_permute2x128_si256(r, r, 0x81), r, 2);  // columns 34 ... 65
+                    p1 = _mm256_or_si256(_mm256_or_si256(p1, _mm256_shuffle_epi8(r, kc.edgeR)), kc.cR);
+                    m = _mm512_loadu_si512(q - 2);
+                    p = zot_emu::join<__m512i>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 2)), p1);
+                    (void)zero;
+                    emu8::pair_sums<MW>(m, q, p, a, b);
+                    return;
+                }
+            }
+#endif
             if constexpr (side == kLeft) {
                 m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
                 m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
