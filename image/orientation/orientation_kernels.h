@@ -1766,9 +1766,31 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
 // kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
 // were, with and without streaming stores). The portable build's 16-byte tiles take no prefetches
 // (measured at 256x256 to 1024x1024: 0.7 to 0.8 of the time with them).
+// The portable build's streaming walk of 16-byte pixels (bands of two tiles down the whole height)
+// fetches the source lines kStreamAhead rows below each tile: its source lines lie a row apart,
+// which the processor's own prefetchers do not follow, and every load waited for memory.
+constexpr int kStreamAhead = 32;
+template <int P>
+struct StreamFetch {
+    const byte* s;
+    s64 ss;
+    int h;
+    ZOT_TILE_INLINE void operator()(int x0, int y0, int cols, int rows) const {
+        const std::uintptr_t sp = reinterpret_cast<std::uintptr_t>(s) + s64(x0) * P;
+        const s64 sn = s64(cols) * P;
+        for (int r = y0 + kStreamAhead; r < y0 + kStreamAhead + rows && r < h; ++r) {
+            const std::uintptr_t a = sp + r * ss;
+            for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
+        }
+    }
+};
+
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if (stream)
+    if (stream && kEmulated && P == 16)
+        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
+    else if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
