@@ -1015,6 +1015,10 @@ struct HalfTile6 {
     // Source columns walked side by side: four tiles (measured at 256x256: 0.8 to 0.9 of the time
     // of bands of two or eight tiles).
     static constexpr int Band = 64;
+    // The portable build's bands for destination rows up to 4 KB: two tiles (measured at 256x256
+    // over the 64 destination shifts: 0.9 of the time of four tiles, the worst shift 0.85; its
+    // band's destination lines and source lines share fewer first-level cache sets).
+    static constexpr int Narrow = kEmulated ? 32 : Band;
     __m512i first[2][2];  // round one: [last piece][column pair]
     __m512i second[2];    // round two: [column of the pair]
 
@@ -1736,7 +1740,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
                                                      tile_of(std::false_type{}), fetch);
             else
-                line_walk<P, HT, HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
+                line_walk<P, HT, HT::Narrow, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
         } else if constexpr (P == 12) {
             line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
