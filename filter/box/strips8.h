@@ -15,15 +15,23 @@ namespace zot::box {
 // means from the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means, column
 // by column).
 namespace emu8 {
+// Two 256-bit registers: the 16-bit sums of the 5-high walk, whose ring of rows held as 512-bit
+// values went through memory at every step.
+struct Y2 {
+    __m256i h[2];
+};
+inline __attribute__((always_inline)) void put(__m512i& v, const __m256i* h) { v = zot_emu::join<__m512i>(h[0], h[1]); }
+inline __attribute__((always_inline)) void put(Y2& v, const __m256i* h) { v = Y2{{h[0], h[1]}}; }
 // The strips' sums from pairwise byte sums (vpmaddubsw, a multiply rather than a shuffle) of
 // three 32-byte rows for each half of the strip: m's half (columns from 32h - 2), the source at
 // column 32h and p's half (from 32h + 2). Word j of a is column 32h + 2j, of b column 32h + 2j + 1
 // (weights (1, 1) take a pair, (1, 0) its first byte, (0, 1) its second):
 //   5 wide: a = pair(m, 2j - 2) + pair(2j) + first(p, 2j + 2), b = second(m, 2j - 1) + pair(2j) + pair(p, 2j + 2);
 //   3 wide: a = second(m, 2j - 1) + pair(2j), b = pair(2j) + first(p, 2j + 2).
-// The means go back to column order by a shift and an or (they fit in a byte).
-template <int N>
-inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, __m512i& a, __m512i& b) {
+// The means go back to column order by a shift and an or (they fit in a byte). a and b are
+// 512-bit values or pairs of 256-bit registers.
+template <int N, class Out>
+inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, Out& a, Out& b) {
     const __m256i one = _mm256_set1_epi8(1), first = _mm256_set1_epi16(0x0001), second = _mm256_set1_epi16(0x0100);
     __m256i e[2], f[2];
     for (int h = 0; h < 2; ++h) {
@@ -37,8 +45,8 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
             f[h] = _mm256_add_epi16(c, _mm256_maddubs_epi16(ph, first));
         }
     }
-    a = zot_emu::join<__m512i>(e[0], e[1]);
-    b = zot_emu::join<__m512i>(f[0], f[1]);
+    put(a, e);
+    put(b, f);
 }
 // The bytes of the means of the even columns (a) and the odd ones (b), in column order, to o.
 inline __attribute__((always_inline)) void interleave(u8* o, __m512i a, __m512i b) {
@@ -220,7 +228,7 @@ struct Strips8 {
         });
         // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
-        auto hsum = [&](auto I, const u8* r, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+        auto hsum = [&](auto I, const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
             constexpr int side = kSide[decltype(I)::value];
             const u8* q = r + x[I];
             __m512i m, p;
@@ -359,6 +367,69 @@ struct Strips8 {
                 });
             return;
         }
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's ring and running sums as pairs of 256-bit registers (emu8::Y2),
+        // each step on both halves; the steps are those of the form below.
+        using R = emu8::Y2;
+        auto add = [](R x, const R& v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) x.h[h] = _mm256_add_epi16(x.h[h], v.h[h]);
+            return x;
+        };
+        auto sub = [](R x, const R& v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) x.h[h] = _mm256_sub_epi16(x.h[h], v.h[h]);
+            return x;
+        };
+        const __m256i mul2 = zot_emu::half<__m256i>(mul, 0);
+        auto mulhi = [&](R v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) v.h[h] = _mm256_mulhi_epu16(v.h[h], mul2);
+            return v;
+        };
+        auto srl = [&](R v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) v.h[h] = _mm256_srl_epi16(v.h[h], shr);
+            return v;
+        };
+        const R bias{{zot_emu::half<__m256i>(kc.bias, 0), zot_emu::half<__m256i>(kc.bias, 1)}};
+        const R none{{_mm256_setzero_si256(), _mm256_setzero_si256()}};
+        // The means are at most 255: the high byte of every 16-bit mean is zero.
+        auto store = [&](u8* o, const R& a, const R& b) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h), _mm256_or_si256(a.h[h], _mm256_slli_epi16(b.h[h], 8)));
+        };
+        using VR = R[S];
+        VR ra[MH], rb[MH];
+        VR va, vb;
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            va[I] = vb[I] = bias;
+            ra[MH - 1][I] = rb[MH - 1][I] = none;
+        });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[J], ra[J][I], rb[J][I]);
+                va[I] = add(va[I], ra[J][I]);
+                vb[I] = add(vb[I], rb[J][I]);
+            });
+        });
+        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // from the running sums first, so that the entering row's sums replace it in its
+        // registers (the 16-bit sums wrap back to the same values).
+        auto emit = [&](int y, auto s) __attribute__((always_inline)) {
+            const u8* r = rows[y + MH - 1];
+            ahead(r, y);
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                va[I] = sub(va[I], ra[s][I]);
+                vb[I] = sub(vb[I], rb[s][I]);
+                hsum(I, r, ra[s][I], rb[s][I]);
+                va[I] = add(va[I], ra[s][I]);
+                vb[I] = add(vb[I], rb[s][I]);
+                R ma = mulhi(va[I]), mb = mulhi(vb[I]);
+                if (Sh) {
+                    ma = srl(ma);
+                    mb = srl(mb);
+                }
+                store(row_at(out[I], ds, y), ma, mb);
+            });
+        };
+#else
         V ra[MH], rb[MH];
         V va, vb;
         unroll<S>([&](auto I) __attribute__((always_inline)) {
@@ -390,13 +461,10 @@ struct Strips8 {
                     mb = _mm512_srl_epi16(mb, shr);
                 }
                 // The means are at most 255: the pack is exact.
-#ifdef ZOT_EMULATED_AVX512
-                emu8::interleave(row_at(out[I], ds, y), ma, mb);
-#else
                 _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
-#endif
             });
         };
+#endif
         int y = 0;
         for (; y + MH <= n; y += MH)
             unroll<MH>([&](auto J) __attribute__((always_inline)) {
