@@ -48,20 +48,6 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
     put(a, e);
     put(b, f);
 }
-// The bytes of the means of the even columns (a) and the odd ones (b), in column order, to o.
-inline __attribute__((always_inline)) void interleave(u8* o, __m512i a, __m512i b) {
-    for (int i = 0; i < 2; ++i)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * i),
-                            _mm256_or_si256(zot_emu::half<__m256i>(a, i), _mm256_slli_epi16(zot_emu::half<__m256i>(b, i), 8)));
-}
-// The 3-high means of the even columns (a) and the odd ones (b), mulhrs by m, to o.
-inline __attribute__((always_inline)) void mean3(u8* o, __m512i a, __m512i b, __m256i m) {
-    auto mean = [m](__m512i v) __attribute__((always_inline)) {
-        return zot_emu::join<__m512i>(_mm256_mulhrs_epi16(zot_emu::half<__m256i>(v, 0), m),
-                                      _mm256_mulhrs_epi16(zot_emu::half<__m256i>(v, 1), m));
-    };
-    interleave(o, mean(a), mean(b));
-}
 }  // namespace emu8
 #endif
 
@@ -300,55 +286,75 @@ struct Strips8 {
                              _MM_HINT_ET0);
             });
         };
+#ifndef ZOT_EMULATED_AVX512
         using V = __m512i[S];
+#endif
         if constexpr (MH == 3) {
             const __m512i rmul = kc.rmul;
+#ifdef ZOT_EMULATED_AVX512
+            // The sums as pairs of 256-bit registers (emu8::Y2), each step on both halves.
+            using R = emu8::Y2;
+            using V3 = R[S];
+            auto add = [](R x, const R& v) __attribute__((always_inline)) {
+                for (int h = 0; h < 2; ++h) x.h[h] = _mm256_add_epi16(x.h[h], v.h[h]);
+                return x;
+            };
+            const __m256i rmul2 = zot_emu::half<__m256i>(rmul, 0);
+            // The means are at most 255: the high byte of every 16-bit mean is zero.
+            auto put = [&](auto I, int y, const R& sa, const R& sb) __attribute__((always_inline)) {
+                u8* o = row_at(out[I], ds, y);
+                for (int h = 0; h < 2; ++h)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h),
+                                        _mm256_or_si256(_mm256_mulhrs_epi16(sa.h[h], rmul2),
+                                                        _mm256_slli_epi16(_mm256_mulhrs_epi16(sb.h[h], rmul2), 8)));
+            };
+#else
+            using R = __m512i;
+            using V3 = V;
+            auto add = [](R x, R v) __attribute__((always_inline)) { return _mm512_add_epi16(x, v); };
             // The means are at most 255: the pack is exact.
             auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
-#ifdef ZOT_EMULATED_AVX512
-                emu8::mean3(row_at(out[I], ds, y), sa, sb, zot_emu::half<__m256i>(rmul, 0));
-#else
                 _mm512_storeu_si512(row_at(out[I], ds, y),
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
                                                         _mm512_mulhrs_epi16(sb, rmul)));
-#endif
             };
+#endif
             // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
             // Four rows a pass, so that the sums of the next pass land in the registers of h0
             // and h1 without moves.
-            V h0a, h0b, h1a, h1b;
+            V3 h0a, h0b, h1a, h1b;
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 hsum(I, rows[0], h0a[I], h0b[I]);
                 hsum(I, rows[1], h1a[I], h1b[I]);
             });
             // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
             // Row y is stored before input row y + 3 is read.
-            auto pair = [&](int y, const V& g0a, const V& g0b, const V& g1a, const V& g1b, V& h2a,
-                            V& h2b, V& h3a, V& h3b) __attribute__((always_inline)) {
+            auto pair = [&](int y, const V3& g0a, const V3& g0b, const V3& g1a, const V3& g1b, V3& h2a,
+                            V3& h2b, V3& h3a, V3& h3b) __attribute__((always_inline)) {
                 const u8* r2 = rows[y + 2];
                 const u8* r3 = rows[y + 3];
-                V qa, qb;
+                V3 qa, qb;
                 ahead(r2, y);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r2, h2a[I], h2b[I]);
-                    qa[I] = _mm512_add_epi16(g1a[I], h2a[I]);
-                    qb[I] = _mm512_add_epi16(g1b[I], h2b[I]);
-                    put(I, y, _mm512_add_epi16(qa[I], g0a[I]), _mm512_add_epi16(qb[I], g0b[I]));
+                    qa[I] = add(g1a[I], h2a[I]);
+                    qb[I] = add(g1b[I], h2b[I]);
+                    put(I, y, add(qa[I], g0a[I]), add(qb[I], g0b[I]));
                 });
                 ahead(r3, y + 1);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r3, h3a[I], h3b[I]);
-                    put(I, y + 1, _mm512_add_epi16(qa[I], h3a[I]), _mm512_add_epi16(qb[I], h3b[I]));
+                    put(I, y + 1, add(qa[I], h3a[I]), add(qb[I], h3b[I]));
                 });
             };
             int y = 0;
             for (; y + 4 <= n; y += 4) {
-                V h2a, h2b, h3a, h3b;
+                V3 h2a, h2b, h3a, h3b;
                 pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
                 pair(y + 2, h2a, h2b, h3a, h3b, h0a, h0b, h1a, h1b);
             }
             if (y + 2 <= n) {
-                V h2a, h2b, h3a, h3b;
+                V3 h2a, h2b, h3a, h3b;
                 pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     h0a[I] = h2a[I];
@@ -360,10 +366,10 @@ struct Strips8 {
             }
             if (y < n)
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
-                    __m512i h2a, h2b;
+                    R h2a, h2b;
                     hsum(I, rows[y + 2], h2a, h2b);
-                    put(I, y, _mm512_add_epi16(_mm512_add_epi16(h0a[I], h1a[I]), h2a),
-                        _mm512_add_epi16(_mm512_add_epi16(h0b[I], h1b[I]), h2b));
+                    put(I, y, add(add(h0a[I], h1a[I]), h2a),
+                        add(add(h0b[I], h1b[I]), h2b));
                 });
             return;
         }
