@@ -11,39 +11,42 @@ namespace zot::box {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build has no sums of absolute differences of byte quadruplets nor a rounding
 // high multiply of 512 bits (both are element loops there): the strips' horizontal sums come from
-// the bytes widened to 16 bits and aligned within their 16-byte lanes, and the 3-high means from
-// the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means).
+// pairwise byte sums of 256-bit rows, the even columns' apart from the odd ones', and the 3-high
+// means from the 256-bit multiply, each 256-bit half apart (the same 16-bit sums and means, column
+// by column).
 namespace emu8 {
-// Word k of each 16-byte lane of the bytes lo (lane bytes 0 ... 7) and hi (8 ... 15) widened, at
-// word 0 (k = 0 ... 8).
-template <int K>
-inline __attribute__((always_inline)) __m256i words_from(__m256i lo, __m256i hi) {
-    if constexpr (K == 0) return lo;
-    else if constexpr (K == 8) return hi;
-    else return _mm256_alignr_epi8(hi, lo, 2 * K);
-}
-// Word j of each 16-byte lane: the sum of lane bytes j + O ... j + O + N - 1 of v (j = 0 ... 7).
-template <int N, int O>
-inline __attribute__((always_inline)) __m256i sums(__m256i v) {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i lo = _mm256_unpacklo_epi8(v, z), hi = _mm256_unpackhi_epi8(v, z);
-    __m256i s = words_from<O>(lo, hi);
-    unroll<N - 1>([&](auto T) __attribute__((always_inline)) {
-        s = _mm256_add_epi16(s, words_from<O + decltype(T)::value + 1>(lo, hi));
-    });
-    return s;
-}
-template <int N, int O>
-inline __attribute__((always_inline)) __m512i sums(__m512i v) {
-    return zot_emu::join<__m512i>(sums<N, O>(zot_emu::half<__m256i>(v, 0)), sums<N, O>(zot_emu::half<__m256i>(v, 1)));
-}
-// packus(mulhrs(a, m), mulhrs(b, m)).
-inline __attribute__((always_inline)) __m512i mean3(__m512i a, __m512i b, __m256i m) {
-    __m256i r[2];
-    for (int i = 0; i < 2; ++i)
-        r[i] = _mm256_packus_epi16(_mm256_mulhrs_epi16(zot_emu::half<__m256i>(a, i), m),
-                                   _mm256_mulhrs_epi16(zot_emu::half<__m256i>(b, i), m));
-    return zot_emu::join<__m512i>(r[0], r[1]);
+// Two 256-bit registers: the 16-bit sums of the 5-high walk, whose ring of rows held as 512-bit
+// values went through memory at every step.
+struct Y2 {
+    __m256i h[2];
+};
+inline __attribute__((always_inline)) void put(__m512i& v, const __m256i* h) { v = zot_emu::join<__m512i>(h[0], h[1]); }
+inline __attribute__((always_inline)) void put(Y2& v, const __m256i* h) { v = Y2{{h[0], h[1]}}; }
+// The strips' sums from pairwise byte sums (vpmaddubsw, a multiply rather than a shuffle) of
+// three 32-byte rows for each half of the strip: m's half (columns from 32h - 2), the source at
+// column 32h and p's half (from 32h + 2). Word j of a is column 32h + 2j, of b column 32h + 2j + 1
+// (weights (1, 1) take a pair, (1, 0) its first byte, (0, 1) its second):
+//   5 wide: a = pair(m, 2j - 2) + pair(2j) + first(p, 2j + 2), b = second(m, 2j - 1) + pair(2j) + pair(p, 2j + 2);
+//   3 wide: a = second(m, 2j - 1) + pair(2j), b = pair(2j) + first(p, 2j + 2).
+// The means go back to column order by a shift and an or (they fit in a byte). a and b are
+// 512-bit values or pairs of 256-bit registers.
+template <int N, class Out>
+inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, Out& a, Out& b) {
+    const __m256i one = _mm256_set1_epi8(1), first = _mm256_set1_epi16(0x0001), second = _mm256_set1_epi16(0x0100);
+    __m256i e[2], f[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i mh = zot_emu::half<__m256i>(m, h), ph = zot_emu::half<__m256i>(p, h);
+        const __m256i c = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * h)), one);
+        if constexpr (N == 5) {
+            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), _mm256_maddubs_epi16(ph, first));
+            f[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c), _mm256_maddubs_epi16(ph, one));
+        } else {
+            e[h] = _mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c);
+            f[h] = _mm256_add_epi16(c, _mm256_maddubs_epi16(ph, first));
+        }
+    }
+    put(a, e);
+    put(b, f);
 }
 }  // namespace emu8
 #endif
@@ -105,6 +108,13 @@ struct Strips8 {
         __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
         __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
         __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's edges where no column beyond the region is in memory: the two
+        // bytes left of column 0 (right of W - 1) shuffled from the 32 bytes at column 0 (at
+        // W - 32) by edgeL (edgeR) and or-ed with cL (cR), the constant's bytes.
+        bool ownL, ownR;
+        __m256i edgeL, edgeR, cL, cR;
+#endif
     };
 
     const u8* src;
@@ -152,6 +162,25 @@ struct Strips8 {
         k.fillR = _mm512_load_si512(idx);
         k.maskR = ~__mmask64(0) >> (2 - (chi - W));
         k.fixR = constant ? 0 : ~k.maskR & (__mmask64(3) << 62);
+#ifdef ZOT_EMULATED_AVX512
+        k.ownL = clo == 0;
+        k.ownR = chi == W;
+        alignas(32) u8 e[4][32];
+        std::memset(e, 0, sizeof e);
+        std::memset(e[0], 0x80, 32);
+        std::memset(e[1], 0x80, 32);
+        for (int i = 0; i < 2; ++i) {
+            // Column i - 2 mirrors to 2 - i and replicates 0; column W + i mirrors to W - 2 - i and
+            // replicates W - 1 (byte 31 of the 32 at W - 32).
+            if (!constant) e[0][i] = u8(mirror ? 2 - i : 0);
+            if (!constant) e[1][30 + i] = u8((mirror ? 30 - i : 31) - 16);
+            if (constant) e[2][i] = e[3][30 + i] = value;
+        }
+        k.edgeL = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[0]));
+        k.edgeR = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[1]));
+        k.cL = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[2]));
+        k.cR = _mm256_load_si256(reinterpret_cast<const __m256i*>(e[3]));
+#endif
     }
 
     // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
@@ -185,10 +214,38 @@ struct Strips8 {
         });
         // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
-        auto hsum = [&](auto I, const u8* r, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+        auto hsum = [&](auto I, const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
             constexpr int side = kSide[decltype(I)::value];
             const u8* q = r + x[I];
             __m512i m, p;
+#ifdef ZOT_EMULATED_AVX512
+            // The edge strips' loads from the columns of the region and in-lane steps (the
+            // emulated masked loads and shuffles went through memory).
+            if constexpr (side == kLeft) {
+                if (kc.ownL) {
+                    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    __m256i m0 = _mm256_alignr_epi8(l, _mm256_permute2x128_si256(l, l, 0x08), 14);  // columns -2 ... 29
+                    m0 = _mm256_or_si256(_mm256_or_si256(m0, _mm256_shuffle_epi8(l, kc.edgeL)), kc.cL);
+                    m = zot_emu::join<__m512i>(m0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 30)));
+                    p = _mm512_loadu_si512(q + 2);
+                    (void)zero;
+                    emu8::pair_sums<MW>(m, q, p, a, b);
+                    return;
+                }
+            }
+            if constexpr (side == kRight) {
+                if (kc.ownR) {
+                    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+                    __m256i p1 = _mm256_alignr_epi8(_mm256_permute2x128_si256(r, r, 0x81), r, 2);  // columns 34 ... 65
+                    p1 = _mm256_or_si256(_mm256_or_si256(p1, _mm256_shuffle_epi8(r, kc.edgeR)), kc.cR);
+                    m = _mm512_loadu_si512(q - 2);
+                    p = zot_emu::join<__m512i>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 2)), p1);
+                    (void)zero;
+                    emu8::pair_sums<MW>(m, q, p, a, b);
+                    return;
+                }
+            }
+#endif
             if constexpr (side == kLeft) {
                 m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
                 m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
@@ -202,12 +259,9 @@ struct Strips8 {
                 p = _mm512_loadu_si512(q + 2);
             }
 #ifdef ZOT_EMULATED_AVX512
-            // a: columns x - 1 ... x + 1 (3 wide) or x - 2 ... x + 2 (5 wide) of column x = 16 L + j,
-            // m's lane bytes j + 1 or j on; b: those of column 16 L + 8 + j, p's lane bytes j + 5
-            // or j + 4 on.
+            // a: the even columns, b: the odd ones.
             (void)zero;
-            a = emu8::sums<MW, MW == 3 ? 1 : 0>(m);
-            b = emu8::sums<MW, MW == 3 ? 5 : 4>(p);
+            emu8::pair_sums<MW>(m, q, p, a, b);
 #else
             // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
             a = _mm512_dbsad_epu8(zero, m, 0x94);
@@ -232,55 +286,75 @@ struct Strips8 {
                              _MM_HINT_ET0);
             });
         };
+#ifndef ZOT_EMULATED_AVX512
         using V = __m512i[S];
+#endif
         if constexpr (MH == 3) {
             const __m512i rmul = kc.rmul;
+#ifdef ZOT_EMULATED_AVX512
+            // The sums as pairs of 256-bit registers (emu8::Y2), each step on both halves.
+            using R = emu8::Y2;
+            using V3 = R[S];
+            auto add = [](R x, const R& v) __attribute__((always_inline)) {
+                for (int h = 0; h < 2; ++h) x.h[h] = _mm256_add_epi16(x.h[h], v.h[h]);
+                return x;
+            };
+            const __m256i rmul2 = zot_emu::half<__m256i>(rmul, 0);
+            // The means are at most 255: the high byte of every 16-bit mean is zero.
+            auto put = [&](auto I, int y, const R& sa, const R& sb) __attribute__((always_inline)) {
+                u8* o = row_at(out[I], ds, y);
+                for (int h = 0; h < 2; ++h)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h),
+                                        _mm256_or_si256(_mm256_mulhrs_epi16(sa.h[h], rmul2),
+                                                        _mm256_slli_epi16(_mm256_mulhrs_epi16(sb.h[h], rmul2), 8)));
+            };
+#else
+            using R = __m512i;
+            using V3 = V;
+            auto add = [](R x, R v) __attribute__((always_inline)) { return _mm512_add_epi16(x, v); };
             // The means are at most 255: the pack is exact.
             auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
-#ifdef ZOT_EMULATED_AVX512
-                _mm512_storeu_si512(row_at(out[I], ds, y), emu8::mean3(sa, sb, zot_emu::half<__m256i>(rmul, 0)));
-#else
                 _mm512_storeu_si512(row_at(out[I], ds, y),
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
                                                         _mm512_mulhrs_epi16(sb, rmul)));
-#endif
             };
+#endif
             // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
             // Four rows a pass, so that the sums of the next pass land in the registers of h0
             // and h1 without moves.
-            V h0a, h0b, h1a, h1b;
+            V3 h0a, h0b, h1a, h1b;
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 hsum(I, rows[0], h0a[I], h0b[I]);
                 hsum(I, rows[1], h1a[I], h1b[I]);
             });
             // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
             // Row y is stored before input row y + 3 is read.
-            auto pair = [&](int y, const V& g0a, const V& g0b, const V& g1a, const V& g1b, V& h2a,
-                            V& h2b, V& h3a, V& h3b) __attribute__((always_inline)) {
+            auto pair = [&](int y, const V3& g0a, const V3& g0b, const V3& g1a, const V3& g1b, V3& h2a,
+                            V3& h2b, V3& h3a, V3& h3b) __attribute__((always_inline)) {
                 const u8* r2 = rows[y + 2];
                 const u8* r3 = rows[y + 3];
-                V qa, qb;
+                V3 qa, qb;
                 ahead(r2, y);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r2, h2a[I], h2b[I]);
-                    qa[I] = _mm512_add_epi16(g1a[I], h2a[I]);
-                    qb[I] = _mm512_add_epi16(g1b[I], h2b[I]);
-                    put(I, y, _mm512_add_epi16(qa[I], g0a[I]), _mm512_add_epi16(qb[I], g0b[I]));
+                    qa[I] = add(g1a[I], h2a[I]);
+                    qb[I] = add(g1b[I], h2b[I]);
+                    put(I, y, add(qa[I], g0a[I]), add(qb[I], g0b[I]));
                 });
                 ahead(r3, y + 1);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r3, h3a[I], h3b[I]);
-                    put(I, y + 1, _mm512_add_epi16(qa[I], h3a[I]), _mm512_add_epi16(qb[I], h3b[I]));
+                    put(I, y + 1, add(qa[I], h3a[I]), add(qb[I], h3b[I]));
                 });
             };
             int y = 0;
             for (; y + 4 <= n; y += 4) {
-                V h2a, h2b, h3a, h3b;
+                V3 h2a, h2b, h3a, h3b;
                 pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
                 pair(y + 2, h2a, h2b, h3a, h3b, h0a, h0b, h1a, h1b);
             }
             if (y + 2 <= n) {
-                V h2a, h2b, h3a, h3b;
+                V3 h2a, h2b, h3a, h3b;
                 pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     h0a[I] = h2a[I];
@@ -292,13 +366,76 @@ struct Strips8 {
             }
             if (y < n)
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
-                    __m512i h2a, h2b;
+                    R h2a, h2b;
                     hsum(I, rows[y + 2], h2a, h2b);
-                    put(I, y, _mm512_add_epi16(_mm512_add_epi16(h0a[I], h1a[I]), h2a),
-                        _mm512_add_epi16(_mm512_add_epi16(h0b[I], h1b[I]), h2b));
+                    put(I, y, add(add(h0a[I], h1a[I]), h2a),
+                        add(add(h0b[I], h1b[I]), h2b));
                 });
             return;
         }
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's ring and running sums as pairs of 256-bit registers (emu8::Y2),
+        // each step on both halves; the steps are those of the form below.
+        using R = emu8::Y2;
+        auto add = [](R x, const R& v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) x.h[h] = _mm256_add_epi16(x.h[h], v.h[h]);
+            return x;
+        };
+        auto sub = [](R x, const R& v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) x.h[h] = _mm256_sub_epi16(x.h[h], v.h[h]);
+            return x;
+        };
+        const __m256i mul2 = zot_emu::half<__m256i>(mul, 0);
+        auto mulhi = [&](R v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) v.h[h] = _mm256_mulhi_epu16(v.h[h], mul2);
+            return v;
+        };
+        auto srl = [&](R v) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h) v.h[h] = _mm256_srl_epi16(v.h[h], shr);
+            return v;
+        };
+        const R bias{{zot_emu::half<__m256i>(kc.bias, 0), zot_emu::half<__m256i>(kc.bias, 1)}};
+        const R none{{_mm256_setzero_si256(), _mm256_setzero_si256()}};
+        // The means are at most 255: the high byte of every 16-bit mean is zero.
+        auto store = [&](u8* o, const R& a, const R& b) __attribute__((always_inline)) {
+            for (int h = 0; h < 2; ++h)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h), _mm256_or_si256(a.h[h], _mm256_slli_epi16(b.h[h], 8)));
+        };
+        using VR = R[S];
+        VR ra[MH], rb[MH];
+        VR va, vb;
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            va[I] = vb[I] = bias;
+            ra[MH - 1][I] = rb[MH - 1][I] = none;
+        });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[J], ra[J][I], rb[J][I]);
+                va[I] = add(va[I], ra[J][I]);
+                vb[I] = add(vb[I], rb[J][I]);
+            });
+        });
+        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // from the running sums first, so that the entering row's sums replace it in its
+        // registers (the 16-bit sums wrap back to the same values).
+        auto emit = [&](int y, auto s) __attribute__((always_inline)) {
+            const u8* r = rows[y + MH - 1];
+            ahead(r, y);
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                va[I] = sub(va[I], ra[s][I]);
+                vb[I] = sub(vb[I], rb[s][I]);
+                hsum(I, r, ra[s][I], rb[s][I]);
+                va[I] = add(va[I], ra[s][I]);
+                vb[I] = add(vb[I], rb[s][I]);
+                R ma = mulhi(va[I]), mb = mulhi(vb[I]);
+                if (Sh) {
+                    ma = srl(ma);
+                    mb = srl(mb);
+                }
+                store(row_at(out[I], ds, y), ma, mb);
+            });
+        };
+#else
         V ra[MH], rb[MH];
         V va, vb;
         unroll<S>([&](auto I) __attribute__((always_inline)) {
@@ -333,6 +470,7 @@ struct Strips8 {
                 _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
             });
         };
+#endif
         int y = 0;
         for (; y + MH <= n; y += MH)
             unroll<MH>([&](auto J) __attribute__((always_inline)) {

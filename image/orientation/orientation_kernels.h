@@ -268,6 +268,75 @@ struct Rev3 {
     }
 };
 
+// The portable build's reversal of three-element pixels of E-byte elements, 96 bytes (a whole
+// number of pixels) at a time: the source bytes of each 16-byte lane of the output lie within 32
+// bytes of each other, so that the lane is shuffled from two 16-byte windows of the source block,
+// one starting at its lowest byte and one ending at its highest, and the two merged. The windows
+// of the two lanes of an output register are loaded as its halves; the lanes three apart take the
+// same shuffles on windows 48 bytes lower. No load or store leaves the 96 bytes (the emulated
+// lane permutes and masked blends of Rev3 decode their index and mask registers for every vector).
+template <int E>
+struct RevLanes3 {
+    static constexpr int P = 3 * E, NP = 96 / P;
+    static constexpr int src(int o) { return (NP - 1 - o / P) * P + o % P; }  // source byte of output byte o
+    static constexpr int lowest(int l) {
+        int m = 96;
+        for (int t = 0; t < 16; ++t) m = src(16 * l + t) < m ? src(16 * l + t) : m;
+        return m;
+    }
+    static constexpr int highest(int l) {
+        int m = -1;
+        for (int t = 0; t < 16; ++t) m = src(16 * l + t) > m ? src(16 * l + t) : m;
+        return m;
+    }
+    static constexpr int wa(int l) { return lowest(l); }        // first window of lane l
+    static constexpr int wb(int l) { return highest(l) - 15; }  // second window
+    static_assert(highest(0) - lowest(0) < 32 && highest(1) - lowest(1) < 32 && highest(2) - lowest(2) < 32);
+    static_assert(wa(0) + 16 <= 96 && wb(5) >= 0 && wa(3) == wa(0) - 48 && wb(4) == wb(1) - 48);
+    __m256i ca[3], cb[3];
+
+    RevLanes3() {
+        alignas(32) byte a[3][32], b[3][32];
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 32; ++t) {
+                const int l = 2 * k + t / 16, g = src(16 * l + t % 16);
+                a[k][t] = g - wa(l) < 16 ? byte(g - wa(l)) : byte(0x80);
+                b[k][t] = g - wa(l) < 16 ? byte(0x80) : byte(g - wb(l));
+            }
+        for (int k = 0; k < 3; ++k) {
+            ca[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[k]));
+            cb[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[k]));
+        }
+    }
+    static ZOT_TILE_INLINE __m256i two(const byte* s, int lo, int hi) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + lo));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + hi)), 1);
+    }
+    // Output register k of the 96 bytes at s reversed.
+    template <int k>
+    ZOT_TILE_INLINE __m256i reg(const byte* s) const {
+        const __m256i x = two(s, wa(2 * k), wa(2 * k + 1)), y = two(s, wb(2 * k), wb(2 * k + 1));
+        return _mm256_or_si256(_mm256_shuffle_epi8(x, ca[k]), _mm256_shuffle_epi8(y, cb[k]));
+    }
+    // The 96 bytes at s reversed, to d (the two do not overlap).
+    ZOT_TILE_INLINE void block(const byte* s, byte* d) const {
+        store_full(d, reg<0>(s));
+        store_full(d + 32, reg<1>(s));
+        store_full(d + 64, reg<2>(s));
+    }
+    // The 96 bytes at f and the 96 at b exchanged, each reversed (the two do not overlap).
+    ZOT_TILE_INLINE void swap(byte* f, byte* b) const {
+        const __m256i f0 = reg<0>(b), f1 = reg<1>(b), f2 = reg<2>(b);
+        const __m256i b0 = reg<0>(f), b1 = reg<1>(f), b2 = reg<2>(f);
+        store_full(f, f0);
+        store_full(f + 32, f1);
+        store_full(f + 64, f2);
+        store_full(b, b0);
+        store_full(b + 32, b1);
+        store_full(b + 64, b2);
+    }
+};
+
 // --- Pixel reversal ------------------------------------------------------------------------------
 
 // Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
@@ -355,7 +424,13 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
             return;
         }
     }
-    if constexpr (N == 3 && E <= 4) {
+    if constexpr (kEmulated && N == 3 && E <= 4) {
+        static const RevLanes3<E> built;
+        const RevLanes3<E> rl = built;  // its shuffles held in registers across the row
+        constexpr int B = RevLanes3<E>::NP;
+        if (keep == ~__mmask64(0))
+            for (; x + B <= w; x += B) rl.block(s + (w - x - B) * P, d + x * P);
+    } else if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
         static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
@@ -395,7 +470,13 @@ template <int E, int N>
 inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 k = 0;
-    if constexpr (N == 3 && E <= 4) {
+    if constexpr (kEmulated && N == 3 && E <= 4) {
+        static const RevLanes3<E> built;
+        const RevLanes3<E> rl = built;
+        constexpr int B = RevLanes3<E>::NP;
+        if (keep == ~__mmask64(0))
+            for (; k + B <= n; k += B) rl.swap(f + k * P, be - (k + B) * P);
+    } else if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
         static const Rev3<E> rev3;
         if (keep == ~__mmask64(0)) {
@@ -934,6 +1015,10 @@ struct HalfTile6 {
     // Source columns walked side by side: four tiles (measured at 256x256: 0.8 to 0.9 of the time
     // of bands of two or eight tiles).
     static constexpr int Band = 64;
+    // The portable build's bands for destination rows up to 4 KB: two tiles (measured at 256x256
+    // over the 64 destination shifts: 0.9 of the time of four tiles, the worst shift 0.85; its
+    // band's destination lines and source lines share fewer first-level cache sets).
+    static constexpr int Narrow = kEmulated ? 32 : Band;
     __m512i first[2][2];  // round one: [last piece][column pair]
     __m512i second[2];    // round two: [column of the pair]
 
@@ -1013,44 +1098,44 @@ struct HalfTile6 {
         }
     }
     // The portable build's form, piece by piece in 32-byte registers (the emulated word
-    // permutations above decode their index registers for every vector): each source row's piece
-    // of four pixels spread to four 8-byte slots (one constant dword permute, one in-lane byte
-    // shuffle), the two 4 x 4 blocks of slots (rows 0-3, 4-7) transposed by 64-bit unpacks and
-    // lane permutes, and each destination row's eight slots packed back to 48 bytes.
+    // permutations above decode their index registers for every vector): each source pixel read
+    // as the eight bytes from its start into the four 8-byte slots of a register by a broadcast
+    // load, the slots of four source rows merged by dword blends (no shuffle), and each destination
+    // row's eight slots packed back to 48 bytes. The last piece's pixels are read from two bytes
+    // before their start, so that no load passes the tile's last byte, and packed from byte 2 of
+    // their slots.
     template <int M0, int M1, class Put>
     ZOT_TILE_INLINE void run_halves(const byte* s, s64 ss, const Put& put) const {
-        // The piece's 24 bytes start at byte 0 of the load (pieces 0-2) or at byte 8 (piece 3,
-        // read from byte 64 of the row's 96); the dword pairs holding each pixel go to its slot's
-        // lane, the shuffle moves the pixel to the slot's start (its last two bytes are dropped
-        // by the pack).
-        const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0,
-                                                0, 1, 2, 3, 4, 5, 0, 0, 10, 11, 12, 13, 14, 15, 0, 0);
-        const __m256i pack = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,
-                                              0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        const __m256i pack0 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,
+                                               0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        const __m256i pack2 = _mm256_setr_epi8(2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1,
+                                               2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1);
+        auto slot = [](const byte* p) ZOT_TILE_LAMBDA {
+            long long q;
+            std::memcpy(&q, p, 8);
+            return _mm256_set1_epi64x(q);
+        };
 #pragma GCC unroll 4
         for (int m = M0; m < M1; ++m) {
-            const byte* sp = s + (m < 3 ? 24 * m : 64);
-            const __m256i at = m < 3 ? _mm256_setr_epi32(0, 1, 1, 2, 3, 4, 4, 5) : _mm256_setr_epi32(2, 3, 3, 4, 5, 6, 6, 7);
-            __m256i r[8];
-            for (int i = 0; i < 8; ++i)
-                r[i] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i * ss)), at), spread);
+            const byte* sp = s + (m < 3 ? 24 * m : 24 * m - 2);
+            const __m256i pack = m < 3 ? pack0 : pack2;
             // c[h][k]: slot k (source column 4m + k) of source rows 4h ... 4h + 3.
             __m256i c[2][4];
-            for (int h = 0; h < 2; ++h) {
-                const __m256i* q = r + 4 * h;
-                const __m256i t0 = _mm256_unpacklo_epi64(q[0], q[1]), t1 = _mm256_unpackhi_epi64(q[0], q[1]);
-                const __m256i t2 = _mm256_unpacklo_epi64(q[2], q[3]), t3 = _mm256_unpackhi_epi64(q[2], q[3]);
-                c[h][0] = _mm256_permute2x128_si256(t0, t2, 0x20);
-                c[h][1] = _mm256_permute2x128_si256(t1, t3, 0x20);
-                c[h][2] = _mm256_permute2x128_si256(t0, t2, 0x31);
-                c[h][3] = _mm256_permute2x128_si256(t1, t3, 0x31);
-            }
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h)
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    const byte* q = sp + 6 * k + 4 * h * ss;
+                    const __m256i lo = _mm256_blend_epi32(slot(q), slot(q + ss), 0x0C);
+                    const __m256i hi = _mm256_blend_epi32(slot(q + 2 * ss), slot(q + 3 * ss), 0xC0);
+                    c[h][k] = _mm256_blend_epi32(lo, hi, 0xF0);
+                }
             for (int k = 0; k < 4; ++k) {
                 // Rows 0-3 packed to bytes 0-23, rows 4-7 to bytes 24-47 (the second register's
                 // last 16 bytes are not the piece's).
                 const __m256i a = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[0][k], pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
                 const __m256i b = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c[1][k], pack), _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
-                put(4 * m + k, _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_blend_epi32(a, b, 0xC0)), b, 1));
+                put(4 * m + k, _mm256_blend_epi32(a, b, 0xC0), b);
             }
         }
     }
@@ -1194,6 +1279,13 @@ struct PieceStore {
     ZOT_TILE_INLINE void operator()(int i, __m512i v) const {
         if (whole) _mm512_storeu_si512(d + i * ds, v);
         else _mm512_mask_storeu_epi8(d + i * ds, (1ULL << 48) - 1, v);
+    }
+    // The same piece as two 32-byte halves (the portable build's tiles).
+    ZOT_TILE_INLINE void operator()(int i, __m256i lo, __m256i hi) const {
+        byte* q = d + i * ds;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), lo);
+        if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32), hi);
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), _mm256_castsi256_si128(hi));
     }
 };
 
@@ -1648,7 +1740,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
                                                      tile_of(std::false_type{}), fetch);
             else
-                line_walk<P, HT, HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
+                line_walk<P, HT, HT::Narrow, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
         } else if constexpr (P == 12) {
             line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
@@ -1678,9 +1770,31 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
 // kFetchBytes or more when not streaming (the walks without prefetches compiled apart, as they
 // were, with and without streaming stores). The portable build's 16-byte tiles take no prefetches
 // (measured at 256x256 to 1024x1024: 0.7 to 0.8 of the time with them).
+// The portable build's streaming walk of 16-byte pixels (bands of two tiles down the whole height)
+// fetches the source lines kStreamAhead rows below each tile: its source lines lie a row apart,
+// which the processor's own prefetchers do not follow, and every load waited for memory.
+constexpr int kStreamAhead = 32;
+template <int P>
+struct StreamFetch {
+    const byte* s;
+    s64 ss;
+    int h;
+    ZOT_TILE_INLINE void operator()(int x0, int y0, int cols, int rows) const {
+        const std::uintptr_t sp = reinterpret_cast<std::uintptr_t>(s) + s64(x0) * P;
+        const s64 sn = s64(cols) * P;
+        for (int r = y0 + kStreamAhead; r < y0 + kStreamAhead + rows && r < h; ++r) {
+            const std::uintptr_t a = sp + r * ss;
+            for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
+        }
+    }
+};
+
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if (stream)
+    if (stream && kEmulated && P == 16)
+        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
+    else if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
@@ -1749,11 +1863,52 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
     }
 }
 
+// The portable build's transpose of regions whose source and destination rows both fall into few
+// cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
+// time into a tight block, transposed by transpose_block from there into a second tight block,
+// and copied out a destination row at a time. A block's row is one line (three lines of
+// three-element pixels) of the region's row, so that every line of the source and of the
+// destination is brought into the cache once, read or written whole; walked by the tiles on the
+// regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
+// tile beside it or below it takes the rest of them.
+template <int P>
+constexpr int kLineBytes = P == 1 || P == 2 ? 64 : (P == 3 || P == 6 ? 192 : 0);
+template <int P>
+constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
+
+template <int P>
+inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
+    static_assert(L % 32 == 0);
+    alignas(64) byte in[N * L], out[N * L];
+    auto copy = [](const byte* a, byte* b, int n) {
+        if (n == L) {
+            for (int i = 0; i < L; i += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)));
+        } else {
+            std::memcpy(b, a, size_t(n));
+        }
+    };
+    for (int xb = 0; xb < w; xb += N) {
+        const int bw = w - xb < N ? w - xb : N;
+        for (int yb = 0; yb < h; yb += N) {
+            const int bh = h - yb < N ? h - yb : N;
+            const byte* bs = s + yb * ss + s64(xb) * P;
+            for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
+            transpose_block<P>(in, L, out, L, bw, bh, false);
+            byte* bd = d + xb * ds + s64(yb) * P;
+            for (int c = 0; c < bw; ++c) copy(out + c * L, bd + c * ds, bh * P);
+        }
+    }
+}
+
 // The out-of-place transpose: staged where the destination rows of three-element pixels share
-// few cache sets, the tiling of transpose_block otherwise.
+// few cache sets (in the portable build, through tight blocks on both sides where the source
+// rows share few sets as well), the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P>) transpose_lines<P>(s, ss, d, ds, w, h);
+    else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
