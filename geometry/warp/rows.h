@@ -102,6 +102,14 @@ inline T to16(F v) {
 // three-byte or 16-bit pixels whose step-back column is 0, and a nearest row of a one-pixel image
 // of 8u C3 or 16-bit C1 / C3 pixels.
 
+// The lane helpers of the vector rows: out of line, the portable build passes each of their
+// 64-byte vector arguments through the stack, so there they are always inlined.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_ROWS_INLINE inline __attribute__((always_inline))
+#else
+#define ZOT_ROWS_INLINE inline
+#endif
+
 namespace rows::vec {
 
 // Whether every pixel's byte offset from the source base fits 31 bits.
@@ -110,31 +118,31 @@ inline bool offsets31(s32 step, const Bounds& b, s64 pxBytes) {
 }
 
 // The positions of lanes `live` inside the rectangle [xMin, xMax] x [yMin, yMax].
-inline __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
+ZOT_ROWS_INLINE __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
     return sample::in_rect(live, x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
-inline __m512i gather(__mmask16 m, __m512i off, const void* base) {
+ZOT_ROWS_INLINE __m512i gather(__mmask16 m, __m512i off, const void* base) {
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
 }
 
 // Byte `sh / 8` of each word.
-inline __m512i byte_at(__m512i w, __m512i sh) {
+ZOT_ROWS_INLINE __m512i byte_at(__m512i w, __m512i sh) {
     return _mm512_and_si512(_mm512_srlv_epi32(w, sh), _mm512_set1_epi32(0xFF));
 }
 
-inline __m512i sat16(__m512i v) {
+ZOT_ROWS_INLINE __m512i sat16(__m512i v) {
     return _mm512_max_epi32(_mm512_min_epi32(v, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
 }
 
 // Low 16 bits of a and b as the two halves of each word (for a pairwise multiply-add).
-inline __m512i pair16(__m512i a, __m512i b) {
+ZOT_ROWS_INLINE __m512i pair16(__m512i a, __m512i b) {
     return _mm512_or_si512(_mm512_and_si512(a, _mm512_set1_epi32(0xFFFF)), _mm512_slli_epi32(b, 16));
 }
 
 // The 8u blend of one element: Q14 weights (wx0, wx1) and (wy0, wy1) as word pairs, elements
 // 0 .. 255 and weights 0 .. 16384 (positions inside), so every product sum fits 32 bits.
-inline __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i wx, __m512i wy) {
+ZOT_ROWS_INLINE __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i wx, __m512i wy) {
     const __m512i t = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p00, p01), wx), 8));
     const __m512i bo = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p10, p11), wx), 8));
     const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(t, bo), wy), _mm512_set1_epi32(33));
@@ -143,7 +151,7 @@ inline __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i 
 }
 
 // Q14 weight pair (16384 - F, F) of fractions f, F = fx * 16384 rounded in the current mode.
-inline __m512i q14(__mmask16 m, __m512 f) {
+ZOT_ROWS_INLINE __m512i q14(__mmask16 m, __m512 f) {
     const __m512i w1 = sat16(_mm512_maskz_cvtps_epi32(m, _mm512_mul_ps(f, _mm512_set1_ps(16384.0f))));
     const __m512i w0 = sat16(_mm512_sub_epi32(_mm512_set1_epi32(16384), w1));
     return pair16(w0, w1);
@@ -151,7 +159,7 @@ inline __m512i q14(__mmask16 m, __m512 f) {
 
 // Store 16 pixels of four bytes under the lane mask m; W = 3 keeps each pixel's fourth byte.
 template <int W>
-inline void store4x8(void* d, __mmask16 m, __m512i v) {
+ZOT_ROWS_INLINE void store4x8(void* d, __mmask16 m, __m512i v) {
     if constexpr (W == 4) {
         _mm512_mask_storeu_epi32(d, m, v);
     } else {
@@ -167,7 +175,7 @@ struct Cells {
     __m512i ix, iy, rowOff;
     __m512 fx, fy;
 };
-inline Cells cells(__m512 x, __m512 y, const Bounds& b, __mmask16 live, s32 lx, s32 ly, s32 step) {
+ZOT_ROWS_INLINE Cells cells(__m512 x, __m512 y, const Bounds& b, __mmask16 live, s32 lx, s32 ly, s32 step) {
     Cells k;
     k.m = inside(x, y, b, live);
     const __m512i one = _mm512_set1_epi32(1);
@@ -204,21 +212,21 @@ inline u64 spread(u32 m) {
 }
 
 // Sixteen 8-byte elements gathered at the byte offsets off (lanes m) as two registers of eight.
-inline void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
+ZOT_ROWS_INLINE void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
     lo = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m), _mm512_castsi512_si256(off), base, 1);
     hi = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1), base, 1);
 }
 
 // The two 4-byte elements at each of the 16 offsets (one 8-byte gather a pixel): the first ones in
 // `first`, the second ones in `second`, in pixel order.
-inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512i& first, __m512i& second) {
+ZOT_ROWS_INLINE void gather_pair(__mmask16 m, __m512i off, const void* base, __m512i& first, __m512i& second) {
     __m512i lo, hi;
     gather8(m, off, base, lo, hi);
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     first = _mm512_permutex2var_epi32(lo, even, hi);
     second = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(even, _mm512_set1_epi32(1)), hi);
 }
-inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512& first, __m512& second) {
+ZOT_ROWS_INLINE void gather_pair(__mmask16 m, __m512i off, const void* base, __m512& first, __m512& second) {
     __m512i a, b;
     gather_pair(m, off, base, a, b);
     first = _mm512_castsi512_ps(a), second = _mm512_castsi512_ps(b);
@@ -258,7 +266,7 @@ inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
 }
 
 // Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
-inline void store_rgb8(u8* d, __mmask16 m, __m512i v) {
+ZOT_ROWS_INLINE void store_rgb8(u8* d, __mmask16 m, __m512i v) {
     const __m512i pack = _mm512_shuffle_epi8(
         v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
     const __m512i packed = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
@@ -267,7 +275,7 @@ inline void store_rgb8(u8* d, __mmask16 m, __m512i v) {
 
 // Sixteen pixels of three 16-bit elements, word k of the output taken from index k of `idx` over
 // the pair (a, b), stored under the pixel mask m.
-inline void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* idx) {
+ZOT_ROWS_INLINE void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* idx) {
     const u64 wm = spread<3, 3>(m);
     _mm512_mask_storeu_epi16(d, __mmask32(wm), _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx), b));
     _mm512_mask_storeu_epi16(static_cast<char*>(d) + 64, __mmask32(wm >> 32),
@@ -277,7 +285,7 @@ inline void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* i
 // Sixteen pixels of four 16-bit elements, pixels 0 .. 7 in lo and 8 .. 15 in hi as 8-byte
 // elements; W = 3 keeps each pixel's fourth element.
 template <int W>
-inline void store_rgba16(void* d, __mmask16 m, __m512i lo, __m512i hi) {
+ZOT_ROWS_INLINE void store_rgba16(void* d, __mmask16 m, __m512i lo, __m512i hi) {
     char* p = static_cast<char*>(d);
     if constexpr (W == 4) {
         _mm512_mask_storeu_epi64(p, __mmask8(m), lo);
@@ -307,7 +315,7 @@ inline constexpr Rgb16Idx kRgb16{};
 // bits of each lane count), stored under the pixel mask m; W = 3 of E = 4 keeps each pixel's
 // fourth element.
 template <int E, int W>
-inline void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
+ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
     if constexpr (E == 1) {
         _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v[0]));
     } else {
@@ -767,14 +775,14 @@ template <class T, int E>
 constexpr bool kCubic = (std::is_same_v<T, u8> || std::is_same_v<T, f32>) && E == 1;
 
 // Window start clamp(trunc(c) - 1, 0, last - 3) of the positions in m.
-inline __m512i cub_start(__mmask16 m, __m512 c, s32 last) {
+ZOT_ROWS_INLINE __m512i cub_start(__mmask16 m, __m512 c, s32 last) {
     const __m512i s = _mm512_sub_epi32(_mm512_maskz_cvttps_epi32(m, c), _mm512_set1_epi32(1));
     return _mm512_max_epi32(_mm512_min_epi32(s, _mm512_set1_epi32(last - 3)), _mm512_setzero_si512());
 }
 
 // 8u table weights of one axis as word pairs (w0, w1) and (w2, w3): the entry i = 512 (c - s)
 // rounded in the current mode and clamped to 0 .. 1536, its mirror 1536 - i with halves swapped.
-inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w23) {
+ZOT_ROWS_INLINE void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w23) {
     const __m512 d = _mm512_mul_ps(_mm512_set1_ps(512.0f), _mm512_sub_ps(c, _mm512_cvtepi32_ps(s)));
     __m512i i = _mm512_maskz_cvtps_epi32(m, d);
     i = _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(1536)), _mm512_setzero_si512());
@@ -785,7 +793,7 @@ inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w
 }
 
 // 32f weights of one axis: u = (c - s) - 1, the Lagrange coefficients in the order PowerPairs.
-inline void cub_poly(__m512 c, __m512i s, __m512* w) {
+ZOT_ROWS_INLINE void cub_poly(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
     sample::order::PowerPairs::weights(sample::kLagrange32, u, w);
 }
@@ -888,7 +896,7 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
 // elements (the window's 4 E elements in E of them), rows summed first, products then sums in the
 // scalar order, rounded in the current mode and saturated.
 template <class T>
-inline void cub_factored(__m512 c, __m512i s, __m512* w) {
+ZOT_ROWS_INLINE void cub_factored(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
     sample::order::LagrangeFactored::weights(u, w);
 }
@@ -898,7 +906,7 @@ inline void cub_factored(__m512 c, __m512i s, __m512* w) {
 // The portable build shifts the word to the low end of its element and takes the elements' low
 // halves by a 32-bit permute (fewer AVX2 steps than the word permute).
 template <class T, int Ei>
-inline __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
+ZOT_ROWS_INLINE __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
     if constexpr (kEmulated) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i l = _mm512_srli_epi64(lo[Ei / 4], 16 * (Ei % 4)), h = _mm512_srli_epi64(hi[Ei / 4], 16 * (Ei % 4));
