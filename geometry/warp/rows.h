@@ -388,6 +388,245 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
     }
 }
 
+// --- The portable build's 8u blocks ------------------------------------------------------------
+//
+// Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
+// blocks of `linear_px` (8u C3) and of `linear`, `cubic` and `nearest_hu` (8u C1): the same
+// compares, conversions, weights, word gathers and sums; lanes outside the rectangle read
+// nothing, convert nothing and are left out of the store.
+namespace b8 {
+
+struct Step {
+    __m256 x, y, in;  // the positions; all ones in the lanes inside the rectangle
+    int bits;         // the lanes inside, one bit each
+    bool whole;       // every lane inside (none past the row)
+};
+
+// Pixels i .. i + 7 of a row of `width` (those past the row not loaded), tested against the
+// rectangle [x0, x1] x [y0, y1] by quiet compares (a NaN is outside), or only against the row
+// (Test false).
+template <bool Test = true>
+ZOT_ROWS_INLINE Step at(const f32* xMap, const f32* yMap, s32 i, s32 width, s32 x0, s32 y0, s32 x1, s32 y1) {
+    Step k;
+    __m256 in;
+    if (width - i >= 8) {
+        k.x = _mm256_loadu_ps(xMap + i), k.y = _mm256_loadu_ps(yMap + i);
+        in = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    } else {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        k.x = _mm256_maskload_ps(xMap + i, live), k.y = _mm256_maskload_ps(yMap + i, live);
+        in = _mm256_castsi256_ps(live);
+    }
+    if (Test) {
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x0)), _CMP_GE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x1)), _CMP_LE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y0)), _CMP_GE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y1)), _CMP_LE_OQ));
+    }
+    k.in = in;
+    k.bits = _mm256_movemask_ps(in);
+    k.whole = width - i >= 8 && k.bits == 0xFF;
+    return k;
+}
+
+// The lanes inside converted: truncated or rounded in the current mode; the others 0.
+ZOT_ROWS_INLINE __m256i trunc_in(__m256 v, __m256 in) { return _mm256_cvttps_epi32(_mm256_and_ps(v, in)); }
+ZOT_ROWS_INLINE __m256i round_in(__m256 v, __m256 in) { return _mm256_cvtps_epi32(_mm256_and_ps(v, in)); }
+
+ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
+    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(32767)), _mm256_set1_epi32(-32768));
+}
+// Low 16 bits of a and b as the two halves of each word.
+ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
+}
+ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
+}
+// Byte sh / 8 of each word.
+ZOT_ROWS_INLINE __m256i byte_at(__m256i w, __m256i sh) {
+    return _mm256_and_si256(_mm256_srlv_epi32(w, sh), _mm256_set1_epi32(0xFF));
+}
+ZOT_ROWS_INLINE __m256i clamp255(__m256i v) {
+    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(255)), _mm256_setzero_si256());
+}
+
+// The low bytes of the eight lanes (each 0 .. 255) stored at d for the lanes of k.
+ZOT_ROWS_INLINE void store(u8* d, __m256i v, const Step& k) {
+    const int bits = k.bits;
+    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i p = _mm256_shuffle_epi8(v, pick);
+    const __m128i out = _mm_unpacklo_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+    if (k.whole) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+    } else {
+        alignas(16) u8 lane[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lane), out);
+        for (int k = 0; k < 8; ++k)
+            if (bits >> k & 1) d[k] = lane[k];
+    }
+}
+
+// Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode.
+ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
+    const __m256i w1 = sat16(round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in));
+    return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1)), w1);
+}
+
+// The rows of `linear` (8u C1).
+inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                   s32 dx, s32 dy, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
+    const __m256i right = _mm256_set1_epi32(8 * dx);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        // The cells: truncated, stepped back where they equal (xMax, yMax) when those are above 0.
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
+        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+        // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
+        const __m256i a = _mm256_min_epi32(ix, aMax);
+        const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3), sh1 = _mm256_add_epi32(sh0, right);
+        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a);
+        const __m256i m = _mm256_castps_si256(k.in);
+        const __m256i w0 = gather(m, o0, base), w1 = gather(m, _mm256_add_epi32(o0, down), base);
+        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w0, sh0), byte_at(w0, sh1)), wx), 8));
+        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w1, sh0), byte_at(w1, sh1)), wx), 8));
+        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
+        store(dst + i, clamp255(_mm256_srai_epi32(v, 20)), k);
+    }
+}
+
+// The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
+ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
+                             __m256i wy) {
+    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q00, sl), byte_at(q01, sr)), wx), 8));
+    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q10, sl), byte_at(q11, sr)), wx), 8));
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
+    return clamp255(_mm256_srai_epi32(v, 20));
+}
+
+// The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
+ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
+    const int bits = k.bits;
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i p = _mm256_shuffle_epi8(v, pick);
+    alignas(32) u8 lane[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lane), p);
+    if (k.whole) {
+        std::memcpy(d, lane, 12);
+        std::memcpy(d + 12, lane + 16, 12);
+    } else {
+        for (int k = 0; k < 8; ++k)
+            if (bits >> k & 1) std::memcpy(d + 3 * k, lane + (k < 4 ? 3 * k : 16 + 3 * (k - 4)), 3);
+    }
+}
+
+// The rows of `linear_px` (8u C3): the left pixel's word at its first byte, the right pixel's
+// word ending at its last byte.
+inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                       s32 lx, s32 ly, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i vlx = _mm256_set1_epi32(lx), vly = _mm256_set1_epi32(ly), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 3, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, vlx));  // lx > 0
+        if (ly > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, vly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
+        const __m256i o1 = _mm256_add_epi32(o0, down);
+        const __m256i m = _mm256_castps_si256(k.in);
+        const __m256i q00 = gather(m, o0, base), q01 = gather(m, _mm256_add_epi32(o0, two), base);
+        const __m256i q10 = gather(m, o1, base), q11 = gather(m, _mm256_add_epi32(o1, two), base);
+        __m256i out = _mm256_setzero_si256();
+        for (int c = 0; c < 3; ++c) {
+            const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
+            out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
+        }
+        store3(dst + s64(i) * 3, out, k);
+    }
+}
+
+// The table weights of one axis of `cubic` (8u C1) as word pairs (w0, w1) and (w2, w3).
+ZOT_ROWS_INLINE void cub_table(__m256 in, __m256 c, __m256i s, __m256i& w01, __m256i& w23) {
+    const __m256 d = _mm256_mul_ps(_mm256_set1_ps(512.0f), _mm256_sub_ps(c, _mm256_cvtepi32_ps(s)));
+    const __m256i i = _mm256_max_epi32(_mm256_min_epi32(round_in(d, in), _mm256_set1_epi32(1536)), _mm256_setzero_si256());
+    const int* tab = reinterpret_cast<const int*>(iCubTab.data());
+    const __m256i m = _mm256_castps_si256(in);
+    w01 = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, i, m, 4);
+    const __m256i r = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, _mm256_sub_epi32(_mm256_set1_epi32(1536), i), m, 4);
+    w23 = _mm256_or_si256(_mm256_srli_epi32(r, 16), _mm256_slli_epi32(r, 16));
+}
+
+// Window start clamp(trunc(c) - 1, 0, last - 3) of the lanes inside (0 for the others).
+ZOT_ROWS_INLINE __m256i cub_start(__m256 c, __m256 in, s32 last) {
+    const __m256i s = _mm256_sub_epi32(trunc_in(c, in), _mm256_set1_epi32(1));
+    return _mm256_max_epi32(_mm256_min_epi32(s, _mm256_set1_epi32(last - 3)), _mm256_setzero_si256());
+}
+
+// The rows of `cubic` (8u C1).
+inline void cubic(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                  bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i vstep = _mm256_set1_epi32(step), ff = _mm256_set1_epi32(0xFF);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead<-1>(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        const __m256i sx = cub_start(k.x, k.in, b.xLast), sy = cub_start(k.y, k.in, b.yLast);
+        const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(sy, vstep), sx);
+        __m256i wx01, wx23, wy01, wy23;
+        cub_table(k.in, k.x, sx, wx01, wx23);
+        cub_table(k.in, k.y, sy, wy01, wy23);
+        const __m256i m = _mm256_castps_si256(k.in);
+        __m256i h[4];
+        for (int r = 0; r < 4; ++r) {
+            // Columns sx .. sx + 3 of row sy + r: one word, its bytes as the pairs (p0, p1), (p2, p3).
+            const __m256i q = gather(m, _mm256_add_epi32(o, _mm256_set1_epi32(r * step)), base);
+            const __m256i lo = _mm256_or_si256(_mm256_and_si256(q, ff), _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(q, 8), ff), 16));
+            const __m256i hi = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(q, 16), ff), _mm256_slli_epi32(_mm256_srli_epi32(q, 24), 16));
+            h[r] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, wx01), _mm256_madd_epi16(hi, wx23)), 8);
+        }
+        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(h[0], h[1]), wy01), _mm256_madd_epi16(pair16(h[2], h[3]), wy23));
+        store(dst + i, clamp255(_mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(0x80000)), 20)), k);
+    }
+}
+
+// The rows of `nearest_hu` (8u C1).
+template <bool HalfUp, Form F>
+inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                    bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
+        const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
+        const __m256i a = _mm256_min_epi32(ix, aMax);
+        const __m256i w = gather(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
+        store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
+    }
+}
+
+}  // namespace b8
+
 // Linear, Clip form: the step-back column and row xMax, yMax (16s: xLast, yLast). A step-back
 // column of 0 (the pixel paired with itself) keeps the scalar loop.
 template <class T, int E, int W>
@@ -397,6 +636,10 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     if (!offsets31(step, b, P) || lx <= 0) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const bool far = far_source(step, b);
+    if constexpr (kEmulated && std::is_same_v<T, u8>) {
+        b8::linear_rgb(base, step, reinterpret_cast<u8*>(dst), xMap, yMap, width, b, lx, ly, far);
+        return true;
+    }
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
@@ -474,186 +717,6 @@ constexpr bool kLinear = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::
 // Whether the Clip form's linear rows have a vector path.
 template <class T, int E>
 constexpr bool kLinearAny = kLinear<T, E> || kPacked<T, E>;
-
-// --- The portable build's 8u one-channel blocks ------------------------------------------------
-//
-// Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
-// blocks of `linear`, `cubic` and `nearest_hu` (the same compares, conversions, weights, word
-// gathers and sums); lanes outside the rectangle read nothing, convert nothing and are left out
-// of the store.
-namespace b8 {
-
-struct Step {
-    __m256 x, y, in;  // the positions; all ones in the lanes inside the rectangle
-    int bits;         // the lanes inside, one bit each
-};
-
-// Pixels i .. i + 7 of a row of `width` (those past the row not loaded), tested against the
-// rectangle [x0, x1] x [y0, y1] by quiet compares (a NaN is outside), or only against the row
-// (Test false).
-template <bool Test = true>
-ZOT_ROWS_INLINE Step at(const f32* xMap, const f32* yMap, s32 i, s32 width, s32 x0, s32 y0, s32 x1, s32 y1) {
-    Step k;
-    __m256 in;
-    if (width - i >= 8) {
-        k.x = _mm256_loadu_ps(xMap + i), k.y = _mm256_loadu_ps(yMap + i);
-        in = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-    } else {
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        k.x = _mm256_maskload_ps(xMap + i, live), k.y = _mm256_maskload_ps(yMap + i, live);
-        in = _mm256_castsi256_ps(live);
-    }
-    if (Test) {
-        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x0)), _CMP_GE_OQ));
-        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x1)), _CMP_LE_OQ));
-        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y0)), _CMP_GE_OQ));
-        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y1)), _CMP_LE_OQ));
-    }
-    k.in = in;
-    k.bits = _mm256_movemask_ps(in);
-    return k;
-}
-
-// The lanes inside converted: truncated or rounded in the current mode; the others 0.
-ZOT_ROWS_INLINE __m256i trunc_in(__m256 v, __m256 in) { return _mm256_cvttps_epi32(_mm256_and_ps(v, in)); }
-ZOT_ROWS_INLINE __m256i round_in(__m256 v, __m256 in) { return _mm256_cvtps_epi32(_mm256_and_ps(v, in)); }
-
-ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
-    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(32767)), _mm256_set1_epi32(-32768));
-}
-// Low 16 bits of a and b as the two halves of each word.
-ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
-    return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
-}
-ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
-}
-// Byte sh / 8 of each word.
-ZOT_ROWS_INLINE __m256i byte_at(__m256i w, __m256i sh) {
-    return _mm256_and_si256(_mm256_srlv_epi32(w, sh), _mm256_set1_epi32(0xFF));
-}
-ZOT_ROWS_INLINE __m256i clamp255(__m256i v) {
-    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(255)), _mm256_setzero_si256());
-}
-
-// The low bytes of the eight lanes (each 0 .. 255) stored at d for the lanes in `bits`.
-ZOT_ROWS_INLINE void store(u8* d, __m256i v, int bits) {
-    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i p = _mm256_shuffle_epi8(v, pick);
-    const __m128i out = _mm_unpacklo_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
-    if (bits == 0xFF) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
-    } else {
-        alignas(16) u8 lane[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lane), out);
-        for (int k = 0; k < 8; ++k)
-            if (bits >> k & 1) d[k] = lane[k];
-    }
-}
-
-// Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode.
-ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
-    const __m256i w1 = sat16(round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in));
-    return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1)), w1);
-}
-
-// The rows of `linear` (8u C1).
-inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
-                   s32 dx, s32 dy, bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
-    const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
-    const __m256i right = _mm256_set1_epi32(8 * dx);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        // The cells: truncated, stepped back where they equal (xMax, yMax) when those are above 0.
-        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
-        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
-        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
-        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
-        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
-        // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
-        const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3), sh1 = _mm256_add_epi32(sh0, right);
-        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a);
-        const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i w0 = gather(m, o0, base), w1 = gather(m, _mm256_add_epi32(o0, down), base);
-        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w0, sh0), byte_at(w0, sh1)), wx), 8));
-        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w1, sh0), byte_at(w1, sh1)), wx), 8));
-        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
-        store(dst + i, clamp255(_mm256_srai_epi32(v, 20)), k.bits);
-    }
-}
-
-// The table weights of one axis of `cubic` (8u C1) as word pairs (w0, w1) and (w2, w3).
-ZOT_ROWS_INLINE void cub_table(__m256 in, __m256 c, __m256i s, __m256i& w01, __m256i& w23) {
-    const __m256 d = _mm256_mul_ps(_mm256_set1_ps(512.0f), _mm256_sub_ps(c, _mm256_cvtepi32_ps(s)));
-    const __m256i i = _mm256_max_epi32(_mm256_min_epi32(round_in(d, in), _mm256_set1_epi32(1536)), _mm256_setzero_si256());
-    const int* tab = reinterpret_cast<const int*>(iCubTab.data());
-    const __m256i m = _mm256_castps_si256(in);
-    w01 = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, i, m, 4);
-    const __m256i r = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, _mm256_sub_epi32(_mm256_set1_epi32(1536), i), m, 4);
-    w23 = _mm256_or_si256(_mm256_srli_epi32(r, 16), _mm256_slli_epi32(r, 16));
-}
-
-// Window start clamp(trunc(c) - 1, 0, last - 3) of the lanes inside (0 for the others).
-ZOT_ROWS_INLINE __m256i cub_start(__m256 c, __m256 in, s32 last) {
-    const __m256i s = _mm256_sub_epi32(trunc_in(c, in), _mm256_set1_epi32(1));
-    return _mm256_max_epi32(_mm256_min_epi32(s, _mm256_set1_epi32(last - 3)), _mm256_setzero_si256());
-}
-
-// The rows of `cubic` (8u C1).
-inline void cubic(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
-                  bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i vstep = _mm256_set1_epi32(step), ff = _mm256_set1_epi32(0xFF);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<-1>(base, step, 1, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const __m256i sx = cub_start(k.x, k.in, b.xLast), sy = cub_start(k.y, k.in, b.yLast);
-        const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(sy, vstep), sx);
-        __m256i wx01, wx23, wy01, wy23;
-        cub_table(k.in, k.x, sx, wx01, wx23);
-        cub_table(k.in, k.y, sy, wy01, wy23);
-        const __m256i m = _mm256_castps_si256(k.in);
-        __m256i h[4];
-        for (int r = 0; r < 4; ++r) {
-            // Columns sx .. sx + 3 of row sy + r: one word, its bytes as the pairs (p0, p1), (p2, p3).
-            const __m256i q = gather(m, _mm256_add_epi32(o, _mm256_set1_epi32(r * step)), base);
-            const __m256i lo = _mm256_or_si256(_mm256_and_si256(q, ff), _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(q, 8), ff), 16));
-            const __m256i hi = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(q, 16), ff), _mm256_slli_epi32(_mm256_srli_epi32(q, 24), 16));
-            h[r] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, wx01), _mm256_madd_epi16(hi, wx23)), 8);
-        }
-        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(h[0], h[1]), wy01), _mm256_madd_epi16(pair16(h[2], h[3]), wy23));
-        store(dst + i, clamp255(_mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(0x80000)), 20)), k.bits);
-    }
-}
-
-// The rows of `nearest_hu` (8u C1).
-template <bool HalfUp, Form F>
-inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
-                    bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
-    const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
-    const __m256 half = _mm256_set1_ps(0.5f);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
-        const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
-        const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
-        const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i w = gather(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
-        store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k.bits);
-    }
-}
-
-}  // namespace b8
 
 // Linear, Clip form of 8u (C1, C4, AC4) and 32f C1: the step-back column and row are xMax, yMax,
 // so the window's second column is ix + 1 unless xMax is 0 (then ix itself), likewise rows.
