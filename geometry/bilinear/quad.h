@@ -254,12 +254,15 @@ inline void quad_kernel(const QuadArgs& g) {
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
             if constexpr (I == Kernel::Nearest) {
                 warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
-            } else if constexpr (I == Kernel::Linear && !Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16>) &&
+            } else if constexpr (I == Kernel::Linear && !Clip &&
+                                 (std::is_same_v<T, u8> || std::is_same_v<T, u16> ||
+                                  (std::is_same_v<T, f32> && CH == 1)) &&
                                  warp::rows::vec::kLinearAny<T, CH>) {
-                // With every position on the image (fractions in 0 .. 1) the 8u and 16u clipping
-                // rows compute the plain rule pixel for pixel, sixteen at a time; the last pixel
-                // of a 16u one-channel row, blended with the axes exchanged, keeps the plain row.
-                constexpr s32 kApart = std::is_same_v<T, u16> && CH == 1 ? 1 : 0;
+                // With every position on the image (fractions in 0 .. 1) the 8u, 16u and 32f C1
+                // clipping rows compute the plain rule pixel for pixel, sixteen at a time; the
+                // last pixel of a 16u or 32f one-channel row, blended with the axes exchanged,
+                // keeps the plain row.
+                constexpr s32 kApart = (std::is_same_v<T, u16> || std::is_same_v<T, f32>) && CH == 1 ? 1 : 0;
                 if (onImage) {
                     const s32 m = s32(n) - kApart;
                     warp::linear_row<T, CH, CH, warp::Form::Clip>(src, g.srcStep, d, xs, ys, m, b);

@@ -388,12 +388,12 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
     }
 }
 
-// --- The portable build's 8u blocks ------------------------------------------------------------
+// --- The portable build's 8u and 32f blocks ---------------------------------------------------
 //
 // Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
-// blocks of `linear_px` (8u C3) and of `linear`, `cubic` and `nearest_hu` (8u C1): the same
-// compares, conversions, weights, word gathers and sums; lanes outside the rectangle read
-// nothing, convert nothing and are left out of the store.
+// blocks of `linear_px` (8u C3), of `linear`, `cubic` and `nearest_hu` (8u C1) and of `linear`
+// (32f C1): the same compares, conversions, weights, gathers, products and sums; lanes outside
+// the rectangle read nothing, convert nothing and are left out of the store.
 namespace b8 {
 
 struct Step {
@@ -557,6 +557,39 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
             out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
         }
         store3(dst + s64(i) * 3, out, k);
+    }
+}
+
+// The rows of `linear` (32f C1): the four taps by float gathers (the second column at
+// `right` bytes, 0 for a one-column rectangle), products then sums as the vector block.
+inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, const f32* yMap, s32 width,
+                       const Bounds& b, s32 dx, s32 dy, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(dy * step), right = _mm256_set1_epi32(4 * dx);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const float* fb = reinterpret_cast<const float*>(base);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
+        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i o00 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
+        const __m256i o10 = _mm256_add_epi32(o00, down);
+        const __m256 m = k.in, z = _mm256_setzero_ps();
+        const __m256 p00 = _mm256_mask_i32gather_ps(z, fb, o00, m, 1);
+        const __m256 p01 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o00, right), m, 1);
+        const __m256 p10 = _mm256_mask_i32gather_ps(z, fb, o10, m, 1);
+        const __m256 p11 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o10, right), m, 1);
+        const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+        const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
+        const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(t, gy), _mm256_mul_ps(bo, fy));
+        if (k.whole) _mm256_storeu_ps(dst + i, v);
+        else _mm256_maskstore_ps(dst + i, _mm256_castps_si256(m), v);
     }
 }
 
@@ -730,6 +763,10 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     const bool far = far_source(step, b);
     if constexpr (kEmulated && std::is_same_v<T, u8> && E == 1) {
         b8::linear(base, step, dst, xMap, yMap, width, b, dx, dy, far);
+        return true;
+    }
+    if constexpr (kEmulated && std::is_same_v<T, f32> && E == 1) {
+        b8::linear_f32(base, step, dst, xMap, yMap, width, b, dx, dy, far);
         return true;
     }
     const sample::MapRow<f32> pos{xMap, yMap};
