@@ -102,28 +102,6 @@ inline T to16(F v) {
 // three-byte or 16-bit pixels whose step-back column is 0, and a nearest row of a one-pixel image
 // of 8u C3 or 16-bit C1 / C3 pixels.
 
-// iCubTab[i], i = 0 .. 1536: (round(16384 L0(i / 512)), round(16384 L1(i / 512))) with
-// L0(d) = -(d-1)(d-2)(d-3)/6 and L1(d) = d(d-2)(d-3)/2, the Lagrange basis of the nodes 0 and 1
-// among 0, 1, 2, 3; three zero entries follow. In units of i: 16384 L0 = -(i-512)(i-1024)(i-1536)
-// / 49152 and 16384 L1 = i(i-1024)(i-1536) / 16384, rounded to nearest in exact integers.
-struct CubPair {
-    s16 w0, w1;
-};
-namespace detail {
-constexpr s64 round_div(s64 n, s64 d) {  // d > 0, to nearest, halves away from zero
-    return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
-}
-constexpr std::array<CubPair, 1540> make_icubtab() {
-    std::array<CubPair, 1540> t{};
-    for (s64 i = 0; i <= 1536; ++i) {
-        t[i].w0 = s16(round_div(-(i - 512) * (i - 1024) * (i - 1536), 49152));
-        t[i].w1 = s16(round_div(i * (i - 1024) * (i - 1536), 16384));
-    }
-    return t;
-}
-}  // namespace detail
-inline constexpr std::array<CubPair, 1540> iCubTab = detail::make_icubtab();
-
 // The lane helpers of the vector rows: out of line, the portable build passes each of their
 // 64-byte vector arguments through the stack, so there they are always inlined.
 #ifdef ZOT_EMULATED_AVX512
@@ -391,9 +369,9 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 // --- The portable build's 8u and 32f blocks ---------------------------------------------------
 //
 // Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
-// blocks of `linear_px` (8u C3), of `linear`, `cubic` and `nearest_hu` (8u C1) and of `linear`
-// (32f C1): the same compares, conversions, weights, gathers, products and sums; lanes outside
-// the rectangle read nothing, convert nothing and are left out of the store.
+// blocks of `linear_px` (8u C3), of `linear` and `nearest_hu` (8u C1) and of `linear` (32f C1):
+// the same compares, conversions, weights, gathers, products and sums; lanes outside the
+// rectangle read nothing, convert nothing and are left out of the store.
 namespace b8 {
 
 struct Step {
@@ -590,51 +568,6 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
         const __m256 v = _mm256_add_ps(_mm256_mul_ps(t, gy), _mm256_mul_ps(bo, fy));
         if (k.whole) _mm256_storeu_ps(dst + i, v);
         else _mm256_maskstore_ps(dst + i, _mm256_castps_si256(m), v);
-    }
-}
-
-// The table weights of one axis of `cubic` (8u C1) as word pairs (w0, w1) and (w2, w3).
-ZOT_ROWS_INLINE void cub_table(__m256 in, __m256 c, __m256i s, __m256i& w01, __m256i& w23) {
-    const __m256 d = _mm256_mul_ps(_mm256_set1_ps(512.0f), _mm256_sub_ps(c, _mm256_cvtepi32_ps(s)));
-    const __m256i i = _mm256_max_epi32(_mm256_min_epi32(round_in(d, in), _mm256_set1_epi32(1536)), _mm256_setzero_si256());
-    const int* tab = reinterpret_cast<const int*>(iCubTab.data());
-    const __m256i m = _mm256_castps_si256(in);
-    w01 = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, i, m, 4);
-    const __m256i r = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), tab, _mm256_sub_epi32(_mm256_set1_epi32(1536), i), m, 4);
-    w23 = _mm256_or_si256(_mm256_srli_epi32(r, 16), _mm256_slli_epi32(r, 16));
-}
-
-// Window start clamp(trunc(c) - 1, 0, last - 3) of the lanes inside (0 for the others).
-ZOT_ROWS_INLINE __m256i cub_start(__m256 c, __m256 in, s32 last) {
-    const __m256i s = _mm256_sub_epi32(trunc_in(c, in), _mm256_set1_epi32(1));
-    return _mm256_max_epi32(_mm256_min_epi32(s, _mm256_set1_epi32(last - 3)), _mm256_setzero_si256());
-}
-
-// The rows of `cubic` (8u C1).
-inline void cubic(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
-                  bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i vstep = _mm256_set1_epi32(step), ff = _mm256_set1_epi32(0xFF);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<-1>(base, step, 1, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const __m256i sx = cub_start(k.x, k.in, b.xLast), sy = cub_start(k.y, k.in, b.yLast);
-        const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(sy, vstep), sx);
-        __m256i wx01, wx23, wy01, wy23;
-        cub_table(k.in, k.x, sx, wx01, wx23);
-        cub_table(k.in, k.y, sy, wy01, wy23);
-        const __m256i m = _mm256_castps_si256(k.in);
-        __m256i h[4];
-        for (int r = 0; r < 4; ++r) {
-            // Columns sx .. sx + 3 of row sy + r: one word, its bytes as the pairs (p0, p1), (p2, p3).
-            const __m256i q = gather(m, _mm256_add_epi32(o, _mm256_set1_epi32(r * step)), base);
-            const __m256i lo = _mm256_or_si256(_mm256_and_si256(q, ff), _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(q, 8), ff), 16));
-            const __m256i hi = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(q, 16), ff), _mm256_slli_epi32(_mm256_srli_epi32(q, 24), 16));
-            h[r] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, wx01), _mm256_madd_epi16(hi, wx23)), 8);
-        }
-        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(h[0], h[1]), wy01), _mm256_madd_epi16(pair16(h[2], h[3]), wy23));
-        store(dst + i, clamp255(_mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(0x80000)), 20)), k);
     }
 }
 
@@ -992,6 +925,27 @@ enum class CubSum { Shared, Written };
 // The 32f cubic's sums: each window row by PairSums, then the rows' (w1 s1 + w3 s3) + (w0 s0 + w2 s2).
 using Cub32Sums = sample::order::Sums<4, sample::order::PairSums, sample::order::OddEvenSums>;
 
+// iCubTab[i], i = 0 .. 1536: (round(16384 L0(i / 512)), round(16384 L1(i / 512))) with
+// L0(d) = -(d-1)(d-2)(d-3)/6 and L1(d) = d(d-2)(d-3)/2, the Lagrange basis of the nodes 0 and 1
+// among 0, 1, 2, 3; three zero entries follow. In units of i: 16384 L0 = -(i-512)(i-1024)(i-1536)
+// / 49152 and 16384 L1 = i(i-1024)(i-1536) / 16384, rounded to nearest in exact integers.
+struct CubPair {
+    s16 w0, w1;
+};
+namespace detail {
+constexpr s64 round_div(s64 n, s64 d) {  // d > 0, to nearest, halves away from zero
+    return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+}
+constexpr std::array<CubPair, 1540> make_icubtab() {
+    std::array<CubPair, 1540> t{};
+    for (s64 i = 0; i <= 1536; ++i) {
+        t[i].w0 = s16(round_div(-(i - 512) * (i - 1024) * (i - 1536), 49152));
+        t[i].w1 = s16(round_div(i * (i - 1024) * (i - 1536), 16384));
+    }
+    return t;
+}
+}  // namespace detail
+inline constexpr std::array<CubPair, 1540> iCubTab = detail::make_icubtab();
 
 namespace rows {
 
@@ -1094,10 +1048,6 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
     const bool far = far_source(step, b);
-    if constexpr (kEmulated && std::is_same_v<T, u8> && E == 1) {
-        b8::cubic(base, step, dst, xMap, yMap, width, b, far);
-        return true;
-    }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
