@@ -231,12 +231,19 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
         if (all_inside(xs, ys, n, xLast, yLast)) {
             // The usual run. Inside the image the 8u clipping form computes what the plain form
             // does (the step-back column is the last one, no weight exceeds 16384) on vectors.
-            if constexpr (I == Kernel::Nearest)
+            if constexpr (I == Kernel::Nearest) {
                 warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
-            else if constexpr (std::is_same_v<T, u8>)
+            } else if constexpr (std::is_same_v<T, u8>) {
                 warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n, b);
-            else
+            } else if constexpr (std::is_same_v<T, f32> && CH == 1) {
+                // So does the 32f one-channel clipping form, on vectors, but for the run's last
+                // pixel, which the plain form blends with the axes exchanged.
+                warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n - 1, b);
+                warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d + s64(n - 1) * CH, xs + n - 1,
+                                                               ys + n - 1, 1, b);
+            } else {
                 warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
+            }
             return;
         }
         // Maximal runs of readable positions, each handed over as a run of its own.

@@ -67,16 +67,41 @@ inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f6
     if (count < 1 || kase < 0 || kase > 3) return;
     f32* ys = coords + count;
     if (kase == 0) {
+        // Four points a step. The forms advance point by point (lane k of a step holds the sum
+        // after k more additions); the square root correctly rounded in the current mode, -0 for
+        // -0 and the default NaN for a negative discriminant, as the scalar root gives. Lanes
+        // past the run are cleared ahead of the root and left out of the store.
         f64 B = bFirst, C = cFirst, S = sFirst;
-        for (s32 k = 0; k < count; ++k) {
-            const f64 r = zot::sqrt_one(std::fma(B, B, -C));
-            const f64 t = rootSign != 0 ? B + r : B - r;
-            const f64 u = t + origin, s = std::fma(t, slope, S);
-            const f64 x = std::fma(u, std::fma(a[0], s, a[1]), std::fma(a[2], s, a[3]));
-            const f64 y = std::fma(u, std::fma(a[4], s, a[5]), std::fma(a[6], s, a[7]));
-            coords[k] = to_f32(x);
-            ys[k] = to_f32(y);
-            B += bDelta, C += cDelta, S += sDelta;
+        const auto chain4 = [](f64& v, f64 step) __attribute__((always_inline)) {
+            const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+            v = v3 + step;
+            return _mm256_set_pd(v3, v2, v1, v0);
+        };
+        const __m256d vSlope = _mm256_set1_pd(slope), vOrigin = _mm256_set1_pd(origin);
+        __m256d M[8];
+        for (int k = 0; k < 8; ++k) M[k] = _mm256_set1_pd(a[k]);
+        const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+        for (s32 k = 0; k < count; k += 4) {
+            const s32 n = count - k;
+            __m256d vB = chain4(B, bDelta), vC = chain4(C, cDelta), vS = chain4(S, sDelta);
+            if (n < 4) {
+                const __m256d live = _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(n), lane));
+                vB = _mm256_and_pd(vB, live), vC = _mm256_and_pd(vC, live), vS = _mm256_and_pd(vS, live);
+            }
+            const __m256d r = _mm256_sqrt_pd(_mm256_fmsub_pd(vB, vB, vC));
+            const __m256d t = rootSign != 0 ? _mm256_add_pd(vB, r) : _mm256_sub_pd(vB, r);
+            const __m256d u = _mm256_add_pd(t, vOrigin), s = _mm256_fmadd_pd(t, vSlope, vS);
+            const __m256d x = _mm256_fmadd_pd(u, _mm256_fmadd_pd(M[0], s, M[1]), _mm256_fmadd_pd(M[2], s, M[3]));
+            const __m256d y = _mm256_fmadd_pd(u, _mm256_fmadd_pd(M[4], s, M[5]), _mm256_fmadd_pd(M[6], s, M[7]));
+            const __m128 px = _mm256_cvtpd_ps(x), py = _mm256_cvtpd_ps(y);  // in the rounding mode in force
+            if (n >= 4) {
+                _mm_storeu_ps(coords + k, px);
+                _mm_storeu_ps(ys + k, py);
+            } else {
+                const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+                _mm_maskstore_ps(coords + k, keep, px);
+                _mm_maskstore_ps(ys + k, keep, py);
+            }
         }
         return;
     }
@@ -144,6 +169,28 @@ inline void quad_row_coords(f32* coords, s32 n, s32 first, s32 y, const RowTerms
 // position (as left) lies in 0 .. last.
 template <bool Linear>
 inline bool keep_inside(f32* v, s32 n, s32 last) {
+    if constexpr (kEmulated) {
+        // The portable build: eight positions a step in 256-bit registers (the same minimum,
+        // maximum and quiet compares), the last ones loaded and stored under a mask.
+        const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(f32(last));
+        const __m256 below = _mm256_set1_ps(-1.0f), above = _mm256_set1_ps(f32(last) + 1.0f);
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256 out = _mm256_setzero_ps();
+        for (s32 i = 0; i < n; i += 8) {
+            const __m256 m = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), index));
+            const __m256 x = _mm256_maskload_ps(v + i, _mm256_castps_si256(m));
+            const __m256 c = _mm256_min_ps(_mm256_max_ps(x, lo), hi);  // NaN goes to 0
+            if constexpr (Linear) {
+                const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(x, below, _CMP_GT_OQ), _mm256_cmp_ps(x, above, _CMP_LT_OQ));
+                _mm256_maskstore_ps(v + i, _mm256_castps_si256(_mm256_andnot_ps(ok, m)), c);
+                const __m256 off = _mm256_or_ps(_mm256_cmp_ps(x, lo, _CMP_LT_OQ), _mm256_cmp_ps(x, hi, _CMP_GT_OQ));
+                out = _mm256_or_ps(out, _mm256_and_ps(_mm256_and_ps(m, ok), off));
+            } else {
+                _mm256_maskstore_ps(v + i, _mm256_castps_si256(m), c);
+            }
+        }
+        return _mm256_movemask_ps(out) == 0;
+    }
     const __m512 lo = _mm512_setzero_ps(), hi = _mm512_set1_ps(f32(last));
     const __m512 below = _mm512_set1_ps(-1.0f), above = _mm512_set1_ps(f32(last) + 1.0f);
     __mmask16 out = 0;
@@ -207,12 +254,15 @@ inline void quad_kernel(const QuadArgs& g) {
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
             if constexpr (I == Kernel::Nearest) {
                 warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
-            } else if constexpr (I == Kernel::Linear && !Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16>) &&
+            } else if constexpr (I == Kernel::Linear && !Clip &&
+                                 (std::is_same_v<T, u8> || std::is_same_v<T, u16> ||
+                                  (std::is_same_v<T, f32> && CH == 1)) &&
                                  warp::rows::vec::kLinearAny<T, CH>) {
-                // With every position on the image (fractions in 0 .. 1) the 8u and 16u clipping
-                // rows compute the plain rule pixel for pixel, sixteen at a time; the last pixel
-                // of a 16u one-channel row, blended with the axes exchanged, keeps the plain row.
-                constexpr s32 kApart = std::is_same_v<T, u16> && CH == 1 ? 1 : 0;
+                // With every position on the image (fractions in 0 .. 1) the 8u, 16u and 32f C1
+                // clipping rows compute the plain rule pixel for pixel, sixteen at a time; the
+                // last pixel of a 16u or 32f one-channel row, blended with the axes exchanged,
+                // keeps the plain row.
+                constexpr s32 kApart = (std::is_same_v<T, u16> || std::is_same_v<T, f32>) && CH == 1 ? 1 : 0;
                 if (onImage) {
                     const s32 m = s32(n) - kApart;
                     warp::linear_row<T, CH, CH, warp::Form::Clip>(src, g.srcStep, d, xs, ys, m, b);

@@ -482,9 +482,61 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             }
         }
     };
+    // The portable build: eight lanes a step in 256-bit registers, each tap from a dword gathered
+    // inside the row (with border 1; around it as above with 0xF0): a luma pixel and its right
+    // neighbour from the dword ending at the neighbour's chroma byte (from the row's first byte
+    // for the first pixel), U and V of a pair from the pair's dword; the same blend per lane.
+    auto filter8 = [&](s64 r, f32* const (&out)[3]) {
+        const int* row = reinterpret_cast<const int*>(base + lim(r, H - 1) * srcStep);
+        const __m256i zero8 = _mm256_setzero_si256(), one8 = _mm256_set1_epi32(1), ff8 = _mm256_set1_epi32(0xFF);
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const auto clamp = [&](__m256i v, s64 hi) __attribute__((always_inline)) {
+            return _mm256_min_epi32(_mm256_max_epi32(v, zero8), _mm256_set1_epi32(s32(hi)));
+        };
+        const auto put = [](f32* d, __m256i m, s64 n, __m256 v) __attribute__((always_inline)) {
+            if (n == 8) _mm256_storeu_ps(d, v);
+            else _mm256_maskstore_ps(d, m, v);
+        };
+        for (s64 i = 0; i < w; i += 8) {
+            const s64 n = std::min<s64>(w - i, 8);
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(lo + i, m), 1);
+            __m256i qa = q, qb = _mm256_add_epi32(q, one8), at;
+            if (rep) {
+                qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
+                at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
+            } else {
+                at = _mm256_slli_epi32(qa, 1);
+            }
+            const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
+            const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
+            const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
+            const __m256 a = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8));
+            const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8));
+            put(out[0] + i, m, n, sample::order::Lerp::of(a, b, _mm256_maskload_ps(lw + i, m)));
+        }
+        for (s64 k = 0; k < pairs; k += 8) {
+            const s64 n = std::min<s64>(pairs - k, 8);
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(co + k, m), 2);
+            __m256i qa = q, qb = _mm256_add_epi32(q, one8);
+            if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
+            const __m256 wx = _mm256_maskload_ps(cw + k, m);
+            const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
+            const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
+            const __m256 ua = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8));
+            const __m256 ub = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8));
+            put(out[1] + k, m, n, sample::order::Lerp::of(ua, ub, wx));
+            const __m256 va = _mm256_cvtepi32_ps(_mm256_srli_epi32(ga, 24)), vb = _mm256_cvtepi32_ps(_mm256_srli_epi32(gb, 24));
+            put(out[2] + k, m, n, sample::order::Lerp::of(va, vb, wx));
+        }
+    };
     // The rows r and r + 1 of a destination row in the window of the two buffers.
     RowWindow window(2);
-    auto fill = [&](s64 q, s64 slot) { filter(q, buf[slot]); };
+    auto fill = [&](s64 q, s64 slot) {
+        if constexpr (kEmulated) filter8(q, buf[slot]);
+        else filter(q, buf[slot]);
+    };
     const __m512i maxv = _mm512_set1_epi32(255);
     window.walk(h, [&](s64 j) { return s64(s->rowIndex[off.y + j]); }, fill, [&](s64 j) {
         const s64 A = window.slot(0), B = window.slot(1);

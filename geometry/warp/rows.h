@@ -102,6 +102,14 @@ inline T to16(F v) {
 // three-byte or 16-bit pixels whose step-back column is 0, and a nearest row of a one-pixel image
 // of 8u C3 or 16-bit C1 / C3 pixels.
 
+// The lane helpers of the vector rows: out of line, the portable build passes each of their
+// 64-byte vector arguments through the stack, so there they are always inlined.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_ROWS_INLINE inline __attribute__((always_inline))
+#else
+#define ZOT_ROWS_INLINE inline
+#endif
+
 namespace rows::vec {
 
 // Whether every pixel's byte offset from the source base fits 31 bits.
@@ -110,31 +118,31 @@ inline bool offsets31(s32 step, const Bounds& b, s64 pxBytes) {
 }
 
 // The positions of lanes `live` inside the rectangle [xMin, xMax] x [yMin, yMax].
-inline __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
+ZOT_ROWS_INLINE __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
     return sample::in_rect(live, x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
-inline __m512i gather(__mmask16 m, __m512i off, const void* base) {
+ZOT_ROWS_INLINE __m512i gather(__mmask16 m, __m512i off, const void* base) {
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
 }
 
 // Byte `sh / 8` of each word.
-inline __m512i byte_at(__m512i w, __m512i sh) {
+ZOT_ROWS_INLINE __m512i byte_at(__m512i w, __m512i sh) {
     return _mm512_and_si512(_mm512_srlv_epi32(w, sh), _mm512_set1_epi32(0xFF));
 }
 
-inline __m512i sat16(__m512i v) {
+ZOT_ROWS_INLINE __m512i sat16(__m512i v) {
     return _mm512_max_epi32(_mm512_min_epi32(v, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
 }
 
 // Low 16 bits of a and b as the two halves of each word (for a pairwise multiply-add).
-inline __m512i pair16(__m512i a, __m512i b) {
+ZOT_ROWS_INLINE __m512i pair16(__m512i a, __m512i b) {
     return _mm512_or_si512(_mm512_and_si512(a, _mm512_set1_epi32(0xFFFF)), _mm512_slli_epi32(b, 16));
 }
 
 // The 8u blend of one element: Q14 weights (wx0, wx1) and (wy0, wy1) as word pairs, elements
 // 0 .. 255 and weights 0 .. 16384 (positions inside), so every product sum fits 32 bits.
-inline __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i wx, __m512i wy) {
+ZOT_ROWS_INLINE __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i wx, __m512i wy) {
     const __m512i t = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p00, p01), wx), 8));
     const __m512i bo = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p10, p11), wx), 8));
     const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(t, bo), wy), _mm512_set1_epi32(33));
@@ -143,7 +151,7 @@ inline __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i 
 }
 
 // Q14 weight pair (16384 - F, F) of fractions f, F = fx * 16384 rounded in the current mode.
-inline __m512i q14(__mmask16 m, __m512 f) {
+ZOT_ROWS_INLINE __m512i q14(__mmask16 m, __m512 f) {
     const __m512i w1 = sat16(_mm512_maskz_cvtps_epi32(m, _mm512_mul_ps(f, _mm512_set1_ps(16384.0f))));
     const __m512i w0 = sat16(_mm512_sub_epi32(_mm512_set1_epi32(16384), w1));
     return pair16(w0, w1);
@@ -151,7 +159,7 @@ inline __m512i q14(__mmask16 m, __m512 f) {
 
 // Store 16 pixels of four bytes under the lane mask m; W = 3 keeps each pixel's fourth byte.
 template <int W>
-inline void store4x8(void* d, __mmask16 m, __m512i v) {
+ZOT_ROWS_INLINE void store4x8(void* d, __mmask16 m, __m512i v) {
     if constexpr (W == 4) {
         _mm512_mask_storeu_epi32(d, m, v);
     } else {
@@ -167,7 +175,7 @@ struct Cells {
     __m512i ix, iy, rowOff;
     __m512 fx, fy;
 };
-inline Cells cells(__m512 x, __m512 y, const Bounds& b, __mmask16 live, s32 lx, s32 ly, s32 step) {
+ZOT_ROWS_INLINE Cells cells(__m512 x, __m512 y, const Bounds& b, __mmask16 live, s32 lx, s32 ly, s32 step) {
     Cells k;
     k.m = inside(x, y, b, live);
     const __m512i one = _mm512_set1_epi32(1);
@@ -204,21 +212,21 @@ inline u64 spread(u32 m) {
 }
 
 // Sixteen 8-byte elements gathered at the byte offsets off (lanes m) as two registers of eight.
-inline void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
+ZOT_ROWS_INLINE void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
     lo = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m), _mm512_castsi512_si256(off), base, 1);
     hi = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1), base, 1);
 }
 
 // The two 4-byte elements at each of the 16 offsets (one 8-byte gather a pixel): the first ones in
 // `first`, the second ones in `second`, in pixel order.
-inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512i& first, __m512i& second) {
+ZOT_ROWS_INLINE void gather_pair(__mmask16 m, __m512i off, const void* base, __m512i& first, __m512i& second) {
     __m512i lo, hi;
     gather8(m, off, base, lo, hi);
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     first = _mm512_permutex2var_epi32(lo, even, hi);
     second = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(even, _mm512_set1_epi32(1)), hi);
 }
-inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512& first, __m512& second) {
+ZOT_ROWS_INLINE void gather_pair(__mmask16 m, __m512i off, const void* base, __m512& first, __m512& second) {
     __m512i a, b;
     gather_pair(m, off, base, a, b);
     first = _mm512_castsi512_ps(a), second = _mm512_castsi512_ps(b);
@@ -258,7 +266,7 @@ inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
 }
 
 // Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
-inline void store_rgb8(u8* d, __mmask16 m, __m512i v) {
+ZOT_ROWS_INLINE void store_rgb8(u8* d, __mmask16 m, __m512i v) {
     const __m512i pack = _mm512_shuffle_epi8(
         v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
     const __m512i packed = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
@@ -267,7 +275,7 @@ inline void store_rgb8(u8* d, __mmask16 m, __m512i v) {
 
 // Sixteen pixels of three 16-bit elements, word k of the output taken from index k of `idx` over
 // the pair (a, b), stored under the pixel mask m.
-inline void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* idx) {
+ZOT_ROWS_INLINE void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* idx) {
     const u64 wm = spread<3, 3>(m);
     _mm512_mask_storeu_epi16(d, __mmask32(wm), _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx), b));
     _mm512_mask_storeu_epi16(static_cast<char*>(d) + 64, __mmask32(wm >> 32),
@@ -277,7 +285,7 @@ inline void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* i
 // Sixteen pixels of four 16-bit elements, pixels 0 .. 7 in lo and 8 .. 15 in hi as 8-byte
 // elements; W = 3 keeps each pixel's fourth element.
 template <int W>
-inline void store_rgba16(void* d, __mmask16 m, __m512i lo, __m512i hi) {
+ZOT_ROWS_INLINE void store_rgba16(void* d, __mmask16 m, __m512i lo, __m512i hi) {
     char* p = static_cast<char*>(d);
     if constexpr (W == 4) {
         _mm512_mask_storeu_epi64(p, __mmask8(m), lo);
@@ -307,7 +315,7 @@ inline constexpr Rgb16Idx kRgb16{};
 // bits of each lane count), stored under the pixel mask m; W = 3 of E = 4 keeps each pixel's
 // fourth element.
 template <int E, int W>
-inline void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
+ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
     if constexpr (E == 1) {
         _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v[0]));
     } else {
@@ -358,6 +366,233 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
     }
 }
 
+// --- The portable build's 8u and 32f blocks ---------------------------------------------------
+//
+// Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
+// blocks of `linear_px` (8u C3), of `linear` and `nearest_hu` (8u C1) and of `linear` (32f C1):
+// the same compares, conversions, weights, gathers, products and sums; lanes outside the
+// rectangle read nothing, convert nothing and are left out of the store.
+namespace b8 {
+
+struct Step {
+    __m256 x, y, in;  // the positions; all ones in the lanes inside the rectangle
+    int bits;         // the lanes inside, one bit each
+    bool whole;       // every lane inside (none past the row)
+};
+
+// Pixels i .. i + 7 of a row of `width` (those past the row not loaded), tested against the
+// rectangle [x0, x1] x [y0, y1] by quiet compares (a NaN is outside), or only against the row
+// (Test false).
+template <bool Test = true>
+ZOT_ROWS_INLINE Step at(const f32* xMap, const f32* yMap, s32 i, s32 width, s32 x0, s32 y0, s32 x1, s32 y1) {
+    Step k;
+    __m256 in;
+    if (width - i >= 8) {
+        k.x = _mm256_loadu_ps(xMap + i), k.y = _mm256_loadu_ps(yMap + i);
+        in = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    } else {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        k.x = _mm256_maskload_ps(xMap + i, live), k.y = _mm256_maskload_ps(yMap + i, live);
+        in = _mm256_castsi256_ps(live);
+    }
+    if (Test) {
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x0)), _CMP_GE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.x, _mm256_set1_ps(f32(x1)), _CMP_LE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y0)), _CMP_GE_OQ));
+        in = _mm256_and_ps(in, _mm256_cmp_ps(k.y, _mm256_set1_ps(f32(y1)), _CMP_LE_OQ));
+    }
+    k.in = in;
+    k.bits = _mm256_movemask_ps(in);
+    k.whole = width - i >= 8 && k.bits == 0xFF;
+    return k;
+}
+
+// The lanes inside converted: truncated or rounded in the current mode; the others 0.
+ZOT_ROWS_INLINE __m256i trunc_in(__m256 v, __m256 in) { return _mm256_cvttps_epi32(_mm256_and_ps(v, in)); }
+ZOT_ROWS_INLINE __m256i round_in(__m256 v, __m256 in) { return _mm256_cvtps_epi32(_mm256_and_ps(v, in)); }
+
+ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
+    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(32767)), _mm256_set1_epi32(-32768));
+}
+// Low 16 bits of a and b as the two halves of each word.
+ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
+}
+ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
+}
+// Byte sh / 8 of each word.
+ZOT_ROWS_INLINE __m256i byte_at(__m256i w, __m256i sh) {
+    return _mm256_and_si256(_mm256_srlv_epi32(w, sh), _mm256_set1_epi32(0xFF));
+}
+ZOT_ROWS_INLINE __m256i clamp255(__m256i v) {
+    return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(255)), _mm256_setzero_si256());
+}
+
+// The low bytes of the eight lanes (each 0 .. 255) stored at d for the lanes of k.
+ZOT_ROWS_INLINE void store(u8* d, __m256i v, const Step& k) {
+    const int bits = k.bits;
+    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i p = _mm256_shuffle_epi8(v, pick);
+    const __m128i out = _mm_unpacklo_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+    if (k.whole) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+    } else {
+        alignas(16) u8 lane[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lane), out);
+        for (int k = 0; k < 8; ++k)
+            if (bits >> k & 1) d[k] = lane[k];
+    }
+}
+
+// Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode.
+ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
+    const __m256i w1 = sat16(round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in));
+    return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1)), w1);
+}
+
+// The rows of `linear` (8u C1).
+inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                   s32 dx, s32 dy, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
+    const __m256i right = _mm256_set1_epi32(8 * dx);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        // The cells: truncated, stepped back where they equal (xMax, yMax) when those are above 0.
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
+        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+        // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
+        const __m256i a = _mm256_min_epi32(ix, aMax);
+        const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3), sh1 = _mm256_add_epi32(sh0, right);
+        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a);
+        const __m256i m = _mm256_castps_si256(k.in);
+        const __m256i w0 = gather(m, o0, base), w1 = gather(m, _mm256_add_epi32(o0, down), base);
+        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w0, sh0), byte_at(w0, sh1)), wx), 8));
+        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w1, sh0), byte_at(w1, sh1)), wx), 8));
+        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
+        store(dst + i, clamp255(_mm256_srai_epi32(v, 20)), k);
+    }
+}
+
+// The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
+ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
+                             __m256i wy) {
+    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q00, sl), byte_at(q01, sr)), wx), 8));
+    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q10, sl), byte_at(q11, sr)), wx), 8));
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
+    return clamp255(_mm256_srai_epi32(v, 20));
+}
+
+// The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
+ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
+    const int bits = k.bits;
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i p = _mm256_shuffle_epi8(v, pick);
+    alignas(32) u8 lane[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lane), p);
+    if (k.whole) {
+        std::memcpy(d, lane, 12);
+        std::memcpy(d + 12, lane + 16, 12);
+    } else {
+        for (int k = 0; k < 8; ++k)
+            if (bits >> k & 1) std::memcpy(d + 3 * k, lane + (k < 4 ? 3 * k : 16 + 3 * (k - 4)), 3);
+    }
+}
+
+// The rows of `linear_px` (8u C3): the left pixel's word at its first byte, the right pixel's
+// word ending at its last byte.
+inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                       s32 lx, s32 ly, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i vlx = _mm256_set1_epi32(lx), vly = _mm256_set1_epi32(ly), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 3, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, vlx));  // lx > 0
+        if (ly > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, vly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
+        const __m256i o1 = _mm256_add_epi32(o0, down);
+        const __m256i m = _mm256_castps_si256(k.in);
+        const __m256i q00 = gather(m, o0, base), q01 = gather(m, _mm256_add_epi32(o0, two), base);
+        const __m256i q10 = gather(m, o1, base), q11 = gather(m, _mm256_add_epi32(o1, two), base);
+        __m256i out = _mm256_setzero_si256();
+        for (int c = 0; c < 3; ++c) {
+            const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
+            out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
+        }
+        store3(dst + s64(i) * 3, out, k);
+    }
+}
+
+// The rows of `linear` (32f C1): the four taps by float gathers (the second column at
+// `right` bytes, 0 for a one-column rectangle), products then sums as the vector block.
+inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, const f32* yMap, s32 width,
+                       const Bounds& b, s32 dx, s32 dy, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i down = _mm256_set1_epi32(dy * step), right = _mm256_set1_epi32(4 * dx);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const float* fb = reinterpret_cast<const float*>(base);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
+        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
+        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
+        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const __m256i o00 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
+        const __m256i o10 = _mm256_add_epi32(o00, down);
+        const __m256 m = k.in, z = _mm256_setzero_ps();
+        const __m256 p00 = _mm256_mask_i32gather_ps(z, fb, o00, m, 1);
+        const __m256 p01 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o00, right), m, 1);
+        const __m256 p10 = _mm256_mask_i32gather_ps(z, fb, o10, m, 1);
+        const __m256 p11 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o10, right), m, 1);
+        const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+        const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
+        const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(t, gy), _mm256_mul_ps(bo, fy));
+        if (k.whole) _mm256_storeu_ps(dst + i, v);
+        else _mm256_maskstore_ps(dst + i, _mm256_castps_si256(m), v);
+    }
+}
+
+// The rows of `nearest_hu` (8u C1).
+template <bool HalfUp, Form F>
+inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                    bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
+        const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
+        const __m256i a = _mm256_min_epi32(ix, aMax);
+        const __m256i w = gather(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
+        store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
+    }
+}
+
+}  // namespace b8
+
 // Linear, Clip form: the step-back column and row xMax, yMax (16s: xLast, yLast). A step-back
 // column of 0 (the pixel paired with itself) keeps the scalar loop.
 template <class T, int E, int W>
@@ -367,6 +602,10 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     if (!offsets31(step, b, P) || lx <= 0) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const bool far = far_source(step, b);
+    if constexpr (kEmulated && std::is_same_v<T, u8>) {
+        b8::linear_rgb(base, step, reinterpret_cast<u8*>(dst), xMap, yMap, width, b, lx, ly, far);
+        return true;
+    }
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
@@ -455,6 +694,14 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     const s32 dx = b.xMax > 0 ? 1 : 0, dy = b.yMax > 0 ? 1 : 0;
     const __m512i down = _mm512_set1_epi32(dy * step), right = _mm512_set1_epi32(dx * E * s32(sizeof(T)));
     const bool far = far_source(step, b);
+    if constexpr (kEmulated && std::is_same_v<T, u8> && E == 1) {
+        b8::linear(base, step, dst, xMap, yMap, width, b, dx, dy, far);
+        return true;
+    }
+    if constexpr (kEmulated && std::is_same_v<T, f32> && E == 1) {
+        b8::linear_f32(base, step, dst, xMap, yMap, width, b, dx, dy, far);
+        return true;
+    }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
@@ -525,6 +772,10 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     const bool far = far_source(step, b);
     const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
     const __m512 half = _mm512_set1_ps(0.5f);
+    if constexpr (kEmulated && std::is_same_v<T, u8> && E == 1) {
+        b8::nearest<HalfUp, F>(base, step, dst, xMap, yMap, width, b, far);
+        return true;
+    }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
@@ -767,14 +1018,14 @@ template <class T, int E>
 constexpr bool kCubic = (std::is_same_v<T, u8> || std::is_same_v<T, f32>) && E == 1;
 
 // Window start clamp(trunc(c) - 1, 0, last - 3) of the positions in m.
-inline __m512i cub_start(__mmask16 m, __m512 c, s32 last) {
+ZOT_ROWS_INLINE __m512i cub_start(__mmask16 m, __m512 c, s32 last) {
     const __m512i s = _mm512_sub_epi32(_mm512_maskz_cvttps_epi32(m, c), _mm512_set1_epi32(1));
     return _mm512_max_epi32(_mm512_min_epi32(s, _mm512_set1_epi32(last - 3)), _mm512_setzero_si512());
 }
 
 // 8u table weights of one axis as word pairs (w0, w1) and (w2, w3): the entry i = 512 (c - s)
 // rounded in the current mode and clamped to 0 .. 1536, its mirror 1536 - i with halves swapped.
-inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w23) {
+ZOT_ROWS_INLINE void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w23) {
     const __m512 d = _mm512_mul_ps(_mm512_set1_ps(512.0f), _mm512_sub_ps(c, _mm512_cvtepi32_ps(s)));
     __m512i i = _mm512_maskz_cvtps_epi32(m, d);
     i = _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(1536)), _mm512_setzero_si512());
@@ -785,7 +1036,7 @@ inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w
 }
 
 // 32f weights of one axis: u = (c - s) - 1, the Lagrange coefficients in the order PowerPairs.
-inline void cub_poly(__m512 c, __m512i s, __m512* w) {
+ZOT_ROWS_INLINE void cub_poly(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
     sample::order::PowerPairs::weights(sample::kLagrange32, u, w);
 }
@@ -888,7 +1139,7 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
 // elements (the window's 4 E elements in E of them), rows summed first, products then sums in the
 // scalar order, rounded in the current mode and saturated.
 template <class T>
-inline void cub_factored(__m512 c, __m512i s, __m512* w) {
+ZOT_ROWS_INLINE void cub_factored(__m512 c, __m512i s, __m512* w) {
     const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
     sample::order::LagrangeFactored::weights(u, w);
 }
@@ -898,7 +1149,7 @@ inline void cub_factored(__m512 c, __m512i s, __m512* w) {
 // The portable build shifts the word to the low end of its element and takes the elements' low
 // halves by a 32-bit permute (fewer AVX2 steps than the word permute).
 template <class T, int Ei>
-inline __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
+ZOT_ROWS_INLINE __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
     if constexpr (kEmulated) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i l = _mm512_srli_epi64(lo[Ei / 4], 16 * (Ei % 4)), h = _mm512_srli_epi64(hi[Ei / 4], 16 * (Ei % 4));

@@ -86,6 +86,7 @@ void check_nearest() {
 
 TEST(WarpRows, Nearest) {
     check_nearest<zot8u, 1, 1, Form::Plain>();
+    check_nearest<zot8u, 1, 1, Form::Clip>();
     check_nearest<zot8u, 3, 3, Form::Clip>();
     check_nearest<zot16u, 4, 4, Form::Plain>();
     check_nearest<zot16s, 4, 3, Form::Clip>();
@@ -185,6 +186,7 @@ void check_linear() {
 
 TEST(WarpRows, Linear) {
     check_linear<zot8u, 1, 1, Form::Plain>();
+    check_linear<zot8u, 1, 1, Form::Clip>();
     check_linear<zot8u, 3, 3, Form::Clip>();
     check_linear<zot8u, 4, 3, Form::Clip>();
     check_linear<zot16u, 1, 1, Form::Plain>();
