@@ -258,10 +258,10 @@ ZOT_EMU_INLINE V maskz_loadu(u64 k, const void* p) {
 // Byte and word stores under a mask write their selected bytes with plain stores of 1 to 32
 // bytes, each covering selected bytes only (two pieces of a run may overlap: they write the same
 // bytes). The common masks take few stores: a run of the first bytes (a row's tail) at most
-// two; three of every four bytes or six of every eight (four-channel pixels but their fourth
+// two; three of every four bytes or six of every eight (four-channel pixels without their fourth
 // channel, in any phase, possibly ending early) two per pixel; otherwise a mask of a few long
-// runs goes by runs, any other element by element. Out of line, taking the vector as two
-// 256-bit halves (in registers) and the mask as an integer.
+// runs goes by runs, many scattered words all at once, any other mask element by element. Out
+// of line, taking the vector as two 256-bit halves (in registers) and the mask as an integer.
 namespace small_store {
 // Bytes [0, n) of s to q, 1 <= n <= 64, by two pieces of the largest size not above n.
 ZOT_EMU_INLINE void put_run(char* q, const char* s, int n) {
@@ -375,6 +375,15 @@ __attribute__((noinline)) inline void store(char* q, u64 k, u64 kb, __m256i lo, 
             put_span(q, s, o, __builtin_ctzll(~(kb >> o)));
             kb &= kb + (kb & (~kb + 1));
         }
+        return;
+    }
+    if (S == 2 && __builtin_popcountll(k) > 8) {
+        // Many scattered words: each of the 32 to q or, unselected, to a scratch copy, without a
+        // branch per word (a loop over the selected ones mispredicts its end on every call).
+        alignas(32) char scratch[64];
+#pragma GCC unroll 32
+        for (int i = 0; i < 32; ++i) std::memcpy(((k >> i) & 1 ? q : scratch) + 2 * i, s + 2 * i, 2);
+        asm volatile("" : : "r"(scratch) : "memory");
         return;
     }
     while (k) {
