@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 enum {
     _MM_CMPINT_EQ = 0, _MM_CMPINT_LT = 1, _MM_CMPINT_LE = 2, _MM_CMPINT_FALSE = 3,
@@ -270,6 +271,159 @@ template <class T, class V>
 ZOT_EMU_INLINE V maskz_loadu(u64 k, const void* p) {
     return mask_loadu<T, V>(V{}, k, p);
 }
+// Byte and word stores under a mask write their selected bytes with plain stores of 1 to 32
+// bytes, each covering selected bytes only (two pieces of a run may overlap: they write the same
+// bytes). The common masks take few stores: a run of the first bytes (a row's tail) at most
+// two; three of every four bytes or six of every eight (four-channel pixels without their fourth
+// channel, in any phase, possibly ending early) two per pixel; otherwise a mask of a few long
+// runs goes by runs, many scattered words all at once, any other mask element by element. Out
+// of line, taking the vector as two 256-bit halves (in registers) and the mask as an integer.
+namespace small_store {
+// Bytes [0, n) of s to q, 1 <= n <= 64, by two pieces of the largest size not above n.
+ZOT_EMU_INLINE void put_run(char* q, const char* s, int n) {
+    if (n >= 32) {
+        std::memcpy(q, s, 32);
+        std::memcpy(q + n - 32, s + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(q, s, 16);
+        std::memcpy(q + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(q, s, 8);
+        std::memcpy(q + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(q, s, 4);
+        std::memcpy(q + n - 4, s + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(q, s, 2);
+        std::memcpy(q + n - 2, s + n - 2, 2);
+    } else {
+        *q = *s;
+    }
+}
+// Bytes [o, o + n) of s (the vector as stored by its two halves) to q + o, split at the halves'
+// boundary: a piece read across it could not be taken from the two stores still in flight and
+// would wait for both to reach the cache.
+ZOT_EMU_INLINE void put_span(char* q, const char* s, int o, int n) {
+    if (o < 32 && o + n > 32) {
+        put_run(q + o, s + o, 32 - o);
+        n -= 32 - o;
+        o = 32;
+    }
+    put_run(q + o, s + o, n);
+}
+// Bytes [o, o + n) of the vector held as eight 64-bit words w to q + o, o and n constants: pieces
+// of 4, 2 or 1 bytes, none across two words.
+template <int O, int N>
+ZOT_EMU_INLINE void put_words(char* q, const u64* w) {
+    if constexpr (N > 0) {
+        constexpr int room = 8 - O % 8;
+        constexpr int a = N >= 4 && room >= 4 ? 4 : N >= 2 && room >= 2 ? 2 : 1;
+        const u64 x = w[O / 8] >> (8 * (O % 8));
+        if constexpr (a == 4) {
+            const u32 v = u32(x);
+            std::memcpy(q + O, &v, 4);
+        } else if constexpr (a == 2) {
+            const u16 v = u16(x);
+            std::memcpy(q + O, &v, 2);
+        } else {
+            q[O] = char(x);
+        }
+        put_words<O + a, N - a>(q, w);
+    }
+}
+// Runs of L bytes every P bytes from byte R over all 64 bytes (the one before R clipped at 0).
+template <int P, int L, int R, int J = -1>
+ZOT_EMU_INLINE void put_pattern(char* q, const u64* w) {
+    constexpr int lo = J * P + R < 0 ? 0 : J * P + R, hi = J * P + R + L > 64 ? 64 : J * P + R + L;
+    if constexpr (lo < 64) {
+        put_words<lo, (hi > lo ? hi - lo : 0)>(q, w);
+        put_pattern<P, L, R, J + 1>(q, w);
+    }
+}
+template <int P, int L, int... R>
+ZOT_EMU_INLINE void put_pattern_at(char* q, __m256i lo, __m256i hi, int r, std::integer_sequence<int, R...>) {
+    const __m128i h[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
+                          _mm256_extracti128_si256(hi, 1)};
+    const u64 w[8] = {u64(_mm_cvtsi128_si64(h[0])), u64(_mm_extract_epi64(h[0], 1)), u64(_mm_cvtsi128_si64(h[1])),
+                      u64(_mm_extract_epi64(h[1], 1)), u64(_mm_cvtsi128_si64(h[2])), u64(_mm_extract_epi64(h[2], 1)),
+                      u64(_mm_cvtsi128_si64(h[3])), u64(_mm_extract_epi64(h[3], 1))};
+    ((r == R * (P / 4) ? put_pattern<P, L, R * (P / 4)>(q, w) : void()), ...);
+}
+// The same runs from byte r (0 <= r < P), the last one cut at byte `top`.
+template <int P, int L>
+ZOT_EMU_INLINE void put_periodic(char* q, const char* s, int r, int top) {
+    static_assert(L == 3 || L == 6, "runs of 3 or 6 bytes");
+    constexpr int half = L == 3 ? 2 : 4;  // two pieces of `half` bytes cover a run
+    if (r > P - L) put_run(q, s, r - P + L);
+    int o = r;
+#pragma GCC unroll 16
+    for (; o + L <= top; o += P) {
+        std::memcpy(q + o, s + o, half);
+        std::memcpy(q + o + L - half, s + o + L - half, half);
+    }
+    if (o < top) put_run(q + o, s + o, top - o);
+}
+// kb: the selected bytes (not all of the vector's, not none); k: the selected elements of S bytes.
+template <int S>
+__attribute__((noinline)) inline void store(char* q, u64 k, u64 kb, __m256i lo, __m256i hi) {
+    alignas(32) char s[64];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s + 32), hi);
+    if ((kb & (kb + 1)) == 0) {
+        const int n = __builtin_popcountll(kb);
+        if (n <= 32) return put_run(q, s, n);
+        std::memcpy(q, &lo, 32);
+        return put_run(q + 32, s + 32, n - 32);
+    }
+    // The phase from the first unselected byte; the mask must then equal the pattern in that
+    // phase, cut after its last selected byte.
+    constexpr int P = 4 * S, L = 3 * S;
+    constexpr u64 pattern = S == 1 ? 0x7777777777777777ull : 0x3F3F3F3F3F3F3F3Full;
+    const int top = 64 - __builtin_clzll(kb);
+    const int r = (__builtin_ctzll(~kb) + P - L) % P;
+    const u64 rot = r ? (pattern << r) | (pattern >> (64 - r)) : pattern;
+    if (kb == rot) return put_pattern_at<P, L>(q, lo, hi, r, std::make_integer_sequence<int, 4>());
+    if (kb == (rot & ((u64(1) << top) - 1))) return put_periodic<P, L>(q, s, r, top);
+    const int runs = __builtin_popcountll(kb & ~(kb << 1));
+    if (4 * runs <= __builtin_popcountll(k)) {
+        while (kb) {
+            const int o = __builtin_ctzll(kb);
+            put_span(q, s, o, __builtin_ctzll(~(kb >> o)));
+            kb &= kb + (kb & (~kb + 1));
+        }
+        return;
+    }
+    if (S == 2 && __builtin_popcountll(k) > 8) {
+        // Many scattered words: each of the 32 to q or, unselected, to a scratch copy, without a
+        // branch per word (a loop over the selected ones mispredicts its end on every call).
+        alignas(32) char scratch[64];
+#pragma GCC unroll 32
+        for (int i = 0; i < 32; ++i) std::memcpy(((k >> i) & 1 ? q : scratch) + 2 * i, s + 2 * i, 2);
+        asm volatile("" : : "r"(scratch) : "memory");
+        return;
+    }
+    while (k) {
+        const int i = __builtin_ctzll(k);
+        std::memcpy(q + S * i, s + S * i, S);
+        k &= k - 1;
+    }
+}
+}  // namespace small_store
+
+#ifdef ZOT_EMU_EXACT_READS
+constexpr bool kExactAccess = true;
+#else
+constexpr bool kExactAccess = false;
+#endif
+// The vector as two 256-bit halves (the high one zero for narrower vectors) and the selected bytes.
+template <class T, class V>
+ZOT_EMU_INLINE void store_small(void* p, u64 k, V a) {
+    const u64 kb = sizeof(T) == 1 ? k : _pdep_u64(k, 0x5555555555555555ull) * 3;
+    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    std::memcpy(&lo, &a, sizeof(V) < 32 ? sizeof(V) : 32);
+    if constexpr (sizeof(V) == 64) std::memcpy(&hi, reinterpret_cast<const char*>(&a) + 32, 32);
+    small_store::store<int(sizeof(T))>(static_cast<char*>(p), k, kb, lo, hi);
+}
 template <class T, class V>
 void mask_storeu_part(void* p, u64 k, V a);
 template <class T, class V>
@@ -278,49 +432,40 @@ ZOT_EMU_INLINE void mask_storeu(void* p, u64 k, V a) {
     k &= all;
     if (k == all) return store_whole<V>(p, a);
     if (k == 0) return;
-    mask_storeu_part<T, V>(p, k, a);
+    if constexpr (sizeof(T) < 4 && !kExactAccess) store_small<T, V>(p, k, a);
+    else mask_storeu_part<T, V>(p, k, a);
 }
+// 4- and 8-byte elements by vpmaskmovd/q per 32-byte chunk (a whole chunk by a plain store).
 template <class T, class V>
 inline void mask_storeu_part(void* p, u64 k, V a) {
     char* b = static_cast<char*>(p);
-#ifdef ZOT_EMU_EXACT_READS
-    Lanes<T, V> r(a);
-    for (int i = 0; i < r.n; ++i)
-        if (bit(k, i)) std::memcpy(b + sizeof(T) * i, &r.e[i], sizeof(T));
-    return;
-#endif
-    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
-    for (int c = 0; c < chunks<V>(); ++c) {
-        const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
-        if (kc == 0) continue;
-        const __m256i x = chunk(a, c);
-        char* q = b + chunk_bytes<V>() * c;
-        if (kc == (u64(1) << per) - 1) {
-            std::memcpy(q, &x, chunk_bytes<V>());
-            continue;
-        }
-        __m256i m = lane_mask<T>(kc);
-        u32 rest = 0;  // bytes of partly selected double words, stored one element at a time
-        if constexpr (sizeof(T) < 4) {
-            const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
-            rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
-            m = whole;
-        }
-        if constexpr (sizeof(V) == 16) {
-            if constexpr (sizeof(T) == 8)
-                _mm_maskstore_epi64(reinterpret_cast<long long*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
-            else
-                _mm_maskstore_epi32(reinterpret_cast<int*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
-        } else {
-            if constexpr (sizeof(T) == 8)
-                _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
-            else
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
-        }
-        while (rest) {
-            const int i = __builtin_ctz(rest);
-            std::memcpy(q + i, reinterpret_cast<const char*>(&x) + i, sizeof(T));
-            rest &= ~(((1u << sizeof(T)) - 1) << i);
+    if constexpr (kExactAccess || sizeof(T) < 4) {
+        Lanes<T, V> r(a);
+        for (int i = 0; i < r.n; ++i)
+            if (bit(k, i)) std::memcpy(b + sizeof(T) * i, &r.e[i], sizeof(T));
+    } else {
+        constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+        for (int c = 0; c < chunks<V>(); ++c) {
+            const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
+            if (kc == 0) continue;
+            const __m256i x = chunk(a, c);
+            char* q = b + chunk_bytes<V>() * c;
+            if (kc == (u64(1) << per) - 1) {
+                std::memcpy(q, &x, chunk_bytes<V>());
+                continue;
+            }
+            const __m256i m = lane_mask<T>(kc);
+            if constexpr (sizeof(V) == 16) {
+                if constexpr (sizeof(T) == 8)
+                    _mm_maskstore_epi64(reinterpret_cast<long long*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+                else
+                    _mm_maskstore_epi32(reinterpret_cast<int*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+            } else {
+                if constexpr (sizeof(T) == 8)
+                    _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
+                else
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
+            }
         }
     }
 }

@@ -3,11 +3,13 @@
 // between them); a load gives the selected elements from memory, the source (or zero) elsewhere,
 // and reads no page without a selected element (the vector placed against unmapped pages on
 // either side and across the end of a mapped page). Masks: every run of the first lanes (row
-// tails), every run of the last lanes, single lanes, three of every four lanes, random ones.
+// tails), every run of the last lanes, single lanes, every run of lanes anywhere and pairs of
+// runs, three of every four lanes in every phase cut after every lane, random ones.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -69,11 +71,25 @@ std::vector<u64> masks_of(int n) {
         ks.push_back(all & ~first);       // the lanes from i on
         if (i < n) ks.push_back(1ull << i);
     }
-    u64 ac4 = 0;
-    for (int j = 0; j < n; ++j) ac4 |= u64(j % 4 != 3) << j;
-    ks.push_back(ac4);
-    ks.push_back(ac4 >> 1);
+    // Three of every four lanes (four-channel pixels without their fourth channel) in each
+    // phase: lane j selected unless (j + phase) % 4 == 3; whole, and cut after every lane
+    // (the first and last steps of a row).
+    for (int phase = 0; phase < 4; ++phase) {
+        u64 ac4 = 0;
+        for (int j = 0; j < n; ++j) ac4 |= u64((j + phase) % 4 != 3) << j;
+        for (int i = 1; i <= n; ++i) ks.push_back(ac4 & (i == 64 ? ~0ull : (1ull << i) - 1));
+    }
+    // One run of lanes [a, b) anywhere (stored by pieces that must stop at its ends), and two runs.
+    auto run = [](int a, int b) { return (b == 64 ? ~0ull : (1ull << b) - 1) & ~((1ull << a) - 1); };
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b <= n; ++b) ks.push_back(run(a, b));
     std::mt19937_64 g(u64(n) * 7919);
+    for (int r = 0; r < 40; ++r) {
+        int c[4];
+        for (int& x : c) x = int(g() % u64(n + 1));
+        std::sort(c, c + 4);
+        ks.push_back(run(c[0], c[1]) | run(c[2], c[3]));
+    }
     for (int r = 0; r < 60; ++r) ks.push_back(g() & (r % 3 ? g() : ~0ull) & all);
     return ks;
 }
