@@ -573,7 +573,8 @@ inline V halves_under(int r, bool rounds, F f, A... a) {
 // [2^-40, 2^40), doubles [2^-450, 2^450)) cannot overflow, and its exact result is zero or a
 // multiple of a power of two at least the smallest normal: the only flag it may raise is
 // precision. Once MXCSR's precision flag is up, such an operation runs as it is, with no access
-// to MXCSR: the flag it raises is up already. Its result is the instruction's when the named
+// to MXCSR: the flag it raises is up already (while it is down, MXCSR is read after the operation
+// and written back when the flag came up). Its result is the instruction's when the named
 // rounding is MXCSR's; under round-to-nearest and another named rounding, the result rounded to
 // nearest is moved by one unit toward the named rounding where the exact error (below) puts the
 // exact result on the other side of it.
@@ -744,21 +745,28 @@ ZOT_EMU_INLINE V rounded(int r, V a, V b, V c) {
     if (quiet_form(r)) {
         csr = csr_known(fresh);
         const unsigned mode = (csr >> 13) & 3u, want = (r & 4) ? mode : unsigned(r & 3);
-        if ((csr & 0x20u) && (want == mode || mode == 0)) {
+        if (want == mode || mode == 0) {
             const H a0 = half<H>(a, 0), a1 = half<H>(a, 1), b0 = half<H>(b, 0), b1 = half<H>(b, 1);
             const H c0 = half<H>(c, 0), c1 = half<H>(c, 1);
             bool box;
             if constexpr (n == 3) box = in_box(a0, a1, b0, b1, c0, c1);
             else box = in_box(a0, a1, b0, b1);
             if (box) {
+                // With the precision flag down (csr read just now) the one flag these raise is
+                // cleared again afterwards, when it came up.
+                const auto done = [csr](V v) {
+                    if (!(csr & 0x20u) && csr_read() != csr) csr_write(csr);
+                    return v;
+                };
                 const H lo = fenced(fop<K>(fenced(a0), fenced(b0), fenced(c0)));
                 const H hi = fenced(fop<K>(fenced(a1), fenced(b1), fenced(c1)));
-                if (want == mode) return join<V>(lo, hi);
+                if (want == mode) return done(join<V>(fenced(lo), fenced(hi)));
                 // an exact zero's sign depends on the rounding: such lanes go under the guard
                 __m256i bad0, bad1;
                 const H e0 = error_of<K>(a0, b0, c0, lo, bad0), e1 = error_of<K>(a1, b1, c1, hi, bad1);
                 const __m256i odd = _mm256_or_si256(_mm256_or_si256(bad0, bad1), _mm256_or_si256(zero_lanes(lo), zero_lanes(hi)));
-                if (_mm256_testz_si256(odd, odd)) return join<V>(toward(int(want), lo, e0), toward(int(want), hi, e1));
+                if (_mm256_testz_si256(odd, odd))
+                    return done(join<V>(fenced(toward(int(want), lo, e0)), fenced(toward(int(want), hi, e1))));
             }
         }
     }
@@ -779,7 +787,11 @@ ZOT_EMU_INLINE auto rounded1(int r, F f, A... a) {
     if (quiet_form(r)) {
         csr = csr_known(fresh);
         const unsigned mode = (csr >> 13) & 3u, want = (r & 4) ? mode : unsigned(r & 3);
-        if ((csr & 0x20u) && want == mode && !(off_box1(a) || ...)) return fenced(f(fenced(a)...));
+        if (want == mode && !(off_box1(a) || ...)) {
+            const auto v = fenced(f(fenced(a)...));
+            if (!(csr & 0x20u) && csr_read() != csr) csr_write(csr);  // precision came up: cleared again
+            return v;
+        }
     }
     return cold([f](int r, bool fresh, unsigned csr, A... x) {
         Csr g(r, true, fresh, csr);
@@ -1803,11 +1815,15 @@ inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
             return _mm256_or_si256(low, _mm256_cmpgt_epi64(m, _mm256_set1_epi64x(0x462FFFFFFFFFFFFFll)));
         };
         const __m256i o = _mm256_or_si256(off(a0), off(a1));
-        if ((csr & 0x20u) && (want == mode || mode == 0) && _mm256_testz_si256(o, o)) {
+        if ((want == mode || mode == 0) && _mm256_testz_si256(o, o)) {
+            const auto done = [csr](__m256 v) {  // precision, when it came up, cleared again
+                if (!(csr & 0x20u) && zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
+                return v;
+            };
             const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(a0)));
             const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(a1)));
             __m256 y = _mm256_set_m128(hi, lo);
-            if (want == mode) return y;
+            if (want == mode) return done(y);
             // the error's sign and whether it is zero, as a float lane of that sign (1 or 0)
             const auto err = [](__m256d x, __m128 f) {
                 const __m256i e = _mm256_castpd_si256(_mm256_sub_pd(x, _mm256_cvtps_pd(f)));
@@ -1818,7 +1834,7 @@ inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
             };
             const __m256 x = _mm256_castsi256_ps(_mm256_set_m128i(err(a1, hi), err(a0, lo)));
             const __m256i z = zot_emu::zero_lanes(y);
-            if (_mm256_testz_si256(z, z)) return zot_emu::toward(int(want), y, x);
+            if (_mm256_testz_si256(z, z)) return done(zot_emu::fenced(zot_emu::toward(int(want), y, x)));
         }
     }
     zot_emu::Csr c(r, true, fresh, csr);
