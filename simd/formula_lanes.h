@@ -72,9 +72,17 @@ inline vf operator*(vf a, vf b) { return {_mm512_mul_ps(a.v, b.v)}; }
 inline vf fma(vf a, vf b, vf c) { return {_mm512_fmadd_ps(a.v, b.v, c.v)}; }
 inline vf fms(vf a, vf b, vf c) { return {_mm512_fmsub_ps(a.v, b.v, c.v)}; }
 inline vf fnma(vf a, vf b, vf c) { return {_mm512_fnmadd_ps(a.v, b.v, c.v)}; }
-inline vf fma_rz(vf a, vf b, vf c) { return {_mm512_fmadd_round_ps(a.v, b.v, c.v, kRz)}; }
-inline vf fnma_rn(vf a, vf b, vf c) { return {_mm512_fnmadd_round_ps(a.v, b.v, c.v, kRn)}; }
-inline vf fms_rn(vf a, vf b, vf c) { return {_mm512_fmsub_round_ps(a.v, b.v, c.v, kRn)}; }
+// The portable build carries a named rounding out in a few dozen instructions: always inlined
+// there, so that the kernels keep their operands in registers (out of line, every operand went
+// through memory).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_VM_ROUNDED inline __attribute__((always_inline))
+#else
+#define ZOT_VM_ROUNDED inline
+#endif
+ZOT_VM_ROUNDED vf fma_rz(vf a, vf b, vf c) { return {_mm512_fmadd_round_ps(a.v, b.v, c.v, kRz)}; }
+ZOT_VM_ROUNDED vf fnma_rn(vf a, vf b, vf c) { return {_mm512_fnmadd_round_ps(a.v, b.v, c.v, kRn)}; }
+ZOT_VM_ROUNDED vf fms_rn(vf a, vf b, vf c) { return {_mm512_fmsub_round_ps(a.v, b.v, c.v, kRn)}; }
 
 inline __m128 s_(float a) { return _mm_set_ss(a); }
 inline float f_(__m128 a) { return _mm_cvtss_f32(a); }
@@ -232,7 +240,7 @@ inline vd operator*(vd a, vd b) { return {_mm512_mul_pd(a.v, b.v)}; }
 inline vd fma(vd a, vd b, vd c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
 inline vd fms(vd a, vd b, vd c) { return {_mm512_fmsub_pd(a.v, b.v, c.v)}; }
 inline vd fnma(vd a, vd b, vd c) { return {_mm512_fnmadd_pd(a.v, b.v, c.v)}; }
-inline vd fma_rz(vd a, vd b, vd c) { return {_mm512_fmadd_round_pd(a.v, b.v, c.v, kRz)}; }
+ZOT_VM_ROUNDED vd fma_rz(vd a, vd b, vd c) { return {_mm512_fmadd_round_pd(a.v, b.v, c.v, kRz)}; }
 inline vd xsign(vd x, vd s) { return {xd_(x.v, ad_(s.v, _mm512_set1_pd(-0.0)))}; }
 inline m8 lt(vd a, vd b) { return _mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ); }
 inline m8 le(vd a, vd b) { return _mm512_cmp_pd_mask(a.v, b.v, _CMP_LE_OQ); }

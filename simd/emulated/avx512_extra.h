@@ -652,6 +652,9 @@ inline u32 cvtt_f64_u32(double x) {
 // rounding and flags, none raised, none cleared). Reading MXCSR waits for the float operations
 // before it, so a second read to learn whether a flag was raised costs more than the write.
 // Conversions to int32 and the maximum and minimum avoid MXCSR altogether (below).
+// The arithmetic and the conversion to float take this guard only where they may raise a flag
+// other than precision, or while the precision flag is down (below: "named roundings without
+// touching MXCSR").
 //
 // MXCSR is read and written by volatile asm statements, never by _mm_getcsr: the compiler takes
 // that one for a pure function, so two reads with only register arithmetic between them are one
@@ -688,11 +691,13 @@ struct Csr {
     unsigned saved = 0;
     bool keep = false;  // MXCSR is given back afterwards
     // rounds: the operation's result depends on the rounding (else only its flags are suppressed).
-    explicit Csr(int r, bool rounds = true) {
+    explicit Csr(int r, bool rounds = true) : Csr(r, rounds, false, 0u) {}
+    // fresh: now is MXCSR as it is (read with no operation since but those the guard covers).
+    Csr(int r, bool rounds, bool fresh, unsigned now) {
         const bool named = rounds && !(r & 4);
         if (!quiet_form(r) && !named) return;  // MXCSR's rounding, flags raised: nothing to do
         keep = true;
-        saved = csr_read();
+        saved = fresh ? now : csr_read();
         if (named && ((saved >> 13) & 3u) != unsigned(r & 3)) csr_write((saved & ~0x6000u) | (unsigned(r & 3) << 13));
     }
     Csr(const Csr&) = delete;
@@ -722,6 +727,237 @@ inline V halves_under(int r, bool rounds, F f, A... a) {
     const auto lo = fenced(f(fenced(half<H>(a, 0))...));
     const auto hi = fenced(f(fenced(half<H>(a, 1))...));
     return join<V>(lo, hi);
+}
+
+// ---- named roundings without touching MXCSR ---------------------------------------------------
+// A suppressed operation whose operands are zero or lie in a box of magnitudes (floats
+// [2^-40, 2^40), doubles [2^-450, 2^450)) cannot overflow, and its exact result is zero or a
+// multiple of a power of two at least the smallest normal: the only flag it may raise is
+// precision. Once MXCSR's precision flag is up, such an operation runs as it is, with no access
+// to MXCSR: the flag it raises is up already (while it is down, MXCSR is read after the operation
+// and written back when the flag came up). Its result is the instruction's when the named
+// rounding is MXCSR's; under round-to-nearest and another named rounding, the result rounded to
+// nearest is moved by one unit toward the named rounding where the exact error (below) puts the
+// exact result on the other side of it.
+//
+// A run (RoundRun, below) records MXCSR as it was at its start: its rounding field holds for the
+// run and a precision flag up then stays up, so the operations inside read MXCSR only until they
+// see the flag. Without a run each operation reads MXCSR once.
+struct RunState {
+    unsigned on;
+    unsigned csr;  // MXCSR's rounding field; its precision flag, when set, is up in MXCSR
+};
+inline thread_local RunState run_state __attribute__((tls_model("initial-exec"))) = {0u, 0u};
+// MXCSR, or the run's record of it once that shows the precision flag; fresh: read just now.
+ZOT_EMU_INLINE unsigned csr_known(bool& fresh) {
+    RunState& s = run_state;
+    fresh = !(s.on && (s.csr & 0x20u));
+    if (!fresh) return s.csr;
+    const unsigned v = csr_read();
+    if (s.on) s.csr = v;
+    return v;
+}
+// Held by code that for the life of the scope keeps MXCSR's rounding field that of csr (a value
+// of MXCSR read at or before its start) and clears no flag.
+class RoundRun {
+public:
+    explicit RoundRun(unsigned csr) : prev_(run_state) { run_state = RunState{1u, csr}; }
+    ~RoundRun() { run_state = prev_; }
+    RoundRun(const RoundRun&) = delete;
+    RoundRun& operator=(const RoundRun&) = delete;
+
+private:
+    RunState prev_;
+};
+
+// Whether every lane of the float halves is zero or in the box: the largest magnitude below
+// 2^40, and every magnitude less one, taken as unsigned (zero wraps to the largest), at least
+// that of 2^-40 less one.
+template <class... H>
+ZOT_EMU_INLINE bool in_box(H... x) {
+    const __m256i abs = _mm256_set1_epi32(0x7FFFFFFF), one = _mm256_set1_epi32(1);
+    __m256i big = _mm256_setzero_si256(), small = _mm256_set1_epi32(-1);
+    const auto add = [&](__m256 v) {
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(v), abs);
+        big = _mm256_max_epi32(big, m);
+        small = _mm256_min_epu32(small, _mm256_sub_epi32(m, one));
+    };
+    (add(x), ...);
+    const __m256i lo = _mm256_set1_epi32(0x2B7FFFFF);
+    const __m256i off = _mm256_or_si256(_mm256_cmpgt_epi32(big, _mm256_set1_epi32(0x537FFFFF)),
+                                        _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(small, lo), small), _mm256_set1_epi32(-1)));
+    return _mm256_testz_si256(off, off);
+}
+// Lanes (all ones) of a double half outside zero and the box.
+ZOT_EMU_INLINE __m256i off_box(__m256d x) {
+    const __m256i m = _mm256_and_si256(_mm256_castpd_si256(x), _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256i low = _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()),
+                                            _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x23D0000000000000ll), m));
+    return _mm256_or_si256(low, _mm256_cmpgt_epi64(m, _mm256_set1_epi64x(0x5C1FFFFFFFFFFFFFll)));
+}
+template <class... H>
+ZOT_EMU_INLINE bool in_box(__m256d x, H... y) {
+    __m256i off = off_box(x);
+    ((off = _mm256_or_si256(off, off_box(y))), ...);
+    return _mm256_testz_si256(off, off);
+}
+ZOT_EMU_INLINE bool off_box1(__m128 x) {
+    const u32 m = u32(_mm_cvtsi128_si32(_mm_castps_si128(x))) & 0x7FFFFFFFu;
+    return m != 0 && (m < 0x2B800000u || m > 0x537FFFFFu);
+}
+ZOT_EMU_INLINE bool off_box1(__m128d x) {
+    const u64 m = u64(_mm_cvtsi128_si64(_mm_castpd_si128(x))) & 0x7FFFFFFFFFFFFFFFull;
+    return m != 0 && (m < 0x23D0000000000000ull || m > 0x5C1FFFFFFFFFFFFFull);
+}
+
+// The operations with a rounding operand.
+enum class Fop { add, mul, fmadd, fmsub, fnmadd };
+template <Fop K, class H>
+ZOT_EMU_INLINE H fop(H a, H b, H c) {
+    constexpr bool f = std::is_same_v<H, __m256>;
+    if constexpr (K == Fop::add) { if constexpr (f) return _mm256_add_ps(a, b); else return _mm256_add_pd(a, b); }
+    else if constexpr (K == Fop::mul) { if constexpr (f) return _mm256_mul_ps(a, b); else return _mm256_mul_pd(a, b); }
+    else if constexpr (K == Fop::fmadd) { if constexpr (f) return _mm256_fmadd_ps(a, b, c); else return _mm256_fmadd_pd(a, b, c); }
+    else if constexpr (K == Fop::fmsub) { if constexpr (f) return _mm256_fmsub_ps(a, b, c); else return _mm256_fmsub_pd(a, b, c); }
+    else { if constexpr (f) return _mm256_fnmadd_ps(a, b, c); else return _mm256_fnmadd_pd(a, b, c); }
+}
+// Integer lane operations of the float (F = __m256) or double (__m256d) halves.
+template <class H> struct Bits8;
+template <> struct Bits8<__m256> {
+    static __m256i b(__m256 x) { return _mm256_castps_si256(x); }
+    static __m256 f(__m256i v) { return _mm256_castsi256_ps(v); }
+    static __m256i k(s64 v) { return _mm256_set1_epi32(s32(v)); }
+    static __m256i eq(__m256i x, __m256i y) { return _mm256_cmpeq_epi32(x, y); }
+    static __m256i gt(__m256i x, __m256i y) { return _mm256_cmpgt_epi32(x, y); }
+    static __m256i add(__m256i x, __m256i y) { return _mm256_add_epi32(x, y); }
+    static __m256i sub(__m256i x, __m256i y) { return _mm256_sub_epi32(x, y); }
+    static __m256i neg(__m256i x) { return _mm256_srai_epi32(x, 31); }  // all ones where the sign is set
+    static __m256i shl1(__m256i x) { return _mm256_slli_epi32(x, 1); }
+    static constexpr s64 kAbs = 0x7FFFFFFF, kSign = s64(0xFFFFFFFF80000000ll), kStep = 0x00800000, kTiny = 0x01000000;
+};
+template <> struct Bits8<__m256d> {
+    static __m256i b(__m256d x) { return _mm256_castpd_si256(x); }
+    static __m256d f(__m256i v) { return _mm256_castsi256_pd(v); }
+    static __m256i k(s64 v) { return _mm256_set1_epi64x(v); }
+    static __m256i eq(__m256i x, __m256i y) { return _mm256_cmpeq_epi64(x, y); }
+    static __m256i gt(__m256i x, __m256i y) { return _mm256_cmpgt_epi64(x, y); }
+    static __m256i add(__m256i x, __m256i y) { return _mm256_add_epi64(x, y); }
+    static __m256i sub(__m256i x, __m256i y) { return _mm256_sub_epi64(x, y); }
+    static __m256i neg(__m256i x) { return _mm256_cmpgt_epi64(_mm256_setzero_si256(), x); }
+    static __m256i shl1(__m256i x) { return _mm256_slli_epi64(x, 1); }
+    static constexpr s64 kAbs = 0x7FFFFFFFFFFFFFFFll, kSign = s64(0x8000000000000000ull), kStep = 0x0010000000000000ll,
+                         kTiny = 0x0020000000000000ll;
+};
+// The error e = v - r of r, the exact value v of K over a, b, c rounded to nearest (operands in
+// the box), exactly: for a sum the two-sum, for a product a*b - r by a fused multiply-add, for a
+// fused multiply-add a*b + (c - r) when c - r is exact (c and r of one sign, within a factor of
+// two of each other); lanes where it is not are in bad. Every value here is zero or a multiple
+// of the smallest normal's unit, of magnitude far below the largest, so each operation raises
+// at most the precision flag.
+template <Fop K, class H>
+ZOT_EMU_INLINE H error_of(H a, H b, H c, H r, __m256i& bad) {
+    using B = Bits8<H>;
+    const auto addf = [](H x, H y) { return fop<Fop::add>(x, y, y); };
+    const auto subf = [](H x, H y) { if constexpr (std::is_same_v<H, __m256>) return _mm256_sub_ps(x, y); else return _mm256_sub_pd(x, y); };
+    bad = _mm256_setzero_si256();
+    if constexpr (K == Fop::add) {
+        const H bb = subf(r, a);
+        return addf(subf(a, subf(r, bb)), subf(b, bb));
+    } else if constexpr (K == Fop::mul) {
+        return fop<Fop::fmsub>(a, b, r);
+    } else {
+        // c as the exact value's addend, a*b as its product (signs applied exactly)
+        if constexpr (K == Fop::fmsub) c = B::f(_mm256_xor_si256(B::b(c), B::k(B::kSign)));
+        if constexpr (K == Fop::fnmadd) a = B::f(_mm256_xor_si256(B::b(a), B::k(B::kSign)));
+        // |c| in [|r|/2, 2|r|] with c's sign that of r, by the bits (|r| at least twice the
+        // smallest normal, so that half of it is one exponent step down)
+        const __m256i abs = B::k(B::kAbs), step = B::k(B::kStep);
+        const __m256i mr = _mm256_and_si256(B::b(r), abs), mc = _mm256_and_si256(B::b(c), abs);
+        const __m256i sign = B::neg(_mm256_xor_si256(B::b(r), B::b(c)));
+        const __m256i tiny = B::gt(B::k(B::kTiny), mr);
+        const __m256i far = _mm256_or_si256(B::gt(B::sub(mr, step), mc), B::gt(mc, B::add(mr, step)));
+        bad = _mm256_or_si256(_mm256_or_si256(sign, tiny), far);
+        return fop<Fop::fmadd>(a, b, subf(c, r));
+    }
+}
+// Lanes of x that are zero (either sign).
+template <class H>
+ZOT_EMU_INLINE __m256i zero_lanes(H x) { return Bits8<H>::eq(Bits8<H>::shl1(Bits8<H>::b(x)), _mm256_setzero_si256()); }
+// r (rounded to nearest, no lane zero) moved by one unit to the rounding rc (1 down, 2 up,
+// 3 toward zero) where its error e (v - r) puts v on the other side.
+template <class H>
+ZOT_EMU_INLINE H toward(int rc, H r, H e) {
+    using B = Bits8<H>;
+    const __m256i b = B::b(r), eb = B::b(e);
+    const __m256i moved = _mm256_xor_si256(zero_lanes(e), _mm256_set1_epi32(-1)), eneg = B::neg(eb);
+    const __m256i minus = B::neg(b), below = _mm256_and_si256(moved, eneg), above = _mm256_andnot_si256(eneg, moved);
+    __m256i shrink, grow;  // the magnitude one unit smaller, larger (all ones where so)
+    if (rc == 3) shrink = _mm256_blendv_epi8(below, above, minus), grow = _mm256_setzero_si256();
+    else if (rc == 1) shrink = _mm256_andnot_si256(minus, below), grow = _mm256_and_si256(minus, below);
+    else shrink = _mm256_and_si256(minus, above), grow = _mm256_andnot_si256(minus, above);
+    return B::f(B::sub(B::add(b, shrink), grow));
+}
+// The operation K over the halves H of the 512-bit arguments under the call's rounding r.
+template <Fop K, class V, class H>
+ZOT_EMU_INLINE V rounded(int r, V a, V b, V c) {
+    constexpr int n = (K == Fop::add || K == Fop::mul) ? 2 : 3;
+    bool fresh = false;
+    unsigned csr = 0;
+    if (quiet_form(r)) {
+        csr = csr_known(fresh);
+        const unsigned mode = (csr >> 13) & 3u, want = (r & 4) ? mode : unsigned(r & 3);
+        if (want == mode || mode == 0) {
+            const H a0 = half<H>(a, 0), a1 = half<H>(a, 1), b0 = half<H>(b, 0), b1 = half<H>(b, 1);
+            const H c0 = half<H>(c, 0), c1 = half<H>(c, 1);
+            bool box;
+            if constexpr (n == 3) box = in_box(a0, a1, b0, b1, c0, c1);
+            else box = in_box(a0, a1, b0, b1);
+            if (box) {
+                // With the precision flag down (csr read just now) the one flag these raise is
+                // cleared again afterwards, when it came up.
+                const auto done = [csr](V v) {
+                    if (!(csr & 0x20u) && csr_read() != csr) csr_write(csr);
+                    return v;
+                };
+                const H lo = fenced(fop<K>(fenced(a0), fenced(b0), fenced(c0)));
+                const H hi = fenced(fop<K>(fenced(a1), fenced(b1), fenced(c1)));
+                if (want == mode) return done(join<V>(fenced(lo), fenced(hi)));
+                // an exact zero's sign depends on the rounding: such lanes go under the guard
+                __m256i bad0, bad1;
+                const H e0 = error_of<K>(a0, b0, c0, lo, bad0), e1 = error_of<K>(a1, b1, c1, hi, bad1);
+                const __m256i odd = _mm256_or_si256(_mm256_or_si256(bad0, bad1), _mm256_or_si256(zero_lanes(lo), zero_lanes(hi)));
+                if (_mm256_testz_si256(odd, odd))
+                    return done(join<V>(fenced(toward(int(want), lo, e0)), fenced(toward(int(want), hi, e1))));
+            }
+        }
+    }
+    // Under the guard, out of line: MXCSR as read above when it was (no operation has raised a
+    // flag since but precision, up already), else read again.
+    return cold([](int r, bool fresh, unsigned csr, V a, V b, V c) {
+        Csr g(r, true, fresh, csr);
+        const H lo = fenced(fop<K>(fenced(half<H>(a, 0)), fenced(half<H>(b, 0)), fenced(half<H>(c, 0))));
+        const H hi = fenced(fop<K>(fenced(half<H>(a, 1)), fenced(half<H>(b, 1)), fenced(half<H>(c, 1))));
+        return join<V>(lo, hi);
+    }, r, fresh, csr, a, b, n == 3 ? c : b);
+}
+// The scalar forms (lane 0 only): the plain instruction when the named rounding is MXCSR's.
+template <class F, class... A>
+ZOT_EMU_INLINE auto rounded1(int r, F f, A... a) {
+    bool fresh = false;
+    unsigned csr = 0;
+    if (quiet_form(r)) {
+        csr = csr_known(fresh);
+        const unsigned mode = (csr >> 13) & 3u, want = (r & 4) ? mode : unsigned(r & 3);
+        if (want == mode && !(off_box1(a) || ...)) {
+            const auto v = fenced(f(fenced(a)...));
+            if (!(csr & 0x20u) && csr_read() != csr) csr_write(csr);  // precision came up: cleared again
+            return v;
+        }
+    }
+    return cold([f](int r, bool fresh, unsigned csr, A... x) {
+        Csr g(r, true, fresh, csr);
+        return pinned(f(pinned(x)...));
+    }, r, fresh, csr, a...);
 }
 
 // No lane of the 512-bit float arguments is a NaN or a denormal.
@@ -1697,14 +1933,12 @@ ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u
 
 // ---- operations under a named rounding -------------------------------------------------------
 // ROUNDS: the operation's result depends on the rounding (else only its flags are suppressed).
-#define ZOT_EMU_ROUND2(NAME, V, H, OP, ROUNDS)                                                        \
-    inline V NAME(V a, V b, int r) {                                                                 \
-        return zot_emu::halves_under<V, H>(r, ROUNDS, [](H x, H y) { return OP(x, y); }, a, b);      \
-    }
-ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps, true)
-ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd, true)
-ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps, true)
-ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
+#define ZOT_EMU_ROUND2(NAME, V, H, K) \
+    ZOT_EMU_INLINE V NAME(V a, V b, int r) { return zot_emu::rounded<zot_emu::Fop::K, V, H>(r, a, b, b); }
+ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, add)
+ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, add)
+ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, mul)
+ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, mul)
 #undef ZOT_EMU_ROUND2
 #define ZOT_EMU_MINMAX(NAME, OP)                                                                      \
     inline __m512 NAME(__m512 a, __m512 b, int r) {                                                 \
@@ -1716,15 +1950,13 @@ ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd, true)
 ZOT_EMU_MINMAX(_mm512_max_round_ps, _mm256_max_ps)
 ZOT_EMU_MINMAX(_mm512_min_round_ps, _mm256_min_ps)
 #undef ZOT_EMU_MINMAX
-#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                \
-    inline V NAME(V a, V b, V cc, int r) {                                                           \
-        return zot_emu::halves_under<V, H>(r, true, [](H x, H y, H z) { return OP(x, y, z); }, a, b, cc); \
-    }
-ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, _mm256_fmadd_ps)
-ZOT_EMU_ROUND3(_mm512_fmadd_round_pd, __m512d, __m256d, _mm256_fmadd_pd)
-ZOT_EMU_ROUND3(_mm512_fmsub_round_ps, __m512, __m256, _mm256_fmsub_ps)
-ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, _mm256_fmsub_pd)
-ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
+#define ZOT_EMU_ROUND3(NAME, V, H, K) \
+    ZOT_EMU_INLINE V NAME(V a, V b, V cc, int r) { return zot_emu::rounded<zot_emu::Fop::K, V, H>(r, a, b, cc); }
+ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, fmadd)
+ZOT_EMU_ROUND3(_mm512_fmadd_round_pd, __m512d, __m256d, fmadd)
+ZOT_EMU_ROUND3(_mm512_fmsub_round_ps, __m512, __m256, fmsub)
+ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, fmsub)
+ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, fnmadd)
 #undef ZOT_EMU_ROUND3
 // Conversions to int32: quiet forms raise no flag and leave MXCSR alone (cvt_halves).
 inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
@@ -1741,22 +1973,64 @@ inline __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
                                                [](__m256 v) { return _mm256_cvttps_epi32(v); });
     return zot_emu::join<__m512i>(h.lo, h.hi);
 }
+// Lanes whose magnitude is zero or in [2^-100, 2^100) convert raising at most the precision flag
+// (no overflow, no tiny result); the float rounded to nearest then moves by one unit toward the
+// named rounding where the exact error x - r (in double: x and r are within a factor of two)
+// puts x on the other side.
 inline __m256 _mm512_cvt_roundpd_ps(__m512d a, int r) {
-    zot_emu::Csr c(r);
+    bool fresh = false;
+    unsigned csr = 0;
+    if (zot_emu::quiet_form(r)) {
+        csr = zot_emu::csr_known(fresh);
+        const unsigned mode = (csr >> 13) & 3u, want = (r & 4) ? mode : unsigned(r & 3);
+        const __m256d a0 = zot_emu::half<__m256d>(a, 0), a1 = zot_emu::half<__m256d>(a, 1);
+        const auto off = [](__m256d x) {
+            const __m256i m = _mm256_and_si256(_mm256_castpd_si256(x), _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+            const __m256i low = _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()),
+                                                    _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x39B0000000000000ll), m));
+            return _mm256_or_si256(low, _mm256_cmpgt_epi64(m, _mm256_set1_epi64x(0x462FFFFFFFFFFFFFll)));
+        };
+        const __m256i o = _mm256_or_si256(off(a0), off(a1));
+        if ((want == mode || mode == 0) && _mm256_testz_si256(o, o)) {
+            const auto done = [csr](__m256 v) {  // precision, when it came up, cleared again
+                if (!(csr & 0x20u) && zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
+                return v;
+            };
+            const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(a0)));
+            const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(a1)));
+            __m256 y = _mm256_set_m128(hi, lo);
+            if (want == mode) return done(y);
+            // the error's sign and whether it is zero, as a float lane of that sign (1 or 0)
+            const auto err = [](__m256d x, __m128 f) {
+                const __m256i e = _mm256_castpd_si256(_mm256_sub_pd(x, _mm256_cvtps_pd(f)));
+                const __m256i nz = _mm256_xor_si256(zot_emu::zero_lanes(_mm256_castsi256_pd(e)), _mm256_set1_epi32(-1));
+                const __m256i v = _mm256_or_si256(_mm256_and_si256(e, _mm256_set1_epi64x(zot_emu::s64(0x8000000000000000ull))),
+                                                  _mm256_and_si256(nz, _mm256_set1_epi64x(zot_emu::s64(0x3F80000000000000ull))));
+                return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)));
+            };
+            const __m256 x = _mm256_castsi256_ps(_mm256_set_m128i(err(a1, hi), err(a0, lo)));
+            const __m256i z = zot_emu::zero_lanes(y);
+            if (_mm256_testz_si256(z, z)) return done(zot_emu::fenced(zot_emu::toward(int(want), y, x)));
+        }
+    }
+    zot_emu::Csr c(r, true, fresh, csr);
     const __m128 lo = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 0))));
     const __m128 hi = zot_emu::fenced(_mm256_cvtpd_ps(zot_emu::fenced(zot_emu::half<__m256d>(a, 1))));
     return _mm256_set_m128(hi, lo);
 }
 #define ZOT_EMU_SROUND2(NAME, V, OP) \
-    inline V NAME(V a, V b, int r) { return zot_emu::under(r, true, [](V x, V y) { return OP(x, y); }, a, b); }
+    ZOT_EMU_INLINE V NAME(V a, V b, int r) { return zot_emu::rounded1(r, [](V x, V y) { return OP(x, y); }, a, b); }
 ZOT_EMU_SROUND2(_mm_add_round_sd, __m128d, _mm_add_sd)
 ZOT_EMU_SROUND2(_mm_sub_round_sd, __m128d, _mm_sub_sd)
 ZOT_EMU_SROUND2(_mm_mul_round_sd, __m128d, _mm_mul_sd)
-ZOT_EMU_SROUND2(_mm_div_round_ss, __m128, _mm_div_ss)
+// A division may raise divide-by-zero or invalid inside the box: always under the guard.
+inline __m128 _mm_div_round_ss(__m128 a, __m128 b, int r) {
+    return zot_emu::under(r, true, [](__m128 x, __m128 y) { return _mm_div_ss(x, y); }, a, b);
+}
 #undef ZOT_EMU_SROUND2
 #define ZOT_EMU_SROUND3(NAME, V, OP)                                                                 \
-    inline V NAME(V a, V b, V cc, int r) {                                                          \
-        return zot_emu::under(r, true, [](V x, V y, V z) { return OP(x, y, z); }, a, b, cc);         \
+    ZOT_EMU_INLINE V NAME(V a, V b, V cc, int r) {                                                        \
+        return zot_emu::rounded1(r, [](V x, V y, V z) { return OP(x, y, z); }, a, b, cc);            \
     }
 ZOT_EMU_SROUND3(_mm_fmadd_round_sd, __m128d, _mm_fmadd_sd)
 ZOT_EMU_SROUND3(_mm_fmadd_round_ss, __m128, _mm_fmadd_ss)

@@ -436,4 +436,186 @@ TEST(RoundingForms, SuppressedBesideAnImmediate) {
     }
 }
 
+// Fused sums whose product is small beside the addend (every lane's result within a factor of two
+// of its addend, none zero), so that the named rounding is decided by the product's low bits.
+// Floats: a = +-(1 + i 2^-23), b a few bits at 2^-24, c = (2i - 15) 2^-21; the exact values need
+// at most 33 bits. Doubles: p = +-(1 + (2i+1) 2^-5), q = (i+3) 2^-56, s = (2i - 7)/4, at most 62
+// bits; long double holds all of them.
+TEST(RoundingForms, FusedSumsNearTheirAddend) {
+    std::vector<float> a(16), b(16), c(16);
+    const float small[4] = {0x1p-24f, 3.0f * 0x1p-25f, 5.0f * 0x1p-26f, 9.0f * 0x1p-27f};
+    for (int i = 0; i < 16; ++i) {
+        a[i] = ((i & 2) ? -1.0f : 1.0f) * (1.0f + float(i) * 0x1p-23f);
+        b[i] = small[i % 4];
+        c[i] = float(2 * i - 15) * 0x1p-21f;
+    }
+    const auto L = [](const std::vector<float>& v) { return [&v](int i) { return static_cast<long double>(v[i]); }; };
+    const auto A = L(a), B = L(b), C = L(c);
+    const auto each = [](auto exact) {
+        return [=](int m) {
+            Want w;
+            for (int i = 0; i < 16; ++i) w.rounded<float>(exact(i), m);
+            return w;
+        };
+    };
+    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b), vc = vec<__m512>(c);
+    check_forms(Rounding(), "fmadd_round_ps near c", ROUNDED(lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, r))),
+                each([=](int i) { return A(i) * B(i) + C(i); }));
+    check_forms(Rounding(), "fmsub_round_ps near c", ROUNDED(lanes<float>(_mm512_fmsub_round_ps(opaque(va), vb, vc, r))),
+                each([=](int i) { return A(i) * B(i) - C(i); }));
+    check_forms(Rounding(), "fnmadd_round_ps near c", ROUNDED(lanes<float>(_mm512_fnmadd_round_ps(opaque(va), vb, vc, r))),
+                each([=](int i) { return C(i) - A(i) * B(i); }));
+
+    std::vector<double> p(8), q(8), s(8);
+    for (int i = 0; i < 8; ++i) {
+        p[i] = ((i & 1) ? -1.0 : 1.0) * (1.0 + double(2 * i + 1) * 0x1p-5);
+        q[i] = double(i + 3) * 0x1p-56;
+        s[i] = double(2 * i - 7) / 4;
+    }
+    const __m512d vp = vec<__m512d>(p), vq = vec<__m512d>(q), vs = vec<__m512d>(s);
+    const auto each_d = [&](auto exact) {
+        return [=](int m) {
+            Want w;
+            for (int i = 0; i < 8; ++i) w.rounded<double>(exact(static_cast<long double>(p[i]), static_cast<long double>(q[i]),
+                                                                  static_cast<long double>(s[i])), m);
+            return w;
+        };
+    };
+    check_forms(Rounding(), "fmadd_round_pd near s", ROUNDED(lanes<double>(_mm512_fmadd_round_pd(opaque(vp), vq, vs, r))),
+                each_d([](long double x, long double y, long double z) { return x * y + z; }));
+    check_forms(Rounding(), "fmsub_round_pd near s", ROUNDED(lanes<double>(_mm512_fmsub_round_pd(opaque(vp), vq, vs, r))),
+                each_d([](long double x, long double y, long double z) { return x * y - z; }));
+    check_forms(Rounding(), "add_round_pd near s", ROUNDED(lanes<double>(_mm512_add_round_pd(opaque(vs), _mm512_mul_pd(vp, vq), r))),
+                each_d([](long double x, long double y, long double z) { return z + x * y; }));  // x * y exact in double
+}
+
+// Exact zeros among rounded lanes: a sum of opposites is -0 when rounding down and +0 otherwise,
+// whatever rounding the caller has. Lanes 0-7 are x + (-x) (and x*1 - x), lanes 8-15 round.
+TEST(RoundingForms, ExactZerosBesideRoundedLanes) {
+    std::vector<float> a(16), b(16), one(16, 1.0f);
+    for (int i = 0; i < 16; ++i) {
+        a[i] = ((i & 1) ? -1.0f : 1.0f) * (1.0f + float(i) * 0x1p-23f);
+        b[i] = i < 8 ? -a[i] : float(i) * 0x1p-30f;
+    }
+    const auto each = [&](auto exact) {
+        return [=](int m) {
+            Want w;
+            for (int i = 0; i < 16; ++i) w.rounded<float>(exact(static_cast<long double>(a[i]), static_cast<long double>(b[i])), m);
+            return w;
+        };
+    };
+    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b), v1 = vec<__m512>(one);
+    check_forms(Rounding(), "add_round_ps zeros", ROUNDED(lanes<float>(_mm512_add_round_ps(opaque(va), vb, r))),
+                each([](long double x, long double y) { return x + y; }));
+    check_forms(Rounding(), "fmadd_round_ps zeros", ROUNDED(lanes<float>(_mm512_fmadd_round_ps(opaque(va), v1, vb, r))),
+                each([](long double x, long double y) { return x + y; }));
+}
+
+// A lane whose result overflows, is tiny, or whose operand is a denormal, among ordinary lanes
+// (one case per vector): the named forms raise none of the flags it calls for (overflow,
+// underflow, denormal, precision) and give the rounded values: an overflow gives the infinity,
+// or the largest finite value where the rounding goes toward zero from it; a tiny exact value
+// rounds to a denormal.
+TEST(RoundingForms, OverflowAndTinyBesideOrdinaryLanes) {
+    const float big = 0x1.000002p+70f, tiny = 0x1.000002p-70f, den = 0x1p-140f;
+    const struct { int lane; float x, y; } cases[] = {
+        {3, big, -big},    // -(2^140 + ...): overflows
+        {6, big, big},     // overflows
+        {9, tiny, tiny},   // 2^-140 (1 + 2^-22 + 2^-46): a denormal, inexact
+        {12, den, 3.0f},   // a denormal operand, exact product
+        {0, 0x1p+64f, 0x1p+64f},  // 2^128: overflows, exact otherwise
+    };
+    const auto overflowed = [](long double e, int m) {
+        const float inf = std::numeric_limits<float>::infinity(), mx = std::numeric_limits<float>::max();
+        const bool away = m == 0 || (m == 2 && e > 0) || (m == 1 && e < 0);
+        return e > 0 ? (away ? inf : mx) : (away ? -inf : -mx);
+    };
+    using Named = Forms<_MM_FROUND_TO_NEAREST_INT | kQuiet, _MM_FROUND_TO_NEG_INF | kQuiet, _MM_FROUND_TO_POS_INF | kQuiet,
+                        _MM_FROUND_TO_ZERO | kQuiet>;
+    for (const auto& k : cases) {
+        std::vector<float> a(16), b(16);
+        for (int i = 0; i < 16; ++i) a[i] = 1.0f + float(i) * 0x1p-23f, b[i] = 1.0f + 0x1p-22f;
+        a[k.lane] = k.x, b[k.lane] = k.y;
+        const auto want = [&](int m) {
+            Want w;
+            for (int i = 0; i < 16; ++i) {
+                const long double e = static_cast<long double>(a[i]) * static_cast<long double>(b[i]);
+                if (std::fabs(e) > static_cast<long double>(std::numeric_limits<float>::max()))
+                    w.kept(overflowed(e, m));
+                else
+                    w.rounded<float>(e, m);
+            }
+            w.raised = 0;  // every form here suppresses the flags
+            return w;
+        };
+        const __m512 va = vec<__m512>(a), vb = vec<__m512>(b);
+        check_forms(Named(), "mul_round_ps extreme lane " + std::to_string(k.lane),
+                    ROUNDED(lanes<float>(_mm512_mul_round_ps(opaque(va), vb, r))), want);
+    }
+}
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's run of operations (zot_emu::RoundRun): it takes MXCSR's rounding and
+// precision flag from the value read at its start. Under each caller rounding, with the
+// precision flag down or up at the start: a named form before any flag, an inexact plain product
+// (which raises precision), the named forms again (one with a NaN lane, which must not raise
+// invalid), and after the run a named form under another caller rounding (the run's record
+// must not outlive it: it would take the old rounding for MXCSR's). MXCSR at the
+// end of the run is the caller's plus the plain product's precision flag, and every lane is the
+// rule's.
+TEST(RoundingForms, RunOfOperations) {
+    std::vector<float> a(16), b(16), c(16);
+    for (int i = 0; i < 16; ++i) {
+        a[i] = ((i & 1) ? -1.0f : 1.0f) * (1.0f + float(i) * 0x1p-23f);
+        b[i] = float(i % 4 + 1) * 0x1p-26f;
+        c[i] = float(2 * i - 15) * 0x1p-21f;
+    }
+    std::vector<float> an = a;
+    an[5] = NAN;
+    const __m512 va = vec<__m512>(a), vb = vec<__m512>(b), vc = vec<__m512>(c), vn = vec<__m512>(an);
+    const __m512 third = _mm512_set1_ps(1.0f / 3), three = _mm512_set1_ps(3.0f);
+    constexpr int kRz = _MM_FROUND_TO_ZERO | kQuiet, kRn = _MM_FROUND_TO_NEAREST_INT | kQuiet;
+    const auto rule = [&](int m, bool nan_lane) {
+        std::vector<u64> w;
+        for (int i = 0; i < 16; ++i) {
+            if (nan_lane && i == 5) continue;
+            w.push_back(bits_of(round_to<float>(static_cast<long double>(a[i]) * b[i] + c[i], m)));
+        }
+        return w;
+    };
+    const auto drop5 = [](std::vector<u64> v) { v.erase(v.begin() + 5); return v; };
+    for (int caller = 0; caller < 4; ++caller) {
+        for (const u32 pending : {0u, kPrecision, kInvalid}) {
+            const u32 before = kDefault | (u32(caller) << 13) | pending;
+            const std::string where = std::string("caller ") + mode_name(caller) + " pending " + std::to_string(pending);
+            std::vector<u64> first, second, near, nan, after_run;
+            u32 in_run, changed;
+            {
+                zt::CallerMxcsr guard(before);
+                {
+                    zot_emu::RoundRun run(zt::raw_mxcsr());
+                    first = lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, kRz));
+                    (void)opaque(_mm512_mul_ps(opaque(third), three));  // inexact: raises precision
+                    second = lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, kRz));
+                    near = lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, kRn));
+                    nan = drop5(lanes<float>(_mm512_fmadd_round_ps(opaque(vn), vb, vc, kRz)));
+                    in_run = zt::raw_mxcsr();
+                }
+                // The caller's rounding changed after the run.
+                zt::raw_set_mxcsr((before & ~0x6000u) | (u32((caller + 1) % 4) << 13));
+                after_run = lanes<float>(_mm512_fmadd_round_ps(opaque(va), vb, vc, kRz));
+                changed = zt::raw_mxcsr();
+            }
+            EXPECT_EQ(in_run, before | kPrecision) << where;
+            EXPECT_EQ(changed, (before & ~0x6000u) | (u32((caller + 1) % 4) << 13)) << where;
+            EXPECT_EQ(first, rule(3, false)) << where;
+            EXPECT_EQ(second, rule(3, false)) << where;
+            EXPECT_EQ(near, rule(0, false)) << where;
+            EXPECT_EQ(nan, rule(3, true)) << where;
+            EXPECT_EQ(after_run, rule(3, false)) << where;
+        }
+    }
+}
+#endif
+
 }  // namespace

@@ -235,6 +235,10 @@ double zot::elem::pow_kernel(double x, double y) {
     const double shifter = f64_of(kShifterBits);
     double W, nq, wl, fh;
     if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's operations below read MXCSR once for all of them.
+        const zot_emu::RoundRun run(zot_emu::csr_read());
+#endif
         double p = mul_rn(y, Hs);
         W = fma_rn(y, L, p);
         double ep = fma_rn(Hs, y, -p);

@@ -41,6 +41,11 @@ inline int trig_rare(const R* px, R* y) {
 
 struct FpFrame {
     MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's operations with a named rounding learn MXCSR's rounding and precision
+    // flag from the frame instead of reading MXCSR (the kernels never change it inside).
+    zot_emu::RoundRun run{scope.saved()};
+#endif
 };
 
 // ---- one argument, one result, of either lane type --------------------------------------------
