@@ -411,6 +411,21 @@ ZOT_ROWS_INLINE Step at(const f32* xMap, const f32* yMap, s32 i, s32 width, s32 
 ZOT_ROWS_INLINE __m256i trunc_in(__m256 v, __m256 in) { return _mm256_cvttps_epi32(_mm256_and_ps(v, in)); }
 ZOT_ROWS_INLINE __m256i round_in(__m256 v, __m256 in) { return _mm256_cvtps_epi32(_mm256_and_ps(v, in)); }
 
+// The cells of a step's lanes: the truncated positions stepped back where they equal (lx, ly)
+// and those are above 0, and the fractions within them.
+struct Cells8 {
+    __m256i ix, iy;
+    __m256 fx, fy;
+};
+ZOT_ROWS_INLINE Cells8 cells_of(const Step& k, s32 lx, s32 ly) {
+    Cells8 c;
+    c.ix = trunc_in(k.x, k.in), c.iy = trunc_in(k.y, k.in);
+    if (lx > 0) c.ix = _mm256_add_epi32(c.ix, _mm256_cmpeq_epi32(c.ix, _mm256_set1_epi32(lx)));
+    if (ly > 0) c.iy = _mm256_add_epi32(c.iy, _mm256_cmpeq_epi32(c.iy, _mm256_set1_epi32(ly)));
+    c.fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(c.ix)), c.fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(c.iy));
+    return c;
+}
+
 ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
     return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(32767)), _mm256_set1_epi32(-32768));
 }
@@ -456,18 +471,14 @@ ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
 inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                    s32 dx, s32 dy, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256i right = _mm256_set1_epi32(8 * dx);
     for (s32 i = 0; i < width; i += 8) {
         if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
-        // The cells: truncated, stepped back where they equal (xMax, yMax) when those are above 0.
-        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
-        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
-        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
-        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
         const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
         // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
         const __m256i a = _mm256_min_epi32(ix, aMax);
@@ -513,16 +524,13 @@ ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
 inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                        s32 lx, s32 ly, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i vlx = _mm256_set1_epi32(lx), vly = _mm256_set1_epi32(ly), vstep = _mm256_set1_epi32(step);
+    const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
     for (s32 i = 0; i < width; i += 8) {
         if (far && (i & 15) == 0) prefetch_ahead(base, step, 3, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
-        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
-        ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, vlx));  // lx > 0
-        if (ly > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, vly));
-        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const auto [ix, iy, fx, fy] = cells_of(k, lx, ly);
         const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
@@ -543,7 +551,7 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
 inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, const f32* yMap, s32 width,
                        const Bounds& b, s32 dx, s32 dy, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
-    const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
+    const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(dy * step), right = _mm256_set1_epi32(4 * dx);
     const __m256 one = _mm256_set1_ps(1.0f);
     const float* fb = reinterpret_cast<const float*>(base);
@@ -551,10 +559,7 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
         if (far && (i & 15) == 0) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
-        __m256i ix = trunc_in(k.x, k.in), iy = trunc_in(k.y, k.in);
-        if (b.xMax > 0) ix = _mm256_add_epi32(ix, _mm256_cmpeq_epi32(ix, lx));
-        if (b.yMax > 0) iy = _mm256_add_epi32(iy, _mm256_cmpeq_epi32(iy, ly));
-        const __m256 fx = _mm256_sub_ps(k.x, _mm256_cvtepi32_ps(ix)), fy = _mm256_sub_ps(k.y, _mm256_cvtepi32_ps(iy));
+        const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
         const __m256i o00 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
         const __m256i o10 = _mm256_add_epi32(o00, down);
         const __m256 m = k.in, z = _mm256_setzero_ps();
