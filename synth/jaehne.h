@@ -105,7 +105,7 @@ inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, 
         jaehne_store16(out + i, whole ? mirror - i - 15 : nullptr, _mm256_loadu_ps(work + i), _mm256_loadu_ps(work + i + 8));
         if constexpr (Mirror)
             if (!whole)
-                for (int k = i; k < m && k < i + 16; ++k) mirror[-k] = out[k];
+                for (int k = i; k < m && k < i + 16; ++k) std::memcpy(mirror - k, out + k, sizeof(T));  // rows may lie at any byte
     }
     if (i < n) {
         alignas(32) f32 in[16] = {};
@@ -114,7 +114,7 @@ inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, 
         jaehne_store16(t, static_cast<T*>(nullptr), _mm256_load_ps(in), _mm256_load_ps(in + 8));
         std::memcpy(out + i, t, sizeof(T) * size_t(n - i));
         if constexpr (Mirror)
-            for (int k = i; k < m && k < n; ++k) mirror[-k] = out[k];
+            for (int k = i; k < m && k < n; ++k) std::memcpy(mirror - k, out + k, sizeof(T));  // rows may lie at any byte
     }
 }
 

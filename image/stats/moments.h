@@ -123,7 +123,9 @@ struct MomentOp {
         for (int q = 0; q < 4; ++q) {
             double S = (part[q][0] + part[q][1]) + (part[q][2] + part[q][3]);
             for (s64 k = i; k < n; ++k) {
-                double t = double(p[k]);
+                T e;  // rows may lie at any byte
+                std::memcpy(&e, p + k, sizeof(T));
+                double t = double(e);
                 for (int e = 0; e < q; ++e) t *= double(k);
                 S += t;
             }
