@@ -171,22 +171,27 @@ template <bool Linear>
 inline bool keep_inside(f32* v, s32 n, s32 last) {
     if constexpr (kEmulated) {
         // The portable build: eight positions a step in 256-bit registers (the same minimum,
-        // maximum and quiet compares), the last ones loaded and stored under a mask.
+        // maximum and quiet compares). The positions are the warp's own scratch row: whole steps
+        // are loaded and stored plainly (the kept positions written back as they were), the last
+        // one under a mask (masked stores are slow here: about 20 cycles each).
         const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(f32(last));
         const __m256 below = _mm256_set1_ps(-1.0f), above = _mm256_set1_ps(f32(last) + 1.0f);
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         __m256 out = _mm256_setzero_ps();
         for (s32 i = 0; i < n; i += 8) {
+            const bool whole = n - i >= 8;
             const __m256 m = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), index));
-            const __m256 x = _mm256_maskload_ps(v + i, _mm256_castps_si256(m));
+            const __m256 x = whole ? _mm256_loadu_ps(v + i) : _mm256_maskload_ps(v + i, _mm256_castps_si256(m));
             const __m256 c = _mm256_min_ps(_mm256_max_ps(x, lo), hi);  // NaN goes to 0
             if constexpr (Linear) {
                 const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(x, below, _CMP_GT_OQ), _mm256_cmp_ps(x, above, _CMP_LT_OQ));
-                _mm256_maskstore_ps(v + i, _mm256_castps_si256(_mm256_andnot_ps(ok, m)), c);
+                if (whole) _mm256_storeu_ps(v + i, _mm256_blendv_ps(c, x, ok));
+                else _mm256_maskstore_ps(v + i, _mm256_castps_si256(_mm256_andnot_ps(ok, m)), c);
                 const __m256 off = _mm256_or_ps(_mm256_cmp_ps(x, lo, _CMP_LT_OQ), _mm256_cmp_ps(x, hi, _CMP_GT_OQ));
                 out = _mm256_or_ps(out, _mm256_and_ps(_mm256_and_ps(m, ok), off));
             } else {
-                _mm256_maskstore_ps(v + i, _mm256_castps_si256(m), c);
+                if (whole) _mm256_storeu_ps(v + i, c);
+                else _mm256_maskstore_ps(v + i, _mm256_castps_si256(m), c);
             }
         }
         return _mm256_movemask_ps(out) == 0;
