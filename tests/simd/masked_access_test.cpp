@@ -91,6 +91,15 @@ std::vector<u64> masks_of(int n) {
         ks.push_back(run(c[0], c[1]) | run(c[2], c[3]));
     }
     for (int r = 0; r < 60; ++r) ks.push_back(g() & (r % 3 ? g() : ~0ull) & all);
+    // Lanes in whole groups of g lanes (for bytes and words, whole double words: pixels of 12
+    // bytes and the like), each group in or out at random.
+    for (int grp : {2, 4})
+        for (int r = 0; r < 30 && grp < n; ++r) {
+            u64 k = 0;
+            for (int i = 0; i < n; i += grp)
+                if (g() & 1) k |= ((1ull << grp) - 1) << i;
+            ks.push_back(k & all);
+        }
     return ks;
 }
 
