@@ -51,6 +51,17 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
                 }
             }
             const u64 bm = _pdep_u64(bits, spread<P>()) * own;
+            // Pixels of whole double words (12 and 16 bytes, their fourth channel kept or not):
+            // the portable build stores them as double words, its byte stores taking runs
+            // of bytes one run at a time.
+            if constexpr (kEmulated && P % 4 == 0 && P > 8) {
+                constexpr u64 dwords = 0x1111111111111111ull;
+                if ((bm & dwords) * 0xF == bm) {
+                    const __mmask16 dm = __mmask16(_pext_u64(bm, dwords));
+                    _mm512_mask_storeu_epi32(d + off, dm, s ? _mm512_maskz_loadu_epi32(dm, s + off) : value);
+                    continue;
+                }
+            }
             const __m512i v = s ? _mm512_maskz_loadu_epi8(bm, s + off) : value;
             _mm512_mask_storeu_epi8(d + off, bm, v);
         }
