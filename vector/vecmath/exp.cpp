@@ -94,7 +94,7 @@ template <bool Double> struct ExpRare {
     // Direct lanes: zero or a magnitude in [2^-40, 86]. Then x log2(e) lies within +-124.1, the
     // shifted product within a factor of two of its shift (itself exact) and its error zero or
     // far above the smallest normal; k ln 2 and x - k ln 2 are zero or normal; the table values
-    // and polynomials lie near [1, 2), scaled by 2^-125 ... 2^124: normal.
+    // and polynomials lie near [1, 2), scaled by 2^-125 ... 2^124: normal. No lane is special.
     static bool direct(vf x) { return nearest_precise() && lanes_within(x, 0x2B800000u, 0x42AC0000u); }
 #endif
 };

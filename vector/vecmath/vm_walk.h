@@ -85,21 +85,27 @@ template <> struct WalkLanes<double> {
     }
 };
 
-// A kernel's formula over a whole vector. In the portable build a kernel may admit vectors to its
-// direct lanes (static bool direct(vf x): every lane within the contract of lanes8.h); those are
-// evaluated on two halves of eight plain lanes, the others as they are.
+// A kernel's formula over a whole vector, and its special lanes among act. In the portable build
+// a kernel may admit vectors to its direct lanes (static bool direct(vf x): every lane within the
+// contract of lanes8.h, none of them special); those are evaluated on two halves of eight plain
+// lanes, the others as they are.
 #if ZOT_EMULATED_AVX512
 template <class K, class = void> struct HasDirect { static constexpr bool value = false; };
 template <class K> struct HasDirect<K, decltype(void(K::direct(vf{})))> { static constexpr bool value = true; };
 #endif
-template <class K, class V>
-inline __attribute__((always_inline)) V eval_lanes(V x) {
+template <class K, class V, class M>
+inline __attribute__((always_inline)) V eval_lanes(V x, M act, M& sp) {
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<V, vf> && HasDirect<K>::value) {
-        if (K::direct(x)) return join8(K::eval(half8(x, 0)), K::eval(half8(x, 1)));
+        if (K::direct(x)) {
+            sp = 0;
+            return join8(K::eval(half8(x, 0)), K::eval(half8(x, 1)));
+        }
     }
 #endif
-    return K::eval(x);
+    V y = K::eval(x);
+    sp = static_cast<M>(K::special(x) & act);
+    return y;
 }
 
 template <class K, class T>
@@ -112,8 +118,8 @@ int walk_one(const T* src, T* dst, int n) {
     int status = 0;
     walk::for_lanes<L::kN>(n, [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
-        typename L::V y = eval_lanes<K>(x);
-        M sp = static_cast<M>(K::special(x) & act);
+        M sp;
+        typename L::V y = eval_lanes<K>(x, act, sp);
         if (__builtin_expect(sp != 0, 0)) {
             alignas(64) T xb[L::kN], yb[L::kN];
             L::spill(xb, x.v);
