@@ -63,7 +63,100 @@ ExpWindow exp_window(int sf, int max) {
 }
 
 // ln x = e ln 2 + ln m with x = m 2^e, m in [3/4, 3/2): ln m = 2u (1 + w/3 + w^2/5 + ...) with
-// u = (m - 1)/(m + 1), w = u^2 <= 1/25; twelve terms leave a relative error below 10^-18.
+// u = (m - 1)/(m + 1), w = u^2 <= 1/25; twelve terms leave a relative error below 10^-18 (in
+// double precision; ln_scaled_f32 takes six terms in single precision).
+#if ZOT_EMULATED_AVX512
+// The portable build runs both reductions below on plain 256-bit steps, the same operations in
+// the same order: for inputs 1 ... 65535 (0 is raised to 1 first) the significand, the exponent
+// and the reciprocal estimate of m + 1 in [1.75, 2.5) are integer steps on the bits, exact and
+// raising nothing, as the instructions they stand for.
+namespace {
+// x = m 2^e for positive normal doubles: m in [3/4, 3/2) and e.
+inline void split_pd(__m256d x, __m256d& m, __m256d& e) {
+    const __m256i b = _mm256_castpd_si256(x);
+    const __m256i frac = _mm256_and_si256(b, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll));
+    const __m256i half = _mm256_slli_epi64(_mm256_srli_epi64(frac, 51), 52);  // fractions from one half on
+    m = _mm256_castsi256_pd(_mm256_or_si256(frac, _mm256_sub_epi64(_mm256_set1_epi64x(0x3FF0000000000000ll), half)));
+    // the biased exponent over 2^52 (exactly), less 2^52 + 1023
+    const __m256d big = _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(b, 52), _mm256_set1_epi64x(0x4330000000000000ll)));
+    e = _mm256_sub_pd(big, _mm256_set1_pd(4503599627371519.0));
+    e = _mm256_blendv_pd(e, _mm256_add_pd(e, _mm256_set1_pd(1.0)), _mm256_cmp_pd(m, _mm256_set1_pd(1.0), _CMP_LT_OQ));
+}
+// The 14-bit reciprocal estimates of eight positive normal doubles (two halves) in [1, 4): the
+// pieces of the float estimate chosen by the top 16 fraction bits, a power of two exactly.
+inline void rcp14_pd8(__m256d d0, __m256d d1, __m256d& r0, __m256d& r1) {
+    const __m256i hiw = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+    const __m256i h = _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(d0), hiw),
+                                                _mm256_permutevar8x32_epi32(_mm256_castpd_si256(d1), hiw), 0x20);
+    const __m256i fr = zot_emu::frac14(zot_emu::kRcp14Packed, _mm256_and_si256(_mm256_srli_epi32(h, 4), _mm256_set1_epi32(0xFFFF)));
+    const auto one = [](__m256d d, __m128i f) {
+        const __m256i b = _mm256_castpd_si256(d);
+        const __m256i exact = _mm256_cmpeq_epi64(_mm256_and_si256(b, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)), _mm256_setzero_si256());
+        // 2046 - exponent, one less unless a power of two
+        const __m256i be = _mm256_sub_epi64(_mm256_add_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(2046), _mm256_srli_epi64(b, 52)), exact),
+                                            _mm256_set1_epi64x(1));
+        const __m256i frac = _mm256_andnot_si256(exact, _mm256_slli_epi64(_mm256_cvtepu32_epi64(f), 29));
+        return _mm256_castsi256_pd(_mm256_or_si256(_mm256_slli_epi64(be, 52), frac));
+    };
+    r0 = one(d0, _mm256_castsi256_si128(fr));
+    r1 = one(d1, _mm256_extracti128_si256(fr, 1));
+}
+// ln x for four doubles given m, e and the estimate of 1/(m + 1), scaled, to nearest (below).
+inline __m128i ln_scaled4(__m256d m, __m256d e, __m256d inv, __m256d s) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d den = _mm256_add_pd(m, one);
+    inv = _mm256_fmadd_pd(inv, _mm256_fnmadd_pd(den, inv, one), inv);
+    inv = _mm256_fmadd_pd(inv, _mm256_fnmadd_pd(den, inv, one), inv);
+    const __m256d u = _mm256_mul_pd(_mm256_sub_pd(m, one), inv);
+    const __m256d w = _mm256_mul_pd(u, u);
+    __m256d p = _mm256_set1_pd(kInvOdd<double>[12]);
+    for (int k = 11; k >= 1; --k) p = _mm256_fmadd_pd(p, w, _mm256_set1_pd(kInvOdd<double>[k]));
+    const __m256d u2 = _mm256_add_pd(u, u);
+    const __m256d tail = _mm256_fmadd_pd(_mm256_mul_pd(u2, w), p, _mm256_mul_pd(e, _mm256_set1_pd(kLn2Lo)));
+    const __m256d ln = _mm256_add_pd(_mm256_mul_pd(e, _mm256_set1_pd(kLn2Hi)), _mm256_add_pd(u2, tail));
+    const __m256d v = _mm256_min_pd(_mm256_mul_pd(ln, s), _mm256_set1_pd(65535.0));
+    // v in [0, 65535]: rounded to an integer, then converted exactly
+    return _mm256_cvttpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+}  // namespace
+
+__m256i ln_scaled(__m512d x512, __m512d s512) {
+    const __m256d one = _mm256_set1_pd(1.0), s = zot_emu::half<__m256d>(s512, 0);
+    __m256d m0, e0, m1, e1, i0, i1;
+    split_pd(_mm256_max_pd(zot_emu::half<__m256d>(x512, 0), one), m0, e0);
+    split_pd(_mm256_max_pd(zot_emu::half<__m256d>(x512, 1), one), m1, e1);
+    rcp14_pd8(_mm256_add_pd(m0, one), _mm256_add_pd(m1, one), i0, i1);
+    return _mm256_set_m128i(ln_scaled4(m1, e1, i1, s), ln_scaled4(m0, e0, i0, s));
+}
+
+__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) {
+    const __m256 one = _mm256_set1_ps(1.0f), s = zot_emu::half<__m256>(s512, 0);
+    __m256i n8[2];
+    unsigned near = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m256 f = _mm256_max_ps(_mm256_cvtepi32_ps(zot_emu::half<__m256i>(x512, h)), one);
+        const __m256i b = _mm256_castps_si256(f), frac = _mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF));
+        const __m256 m = _mm256_castsi256_ps(
+            _mm256_or_si256(frac, _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(_mm256_srli_epi32(frac, 22), 23))));
+        __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(b, 23), _mm256_set1_epi32(127)));
+        e = _mm256_blendv_ps(e, _mm256_add_ps(e, one), _mm256_cmp_ps(m, one, _CMP_LT_OQ));
+        const __m256 u = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
+        const __m256 w = _mm256_mul_ps(u, u);
+        __m256 p = _mm256_set1_ps(kInvOdd<float>[6]);
+        for (int k = 5; k >= 1; --k) p = _mm256_fmadd_ps(p, w, _mm256_set1_ps(kInvOdd<float>[k]));
+        const __m256 u2 = _mm256_add_ps(u, u);
+        const __m256 ln = _mm256_fmadd_ps(e, _mm256_set1_ps(kLn2f), _mm256_fmadd_ps(_mm256_mul_ps(u2, w), p, u2));
+        const __m256 v = _mm256_min_ps(_mm256_mul_ps(ln, s), _mm256_set1_ps(65536.0f));
+        const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        n8[h] = _mm256_cvtps_epi32(n);
+        const __m256 d = _mm256_sub_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))));
+        const __m256 tol = _mm256_fmadd_ps(v, _mm256_set1_ps(0x1p-21f), _mm256_set1_ps(0x1p-24f));
+        near |= unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d, tol, _CMP_LT_OQ))) << (8 * h);
+    }
+    *r = zot_emu::join<__m512i>(n8[0], n8[1]);
+    return __mmask16(near);
+}
+#else
 __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d one = _mm512_set1_pd(1.0);
     x = _mm512_max_pd(x, one);  // 0 gives ln 1 = 0
@@ -109,6 +202,7 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
     const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
     return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
 }
+#endif
 
 Lut8 exp_lut8(int sf) {
     const ExpWindow w = exp_window(sf, 255);

@@ -130,7 +130,16 @@ struct LnIntOp {
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
         __m512i r;
-        if (!(ln_scaled_f32(x, sf32, &r) & m)) return r;
+        const __mmask16 near = ln_scaled_f32(x, sf32, &r) & m;
+        if (!near) return r;
+        if constexpr (kEmulated) {
+            // Only the eight lanes with one near a half again (the others are rounded correctly):
+            // the double reduction's steps cost more in the portable build than in the other.
+            __m256i lo = _mm512_castsi512_si256(r), hi = _mm512_extracti64x4_epi64(r, 1);
+            if (near & 0xFF) lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
+            if (near >> 8) hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
+            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        }
         const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
         const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
         return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "vecmath_tables.h"
@@ -483,6 +484,52 @@ TEST(VecMathForms, VectorEqualsScalar) {
             EXPECT_EQ(std::memcmp(r1.data(), r2.data(), 8 * m), 0) << "dcos " << kCls[c] << " n=" << m;
         }
     }
+}
+
+// Whole vectors of ordinary arguments (every lane finite, of moderate size), the arguments at
+// the ends of those ranges and one lane just past them: the vector form gives the scalar form's
+// bits in every rounding mode, with the precision flag pending or clear before the call.
+TEST(VecMathForms, OrdinaryVectorsInEveryRounding) {
+    std::mt19937 g(31);
+    std::uniform_real_distribution<float> u(-86.0f, 86.0f), e(-125.0f, 125.0f);
+    // exponential: |x| up to 86 and down to 2^-40, zeros, and the neighbours beyond
+    std::vector<float> ex;
+    const float ends[] = {86.0f, -86.0f, 0x1p-40f, -0x1p-40f, 0.0f, -0.0f, 0x1p-126f, 85.99999f, -85.99999f,
+                          std::nextafter(86.0f, 90.0f), std::nextafter(-86.0f, -90.0f), std::nextafter(0x1p-40f, 0.0f)};
+    for (float v : ends) {
+        for (int l = 0; l < 16; ++l) ex.push_back(l == 5 ? v : u(g));
+        for (int l = 0; l < 16; ++l) ex.push_back(l % 3 ? v : u(g) * 1e-3f);
+    }
+    for (int i = 0; i < 640; ++i) ex.push_back(u(g) * (i % 5 ? 1.0f : 0x1p-20f));
+    // logarithm: positive normal values over the exponents, the ends 2^-125 and 2^125 and beyond
+    std::vector<float> ln;
+    const float lends[] = {0x1p-125f, 0x1p125f, std::nextafter(0x1p-125f, 0.0f), std::nextafter(0x1p125f, 1e38f),
+                           FLT_MIN, FLT_MAX, 1.0f, std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f)};
+    for (float v : lends) {
+        for (int l = 0; l < 16; ++l) ln.push_back(l == 9 ? v : std::ldexp(1.0f + std::fabs(u(g)) / 86.0f, int(e(g))));
+        for (int l = 0; l < 16; ++l) ln.push_back(l % 2 ? v : 1.0f + u(g) / 128.0f);
+    }
+    for (int i = 0; i < 640; ++i) ln.push_back(std::ldexp(1.0f + std::fabs(u(g)) / 86.0f, int(e(g))));
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (std::uint32_t flag : {0x00u, 0x20u}) {
+            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
+            for (int c = 0; c < 3; ++c)
+                for (const auto& [vec, sca, x, what] : {std::tuple{zot::vm::exp_table, zot::vm::kScalarExp, &ex, "exp"},
+                                                        std::tuple{zot::vm::ln_table, zot::vm::kScalarLn, &ln, "ln"}}) {
+                    const int n = static_cast<int>(x->size());
+                    std::vector<float> a(n), b(n);
+                    raw_set_mxcsr(csr);
+                    const int s1 = vec[c](x->data(), a.data(), n);
+                    raw_set_mxcsr(csr);
+                    const int s2 = sca[c](x->data(), b.data(), n);
+                    raw_set_mxcsr(saved);
+                    EXPECT_EQ(s1, s2);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(fb(a[i]), fb(b[i])) << what << " " << kCls[c] << " rounding " << (mode >> 13) << " flag "
+                                                      << flag << " x=" << std::hexfloat << (*x)[i];
+                }
+        }
 }
 
 TEST(VecMathForms, EightLaneExponential) {

@@ -90,6 +90,13 @@ template <bool Double> struct ExpRare {
     static int rare(const float* x, float* y) {
         return Double ? exp_rare_double(*x, y) : exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow);
     }
+#if ZOT_EMULATED_AVX512
+    // Direct lanes: zero or a magnitude in [2^-40, 86]. Then x log2(e) lies within +-124.1, the
+    // shifted product within a factor of two of its shift (itself exact) and its error zero or
+    // far above the smallest normal; k ln 2 and x - k ln 2 are zero or normal; the table values
+    // and polynomials lie near [1, 2), scaled by 2^-125 ... 2^124: normal. No lane is special.
+    static bool direct(vf x) { return nearest_precise() && lanes_within(x, 0x2B800000u, 0x42AC0000u); }
+#endif
 };
 
 struct ExpLA : ExpRare<false> {

@@ -70,6 +70,11 @@ struct LnTable {
     }
     template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
     static int rare(const float* x, float* y) { return ln_rare(x, y); }
+#if ZOT_EMULATED_AVX512
+    // Direct lanes: positive normal values (no rounding named, nothing but precision raised,
+    // no lane special).
+    static bool direct(vf x) { return positive_within(x, 0x00800000u, 0x7F7FFFFFu); }
+#endif
 };
 
 struct LnLA : LnTable<kLaC4, kLaC3, kLaC2, kLaC1> {};
@@ -119,12 +124,23 @@ struct LnHA {
     }
     template <class F> static F eval(F x) {
         F y = fast(x);
-        M_<F> s = needs_slow(x);
-        if (any(s)) y = sel(s, slow(x), y);
-        return y;
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) return y; else  // direct lanes take the fast form only
+#endif
+        {
+            M_<F> s = needs_slow(x);
+            if (any(s)) y = sel(s, slow(x), y);
+            return y;
+        }
     }
     template <class F> static M_<F> special(F x) { return fpclass<0x5F | 0x80>(x); }
     static int rare(const float* x, float* y) { return ln_rare(x, y); }
+#if ZOT_EMULATED_AVX512
+    // Direct lanes: values in [2^-125, 2^125]. Their rounded reciprocals are positive normal
+    // numbers (the fast form in every lane), x c - 1 is zero or far above the smallest normal;
+    // no lane is special.
+    static bool direct(vf x) { return nearest_precise() && positive_within(x, 0x01000000u, 0x7E000000u); }
+#endif
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "core/fpcontrol.h"
 #include "simd/access.h"
@@ -23,6 +24,7 @@
 #include "simd/row_walk.h"
 #include "simd/formula_lanes.h"
 #include "vector/vecmath/vecmath.h"
+#include "vector/vecmath/lanes8.h"
 
 namespace zot::vm {
 
@@ -83,6 +85,29 @@ template <> struct WalkLanes<double> {
     }
 };
 
+// A kernel's formula over a whole vector, and its special lanes among act. In the portable build
+// a kernel may admit vectors to its direct lanes (static bool direct(vf x): every lane within the
+// contract of lanes8.h, none of them special); those are evaluated on two halves of eight plain
+// lanes, the others as they are.
+#if ZOT_EMULATED_AVX512
+template <class K, class = void> struct HasDirect { static constexpr bool value = false; };
+template <class K> struct HasDirect<K, decltype(void(K::direct(vf{})))> { static constexpr bool value = true; };
+#endif
+template <class K, class V, class M>
+inline __attribute__((always_inline)) V eval_lanes(V x, M act, M& sp) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<V, vf> && HasDirect<K>::value) {
+        if (K::direct(x)) {
+            sp = 0;
+            return join8(K::eval(half8(x, 0)), K::eval(half8(x, 1)));
+        }
+    }
+#endif
+    V y = K::eval(x);
+    sp = static_cast<M>(K::special(x) & act);
+    return y;
+}
+
 template <class K, class T>
 int walk_one(const T* src, T* dst, int n) {
     using L = WalkLanes<T>;
@@ -93,8 +118,8 @@ int walk_one(const T* src, T* dst, int n) {
     int status = 0;
     walk::for_lanes<L::kN>(n, [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
-        typename L::V y = K::eval(x);
-        M sp = static_cast<M>(K::special(x) & act);
+        M sp;
+        typename L::V y = eval_lanes<K>(x, act, sp);
         if (__builtin_expect(sp != 0, 0)) {
             alignas(64) T xb[L::kN], yb[L::kN];
             L::spill(xb, x.v);

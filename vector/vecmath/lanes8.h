@@ -1,0 +1,133 @@
+// The portable build's direct lanes: eight float lanes on plain 256-bit instructions, for the
+// vectors whose every lane a kernel admits (kernel::direct, below). A 16-lane vector of such
+// values is evaluated by the kernel's one formula on two of these, instead of the emulated
+// 512-bit operations and their tests on every step.
+//
+// The operations are those of the 16-lane type, one IEEE operation each, under a narrower
+// contract that the kernel's admission test guarantees for every lane:
+// - the named roundings run while MXCSR rounds to nearest and its precision flag is up, on
+//   operands for which they can raise no other flag (no denormal operand, no overflow, no tiny
+//   result or error), so that the one flag they could raise is up already: the round-to-nearest
+//   forms are the plain instructions, the round-toward-zero fused multiply-add with a positive
+//   result is the nearest one moved down by a unit where its exact error is negative (fma_rz);
+// - scalef scales a normal value by a power of two that keeps it normal;
+// - getexp, getmant and the reciprocal estimate see positive normal values (below 2^126 for the
+//   estimate); a formula on these lanes uses no other classification.
+#pragma once
+
+#if ZOT_EMULATED_AVX512
+
+#include <immintrin.h>
+
+#include "simd/formula_lanes.h"
+
+namespace zot::vm {
+
+struct vf8 { __m256 v; };   // 8 floats
+struct vi8 { __m256i v; };  // 8 x 32-bit integers
+struct mv8 { __m256 v; };   // a lane mask: all ones where set
+template <> struct Lanes<vf8> { using I = vi8; using M = mv8; static constexpr int n = 8; };
+template <> inline vf8 cf<vf8>(float c) { return {_mm256_set1_ps(c)}; }
+template <> inline vi8 ci<vi8>(u32 c) { return {_mm256_set1_epi32(static_cast<int>(c))}; }
+
+#define ZOT_VM8 inline __attribute__((always_inline))
+ZOT_VM8 vf8 operator+(vf8 a, vf8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+ZOT_VM8 vf8 operator-(vf8 a, vf8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+ZOT_VM8 vf8 operator*(vf8 a, vf8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+ZOT_VM8 vf8 fma(vf8 a, vf8 b, vf8 c) { return {_mm256_fmadd_ps(a.v, b.v, c.v)}; }
+ZOT_VM8 vf8 fms(vf8 a, vf8 b, vf8 c) { return {_mm256_fmsub_ps(a.v, b.v, c.v)}; }
+ZOT_VM8 vf8 fnma(vf8 a, vf8 b, vf8 c) { return {_mm256_fnmadd_ps(a.v, b.v, c.v)}; }
+ZOT_VM8 vf8 fnma_rn(vf8 a, vf8 b, vf8 c) { return fnma(a, b, c); }
+ZOT_VM8 vf8 fms_rn(vf8 a, vf8 b, vf8 c) { return fms(a, b, c); }
+// Toward zero, for a positive result r whose addend c is within a factor of two of it: c - r is
+// exact, so a*b + (c - r) rounded has the sign of the exact error (and is zero only when r is
+// exact); r moves one unit down where that error is negative.
+ZOT_VM8 vf8 fma_rz(vf8 a, vf8 b, vf8 c) {
+    const __m256 r = _mm256_fmadd_ps(a.v, b.v, c.v);
+    const __m256 e = _mm256_fmadd_ps(a.v, b.v, _mm256_sub_ps(c.v, r));
+    const __m256i below = _mm256_castps_si256(_mm256_cmp_ps(e, _mm256_setzero_ps(), _CMP_LT_OQ));
+    return {_mm256_castsi256_ps(_mm256_add_epi32(_mm256_castps_si256(r), below))};
+}
+
+ZOT_VM8 vi8 bits(vf8 a) { return {_mm256_castps_si256(a.v)}; }
+ZOT_VM8 vf8 asf(vi8 a) { return {_mm256_castsi256_ps(a.v)}; }
+ZOT_VM8 vi8 operator&(vi8 a, vi8 b) { return {_mm256_and_si256(a.v, b.v)}; }
+ZOT_VM8 vi8 operator|(vi8 a, vi8 b) { return {_mm256_or_si256(a.v, b.v)}; }
+ZOT_VM8 vi8 operator+(vi8 a, vi8 b) { return {_mm256_add_epi32(a.v, b.v)}; }
+ZOT_VM8 vi8 operator-(vi8 a, vi8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+template <int N> ZOT_VM8 vi8 srl(vi8 a) { return {_mm256_srli_epi32(a.v, N)}; }
+
+ZOT_VM8 mv8 lt(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+ZOT_VM8 mv8 eq(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_EQ_OQ)}; }
+ZOT_VM8 vf8 sel(mv8 m, vf8 a, vf8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
+
+// Entry (idx mod 16) and (idx mod 32) of a table: permutes of its 8-entry pieces, chosen by the
+// index bits 3 and 4 moved up to the sign.
+ZOT_VM8 vf8 perm16(const float* t, vi8 idx) {
+    const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v);
+    const __m256 hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v);
+    return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28)))};
+}
+ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
+    const __m256 b3 = _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28));
+    const __m256 lo = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v),
+                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v), b3);
+    const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 16), idx.v),
+                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 24), idx.v), b3);
+    return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 27)))};
+}
+
+// a 2^floor(b), a normal and the result normal: the exponent field moved by floor(b).
+ZOT_VM8 vf8 scalef(vf8 a, vf8 b) {
+    const __m256i n = _mm256_cvttps_epi32(_mm256_round_ps(b.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    return {_mm256_castsi256_ps(_mm256_add_epi32(_mm256_castps_si256(a.v), _mm256_slli_epi32(n, 23)))};
+}
+// Positive normal values: the exponent as a float, the significand in [0.75, 1.5).
+ZOT_VM8 vf8 getexp(vf8 a) {
+    return {_mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(a.v), 23), _mm256_set1_epi32(127)))};
+}
+ZOT_VM8 vf8 getmant_p75(vf8 a) {
+    const __m256i b = _mm256_castps_si256(a.v), frac = _mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF));
+    // 2^0 for fractions below one half, 2^-1 from there on
+    const __m256i e = _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(_mm256_srli_epi32(frac, 22), 23));
+    return {_mm256_castsi256_ps(_mm256_or_si256(frac, e))};
+}
+ZOT_VM8 vf8 rcp14(vf8 a) { return {zot_emu::rcp14_8(a.v)}; }
+#undef ZOT_VM8
+
+// The two halves of a 16-lane vector and back.
+inline vf8 half8(vf x, int i) { return {zot_emu::half<__m256>(x.v, i)}; }
+inline vf join8(vf8 lo, vf8 hi) { return {zot_emu::join<__m512>(lo.v, hi.v)}; }
+
+// MXCSR, as the walk's frame records it, rounds to nearest with its precision flag up.
+inline bool nearest_precise() {
+    const zot_emu::RunState& s = zot_emu::run_state;
+    return s.on && (s.csr & 0x6020u) == 0x0020u;
+}
+// Every lane's magnitude, as bits, zero or within [lo, hi].
+inline bool lanes_within(vf x, u32 lo, u32 hi) {
+    __m256i off = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(0x7FFFFFFF));
+        // m - lo as unsigned above hi - lo, zero excepted
+        const __m256i d = _mm256_sub_epi32(m, _mm256_set1_epi32(static_cast<int>(lo)));
+        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
+                                               _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u)));
+        off = _mm256_or_si256(off, _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), out));
+    }
+    return _mm256_testz_si256(off, off);
+}
+// Every lane positive and its bits within [lo, hi] (no zero, no sign).
+inline bool positive_within(vf x, u32 lo, u32 hi) {
+    __m256i off = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(static_cast<int>(lo)));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
+                                                      _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u))));
+    }
+    return _mm256_testz_si256(off, off);
+}
+
+}  // namespace zot::vm
+
+#endif
