@@ -250,6 +250,66 @@ struct NearF32 {
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
+#if ZOT_EMULATED_AVX512
+        if constexpr (kGroups > 1) {
+            if (m == all_lanes<kBlock>()) return whole(p);
+        }
+#endif
+        return any(m, p);
+    }
+
+#if ZOT_EMULATED_AVX512
+    // A whole step of the portable build in 256-bit registers: the lanes of `any` below (its plain
+    // operations, in the same order), the test of its two halves, and the packing by 128-bit lanes
+    // put back in order by a 64-bit permute a register. The 512-bit form held each value as two
+    // halves in memory and put the packs in order with two-register permutes. A step that fails
+    // the test is computed again by `any`, whole.
+    inline __attribute__((always_inline)) __m512i whole(const f32* p) const {
+        constexpr bool kFloor = sizeof(D) == 1;
+        const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        __m256i w[2 * kGroups];
+        __m256 t[2];
+        for (int j = 0; j < 2 * kGroups; ++j) {
+            const __m256 x = _mm256_loadu_ps(p + 8 * j);
+            __m256 y = _mm256_fmadd_ps(x, mv, av);
+            if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
+            __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+            if constexpr (kFloor) {
+                w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                e = _mm256_max_ps(e, _mm256_setzero_ps());
+                t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
+            } else {
+                if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
+                w[j] = _mm256_cvtps_epi32(y);
+                t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+            }
+        }
+        const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
+        const auto gap = [&](__m256 v) {
+            const __m256i b = _mm256_castps_si256(v);
+            return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
+        };
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) != 0xFF, 0))
+            return redo(p);
+        __m256i q[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const __m256i v = std::is_signed_v<D> || kFloor ? _mm256_packs_epi32(w[2 * g], w[2 * g + 1]) : _mm256_packus_epi32(w[2 * g], w[2 * g + 1]);
+            q[g] = _mm256_permute4x64_epi64(v, 0xD8);
+        }
+        if constexpr (kGroups == 2) {
+            return zot_emu::join<__m512i>(q[0], q[1]);
+        } else {
+            const auto bytes = [](__m256i a, __m256i b) {
+                return _mm256_permute4x64_epi64(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), 0xD8);
+            };
+            return zot_emu::join<__m512i>(bytes(q[0], q[1]), bytes(q[2], q[3]));
+        }
+    }
+    __attribute__((noinline)) __m512i redo(const f32* p) const { return any(all_lanes<kBlock>(), p); }
+#endif
+
+    inline __attribute__((always_inline)) __m512i any(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         constexpr bool kFloor = sizeof(D) == 1;
         constexpr int kRange = kFloor ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
