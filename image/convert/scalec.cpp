@@ -292,6 +292,11 @@ struct NearF32 {
         };
         if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) != 0xFF, 0))
             return redo(p);
+        return packed(w);
+    }
+    // The 32-bit lanes of a step, saturated to D in element order.
+    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) {
+        constexpr bool kFloor = sizeof(D) == 1;
         __m256i q[kGroups];
         for (int g = 0; g < kGroups; ++g) {
             const __m256i v = std::is_signed_v<D> || kFloor ? _mm256_packs_epi32(w[2 * g], w[2 * g + 1]) : _mm256_packus_epi32(w[2 * g], w[2 * g + 1]);
@@ -306,7 +311,36 @@ struct NearF32 {
             return zot_emu::join<__m512i>(bytes(q[0], q[1]), bytes(q[2], q[3]));
         }
     }
-    __attribute__((noinline)) __m512i redo(const f32* p) const { return any(all_lanes<kBlock>(), p); }
+    // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
+    // multiply-add and the addition of 1.5 * 2^52, whose low 32 bits are the integer; a group
+    // holding a value beyond xmax (NaN and infinities included) by AccNear itself.
+    __attribute__((noinline)) __m512i redo(const f32* p) const {
+        const __m256d mv = _mm256_set1_pd(precise.m), av = _mm256_set1_pd(precise.a), magic = _mm256_set1_pd(6755399441055744.0);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), xmax = _mm256_set1_ps(precise.xmax);
+        __m256i w[2 * kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const f32* q = p + 16 * g;
+            const __m256 x0 = _mm256_loadu_ps(q), x1 = _mm256_loadu_ps(q + 8);
+            const __m256 in = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x0, sign), xmax, _CMP_LE_OQ),
+                                            _mm256_cmp_ps(_mm256_and_ps(x1, sign), xmax, _CMP_LE_OQ));
+            if (_mm256_movemask_ps(in) != 0xFF) {
+                const __m512i v = precise(q, 0xFFFF);
+                w[2 * g] = zot_emu::half<__m256i>(v, 0);
+                w[2 * g + 1] = zot_emu::half<__m256i>(v, 1);
+                continue;
+            }
+            const auto ints = [&](__m256 x) {
+                const auto placed = [&](__m128 h) {
+                    return _mm256_castpd_ps(_mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtps_pd(h), mv, av), magic));
+                };
+                const __m256 lo = placed(_mm256_castps256_ps128(x)), hi = placed(_mm256_extractf128_ps(x, 1));
+                return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8);
+            };
+            w[2 * g] = ints(x0);
+            w[2 * g + 1] = ints(x1);
+        }
+        return packed(w);
+    }
 #endif
 
     inline __attribute__((always_inline)) __m512i any(Mask<kBlock> m, const f32* p) const {
