@@ -121,6 +121,35 @@ struct AccBiased {
     f64 m, c;
     inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
+#if ZOT_EMULATED_AVX512
+        // The portable build's whole steps four elements at a time, each widened to 64-bit lanes
+        // straight from a 4-byte or 8-byte load (the 16-byte loads and their shifts took the
+        // shuffle unit's time).
+        if (whole) {
+            const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
+            const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
+            __m256d r[4];
+            for (int j = 0; j < 4; ++j) {
+                __m256i q;
+                if constexpr (sizeof(S) == 1) {
+                    s32 w;
+                    std::memcpy(&w, p + 4 * j, 4);
+                    q = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(w));
+                } else {
+                    q = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * j)));
+                }
+                r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+            }
+            if constexpr (std::is_same_v<D, f32>) {
+                const auto pair = [](__m256d a, __m256d b) {
+                    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
+                };
+                return Halves{pair(r[0], r[1]), pair(r[2], r[3])};
+            } else {
+                return D16{zot_emu::join<__m512d>(r[0], r[1]), zot_emu::join<__m512d>(r[2], r[3])};
+            }
+        }
+#endif
         const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
         const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
                     _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)};
