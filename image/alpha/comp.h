@@ -270,6 +270,75 @@ struct CompConst {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's 8-bit premultiplied forms whose products and sums stay within 16 bits: on
+// planes over, in, out and plus (a product of two elements is at most 65025); on alphas alone
+// every code (there atop gives 255 b and xor 255 (a + b) - 2 a b, both at most 65025). Those
+// run 64 elements a step in 16-bit lanes, each 32 bytes unpacked against zero by halves of
+// 128-bit lanes and packed back with unsigned saturation (the element order comes back with
+// it), the quotient by 255 that of q255 (every sum below 2^16). The 32-bit forms took four
+// groups, calls of px1 and q255 held in memory, and a two-register permute a step.
+template <CompOp K, bool Alphas>
+constexpr bool kPre16 = Alphas || K == CompOp::Over || K == CompOp::In || K == CompOp::Out || K == CompOp::Plus;
+
+template <CompOp K>
+inline __attribute__((always_inline)) __m256i pre16(__m256i x, __m256i a, __m256i y, __m256i b) {
+    const __m256i f = _mm256_set1_epi16(255);
+    const __m256i na = _mm256_sub_epi16(f, a), nb = _mm256_sub_epi16(f, b);
+    const auto q = [](__m256i m) __attribute__((always_inline)) {
+        const __m256i t = _mm256_add_epi16(m, _mm256_set1_epi16(128));
+        return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    };
+    const auto mul = [](__m256i u, __m256i v) __attribute__((always_inline)) { return _mm256_mullo_epi16(u, v); };
+    if constexpr (K == CompOp::Over) return _mm256_add_epi16(x, q(mul(y, na)));
+    else if constexpr (K == CompOp::In) return q(mul(x, b));
+    else if constexpr (K == CompOp::Out) return q(mul(x, nb));
+    else if constexpr (K == CompOp::Atop) return q(_mm256_add_epi16(mul(x, b), mul(y, na)));
+    else if constexpr (K == CompOp::Xor) return q(_mm256_add_epi16(mul(x, nb), mul(y, na)));
+    else return _mm256_add_epi16(x, y);
+}
+
+// Planes (x, a, y, b) or alphas alone (a, b, each value its own alpha).
+template <CompOp K, bool Alphas>
+struct CompPre16 {
+    static_assert(kPre16<K, Alphas>);
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    static inline __attribute__((always_inline)) void load2(const u8* p, Mask<64> m, __m256i* h) {
+        if (m == all_lanes<64>()) {
+            h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            h[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
+        } else {
+            const __m512i v = load<u8>(p, m);
+            h[0] = zot_emu::half<__m256i>(v, 0);
+            h[1] = zot_emu::half<__m256i>(v, 1);
+        }
+    }
+    template <class... P>
+    inline __attribute__((always_inline)) __m512i operator()(Mask<64> m, const P*... p) const {
+        constexpr int N = sizeof...(P);
+        __m256i v[N][2];
+        {
+            int j = 0;
+            ((load2(p, m, v[j++])), ...);
+        }
+        const __m256i z = _mm256_setzero_si256();
+        __m256i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i r[2];
+            for (int s = 0; s < 2; ++s) {
+                __m256i e[N];
+                for (int j = 0; j < N; ++j) e[j] = s ? _mm256_unpackhi_epi8(v[j][h], z) : _mm256_unpacklo_epi8(v[j][h], z);
+                if constexpr (Alphas) r[s] = pre16<K>(e[0], e[0], e[1], e[1]);
+                else r[s] = pre16<K>(e[0], e[1], e[2], e[3]);
+            }
+            out[h] = _mm256_packus_epi16(r[0], r[1]);
+        }
+        return zot_emu::join<__m512i>(out[0], out[1]);
+    }
+};
+#endif
+
 // --- Entries -------------------------------------------------------------------------------------
 
 template <CompOp K, bool Pre>
@@ -314,6 +383,12 @@ StatusCode comp_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Imag
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     by_code(unsigned(type), [&](auto c) {
         using C = decltype(c);
+#if ZOT_EMULATED_AVX512
+        if constexpr (CH == 1 && std::is_same_v<T, u8>) {
+            engine::run_image(CompPre16<C::op, true>{}, d, ds, g, false, false, x, y);
+            return;
+        }
+#endif
         if constexpr (CH == 1) engine::run_image(CompAlpha<T, C::op>{}, d, ds, g, false, false, x, y);
         else engine::run_image(CompPixel<T, C::op, C::pre>{}, d, ds, g, false, false, x, y);
     });
@@ -333,6 +408,21 @@ StatusCode comp_ap4_r(const T* const s1[4], int s1s, const T* const s2[4], int s
     const engine::Region g{r.width, r.height};
     by_code(unsigned(type), [&](auto c) {
         using C = decltype(c);
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, u8>) {
+            for (int p = 0; p < 3; ++p) {
+                if constexpr (C::pre && kPre16<C::op, false>)
+                    engine::run_image(CompPre16<C::op, false>{}, d[p], ds, g, false, false, engine::Src<T>{s1[p], s1s},
+                                      engine::Src<T>{s1[3], s1s}, engine::Src<T>{s2[p], s2s}, engine::Src<T>{s2[3], s2s});
+                else
+                    engine::run_image(CompPlane<T, C::op, C::pre>{}, d[p], ds, g, false, false, engine::Src<T>{s1[p], s1s},
+                                      engine::Src<T>{s1[3], s1s}, engine::Src<T>{s2[p], s2s}, engine::Src<T>{s2[3], s2s});
+            }
+            engine::run_image(CompPre16<C::op, true>{}, d[3], ds, g, false, false, engine::Src<T>{s1[3], s1s},
+                              engine::Src<T>{s2[3], s2s});
+            return;
+        }
+#endif
         for (int p = 0; p < 3; ++p)
             engine::run_image(CompPlane<T, C::op, C::pre>{}, d[p], ds, g, false, false, engine::Src<T>{s1[p], s1s},
                               engine::Src<T>{s1[3], s1s}, engine::Src<T>{s2[p], s2s}, engine::Src<T>{s2[3], s2s});

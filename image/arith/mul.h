@@ -167,6 +167,23 @@ template <class T, int CH, int M, bool Acc>
 void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
     if constexpr (Acc) {
         const ChannelConst<f64, CH> cc = pattern<f64, CH>(c, CH);
+#if ZOT_EMULATED_AVX512
+        if constexpr (sizeof(T) == 2 && (M == 0 || M == 1)) {
+            // Subnormal constants keep the named rounding's path, and the flags it leaves (told by
+            // their bits: a comparison with a NaN would raise a flag of its own).
+            bool normal = true;
+            for (int k = 0; k < CH; ++k) {
+                const u64 b = bits<u64>(c[k]) & 0x7FFFFFFFFFFFFFFFull;
+                normal &= b == 0 || b >= 0x0010000000000000ull;
+            }
+            const unsigned csr = zot_emu::csr_read();
+            if (normal && ((csr >> 13) & 3u) == (M == 0 ? 3u : 0u) && (csr & 0x1F80u) == 0x1F80u) {
+                engine::run_image(MulDPlain<T, M>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
+                if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);  // the flags the products raised
+                return;
+            }
+        }
+#endif
         engine::run_image(MulD<T, M, true>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
     } else {
         f32 cf[4] = {};

@@ -213,4 +213,51 @@ struct MulD {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// MulD<T, M, true> of 16-bit T in the portable build, for a call whose MXCSR rounds as mode M
+// (0 toward zero, 1 to nearest) with every exception masked: there the products under M's named
+// rounding are the plain products, and the conversion of the clamped product rounds as M does.
+// A step is 64 bytes of results in 256-bit registers: four doubles a product, NaN made 0, clamped,
+// converted and packed with saturation, the packs by 128-bit lanes put in order by a 64-bit
+// permute. (The named rounding there reads MXCSR every product, and the two-register permutes of
+// the wide steps are long sequences.) The caller gives MXCSR back as it found it.
+template <class T, int M>
+struct MulDPlain {
+    static_assert(sizeof(T) == 2 && (M == 0 || M == 1));
+    using Dst = T;
+    static constexpr int kBlock = 32;
+    template <class V>
+    __m512i operator()(Mask<kBlock> m, const T* a, const V& c) const {
+        __m256i x[2];
+        if (m == all_lanes<kBlock>()) {
+            x[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+            x[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a) + 1);
+        } else {
+            const __m512i v = load<T>(a, m);
+            x[0] = zot_emu::half<__m256i>(v, 0);
+            x[1] = zot_emu::half<__m256i>(v, 1);
+        }
+        const __m256d lo = _mm256_set1_pd(f64(Limits<T>::lo)), hi = _mm256_set1_pd(f64(Limits<T>::hi));
+        const auto ints = [&](__m128i e, int q) __attribute__((always_inline)) {
+            const __m256i w = std::is_signed_v<T> ? _mm256_cvtepi16_epi32(e) : _mm256_cvtepu16_epi32(e);
+            __m128i r[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256d k = zot_emu::half<__m256d>(c.reg((2 * q + h) / 2), (2 * q + h) % 2);
+                __m256d p = _mm256_mul_pd(_mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(w, 1) : _mm256_castsi256_si128(w)), k);
+                p = _mm256_and_pd(p, _mm256_cmp_pd(p, p, _CMP_ORD_Q));
+                p = _mm256_max_pd(_mm256_min_pd(p, hi), lo);
+                r[h] = M == 0 ? _mm256_cvttpd_epi32(p) : _mm256_cvtpd_epi32(p);
+            }
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(r[0]), r[1], 1);
+        };
+        __m256i out[2];
+        for (int g = 0; g < 2; ++g) {
+            const __m256i a0 = ints(_mm256_castsi256_si128(x[g]), 2 * g), a1 = ints(_mm256_extracti128_si256(x[g], 1), 2 * g + 1);
+            out[g] = _mm256_permute4x64_epi64(std::is_signed_v<T> ? _mm256_packs_epi32(a0, a1) : _mm256_packus_epi32(a0, a1), 0xD8);
+        }
+        return zot_emu::join<__m512i>(out[0], out[1]);
+    }
+};
+#endif
+
 }  // namespace zot::arith

@@ -121,6 +121,35 @@ struct AccBiased {
     f64 m, c;
     inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
+#if ZOT_EMULATED_AVX512
+        // The portable build's whole steps four elements at a time, each widened to 64-bit lanes
+        // straight from a 4-byte or 8-byte load (the 16-byte loads and their shifts took the
+        // shuffle unit's time).
+        if (whole) {
+            const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
+            const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
+            __m256d r[4];
+            for (int j = 0; j < 4; ++j) {
+                __m256i q;
+                if constexpr (sizeof(S) == 1) {
+                    s32 w;
+                    std::memcpy(&w, p + 4 * j, 4);
+                    q = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(w));
+                } else {
+                    q = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * j)));
+                }
+                r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+            }
+            if constexpr (std::is_same_v<D, f32>) {
+                const auto pair = [](__m256d a, __m256d b) {
+                    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
+                };
+                return Halves{pair(r[0], r[1]), pair(r[2], r[3])};
+            } else {
+                return D16{zot_emu::join<__m512d>(r[0], r[1]), zot_emu::join<__m512d>(r[2], r[3])};
+            }
+        }
+#endif
         const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
         const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
                     _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)};
@@ -250,6 +279,100 @@ struct NearF32 {
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
+#if ZOT_EMULATED_AVX512
+        if constexpr (kGroups > 1) {
+            if (m == all_lanes<kBlock>()) return whole(p);
+        }
+#endif
+        return any(m, p);
+    }
+
+#if ZOT_EMULATED_AVX512
+    // A whole step of the portable build in 256-bit registers: the lanes of `any` below (its plain
+    // operations, in the same order), the test of its two halves, and the packing by 128-bit lanes
+    // put back in order by a 64-bit permute a register. The 512-bit form held each value as two
+    // halves in memory and put the packs in order with two-register permutes. A step that fails
+    // the test is computed again by `any`, whole.
+    inline __attribute__((always_inline)) __m512i whole(const f32* p) const {
+        constexpr bool kFloor = sizeof(D) == 1;
+        const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        __m256i w[2 * kGroups];
+        __m256 t[2];
+        for (int j = 0; j < 2 * kGroups; ++j) {
+            const __m256 x = _mm256_loadu_ps(p + 8 * j);
+            __m256 y = _mm256_fmadd_ps(x, mv, av);
+            if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
+            __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+            if constexpr (kFloor) {
+                w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                e = _mm256_max_ps(e, _mm256_setzero_ps());
+                t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
+            } else {
+                if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
+                w[j] = _mm256_cvtps_epi32(y);
+                t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+            }
+        }
+        const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
+        const auto gap = [&](__m256 v) {
+            const __m256i b = _mm256_castps_si256(v);
+            return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
+        };
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) != 0xFF, 0))
+            return redo(p);
+        return packed(w);
+    }
+    // The 32-bit lanes of a step, saturated to D in element order.
+    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) {
+        constexpr bool kFloor = sizeof(D) == 1;
+        __m256i q[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const __m256i v = std::is_signed_v<D> || kFloor ? _mm256_packs_epi32(w[2 * g], w[2 * g + 1]) : _mm256_packus_epi32(w[2 * g], w[2 * g + 1]);
+            q[g] = _mm256_permute4x64_epi64(v, 0xD8);
+        }
+        if constexpr (kGroups == 2) {
+            return zot_emu::join<__m512i>(q[0], q[1]);
+        } else {
+            const auto bytes = [](__m256i a, __m256i b) {
+                return _mm256_permute4x64_epi64(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), 0xD8);
+            };
+            return zot_emu::join<__m512i>(bytes(q[0], q[1]), bytes(q[2], q[3]));
+        }
+    }
+    // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
+    // multiply-add and the addition of 1.5 * 2^52, whose low 32 bits are the integer; a group
+    // holding a value beyond xmax (NaN and infinities included) by AccNear itself.
+    __attribute__((noinline)) __m512i redo(const f32* p) const {
+        const __m256d mv = _mm256_set1_pd(precise.m), av = _mm256_set1_pd(precise.a), magic = _mm256_set1_pd(6755399441055744.0);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), xmax = _mm256_set1_ps(precise.xmax);
+        __m256i w[2 * kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const f32* q = p + 16 * g;
+            const __m256 x0 = _mm256_loadu_ps(q), x1 = _mm256_loadu_ps(q + 8);
+            const __m256 in = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x0, sign), xmax, _CMP_LE_OQ),
+                                            _mm256_cmp_ps(_mm256_and_ps(x1, sign), xmax, _CMP_LE_OQ));
+            if (_mm256_movemask_ps(in) != 0xFF) {
+                const __m512i v = precise(q, 0xFFFF);
+                w[2 * g] = zot_emu::half<__m256i>(v, 0);
+                w[2 * g + 1] = zot_emu::half<__m256i>(v, 1);
+                continue;
+            }
+            const auto ints = [&](__m256 x) {
+                const auto placed = [&](__m128 h) {
+                    return _mm256_castpd_ps(_mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtps_pd(h), mv, av), magic));
+                };
+                const __m256 lo = placed(_mm256_castps256_ps128(x)), hi = placed(_mm256_extractf128_ps(x, 1));
+                return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8);
+            };
+            w[2 * g] = ints(x0);
+            w[2 * g + 1] = ints(x1);
+        }
+        return packed(w);
+    }
+#endif
+
+    inline __attribute__((always_inline)) __m512i any(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         constexpr bool kFloor = sizeof(D) == 1;
         constexpr int kRange = kFloor ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared

@@ -212,6 +212,31 @@ inline void fetch_ahead(const void* p) {
 // does the rest. Returns the first pixel left for the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    if constexpr (kEmulated && K == int(Relayout::P4C4)) {
+        // The portable build joins 32 pixels a half step by unpacking: bytes of planes 0 and 1, and
+        // of 2 and 3, interleaved into pairs, the pairs into pixels (four pixels of each 16-byte
+        // lane a register), and the 128-bit lanes put in order; the two-register permutes of the
+        // 32-bit network are long sequences there.
+        s64 px = 0;
+        for (; px + 64 <= w; px += 64) {
+            if (nt)
+                for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px);
+            for (int h = 0; h < 2; ++h) {
+                __m256i v[4];
+                for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[j] + px + 32 * h));
+                const __m256i rg0 = _mm256_unpacklo_epi8(v[0], v[1]), rg1 = _mm256_unpackhi_epi8(v[0], v[1]);
+                const __m256i ba0 = _mm256_unpacklo_epi8(v[2], v[3]), ba1 = _mm256_unpackhi_epi8(v[2], v[3]);
+                const __m256i p0 = _mm256_unpacklo_epi16(rg0, ba0), p1 = _mm256_unpackhi_epi16(rg0, ba0);  // pixels 0-3 16-19, 4-7 20-23
+                const __m256i p2 = _mm256_unpacklo_epi16(rg1, ba1), p3 = _mm256_unpackhi_epi16(rg1, ba1);  // 8-11 24-27, 12-15 28-31
+                u8* d = dp[0] + (px + 32 * h) * 4;
+                store_full(d, _mm256_permute2x128_si256(p0, p1, 0x20), nt);
+                store_full(d + 32, _mm256_permute2x128_si256(p2, p3, 0x20), nt);
+                store_full(d + 64, _mm256_permute2x128_si256(p0, p1, 0x31), nt);
+                store_full(d + 96, _mm256_permute2x128_si256(p2, p3, 0x31), nt);
+            }
+        }
+        return px;
+    }
     constexpr const Plan& P = kPlan<4, K>;
     const __m512i tr = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     __m512i ia[4], ib[4];

@@ -11,6 +11,10 @@
 //   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
 //     exact half may round either way there.
 // Zero divisors: 16s gives 32767, -32768 or 0 by the dividend's sign, 8u 255 or 0, 16u 65535.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
 #include "simd/store_sat.h"
@@ -242,11 +246,84 @@ int div_8u_avx2(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     return zero != 0;
 }
 
+// The same rows without a scale factor under rounding to nearest, a quotient of the division
+// instruction where that gives the same integer. The refined quotient q of n / d (n, d <= 255)
+// lies within some 2^-21 q (the estimate within 2^-14, refined twice, and a few roundings of
+// 2^-24) of n / d, so below 2^-13; a quotient that is not a half-integer lies at least 1 / 510
+// from every half-integer, so both round to the integer nearest it, and so does the correctly
+// rounded quotient f of the instruction (within 2^-17 of it). A half-integer quotient is exact
+// in f, whose fraction is then 1/2, and no other f has that fraction. At half-integers the
+// refined quotient rounds to even for most divisors: the divisors where it does not for some
+// dividend are found once, by running the rows above over every pair, and a group of 8 lanes
+// holding a half-integer quotient of such a divisor takes the refined quotient, for every lane,
+// its estimates read from the table. (Taking it for every half-integer, one group in twelve,
+// the branch went wrong often enough on long rows to cost a fifth of the time.) Zero divisors
+// divide by 2^-15 in both, exactly.
+struct TieDivisors {
+    // Divisor d is bit 31 - d / 8 of word d % 8, so that a lane's word is a permute by the
+    // divisor's low bits and its bit the sign bit after a shift left by d / 8.
+    alignas(32) u32 words[8] = {};
+    TieDivisors() {
+        u8 dv[256], nv[256], out[256];
+        for (int b = 0; b < 256; ++b) nv[b] = u8(b);
+        for (int d = 1; d < 256; ++d) {
+            std::memset(dv, d, sizeof dv);
+            div_8u_avx2<false>(dv, nv, out, 256, 0);
+            for (int n = 0; n < 256; ++n)
+                if (f32(out[n]) != std::min(std::nearbyint(f32(n) / f32(d)), 255.0f)) words[d % 8] |= 1u << (31 - d / 8);
+        }
+    }
+};
+
+int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
+    static const Rcp8u tab;
+    static const TieDivisors ties;
+    const __m256 at_zero = _mm256_set1_ps(pow2f(-15)), r_zero = _mm256_set1_ps(pow2f(15));
+    const __m256 one = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256i tie_words = _mm256_load_si256(reinterpret_cast<const __m256i*>(ties.words));
+    u32 zero = 0;
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+        const bool full = m == ~__mmask32(0);
+        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
+        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
+        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
+        __m256i w[4];
+        for (int g = 0; g < 4; ++g) {
+            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
+            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
+            const __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
+            const __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+            // The sign bit: a divisor of the set.
+            const __m256 o = _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_permutevar8x32_epi32(tie_words, d), _mm256_srli_epi32(d, 3)));
+            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+            const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z), N = _mm256_cvtepi32_ps(n);
+            __m256 q = _mm256_div_ps(N, D);
+            const __m256 frac = _mm256_sub_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+            if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0)) {
+                const __m256 r = _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z);
+                const __m256 e = _mm256_sub_ps(one, _mm256_mul_ps(D, r));
+                const __m256 q0 = _mm256_mul_ps(N, r);
+                const __m256 q1 = _mm256_add_ps(q0, _mm256_mul_ps(e, q0));
+                q = _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
+            }
+            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q));
+        }
+        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
+        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
+        const __m256i out = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        else _mm256_mask_storeu_epi8(dst + i, m, out);
+    });
+    return zero != 0;
+}
+
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     if (len < 1) return 0;
     sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
-    if constexpr (kEmulated)
+    if constexpr (kEmulated) {
+        if (sf == 0 && round_nearest()) return div_8u_nearest(dv, nv, dst, len);
         return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
+    }
     return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 
