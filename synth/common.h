@@ -22,10 +22,23 @@ namespace zot::synth {
 
 // Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
 // to dst (rows ds bytes apart).
+// The portable build's bytes of four-byte pixels with alpha kept: the three colour bytes of each
+// pixel as a two-byte and a one-byte access (the byte-masked stores of the vector form go out in
+// the same pieces, after a lane walk and a mask test of every register).
+inline void copy_colour_bytes(const u8* src, s64 ss, u8* dst, s64 ds, s64 width, s64 height) {
+    for (s64 y = 0; y < height; ++y) {
+        const u8* s = src + y * ss;
+        u8* d = dst + y * ds;
+        for (s64 j = 0; j < width; ++j) std::memcpy(d + 4 * j, s + 4 * j, 3);
+    }
+}
+
 template <class T, int C, bool AC4>
 inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 height) {
     if (width < 1 || height < 1) return;
-    if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
+    if constexpr (kEmulated && AC4 && sizeof(T) == 1)
+        copy_colour_bytes(reinterpret_cast<const u8*>(src), ss, reinterpret_cast<u8*>(dst), ds, width, height);
+    else if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
     else copy::copy_image(src, ss, dst, ds, width * C * s64(sizeof(T)), height);
 }
 
@@ -112,9 +125,31 @@ inline void spread_bytes(const u8* src, s64 n, u8* dst, bool backwards) {
     }
 }
 
+// The portable build's bytes into the colour of four-byte pixels (alpha kept): value j as a
+// two-byte and a one-byte store at pixel j. vals lies apart from the row.
+inline void spread_colour_bytes(const u8* src, s64 n, u8* dst) {
+    s64 j = 0;
+    for (; j + 8 <= n; j += 8) {
+        u64 x;
+        std::memcpy(&x, src + j, 8);
+        for (int k = 0; k < 8; ++k, x >>= 8) {
+            const u16 two = u16((x & 0xFF) * 0x0101u);
+            std::memcpy(dst + 4 * (j + k), &two, 2);
+            dst[4 * (j + k) + 2] = u8(x);
+        }
+    }
+    for (; j < n; ++j) {
+        const u16 two = u16(src[j] * 0x0101u);
+        std::memcpy(dst + 4 * j, &two, 2);
+        dst[4 * j + 2] = src[j];
+    }
+}
+
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
     if (n < 1) return;
+    if constexpr (kEmulated && sizeof(T) == 1 && AC4)
+        return spread_colour_bytes(reinterpret_cast<const u8*>(vals), n, reinterpret_cast<u8*>(row + x0 * 4));
     if constexpr (kEmulated && sizeof(T) == 1 && !AC4 && (C == 3 || C == 4)) {
         const bool in_place = static_cast<const void*>(vals) == static_cast<const void*>(row + x0);
         return spread_bytes<C>(reinterpret_cast<const u8*>(vals), n, reinterpret_cast<u8*>(row + x0 * C), in_place);
