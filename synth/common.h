@@ -46,6 +46,18 @@ inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 heigh
 // stored over the row under the row's mask (AC4: and the colour lanes').
 template <class T, int C, bool AC4>
 inline void fill_row(T* dst, s64 width, T v) {
+    if constexpr (kEmulated && AC4 && sizeof(T) == 1) {
+        // The portable build: the colour bytes of each pixel as a two-byte and a one-byte store.
+        u8 b;
+        std::memcpy(&b, &v, 1);
+        const u16 two = u16(b * 0x0101u);
+        u8* d = reinterpret_cast<u8*>(dst);
+        for (s64 j = 0; j < width; ++j) {
+            std::memcpy(d + 4 * j, &two, 2);
+            d[4 * j + 2] = b;
+        }
+        return;
+    }
     using E = copy::BitsOf<int(sizeof(T))>;
     constexpr int L = kLanes<E>;
     const Vec<E> pat = splat<E>(bits<E>(v));
