@@ -326,20 +326,24 @@ struct YuvMasks {
 
 // The portable build's nearest rows. Pair k is the dword Y0 U Y1 V of the bytes lo[2k], c + 1,
 // lo[2k + 1], c + 3 of its source row, c = min(co[k], last) (the bytes the windows and the gathers
-// below take). Blocks of eight pairs, four in each 128-bit half, whose bytes lie in 32 bytes from
-// the half's first one: one byte shuffle of each half's two 16-byte windows a row, the shuffle
-// and the windows' offsets set up once for all rows (the offset tables are the rows'). A window
-// is read only where the row's last byte read lies at or past its end; other blocks (and the
-// last pairs of fewer than eight) go pair by pair.
+// below take). Blocks of eight pairs, four in each 128-bit half, whose bytes lie in 32 bytes: one
+// byte shuffle of each half's two 16-byte windows a row, the shuffle and the windows' offsets set
+// up once for all rows (the offset tables are the rows'). A window starts at its half's first
+// byte, or earlier where it would end past the row's last byte read, and lies between the first
+// and the last byte any pair reads; other blocks (and the last pairs of fewer than eight) go pair
+// by pair.
 inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const s32* lo,
                                  const s32* co, const s32* rowIndex, s64 last) {
     const auto pair_at = [&](const u8* row, s64 k) {
         const s64 c = std::min<s64>(co[k], last);
         return u32(row[lo[2 * k]]) | u32(row[c + 1]) << 8 | u32(row[lo[2 * k + 1]]) << 16 | u32(row[c + 3]) << 24;
     };
-    s64 top = 0;  // the last byte any pair reads
-    for (s64 k = 0; k < pairs; ++k)
-        top = std::max<s64>(top, std::max<s64>(std::max<s64>(lo[2 * k], lo[2 * k + 1]), std::min<s64>(co[k], last) + 3));
+    s64 top = 0, bottom = 0x7FFFFFFFFFFFll;  // the last and the first byte any pair reads
+    for (s64 k = 0; k < pairs; ++k) {
+        const s64 c = std::min<s64>(co[k], last);
+        top = std::max<s64>(top, std::max<s64>(std::max<s64>(lo[2 * k], lo[2 * k + 1]), c + 3));
+        bottom = std::min<s64>(bottom, std::min<s64>(std::min<s64>(lo[2 * k], lo[2 * k + 1]), c + 1));
+    }
     constexpr s64 kSeg = 64;  // blocks set up at a time
     alignas(32) u8 ctl[kSeg][32];
     s64 from[kSeg][2];
@@ -356,7 +360,8 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
                     t[4 * p] = lo[2 * q], t[4 * p + 1] = c + 1, t[4 * p + 2] = lo[2 * q + 1], t[4 * p + 3] = c + 3;
                 }
                 for (s64 v : t) f = std::min(f, v), e = std::max(e, v);
-                if (e - f > 31 || f + 32 > top + 1) whole[b] = false;
+                if (f + 32 > top + 1) f = top - 31;
+                if (e - f > 31 || f < bottom) whole[b] = false;
                 from[b][half] = f;
                 for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(t[i] - f);
             }
