@@ -22,10 +22,39 @@ namespace zot::synth {
 
 // Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
 // to dst (rows ds bytes apart).
+// The portable build's pixels of four elements of E bytes (one or two) with alpha kept: the three
+// colour elements of each pixel as an access of two elements and one of one (the masked stores of
+// the vector form go out in the same pieces, after a lane walk and a mask test of every register).
+template <int E>
+inline void copy_colour(const u8* src, s64 ss, u8* dst, s64 ds, s64 width, s64 height) {
+    for (s64 y = 0; y < height; ++y) {
+        const u8* s = src + y * ss;
+        u8* d = dst + y * ds;
+        for (s64 j = 0; j < width; ++j) std::memcpy(d + 4 * E * j, s + 4 * E * j, 3 * E);
+    }
+}
+// The colour elements of pixel j take the value of e, E bytes, from the two-element value two
+// (e repeated).
+template <int E>
+inline void put_colour(u8* d, s64 j, u64 two, u64 e) {
+    if constexpr (E == 1) {
+        const u16 a = u16(two);
+        std::memcpy(d + 4 * j, &a, 2);
+        d[4 * j + 2] = u8(e);
+    } else {
+        const u32 a = u32(two);
+        const u16 b = u16(e);
+        std::memcpy(d + 8 * j, &a, 4);
+        std::memcpy(d + 8 * j + 4, &b, 2);
+    }
+}
+
 template <class T, int C, bool AC4>
 inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 height) {
     if (width < 1 || height < 1) return;
-    if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
+    if constexpr (kEmulated && AC4 && sizeof(T) <= 2)
+        copy_colour<int(sizeof(T))>(reinterpret_cast<const u8*>(src), ss, reinterpret_cast<u8*>(dst), ds, width, height);
+    else if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
     else copy::copy_image(src, ss, dst, ds, width * C * s64(sizeof(T)), height);
 }
 
@@ -33,6 +62,15 @@ inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 heigh
 // stored over the row under the row's mask (AC4: and the colour lanes').
 template <class T, int C, bool AC4>
 inline void fill_row(T* dst, s64 width, T v) {
+    if constexpr (kEmulated && AC4 && sizeof(T) <= 2) {
+        // The portable build: the colour elements of each pixel as a store of two and one of one.
+        constexpr int E = int(sizeof(T));
+        std::conditional_t<E == 1, u8, u16> e;
+        std::memcpy(&e, &v, E);
+        const u64 two = u64(e) * (E == 1 ? 0x0101u : 0x10001u);
+        for (s64 j = 0; j < width; ++j) put_colour<E>(reinterpret_cast<u8*>(dst), j, two, e);
+        return;
+    }
     using E = copy::BitsOf<int(sizeof(T))>;
     constexpr int L = kLanes<E>;
     const Vec<E> pat = splat<E>(bits<E>(v));
@@ -112,9 +150,31 @@ inline void spread_bytes(const u8* src, s64 n, u8* dst, bool backwards) {
     }
 }
 
+// The portable build's values of E bytes (one or two) into the colour of four-element pixels
+// (alpha kept): value j by put_colour at pixel j, eight bytes of values loaded at a time. vals lies
+// apart from the row.
+template <int E>
+inline void spread_colour(const u8* src, s64 n, u8* dst) {
+    constexpr int V = 8 / E;                                   // values in eight bytes
+    constexpr u64 low = E == 1 ? 0xFF : 0xFFFF, rep = E == 1 ? 0x0101u : 0x10001u;
+    s64 j = 0;
+    for (; j + V <= n; j += V) {
+        u64 x;
+        std::memcpy(&x, src + E * j, 8);
+        for (int k = 0; k < V; ++k, x >>= 8 * E) put_colour<E>(dst, j + k, (x & low) * rep, x & low);
+    }
+    for (; j < n; ++j) {
+        u64 e = 0;
+        std::memcpy(&e, src + E * j, E);
+        put_colour<E>(dst, j, e * rep, e);
+    }
+}
+
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
     if (n < 1) return;
+    if constexpr (kEmulated && sizeof(T) <= 2 && AC4)
+        return spread_colour<int(sizeof(T))>(reinterpret_cast<const u8*>(vals), n, reinterpret_cast<u8*>(row + x0 * 4));
     if constexpr (kEmulated && sizeof(T) == 1 && !AC4 && (C == 3 || C == 4)) {
         const bool in_place = static_cast<const void*>(vals) == static_cast<const void*>(row + x0);
         return spread_bytes<C>(reinterpret_cast<const u8*>(vals), n, reinterpret_cast<u8*>(row + x0 * C), in_place);

@@ -64,8 +64,9 @@ inline __m256 jaehne_scale8(__m256 s) {
     else if constexpr (std::is_same_v<T, s16>) return _mm256_mul_ps(_mm256_set1_ps(32768.0f), s);
     else return _mm256_fmadd_ps(_mm256_set1_ps(0.5f), s, _mm256_set1_ps(0.5f));
 }
-// Sixteen sines as T's values at p and, with mir, reversed at mir (mir[15 - k] = p[k]).
-template <class T>
+// Sixteen sines as T's values at p and, with mir, reversed at mir (mir[15 - k] = p[k]). P: the
+// elements of a pixel, each taking its pixel's value (bytes only for P > 1: three or four).
+template <class T, int P = 1>
 inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
     const __m256 a = jaehne_scale8<T>(s0), b = jaehne_scale8<T>(s1);
     if constexpr (std::is_same_v<T, f32>) {
@@ -88,33 +89,45 @@ inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
             }
         } else {
             const __m128i v = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-            if (mir)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(mir),
-                                 _mm_shuffle_epi8(v, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)));
+            const __m128i down = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+            if constexpr (P == 1) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+                if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir), _mm_shuffle_epi8(v, down));
+            } else {
+                // Register c of the pixels' 16 P bytes: one byte shuffle of the values.
+                const __m128i r = _mm_shuffle_epi8(v, down);
+                for (int c = 0; c < P; ++c) {
+                    const __m128i pk = _mm_load_si128(reinterpret_cast<const __m128i*>(kByteSpread<P>.pick[c]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * c), _mm_shuffle_epi8(v, pk));
+                    if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir + 16 * c), _mm_shuffle_epi8(r, pk));
+                }
+            }
         }
     }
 }
-// n sines of work as T's values at out: sixteen a step, the rest through a buffer. The first m
-// values also go to their mirrors, value k to mirror[-k] (one channel: the right half of the row).
-template <class T, bool Mirror = false>
+// n sines of work as T's values at out, pixels of P elements (value i at out + P i): sixteen a
+// step, the rest through a buffer. The first m values also go to their mirrors, value k to the
+// pixel at mirror - P k (the right half of the row).
+template <class T, bool Mirror = false, int P = 1>
 inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, int m = 0) {
+    constexpr size_t px = sizeof(T) * P;
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const bool whole = Mirror && i + 16 <= m;
-        jaehne_store16(out + i, whole ? mirror - i - 15 : nullptr, _mm256_loadu_ps(work + i), _mm256_loadu_ps(work + i + 8));
+        jaehne_store16<T, P>(out + P * i, whole ? mirror - P * (i + 15) : nullptr, _mm256_loadu_ps(work + i),
+                             _mm256_loadu_ps(work + i + 8));
         if constexpr (Mirror)
             if (!whole)
-                for (int k = i; k < m && k < i + 16; ++k) std::memcpy(mirror - k, out + k, sizeof(T));  // rows may lie at any byte
+                for (int k = i; k < m && k < i + 16; ++k) std::memcpy(mirror - P * k, out + P * k, px);  // rows may lie at any byte
     }
     if (i < n) {
         alignas(32) f32 in[16] = {};
-        T t[16];
+        T t[16 * P];
         std::memcpy(in, work + i, sizeof(f32) * size_t(n - i));
-        jaehne_store16(t, static_cast<T*>(nullptr), _mm256_load_ps(in), _mm256_load_ps(in + 8));
-        std::memcpy(out + i, t, sizeof(T) * size_t(n - i));
+        jaehne_store16<T, P>(t, static_cast<T*>(nullptr), _mm256_load_ps(in), _mm256_load_ps(in + 8));
+        std::memcpy(out + P * i, t, px * size_t(n - i));
         if constexpr (Mirror)
-            for (int k = i; k < m && k < n; ++k) std::memcpy(mirror - k, out + k, sizeof(T));  // rows may lie at any byte
+            for (int k = i; k < m && k < n; ++k) std::memcpy(mirror - P * k, out + P * k, px);  // rows may lie at any byte
     }
 }
 
@@ -154,6 +167,10 @@ void jaehne_rows8(T* pDst, s64 S, s64 w, s64 h, int halfW, int halfH, f32 cx, f3
         const int mir = std::max(0, std::min(n, int(w >> 1) - x0));
         if constexpr (C == 1) {
             jaehne_values8<T, true>(s, row + x0, n, row + (w - 1 - x0), mir);
+        } else if constexpr (sizeof(T) == 1 && !AC4) {
+            // Bytes of three or four channels: each group of sixteen spread into the row as it is
+            // converted.
+            jaehne_values8<T, true, C>(s, row + C * x0, n, row + C * (w - 1 - x0), mir);
         } else {
             jaehne_values8<T, true>(s, vals, n, rev + std::max(mir - 1, 0), mir);
             spread<T, C, AC4>(vals, n, row, x0);
