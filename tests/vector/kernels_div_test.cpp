@@ -70,6 +70,37 @@ TEST(DivFloat, ResultDoesNotDependOnNeighboursOrPosition) {
     }
 }
 
+// Divisors of magnitude 2^126 and above (whose reciprocal estimates are subnormal) and subnormal
+// divisors whose quotients overflow, at every position of a run of ordinary divisors: each within
+// two units in the last place of c / x in double (the overflowing ones exactly infinity), the
+// neighbours with the bits they have on their own.
+TEST(DivFloat, ReverseByConstantExtremeDivisorAtEveryPosition) {
+    const float c = -7.3f, ordinary = 1.2345678f;
+    const float extreme[] = {std::ldexp(1.3f, 126), std::ldexp(-1.7f, 127), 3.4028235e38f, std::ldexp(1.0f, 126),
+                             std::ldexp(1.5f, -127), -1e-38f};
+    float alone;
+    zot::kern::divc_rev_32f(&ordinary, &c, &alone, 1);
+    for (float x : extreme) {
+        const float want = float(double(c) / double(x));
+        for (int n : {16, 37}) {
+            for (int pos = 0; pos < n; ++pos) {
+                std::vector<float> s(n, ordinary), d(n);
+                s[pos] = x;
+                ASSERT_EQ(zot::kern::divc_rev_32f(s.data(), &c, d.data(), n), 0);
+                for (int k = 0; k < n; ++k) {
+                    if (k != pos) {
+                        ASSERT_EQ(kt::fbits(d[k]), kt::fbits(alone)) << x << " at " << pos << ", element " << k;
+                    } else if (std::isinf(want)) {
+                        ASSERT_EQ(d[k], want) << x << " at " << pos;
+                    } else {
+                        ASSERT_LE(kt::ulps(d[k], want), 2) << x << " at " << pos;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(DivFloat, ComplexSingleZeroAndRange) {
     const Complex32fc x[4] = {{0, 0}, {1e-30f, 0}, {1e20f, 0}, {3, 4}};
     const Complex32fc y[4] = {{1, 2}, {1, 2}, {1, 2}, {25, 50}};

@@ -110,6 +110,30 @@ TEST(RowsSqrt, FloatRootsWithinOneUlpAndPositionFree) {
     }
 }
 
+// One value off the estimate path at every position of a run of ordinary ones (so in either half
+// of a group, alone or with a tail): it takes the correctly rounded root, the double root rounded
+// to float, which a lane left on the estimate path misses (0 would give NaN, a tiny value its
+// estimate's rounding), and its neighbours keep the bits they have on their own.
+TEST(RowsSqrt, OffPathValueAtEveryPosition) {
+    const float offpath[] = {0.0f, -0.0f, std::ldexp(1.0f, -149), std::ldexp(1.75f, -133),
+                             std::ldexp(1.2f, -127), 1.9e-38f, INFINITY};
+    const float ordinary = 1.2345678f;
+    float alone;
+    ASSERT_EQ(square_root(&ordinary, &alone, 1), StatusOk);
+    for (float v : offpath) {
+        const float want = float(std::sqrt(double(v)));  // 53 bits round a float's root correctly
+        for (int n : {16, 35}) {
+            for (int pos = 0; pos < n; ++pos) {
+                std::vector<float> s(n, ordinary), d(n);
+                s[pos] = v;
+                ASSERT_EQ(square_root(s.data(), d.data(), n), StatusOk);
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ(fb(d[k]), fb(k == pos ? want : alone)) << v << " at " << pos << " of " << n << ", element " << k;
+            }
+        }
+    }
+}
+
 TEST(RowsSqrt, FloatRootKeepsCallerFlagsAndMasks) {
     const std::uint32_t before = ps_get_ssx();
     zot_set_cw_ssx((before & ~0x3Fu) | 0x1u);  // invalid flag set by the caller

@@ -13,6 +13,21 @@ namespace zot::kern {
 
 namespace {
 
+#if ZOT_EMULATED_AVX512
+// a + b and a b with a the instruction's first source, which the compiler keeps (it may swap the
+// operands of an intrinsic, taking them as commutative).
+inline __attribute__((always_inline)) __m256 add_first(__m256 a, __m256 b) {
+    __m256 r;
+    asm("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+inline __attribute__((always_inline)) __m256 mul_first(__m256 a, __m256 b) {
+    __m256 r;
+    asm("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+#endif
+
 int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     if (len < 1) return 0;
     const f32 c = *pc;
@@ -21,7 +36,7 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
                            : c < 0.0f ? _mm512_set1_ps(-__builtin_inff())
                                       : f32_of_bits(kQNaN32);
     __mmask16 zero = 0;
-    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    auto step = [&](s64 i, __mmask16 m) {
         __m512 x = _mm512_maskz_loadu_ps(m, src + i);
         const __mmask16 z = _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
         zero |= z & m;
@@ -32,7 +47,36 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
         __m512 res = _mm512_add_ps(q, _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(e, q), q), e));
         res = _mm512_mask_mov_ps(res, z, at_zero);
         _mm512_mask_storeu_ps(dst + i, m, res);
-    });
+    };
+#if ZOT_EMULATED_AVX512
+    // The whole groups eight lanes at a time on AVX2 instructions, the same operations in the same
+    // order, the estimate that of eight lanes whose biased exponents are in 1 ... 252 (otherwise
+    // the general one); the last group under its mask as above.
+    const __m256 one8 = _mm256_set1_ps(1.0f), vc8 = _mm256_set1_ps(c), at_zero8 = zot_emu::half<__m256>(at_zero, 0);
+    __m256 zero8 = _mm256_setzero_ps();
+    const s64 whole = s64(len) & ~s64(15);
+#pragma GCC unroll 2
+    for (s64 i = 0; i < whole; i += 8) {
+        const __m256 x0 = _mm256_loadu_ps(src + i);
+        const __m256 z = _mm256_cmp_ps(x0, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        zero8 = _mm256_or_ps(zero8, z);
+        const __m256 x = _mm256_blendv_ps(x0, one8, z);
+        const __m256i ex = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7F800000)), 23),
+                                            _mm256_set1_epi32(1));
+        const bool in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(ex, _mm256_set1_epi32(251)), ex))) == 0xFF;
+        const __m256 r = in ? zot_emu::rcp14_8(x) : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
+        const __m256 e = _mm256_sub_ps(one8, _mm256_mul_ps(x, r));
+        const __m256 q = _mm256_mul_ps(vc8, r);
+        // Where two operands are NaNs the first one's is the result's: the order of the operands is
+        // written out as the previous build ran it (the last sum with the product first).
+        const __m256 res = add_first(mul_first(add_first(mul_first(e, q), q), e), q);
+        _mm256_storeu_ps(dst + i, _mm256_blendv_ps(res, at_zero8, z));
+    }
+    if (whole < len) step(whole, first_n<16>(len - whole));
+    if (!_mm256_testz_ps(zero8, zero8)) zero = 1;
+#else
+    walk::for_lanes<16>(len, step);
+#endif
     return zero != 0;
 }
 

@@ -39,6 +39,21 @@ inline __m512 sum_of_squares(__m512 re, __m512 im) {
 // square sum and its root run lane by lane in that order, and one permutation puts the 16
 // results in pair order for the store to d. The last step is the same under masks of its r
 // pairs.
+#if ZOT_EMULATED_AVX512
+// Eight pairs at q on AVX2 instructions: the in-lane shuffles leave pairs 0, 1, 4, 5 | 2, 3, 6, 7
+// in the lanes, the square sum and root run lane by lane as above, and one permutation of 64-bit
+// pieces puts the results in pair order.
+template <class Root>
+inline __attribute__((always_inline)) __m256 magn8(const f32* q, const Root& root) {
+    const __m256 lo = _mm256_loadu_ps(q), hi = _mm256_loadu_ps(q + 8);
+    const __m256 re = _mm256_shuffle_ps(lo, hi, 0x88), im = _mm256_shuffle_ps(lo, hi, 0xDD);
+    const __m256 a = _mm256_mul_ps(im, im), b = _mm256_mul_ps(re, re);
+    __m256 s;
+    asm("vaddps %2, %1, %0" : "=x"(s) : "x"(a), "x"(b));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.root8(s)), 0xD8));
+}
+#endif
+
 template <class Root>
 inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
@@ -46,6 +61,19 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
     auto step = [&](s64 i, s64 r, bool stream) __attribute__((always_inline)) {
         const f32* q = s + 2 * i;
         const bool full = r == 16;
+#if ZOT_EMULATED_AVX512
+        if (full) {
+            const __m256 f0 = magn8(q, root), f1 = magn8(q + 16, root);
+            if (stream) {
+                _mm256_stream_ps(d + i, f0);
+                _mm256_stream_ps(d + i + 8, f1);
+            } else {
+                _mm256_storeu_ps(d + i, f0);
+                _mm256_storeu_ps(d + i + 8, f1);
+            }
+            return;
+        }
+#endif
         const __m512 lo = full ? _mm512_loadu_ps(q) : _mm512_maskz_loadu_ps(first_n<16>(2 * r), q);
         const __m512 hi = full ? _mm512_loadu_ps(q + 16)
                                : _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), q + 16);
@@ -82,12 +110,35 @@ struct RowRoot {
     __attribute__((always_inline))
 #endif
     __m512 operator()(__m512 sum) const { return rows::root16(sum); }
+#if ZOT_EMULATED_AVX512
+    static inline __attribute__((always_inline)) __m256 root8(__m256 sum) { return rows::root8(sum); }
+#endif
 };
 
 // Sums above 2^-126 and below infinity (as bit patterns: 0x00800001 to 0x7F7FFFFF) take one Newton
 // step on the reciprocal-square-root estimate; zero, subnormal, 2^-126 itself, infinity and NaN
 // the exact root.
 struct NewtonRoot {
+#if ZOT_EMULATED_AVX512
+    // Eight lanes on AVX2 instructions, the same operations in the same order; the estimate that
+    // of eight positive normal lanes (the exact lanes have that of 3).
+    static inline __attribute__((always_inline)) __m256 root8(__m256 sum) {
+        const __m256 three = _mm256_set1_ps(3.0f), mhalf = _mm256_set1_ps(-0.5f);
+        const __m256i off = _mm256_sub_epi32(_mm256_castps_si256(sum), _mm256_set1_epi32(0x00800001));
+        const __m256i lim = _mm256_set1_epi32(0x7F800000 - 0x00800001 - 1);
+        const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
+        const bool all = _mm256_movemask_ps(ok) == 0xFF;
+        const __m256 x = all ? sum : _mm256_blendv_ps(three, sum, ok);
+        const __m256 rs = zot_emu::rsqrt14_8(x);
+        const __m256 y = _mm256_mul_ps(x, rs);
+        const __m256 t = _mm256_mul_ps(rs, y);
+        const __m256 res = _mm256_mul_ps(_mm256_mul_ps(y, mhalf), _mm256_sub_ps(t, three));
+        return all ? res : _mm256_blendv_ps(_mm256_sqrt_ps(sum), res, ok);
+    }
+    inline __attribute__((always_inline)) __m512 operator()(__m512 sum) const {
+        return zot_emu::join<__m512>(root8(zot_emu::half<__m256>(sum, 0)), root8(zot_emu::half<__m256>(sum, 1)));
+    }
+#else
     __m512 operator()(__m512 sum) const {
         const __m512 three = _mm512_set1_ps(3.0f), mhalf = _mm512_set1_ps(-0.5f);
         const __m512i off = _mm512_sub_epi32(_mm512_castps_si512(sum), _mm512_set1_epi32(0x00800001));
@@ -100,6 +151,7 @@ struct NewtonRoot {
         if (exact) res = _mm512_mask_sqrt_ps(res, exact, sum);
         return res;
     }
+#endif
 };
 
 void magn_32fc(const Complex32fc* src, f32* dst, int len) {

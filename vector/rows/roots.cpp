@@ -22,6 +22,14 @@
 namespace zot::rows {
 namespace {
 
+// A step of a float root walk, inlined in the portable build (out of line, its registers went
+// through memory at every call).
+#if ZOT_EMULATED_AVX512
+#define ZOT_ROOT_STEP __attribute__((always_inline))
+#else
+#define ZOT_ROOT_STEP
+#endif
+
 template <class T>
 int int_sqrt(const T* src, T* dst, int len, int sf) {
     const IntRoot<T> root(sf);
@@ -161,7 +169,7 @@ StatusCode magnitude_sfs(const s16* re, const s16* im, s16* dst, int len, int sf
 StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
-    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
         __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
         _mm512_mask_storeu_ps(dst + i, k, root16(p));

@@ -30,6 +30,30 @@ namespace zot::rows {
 #else
 #define ZOT_ROOT16_INLINE inline
 #endif
+#if ZOT_EMULATED_AVX512
+// Eight lanes of root16 on AVX2 instructions: the same operations in the same order. The lanes
+// that take the exact root have the estimate of 1, so every lane's estimate is that of a positive
+// normal number, which the eight-lane estimate gives without the emulation's checks of the range.
+ZOT_ROOT16_INLINE __m256 root8(__m256 x) {
+    const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
+    const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
+    // 2.0e-38 <= x < infinity: the bits less those of 2.0e-38, unsigned, below those of infinity
+    // less them (negative values and NaNs wrap to large ones).
+    const __m256i off = _mm256_sub_epi32(_mm256_castps_si256(x), _mm256_set1_epi32(tiny));
+    const __m256i lim = _mm256_set1_epi32(0x7F800000 - tiny - 1);
+    const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
+    const bool all = _mm256_movemask_ps(ok) == 0xFF;
+    const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
+    const __m256 y = zot_emu::rsqrt14_8(xe);
+    const __m256 e = _mm256_fnmadd_ps(_mm256_mul_ps(xe, y), y, one);
+    const __m256 h = _mm256_mul_ps(y, e);
+    const __m256 r = _mm256_mul_ps(xe, _mm256_fmadd_ps(h, _mm256_fmadd_ps(c375, e, half), y));
+    return all ? r : _mm256_blendv_ps(_mm256_sqrt_ps(x), r, ok);
+}
+ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
+    return zot_emu::join<__m512>(root8(zot_emu::half<__m256>(x, 0)), root8(zot_emu::half<__m256>(x, 1)));
+}
+#else
 ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
     const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
     // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
@@ -39,22 +63,16 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
         return _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
                                        _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
     };
-#if ZOT_EMULATED_AVX512
-    const __mmask16 ok = ordinary();
-    const __m512 xe = ok == 0xFFFF ? x : _mm512_mask_mov_ps(x, __mmask16(~ok), one);
-#else
     const __m512 xe = x;
-#endif
     __m512 y = _mm512_rsqrt14_ps(xe);
     __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(xe, y), y, one);
     __m512 h = _mm512_mul_ps(y, e);
     __m512 r = _mm512_mul_ps(xe, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
-#if !ZOT_EMULATED_AVX512
     __mmask16 ok = ordinary();
-#endif
     if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
     return r;
 }
+#endif
 #undef ZOT_ROOT16_INLINE
 
 // Masks every exception for the work; on exit puts back the caller's register except for the

@@ -290,10 +290,22 @@ struct Pairs {
             hi = left > 16 ? _mm512_maskz_loadu_ps(tail16(left - 16), q + 16) : _mm512_setzero_ps();
 #endif
         }
+#if ZOT_EMULATED_AVX512
+        // On AVX2 steps: the in-lane shuffles of two registers of four pairs leave pairs 0, 1, 4, 5 |
+        // 2, 3, 6, 7 in the lanes and one permutation of 64-bit pieces puts them in order.
+        auto order = [](__m256 v) __attribute__((always_inline)) {
+            return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
+        };
+        const __m256 q0 = zot_emu::half<__m256>(lo, 0), q1 = zot_emu::half<__m256>(lo, 1);
+        const __m256 q2 = zot_emu::half<__m256>(hi, 0), q3 = zot_emu::half<__m256>(hi, 1);
+        a.v = zot_emu::join<__m512>(order(_mm256_shuffle_ps(q0, q1, 0xDD)), order(_mm256_shuffle_ps(q2, q3, 0xDD)));
+        b.v = zot_emu::join<__m512>(order(_mm256_shuffle_ps(q0, q1, 0x88)), order(_mm256_shuffle_ps(q2, q3, 0x88)));
+#else
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
         a.v = _mm512_permutex2var_ps(lo, odd, hi);
         b.v = _mm512_permutex2var_ps(lo, even, hi);
+#endif
     }
     void prefetch(s64 i) const {  // four cache lines of pairs
         for (int l = 0; l < 4; ++l) prefetch_at(p, 8 * i + 64 * l);
