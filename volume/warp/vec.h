@@ -95,6 +95,19 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
     }
     // One step at a time, each sum placed in its lane in registers (a vector load of sums stored
     // one by one would wait for the stores).
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's masked broadcasts take several steps each: the sums in fours of
+    // 256-bit registers, put together by lane inserts.
+    __m256d q[4];
+    for (int g = 0; g < 4; ++g) {
+        const f64 s0 = x, s1 = s0 + d, s2 = s1 + d, s3 = s2 + d;
+        x = s3 + d;
+        q[g] = _mm256_setr_pd(s0, s1, s2, s3);
+    }
+    lo = _mm512_insertf64x4(_mm512_castpd256_pd512(q[0]), q[1], 1);
+    hi = _mm512_insertf64x4(_mm512_castpd256_pd512(q[2]), q[3], 1);
+    return;
+#endif
     lo = hi = _mm512_setzero_pd();
     for (int k = 0; k < 8; ++k, x += d) lo = _mm512_mask_broadcastsd_pd(lo, __mmask8(1u << k), _mm_set_sd(x));
     for (int k = 0; k < 8; ++k, x += d) hi = _mm512_mask_broadcastsd_pd(hi, __mmask8(1u << k), _mm_set_sd(x));
