@@ -411,9 +411,26 @@ struct Kernel {
         if (n >= 8) _mm256_storeu_ps(p, v);
         else _mm256_maskstore_ps(p, first8(n), v);
     }
-    // components() of float rows of one channel, eight outputs a step.
+    // components() of float rows of one channel, eight outputs a step. The root's estimate is a
+    // long chain (a table gather, then four dependent operations): when the magnitude's row
+    // shares no bytes with the components' rows, the roots follow in a pass of their own over
+    // the stored components, whose steps overlap.
     template <bool X, bool Y, int G>
     static void components8(const S* const* rows, D* gx, D* gy, D* mag, int n) {
+        if constexpr (G == 2) {
+            auto apart = [n](const D* a, const D* b) { return a + n <= b || b + n <= a; };
+            if (apart(mag, gx) && apart(mag, gy)) {
+                components8<X, Y, 0>(rows, gx, gy, mag, n);
+                for (int x = 0; x < n; x += 8) {
+                    const int m = n - x;
+                    __m256 ax, ay;
+                    if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
+                    else ax = _mm256_maskload_ps(gx + x, first8(m)), ay = _mm256_maskload_ps(gy + x, first8(m));
+                    store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
+                }
+                return;
+            }
+        }
         using Seq = std::make_integer_sequence<int, k>;
         const int ww = n + 2 * r;
         VF8 s, d;
