@@ -23,9 +23,8 @@
 
 namespace zot::morph {
 
-// Four outputs of every lane group of four: M(M(s(x - 1), s(x)), s(x + 1)) and
-// M(h(y + 1), M(h(y), h(y - 1))) by the 256-bit maximum and minimum, which give their second
-// operand for equal or unordered operands as the 512-bit ones do.
+// M of four lanes, for h and for the fold of the rows, by the 256-bit maximum and minimum, which
+// give their second operand for equal or unordered operands as the 512-bit ones do.
 template <bool Max>
 inline __m256d fold4(__m256d r, __m256d e) {
     return Max ? _mm256_max_pd(r, e) : _mm256_min_pd(r, e);
@@ -35,7 +34,7 @@ inline __m256d fold4(__m256d r, __m256d e) {
 template <bool Max, int G>
 inline void column_strip(const f64* src, int ss, f64* dst, int ds, s64 x, s64 W, int H) {
     __m256i q[G];
-    bool whole = x + 4 * G <= W;
+    const bool whole = x + 4 * G <= W;
     for (int g = 0; g < G; ++g) {
         const s64 n = std::min<s64>(4, std::max<s64>(0, W - x - 4 * g));
         q[g] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3));
