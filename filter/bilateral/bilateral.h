@@ -503,10 +503,37 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
 
 // Sixteen three-byte pixels as three vectors of their channels (32-bit lanes), and back: element
 // 3i + c of the 48 bytes is lane i of channel c.
+// The portable build inlines the planes' loads and stores (out of line, their channel vectors
+// went through memory at each of a step's thirteen loads).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_BILAT_PLANES inline __attribute__((always_inline))
+#else
+#define ZOT_BILAT_PLANES
+#endif
 struct Planes3 {
     __m512i lo1[3], hi1[3];  // deinterleave: from (bytes 0-15, 16-31), then with bytes 32-47
     __m512i lo2[3], hi2[3];  // interleave: from (channels 0, 1), then with channel 2
+#ifdef ZOT_EMULATED_AVX512
+    __m128i pick[3][3];  // channel c's bytes of chunk k at their pixels (others 0x80: zero)
+    __m128i put[3][3];   // chunk k's bytes of channel c at their places (others zero)
+#endif
     Planes3() {
+#ifdef ZOT_EMULATED_AVX512
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) {
+                alignas(16) s8 t[16];
+                for (int i = 0; i < 16; ++i) {
+                    const int j = 3 * i + c;
+                    t[i] = j / 16 == k ? s8(j % 16) : s8(-128);
+                }
+                pick[c][k] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+                for (int i = 0; i < 16; ++i) {
+                    const int e = 16 * k + i;
+                    t[i] = e % 3 == c ? s8(e / 3) : s8(-128);
+                }
+                put[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+            }
+#endif
         alignas(64) s32 a[3][16], b[3][16], c[3][16], d[3][16];
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < 16; ++i) {
@@ -524,7 +551,25 @@ struct Planes3 {
         }
     }
     // n <= 16 pixels at p: bytes beyond 3n are not read and their lanes are 0.
-    void load(const u8* p, __mmask64 m, __m512i* ch) const {
+    ZOT_BILAT_PLANES void load(const u8* p, __mmask64 m, __m512i* ch) const {
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's element permutes go lane by lane: each channel's 16 bytes are
+        // picked from the three 16-byte chunks by byte shuffles, then widened by halves.
+        __m128i k[3];
+        if (m == (__mmask64(1) << 48) - 1) {
+            for (int i = 0; i < 3; ++i) k[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        } else {
+            alignas(16) u8 t[48] = {};
+            std::memcpy(t, p, size_t(__builtin_popcountll(m)));
+            for (int i = 0; i < 3; ++i) k[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(t + 16 * i));
+        }
+        for (int c = 0; c < 3; ++c) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(k[0], pick[c][0]), _mm_shuffle_epi8(k[1], pick[c][1])),
+                                           _mm_shuffle_epi8(k[2], pick[c][2]));
+            ch[c] = zot_emu::join<__m512i>(_mm256_cvtepu8_epi32(v), _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(v, v)));
+        }
+        return;
+#endif
         const __m512i b = _mm512_maskz_loadu_epi8(m, p);
         const __m512i v0 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(b));
         const __m512i v1 = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 1));
@@ -532,7 +577,27 @@ struct Planes3 {
         for (int c = 0; c < 3; ++c)
             ch[c] = _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(v0, lo1[c], v1), hi1[c], v2);
     }
-    void store(u8* p, s64 n, const __m512i* ch) const {
+    ZOT_BILAT_PLANES void store(u8* p, s64 n, const __m512i* ch) const {
+#ifdef ZOT_EMULATED_AVX512
+        // The low bytes of each channel's lanes (masked to 0 .. 255, so the saturating packs
+        // keep them), spread to their pixels in the three chunks by byte shuffles.
+        __m128i b[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i lo = _mm256_and_si256(zot_emu::half<__m256i>(ch[c], 0), _mm256_set1_epi32(255));
+            const __m256i hi = _mm256_and_si256(zot_emu::half<__m256i>(ch[c], 1), _mm256_set1_epi32(255));
+            const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+            b[c] = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+        }
+        alignas(16) u8 t[48];
+        for (int k = 0; k < 3; ++k) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b[0], put[k][0]), _mm_shuffle_epi8(b[1], put[k][1])),
+                                           _mm_shuffle_epi8(b[2], put[k][2]));
+            if (n == 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k), v);
+            else _mm_store_si128(reinterpret_cast<__m128i*>(t + 16 * k), v);
+        }
+        if (n != 16) std::memcpy(p, t, size_t(3 * n));
+        return;
+#endif
         for (int k = 0; k < 3; ++k) {
             const s64 left = 3 * n - 16 * k;
             if (left <= 0) break;

@@ -71,6 +71,29 @@ inline __m512i load16(const s16* p, __mmask16 m) {
 // Stores of a lane mask: plain stores for whole vectors (masked stores of whole vectors are slow
 // on some processors), masked stores for partial ones.
 inline void store16(u8* p, __mmask16 m, __m512i v) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build narrows by halves (max with 0, then the unsigned saturating packs: the
+    // same bytes) and stores the colour bytes of four-byte pixels as a word and a byte each (its
+    // masked byte store sorts the selected bytes out anew for every register).
+    if (m == 0xFFFF || m == 0x7777) {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i lo = _mm256_max_epi32(zot_emu::half<__m256i>(v, 0), z), hi = _mm256_max_epi32(zot_emu::half<__m256i>(v, 1), z);
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+        const __m128i r = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+        if (m == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
+            return;
+        }
+        const u64 a = u64(_mm_cvtsi128_si64(r)), b = u64(_mm_extract_epi64(r, 1));
+        auto colour = [p](int i, u64 x) {
+            const u16 c01 = u16(x);
+            std::memcpy(p + 4 * i, &c01, 2);
+            p[4 * i + 2] = u8(x >> 16);
+        };
+        colour(0, a), colour(1, a >> 32), colour(2, b), colour(3, b >> 32);
+        return;
+    }
+#endif
     const __m128i r = _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512()));
     if (m == 0xFFFF)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);

@@ -128,6 +128,42 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's float rows of one channel: eight lanes in a 256-bit register a step, the
+// same operations in the same order as the 16-lane form (its 512-bit values went through memory
+// as pairs of halves, and its aligns gathered their lanes through index vectors).
+struct VF8 {
+    __m256 v;
+    friend VF8 operator+(VF8 a, VF8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    friend VF8 operator-(VF8 a, VF8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
+    friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
+};
+// Lanes 0 .. n-1 of eight (n <= 8): all ones there, zero above.
+inline __m256i first8(int n) {
+    alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - n));
+}
+// root16 of eight lanes: the same estimate, refinement and exact lanes.
+inline __m256 root8(__m256 x) {
+    const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
+    // 2.0e-38 <= x < infinity, by the unsigned comparison of the bit patterns less the tiny one
+    // (a signed comparison once the sign bits are flipped).
+    const __m256i tiny = _mm256_castps_si256(_mm256_set1_ps(2.0e-38f)), sign = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i d = _mm256_xor_si256(_mm256_sub_epi32(_mm256_castps_si256(x), tiny), sign);
+    const __m256i lim = _mm256_xor_si256(_mm256_sub_epi32(_mm256_set1_epi32(0x7F800000), tiny), sign);
+    const __m256i ok = _mm256_cmpgt_epi32(lim, d);
+    const bool all = _mm256_movemask_ps(_mm256_castsi256_ps(ok)) == 0xFF;
+    const __m256 xe = all ? x : _mm256_blendv_ps(one, x, _mm256_castsi256_ps(ok));
+    const __m256 y = zot_emu::rsqrt14_8(xe);
+    const __m256 e = _mm256_fnmadd_ps(_mm256_mul_ps(xe, y), y, one);
+    const __m256 h = _mm256_mul_ps(y, e);
+    __m256 r = _mm256_mul_ps(xe, _mm256_fmadd_ps(h, _mm256_fmadd_ps(c375, e, half), y));
+    if (!all) r = _mm256_blendv_ps(_mm256_sqrt_ps(x), r, _mm256_castsi256_ps(ok));
+    return r;
+}
+#endif
+
 // --- The kernel class ----------------------------------------------------------------------------
 
 template <class S>
@@ -336,6 +372,90 @@ struct Kernel {
         }
     }
 
+#ifdef ZOT_EMULATED_AVX512
+    // Lanes J .. J+7 of the 16 lanes cur, nxt.
+    template <int J>
+    static VF8 shift8(VF8 cur, VF8 nxt) {
+        if constexpr (J == 0) return cur;
+        else if constexpr (J == 4) return {_mm256_permute2f128_ps(cur.v, nxt.v, 0x21)};
+        else {
+            const __m256i a = _mm256_castps_si256(cur.v), b = _mm256_castps_si256(nxt.v);
+            const __m256i t = _mm256_permute2x128_si256(a, b, 0x21);
+            if constexpr (J < 4) return {_mm256_castsi256_ps(_mm256_alignr_epi8(t, a, 4 * J))};
+            else return {_mm256_castsi256_ps(_mm256_alignr_epi8(b, t, 4 * (J - 4)))};
+        }
+    }
+    template <int... J>
+    static VF8 gx8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
+        const VF8 t[k] = {shift8<J>(cur, nxt)...};
+        return M::gx(t);
+    }
+    template <int... J>
+    static VF8 gy8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
+        const VF8 t[k] = {shift8<J>(cur, nxt)...};
+        return M::gy(t);
+    }
+    // S and D of the 8 window columns from c, of which the first n (none if n <= 0) are read.
+    static void column8(const S* const* rows, int c, int n, VF8& s, VF8& d) {
+        VF8 v[k];
+        if (n >= 8) {
+            for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(rows[i] + c)};
+        } else {
+            const __m256i q = first8(std::max(n, 0));
+            for (int i = 0; i < k; ++i) v[i] = {_mm256_maskload_ps(rows[i] + c, q)};
+        }
+        s = M::s(v);
+        d = M::d(v);
+    }
+    static void store8(f32* p, int n, __m256 v) {
+        if (n >= 8) _mm256_storeu_ps(p, v);
+        else _mm256_maskstore_ps(p, first8(n), v);
+    }
+    // components() of float rows of one channel, eight outputs a step. The root's estimate is a
+    // long chain (a table gather, then four dependent operations): when the magnitude's row
+    // shares no bytes with the components' rows, the roots follow in a pass of their own over
+    // the stored components, whose steps overlap.
+    template <bool X, bool Y, int G>
+    static void components8(const S* const* rows, D* gx, D* gy, D* mag, int n) {
+        if constexpr (G == 2) {
+            auto apart = [n](const D* a, const D* b) { return a + n <= b || b + n <= a; };
+            if (apart(mag, gx) && apart(mag, gy)) {
+                components8<X, Y, 0>(rows, gx, gy, mag, n);
+                for (int x = 0; x < n; x += 8) {
+                    const int m = n - x;
+                    __m256 ax, ay;
+                    if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
+                    else ax = _mm256_maskload_ps(gx + x, first8(m)), ay = _mm256_maskload_ps(gy + x, first8(m));
+                    store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
+                }
+                return;
+            }
+        }
+        using Seq = std::make_integer_sequence<int, k>;
+        const int ww = n + 2 * r;
+        VF8 s, d;
+        column8(rows, 0, ww, s, d);
+        for (int x = 0; x < n; x += 8) {
+            const int m = n - x;
+            VF8 sn, dn;
+            column8(rows, x + 8, ww - x - 8, sn, dn);
+            VF8 ax{}, ay{};
+            if constexpr (X) ax = gx8(s, sn, Seq{});
+            if constexpr (Y) ay = gy8(d, dn, Seq{});
+            s = sn;
+            d = dn;
+            if constexpr (X) store8(gx + x, m, ax.v);
+            if constexpr (Y) store8(gy + x, m, ay.v);
+            if constexpr (G == 1) {
+                const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+                store8(mag + x, m, _mm256_add_ps(_mm256_and_ps(abs, ax.v), _mm256_and_ps(abs, ay.v)));
+            } else if constexpr (G == 2) {
+                store8(mag + x, m, root8(_mm256_fmadd_ps(ax.v, ax.v, _mm256_mul_ps(ay.v, ay.v))));
+            }
+        }
+    }
+#endif
+
     // G: the magnitude formed with the components (1: |gx| + |gy|; 2: the single-precision root),
     // or 0: the root by rows from the stored components when a magnitude is asked for.
     template <bool X, bool Y, int G>
@@ -349,6 +469,10 @@ struct Kernel {
             D* gx = (mask & OutGx) ? row_at(o.gx, o.gxs, y) : sx;
             D* gy = (mask & OutGy) ? row_at(o.gy, o.gys, y) : sy;
             D* m = (mask & OutMag) ? row_at(o.mag, o.ms, y) : nullptr;
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (std::is_same_v<S, f32> && C == 1) components8<X, Y, G>(rows, gx, gy, m, W);
+            else
+#endif
             components<X, Y, G>(rows, gx, gy, m, W);
             if (G == 0 && (mask & OutMag)) l2_row(gx, gy, m, W);
             if (mask & OutAngle) angle_row(gy, gx, row_at(o.ang, o.as, y), W);

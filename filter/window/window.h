@@ -50,9 +50,52 @@ inline void columns_start(const T* top, s64 step, int rows, s64 n, s32* col) {
 }
 
 // The column sums move down a row: the row `enter` comes in, the row `leave` goes out.
+// Sixteen 8- or 16-bit elements at p as two groups of eight 32-bit lanes, the elements outside
+// Keep as 0 (read, then cleared: the portable build's masked loads take several steps).
+template <__mmask16 Keep, class T>
+inline void widen16_avx2(const T* p, __m256i& lo, __m256i& hi) {
+    if constexpr (sizeof(T) == 1) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if constexpr (Keep != 0xFFFF) {
+            alignas(16) static constexpr auto kBytes = [] {
+                struct { u8 v[16]; } t{};
+                for (int i = 0; i < 16; ++i) t.v[i] = (Keep >> i) & 1 ? 0xFF : 0;
+                return t;
+            }();
+            a = _mm_and_si128(a, _mm_load_si128(reinterpret_cast<const __m128i*>(kBytes.v)));
+        }
+        lo = _mm256_cvtepu8_epi32(a);
+        hi = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(a, a));
+    } else {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        if constexpr (Keep != 0xFFFF) {
+            alignas(32) static constexpr auto kWords = [] {
+                struct { u16 v[16]; } t{};
+                for (int i = 0; i < 16; ++i) t.v[i] = (Keep >> i) & 1 ? 0xFFFF : 0;
+                return t;
+            }();
+            a = _mm256_and_si256(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(kWords.v)));
+        }
+        const __m128i a0 = _mm256_castsi256_si128(a), a1 = _mm256_extracti128_si256(a, 1);
+        if constexpr (std::is_signed_v<T>) lo = _mm256_cvtepi16_epi32(a0), hi = _mm256_cvtepi16_epi32(a1);
+        else lo = _mm256_cvtepu16_epi32(a0), hi = _mm256_cvtepu16_epi32(a1);
+    }
+}
+
 template <__mmask16 Keep = 0xFFFF, class T>
 inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
     s64 e = 0;
+    if constexpr (kEmulated && !std::is_same_v<T, f32>) {
+        // The portable build: whole groups of sixteen in 256-bit registers.
+        for (; e + 16 <= n; e += 16) {
+            __m256i a0, a1, b0, b1;
+            widen16_avx2<Keep>(enter + e, a0, a1);
+            widen16_avx2<Keep>(leave + e, b0, b1);
+            __m256i* c = reinterpret_cast<__m256i*>(col + e);
+            _mm256_storeu_si256(c, _mm256_add_epi32(_mm256_loadu_si256(c), _mm256_sub_epi32(a0, b0)));
+            _mm256_storeu_si256(c + 1, _mm256_add_epi32(_mm256_loadu_si256(c + 1), _mm256_sub_epi32(a1, b1)));
+        }
+    }
     for (; e + 64 <= n; e += 64) {
         __m512i d0 = _mm512_sub_epi32(load16(enter + e, Keep), load16(leave + e, Keep));
         __m512i d1 = _mm512_sub_epi32(load16(enter + e + 16, Keep), load16(leave + e + 16, Keep));

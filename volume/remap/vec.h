@@ -132,6 +132,30 @@ inline void pair(const Reach<T>& r, __mmask16 m, __m512i o, __m512i a0, __m512i 
         // Both voxels of a lane in one 64-bit element (the source is two columns wide or more),
         // then the even and odd words apart; a1 = a0 takes the first word twice.
         const __m512i off = _mm512_add_epi32(o, column_offset(r, a0));
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build: four elements a gather in 256-bit registers, the words apart by
+        // in-lane shuffles and a cross-lane order (its 512-bit word permutes go lane by lane).
+        __m256 e[2], d[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(m >> (8 * h))), bit), bit);
+            const __m256i ix = zot_emu::half<__m256i>(off, h);
+            const __m256i z = _mm256_setzero_si256();
+            const auto base = reinterpret_cast<const long long*>(r.base);
+            const __m256i g0 = _mm256_mask_i32gather_epi64(z, base, _mm256_castsi256_si128(ix),
+                                                           _mm256_cvtepi32_epi64(_mm256_castsi256_si128(sel)), 1);
+            const __m256i g1 = _mm256_mask_i32gather_epi64(z, base, _mm256_extracti128_si256(ix, 1),
+                                                           _mm256_cvtepi32_epi64(_mm256_extracti128_si256(sel, 1)), 1);
+            const __m256 f0 = _mm256_castsi256_ps(g0), f1 = _mm256_castsi256_ps(g1);
+            e[h] = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(f0, f1, 0x88)), 0xD8));
+            const __m256 od = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(f0, f1, 0xDD)), 0xD8));
+            const __m256i same = _mm256_cmpeq_epi32(zot_emu::half<__m256i>(a0, h), zot_emu::half<__m256i>(a1, h));
+            d[h] = _mm256_blendv_ps(od, e[h], _mm256_castsi256_ps(same));
+        }
+        v0 = zot_emu::join<__m512>(e[0], e[1]);
+        v1 = zot_emu::join<__m512>(d[0], d[1]);
+        return;
+#endif
         const __m512i z = _mm512_setzero_si512();
         const __m512i q0 = _mm512_mask_i32gather_epi64(z, __mmask8(m), _mm512_castsi512_si256(off), r.base, 1);
         const __m512i q1 = _mm512_mask_i32gather_epi64(z, __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1),

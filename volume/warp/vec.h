@@ -84,6 +84,29 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
     f64 D;
     const u64 bx = bits(x);
     const bool toward = std::signbit(d) != std::signbit(x);
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build tests the lanes in 256-bit registers (its 64-bit mask compares and
+    // mask joins take several steps each).
+    if (steady(bx, &D)) {
+        const __m256i e = _mm256_set1_epi64x(s64(bx >> 52)), mant = _mm256_set1_epi64x(s64((u64(1) << 52) - 1));
+        const __m256d vD = _mm256_set1_pd(D), vx = _mm256_set1_pd(x);
+        __m256d q[4];
+        unsigned in = 0;
+        for (int g = 0; g < 4; ++g) {
+            q[g] = _mm256_fmadd_pd(_mm256_setr_pd(4 * g, 4 * g + 1, 4 * g + 2, 4 * g + 3), vD, vx);
+            const __m256i v = _mm256_castpd_si256(q[g]);
+            __m256i c = _mm256_cmpeq_epi64(_mm256_srli_epi64(v, 52), e);
+            if (toward) c = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(v, mant), _mm256_setzero_si256()), c);
+            in |= unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(c))) << (4 * g);
+        }
+        if ((~in & 0xFFFE) == 0) {
+            lo = _mm512_insertf64x4(_mm512_castpd256_pd512(q[0]), q[1], 1);
+            hi = _mm512_insertf64x4(_mm512_castpd256_pd512(q[2]), q[3], 1);
+            x = std::fma(15.0, D, x) + d;
+            return;
+        }
+    }
+#else
     if (steady(bx, &D)) {
         const __m512d vD = _mm512_set1_pd(D), vx = _mm512_set1_pd(x);
         lo = _mm512_fmadd_pd(i0, vD, vx);
@@ -93,8 +116,22 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
             return;
         }
     }
+#endif
     // One step at a time, each sum placed in its lane in registers (a vector load of sums stored
     // one by one would wait for the stores).
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's masked broadcasts take several steps each: the sums in fours of
+    // 256-bit registers, put together by lane inserts.
+    __m256d q[4];
+    for (int g = 0; g < 4; ++g) {
+        const f64 s0 = x, s1 = s0 + d, s2 = s1 + d, s3 = s2 + d;
+        x = s3 + d;
+        q[g] = _mm256_setr_pd(s0, s1, s2, s3);
+    }
+    lo = _mm512_insertf64x4(_mm512_castpd256_pd512(q[0]), q[1], 1);
+    hi = _mm512_insertf64x4(_mm512_castpd256_pd512(q[2]), q[3], 1);
+    return;
+#endif
     lo = hi = _mm512_setzero_pd();
     for (int k = 0; k < 8; ++k, x += d) lo = _mm512_mask_broadcastsd_pd(lo, __mmask8(1u << k), _mm_set_sd(x));
     for (int k = 0; k < 8; ++k, x += d) hi = _mm512_mask_broadcastsd_pd(hi, __mmask8(1u << k), _mm_set_sd(x));
