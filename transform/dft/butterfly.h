@@ -273,13 +273,17 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 // line with everything it calls inlined into it (inlined into the stage loops instead, its
 // two-register vector forms leave the radix kernels and the lane operations out of line, which
 // is much slower).
+// The same column on the portable build's native eight-lane vectors with a factor known at
+// compile time can be inlined into its loop (column_of), its values kept in registers.
 #ifdef ZOT_EMULATED_AVX512
 #define ZOT_DFT_COLUMN_INLINE __attribute__((noinline, flatten))
+#define ZOT_DFT_COLUMN_OF_INLINE inline
 #else
 #define ZOT_DFT_COLUMN_INLINE inline
+#define ZOT_DFT_COLUMN_OF_INLINE inline
 #endif
 template <bool Inv, class T>
-ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+ZOT_DFT_COLUMN_OF_INLINE void column_of(int p, const float* table, T* u, T* pairs, bool single) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);
@@ -295,6 +299,10 @@ ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, boo
     default: return generic<Inv>(p, table, u, pairs, single);
     }
 }
+template <bool Inv, class T>
+ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+    column_of<Inv>(p, table, u, pairs, single);
+}
 
 inline bool dedicated(int p) {
     return p <= 8 || p == 11 || p == 13 || p == 16;
@@ -307,16 +315,28 @@ template <bool Inv, int F, class T>
 inline void butterfly(int f, const float* table, T* u, T* pairs, bool single) {
     column<Inv>(F ? F : f, table, u, pairs, single);
 }
+// The same with the column inlined into the loop when the portable build runs it on eight
+// native lanes with a known factor (the 1-D stage loops; out of line elsewhere).
+template <bool Inv, int F, class T>
+inline void butterfly_in_loop(int f, const float* table, T* u, T* pairs, bool single) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (F != 0 && std::is_same_v<T, CV8>) return column_of<Inv>(F, table, u, pairs, single);
+#endif
+    butterfly<Inv, F>(f, table, u, pairs, single);
+}
 template <int F> constexpr int kSlots = F ? F : 160;
 
 // fn(std::integral_constant<int, F>{}) with F = f for the factors the stage loops instantiate
-// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build,
-// whose column runs out of line: there the copies of the loops only cost).
-template <class Fn>
-inline void by_factor(int f, Fn&& fn) {
+// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build's
+// sixteen-lane loops, whose column runs out of line: there the copies of the loops only cost;
+// Fixed: the portable build's eight-lane loops, whose columns are inlined).
 #ifdef ZOT_EMULATED_AVX512
-    f = 0;
+template <bool Fixed = false, class Fn>
+#else
+template <bool Fixed = true, class Fn>
 #endif
+inline void by_factor(int f, Fn&& fn) {
+    if (!Fixed) f = 0;
     switch (f) {
     case 2: return fn(std::integral_constant<int, 2>{});
     case 3: return fn(std::integral_constant<int, 3>{});

@@ -166,6 +166,40 @@ inline void store16_any(C32* p, CV v, const Lanes16& m) {
     _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_unpackhi_ps(v.re, v.im));
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight-column form of load16_any and store16_any on native 256-bit
+// vectors: lane 4j + i holds column 2j + i for i < 2, column 2j + 2 + i above (the order of the
+// in-lane shuffles); the columns past `cnt` masked off.
+struct Lanes8 {
+    bool whole;
+    __m256i lo, hi;
+    explicit Lanes8(std::int64_t cnt) : whole(cnt >= 8) {
+        const __m256i f = _mm256_set1_epi32(static_cast<std::int32_t>(2 * std::min<std::int64_t>(cnt, 8)));
+        lo = _mm256_cmpgt_epi32(f, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        hi = _mm256_cmpgt_epi32(f, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+    }
+};
+
+inline bf::CV8 load8_any(const C32* p, const Lanes8& m) {
+    const float* f = &p->re;
+    const __m256 a = m.whole ? _mm256_loadu_ps(f) : _mm256_maskload_ps(f, m.lo);
+    const __m256 b = m.whole ? _mm256_loadu_ps(f + 8) : _mm256_maskload_ps(f + 8, m.hi);
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+
+inline void store8_any(C32* p, bf::CV8 v, const Lanes8& m) {
+    float* f = &p->re;
+    const __m256 a = _mm256_unpacklo_ps(v.re, v.im), b = _mm256_unpackhi_ps(v.re, v.im);
+    if (m.whole) {
+        _mm256_storeu_ps(f, a);
+        _mm256_storeu_ps(f + 8, b);
+    } else {
+        _mm256_maskstore_ps(f, m.lo, a);
+        _mm256_maskstore_ps(f + 8, m.hi, b);
+    }
+}
+#endif
+
 // Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
 inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
     const float* f = &base->re;
@@ -245,13 +279,50 @@ inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, cons
 // Sixteen consecutive values in the lane order of the run stores of the build.
 inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? load16(p, m) : load16_any(p, m); }
 
+// The lane forms of the sub-problem loop: sixteen lanes (CV), or eight native ones (CV8, the
+// portable build's); their masks, run loads and run stores.
+template <class V> constexpr int kLanesOf = 16;
+inline Lanes16 lanes_of(CV, std::int64_t cnt) { return Lanes16(cnt); }
+inline CV load_runs(const C32* p, const Lanes16& m) { return load16_runs(p, m); }
+inline void store_lane_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    if (kLaneShuffles) store_runs(v, len, cnt, at2, out);
+    else store_runs_any(v, len, cnt, at2, out);
+}
+#ifdef ZOT_EMULATED_AVX512
+template <> constexpr int kLanesOf<bf::CV8> = 8;
+inline Lanes8 lanes_of(bf::CV8, std::int64_t cnt) { return Lanes8(cnt); }
+inline bf::CV8 load_runs(const C32* p, const Lanes8& m) { return load8_any(p, m); }
+// (each value's lanes paired by the unpacks of store8_any, which leave column c at complex c)
+inline void store_lane_runs(const bf::CV8* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    for (std::int64_t k = 0; k < len; ++k) {
+        const __m256 a = _mm256_unpacklo_ps(v[k].re, v[k].im), b = _mm256_unpackhi_ps(v[k].re, v[k].im);
+        if (cnt == 8) {
+            const __m128 q[4] = {_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1),
+                                 _mm256_castps256_ps128(b), _mm256_extractf128_ps(b, 1)};
+            for (int j = 0; j < 4; ++j) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + at2[2 * j] / 2 + k), q[j]);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(out + at2[2 * j + 1] / 2 + k), q[j]);
+            }
+            continue;
+        }
+        alignas(32) C32 c[8];
+        _mm256_store_ps(&c[0].re, a);
+        _mm256_store_ps(&c[4].re, b);
+        for (std::int64_t l = 0; l < cnt; ++l) out[at2[l] / 2 + k] = c[l];
+    }
+}
+#endif
+
 // The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
 // at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
 // across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
 // L' = n / l_b values per lane, and writes its natural-order result to the slots from
 // sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
-template <bool Inv>
-void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
+template <bool Inv, class V>
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
+    constexpr int kL = kLanesOf<V>;
+    // (the eight-lane form's columns inlined with their factors)
+    constexpr bool kFixed = !kEmulated || kL == 8;
     const int S = s->lastStage;
     // (n = l_i f_i m_i at every stage i: the counts below are products of factors, no divisions
     // on the path of a short transform)
@@ -265,9 +336,9 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
     std::int64_t pdigit[kMaxStages] = {};
     std::int64_t slot = 0;
     alignas(64) std::int32_t out2[16];
-    for (std::int64_t p0 = 0; p0 < lb; p0 += 16) {
-        const std::int64_t cnt = std::min<std::int64_t>(16, lb - p0);
-        for (int l = 0; l < 16; ++l) {
+    for (std::int64_t p0 = 0; p0 < lb; p0 += kL) {
+        const std::int64_t cnt = std::min<std::int64_t>(kL, lb - p0);
+        for (int l = 0; l < kL; ++l) {
             out2[l] = static_cast<std::int32_t>(2 * slot);
             if (l >= cnt) continue;
             for (int i = 0; i < b; ++i) {
@@ -277,17 +348,17 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
                 slot -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
             }
         }
-        const Lanes16 lanes(cnt);
+        const auto lanes = lanes_of(V{}, cnt);
         // innermost transforms inside the sub-problem, in output order
         std::int64_t digit[kMaxStages] = {};
         std::int64_t base = 0;
-        bf::by_factor(q, [&](auto factor) {
+        bf::by_factor<kFixed>(q, [&](auto factor) {
             constexpr int Q = decltype(factor)::value;
             const int qn = Q ? Q : q;
-            CV v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
+            V v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
             for (std::int64_t j = 0; j < inner; ++j) {
-                for (int k = 0; k < qn; ++k) v[k] = load16_runs(src + p0 + (base + k * inner) * lb, lanes);
-                bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
+                for (int k = 0; k < qn; ++k) v[k] = load_runs(src + p0 + (base + k * inner) * lb, lanes);
+                bf::butterfly_in_loop<Inv, Q>(qn, qtable, v, vp, false);
                 for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
                 for (int i = S; i >= b; --i) {
                     const std::int64_t li = lin[i];
@@ -303,26 +374,25 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
             const PrimeFactStage& st = s->stages[i];
             const int f = static_cast<int>(st.factor);
             const std::int64_t m = st.subLength, len = f * m, groups = lin[i];
-            bf::by_factor(f, [&](auto factor) {
+            bf::by_factor<kFixed>(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
-                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                V v[bf::kSlots<F>], vp[bf::kSlots<F>];
                 for (std::int64_t g = 0; g < groups; ++g) {
-                    CV* row = buf + g * len;
+                    V* row = buf + g * len;
                     for (std::int64_t t = 0; t < m; ++t) {
                         v[0] = row[t];
                         for (int r = 1; r < fn; ++r) {
                             const C32 w = st.twiddles[r * m + t];
-                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<V>(w.re, w.im));
                         }
-                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        bf::butterfly_in_loop<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
                         for (int r = 0; r < fn; ++r) row[r * m + t] = v[r];
                     }
                 }
             });
         }
-        if (kLaneShuffles) store_runs(buf, sub, cnt, out2, tmp);
-        else store_runs_any(buf, sub, cnt, out2, tmp);
+        store_lane_runs(buf, sub, cnt, out2, tmp);
     }
 }
 
@@ -694,7 +764,11 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     int from = S;
     if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) &&
         std::int64_t(s->stages[b].factor) * s->stages[b].subLength <= 256) {
+#ifdef ZOT_EMULATED_AVX512
+        alignas(64) bf::CV8 buf[256];
+#else
         alignas(64) CV buf[256];
+#endif
         pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
     } else {
@@ -712,6 +786,28 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         // 16 values too, as long as that takes at most four times the blocks of the gathers
         // over (group, column) pairs below)
         if (m >= 16 || (groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build: eight columns at a time on native vectors, the column inlined)
+            bf::by_factor<true>(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                bf::CV8 v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    const C32* in = tmp + g * len;
+                    C32* o = out + g * len;
+                    for (std::int64_t t = 0; t < m; t += 8) {
+                        const Lanes8 lanes(m - t);
+                        v[0] = load8_any(in + t, lanes);
+                        for (int r = 1; r < fn; ++r)
+                            v[r] = bf::twiddle<Inv>(load8_any(in + r * m + t, lanes),
+                                                    load8_any(st.twiddles + r * m + t, lanes));
+                        bf::butterfly_in_loop<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) store8_any(o + r * m + t, v[r], lanes);
+                    }
+                }
+            });
+            continue;
+#endif
             bf::by_factor(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
