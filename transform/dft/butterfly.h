@@ -272,18 +272,15 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 // dedicated scheme, `pairs` scratch of p-1 values for them. The portable build calls it out of
 // line with everything it calls inlined into it (inlined into the stage loops instead, its
 // two-register vector forms leave the radix kernels and the lane operations out of line, which
-// is much slower).
-// The same column on the portable build's native eight-lane vectors with a factor known at
-// compile time can be inlined into its loop (column_of), its values kept in registers.
+// is much slower); there the column itself is column_of, which its loops on eight native lanes
+// with a factor known at compile time inline, the column's values kept in registers.
 #ifdef ZOT_EMULATED_AVX512
-#define ZOT_DFT_COLUMN_INLINE __attribute__((noinline, flatten))
-#define ZOT_DFT_COLUMN_OF_INLINE inline
+#define ZOT_DFT_COLUMN column_of
 #else
-#define ZOT_DFT_COLUMN_INLINE inline
-#define ZOT_DFT_COLUMN_OF_INLINE inline
+#define ZOT_DFT_COLUMN column
 #endif
 template <bool Inv, class T>
-ZOT_DFT_COLUMN_OF_INLINE void column_of(int p, const float* table, T* u, T* pairs, bool single) {
+inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool single = false) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);
@@ -299,10 +296,13 @@ ZOT_DFT_COLUMN_OF_INLINE void column_of(int p, const float* table, T* u, T* pair
     default: return generic<Inv>(p, table, u, pairs, single);
     }
 }
+#undef ZOT_DFT_COLUMN
+#ifdef ZOT_EMULATED_AVX512
 template <bool Inv, class T>
-ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+__attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
     column_of<Inv>(p, table, u, pairs, single);
 }
+#endif
 
 inline bool dedicated(int p) {
     return p <= 8 || p == 11 || p == 13 || p == 16;

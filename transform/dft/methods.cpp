@@ -281,16 +281,20 @@ inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? l
 
 // The lane forms of the sub-problem loop: sixteen lanes (CV), or eight native ones (CV8, the
 // portable build's); their masks, run loads and run stores.
-template <class V> constexpr int kLanesOf = 16;
-inline Lanes16 lanes_of(CV, std::int64_t cnt) { return Lanes16(cnt); }
+template <class V> struct LaneForm {
+    static constexpr int kLanes = 16;
+    using Lanes = Lanes16;
+};
 inline CV load_runs(const C32* p, const Lanes16& m) { return load16_runs(p, m); }
 inline void store_lane_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
     if (kLaneShuffles) store_runs(v, len, cnt, at2, out);
     else store_runs_any(v, len, cnt, at2, out);
 }
 #ifdef ZOT_EMULATED_AVX512
-template <> constexpr int kLanesOf<bf::CV8> = 8;
-inline Lanes8 lanes_of(bf::CV8, std::int64_t cnt) { return Lanes8(cnt); }
+template <> struct LaneForm<bf::CV8> {
+    static constexpr int kLanes = 8;
+    using Lanes = Lanes8;
+};
 inline bf::CV8 load_runs(const C32* p, const Lanes8& m) { return load8_any(p, m); }
 // (each value's lanes paired by the unpacks of store8_any, which leave column c at complex c)
 inline void store_lane_runs(const bf::CV8* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
@@ -320,7 +324,7 @@ inline void store_lane_runs(const bf::CV8* v, std::int64_t len, std::int64_t cnt
 // sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
 template <bool Inv, class V>
 void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
-    constexpr int kL = kLanesOf<V>;
+    constexpr int kL = LaneForm<V>::kLanes;
     // (the eight-lane form's columns inlined with their factors)
     constexpr bool kFixed = !kEmulated || kL == 8;
     const int S = s->lastStage;
@@ -348,7 +352,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
                 slot -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
             }
         }
-        const auto lanes = lanes_of(V{}, cnt);
+        const typename LaneForm<V>::Lanes lanes(cnt);
         // innermost transforms inside the sub-problem, in output order
         std::int64_t digit[kMaxStages] = {};
         std::int64_t base = 0;
