@@ -298,7 +298,31 @@ template <> struct LaneForm<bf::CV8> {
 inline bf::CV8 load_runs(const C32* p, const Lanes8& m) { return load8_any(p, m); }
 // (each value's lanes paired by the unpacks of store8_any, which leave column c at complex c)
 inline void store_lane_runs(const bf::CV8* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
-    for (std::int64_t k = 0; k < len; ++k) {
+    std::int64_t k = 0;
+    if (cnt == 8) {
+        // (four values of the eight lanes at a time: the unpacks' pairs, complex values as
+        // doubles, transposed four by four and stored as each lane's run of four)
+        C32* run[8];
+        for (int l = 0; l < 8; ++l) run[l] = out + at2[l] / 2;
+        for (; k + 4 <= len; k += 4) {
+            __m256d a[4], b[4];   // lanes 0-3 and 4-7 of values k .. k + 3
+            for (int j = 0; j < 4; ++j) {
+                a[j] = _mm256_castps_pd(_mm256_unpacklo_ps(v[k + j].re, v[k + j].im));
+                b[j] = _mm256_castps_pd(_mm256_unpackhi_ps(v[k + j].re, v[k + j].im));
+            }
+            for (int h = 0; h < 2; ++h) {
+                const __m256d* x = h ? b : a;
+                const __m256d t0 = _mm256_unpacklo_pd(x[0], x[1]), t1 = _mm256_unpackhi_pd(x[0], x[1]);
+                const __m256d t2 = _mm256_unpacklo_pd(x[2], x[3]), t3 = _mm256_unpackhi_pd(x[2], x[3]);
+                C32* const* r = run + 4 * h;
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[0] + k), _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[1] + k), _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[2] + k), _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[3] + k), _mm256_permute2f128_pd(t1, t3, 0x31));
+            }
+        }
+    }
+    for (; k < len; ++k) {
         const __m256 a = _mm256_unpacklo_ps(v[k].re, v[k].im), b = _mm256_unpackhi_ps(v[k].re, v[k].im);
         if (cnt == 8) {
             const __m128 q[4] = {_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1),
@@ -400,13 +424,18 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
     }
 }
 
-// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0).
-template <bool Inv, int Q>
+// Plans of at most this many points run their innermost transforms in input order (below).
+constexpr std::int64_t kInputOrder = 2048;
+
+// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0); or
+// eight on native lanes (V = CV8, the portable build's form of the plans in input order).
+template <bool Inv, int Q, class V = CV>
 void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
+    constexpr int kL = LaneForm<V>::kLanes;
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
-    CV u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
+    V u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
     const float* qtable = s->stages[S + 1].factorTable;
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
@@ -418,10 +447,10 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
     alignas(64) std::int32_t idx2[16];
-    const bool inputOrder = n <= 2048;
-    for (std::int64_t e0 = 0; e0 < step; e0 += 16) {
-        const std::int64_t cnt = std::min<std::int64_t>(16, step - e0);
-        for (int l = 0; l < 16; ++l) {
+    const bool inputOrder = n <= kInputOrder;
+    for (std::int64_t e0 = 0; e0 < step; e0 += kL) {
+        const std::int64_t cnt = std::min<std::int64_t>(kL, step - e0);
+        for (int l = 0; l < kL; ++l) {
             idx2[l] = static_cast<std::int32_t>(2 * at);
             if (l >= cnt) continue;
             if (inputOrder) {
@@ -443,17 +472,17 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
         const __mmask16 mask = first(cnt);
         const __m512i vidx = _mm512_load_si512(idx2);
         if (inputOrder) {
-            const Lanes16 lanes(cnt);
-            for (int k = 0; k < q; ++k) u[k] = load16_runs(src + e0 + k * step, lanes);
-            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
-            if (!kLaneShuffles) {
-                store_runs_any(u, q, cnt, idx2, tmp);
+            const typename LaneForm<V>::Lanes lanes(cnt);
+            for (int k = 0; k < q; ++k) u[k] = load_runs(src + e0 + k * step, lanes);
+            bf::butterfly_in_loop<Inv, Q>(q, qtable, u, pairs, false);
+            if constexpr (!kLaneShuffles) {
+                store_lane_runs(u, q, cnt, idx2, tmp);
             } else if (q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
                 for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
             }
-        } else {
+        } else if constexpr (kL == 16) {
             const __m512i vout = _mm512_mullo_epi32(
                 _mm512_add_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(2 * e0)),
                                  _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
@@ -776,6 +805,13 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
     } else {
+#ifdef ZOT_EMULATED_AVX512
+        if (std::int64_t(s->stages[0].factor) * s->stages[0].subLength <= kInputOrder) {
+            bf::by_factor<true>(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
+                pf_prime<Inv, decltype(factor)::value, bf::CV8>(s, src, tmp);
+            });
+        } else
+#endif
         bf::by_factor(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
             pf_prime<Inv, decltype(factor)::value>(s, src, tmp);
         });
