@@ -132,6 +132,16 @@ struct Lanes16 {
 inline CV load16(const C32* p, const Lanes16& m) {
     const float* f = &p->re;
     __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permutes are long sequences: each half of eight
+    // values split by the in-lane shuffles, their pairs of columns put back in order)
+    auto part = [](__m512 v, int sel) {
+        const __m256 lo = zot_emu::half<__m256>(v, 0), hi = zot_emu::half<__m256>(v, 1);
+        const __m256 x = sel ? _mm256_shuffle_ps(lo, hi, 0xDD) : _mm256_shuffle_ps(lo, hi, 0x88);
+        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8));
+    };
+    return {zot_emu::join<__m512>(part(a, 0), part(b, 0)), zot_emu::join<__m512>(part(a, 1), part(b, 1))};
+#endif
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
