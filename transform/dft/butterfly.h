@@ -311,18 +311,13 @@ inline bool dedicated(int p) {
 // A radix-f column whose factor the caller knows at compile time (F, or f when F is 0): the
 // factors with a butterfly of their own as constants, so that the column's values stay in
 // registers; kSlots<F> values of room for it.
+// (the portable build's eight native lanes with a known factor: the column inlined)
 template <bool Inv, int F, class T>
 inline void butterfly(int f, const float* table, T* u, T* pairs, bool single) {
-    column<Inv>(F ? F : f, table, u, pairs, single);
-}
-// The same with the column inlined into the loop when the portable build runs it on eight
-// native lanes with a known factor (the 1-D stage loops; out of line elsewhere).
-template <bool Inv, int F, class T>
-inline void butterfly_in_loop(int f, const float* table, T* u, T* pairs, bool single) {
 #ifdef ZOT_EMULATED_AVX512
     if constexpr (F != 0 && std::is_same_v<T, CV8>) return column_of<Inv>(F, table, u, pairs, single);
 #endif
-    butterfly<Inv, F>(f, table, u, pairs, single);
+    column<Inv>(F ? F : f, table, u, pairs, single);
 }
 template <int F> constexpr int kSlots = F ? F : 160;
 

@@ -435,6 +435,16 @@ template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
           std::int64_t dStep, std::uint8_t* buffer, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the prime-factor plans eight rows at a time, on native lanes with
+    // the columns inlined; each group's rows read before they are written, as the caller's are)
+    if (lanes > 8 && s->primeFact) {
+        rows<Inv>(block, 8, src, sStep, dst, dStep, buffer, room);
+        rows<Inv>(block, lanes - 8, static_cast<const char*>(src) + 8 * sStep, sStep,
+                  static_cast<char*>(dst) + 8 * dStep, dStep, buffer, room);
+        return;
+    }
+#endif
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const bool real = s->id == kIdReal;
     const int n = s->length, L = real ? n / 2 : n;

@@ -396,7 +396,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
             V v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
             for (std::int64_t j = 0; j < inner; ++j) {
                 for (int k = 0; k < qn; ++k) v[k] = load_runs(src + p0 + (base + k * inner) * lb, lanes);
-                bf::butterfly_in_loop<Inv, Q>(qn, qtable, v, vp, false);
+                bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
                 for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
                 for (int i = S; i >= b; --i) {
                     const std::int64_t li = lin[i];
@@ -424,7 +424,7 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
                             const C32 w = st.twiddles[r * m + t];
                             v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<V>(w.re, w.im));
                         }
-                        bf::butterfly_in_loop<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
                         for (int r = 0; r < fn; ++r) row[r * m + t] = v[r];
                     }
                 }
@@ -484,7 +484,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
         if (inputOrder) {
             const typename LaneForm<V>::Lanes lanes(cnt);
             for (int k = 0; k < q; ++k) u[k] = load_runs(src + e0 + k * step, lanes);
-            bf::butterfly_in_loop<Inv, Q>(q, qtable, u, pairs, false);
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             if constexpr (!kLaneShuffles) {
                 store_lane_runs(u, q, cnt, idx2, tmp);
             } else if (q >= 5) {
@@ -851,7 +851,7 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                         for (int r = 1; r < fn; ++r)
                             v[r] = bf::twiddle<Inv>(load8_any(in + r * m + t, lanes),
                                                     load8_any(st.twiddles + r * m + t, lanes));
-                        bf::butterfly_in_loop<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
                         for (int r = 0; r < fn; ++r) store8_any(o + r * m + t, v[r], lanes);
                     }
                 }
