@@ -434,11 +434,8 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
     }
 }
 
-// Plans of at most this many points run their innermost transforms in input order (below).
-constexpr std::int64_t kInputOrder = 2048;
-
 // The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0); or
-// eight on native lanes (V = CV8, the portable build's form of the plans in input order).
+// eight on native lanes (V = CV8, the portable build's form).
 template <bool Inv, int Q, class V = CV>
 void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     constexpr int kL = LaneForm<V>::kLanes;
@@ -457,7 +454,7 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
     alignas(64) std::int32_t idx2[16];
-    const bool inputOrder = n <= kInputOrder;
+    const bool inputOrder = n <= 2048;
     for (std::int64_t e0 = 0; e0 < step; e0 += kL) {
         const std::int64_t cnt = std::min<std::int64_t>(kL, step - e0);
         for (int l = 0; l < kL; ++l) {
@@ -500,6 +497,24 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
             for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
             bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
+        } else {
+#ifdef ZOT_EMULATED_AVX512
+            // (eight native lanes: the inputs gathered in the lane order of load8_any, each
+            // lane's block of q slots stored as the runs of the input order are)
+            alignas(32) std::int32_t out2[8];
+            for (int l = 0; l < 8; ++l) out2[l] = static_cast<std::int32_t>(2 * (e0 + l) * q);
+            const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+            const __m256i vi = _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(idx2)), order);
+            const __m256 live = _mm256_castsi256_ps(
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(cnt)), order));
+            const __m256 z = _mm256_setzero_ps();
+            for (int k = 0; k < q; ++k) {
+                const float* f = &(src + k * step)->re;
+                u[k] = {_mm256_mask_i32gather_ps(z, f, vi, live, 4), _mm256_mask_i32gather_ps(z, f + 1, vi, live, 4)};
+            }
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
+            store_lane_runs(u, q, cnt, out2, tmp);
+#endif
         }
     }
 }
@@ -816,15 +831,14 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         from = b - 1;
     } else {
 #ifdef ZOT_EMULATED_AVX512
-        if (std::int64_t(s->stages[0].factor) * s->stages[0].subLength <= kInputOrder) {
-            bf::by_factor<true>(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
-                pf_prime<Inv, decltype(factor)::value, bf::CV8>(s, src, tmp);
-            });
-        } else
-#endif
+        bf::by_factor<true>(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
+            pf_prime<Inv, decltype(factor)::value, bf::CV8>(s, src, tmp);
+        });
+#else
         bf::by_factor(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
             pf_prime<Inv, decltype(factor)::value>(s, src, tmp);
         });
+#endif
     }
     // stages from the innermost out
     for (int i = from; i >= 0; --i) {
