@@ -272,14 +272,15 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 // dedicated scheme, `pairs` scratch of p-1 values for them. The portable build calls it out of
 // line with everything it calls inlined into it (inlined into the stage loops instead, its
 // two-register vector forms leave the radix kernels and the lane operations out of line, which
-// is much slower).
+// is much slower); there the column itself is column_of, which its loops on eight native lanes
+// with a factor known at compile time inline, the column's values kept in registers.
 #ifdef ZOT_EMULATED_AVX512
-#define ZOT_DFT_COLUMN_INLINE __attribute__((noinline, flatten))
+#define ZOT_DFT_COLUMN column_of
 #else
-#define ZOT_DFT_COLUMN_INLINE inline
+#define ZOT_DFT_COLUMN column
 #endif
 template <bool Inv, class T>
-ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool single = false) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);
@@ -295,6 +296,13 @@ ZOT_DFT_COLUMN_INLINE void column(int p, const float* table, T* u, T* pairs, boo
     default: return generic<Inv>(p, table, u, pairs, single);
     }
 }
+#undef ZOT_DFT_COLUMN
+#ifdef ZOT_EMULATED_AVX512
+template <bool Inv, class T>
+__attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+    column_of<Inv>(p, table, u, pairs, single);
+}
+#endif
 
 inline bool dedicated(int p) {
     return p <= 8 || p == 11 || p == 13 || p == 16;
@@ -303,20 +311,27 @@ inline bool dedicated(int p) {
 // A radix-f column whose factor the caller knows at compile time (F, or f when F is 0): the
 // factors with a butterfly of their own as constants, so that the column's values stay in
 // registers; kSlots<F> values of room for it.
+// (the portable build's eight native lanes with a known factor: the column inlined)
 template <bool Inv, int F, class T>
 inline void butterfly(int f, const float* table, T* u, T* pairs, bool single) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (F != 0 && std::is_same_v<T, CV8>) return column_of<Inv>(F, table, u, pairs, single);
+#endif
     column<Inv>(F ? F : f, table, u, pairs, single);
 }
 template <int F> constexpr int kSlots = F ? F : 160;
 
 // fn(std::integral_constant<int, F>{}) with F = f for the factors the stage loops instantiate
-// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build,
-// whose column runs out of line: there the copies of the loops only cost).
-template <class Fn>
-inline void by_factor(int f, Fn&& fn) {
+// (2, 3, 4, 5, 6, 8 and 16), F = 0 for the others (and for every factor in the portable build's
+// sixteen-lane loops, whose column runs out of line: there the copies of the loops only cost;
+// Fixed: the portable build's eight-lane loops, whose columns are inlined).
 #ifdef ZOT_EMULATED_AVX512
-    f = 0;
+template <bool Fixed = false, class Fn>
+#else
+template <bool Fixed = true, class Fn>
 #endif
+inline void by_factor(int f, Fn&& fn) {
+    if (!Fixed) f = 0;
     switch (f) {
     case 2: return fn(std::integral_constant<int, 2>{});
     case 3: return fn(std::integral_constant<int, 3>{});

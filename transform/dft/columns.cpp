@@ -108,6 +108,42 @@ inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, V* v) 
     fft::transpose16(r);
     for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
 }
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight rows on native lanes: each row's eight complex values as four and
+// four doubles, transposed four by four (row l of value j at lane l), the real and imaginary
+// parts then parted by the in-lane shuffles and their pairs of lanes put back in order.
+inline void transpose4(const __m256d* a, __m256d* t) {
+    const __m256d t0 = _mm256_unpacklo_pd(a[0], a[1]), t1 = _mm256_unpackhi_pd(a[0], a[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(a[2], a[3]), t3 = _mm256_unpackhi_pd(a[2], a[3]);
+    t[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    t[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    t[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    t[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, CV8* v) {
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    const bool whole = m == 0xFFFF;
+    __m256d a[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][row]
+    for (int l = 0; l < 8; ++l) {
+        const float* p = reinterpret_cast<const float*>(c.src + c.sStep * (l < c.rows ? l : 0) + at);
+        __m256 x = _mm256_setzero_ps(), y = _mm256_setzero_ps();
+        if (l < c.rows) {
+            x = whole ? _mm256_loadu_ps(p) : _mm256_maskload_ps(p, lo);
+            y = whole ? _mm256_loadu_ps(p + 8) : _mm256_maskload_ps(p + 8, hi);
+        }
+        a[0][l / 4][l % 4] = _mm256_castps_pd(x);
+        a[1][l / 4][l % 4] = _mm256_castps_pd(y);
+    }
+    __m256d t[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][value]
+    for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < 2; ++g) transpose4(a[h][g], t[h][g]);
+    for (int j = 0; j < cnt; ++j) {
+        const __m256 r03 = _mm256_castpd_ps(t[j / 4][0][j % 4]), r47 = _mm256_castpd_ps(t[j / 4][1][j % 4]);
+        auto part = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
+        v[j] = {part(_mm256_shuffle_ps(r03, r47, 0x88)), part(_mm256_shuffle_ps(r03, r47, 0xDD))};
+    }
+}
+#endif
 template <class V>
 inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
     loadBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
@@ -127,6 +163,34 @@ inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const
     for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + at, m, r[l]);
 #endif
 }
+#ifdef ZOT_EMULATED_AVX512
+inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const CV8* v) {
+    __m256d t[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][value]
+    for (int j = 0; j < 8; ++j) {
+        const CV8 w = j < cnt ? (c.norm ? bf::cmul(c.scale, v[j]) : v[j]) : CV8{_mm256_setzero_ps(), _mm256_setzero_ps()};
+        // (rows 0 1 4 5 2 3 6 7 in the lanes, which the in-lane unpacks pair as rows 0-3 and 4-7)
+        auto part = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
+        const __m256 re = part(w.re), im = part(w.im);
+        t[j / 4][0][j % 4] = _mm256_castps_pd(_mm256_unpacklo_ps(re, im));
+        t[j / 4][1][j % 4] = _mm256_castps_pd(_mm256_unpackhi_ps(re, im));
+    }
+    __m256d a[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][row]
+    for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < 2; ++g) transpose4(t[h][g], a[h][g]);
+    const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
+    for (int l = 0; l < c.rows; ++l) {
+        float* p = reinterpret_cast<float*>(c.dst + c.dStep * l + at);
+        const __m256 x = _mm256_castpd_ps(a[0][l / 4][l % 4]), y = _mm256_castpd_ps(a[1][l / 4][l % 4]);
+        if (m == 0xFFFF) {
+            _mm256_storeu_ps(p, x);
+            _mm256_storeu_ps(p + 8, y);
+        } else {
+            _mm256_maskstore_ps(p, lo, x);
+            _mm256_maskstore_ps(p + 8, hi, y);
+        }
+    }
+}
+#endif
 template <class V>
 inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
     storeBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
@@ -435,6 +499,16 @@ template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
           std::int64_t dStep, std::uint8_t* buffer, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the prime-factor plans eight rows at a time, on native lanes with
+    // the columns inlined; each group's rows read before they are written, as the caller's are)
+    if (lanes > 8 && s->primeFact) {
+        rows<Inv>(block, 8, src, sStep, dst, dStep, buffer, room);
+        rows<Inv>(block, lanes - 8, static_cast<const char*>(src) + 8 * sStep, sStep,
+                  static_cast<char*>(dst) + 8 * dStep, dStep, buffer, room);
+        return;
+    }
+#endif
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const bool real = s->id == kIdReal;
     const int n = s->length, L = real ? n / 2 : n;

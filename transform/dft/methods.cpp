@@ -132,6 +132,16 @@ struct Lanes16 {
 inline CV load16(const C32* p, const Lanes16& m) {
     const float* f = &p->re;
     __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permutes are long sequences: each half of eight
+    // values split by the in-lane shuffles, their pairs of columns put back in order)
+    auto part = [](__m512 v, int sel) {
+        const __m256 lo = zot_emu::half<__m256>(v, 0), hi = zot_emu::half<__m256>(v, 1);
+        const __m256 x = sel ? _mm256_shuffle_ps(lo, hi, 0xDD) : _mm256_shuffle_ps(lo, hi, 0x88);
+        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8));
+    };
+    return {zot_emu::join<__m512>(part(a, 0), part(b, 0)), zot_emu::join<__m512>(part(a, 1), part(b, 1))};
+#endif
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
@@ -165,6 +175,40 @@ inline void store16_any(C32* p, CV v, const Lanes16& m) {
     _mm512_mask_storeu_ps(f, m.lo, _mm512_unpacklo_ps(v.re, v.im));
     _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_unpackhi_ps(v.re, v.im));
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight-column form of load16_any and store16_any on native 256-bit
+// vectors: lane 4j + i holds column 2j + i for i < 2, column 2j + 2 + i above (the order of the
+// in-lane shuffles); the columns past `cnt` masked off.
+struct Lanes8 {
+    bool whole;
+    __m256i lo, hi;
+    explicit Lanes8(std::int64_t cnt) : whole(cnt >= 8) {
+        const __m256i f = _mm256_set1_epi32(static_cast<std::int32_t>(2 * std::min<std::int64_t>(cnt, 8)));
+        lo = _mm256_cmpgt_epi32(f, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        hi = _mm256_cmpgt_epi32(f, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+    }
+};
+
+inline bf::CV8 load8_any(const C32* p, const Lanes8& m) {
+    const float* f = &p->re;
+    const __m256 a = m.whole ? _mm256_loadu_ps(f) : _mm256_maskload_ps(f, m.lo);
+    const __m256 b = m.whole ? _mm256_loadu_ps(f + 8) : _mm256_maskload_ps(f + 8, m.hi);
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+
+inline void store8_any(C32* p, bf::CV8 v, const Lanes8& m) {
+    float* f = &p->re;
+    const __m256 a = _mm256_unpacklo_ps(v.re, v.im), b = _mm256_unpackhi_ps(v.re, v.im);
+    if (m.whole) {
+        _mm256_storeu_ps(f, a);
+        _mm256_storeu_ps(f + 8, b);
+    } else {
+        _mm256_maskstore_ps(f, m.lo, a);
+        _mm256_maskstore_ps(f + 8, m.hi, b);
+    }
+}
+#endif
 
 // Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
 inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
@@ -245,13 +289,78 @@ inline void store_runs_any(const CV* v, std::int64_t len, std::int64_t cnt, cons
 // Sixteen consecutive values in the lane order of the run stores of the build.
 inline CV load16_runs(const C32* p, const Lanes16& m) { return kLaneShuffles ? load16(p, m) : load16_any(p, m); }
 
+// The lane forms of the sub-problem loop: sixteen lanes (CV), or eight native ones (CV8, the
+// portable build's); their masks, run loads and run stores.
+template <class V> struct LaneForm {
+    static constexpr int kLanes = 16;
+    using Lanes = Lanes16;
+};
+inline CV load_runs(const C32* p, const Lanes16& m) { return load16_runs(p, m); }
+inline void store_lane_runs(const CV* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    if (kLaneShuffles) store_runs(v, len, cnt, at2, out);
+    else store_runs_any(v, len, cnt, at2, out);
+}
+#ifdef ZOT_EMULATED_AVX512
+template <> struct LaneForm<bf::CV8> {
+    static constexpr int kLanes = 8;
+    using Lanes = Lanes8;
+};
+inline bf::CV8 load_runs(const C32* p, const Lanes8& m) { return load8_any(p, m); }
+// (each value's lanes paired by the unpacks of store8_any, which leave column c at complex c)
+inline void store_lane_runs(const bf::CV8* v, std::int64_t len, std::int64_t cnt, const std::int32_t* at2, C32* out) {
+    std::int64_t k = 0;
+    if (cnt == 8) {
+        // (four values of the eight lanes at a time: the unpacks' pairs, complex values as
+        // doubles, transposed four by four and stored as each lane's run of four)
+        C32* run[8];
+        for (int l = 0; l < 8; ++l) run[l] = out + at2[l] / 2;
+        for (; k + 4 <= len; k += 4) {
+            __m256d a[4], b[4];   // lanes 0-3 and 4-7 of values k .. k + 3
+            for (int j = 0; j < 4; ++j) {
+                a[j] = _mm256_castps_pd(_mm256_unpacklo_ps(v[k + j].re, v[k + j].im));
+                b[j] = _mm256_castps_pd(_mm256_unpackhi_ps(v[k + j].re, v[k + j].im));
+            }
+            for (int h = 0; h < 2; ++h) {
+                const __m256d* x = h ? b : a;
+                const __m256d t0 = _mm256_unpacklo_pd(x[0], x[1]), t1 = _mm256_unpackhi_pd(x[0], x[1]);
+                const __m256d t2 = _mm256_unpacklo_pd(x[2], x[3]), t3 = _mm256_unpackhi_pd(x[2], x[3]);
+                C32* const* r = run + 4 * h;
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[0] + k), _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[1] + k), _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[2] + k), _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_storeu_pd(reinterpret_cast<double*>(r[3] + k), _mm256_permute2f128_pd(t1, t3, 0x31));
+            }
+        }
+    }
+    for (; k < len; ++k) {
+        const __m256 a = _mm256_unpacklo_ps(v[k].re, v[k].im), b = _mm256_unpackhi_ps(v[k].re, v[k].im);
+        if (cnt == 8) {
+            const __m128 q[4] = {_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1),
+                                 _mm256_castps256_ps128(b), _mm256_extractf128_ps(b, 1)};
+            for (int j = 0; j < 4; ++j) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + at2[2 * j] / 2 + k), q[j]);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(out + at2[2 * j + 1] / 2 + k), q[j]);
+            }
+            continue;
+        }
+        alignas(32) C32 c[8];
+        _mm256_store_ps(&c[0].re, a);
+        _mm256_store_ps(&c[4].re, b);
+        for (std::int64_t l = 0; l < cnt; ++l) out[at2[l] / 2 + k] = c[l];
+    }
+}
+#endif
+
 // The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
 // at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
 // across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
 // L' = n / l_b values per lane, and writes its natural-order result to the slots from
 // sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
-template <bool Inv>
-void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
+template <bool Inv, class V>
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, V* buf) {
+    constexpr int kL = LaneForm<V>::kLanes;
+    // (the eight-lane form's columns inlined with their factors)
+    constexpr bool kFixed = !kEmulated || kL == 8;
     const int S = s->lastStage;
     // (n = l_i f_i m_i at every stage i: the counts below are products of factors, no divisions
     // on the path of a short transform)
@@ -265,9 +374,9 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
     std::int64_t pdigit[kMaxStages] = {};
     std::int64_t slot = 0;
     alignas(64) std::int32_t out2[16];
-    for (std::int64_t p0 = 0; p0 < lb; p0 += 16) {
-        const std::int64_t cnt = std::min<std::int64_t>(16, lb - p0);
-        for (int l = 0; l < 16; ++l) {
+    for (std::int64_t p0 = 0; p0 < lb; p0 += kL) {
+        const std::int64_t cnt = std::min<std::int64_t>(kL, lb - p0);
+        for (int l = 0; l < kL; ++l) {
             out2[l] = static_cast<std::int32_t>(2 * slot);
             if (l >= cnt) continue;
             for (int i = 0; i < b; ++i) {
@@ -277,16 +386,16 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
                 slot -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
             }
         }
-        const Lanes16 lanes(cnt);
+        const typename LaneForm<V>::Lanes lanes(cnt);
         // innermost transforms inside the sub-problem, in output order
         std::int64_t digit[kMaxStages] = {};
         std::int64_t base = 0;
-        bf::by_factor(q, [&](auto factor) {
+        bf::by_factor<kFixed>(q, [&](auto factor) {
             constexpr int Q = decltype(factor)::value;
             const int qn = Q ? Q : q;
-            CV v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
+            V v[bf::kSlots<Q>], vp[bf::kSlots<Q>];
             for (std::int64_t j = 0; j < inner; ++j) {
-                for (int k = 0; k < qn; ++k) v[k] = load16_runs(src + p0 + (base + k * inner) * lb, lanes);
+                for (int k = 0; k < qn; ++k) v[k] = load_runs(src + p0 + (base + k * inner) * lb, lanes);
                 bf::butterfly<Inv, Q>(qn, qtable, v, vp, false);
                 for (int k = 0; k < qn; ++k) buf[j * qn + k] = v[k];
                 for (int i = S; i >= b; --i) {
@@ -303,17 +412,17 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
             const PrimeFactStage& st = s->stages[i];
             const int f = static_cast<int>(st.factor);
             const std::int64_t m = st.subLength, len = f * m, groups = lin[i];
-            bf::by_factor(f, [&](auto factor) {
+            bf::by_factor<kFixed>(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;
-                CV v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                V v[bf::kSlots<F>], vp[bf::kSlots<F>];
                 for (std::int64_t g = 0; g < groups; ++g) {
-                    CV* row = buf + g * len;
+                    V* row = buf + g * len;
                     for (std::int64_t t = 0; t < m; ++t) {
                         v[0] = row[t];
                         for (int r = 1; r < fn; ++r) {
                             const C32 w = st.twiddles[r * m + t];
-                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                            v[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<V>(w.re, w.im));
                         }
                         bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
                         for (int r = 0; r < fn; ++r) row[r * m + t] = v[r];
@@ -321,18 +430,19 @@ void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf) {
                 }
             });
         }
-        if (kLaneShuffles) store_runs(buf, sub, cnt, out2, tmp);
-        else store_runs_any(buf, sub, cnt, out2, tmp);
+        store_lane_runs(buf, sub, cnt, out2, tmp);
     }
 }
 
-// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0).
-template <bool Inv, int Q>
+// The innermost transforms of the whole plan, sixteen at a time (Q: their length, or 0); or
+// eight on native lanes (V = CV8, the portable build's form).
+template <bool Inv, int Q, class V = CV>
 void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
+    constexpr int kL = LaneForm<V>::kLanes;
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
-    CV u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
+    V u[bf::kSlots<Q>], pairs[bf::kSlots<Q>];
     const float* qtable = s->stages[S + 1].factorTable;
     // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
@@ -345,9 +455,9 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
     std::int64_t at = 0;
     alignas(64) std::int32_t idx2[16];
     const bool inputOrder = n <= 2048;
-    for (std::int64_t e0 = 0; e0 < step; e0 += 16) {
-        const std::int64_t cnt = std::min<std::int64_t>(16, step - e0);
-        for (int l = 0; l < 16; ++l) {
+    for (std::int64_t e0 = 0; e0 < step; e0 += kL) {
+        const std::int64_t cnt = std::min<std::int64_t>(kL, step - e0);
+        for (int l = 0; l < kL; ++l) {
             idx2[l] = static_cast<std::int32_t>(2 * at);
             if (l >= cnt) continue;
             if (inputOrder) {
@@ -369,17 +479,17 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
         const __mmask16 mask = first(cnt);
         const __m512i vidx = _mm512_load_si512(idx2);
         if (inputOrder) {
-            const Lanes16 lanes(cnt);
-            for (int k = 0; k < q; ++k) u[k] = load16_runs(src + e0 + k * step, lanes);
+            const typename LaneForm<V>::Lanes lanes(cnt);
+            for (int k = 0; k < q; ++k) u[k] = load_runs(src + e0 + k * step, lanes);
             bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
-            if (!kLaneShuffles) {
-                store_runs_any(u, q, cnt, idx2, tmp);
+            if constexpr (!kLaneShuffles) {
+                store_lane_runs(u, q, cnt, idx2, tmp);
             } else if (q >= 5) {
                 store_runs(u, q, cnt, idx2, tmp);
             } else {
                 for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
             }
-        } else {
+        } else if constexpr (kL == 16) {
             const __m512i vout = _mm512_mullo_epi32(
                 _mm512_add_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(2 * e0)),
                                  _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
@@ -387,6 +497,24 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
             for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
             bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
             for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
+        } else {
+#ifdef ZOT_EMULATED_AVX512
+            // (eight native lanes: the inputs gathered in the lane order of load8_any, each
+            // lane's block of q slots stored as the runs of the input order are)
+            alignas(32) std::int32_t out2[8];
+            for (int l = 0; l < 8; ++l) out2[l] = static_cast<std::int32_t>(2 * (e0 + l) * q);
+            const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+            const __m256i vi = _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(idx2)), order);
+            const __m256 live = _mm256_castsi256_ps(
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(cnt)), order));
+            const __m256 z = _mm256_setzero_ps();
+            for (int k = 0; k < q; ++k) {
+                const float* f = &(src + k * step)->re;
+                u[k] = {_mm256_mask_i32gather_ps(z, f, vi, live, 4), _mm256_mask_i32gather_ps(z, f + 1, vi, live, 4)};
+            }
+            bf::butterfly<Inv, Q>(q, qtable, u, pairs, false);
+            store_lane_runs(u, q, cnt, out2, tmp);
+#endif
         }
     }
 }
@@ -694,13 +822,23 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     int from = S;
     if (b <= S && s->stages[b].stride >= (outermostShort ? 2 : 4) &&
         std::int64_t(s->stages[b].factor) * s->stages[b].subLength <= 256) {
+#ifdef ZOT_EMULATED_AVX512
+        alignas(64) bf::CV8 buf[256];
+#else
         alignas(64) CV buf[256];
+#endif
         pf_lanes<Inv>(s, src, tmp, b, buf);
         from = b - 1;
     } else {
+#ifdef ZOT_EMULATED_AVX512
+        bf::by_factor<true>(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
+            pf_prime<Inv, decltype(factor)::value, bf::CV8>(s, src, tmp);
+        });
+#else
         bf::by_factor(static_cast<int>(s->stages[S + 1].factor), [&](auto factor) {
             pf_prime<Inv, decltype(factor)::value>(s, src, tmp);
         });
+#endif
     }
     // stages from the innermost out
     for (int i = from; i >= 0; --i) {
@@ -712,6 +850,28 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         // 16 values too, as long as that takes at most four times the blocks of the gathers
         // over (group, column) pairs below)
         if (m >= 16 || (groups * ((m + 15) / 16) <= 4 * ((groups * m + 15) / 16))) {
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build: eight columns at a time on native vectors, the column inlined)
+            bf::by_factor<true>(f, [&](auto factor) {
+                constexpr int F = decltype(factor)::value;
+                const int fn = F ? F : f;
+                bf::CV8 v[bf::kSlots<F>], vp[bf::kSlots<F>];
+                for (std::int64_t g = 0; g < groups; ++g) {
+                    const C32* in = tmp + g * len;
+                    C32* o = out + g * len;
+                    for (std::int64_t t = 0; t < m; t += 8) {
+                        const Lanes8 lanes(m - t);
+                        v[0] = load8_any(in + t, lanes);
+                        for (int r = 1; r < fn; ++r)
+                            v[r] = bf::twiddle<Inv>(load8_any(in + r * m + t, lanes),
+                                                    load8_any(st.twiddles + r * m + t, lanes));
+                        bf::butterfly<Inv, F>(fn, st.factorTable, v, vp, m % 4 == 0);
+                        for (int r = 0; r < fn; ++r) store8_any(o + r * m + t, v[r], lanes);
+                    }
+                }
+            });
+            continue;
+#endif
             bf::by_factor(f, [&](auto factor) {
                 constexpr int F = decltype(factor)::value;
                 const int fn = F ? F : f;

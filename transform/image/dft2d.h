@@ -62,11 +62,24 @@ struct DftFamily {
                         void* dst, s64 dStep, u8* w, u8* w2, s64 first) {
         auto* f = reinterpret_cast<float*>(w);
         auto* f2 = reinterpret_cast<float*>(w2);
-        if (const fft::FftSpec1D* s = fftOf(sp))
+        if (const fft::FftSpec1D* s = fftOf(sp)) {
             fft::fftColumns<Inv>(s, l, lanes, src, sStep, dst, dStep, f, f2);
-        else
-            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
-                              first);
+            return;
+        }
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the two row chunks of more than eight columns one after the
+        // other, each on eight native lanes, the work area taken in turn)
+        const int chunk = fft::batchChunkLanes(l);
+        if (lanes > 8 && lanes > chunk) {
+            const s64 off = (chunk / l.K) * 8 * l.P;
+            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, chunk, src, sStep, dst, dStep, f, f2, first);
+            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes - chunk, static_cast<const u8*>(src) + off,
+                              sStep, static_cast<u8*>(dst) + off, dStep, f, f2, first);
+            return;
+        }
+#endif
+        dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
+                          first);
     }
     // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
     // columns and even real rows of half such a length by the same kernel over the rows, 16 at a
