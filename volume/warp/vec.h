@@ -65,7 +65,6 @@ inline __mmask16 same_binade(__m512d a, __m512d b, u64 bx, bool toward) {
 // The next sixteen positions of one axis into lo (lanes 0..7) and hi (8..15); x becomes the one
 // after them. `nearest`: the rounding mode is round to nearest.
 inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
-    const __m512d i0 = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), i1 = _mm512_set_pd(15, 14, 13, 12, 11, 10, 9, 8);
     if (nearest && d == 0.0) {
         // x + 0 is x, and a second step changes nothing (the sign of a zero sum is settled).
         const f64 y = x + d;
@@ -108,6 +107,7 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
     }
 #else
     if (steady(bx, &D)) {
+        const __m512d i0 = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), i1 = _mm512_set_pd(15, 14, 13, 12, 11, 10, 9, 8);
         const __m512d vD = _mm512_set1_pd(D), vx = _mm512_set1_pd(x);
         lo = _mm512_fmadd_pd(i0, vD, vx);
         hi = _mm512_fmadd_pd(i1, vD, vx);
