@@ -29,7 +29,7 @@
 
 namespace zot::deriv {
 
-// --- Value types: scalar and 16 lanes --------------------------------------------------------
+// --- Value types: scalar, 16 lanes (8 in the portable build) ---------------------------------
 
 inline f32 mulk(int k, f32 a) { return f32(k) * a; }
 inline f32 fmak(int k, f32 a, f32 b) { return std::fma(f32(k), a, b); }
@@ -43,6 +43,16 @@ struct VF {
     friend VF mulk(int k, VF a) { return {_mm512_mul_ps(_mm512_set1_ps(f32(k)), a.v)}; }
     friend VF fmak(int k, VF a, VF b) { return {_mm512_fmadd_ps(_mm512_set1_ps(f32(k)), a.v, b.v)}; }
 };
+#ifdef ZOT_EMULATED_AVX512
+// Eight float lanes in a 256-bit register, for the portable build's one-channel float rows.
+struct VF8 {
+    __m256 v;
+    friend VF8 operator+(VF8 a, VF8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    friend VF8 operator-(VF8 a, VF8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
+    friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
+};
+#endif
 struct VI {
     __m512i v;
     friend VI operator+(VI a, VI b) { return {_mm512_add_epi32(a.v, b.v)}; }

@@ -129,16 +129,11 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's float rows of one channel: eight lanes in a 256-bit register a step, the
-// same operations in the same order as the 16-lane form (its 512-bit values went through memory
-// as pairs of halves, and its aligns gathered their lanes through index vectors).
-struct VF8 {
-    __m256 v;
-    friend VF8 operator+(VF8 a, VF8 b) { return {_mm256_add_ps(a.v, b.v)}; }
-    friend VF8 operator-(VF8 a, VF8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
-    friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
-    friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
-};
+// The portable build's float rows of one channel: eight lanes in a 256-bit register a step
+// (deriv::VF8), the same operations in the same order as the 16-lane form (its 512-bit values
+// went through memory as pairs of halves, and its aligns gathered their lanes through index
+// vectors).
+using deriv::VF8;
 // Lanes 0 .. n-1 of eight (n <= 8): all ones there, zero above.
 inline __m256i first8(int n) {
     alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};

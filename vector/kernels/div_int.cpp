@@ -196,6 +196,43 @@ struct Rcp8u {
     }
 };
 
+// q1 = q0 + e q0, q = q1 + (e e) q1, e = 1 - D r, q0 = N r, as refined_quotient.
+inline __m256 refined8(__m256 D, __m256 N, __m256 r) {
+    const __m256 e = _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(D, r));
+    const __m256 q0 = _mm256_mul_ps(N, r);
+    const __m256 q1 = _mm256_add_ps(q0, _mm256_mul_ps(e, q0));
+    return _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
+}
+
+// The rows' walk, 32 elements a step: quot(d, n) gives the quotients of eight lanes (divisors
+// and dividends widened to 32 bits) as floats, not negative; each is limited to 255, converted
+// in the caller's mode and packed back to bytes. Returns whether a divisor was zero.
+template <class Quot>
+int div_8u_rows(const u8* dv, const u8* nv, u8* dst, int len, Quot quot) {
+    const __m256 top = _mm256_set1_ps(255.0f);
+    u32 zero = 0;
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+        const bool full = m == ~__mmask32(0);
+        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
+        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
+        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
+        __m256i w[4];
+        for (int g = 0; g < 4; ++g) {
+            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
+            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
+            const __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
+            const __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, quot(d, n)));
+        }
+        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
+        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
+        const __m256i o = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
+        else _mm256_mask_storeu_epi8(dst + i, m, o);
+    });
+    return zero != 0;
+}
+
 // The portable build's 8u rows on AVX2 instructions, 32 elements a step: the same refinement in
 // the same order, with the divisor's estimate read from the table of the 256 divisors. A divisor
 // d 2^s (s the shift of the scale factor) has the estimate of d times 2^-s exactly (the estimate
@@ -207,43 +244,18 @@ int div_8u_avx2(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     const int ds = sf > 0 ? sf : 0, ns = sf < 0 ? -sf : 0;
     const __m256 at_zero = _mm256_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
     const __m256 r_zero = _mm256_set1_ps(pow2f(sf >= 0 ? 15 : sf + 15)), r_scale = _mm256_set1_ps(pow2f(-ds));
-    const __m256 one = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(255.0f);
     const __m128i dsh = _mm_cvtsi32_si128(ds), nsh = _mm_cvtsi32_si128(ns);
-    u32 zero = 0;
-    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        const bool full = m == ~__mmask32(0);
-        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
-        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
-        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
-        __m256i w[4];
-        for (int g = 0; g < 4; ++g) {
-            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
-            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
-            __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
-            __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
-            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
-            __m256 r = _mm256_i32gather_ps(tab.r, d, 4);
-            if constexpr (Shift) {
-                d = _mm256_sll_epi32(d, dsh);
-                n = _mm256_sll_epi32(n, nsh);
-                r = _mm256_mul_ps(r, r_scale);
-            }
-            const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z);
-            r = _mm256_blendv_ps(r, r_zero, z);
-            // q1 = q0 + e q0, q = q1 + (e e) q1, e = 1 - D r, q0 = N r, as refined_quotient.
-            const __m256 e = _mm256_sub_ps(one, _mm256_mul_ps(D, r));
-            const __m256 q0 = _mm256_mul_ps(_mm256_cvtepi32_ps(n), r);
-            const __m256 q1 = _mm256_add_ps(q0, _mm256_mul_ps(e, q0));
-            const __m256 q = _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
-            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q));  // 0 ... 255: q is not negative
+    return div_8u_rows(dv, nv, dst, len, [&](__m256i d, __m256i n) __attribute__((always_inline)) {
+        const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+        __m256 r = _mm256_i32gather_ps(tab.r, d, 4);
+        if constexpr (Shift) {
+            d = _mm256_sll_epi32(d, dsh);
+            n = _mm256_sll_epi32(n, nsh);
+            r = _mm256_mul_ps(r, r_scale);
         }
-        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
-        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
-        const __m256i o = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
-        else _mm256_mask_storeu_epi8(dst + i, m, o);
+        const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z);
+        return refined8(D, _mm256_cvtepi32_ps(n), _mm256_blendv_ps(r, r_zero, z));
     });
-    return zero != 0;
 }
 
 // The same rows without a scale factor under rounding to nearest, a quotient of the division
@@ -278,43 +290,19 @@ struct TieDivisors {
 int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
     static const Rcp8u tab;
     static const TieDivisors ties;
-    const __m256 at_zero = _mm256_set1_ps(pow2f(-15)), r_zero = _mm256_set1_ps(pow2f(15));
-    const __m256 one = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 at_zero = _mm256_set1_ps(pow2f(-15)), r_zero = _mm256_set1_ps(pow2f(15)), half = _mm256_set1_ps(0.5f);
     const __m256i tie_words = _mm256_load_si256(reinterpret_cast<const __m256i*>(ties.words));
-    u32 zero = 0;
-    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        const bool full = m == ~__mmask32(0);
-        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
-        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
-        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
-        __m256i w[4];
-        for (int g = 0; g < 4; ++g) {
-            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
-            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
-            const __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
-            const __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
-            // The sign bit: a divisor of the set.
-            const __m256 o = _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_permutevar8x32_epi32(tie_words, d), _mm256_srli_epi32(d, 3)));
-            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
-            const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z), N = _mm256_cvtepi32_ps(n);
-            __m256 q = _mm256_div_ps(N, D);
-            const __m256 frac = _mm256_sub_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-            if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0)) {
-                const __m256 r = _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z);
-                const __m256 e = _mm256_sub_ps(one, _mm256_mul_ps(D, r));
-                const __m256 q0 = _mm256_mul_ps(N, r);
-                const __m256 q1 = _mm256_add_ps(q0, _mm256_mul_ps(e, q0));
-                q = _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
-            }
-            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q));
-        }
-        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
-        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
-        const __m256i out = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
-        else _mm256_mask_storeu_epi8(dst + i, m, out);
+    return div_8u_rows(dv, nv, dst, len, [&](__m256i d, __m256i n) __attribute__((always_inline)) {
+        // The sign bit: a divisor of the set.
+        const __m256 o = _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_permutevar8x32_epi32(tie_words, d), _mm256_srli_epi32(d, 3)));
+        const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+        const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z), N = _mm256_cvtepi32_ps(n);
+        const __m256 q = _mm256_div_ps(N, D);
+        const __m256 frac = _mm256_sub_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0))
+            return refined8(D, N, _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z));
+        return q;
     });
-    return zero != 0;
 }
 
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
