@@ -650,6 +650,14 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
+    // 32f, four channels: lanes 4g .. 4g + 3 of a half are the channels of one pixel, its taps the
+    // eight floats at quad[v][h][g] (tap b N on from tap a), so two loads of eight and two
+    // 128-bit permutations give the picks' values.
+    constexpr bool kQuads = std::is_same_v<T, f32> && N == 4;
+    s32 quad[N][2][2];
+    for (int v = 0; v < N; ++v)
+        for (int h = 0; h < 2; ++h)
+            for (int g = 0; g < 2; ++g) quad[v][h][g] = kQuads ? pl.em.hsel[v][h][0][4 * g] : 0;
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
@@ -678,6 +686,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                             sel[v][h][0]);
                         r[h] = _mm256_srai_epi32(
                             _mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), _mm256_set1_epi32(128)), 8);
+                    } else if constexpr (kQuads) {
+                        const __m256 a = _mm256_loadu_ps(p + quad[v][h][0]), b = _mm256_loadu_ps(p + quad[v][h][1]);
+                        r[h] = _mm256_castps_si256(Lerp::of(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31),
+                                                            _mm256_castsi256_ps(wv[h])));
                     } else {
                         const __m256i l0 = eight(p), l1 = eight(p + 8);
                         const __m256i ta = pick16(l0, l1, sel[v][h][0]), tb = pick16(l0, l1, sel[v][h][1]);
