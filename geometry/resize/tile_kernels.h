@@ -758,6 +758,34 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
             const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
             for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
                 const s32 left = std::min(8, n * N - 8 * v);
+                if constexpr (kEmulated && (N == 1 || N == 4)) {
+                    // The portable build's whole registers by halves of four, from the taps'
+                    // elements alone: one channel, each column's taps a and b the two doubles
+                    // at its offset (four loads of two, put in lane order by two unpacks);
+                    // four channels, a half one pixel, its taps the four doubles at its offset
+                    // and the four after them. The same Lerp as below.
+                    if (left == 8) {
+                        const f64* e = reinterpret_cast<const f64*>(s);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            __m256d a, b, t;
+                            if constexpr (N == 1) {
+                                const s32* c = colIdx + j + 4 * hf;
+                                const __m256d x = _mm256_loadu2_m128d(e + c[2], e + c[0]);
+                                const __m256d y = _mm256_loadu2_m128d(e + c[3], e + c[1]);
+                                a = _mm256_unpacklo_pd(x, y);
+                                b = _mm256_unpackhi_pd(x, y);
+                                t = _mm256_loadu_pd(cw + j + 4 * hf);
+                            } else {
+                                const s32 px = j + 2 * v + hf;
+                                a = _mm256_loadu_pd(e + colIdx[px]);
+                                b = _mm256_loadu_pd(e + colIdx[px] + 4);
+                                t = _mm256_set1_pd(cw[px]);
+                            }
+                            _mm256_storeu_pd(out + s64(j) * N + 8 * v + 4 * hf, Lerp::of(a, b, t));
+                        }
+                        continue;
+                    }
+                }
                 const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
                 const s32 base = colIdx[p0];
                 const s64 span = s64(colIdx[p1]) - base + 2 * N;
