@@ -658,6 +658,16 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     for (int v = 0; v < N; ++v)
         for (int h = 0; h < 2; ++h)
             for (int g = 0; g < 2; ++g) quad[v][h][g] = kQuads ? pl.em.hsel[v][h][0][4 * g] : 0;
+    // 16-bit elements, a half's taps a and b the even and odd ones of the sixteen at its offset:
+    // each pair of elements one doubleword of a load of sixteen, split by a mask or shifts.
+    constexpr bool kWordPairs = std::is_same_v<T, u16> || std::is_same_v<T, s16>;
+    bool evenOdd[N][2];
+    for (int v = 0; v < N; ++v)
+        for (int h = 0; h < 2; ++h) {
+            evenOdd[v][h] = kWordPairs;
+            for (int k = 0; k < 8 && kWordPairs; ++k)
+                evenOdd[v][h] = evenOdd[v][h] && pl.em.hsel[v][h][0][k] == 2 * k && pl.em.hsel[v][h][1][k] == 2 * k + 1;
+        }
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
@@ -691,8 +701,17 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                         r[h] = _mm256_castps_si256(Lerp::of(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31),
                                                             _mm256_castsi256_ps(wv[h])));
                     } else {
-                        const __m256i l0 = eight(p), l1 = eight(p + 8);
-                        const __m256i ta = pick16(l0, l1, sel[v][h][0]), tb = pick16(l0, l1, sel[v][h][1]);
+                        __m256i ta, tb;
+                        if (kWordPairs && evenOdd[v][h]) {
+                            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+                            ta = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
+                                                        : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+                            tb = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                        } else {
+                            const __m256i l0 = eight(p), l1 = eight(p + 8);
+                            ta = pick16(l0, l1, sel[v][h][0]);
+                            tb = pick16(l0, l1, sel[v][h][1]);
+                        }
                         const __m256 fa = std::is_same_v<T, f32> ? _mm256_castsi256_ps(ta) : _mm256_cvtepi32_ps(ta);
                         const __m256 fb = std::is_same_v<T, f32> ? _mm256_castsi256_ps(tb) : _mm256_cvtepi32_ps(tb);
                         r[h] = _mm256_castps_si256(Lerp::of(fa, fb, _mm256_castsi256_ps(wv[h])));
