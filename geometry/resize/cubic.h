@@ -227,8 +227,34 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
             return _mm_cvtepi32_ps(std::is_same_v<T, u16> ? _mm_cvtepu16_epi32(x) : _mm_cvtepi16_epi32(x));
         }
     };
+    // Three or four channels of 32f: two columns a register, each column's pixel in a 128-bit lane
+    // (its tap k the N floats at its offset + N (k - (H - 1)), three channels with the next float
+    // after them), its weights the lane's four broadcast, S::row on the lanes; a lane's results
+    // stored as four floats, the fourth of three channels written over by the next column's (a
+    // run of sixteen before the row's last column, its loads within the row's elements).
+    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && std::is_same_v<T, f32> && std::is_same_v<S, CubicSums<N>>;
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
+        if constexpr (kPixelQuads) {
+            if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) + (H + 1) * N <= last) {
+                const f32* e = reinterpret_cast<const f32*>(s);
+                for (s64 a = j; a < j + 16; a += 2) {
+                    const s64 b = a + 1;
+                    const __m256 W = _mm256_loadu2_m128(cw + K * b, cw + K * a);
+                    __m256 wt[K], tp[K];
+                    wt[0] = _mm256_permute_ps(W, 0x00);
+                    wt[1] = _mm256_permute_ps(W, 0x55);
+                    wt[2] = _mm256_permute_ps(W, 0xAA);
+                    wt[3] = _mm256_permute_ps(W, 0xFF);
+                    for (int k = 0; k < K; ++k)
+                        tp[k] = _mm256_loadu2_m128(e + colIdx[b] + (k - (H - 1)) * N, e + colIdx[a] + (k - (H - 1)) * N);
+                    const __m256 r = S::row(wt, tp);
+                    _mm_storeu_ps(out + N * a, _mm256_castps256_ps128(r));
+                    _mm_storeu_ps(out + N * b, _mm256_extractf128_ps(r, 1));
+                }
+                continue;
+            }
+        }
         if constexpr (kRowQuads) {
             if (n == 16) {
                 for (int hf = 0; hf < 2; ++hf) {

@@ -58,10 +58,12 @@ ZOT_ORDER_INLINE f32 mul(f32 a, f32 b) { return a * b; }
 ZOT_ORDER_INLINE f64 mul(f64 a, f64 b) { return a * b; }
 ZOT_ORDER_INLINE __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
 ZOT_ORDER_INLINE __m512d mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
+ZOT_ORDER_INLINE __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
 ZOT_ORDER_INLINE f32 add(f32 a, f32 b) { return a + b; }
 ZOT_ORDER_INLINE f64 add(f64 a, f64 b) { return a + b; }
 ZOT_ORDER_INLINE __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 ZOT_ORDER_INLINE __m512d add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+ZOT_ORDER_INLINE __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
 ZOT_ORDER_INLINE f32 sub(f32 a, f32 b) { return a - b; }
 ZOT_ORDER_INLINE f64 sub(f64 a, f64 b) { return a - b; }
 ZOT_ORDER_INLINE __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
