@@ -702,11 +702,20 @@ inline void widen_step(const u8* at, f32* ev, s64 stride) {
         _mm256_storeu_ps(ev, e);
         _mm256_storeu_ps(od, o);
     } else if constexpr (bytePixels) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i y = N == 4 ? _mm_shuffle_epi32(x, 0xD8)
-                                 : _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 2, 6, 7, 8, 9, 10, 3, 4, 5, 9, 10, 11, 12, 13));
-        _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(y)));
-        _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(y, y))));
+        // The 16 bytes in both 128-bit lanes, each plane's eight bytes widened to doublewords by
+        // one byte shuffle within the lanes.
+        const __m256i x = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        constexpr char Z = -1;
+        const __m256i e = N == 4 ? _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 3, Z, Z, Z,
+                                                    8, Z, Z, Z, 9, Z, Z, Z, 10, Z, Z, Z, 11, Z, Z, Z)
+                                 : _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 6, Z, Z, Z,
+                                                    7, Z, Z, Z, 8, Z, Z, Z, 9, Z, Z, Z, 10, Z, Z, Z);
+        const __m256i o = N == 4 ? _mm256_setr_epi8(4, Z, Z, Z, 5, Z, Z, Z, 6, Z, Z, Z, 7, Z, Z, Z,
+                                                    12, Z, Z, Z, 13, Z, Z, Z, 14, Z, Z, Z, 15, Z, Z, Z)
+                                 : _mm256_setr_epi8(3, Z, Z, Z, 4, Z, Z, Z, 5, Z, Z, Z, 9, Z, Z, Z,
+                                                    10, Z, Z, Z, 11, Z, Z, Z, 12, Z, Z, Z, 13, Z, Z, Z);
+        _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x, e)));
+        _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x, o)));
     } else {
         const __m256 f = widen8<T>(at);
         _mm_storeu_ps(ev, _mm256_castps256_ps128(f));
