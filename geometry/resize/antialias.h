@@ -450,7 +450,7 @@ constexpr bool kHalfPicks = tuning::kPortable;
 struct HalfPicks {
     __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
     s64 hi;
-    const u8* idx;   // kPixelPicks: the block's lane offsets
+    const u8* idx;   // kPixelPicks, kPixelRuns: the block's lane offsets (kPixelRuns: count in hi)
 };
 
 // The portable build's picks of four channels: lanes 4p .. 4p + 3 of a block are the channels of
@@ -468,6 +468,27 @@ constexpr int kEvenOdd = 5;
 
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
+
+// The portable build's picks of three channels in blocks of whole pixels: the lanes of a pixel
+// in one half hold consecutive floats, so each run of them (lanes 0 .. 2, 3 .. 5, 6 .. 7 of the
+// first half; 8, 9 .. 11, 12 .. 14, 15 of the second) is a load of eight at the tap's window +
+// d (the run's first offset less its place in the half) and the half its runs blended by
+// constant masks: nothing read outside the 32 floats at the window (d from 0 to 24; runs past
+// the block's count take the offset of the run before them).
+constexpr int kPixelRuns = 6;
+constexpr int kRunLane[7] = {0, 3, 6, 8, 9, 12, 15};
+
+// The runs' offsets of a block's lane offsets idx (count lanes), false when a load would leave
+// the 32 floats.
+inline bool run_offsets(const u8* idx, s64 count, s32* d) {
+    bool ok = true;
+    for (int g = 0; g < 7; ++g) {
+        const int l = kRunLane[g];
+        d[g] = l < count ? s32(idx[l]) - l % 8 : g > 0 ? d[g - 1] : 0;
+        ok = ok && d[g] >= 0 && d[g] <= 24;
+    }
+    return ok;
+}
 
 // Sixteen integer elements at `at` as eight doublewords, each the pair of an even element (its
 // low half) and an odd one (its high half), each half widened to float exactly (the portable
@@ -511,8 +532,16 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                             s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
+    s32 d[Halves == kPixelRuns ? 7 : 1];
+    if constexpr (Halves == kPixelRuns) run_offsets(hp.idx, hp.hi, d);
     auto value = [&](s64 k) {
-        if constexpr (Halves == kPixelPicks) {
+        if constexpr (Halves == kPixelRuns) {
+            const f32* at = base + N * k;
+            auto ld = [&](int g) { return _mm256_loadu_ps(at + d[g]); };
+            const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(ld(0), ld(1), 0x38), ld(2), 0xC0);
+            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70), ld(6), 0x80);
+            return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+        } else if constexpr (Halves == kPixelPicks) {
             const f32* at = base + N * k;
             auto pair = [&](int p) {
                 return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at + hp.idx[4 * p])),
@@ -547,7 +576,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
-        if constexpr (Halves == kPixelPicks) {
+        if constexpr (Halves == kPixelRuns) {
+            hp.hi = p.count;
+        } else if constexpr (Halves == kPixelPicks) {
         } else if constexpr (Halves > 0) {
             hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
@@ -650,6 +681,11 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
             if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
         }
+        if constexpr (N == 3)
+            if (q.halves == kPixelRuns) {
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelRuns>(row, c, q, wide, out);
+            }
         if (q.halves == 3) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
@@ -1443,6 +1479,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // even and odd floats, else by halves of two or three registers where the offsets allow.
         bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
         bool evenOdd = kHalfPicks && N == 1 && q.B == 16;
+        bool runs = kHalfPicks && N == 3 && q.B % 3 == 0;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1460,6 +1497,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 pb.hi = u16(h1lo);
                 fits2 = fits2 && h0 <= 15 && h1hi - half_base<2>(h1lo) <= 15;
                 fits3 = fits3 && h0 <= 23 && h1hi - half_base<3>(h1lo) <= 23;
+                if constexpr (kHalfPicks && N == 3) {
+                    s32 d[7];
+                    runs = runs && run_offsets(pb.idx, n, d);
+                }
                 for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
                 for (s64 i = 0; i < n; ++i) evenOdd = evenOdd && pb.idx[i] == 2 * i;
             }
@@ -1485,7 +1526,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : fits3 ? 3 : 0;
+            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
