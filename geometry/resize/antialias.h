@@ -450,7 +450,7 @@ constexpr bool kHalfPicks = tuning::kPortable;
 struct HalfPicks {
     __m256i i0, i1;  // the offsets of lanes 0..7 from the window, of lanes 8..15 from window + hi
     s64 hi;
-    const u8* idx;   // kPixelPicks: the block's lane offsets
+    const u8* idx;   // kPixelPicks, kPixelRuns: the block's lane offsets (kPixelRuns: count in hi)
 };
 
 // The portable build's picks of four channels: lanes 4p .. 4p + 3 of a block are the channels of
@@ -466,15 +466,29 @@ constexpr int kPixelPicks = 4;
 // row and each block's values back in order once, after the chain: lane by lane the same steps.
 constexpr int kEvenOdd = 5;
 
-// Lanes 2 .. 3 and 4 .. 5 of each half of eight exchanged (its own inverse).
-inline __m512 swap_pairs(__m512 v) {
-    auto half = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
-    return _mm512_insertf32x8(_mm512_castps256_ps512(half(_mm512_castps512_ps256(v))),
-                              half(_mm512_extractf32x8_ps(v, 1)), 1);
-}
-
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
+
+// The portable build's picks of three channels in blocks of whole pixels: the lanes of a pixel
+// in one half hold consecutive floats, so each run of them (lanes 0 .. 2, 3 .. 5, 6 .. 7 of the
+// first half; 8, 9 .. 11, 12 .. 14, 15 of the second) is a load of eight at the tap's window +
+// d (the run's first offset less its place in the half) and the half its runs blended by
+// constant masks: nothing read outside the 32 floats at the window (d from 0 to 24; runs past
+// the block's count take the offset of the run before them).
+constexpr int kPixelRuns = 6;
+constexpr int kRunLane[7] = {0, 3, 6, 8, 9, 12, 15};
+
+// The runs' offsets of a block's lane offsets idx (count lanes), false when a load would leave
+// the 32 floats.
+inline bool run_offsets(const u8* idx, s64 count, s32* d) {
+    bool ok = true;
+    for (int g = 0; g < 7; ++g) {
+        const int l = kRunLane[g];
+        d[g] = l < count ? s32(idx[l]) - l % 8 : g > 0 ? d[g - 1] : 0;
+        ok = ok && d[g] >= 0 && d[g] <= 24;
+    }
+    return ok;
+}
 
 // Sixteen integer elements at `at` as eight doublewords, each the pair of an even element (its
 // low half) and an odd one (its high half), each half widened to float exactly (the portable
@@ -518,21 +532,22 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                             s64 taps) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
+    s32 d[Halves == kPixelRuns ? 7 : 1];
+    if constexpr (Halves == kPixelRuns) run_offsets(hp.idx, hp.hi, d);
     auto value = [&](s64 k) {
-        if constexpr (Halves == kPixelPicks) {
+        if constexpr (Halves == kPixelRuns) {
+            const f32* at = base + N * k;
+            auto ld = [&](int g) { return _mm256_loadu_ps(at + d[g]); };
+            const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(ld(0), ld(1), 0x38), ld(2), 0xC0);
+            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70), ld(6), 0x80);
+            return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+        } else if constexpr (Halves == kPixelPicks) {
             const f32* at = base + N * k;
             auto pair = [&](int p) {
                 return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at + hp.idx[4 * p])),
                                             _mm_loadu_ps(at + hp.idx[4 * p + 4]), 1);
             };
             return _mm512_insertf32x8(_mm512_castps256_ps512(pair(0)), pair(2), 1);
-        } else if constexpr (Halves == kEvenOdd) {
-            const f32* at = base + (k & ~s64(1));
-            auto half = [&](const f32* p) {
-                const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-                return (k & 1) ? _mm256_shuffle_ps(a, b, 0xDD) : _mm256_shuffle_ps(a, b, 0x88);
-            };
-            return _mm512_insertf32x8(_mm512_castps256_ps512(half(at)), half(at + 16), 1);
         } else {
             if constexpr (Halves > 0) return pick_halves<Halves>(base + N * k, hp.i0, hp.i1, hp.hi);
             const f32* at = base + N * (k & ~s64(1));
@@ -556,13 +571,14 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) {
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-            if constexpr (Halves == kEvenOdd) wr[k] = swap_pairs(wr[k]);
         }
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
-        if constexpr (Halves == kPixelPicks || Halves == kEvenOdd) {
+        if constexpr (Halves == kPixelRuns) {
+            hp.hi = p.count;
+        } else if constexpr (Halves == kPixelPicks) {
         } else if constexpr (Halves > 0) {
             hp.hi = half_base<Halves>(p.hi);
             hp.i0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.idx)));
@@ -574,11 +590,80 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
         __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
                                                           q.weights + s64(p.set) * taps * 16, wr, taps);
-        if constexpr (Halves == kEvenOdd) h = swap_pairs(h);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    }
+}
+
+// The first n lanes (0 < n < 16) of lo and hi at out, without a masked store (on the portable
+// build's processors a masked store of eight lanes costs some twenty cycles): the lanes to the
+// last eight by whole stores of eight, four and one, the last eight (four) again, moved into place,
+// over the same floats.
+inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
+    if (n >= 8) {
+        _mm256_storeu_ps(out, lo);
+        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(s32(n - 8)));
+        const __m256 a = _mm256_permutevar8x32_ps(lo, i), b = _mm256_permutevar8x32_ps(hi, i);
+        _mm256_storeu_ps(out + n - 8, _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+        return;
+    }
+    if (n >= 4) {
+        _mm_storeu_ps(out, _mm256_castps256_ps128(lo));
+        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0), _mm256_set1_epi32(s32(n - 4)));
+        _mm_storeu_ps(out + n - 4, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, i)));
+        return;
+    }
+    for (s64 k = 0; k < n; ++k)
+        _mm_store_ss(out + k, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, _mm256_set1_epi32(s32(k)))));
+}
+
+// The even and odd floats (kEvenOdd) by halves of eight lanes held in the processor's registers
+// (vectors of sixteen were also kept on the stack, a store of each half at every step): the
+// weights in the shuffles' lane order once per row, each half's chain, then its lanes back in
+// order; lane by lane the values and the chain of the picks.
+template <int Taps>
+inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
+    const s64 len = c.w;
+    __m256 w8[Taps][2];
+    for (s64 k = 0; k < Taps; ++k)
+        for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
+    for (s64 b = 0; b < q.blocks; ++b) {
+        const Plan& p = q.plan[b];
+        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        auto half = [&](int l) {
+            const f32* at = base + 16 * l;
+            // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
+            auto pair = [&](s64 g, __m256& ev, __m256& od) {
+                __m256 a = _mm256_loadu_ps(at + 2 * g), b8 = _mm256_loadu_ps(at + 2 * g + 8);
+                asm("" : "+x"(a), "+x"(b8));  // each loaded once (the compiler folds a load into each shuffle)
+                ev = _mm256_shuffle_ps(a, b8, 0x88);
+                od = _mm256_shuffle_ps(a, b8, 0xDD);
+            };
+            __m256 h, ev, od;
+            if constexpr (Taps == 2) {
+                pair(0, ev, od);
+                h = Lerp::of(ev, od, w8[1][l]);
+            } else {
+                h = _mm256_setzero_ps();
+                for (s64 g = 0; 2 * g < Taps; ++g) {
+                    pair(g, ev, od);
+                    h = ZeroChain::step(h, ev, w8[2 * g][l]);
+                    h = ZeroChain::step(h, od, w8[2 * g + 1][l]);
+                }
+            }
+            return order(h);
+        };
+        const __m256 lo = half(0), hi = half(1);
+        const s64 e = c.left + 16 * b;
+        if (e + 16 <= len) {
+            _mm256_storeu_ps(out + e, lo);
+            _mm256_storeu_ps(out + e + 8, hi);
+        } else {
+            store_first(out + e, p.count, lo, hi);
+        }
     }
 }
 
@@ -591,11 +676,16 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
                 return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
             }
         if constexpr (N == 1)
-            if (q.halves == kEvenOdd) return planned_run<T, N, Taps, true, kEvenOdd>(row, c, q, wide, out);
+            if (q.halves == kEvenOdd) return even_odd_run<Taps>(row, c, q, wide, out);
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
         }
+        if constexpr (N == 3)
+            if (q.halves == kPixelRuns) {
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelRuns>(row, c, q, wide, out);
+            }
         if (q.halves == 3) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
@@ -648,11 +738,20 @@ inline void widen_step(const u8* at, f32* ev, s64 stride) {
         _mm256_storeu_ps(ev, e);
         _mm256_storeu_ps(od, o);
     } else if constexpr (bytePixels) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i y = N == 4 ? _mm_shuffle_epi32(x, 0xD8)
-                                 : _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 2, 6, 7, 8, 9, 10, 3, 4, 5, 9, 10, 11, 12, 13));
-        _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(y)));
-        _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(y, y))));
+        // The 16 bytes in both 128-bit lanes, each plane's eight bytes widened to doublewords by
+        // one byte shuffle within the lanes.
+        const __m256i x = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        constexpr char Z = -1;
+        const __m256i e = N == 4 ? _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 3, Z, Z, Z,
+                                                    8, Z, Z, Z, 9, Z, Z, Z, 10, Z, Z, Z, 11, Z, Z, Z)
+                                 : _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 6, Z, Z, Z,
+                                                    7, Z, Z, Z, 8, Z, Z, Z, 9, Z, Z, Z, 10, Z, Z, Z);
+        const __m256i o = N == 4 ? _mm256_setr_epi8(4, Z, Z, Z, 5, Z, Z, Z, 6, Z, Z, Z, 7, Z, Z, Z,
+                                                    12, Z, Z, Z, 13, Z, Z, Z, 14, Z, Z, Z, 15, Z, Z, Z)
+                                 : _mm256_setr_epi8(3, Z, Z, Z, 4, Z, Z, Z, 5, Z, Z, Z, 9, Z, Z, Z,
+                                                    10, Z, Z, Z, 11, Z, Z, Z, 12, Z, Z, Z, 13, Z, Z, Z);
+        _mm256_storeu_ps(ev, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x, e)));
+        _mm256_storeu_ps(od, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x, o)));
     } else {
         const __m256 f = widen8<T>(at);
         _mm_storeu_ps(ev, _mm256_castps256_ps128(f));
@@ -795,28 +894,6 @@ inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedStep
     for (s64 i = 0; i < es.head; ++i) put(i);
     if (es.tailAt > es.head) widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
     for (s64 i = es.tailAt; i < ext; ++i) put(i);
-}
-
-// The first n lanes (0 < n < 16) of lo and hi at out, without a masked store (on the portable
-// build's processors a masked store of eight lanes costs some twenty cycles): the lanes to the
-// last eight by whole stores of eight, four and one, the last eight (four) again, moved into place,
-// over the same floats.
-inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
-    if (n >= 8) {
-        _mm256_storeu_ps(out, lo);
-        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(s32(n - 8)));
-        const __m256 a = _mm256_permutevar8x32_ps(lo, i), b = _mm256_permutevar8x32_ps(hi, i);
-        _mm256_storeu_ps(out + n - 8, _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
-        return;
-    }
-    if (n >= 4) {
-        _mm_storeu_ps(out, _mm256_castps256_ps128(lo));
-        const __m256i i = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0), _mm256_set1_epi32(s32(n - 4)));
-        _mm_storeu_ps(out + n - 4, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, i)));
-        return;
-    }
-    for (s64 k = 0; k < n; ++k)
-        _mm_store_ss(out + k, _mm256_castps256_ps128(_mm256_permutevar8x32_ps(lo, _mm256_set1_epi32(s32(k)))));
 }
 
 // Lane i < B (pixel i / N, channel i % N) of a planar block: its tap-0 offset 2 N (i / N) + i % N
@@ -1402,6 +1479,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         // even and odd floats, else by halves of two or three registers where the offsets allow.
         bool fits2 = kHalfPicks, fits3 = kHalfPicks && N < 4, pixels = kHalfPicks && N == 4;
         bool evenOdd = kHalfPicks && N == 1 && q.B == 16;
+        bool runs = kHalfPicks && N == 3 && q.B % 3 == 0;
         for (s64 b = 0; b < q.blocks && planned; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
             Plan& pb = plan[b];
@@ -1419,6 +1497,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 pb.hi = u16(h1lo);
                 fits2 = fits2 && h0 <= 15 && h1hi - half_base<2>(h1lo) <= 15;
                 fits3 = fits3 && h0 <= 23 && h1hi - half_base<3>(h1lo) <= 23;
+                if constexpr (kHalfPicks && N == 3) {
+                    s32 d[7];
+                    runs = runs && run_offsets(pb.idx, n, d);
+                }
                 for (s64 i = 0; i < n; ++i) pixels = pixels && pb.idx[i] == pb.idx[i - i % 4] + i % 4;
                 for (s64 i = 0; i < n; ++i) evenOdd = evenOdd && pb.idx[i] == 2 * i;
             }
@@ -1444,7 +1526,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
-            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : fits3 ? 3 : 0;
+            q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;

@@ -208,8 +208,68 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     static constexpr Pattern<N> pat{};
     constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
     constexpr bool kPick = kPickSpan > 0;  // weights picked from registers, else gathered
+    // The portable build's one channel of the cubic's pair sums (no picks: its taps and weights
+    // were gathered, element by element): whole runs of sixteen columns by halves of eight, each
+    // column's four taps and four weights one load each, columns c and c + 4 of a half in the two
+    // 128-bit lanes of a register, the products summed in pairs and the pairs summed by two
+    // horizontal adds, which leave the eight columns in order: the products and sums of S::row.
+    constexpr bool kRowQuads = kEmulated && N == 1 && std::is_same_v<S, CubicSums<1>>;
+    auto taps4 = [&](s64 i) {
+        const u8* at = reinterpret_cast<const u8*>(s + (s64(colIdx[i]) - (H - 1)));
+        if constexpr (std::is_same_v<T, f32>) {
+            return _mm_loadu_ps(reinterpret_cast<const f32*>(at));
+        } else if constexpr (std::is_same_v<T, u8>) {
+            s32 d;
+            std::memcpy(&d, at, 4);
+            return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(d)));
+        } else {
+            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+            return _mm_cvtepi32_ps(std::is_same_v<T, u16> ? _mm_cvtepu16_epi32(x) : _mm_cvtepi16_epi32(x));
+        }
+    };
+    // Three or four channels of 32f: two columns a register, each column's pixel in a 128-bit lane
+    // (its tap k the N floats at its offset + N (k - (H - 1)), three channels with the next float
+    // after them), its weights the lane's four broadcast, S::row on the lanes; a lane's results
+    // stored as four floats, the fourth of three channels written over by the next column's (a
+    // run of sixteen before the row's last column, its loads within the row's elements).
+    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && std::is_same_v<T, f32> && std::is_same_v<S, CubicSums<N>>;
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
+        if constexpr (kPixelQuads) {
+            if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) + (H + 1) * N <= last) {
+                const f32* e = reinterpret_cast<const f32*>(s);
+                for (s64 a = j; a < j + 16; a += 2) {
+                    const s64 b = a + 1;
+                    const __m256 W = _mm256_loadu2_m128(cw + K * b, cw + K * a);
+                    __m256 wt[K], tp[K];
+                    wt[0] = _mm256_permute_ps(W, 0x00);
+                    wt[1] = _mm256_permute_ps(W, 0x55);
+                    wt[2] = _mm256_permute_ps(W, 0xAA);
+                    wt[3] = _mm256_permute_ps(W, 0xFF);
+                    for (int k = 0; k < K; ++k)
+                        tp[k] = _mm256_loadu2_m128(e + colIdx[b] + (k - (H - 1)) * N, e + colIdx[a] + (k - (H - 1)) * N);
+                    const __m256 r = S::row(wt, tp);
+                    _mm_storeu_ps(out + N * a, _mm256_castps256_ps128(r));
+                    _mm_storeu_ps(out + N * b, _mm256_extractf128_ps(r, 1));
+                }
+                continue;
+            }
+        }
+        if constexpr (kRowQuads) {
+            if (n == 16) {
+                for (int hf = 0; hf < 2; ++hf) {
+                    const s64 c0 = j + 8 * hf;
+                    __m256 p[4];
+                    for (int q = 0; q < 4; ++q) {
+                        const s64 a = c0 + q, b = c0 + q + 4;
+                        const __m256 t = _mm256_insertf128_ps(_mm256_castps128_ps256(taps4(a)), taps4(b), 1);
+                        p[q] = _mm256_mul_ps(_mm256_loadu2_m128(cw + K * b, cw + K * a), t);
+                    }
+                    _mm256_storeu_ps(out + c0, _mm256_hadd_ps(_mm256_hadd_ps(p[0], p[1]), _mm256_hadd_ps(p[2], p[3])));
+                }
+                continue;
+            }
+        }
         const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
         __m512i wl[K];
         if constexpr (kPick)

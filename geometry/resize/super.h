@@ -314,6 +314,40 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
         const s64 row0 = j * s64(ay);
         Any<T>* d = at_row(dst, dstStep, j);
         for (s64 e = 0, o = 0; e < count; e += IN, o += OUT) {
+            if constexpr (kEmulated && kWords) {
+                // The portable build's steps with 16 source bytes after them (so a later step
+                // writes over the bytes past this one's results): the four lanes by halves from
+                // plain loads of 16 bytes (the masked load and the permutations of the register
+                // of 64 bytes are many steps there), the sums rounded in place, their low bytes
+                // gathered at the front of each lane and stored 8 bytes a lane.
+                if (k > 0 && e + IN + 16 <= count) {
+                    const __m256i sh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(order)));
+                    const __m256i low = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+                    const __m256i one = _mm256_set1_epi8(1);
+                    const __m128i kk = _mm_cvtsi32_si128(k);
+                    __m256i s2[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+                    for (u32 r = 0; r < ay; ++r) {
+                        const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
+                        _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            const __m256i x = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1)),
+                                                                  reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
+                            s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(_mm256_shuffle_epi8(x, sh), one));
+                        }
+                    }
+                    u8* out = reinterpret_cast<u8*>(d + o);
+                    for (int hf = 0; hf < 2; ++hf) {
+                        const __m256i sum2 = s2[hf];
+                        const __m256i odd = _mm256_and_si256(_mm256_srl_epi16(sum2, kk), _mm256_set1_epi16(1));
+                        const __m256i bias = _mm256_add_epi16(_mm256_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
+                        const __m256i v = _mm256_shuffle_epi8(_mm256_srl_epi16(_mm256_add_epi16(sum2, bias), kk), low);
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(v));
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(v, 1));
+                    }
+                    continue;
+                }
+            }
             const __mmask64 m = first_lanes<64>(std::min<s64>(IN, count - e));
             const s64 n = std::min<s64>(OUT, outs - o);
             __m512i sum = _mm512_setzero_si512();

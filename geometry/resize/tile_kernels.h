@@ -650,6 +650,24 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
+    // 32f, four channels: lanes 4g .. 4g + 3 of a half are the channels of one pixel, its taps the
+    // eight floats at quad[v][h][g] (tap b N on from tap a), so two loads of eight and two
+    // 128-bit permutations give the picks' values.
+    constexpr bool kQuads = std::is_same_v<T, f32> && N == 4;
+    s32 quad[N][2][2];
+    for (int v = 0; v < N; ++v)
+        for (int h = 0; h < 2; ++h)
+            for (int g = 0; g < 2; ++g) quad[v][h][g] = kQuads ? pl.em.hsel[v][h][0][4 * g] : 0;
+    // 16-bit elements, a half's taps a and b the even and odd ones of the sixteen at its offset:
+    // each pair of elements one doubleword of a load of sixteen, split by a mask or shifts.
+    constexpr bool kWordPairs = std::is_same_v<T, u16> || std::is_same_v<T, s16>;
+    bool evenOdd[N][2];
+    for (int v = 0; v < N; ++v)
+        for (int h = 0; h < 2; ++h) {
+            evenOdd[v][h] = kWordPairs;
+            for (int k = 0; k < 8 && kWordPairs; ++k)
+                evenOdd[v][h] = evenOdd[v][h] && pl.em.hsel[v][h][0][k] == 2 * k && pl.em.hsel[v][h][1][k] == 2 * k + 1;
+        }
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
@@ -678,9 +696,22 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                             sel[v][h][0]);
                         r[h] = _mm256_srai_epi32(
                             _mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), _mm256_set1_epi32(128)), 8);
+                    } else if constexpr (kQuads) {
+                        const __m256 a = _mm256_loadu_ps(p + quad[v][h][0]), b = _mm256_loadu_ps(p + quad[v][h][1]);
+                        r[h] = _mm256_castps_si256(Lerp::of(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31),
+                                                            _mm256_castsi256_ps(wv[h])));
                     } else {
-                        const __m256i l0 = eight(p), l1 = eight(p + 8);
-                        const __m256i ta = pick16(l0, l1, sel[v][h][0]), tb = pick16(l0, l1, sel[v][h][1]);
+                        __m256i ta, tb;
+                        if (kWordPairs && evenOdd[v][h]) {
+                            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+                            ta = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
+                                                        : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+                            tb = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                        } else {
+                            const __m256i l0 = eight(p), l1 = eight(p + 8);
+                            ta = pick16(l0, l1, sel[v][h][0]);
+                            tb = pick16(l0, l1, sel[v][h][1]);
+                        }
                         const __m256 fa = std::is_same_v<T, f32> ? _mm256_castsi256_ps(ta) : _mm256_cvtepi32_ps(ta);
                         const __m256 fb = std::is_same_v<T, f32> ? _mm256_castsi256_ps(tb) : _mm256_cvtepi32_ps(tb);
                         r[h] = _mm256_castps_si256(Lerp::of(fa, fb, _mm256_castsi256_ps(wv[h])));
@@ -746,6 +777,34 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
             const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
             for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
                 const s32 left = std::min(8, n * N - 8 * v);
+                if constexpr (kEmulated && (N == 1 || N == 4)) {
+                    // The portable build's whole registers by halves of four, from the taps'
+                    // elements alone: one channel, each column's taps a and b the two doubles
+                    // at its offset (four loads of two, put in lane order by two unpacks);
+                    // four channels, a half one pixel, its taps the four doubles at its offset
+                    // and the four after them. The same Lerp as below.
+                    if (left == 8) {
+                        const f64* e = reinterpret_cast<const f64*>(s);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            __m256d a, b, t;
+                            if constexpr (N == 1) {
+                                const s32* c = colIdx + j + 4 * hf;
+                                const __m256d x = _mm256_loadu2_m128d(e + c[2], e + c[0]);
+                                const __m256d y = _mm256_loadu2_m128d(e + c[3], e + c[1]);
+                                a = _mm256_unpacklo_pd(x, y);
+                                b = _mm256_unpackhi_pd(x, y);
+                                t = _mm256_loadu_pd(cw + j + 4 * hf);
+                            } else {
+                                const s32 px = j + 2 * v + hf;
+                                a = _mm256_loadu_pd(e + colIdx[px]);
+                                b = _mm256_loadu_pd(e + colIdx[px] + 4);
+                                t = _mm256_set1_pd(cw[px]);
+                            }
+                            _mm256_storeu_pd(out + s64(j) * N + 8 * v + 4 * hf, Lerp::of(a, b, t));
+                        }
+                        continue;
+                    }
+                }
                 const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
                 const s32 base = colIdx[p0];
                 const s64 span = s64(colIdx[p1]) - base + 2 * N;
