@@ -95,10 +95,32 @@ struct IntDotOp {
             s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_srli_epi16(va, 8), _mm512_srli_epi16(vb, 8)));
         };
         s64 x = 0;
-        for (; x + 64 <= n; x += 64) {
-            _mm_prefetch(a + x + 512, _MM_HINT_T0);
-            _mm_prefetch(b + x + 512, _MM_HINT_T0);
-            add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+        if constexpr (kEmulated) {
+            // The portable build holds the four 256-bit sums in registers of their own (its
+            // 512-bit values went through the stack at every step); the lanes' totals are the same
+            // exact integers, summed by channel at the block's end.
+            const __m256i lo8 = _mm256_set1_epi16(0x00FF);
+            __m256i t0 = _mm256_setzero_si256(), t1 = t0, t2 = t0, t3 = t0;
+            for (; x + 64 <= n; x += 64) {
+                _mm_prefetch(a + x + 512, _MM_HINT_T0);
+                _mm_prefetch(b + x + 512, _MM_HINT_T0);
+                const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+                const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+                const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 32));
+                const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 32));
+                t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_and_si256(a0, lo8), _mm256_and_si256(b0, lo8)));
+                t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_srli_epi16(a0, 8), _mm256_srli_epi16(b0, 8)));
+                t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_and_si256(a1, lo8), _mm256_and_si256(b1, lo8)));
+                t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_srli_epi16(a1, 8), _mm256_srli_epi16(b1, 8)));
+            }
+            s0 = _mm512_inserti64x4(_mm512_castsi256_si512(t0), t2, 1);
+            s1 = _mm512_inserti64x4(_mm512_castsi256_si512(t1), t3, 1);
+        } else {
+            for (; x + 64 <= n; x += 64) {
+                _mm_prefetch(a + x + 512, _MM_HINT_T0);
+                _mm_prefetch(b + x + 512, _MM_HINT_T0);
+                add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+            }
         }
         if (x < n) {
             const __mmask64 k = first_n<64>(n - x);

@@ -418,6 +418,37 @@ TEST(ElementaryPow, SpotValuesOverflowAndUnderflow) {
     }
 }
 
+// A power of two raised to a y that makes y log2 x an integer n (|n| up to 500 here) has the
+// exact result 2^n: no rounding mode changes it and no flag comes up, while the flags already
+// pending stay as they were. An inexact result raises precision alone.
+TEST(ElementaryPow, ExactPowersRaiseNoFlagInEveryMode) {
+    struct Row { double x, y; int n; };
+    const Row rows[] = {
+        {2.0, 10.0, 10}, {0.5, -4.0, 4}, {4.0, 0.5, 1}, {16.0, 0.25, 1}, {0.25, -3.5, 7},
+        {2.0, 500.0, 500}, {2.0, -500.0, -500}, {0x1p-20, 3.0, -60}, {0x1p100, -2.5, -250},
+    };
+    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    const int old = std::fegetround();
+    for (int mode : modes) {
+        std::fesetround(mode);
+        for (const Row& r : rows) {
+            double got = 0;
+            const int fl = flags_of([&] { got = zot::pow_one(r.x, r.y); });
+            EXPECT_EQ(B(got), B(std::ldexp(1.0, r.n))) << "mode " << mode << " pow(" << r.x << ", " << r.y << ")";
+            EXPECT_EQ(fl, 0) << "mode " << mode << " pow(" << r.x << ", " << r.y << ")";
+            // Pending flags neither cleared nor added to.
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::feraiseexcept(FE_INEXACT | FE_DIVBYZERO);
+            got = zot::pow_one(r.x, r.y);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT | FE_DIVBYZERO) << "mode " << mode;
+        }
+        // 1.7^3.3 = 5.760... is no double: precision comes up, nothing else.
+        EXPECT_EQ(flags_of([] { zot::pow_one(1.7, 3.3); }), FE_INEXACT) << "mode " << mode;
+    }
+    std::fesetround(old);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 TEST(ElementaryPow, KeepsTheCallersControlRegister) {
     std::uint32_t saved = ps_get_ssx();
     // Rounding up, denormals-are-zero off, zero-divide unmasked: the product step must not leak

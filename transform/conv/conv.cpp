@@ -429,6 +429,30 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
     }
 }
 
+// The portable build's 32f sums of a block, the same products in the same order as block_sums
+// gives them, over 256-bit halves held in registers of their own: loaded whole, or (Masked, the
+// row's last block) under the lane masks mk, lanes past the row read as zero.
+template <int C, int L, Sum S, bool Masked>
+__attribute__((always_inline)) inline void block_sums_f32_halves(const Plan& p, const TapTable<f32, C>& tab, int y,
+                                                                 int t0, int t1, s64 e0, const __m256i (&mk)[2 * L],
+                                                                 __m256 (&acc)[2 * L]) {
+    constexpr int KC = TapTable<f32, C>::KC;
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const f32* s = vrow<f32>(p.img, p.is, y + t) + e0;
+        for (int i = 0; i < p.kw; ++i, q += KC) {
+            const f32* si = s + s64(i) * C;
+#pragma GCC unroll 8
+            for (int v = 0; v < 2 * L; ++v) {
+                const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
+                const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
+                if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
+                else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
+            }
+        }
+    }
+}
+
 // 16 float results x scale, rounded (in the current mode, or to nearest even) and saturated to T
 // as sat_cur / sat_even do, in 32-bit lanes.
 template <class T>
@@ -532,6 +556,35 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
             if (grouped) tb.fill(p, t0, t1);
             for (s64 e = 0; e < n;) {
                 const s64 lim = e < head ? head : n;
+                if constexpr (kEmulated && std::is_same_v<T, f32>) {
+                    // Lane masks of the halves (all lanes inside the row for a whole block).
+                    __m256i mk[2 * L];
+                    const bool whole = e + B <= lim;
+                    for (int v = 0; v < 2 * L; ++v)
+                        mk[v] = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(8, std::max<s64>(0, lim - e - 8 * v)))),
+                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                    __m256 h[2 * L];
+                    for (int v = 0; v < 2 * L; ++v)
+                        h[v] = t0 == 0 ? _mm256_setzero_ps()
+                               : whole ? _mm256_loadu_ps(keep + e + 8 * v)
+                                       : _mm256_maskload_ps(keep + e + 8 * v, mk[v]);
+                    if (y + t1 < p.ih) {
+                        const char* nx = reinterpret_cast<const char*>(vrow<T>(p.img, p.is, y + t1) + e);
+                        for (int c = 0; c < int(B * sizeof(T)); c += 64) _mm_prefetch(nx + 1024 + c, _MM_HINT_T0);
+                    }
+                    if (whole) {
+                        block_sums_f32_halves<C, L, S, false>(p, tb, y, t0, t1, e, mk, h);
+                        for (int v = 0; v < 2 * L; ++v) {
+                            if (e >= head) _mm256_stream_ps(keep + e + 8 * v, h[v]);
+                            else _mm256_storeu_ps(keep + e + 8 * v, h[v]);
+                        }
+                    } else {
+                        block_sums_f32_halves<C, L, S, true>(p, tb, y, t0, t1, e, mk, h);
+                        for (int v = 0; v < 2 * L; ++v) _mm256_maskstore_ps(keep + e + 8 * v, mk[v], h[v]);
+                    }
+                    e = std::min(e + B, lim);
+                    continue;
+                }
                 __m512 acc[L];
                 __m512i isum[L];
                 if constexpr (S == Sum::Rows || S == Sum::Fused)

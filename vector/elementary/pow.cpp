@@ -194,6 +194,11 @@ double zot::elem::pow_stage2_kernel(double x, double y) {
 }
 
 double zot::elem::pow_kernel(double x, double y) {
+#ifdef ZOT_EMULATED_AVX512
+    // Read before the logarithm (the read waits for the float operations before it); a precision
+    // flag up then is up below, with the same rounding and masks.
+    const unsigned csr0 = zot_emu::csr_read();
+#endif
     std::uint64_t xb = u64_of(x);
     std::uint32_t hp = static_cast<std::uint32_t>(xb >> 32) + 0xC0101000u;
     std::int32_t d = static_cast<std::int32_t>(hp) >> 11;
@@ -234,7 +239,47 @@ double zot::elem::pow_kernel(double x, double y) {
     // it goes through the register switch itself.
     const double shifter = f64_of(kShifterBits);
     double W, nq, wl, fh;
+    bool formed = false;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: under round-to-nearest with every exception masked, the operations run
+    // as they are when each operand is zero or of magnitude in [2^-450, 2^450) (where none can
+    // raise a flag but precision, nor meet or give a subnormal). MXCSR is read once when its
+    // precision flag is up, else again here, and precision, when it came up, is cleared again. An operand outside those magnitudes gives MXCSR back as
+    // read and takes the operations one by one below.
     if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+        const unsigned csr = (csr0 & 0x20u) ? csr0 : zot_emu::csr_read();
+        if ((csr & 0x7F80u) == 0x1F80u) {
+            const double yy = zot_emu::fenced(y), hh = zot_emu::fenced(Hs), ll = zot_emu::fenced(L);
+            const double p = zot_emu::fenced(yy * hh);
+            const double W0 = zot_emu::fenced(fmadd(yy, ll, p));
+            const double ep = zot_emu::fenced(fmadd(hh, yy, -p));
+            const double nq0 = zot_emu::fenced(W0 + shifter);
+            const double q = zot_emu::fenced(nq0 - shifter);
+            const double d = zot_emu::fenced(p - W0);
+            const double ew = zot_emu::fenced(fmadd(ll, yy, d));
+            const double wl0 = zot_emu::fenced(ep + ew);
+            const double fh0 = zot_emu::fenced(W0 - q);
+            const auto off = [](double v) {
+                const std::uint64_t m = u64_of(v) & kAbsMask;
+                return (m != 0) & (m - 0x23D0000000000000u > 0x384FFFFFFFFFFFFFu);
+            };
+            const bool out = off(yy) | off(hh) | off(ll) | off(p) | off(W0) | off(ep) | off(nq0) | off(q) |
+                             off(d) | off(ew);
+            if (!(csr & 0x20u) || out)
+                if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
+            if (!out) {
+                W = W0;
+                nq = nq0;
+                wl = wl0;
+                fh = fh0;
+                if ((u64_of(W) & 0x7FF0000000000000u) == 0) W = f64_of(u64_of(W) & 0x8000000000000000u);
+                formed = true;
+            }
+        }
+    }
+#endif
+    if (formed) {
+    } else if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
 #ifdef ZOT_EMULATED_AVX512
         // The portable build's operations below read MXCSR once for all of them.
         const zot_emu::RoundRun run(zot_emu::csr_read());
