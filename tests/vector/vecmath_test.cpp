@@ -584,6 +584,36 @@ TEST(VecMathForms, OrdinaryTrigVectorsInEveryRounding) {
         }
 }
 
+// The HA logarithm rounds a reciprocal estimate of x to six significant bits; the estimate is a
+// function of the leading 16 fraction bits. Every such prefix, with the low 7 bits all clear and
+// all set, at exponents near both ends of the ordinary range and at 1: the vector form against the
+// scalar one, in every rounding mode.
+TEST(VecMathForms, LogarithmEveryReciprocalStep) {
+    std::vector<float> x;
+    for (int e : {-125, -1, 0, 124})
+        for (std::uint32_t j = 0; j < 65536; ++j)
+            for (std::uint32_t low : {0u, 127u}) {
+                const std::uint32_t b = (std::uint32_t(e + 127) << 23) | (j << 7) | low;
+                float v;
+                std::memcpy(&v, &b, 4);
+                x.push_back(v);
+            }
+    const int n = static_cast<int>(x.size());
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+        const std::uint32_t csr = (saved & ~0x603Fu) | mode | 0x20u;
+        std::vector<float> a(n), b(n);
+        raw_set_mxcsr(csr);
+        const int s1 = zot::vm::ln_table[1](x.data(), a.data(), n);
+        raw_set_mxcsr(csr);
+        const int s2 = zot::vm::kScalarLn[1](x.data(), b.data(), n);
+        raw_set_mxcsr(saved);
+        EXPECT_EQ(s1, s2);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(fb(a[i]), fb(b[i])) << "rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
+    }
+}
+
 TEST(VecMathForms, EightLaneExponential) {
     std::vector<float> x = mixed_args(21, 800, -30, 8);
     for (size_t i = 0; i + 8 <= x.size(); i += 8) {
