@@ -533,10 +533,10 @@ TEST(VecMathForms, OrdinaryVectorsInEveryRounding) {
         }
 }
 
-// Sine, cosine and sine-and-cosine: vectors of zeros and normal magnitudes up to 10000 (the main
-// range) against the scalar form in every rounding mode, with the neighbours just outside (the
-// first value above 10000, which takes the large-argument path, the largest subnormal) placed in
-// otherwise ordinary vectors, and vectors with a lane that is infinite or NaN.
+// Sine, cosine and sine-and-cosine: vectors of magnitudes up to 10000 (the main range, subnormals
+// included) against the scalar form in every rounding mode, with the first values beyond 10000
+// (which take the large-argument path) placed in otherwise ordinary vectors, and vectors with a
+// lane that is infinite or NaN.
 TEST(VecMathForms, OrdinaryTrigVectorsInEveryRounding) {
     std::mt19937 g(37);
     std::uniform_real_distribution<float> u(-10000.0f, 10000.0f), e(-126.0f, 13.0f);

@@ -143,6 +143,15 @@ inline bool lanes_within(vf x, u32 lo, u32 hi) {
     }
     return _mm256_testz_si256(off, off);
 }
+// Every lane's magnitude, as bits, at most hi (below the infinities: no NaN).
+inline bool magnitudes_at_most(vf x, u32 hi) {
+    __m256i off = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(0x7FFFFFFF));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(m, _mm256_set1_epi32(static_cast<int>(hi))));
+    }
+    return _mm256_testz_si256(off, off);
+}
 // Every lane positive and its bits within [lo, hi] (no zero, no sign).
 inline bool positive_within(vf x, u32 lo, u32 hi) {
     __m256i off = _mm256_setzero_si256();

@@ -110,7 +110,9 @@ template <class F> F sc_value(F y_hi, F y_lo, F cm, F sm, I_<F> j) {
 template <class F> M_<F> beyond(F x) { return mnot(le(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound))); }
 template <class F> M_<F> nonfinite(F x) { return fpclass<0x99>(x); }
 #if ZOT_EMULATED_AVX512
-inline bool trig_direct(vf x) { return lanes_within(x, 0x00800000u, 0x461C4000u); }  // up to 10000
+// Magnitudes up to 10000. A subnormal lane raises the denormal flag (or, with denormals taken
+// as zero, nothing) in the formula's first multiply-add whichever way the vector goes.
+inline bool trig_direct(vf x) { return magnitudes_at_most(x, 0x461C4000u); }
 #endif
 
 
@@ -150,8 +152,8 @@ template <class P> struct TrigWalk {
     template <class F> static M_<F> special(F x) { return nonfinite(x); }
     static int rare(const float* x, float* y) { return trig_rare(x, y); }
 #if ZOT_EMULATED_AVX512
-    // Direct lanes: zero or a normal magnitude up to the bound, where the value is the main
-    // formula's (no named rounding in it) and no lane is special.
+    // Direct lanes: magnitudes up to the bound, where the value is the main formula's (no named
+    // rounding in it) and no lane is special.
     static bool direct(vf x) { return trig_direct(x); }
     static vf8 eval(vf8 x) { return P::main_path(x); }
 #endif
