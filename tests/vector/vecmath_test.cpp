@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -530,6 +531,87 @@ TEST(VecMathForms, OrdinaryVectorsInEveryRounding) {
                                                       << flag << " x=" << std::hexfloat << (*x)[i];
                 }
         }
+}
+
+// Sine, cosine and sine-and-cosine: vectors of magnitudes up to 10000 (the main range, subnormals
+// included) against the scalar form in every rounding mode, with the first values beyond 10000
+// (which take the large-argument path) placed in otherwise ordinary vectors, and vectors with a
+// lane that is infinite or NaN.
+TEST(VecMathForms, OrdinaryTrigVectorsInEveryRounding) {
+    std::mt19937 g(37);
+    std::uniform_real_distribution<float> u(-10000.0f, 10000.0f), e(-126.0f, 13.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float ends[] = {10000.0f, -10000.0f, std::nextafter(10000.0f, 2e4f), std::nextafter(-10000.0f, -2e4f),
+                          FLT_MIN, -FLT_MIN, std::nextafter(FLT_MIN, 0.0f), 0.0f, -0.0f,
+                          1.5707964f, 3.1415927f, -4.712389f, 9999.999f, inf, -inf, std::nanf("")};
+    std::vector<float> x;
+    for (float v : ends) {
+        for (int l = 0; l < 16; ++l) x.push_back(l == 7 ? v : u(g));
+        for (int l = 0; l < 16; ++l) x.push_back(l % 3 ? v : std::ldexp(0.5f + std::fabs(u(g)) / 2e4f, int(e(g))));
+    }
+    for (int i = 0; i < 640; ++i) x.push_back(i % 4 ? u(g) : std::copysign(std::ldexp(1.0f, int(e(g))), u(g)));
+    const int n = static_cast<int>(x.size());
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (std::uint32_t flag : {0x00u, 0x20u}) {
+            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
+            for (int c = 0; c < 3; ++c) {
+                for (const auto& [vec, sca, what] : {std::tuple{zot::vm::sin_table, zot::vm::kScalarSin, "sin"},
+                                                     std::tuple{zot::vm::cos_table, zot::vm::kScalarCos, "cos"}}) {
+                    std::vector<float> a(n), b(n);
+                    raw_set_mxcsr(csr);
+                    const int s1 = vec[c](x.data(), a.data(), n);
+                    raw_set_mxcsr(csr);
+                    const int s2 = sca[c](x.data(), b.data(), n);
+                    raw_set_mxcsr(saved);
+                    EXPECT_EQ(s1, s2);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(fb(a[i]), fb(b[i])) << what << " " << kCls[c] << " rounding " << (mode >> 13) << " flag "
+                                                      << flag << " x=" << std::hexfloat << x[i];
+                }
+                std::vector<float> s1(n), c1(n), s2(n), c2(n);
+                raw_set_mxcsr(csr);
+                const int r1 = zot::vm::sincos_table[c](x.data(), s1.data(), c1.data(), n);
+                raw_set_mxcsr(csr);
+                const int r2 = zot::vm::kScalarSinCos[c](x.data(), s2.data(), c2.data(), n);
+                raw_set_mxcsr(saved);
+                EXPECT_EQ(r1, r2);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fb(s1[i]), fb(s2[i])) << "sincos " << kCls[c] << " rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
+                    ASSERT_EQ(fb(c1[i]), fb(c2[i])) << "sincos " << kCls[c] << " rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
+                }
+            }
+        }
+}
+
+// The HA logarithm rounds a reciprocal estimate of x to six significant bits; the estimate is a
+// function of the leading 16 fraction bits. Every such prefix, with the low 7 bits all clear and
+// all set, at exponents near both ends of the ordinary range and at 1: the vector form against the
+// scalar one, in every rounding mode.
+TEST(VecMathForms, LogarithmEveryReciprocalStep) {
+    std::vector<float> x;
+    for (int e : {-125, -1, 0, 124})
+        for (std::uint32_t j = 0; j < 65536; ++j)
+            for (std::uint32_t low : {0u, 127u}) {
+                const std::uint32_t b = (std::uint32_t(e + 127) << 23) | (j << 7) | low;
+                float v;
+                std::memcpy(&v, &b, 4);
+                x.push_back(v);
+            }
+    const int n = static_cast<int>(x.size());
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+        const std::uint32_t csr = (saved & ~0x603Fu) | mode | 0x20u;
+        std::vector<float> a(n), b(n);
+        raw_set_mxcsr(csr);
+        const int s1 = zot::vm::ln_table[1](x.data(), a.data(), n);
+        raw_set_mxcsr(csr);
+        const int s2 = zot::vm::kScalarLn[1](x.data(), b.data(), n);
+        raw_set_mxcsr(saved);
+        EXPECT_EQ(s1, s2);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(fb(a[i]), fb(b[i])) << "rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
+    }
 }
 
 TEST(VecMathForms, EightLaneExponential) {

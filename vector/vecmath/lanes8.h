@@ -26,9 +26,11 @@ namespace zot::vm {
 struct vf8 { __m256 v; };   // 8 floats
 struct vi8 { __m256i v; };  // 8 x 32-bit integers
 struct mv8 { __m256 v; };   // a lane mask: all ones where set
-template <> struct Lanes<vf8> { using I = vi8; using M = mv8; static constexpr int n = 8; };
+struct vd8 { __m256d a, b; };  // 8 doubles: lanes 0-3 and 4-7 of a float vector
+template <> struct Lanes<vf8> { using I = vi8; using M = mv8; using D = vd8; static constexpr int n = 8; };
 template <> inline vf8 cf<vf8>(float c) { return {_mm256_set1_ps(c)}; }
 template <> inline vi8 ci<vi8>(u32 c) { return {_mm256_set1_epi32(static_cast<int>(c))}; }
+template <> inline vd8 cd<vd8>(double c) { return {_mm256_set1_pd(c), _mm256_set1_pd(c)}; }
 
 #define ZOT_VM8 inline __attribute__((always_inline))
 ZOT_VM8 vf8 operator+(vf8 a, vf8 b) { return {_mm256_add_ps(a.v, b.v)}; }
@@ -55,7 +57,31 @@ ZOT_VM8 vi8 operator&(vi8 a, vi8 b) { return {_mm256_and_si256(a.v, b.v)}; }
 ZOT_VM8 vi8 operator|(vi8 a, vi8 b) { return {_mm256_or_si256(a.v, b.v)}; }
 ZOT_VM8 vi8 operator+(vi8 a, vi8 b) { return {_mm256_add_epi32(a.v, b.v)}; }
 ZOT_VM8 vi8 operator-(vi8 a, vi8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+ZOT_VM8 vi8 operator^(vi8 a, vi8 b) { return {_mm256_xor_si256(a.v, b.v)}; }
 template <int N> ZOT_VM8 vi8 srl(vi8 a) { return {_mm256_srli_epi32(a.v, N)}; }
+template <int N> ZOT_VM8 vi8 sll(vi8 a) { return {_mm256_slli_epi32(a.v, N)}; }
+ZOT_VM8 vf8 xorf(vf8 a, vi8 b) { return asf(bits(a) ^ b); }
+ZOT_VM8 vf8 andf(vf8 a, vi8 b) { return asf(bits(a) & b); }
+ZOT_VM8 vf8 orf(vf8 a, vi8 b) { return asf(bits(a) | b); }
+
+// Double lanes of a float formula that computes in double: widening is exact, narrowing rounds
+// in the caller's mode, as the 16-lane forms do.
+ZOT_VM8 vd8 widen(vf8 a) {
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(a.v)), _mm256_cvtps_pd(_mm256_extractf128_ps(a.v, 1))};
+}
+ZOT_VM8 vf8 narrow(vd8 a) {
+    return {_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a.a)), _mm256_cvtpd_ps(a.b), 1)};
+}
+ZOT_VM8 vd8 operator+(vd8 x, vd8 y) { return {_mm256_add_pd(x.a, y.a), _mm256_add_pd(x.b, y.b)}; }
+ZOT_VM8 vd8 operator-(vd8 x, vd8 y) { return {_mm256_sub_pd(x.a, y.a), _mm256_sub_pd(x.b, y.b)}; }
+ZOT_VM8 vd8 operator*(vd8 x, vd8 y) { return {_mm256_mul_pd(x.a, y.a), _mm256_mul_pd(x.b, y.b)}; }
+ZOT_VM8 vd8 fma(vd8 x, vd8 y, vd8 z) { return {_mm256_fmadd_pd(x.a, y.a, z.a), _mm256_fmadd_pd(x.b, y.b, z.b)}; }
+ZOT_VM8 vd8 fnma(vd8 x, vd8 y, vd8 z) { return {_mm256_fnmadd_pd(x.a, y.a, z.a), _mm256_fnmadd_pd(x.b, y.b, z.b)}; }
+// x with its sign bit XORed with the sign bit of s
+ZOT_VM8 vd8 xsign(vd8 x, vd8 s) {
+    const __m256d m = _mm256_set1_pd(-0.0);
+    return {_mm256_xor_pd(x.a, _mm256_and_pd(s.a, m)), _mm256_xor_pd(x.b, _mm256_and_pd(s.b, m))};
+}
 
 ZOT_VM8 mv8 lt(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
 ZOT_VM8 mv8 eq(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_EQ_OQ)}; }
@@ -114,6 +140,15 @@ inline bool lanes_within(vf x, u32 lo, u32 hi) {
         const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
                                                _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u)));
         off = _mm256_or_si256(off, _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), out));
+    }
+    return _mm256_testz_si256(off, off);
+}
+// Every lane's magnitude, as bits, at most hi (below the infinities: no NaN).
+inline bool magnitudes_at_most(vf x, u32 hi) {
+    __m256i off = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(0x7FFFFFFF));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(m, _mm256_set1_epi32(static_cast<int>(hi))));
     }
     return _mm256_testz_si256(off, off);
 }

@@ -80,6 +80,34 @@ struct LnTable {
 struct LnLA : LnTable<kLaC4, kLaC3, kLaC2, kLaC1> {};
 struct LnEP : LnTable<kEpC3, kEpC2, kEpC1> {};
 
+#if ZOT_EMULATED_AVX512
+// The HA kernel's rounded reciprocal c on direct lanes (positive, biased exponents 2 ... 252)
+// without the 14-bit estimate: c = 2^(253 - E) (1 + q/32) as bits, E the biased exponent of x
+// and q in 0 ... 32 the estimate's fraction rounded to five bits (32 carrying into the exponent).
+// The estimate depends on the significand m in [1, 2) alone and falls with it: q >= s + 1 exactly
+// for the significands below kLnHAStep[s], the first significand of each step (all 2^23 of them
+// checked). A plain reciprocal estimate e of m lies within 1.5 2^-12 of 1/m, so 64 e is within
+// 0.03 of 64/m and of 64 times the 14-bit estimate, and floor(64 e - 31.75) (at most 31 taken) is
+// q or q - 1; one comparison with the step settles which.
+alignas(64) constexpr float kLnHAStep[32] = {
+    hf(0x3FFC1280), hf(0x3FF48A80), hf(0x3FED7400), hf(0x3FE6C400), hf(0x3FE07100), hf(0x3FDA7480), hf(0x3FD4C880), hf(0x3FCF6580),
+    hf(0x3FCA4600), hf(0x3FC56680), hf(0x3FC0C200), hf(0x3FBC5280), hf(0x3FB81700), hf(0x3FB40B80), hf(0x3FB02C00), hf(0x3FAC7780),
+    hf(0x3FA8E980), hf(0x3FA57F00), hf(0x3FA23780), hf(0x3F9F1280), hf(0x3F9C0980), hf(0x3F992000), hf(0x3F965000), hf(0x3F939B00),
+    hf(0x3F90FF00), hf(0x3F8E7900), hf(0x3F8C0800), hf(0x3F89AE80), hf(0x3F876880), hf(0x3F853500), hf(0x3F831380), hf(0x3F810300)};
+inline vf8 ha_reciprocal(vf8 x) {
+    const __m256i b = _mm256_castps_si256(x.v);
+    const __m256i m = _mm256_or_si256(_mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000));
+    const __m256 e = _mm256_rcp_ps(_mm256_castsi256_ps(m));
+    const __m256i q0 = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_fmsub_ps(e, _mm256_set1_ps(64.0f), _mm256_set1_ps(31.75f))),
+                                        _mm256_set1_epi32(31));
+    const __m256i up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, m);  // all ones where q = q0 + 1
+    const __m256i q = _mm256_sub_epi32(q0, up);
+    const __m256i c = _mm256_add_epi32(_mm256_sub_epi32(_mm256_set1_epi32(253 << 23), _mm256_and_si256(b, _mm256_set1_epi32(0x7F800000))),
+                                       _mm256_slli_epi32(q, 18));
+    return {_mm256_castsi256_ps(c)};
+}
+#endif
+
 // HA: x times its reciprocal rounded to six significant bits, plus the logarithm of that
 // reciprocal from the tables. Each lane takes the fast form when its rounded reciprocal is a
 // positive normal number and the slow form (significand and exponent split first) otherwise.
@@ -95,7 +123,11 @@ struct LnHA {
     }
     template <class F> static F fast(F x) {
         using I = I_<F>;
-        F c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
+        F c;
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) c = ha_reciprocal(x); else
+#endif
+        c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
         I j = srl<18>(bits(c)) & ci<I>(31);
         F k = getexp(c);
         F r = fms_rn(x, c, cf<F>(1.0f));

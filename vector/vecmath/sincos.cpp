@@ -109,6 +109,11 @@ template <class F> F sc_value(F y_hi, F y_lo, F cm, F sm, I_<F> j) {
 
 template <class F> M_<F> beyond(F x) { return mnot(le(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound))); }
 template <class F> M_<F> nonfinite(F x) { return fpclass<0x99>(x); }
+#if ZOT_EMULATED_AVX512
+// Magnitudes up to 10000. A subnormal lane raises the denormal flag (or, with denormals taken
+// as zero, nothing) in the formula's first multiply-add whichever way the vector goes.
+inline bool trig_direct(vf x) { return magnitudes_at_most(x, 0x461C4000u); }
+#endif
 
 
 // ---- main range ----------------------------------------------------------------------------------
@@ -146,6 +151,12 @@ template <class P> struct TrigWalk {
     }
     template <class F> static M_<F> special(F x) { return nonfinite(x); }
     static int rare(const float* x, float* y) { return trig_rare(x, y); }
+#if ZOT_EMULATED_AVX512
+    // Direct lanes: magnitudes up to the bound, where the value is the main formula's (no named
+    // rounding in it) and no lane is special.
+    static bool direct(vf x) { return trig_direct(x); }
+    static vf8 eval(vf8 x) { return P::main_path(x); }
+#endif
 };
 
 template <Cls C> struct Sin : TrigWalk<Sin<C>> {
@@ -284,6 +295,10 @@ template <Cls C> struct SinCos {
         }
     }
     template <class F> static M_<F> special(F x) { return nonfinite(x); }
+#if ZOT_EMULATED_AVX512
+    static bool direct(vf x) { return trig_direct(x); }
+    static void eval(vf8 x, vf8& sn, vf8& cs) { main_path(x, sn, cs); }
+#endif
     static int rare(const float* px, float* s, float* c) {
         float x = *px;
         if (x != x) { *s = *c = x * x; return 0; }

@@ -118,6 +118,17 @@ int walk_one(const T* src, T* dst, int n) {
     int status = 0;
     walk::for_lanes<L::kN>(n, [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
+#if ZOT_EMULATED_AVX512
+        // A whole vector of direct lanes goes from its halves to memory (joined, the result
+        // passed through the stack on its way to the stores).
+        if constexpr (std::is_same_v<T, float> && HasDirect<K>::value) {
+            if (act == L::kAll && K::direct(x)) {
+                _mm256_storeu_ps(dst + i, K::eval(half8(x, 0)).v);
+                _mm256_storeu_ps(dst + i + 8, K::eval(half8(x, 1)).v);
+                return;
+            }
+        }
+#endif
         M sp;
         typename L::V y = eval_lanes<K>(x, act, sp);
         if (__builtin_expect(sp != 0, 0)) {
@@ -172,6 +183,7 @@ template <class K> int walk_d(const double* src, double* dst, int n) { return wa
 template <class K> int walk_d_scalar(const double* src, double* dst, int n) { return walk_one_scalar<K>(src, dst, n); }
 
 // ---- one float argument, two float results (sine and cosine) -------------------------------
+// As in walk_one, a kernel may admit vectors to its direct lanes in the portable build.
 template <class K>
 int walk_s2(const float* src, float* d1, float* d2, int n) {
     if (n < 1) return StatusBadSize;
@@ -181,8 +193,33 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
     walk::for_lanes<16>(n, [&](s64 i, m16 act) __attribute__((always_inline)) {
         vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
         vf y1, y2;
-        K::eval(x, y1, y2);
-        m16 sp = static_cast<m16>(K::special(x) & act);
+        m16 sp;
+#if ZOT_EMULATED_AVX512
+        if constexpr (HasDirect<K>::value) {
+            if (K::direct(x)) {
+                vf8 s0, c0, s1, c1;
+                K::eval(half8(x, 0), s0, c0);
+                K::eval(half8(x, 1), s1, c1);
+                if (act == 0xFFFF) {  // straight to memory, as in walk_one
+                    _mm256_storeu_ps(d1 + i, s0.v);
+                    _mm256_storeu_ps(d1 + i + 8, s1.v);
+                    _mm256_storeu_ps(d2 + i, c0.v);
+                    _mm256_storeu_ps(d2 + i + 8, c1.v);
+                    return;
+                }
+                y1 = join8(s0, s1);
+                y2 = join8(c0, c1);
+                sp = 0;
+            } else {
+                K::eval(x, y1, y2);
+                sp = static_cast<m16>(K::special(x) & act);
+            }
+        } else
+#endif
+        {
+            K::eval(x, y1, y2);
+            sp = static_cast<m16>(K::special(x) & act);
+        }
         if (__builtin_expect(sp != 0, 0)) {
             alignas(64) float xb[16], yb1[16], yb2[16];
             _mm512_store_ps(xb, x.v);
