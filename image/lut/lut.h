@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "simd/lanes.h"
@@ -41,6 +42,39 @@ struct LookupOp {
 struct Lookup8Op {
     using Dst = u8;
     static constexpr int kBlock = 64;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build walks whole rows on 256-bit steps: 32 elements a step, each of the 16
+    // rows picked by a byte compare of the high four bits and a byte blend; the last partial step
+    // goes through a 32-byte buffer.
+    static constexpr bool kRow = true;
+    __m256i row256[16];
+    explicit Lookup8Op(const u8* table) {
+        for (int r = 0; r < 16; ++r)
+            row256[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * r)));
+    }
+    __m256i step256(__m256i x) const {
+        const __m256i lo = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
+        const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(0x0F));
+        __m256i r = _mm256_shuffle_epi8(row256[0], lo);
+        for (int k = 1; k < 16; ++k)
+            r = _mm256_blendv_epi8(r, _mm256_shuffle_epi8(row256[k], lo),
+                                   _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(k))));
+        return r;
+    }
+    void row(u8* d, s64 n, const u8* s) const {
+        s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), step256(x));
+        }
+        if (i < n) {
+            alignas(32) u8 buf[32] = {};
+            std::memcpy(buf, s + i, std::size_t(n - i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buf), step256(_mm256_load_si256(reinterpret_cast<const __m256i*>(buf))));
+            std::memcpy(d + i, buf, std::size_t(n - i));
+        }
+    }
+#else
     __m512i row[16];
     explicit Lookup8Op(const u8* table) {
         for (int r = 0; r < 16; ++r)
@@ -55,6 +89,7 @@ struct Lookup8Op {
             r = _mm512_mask_shuffle_epi8(r, _mm512_cmpeq_epi8_mask(hi, _mm512_set1_epi8(char(k))), row[k], lo);
         return r;
     }
+#endif
 };
 
 // The look-up of three or four 256-byte tables (one per channel, back to back) for 8u elements of
