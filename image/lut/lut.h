@@ -43,9 +43,9 @@ struct Lookup8Op {
     using Dst = u8;
     static constexpr int kBlock = 64;
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build walks whole rows on 256-bit steps: 32 elements a step, each of the 16
-    // rows picked by a byte compare of the high four bits and a byte blend; the last partial step
-    // goes through a 32-byte buffer.
+    // The portable build walks whole rows on 256-bit steps: 32 elements a step, the 16 rows each
+    // shuffled by the low four bits and chosen among by the high four in a tree of byte blends;
+    // the last partial step goes through a 32-byte buffer.
     static constexpr bool kRow = true;
     __m256i row256[16];
     explicit Lookup8Op(const u8* table) {
@@ -54,12 +54,15 @@ struct Lookup8Op {
     }
     __m256i step256(__m256i x) const {
         const __m256i lo = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
-        const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(0x0F));
-        __m256i r = _mm256_shuffle_epi8(row256[0], lo);
-        for (int k = 1; k < 16; ++k)
-            r = _mm256_blendv_epi8(r, _mm256_shuffle_epi8(row256[k], lo),
-                                   _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(k))));
-        return r;
+        __m256i r[16];
+        for (int k = 0; k < 16; ++k) r[k] = _mm256_shuffle_epi8(row256[k], lo);
+        // A byte blend takes each byte's top bit: x shifted left by 3, 2, 1 and 0 puts bit 4, 5, 6
+        // and 7 there, which choose between row pairs, pairs of pairs and so on.
+        for (int level = 0, half = 8; level < 4; ++level, half /= 2) {
+            const __m256i sel = level == 3 ? x : _mm256_slli_epi16(x, 3 - level);
+            for (int k = 0; k < half; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], sel);
+        }
+        return r[0];
     }
     void row(u8* d, s64 n, const u8* s) const {
         s64 i = 0;
