@@ -612,24 +612,26 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 
 #if ZOT_EMULATED_AVX512
 // The portable build's rows of AccNear for 16-bit sources: 32 elements a turn in 256-bit registers
-// with AccNear's operations in its order (the widening to double, the fused multiply-add, the
-// addition of 1.5 * 2^52), the integer at each double's low half gathered by a float shuffle and
-// a 64-bit permute, and the saturation to D by the signed or unsigned packs (int32 to int16 and
+// with AccNear's operations in its order (the widening to double, four elements from each 8-byte
+// load, the fused multiply-add, the addition of 1.5 * 2^52), the integer at each double's low
+// half gathered by a float shuffle and a 64-bit permute, and the saturation to D by the signed or unsigned packs (int32 to int16 and
 // int16 to bytes clamp as one clamp to D's range). The 512-bit form held each value as two halves
 // and took the low halves with a two-register permute. The rest of a row goes through AccNear.
 template <class S, class D>
 void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S, D>& op) {
     static_assert(sizeof(S) == 2 && std::is_integral_v<S> && std::is_integral_v<D>);
     const __m256d mv = _mm256_set1_pd(op.m), av = _mm256_set1_pd(op.a), magic = _mm256_set1_pd(6755399441055744.0);
-    // Eight elements (32-bit lanes) to eight results in 32-bit lanes.
-    const auto eight = [&](__m256i v) __attribute__((always_inline)) {
-        const __m256d a = _mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), mv, av), magic);
-        const __m256d b = _mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), mv, av), magic);
+    // Four elements widened straight from memory to 32-bit lanes, then to double.
+    const auto four = [](const S* p) __attribute__((always_inline)) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm256_cvtepi32_pd(std::is_signed_v<S> ? _mm_cvtepi16_epi32(x) : _mm_cvtepu16_epi32(x));
+    };
+    // Eight elements to eight results in 32-bit lanes.
+    const auto eight = [&](const S* p) __attribute__((always_inline)) {
+        const __m256d a = _mm256_add_pd(_mm256_fmadd_pd(four(p), mv, av), magic);
+        const __m256d b = _mm256_add_pd(_mm256_fmadd_pd(four(p + 4), mv, av), magic);
         const __m256 lo = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), _MM_SHUFFLE(2, 0, 2, 0));  // 0 1 4 5 2 3 6 7
         return _mm256_permute4x64_epi64(_mm256_castps_si256(lo), _MM_SHUFFLE(3, 1, 2, 0));
-    };
-    const auto widen = [](__m128i x) __attribute__((always_inline)) {
-        return std::is_signed_v<S> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
     };
     for (s64 y = 0; y < h; ++y) {
         const S* sr = row_at(s, ss, y);
@@ -637,11 +639,7 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
         s64 i = 0;
         for (; i + 32 <= n; i += 32) {
             __m256i w[4];
-            for (int j = 0; j < 2; ++j) {
-                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i + 16 * j));
-                w[2 * j] = eight(widen(_mm256_castsi256_si128(x)));
-                w[2 * j + 1] = eight(widen(_mm256_extracti128_si256(x, 1)));
-            }
+            for (int j = 0; j < 4; ++j) w[j] = eight(sr + i + 8 * j);
             if constexpr (sizeof(D) == 4) {
                 for (int j = 0; j < 4; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 8 * j), w[j]);
             } else if constexpr (sizeof(D) == 2) {
