@@ -14,6 +14,7 @@
 
 #include "image/convert/convert.h"
 #include "image/copy/copy.h"
+#include "simd/byte_table.h"
 
 namespace zot::cvt {
 namespace {
@@ -535,10 +536,8 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
-    // Thirty-two pixels a turn: sixteen byte shuffles of the table's 16-entry pieces by the low four
-    // index bits, chosen among by the top four in a tree of byte blends (a blend takes each byte's
-    // top bit, where the index shifted left by 3, 2, 1 or 0 puts index bit 4, 5, 6 or 7); a table
-    // of words as its low bytes and its high bytes, interleaved after. Then eight pixels a turn:
+    // Thirty-two pixels a turn by the byte table of simd/byte_table.h; a table of words as its low
+    // bytes and its high bytes, interleaved after. Then eight pixels a turn:
     // their results gathered into 64-bit words, one store a word.
     using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
     W entries[256];
@@ -546,28 +545,18 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     alignas(32) u8 planes[sizeof(D)][256];
     for (int b = 0; b < 256; ++b)
         for (int k = 0; k < int(sizeof(D)); ++k) planes[k][b] = u8(entries[b] >> (8 * k));
-    auto pick = [](const u8* t, __m256i idx) __attribute__((always_inline)) {
-        const __m256i lo = _mm256_and_si256(idx, _mm256_set1_epi8(0x0F));
-        __m256i r[16];
-        for (int k = 0; k < 16; ++k)
-            r[k] = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t + 16 * k))), lo);
-        for (int level = 0, half = 8; level < 4; ++level, half /= 2) {
-            const __m256i sel = level == 3 ? idx : _mm256_slli_epi16(idx, 3 - level);
-            for (int k = 0; k < half; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], sel);
-        }
-        return r[0];
-    };
+    const ByteTable256 pick0(planes[0]), pick1(planes[sizeof(D) - 1]);
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
         s64 i = 0;
         for (; i + 32 <= n; i += 32) {
             const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
-            const __m256i v0 = pick(planes[0], idx);
+            const __m256i v0 = pick0(idx);
             if constexpr (sizeof(D) == 1) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), v0);
             } else {
-                const __m256i v1 = pick(planes[sizeof(D) - 1], idx);
+                const __m256i v1 = pick1(idx);
                 const __m256i a = _mm256_unpacklo_epi8(v0, v1), b = _mm256_unpackhi_epi8(v0, v1);  // pixels 0-7 16-23, 8-15 24-31
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i), _mm256_permute2x128_si256(a, b, 0x20));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i + 32), _mm256_permute2x128_si256(a, b, 0x31));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "simd/byte_table.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -43,37 +44,21 @@ struct Lookup8Op {
     using Dst = u8;
     static constexpr int kBlock = 64;
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build walks whole rows on 256-bit steps: 32 elements a step, the 16 rows each
-    // shuffled by the low four bits and chosen among by the high four in a tree of byte blends;
+    // The portable build walks whole rows on 256-bit steps of the byte table (32 elements a step);
     // the last partial step goes through a 32-byte buffer.
     static constexpr bool kRow = true;
-    __m256i row256[16];
-    explicit Lookup8Op(const u8* table) {
-        for (int r = 0; r < 16; ++r)
-            row256[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * r)));
-    }
-    __m256i step256(__m256i x) const {
-        const __m256i lo = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
-        __m256i r[16];
-        for (int k = 0; k < 16; ++k) r[k] = _mm256_shuffle_epi8(row256[k], lo);
-        // A byte blend takes each byte's top bit: x shifted left by 3, 2, 1 and 0 puts bit 4, 5, 6
-        // and 7 there, which choose between row pairs, pairs of pairs and so on.
-        for (int level = 0, half = 8; level < 4; ++level, half /= 2) {
-            const __m256i sel = level == 3 ? x : _mm256_slli_epi16(x, 3 - level);
-            for (int k = 0; k < half; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], sel);
-        }
-        return r[0];
-    }
+    ByteTable256 tab;
+    explicit Lookup8Op(const u8* table) : tab(table) {}
     void row(u8* d, s64 n, const u8* s) const {
         s64 i = 0;
         for (; i + 32 <= n; i += 32) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), step256(x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), tab(x));
         }
         if (i < n) {
             alignas(32) u8 buf[32] = {};
             std::memcpy(buf, s + i, std::size_t(n - i));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(buf), step256(_mm256_load_si256(reinterpret_cast<const __m256i*>(buf))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buf), tab(_mm256_load_si256(reinterpret_cast<const __m256i*>(buf))));
             std::memcpy(d + i, buf, std::size_t(n - i));
         }
     }
