@@ -14,6 +14,7 @@
 
 #include "image/convert/convert.h"
 #include "image/copy/copy.h"
+#include "simd/byte_table.h"
 
 namespace zot::cvt {
 namespace {
@@ -535,10 +536,8 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
-    // Thirty-two pixels a turn: sixteen byte shuffles of the table's 16-entry pieces by the low four
-    // index bits, chosen among by the top four in a tree of byte blends (a blend takes each byte's
-    // top bit, where the index shifted left by 3, 2, 1 or 0 puts index bit 4, 5, 6 or 7); a table
-    // of words as its low bytes and its high bytes, interleaved after. Then eight pixels a turn:
+    // Thirty-two pixels a turn by the byte table of simd/byte_table.h; a table of words as its low
+    // bytes and its high bytes, interleaved after. Then eight pixels a turn:
     // their results gathered into 64-bit words, one store a word.
     using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
     W entries[256];
@@ -546,28 +545,18 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     alignas(32) u8 planes[sizeof(D)][256];
     for (int b = 0; b < 256; ++b)
         for (int k = 0; k < int(sizeof(D)); ++k) planes[k][b] = u8(entries[b] >> (8 * k));
-    auto pick = [](const u8* t, __m256i idx) __attribute__((always_inline)) {
-        const __m256i lo = _mm256_and_si256(idx, _mm256_set1_epi8(0x0F));
-        __m256i r[16];
-        for (int k = 0; k < 16; ++k)
-            r[k] = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t + 16 * k))), lo);
-        for (int level = 0, half = 8; level < 4; ++level, half /= 2) {
-            const __m256i sel = level == 3 ? idx : _mm256_slli_epi16(idx, 3 - level);
-            for (int k = 0; k < half; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], sel);
-        }
-        return r[0];
-    };
+    const ByteTable256 pick0(planes[0]), pick1(planes[sizeof(D) - 1]);
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
         s64 i = 0;
         for (; i + 32 <= n; i += 32) {
             const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
-            const __m256i v0 = pick(planes[0], idx);
+            const __m256i v0 = pick0(idx);
             if constexpr (sizeof(D) == 1) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), v0);
             } else {
-                const __m256i v1 = pick(planes[sizeof(D) - 1], idx);
+                const __m256i v1 = pick1(idx);
                 const __m256i a = _mm256_unpacklo_epi8(v0, v1), b = _mm256_unpackhi_epi8(v0, v1);  // pixels 0-7 16-23, 8-15 24-31
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i), _mm256_permute2x128_si256(a, b, 0x20));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + 2 * i + 32), _mm256_permute2x128_si256(a, b, 0x31));
@@ -610,11 +599,65 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 #endif
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rows of AccNear for 16-bit sources: 32 elements a turn in 256-bit registers
+// with AccNear's operations in its order (the widening to double, four elements from each 8-byte
+// load, the fused multiply-add, the addition of 1.5 * 2^52), the integer at each double's low
+// half gathered by a float shuffle and a 64-bit permute, and the saturation to D by the signed or unsigned packs (int32 to int16 and
+// int16 to bytes clamp as one clamp to D's range). The 512-bit form held each value as two halves
+// and took the low halves with a two-register permute. The rest of a row goes through AccNear.
+template <class S, class D>
+void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S, D>& op) {
+    static_assert(sizeof(S) == 2 && std::is_integral_v<S> && std::is_integral_v<D>);
+    const __m256d mv = _mm256_set1_pd(op.m), av = _mm256_set1_pd(op.a), magic = _mm256_set1_pd(6755399441055744.0);
+    // Four elements widened straight from memory to 32-bit lanes, then to double.
+    const auto four = [](const S* p) __attribute__((always_inline)) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm256_cvtepi32_pd(std::is_signed_v<S> ? _mm_cvtepi16_epi32(x) : _mm_cvtepu16_epi32(x));
+    };
+    // Eight elements to eight results in 32-bit lanes.
+    const auto eight = [&](const S* p) __attribute__((always_inline)) {
+        const __m256d a = _mm256_add_pd(_mm256_fmadd_pd(four(p), mv, av), magic);
+        const __m256d b = _mm256_add_pd(_mm256_fmadd_pd(four(p + 4), mv, av), magic);
+        const __m256 lo = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), _MM_SHUFFLE(2, 0, 2, 0));  // 0 1 4 5 2 3 6 7
+        return _mm256_permute4x64_epi64(_mm256_castps_si256(lo), _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    for (s64 y = 0; y < h; ++y) {
+        const S* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            __m256i w[4];
+            for (int j = 0; j < 4; ++j) w[j] = eight(sr + i + 8 * j);
+            if constexpr (sizeof(D) == 4) {
+                for (int j = 0; j < 4; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 8 * j), w[j]);
+            } else if constexpr (sizeof(D) == 2) {
+                for (int j = 0; j < 2; ++j) {
+                    const __m256i p = std::is_signed_v<D> ? _mm256_packs_epi32(w[2 * j], w[2 * j + 1]) : _mm256_packus_epi32(w[2 * j], w[2 * j + 1]);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 16 * j), _mm256_permute4x64_epi64(p, _MM_SHUFFLE(3, 1, 2, 0)));
+                }
+            } else {
+                const __m256i p0 = _mm256_packs_epi32(w[0], w[1]), p1 = _mm256_packs_epi32(w[2], w[3]);
+                const __m256i b = std::is_signed_v<D> ? _mm256_packs_epi16(p0, p1) : _mm256_packus_epi16(p0, p1);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i),
+                                    _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+            }
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+#endif
+
 template <class S, class D, class Op>
 void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     if constexpr (sizeof(S) == 1 && std::is_integral_v<D> && sizeof(D) <= 2) {
         if (n * h >= 1024) return run_lut(s, ss, d, ds, n, h, op);
     }
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<Op, AccNear<S, D>> && sizeof(S) == 2 && std::is_integral_v<S>) {
+        return near_rows16(s, ss, d, ds, n, h, op);
+    }
+#endif
     run_image(s, ss, d, ds, n, h, op);
 }
 

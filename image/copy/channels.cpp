@@ -21,6 +21,11 @@ StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
         const s64 e = s64(sizeof(T));
         if (copy_elements_apart<T, 1, C>(s, ss, d, ds, r, r.width * e, (s64(r.width - 1) * C + 1) * e)) return StatusOk;
     }
+    // 8-bit pixels into pixels with alpha: the three colour bytes of each pixel as one copy (the
+    // colour-lane masks of the general loop's stores go element by element there).
+    if constexpr (kEmulated && K == Relayout::C3AC4 && sizeof(T) == 1) {
+        if (copy_elements_apart<T, 3, 4, 3>(s, ss, d, ds, r, s64(r.width) * 3, s64(r.width - 1) * 4 + 3)) return StatusOk;
+    }
     const void* src[1] = {s};
     void* dst[1] = {d};
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, false);

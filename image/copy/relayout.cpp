@@ -355,6 +355,75 @@ s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's three-channel splits of 16-bit elements, 16 pixels a step in 32-byte
+// registers: 128-bit lane permutes gather the pixels' 16-byte pieces so that lane q of three
+// registers holds pixels 8q .. 8q + 7, and byte shuffles inside the lanes pick each plane's
+// elements (the general loop's word permutes of three sources take several AVX2 steps each).
+// Returns the first pixel left for the general loop.
+inline s64 split_16u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    constexpr int E = 2;
+    // Plane c, piece j of a lane's 48 bytes: byte t of the plane's lane takes byte b of element
+    // e = t / 2 of the plane, at pixel byte (3 e + c) 2 + b, when that lies in piece j, else zero.
+    alignas(32) static constexpr auto kPick = [] {
+        std::array<std::array<std::array<u8, 32>, 3>, 3> m{};
+        for (int j = 0; j < 3; ++j)
+            for (int c = 0; c < 3; ++c)
+                for (int t = 0; t < 32; ++t) {
+                    const int e = (t % 16) / E, b = (t % 16) % E, at = (3 * e + c) * E + b;
+                    m[j][c][t] = at / 16 == j ? u8(at % 16) : u8(0x80);
+                }
+        return m;
+    }();
+    __m256i pick[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c) pick[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick[j][c].data()));
+    s64 px = 0;
+    for (; px + 16 <= w; px += 16) {
+        const u8* s = sp[0] + px * 3 * E;
+        fetch_ahead(s);
+        fetch_ahead(s + 64);
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
+        // a[j], lane q: piece 3q + j of the 96 bytes.
+        const __m256i a[3] = {_mm256_permute2x128_si256(x0, x1, 0x30), _mm256_permute2x128_si256(x0, x2, 0x21),
+                              _mm256_permute2x128_si256(x1, x2, 0x30)};
+        for (int c = 0; c < 3; ++c) {
+            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a[0], pick[0][c]), _mm256_shuffle_epi8(a[1], pick[1][c])),
+                                              _mm256_shuffle_epi8(a[2], pick[2][c]));
+            store_full(dp[c] + px * E, v, nt);
+        }
+    }
+    return px;
+}
+
+// The portable build's four-plane joins of 32-bit elements, 16 pixels a step: a 4 x 4 transpose
+// by 32-bit and 64-bit unpacks inside the 128-bit lanes, and lane permutes putting the pixels in
+// order (the general loop's two-register permutes are long sequences there). Returns the first
+// pixel left for the general loop.
+inline s64 join_32_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    s64 px = 0;
+    for (; px + 16 <= w; px += 16) {
+        if (nt)
+            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px * 4);
+        for (int h = 0; h < 2; ++h) {
+            const s64 at = px + 8 * h;
+            __m256i v[4];
+            for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[j] + at * 4));
+            const __m256i ab0 = _mm256_unpacklo_epi32(v[0], v[1]), ab1 = _mm256_unpackhi_epi32(v[0], v[1]);
+            const __m256i cd0 = _mm256_unpacklo_epi32(v[2], v[3]), cd1 = _mm256_unpackhi_epi32(v[2], v[3]);
+            const __m256i p0 = _mm256_unpacklo_epi64(ab0, cd0), p1 = _mm256_unpackhi_epi64(ab0, cd0);  // pixels 0 4, 1 5
+            const __m256i p2 = _mm256_unpacklo_epi64(ab1, cd1), p3 = _mm256_unpackhi_epi64(ab1, cd1);  // 2 6, 3 7
+            u8* d = dp[0] + at * 16;
+            store_full(d, _mm256_permute2x128_si256(p0, p1, 0x20), nt);
+            store_full(d + 32, _mm256_permute2x128_si256(p2, p3, 0x20), nt);
+            store_full(d + 64, _mm256_permute2x128_si256(p0, p1, 0x31), nt);
+            store_full(d + 96, _mm256_permute2x128_si256(p2, p3, 0x31), nt);
+        }
+    }
+    return px;
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -447,6 +516,8 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
+        if constexpr (kEmulated && E == 2 && K == int(Relayout::C3P3)) px = split_16u_c3(sp, dp, rw, nt);
+        if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {

@@ -45,12 +45,12 @@ enum class Relayout { C3C1, C4C1, C1C3, C1C4, C3AC4, AC4C3, C3P3, C4P4, P3C3, P4
 void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void* const* dst,
               s64 dstStep, s64 width, s64 height, bool nt);
 
-// The portable build's copies of one element per pixel between regions that share no byte:
-// element k of each row of r.width pixels moves from s + k * Cs to d + k * Cd, element by element
-// (the emulated masked loads and stores of a channel's lanes cost several times as much). Ls and
-// Ld are the bytes of a row from its pointer to its last element's end. Returns false, having
-// done nothing, when the byte ranges of the two regions meet.
-template <class T, int Cs, int Cd>
+// The portable build's copies of N elements per pixel between regions that share no byte:
+// elements k N .. k N + N - 1 of each row of r.width pixels move from s + k * Cs to d + k * Cd,
+// pixel by pixel (the emulated masked loads and stores of a channel's lanes cost several times as
+// much). Ls and Ld are the bytes of a row from its pointer to its last element's end. Returns
+// false, having done nothing, when the byte ranges of the two regions meet.
+template <class T, int Cs, int Cd, int N = 1>
 bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, s64 Ld) {
     const auto range = [&](const void* p, s64 step, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
         const s64 last = s64(r.height - 1) * step;
@@ -68,12 +68,14 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
         // Eight elements a step, all read before any is written; the empty statement keeps the
         // loop a loop of scalar steps (vectorized, its strided elements went through the stack).
         for (; x + 8 <= r.width; x += 8) {
-            T v[8];
-            for (int j = 0; j < 8; ++j) std::memcpy(&v[j], sr + (x + j) * Cs, sizeof(T));
-            for (int j = 0; j < 8; ++j) std::memcpy(dr + (x + j) * Cd, &v[j], sizeof(T));
+            T v[8][N];
+            if constexpr (Cs == N) std::memcpy(v, sr + x * Cs, 8 * N * sizeof(T));  // back to back
+            else
+                for (int j = 0; j < 8; ++j) std::memcpy(v[j], sr + (x + j) * Cs, N * sizeof(T));
+            for (int j = 0; j < 8; ++j) std::memcpy(dr + (x + j) * Cd, v[j], N * sizeof(T));
             asm("" : "+r"(x));
         }
-        for (; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, sizeof(T));
+        for (; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, N * sizeof(T));
     }
     return true;
 }

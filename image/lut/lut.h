@@ -4,8 +4,10 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
+#include "simd/byte_table.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -41,6 +43,26 @@ struct LookupOp {
 struct Lookup8Op {
     using Dst = u8;
     static constexpr int kBlock = 64;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build walks whole rows on 256-bit steps of the byte table (32 elements a step);
+    // the last partial step goes through a 32-byte buffer.
+    static constexpr bool kRow = true;
+    ByteTable256 tab;
+    explicit Lookup8Op(const u8* table) : tab(table) {}
+    void row(u8* d, s64 n, const u8* s) const {
+        s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), tab(x));
+        }
+        if (i < n) {
+            alignas(32) u8 buf[32] = {};
+            std::memcpy(buf, s + i, std::size_t(n - i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buf), tab(_mm256_load_si256(reinterpret_cast<const __m256i*>(buf))));
+            std::memcpy(d + i, buf, std::size_t(n - i));
+        }
+    }
+#else
     __m512i row[16];
     explicit Lookup8Op(const u8* table) {
         for (int r = 0; r < 16; ++r)
@@ -55,6 +77,7 @@ struct Lookup8Op {
             r = _mm512_mask_shuffle_epi8(r, _mm512_cmpeq_epi8_mask(hi, _mm512_set1_epi8(char(k))), row[k], lo);
         return r;
     }
+#endif
 };
 
 // The look-up of three or four 256-byte tables (one per channel, back to back) for 8u elements of
