@@ -269,8 +269,14 @@ struct Kernel {
         if constexpr (narrow) {
             int x = 0;
 #ifdef ZOT_EMULATED_AVX512
-            for (; x + 16 <= n; x += 16)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), row_taps16(s + x, Seq{}).v);
+            if (n >= 16) {
+                // The last step ends at n, over values the step before wrote alike.
+                for (; x < n; x += 16) {
+                    const int at = std::min(x, n - 16);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row_taps16(s + at, Seq{}).v);
+                }
+                return;
+            }
 #endif
             for (; x + 32 <= n; x += 32) store_acc(out + x, all_lanes<32>(), row_taps(s + x, all_lanes<32>(), Seq{}));
             if (x < n) {
@@ -327,6 +333,17 @@ struct Kernel {
         const uintptr_t a = reinterpret_cast<uintptr_t>(d);
         if (nt && a % sizeof(D) == 0) {
             const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (narrow) {
+                // The values before the boundary by 16- and 8-lane stores that end before it (an
+                // ordinary store into a line the streamed stores fill would cost more than them).
+                for (; x + 16 <= head; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+                if (x + 8 <= head && n - x >= 16) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm256_castsi256_si128(col16(r, x)));
+                    x += 8;
+                }
+            }
+#endif
             while (x < head) {
                 const int c = std::min(L, head - x);
                 colL(r, x, d, first_n<L>(c));
@@ -341,7 +358,14 @@ struct Kernel {
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (narrow) {
             for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
-            if (x < n) colL(r, x, d, first_n<L>(n - x));
+            if (x < n) {
+                // Without streamed stores, the last 16 values of the row end at n (those before x
+                // are written alike again).
+                if (n >= 16 && !(nt && a % sizeof(D) == 0))
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 16), col16(r, n - 16));
+                else
+                    colL(r, x, d, first_n<L>(n - x));
+            }
             return;
         }
 #endif
