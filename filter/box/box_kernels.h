@@ -292,9 +292,11 @@ struct IntRows {
     }
     static __m256i scan8(__m256i d) {
         if constexpr (C == 1) {
-            d = _mm256_add_epi32(d, lanes_up8<1>(d));
-            d = _mm256_add_epi32(d, lanes_up8<2>(d));
-            d = _mm256_add_epi32(d, lanes_up8<4>(d));
+            // Sums within each half by byte shifts, then the low half's total into the high half.
+            d = _mm256_add_epi32(d, _mm256_slli_si256(d, 4));
+            d = _mm256_add_epi32(d, _mm256_slli_si256(d, 8));
+            const __m256i t = _mm256_shuffle_epi32(d, 0xFF);
+            d = _mm256_add_epi32(d, _mm256_permute2x128_si256(t, t, 0x08));
         } else if constexpr (C == 3) {
             d = _mm256_add_epi32(d, lanes_up8<3>(d));
             d = _mm256_add_epi32(d, lanes_up8<6>(d));
