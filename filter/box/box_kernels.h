@@ -256,6 +256,12 @@ struct IntRows {
             return;
         }
         // Wide masks: H[e + C] = H[e] + col[e + mw C] - col[e], as prefix sums within a vector.
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, u8> && !A) {
+            wide_row8(out, span);
+            return;
+        }
+#endif
         __mmask16 m = tail16(N);
         __m512i prev = _mm512_maskz_loadu_epi32(m, col);
         for (s64 k = C; k < span; k += C)
@@ -276,6 +282,69 @@ struct IntRows {
             store16(out + e, m & kLanes<A>, mean(prev));
         }
     }
+#ifdef ZOT_EMULATED_AVX512
+    // Lanes of v up by S within eight (lane i takes lane i - S, the first S lanes take 0).
+    template <int S>
+    static __m256i lanes_up8(__m256i v) {
+        const __m256i idx = _mm256_setr_epi32(-S & 7, (1 - S) & 7, (2 - S) & 7, (3 - S) & 7, (4 - S) & 7,
+                                              (5 - S) & 7, (6 - S) & 7, (7 - S) & 7);
+        return _mm256_blend_epi32(_mm256_setzero_si256(), _mm256_permutevar8x32_epi32(v, idx), (0xFF << S) & 0xFF);
+    }
+    static __m256i scan8(__m256i d) {
+        if constexpr (C == 1) {
+            // Sums within each half by byte shifts, then the low half's total into the high half.
+            d = _mm256_add_epi32(d, _mm256_slli_si256(d, 4));
+            d = _mm256_add_epi32(d, _mm256_slli_si256(d, 8));
+            const __m256i t = _mm256_shuffle_epi32(d, 0xFF);
+            d = _mm256_add_epi32(d, _mm256_permute2x128_si256(t, t, 0x08));
+        } else if constexpr (C == 3) {
+            d = _mm256_add_epi32(d, lanes_up8<3>(d));
+            d = _mm256_add_epi32(d, lanes_up8<6>(d));
+        } else {
+            d = _mm256_add_epi32(d, lanes_up8<4>(d));
+        }
+        return d;
+    }
+    // The wide-mask row of 8u images without alpha in the portable build: the same sums eight
+    // lanes a step in one 256-bit register, the last C sums of a step carried into the next.
+    void wide_row8(T* out, s64 span) const {
+        const __m256 r = _mm256_set1_ps(1.0f / float(mw * mh));
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i idx = _mm256_setr_epi32(8 - C + 0 % C, 8 - C + 1 % C, 8 - C + 2 % C, 8 - C + 3 % C,
+                                              8 - C + 4 % C, 8 - C + 5 % C, 8 - C + 6 % C, 8 - C + 7 % C);
+        auto put = [&](s64 e, __m256i h) {
+            const __m256i v = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(h), r));
+            const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const __m128i b = _mm_packus_epi16(w, w);
+            if (e + 8 <= N) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + e), b);
+            } else {
+                alignas(16) u8 t[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(t), b);
+                std::memcpy(out + e, t, size_t(N - e));
+            }
+        };
+        auto mask = [&](s64 e) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane); };
+        __m256i q = mask(0);
+        __m256i prev = _mm256_maskload_epi32(col, q);
+        for (s64 k = C; k < span; k += C) prev = _mm256_add_epi32(prev, _mm256_maskload_epi32(col + k, q));
+        put(0, prev);
+        s64 e = 8;
+        for (; e + 8 <= N; e += 8) {
+            const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + e - C));
+            const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + e - C + span));
+            prev = _mm256_add_epi32(scan8(_mm256_sub_epi32(hi, lo)), _mm256_permutevar8x32_epi32(prev, idx));
+            put(e, prev);
+        }
+        if (e < N) {
+            q = mask(e);
+            const __m256i lo = _mm256_maskload_epi32(col + e - C, q);
+            const __m256i hi = _mm256_maskload_epi32(col + e - C + span, q);
+            prev = _mm256_add_epi32(scan8(_mm256_sub_epi32(hi, lo)), _mm256_permutevar8x32_epi32(prev, idx));
+            put(e, prev);
+        }
+    }
+#endif
 };
 
 // --- 8u means in 16-bit lanes ------------------------------------------------------------------

@@ -81,6 +81,26 @@ struct VS {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// 16 lanes of 16-bit integers in a 256-bit register, for the portable build's 8-bit rows: the
+// sums of VS, half as many lanes a step.
+struct VS16 {
+    __m256i v;
+    friend VS16 operator+(VS16 a, VS16 b) { return {_mm256_add_epi16(a.v, b.v)}; }
+    friend VS16 operator-(VS16 a, VS16 b) { return {_mm256_sub_epi16(a.v, b.v)}; }
+    friend VS16 mulk(int k, VS16 a) {
+        if (k == 2) return a + a;
+        if (k == -2) return {_mm256_sub_epi16(_mm256_setzero_si256(), _mm256_add_epi16(a.v, a.v))};
+        return {_mm256_mullo_epi16(_mm256_set1_epi16(s16(k)), a.v)};
+    }
+    friend VS16 fmak(int k, VS16 a, VS16 b) {
+        if (k == 2) return (a + a) + b;
+        if (k == -2) return b - (a + a);
+        return {_mm256_add_epi16(_mm256_mullo_epi16(_mm256_set1_epi16(s16(k)), a.v), b.v)};
+    }
+};
+#endif
+
 // --- The operators: t are the taps of a row (columns x-m .. x+m), r the ring rows y-m .. y+m ---
 
 struct PrewittHoriz {
@@ -229,11 +249,35 @@ struct Kernel {
         const V t[k] = {load(s + (I - m), q)...};
         return Op::template row<V>(t);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's 8-bit rows: 16 values a step in one 256-bit register, unmasked
+    // loads and stores; the masked 32-lane steps take only the last values of a row.
+    template <int... I>
+    static VS16 row_taps16(const S* s, std::integer_sequence<int, I...>) {
+        const VS16 t[k] = {VS16{_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (I - m))))}...};
+        return Op::template row<VS16>(t);
+    }
+    static __m256i col16(Acc* const* r, int x) {
+        VS16 t[k];
+        for (int i = 0; i < k; ++i) t[i] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[i] + x))};
+        return Op::template col<VS16>(t).v;
+    }
+#endif
     // out[x] = point(s[x-m .. x+m]) for 0 <= x < n, reading exactly s[-m] .. s[n-1+m].
     static void body(const S* s, Acc* out, int n) {
         using Seq = std::make_integer_sequence<int, k>;
         if constexpr (narrow) {
             int x = 0;
+#ifdef ZOT_EMULATED_AVX512
+            if (n >= 16) {
+                // The last step ends at n, over values the step before wrote alike.
+                for (; x < n; x += 16) {
+                    const int at = std::min(x, n - 16);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row_taps16(s + at, Seq{}).v);
+                }
+                return;
+            }
+#endif
             for (; x + 32 <= n; x += 32) store_acc(out + x, all_lanes<32>(), row_taps(s + x, all_lanes<32>(), Seq{}));
             if (x < n) {
                 const M q = first_n<32>(n - x);
@@ -289,13 +333,42 @@ struct Kernel {
         const uintptr_t a = reinterpret_cast<uintptr_t>(d);
         if (nt && a % sizeof(D) == 0) {
             const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (narrow) {
+                // The values before the boundary by 16- and 8-lane stores that end before it (an
+                // ordinary store into a line the streamed stores fill would cost more than them).
+                for (; x + 16 <= head; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+                if (x + 8 <= head && n - x >= 16) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm256_castsi256_si128(col16(r, x)));
+                    x += 8;
+                }
+            }
+#endif
             while (x < head) {
                 const int c = std::min(L, head - x);
                 colL(r, x, d, first_n<L>(c));
                 x += c;
             }
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (narrow)
+                for (; x + 16 <= n; x += 16) _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+#endif
             for (; x + L <= n; x += L) stream(d + x, col_of(r, x, all_lanes<L>()));
         }
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (narrow) {
+            for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+            if (x < n) {
+                // Without streamed stores, the last 16 values of the row end at n (those before x
+                // are written alike again).
+                if (n >= 16 && !(nt && a % sizeof(D) == 0))
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 16), col16(r, n - 16));
+                else
+                    colL(r, x, d, first_n<L>(n - x));
+            }
+            return;
+        }
+#endif
         for (; x + 2 * L <= n; x += 2 * L) {
             colL(r, x, d, all_lanes<L>());
             colL(r, x + L, d, all_lanes<L>());

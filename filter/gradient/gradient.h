@@ -416,7 +416,17 @@ struct Kernel {
             auto apart = [n](const D* a, const D* b) { return a + n <= b || b + n <= a; };
             if (apart(mag, gx) && apart(mag, gy)) {
                 components8<X, Y, 0>(rows, gx, gy, mag, n);
-                for (int x = 0; x < n; x += 8) {
+                int x = 0;
+                // Two independent roots a step: their estimates and refinements overlap.
+                for (; x + 16 <= n; x += 16) {
+                    const __m256 ax0 = _mm256_loadu_ps(gx + x), ay0 = _mm256_loadu_ps(gy + x);
+                    const __m256 ax1 = _mm256_loadu_ps(gx + x + 8), ay1 = _mm256_loadu_ps(gy + x + 8);
+                    const __m256 r0 = root8(_mm256_fmadd_ps(ax0, ax0, _mm256_mul_ps(ay0, ay0)));
+                    const __m256 r1 = root8(_mm256_fmadd_ps(ax1, ax1, _mm256_mul_ps(ay1, ay1)));
+                    _mm256_storeu_ps(mag + x, r0);
+                    _mm256_storeu_ps(mag + x + 8, r1);
+                }
+                for (; x < n; x += 8) {
                     const int m = n - x;
                     __m256 ax, ay;
                     if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);

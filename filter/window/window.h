@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "simd/access.h"
@@ -94,6 +95,23 @@ inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
             __m256i* c = reinterpret_cast<__m256i*>(col + e);
             _mm256_storeu_si256(c, _mm256_add_epi32(_mm256_loadu_si256(c), _mm256_sub_epi32(a0, b0)));
             _mm256_storeu_si256(c + 1, _mm256_add_epi32(_mm256_loadu_si256(c + 1), _mm256_sub_epi32(a1, b1)));
+        }
+        if (e < n) {
+            // The last elements from copies of their bytes, the sums under AVX2 lane masks.
+            const int r = int(n - e);
+            alignas(32) T pe[16] = {}, pl[16] = {};
+            std::memcpy(pe, enter + e, size_t(r) * sizeof(T));
+            std::memcpy(pl, leave + e, size_t(r) * sizeof(T));
+            __m256i a0, a1, b0, b1;
+            widen16_avx2<Keep>(pe, a0, a1);
+            widen16_avx2<Keep>(pl, b0, b1);
+            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            const __m256i q0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(r), lane);
+            const __m256i q1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(r - 8), lane);
+            int* c = reinterpret_cast<int*>(col + e);
+            _mm256_maskstore_epi32(c, q0, _mm256_add_epi32(_mm256_maskload_epi32(c, q0), _mm256_sub_epi32(a0, b0)));
+            _mm256_maskstore_epi32(c + 8, q1, _mm256_add_epi32(_mm256_maskload_epi32(c + 8, q1), _mm256_sub_epi32(a1, b1)));
+            return;
         }
     }
     for (; e + 64 <= n; e += 64) {
