@@ -1173,6 +1173,66 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
 
 // --- Nearest -----------------------------------------------------------------------------------
 
+// Rows whose byte q (0 <= q < n) is byte t[q - q0] of their source row after at(q0, q1, t) (the
+// offsets of bytes q0 .. q1 - 1, q0 and q1 multiples of 32 but for q1 = n), the same for every
+// row. Blocks of 32 bytes, 16 in each 128-bit half, whose halves take their bytes from 32-byte
+// windows: one byte shuffle of each half's two 16-byte windows a row, the shuffles and the
+// windows' offsets set up once for all rows. A window starts at its half's first byte, or earlier
+// where it would end past the last byte its span of blocks reads, and lies between the first and
+// the last byte the span reads; other blocks (and a last one of fewer than 32 bytes) are formed
+// by slow(row, d, q0, q1), bytes q0 .. q1 - 1 of the destination row d. walk(q0, q1, form) walks
+// the rows once for each span of blocks set up at a time; form(row, d) forms bytes q0 .. q1 - 1
+// of the destination row d from the source row `row`. Used by the portable build, which has no
+// two-register permute.
+template <class At, class Slow, class Walk>
+inline void pick_rows(s64 n, At&& at, Slow&& slow, Walk&& walk) {
+    constexpr s64 kSeg = 64;  // blocks set up at a time
+    alignas(32) u8 ctl[kSeg][32];
+    s64 from[kSeg][2];
+    bool whole[kSeg];
+    s64 t[32 * kSeg];  // the offsets of the span's bytes
+    for (s64 q0 = 0; q0 < n; q0 += 32 * kSeg) {
+        const s64 nb = std::min<s64>(kSeg, (n - q0 + 31) / 32), q1 = std::min<s64>(n, q0 + 32 * kSeg);
+        at(q0, q1, t);
+        s64 top = 0, bottom = 0x7FFFFFFFFFFFll;  // the last and the first byte the span reads
+        for (s64 q = 0; q < q1 - q0; ++q) top = std::max(top, t[q]), bottom = std::min(bottom, t[q]);
+        for (s64 b = 0; b < nb; ++b) {
+            const s64* tb = t + 32 * b;
+            whole[b] = q0 + 32 * b + 32 <= n;
+            for (int half = 0; half < 2 && whole[b]; ++half) {
+                s64 f = 0x7FFFFFFFFFFFll, e = 0;
+                for (int i = 0; i < 16; ++i) f = std::min(f, tb[16 * half + i]), e = std::max(e, tb[16 * half + i]);
+                if (f + 32 > top + 1) f = top - 31;
+                if (e - f > 31 || f < bottom) whole[b] = false;
+                from[b][half] = f;
+                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(tb[16 * half + i] - f);
+            }
+        }
+        // by value: the stores through d cannot change what it reads
+        const u8(*const cb)[32] = ctl;
+        const s64(*const fb)[2] = from;
+        const bool* const wb = whole;
+        walk(q0, q1, [=, &slow](const u8* row, u8* d) {
+            for (s64 b = 0; b < nb; ++b) {
+                const s64 q = q0 + 32 * b;
+                if (!wb[b]) {
+                    slow(row, d, q, std::min<s64>(n, q + 32));
+                    continue;
+                }
+                const u8 *a0 = row + fb[b][0], *a1 = row + fb[b][1];
+                const __m256i w0 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0))),
+                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1)), 1);
+                const __m256i w1 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + 16))),
+                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + 16)), 1);
+                const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(cb[b]));
+                const __m256i up = _mm256_cmpgt_epi8(x, _mm256_set1_epi8(15));
+                const __m256i v = _mm256_blendv_epi8(_mm256_shuffle_epi8(w0, x), _mm256_shuffle_epi8(w1, x), up);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + q), v);
+            }
+        });
+    }
+}
+
 // Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
 // to bottom, a row of the source row of the row above copied from it, the others formed from the
 // source. Pixels of 1, 2 or 4 bytes move 16 at a time as
@@ -1194,6 +1254,23 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
     constexpr int N = PX / ES;
     constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
     constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
+    if constexpr (kEmulated && (PX == 1 || PX == 2 || PX == 4 || PX == 8)) {
+        // pixel i is the PX bytes from element colIdx[i] of its source row
+        const auto at = [=](s64 q0, s64 q1, s64* t) {
+            for (s64 i = q0 / PX; i < q1 / PX; ++i, t += PX)
+                for (int b = 0; b < PX; ++b) t[b] = s64(colIdx[i]) * ES + b;
+        };
+        const auto slow = [=](const u8* s, u8* d, s64 q0, s64 q1) {
+            for (s64 i = q0 / PX; i < q1 / PX; ++i) std::memcpy(d + PX * i, s + s64(colIdx[i]) * ES, PX);
+        };
+        pick_rows(PX * s64(w), at, slow, [&](s64 q0, s64 q1, auto&& form) {
+            walk_one(
+                h, [&](s64 j) { return s64(rowIdx[j]); },
+                [&](s64 j) { form(src + s64(rowIdx[j]) * srcStep, dst + j * dstStep); },
+                [&](s64 j, s64 from) { std::memcpy(dst + j * dstStep + q0, dst + from * dstStep + q0, size_t(q1 - q0)); });
+        });
+        return;
+    }
     auto form = [=](s64 j) {  // by value: the stores through d cannot change what it reads
         const u8* s = src + s64(rowIdx[j]) * srcStep;
         u8* d = dst + j * dstStep;

@@ -166,6 +166,26 @@ inline void nearest_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s
     for (s64 j = 0; j < dW; ++j) lx[j] = s32(2 * clamp64(x + at(sx, j), 0, s.W - 1));
     for (s64 p = 0; p < P; ++p) cx[p] = s32(4 * clamp64((x + 2 * at(sx, p)) >> 1, 0, PC - 1));
     for (s64 i = 0; i < dH; ++i) ry[i] = s32(clamp64(y + at(sy, i), 0, s.H - 1));
+    if constexpr (kEmulated) {  // pair p: the bytes lx[2p], cx[p] + 1, lx[2p + 1], cx[p] + 3 of its row
+        const auto pick = [=](s64 q0, s64 q1, s64* t) {
+            for (s64 p = q0 / 4; p < q1 / 4; ++p, t += 4)
+                t[0] = lx[2 * p], t[1] = cx[p] + 1, t[2] = lx[2 * p + 1], t[3] = cx[p] + 3;
+        };
+        const auto slow = [=](const u8* row, u8* d, s64 q0, s64 q1) {
+            for (s64 p = q0 / 4; p < q1 / 4; ++p) {
+                const u8 v[4] = {row[lx[2 * p]], row[cx[p] + 1], row[lx[2 * p + 1]], row[cx[p] + 3]};
+                std::memcpy(d + 4 * p, v, 4);
+            }
+        };
+        pick_rows(4 * P, pick, slow, [&](s64 q0, s64 q1, auto&& form) {
+            for (s64 i = 0; i < dH; ++i) {
+                u8* d = row_at(dst, dstStep, i);
+                if (i > 0 && ry[i] == ry[i - 1]) std::memcpy(d + q0, row_at(dst, dstStep, i - 1) + q0, size_t(q1 - q0));
+                else form(s.row(ry[i]), d);
+            }
+        });
+        return;
+    }
     for (s64 i = 0; i < dH; ++i) {
         const u8* row = s.row(ry[i]);
         u8* d = row_at(dst, dstStep, i);

@@ -28,6 +28,7 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
 #include "geometry/resize/tile.h"
+#include "geometry/resize/tile_kernels.h"
 #include "geometry/resize/tuning.h"
 #include "geometry/sample/orders.h"
 #include "simd/lanes.h"
@@ -326,69 +327,25 @@ struct YuvMasks {
 
 // The portable build's nearest rows. Pair k is the dword Y0 U Y1 V of the bytes lo[2k], c + 1,
 // lo[2k + 1], c + 3 of its source row, c = min(co[k], last) (the bytes the windows and the gathers
-// below take). Blocks of eight pairs, four in each 128-bit half, whose bytes lie in 32 bytes: one
-// byte shuffle of each half's two 16-byte windows a row, the shuffle and the windows' offsets set
-// up once for all rows (the offset tables are the rows'). A window starts at its half's first
-// byte, or earlier where it would end past the row's last byte read, and lies between the first
-// and the last byte any pair reads; other blocks (and the last pairs of fewer than eight) go pair
-// by pair.
+// below take), picked by the byte shuffles of pick_rows; the blocks it leaves go pair by pair.
 inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const s32* lo,
                                  const s32* co, const s32* rowIndex, s64 last) {
-    const auto pair_at = [&](const u8* row, s64 k) {
-        const s64 c = std::min<s64>(co[k], last);
-        return u32(row[lo[2 * k]]) | u32(row[c + 1]) << 8 | u32(row[lo[2 * k + 1]]) << 16 | u32(row[c + 3]) << 24;
+    const auto at = [=](s64 q0, s64 q1, s64* t) {
+        for (s64 k = q0 / 4; k < q1 / 4; ++k, t += 4) {
+            const s64 c = std::min<s64>(co[k], last);
+            t[0] = lo[2 * k], t[1] = c + 1, t[2] = lo[2 * k + 1], t[3] = c + 3;
+        }
     };
-    s64 top = 0, bottom = 0x7FFFFFFFFFFFll;  // the last and the first byte any pair reads
-    for (s64 k = 0; k < pairs; ++k) {
-        const s64 c = std::min<s64>(co[k], last);
-        top = std::max<s64>(top, std::max<s64>(std::max<s64>(lo[2 * k], lo[2 * k + 1]), c + 3));
-        bottom = std::min<s64>(bottom, std::min<s64>(std::min<s64>(lo[2 * k], lo[2 * k + 1]), c + 1));
-    }
-    constexpr s64 kSeg = 64;  // blocks set up at a time
-    alignas(32) u8 ctl[kSeg][32];
-    s64 from[kSeg][2];
-    bool whole[kSeg];
-    for (s64 k0 = 0; k0 < pairs; k0 += 8 * kSeg) {
-        const s64 nb = std::min<s64>(kSeg, (pairs - k0 + 7) / 8);
-        for (s64 b = 0; b < nb; ++b) {
-            const s64 k = k0 + 8 * b;
-            whole[b] = k + 8 <= pairs;
-            for (int half = 0; half < 2 && whole[b]; ++half) {
-                s64 t[16], f = 0x7FFFFFFFFFFFll, e = 0;
-                for (int p = 0; p < 4; ++p) {
-                    const s64 q = k + 4 * half + p, c = std::min<s64>(co[q], last);
-                    t[4 * p] = lo[2 * q], t[4 * p + 1] = c + 1, t[4 * p + 2] = lo[2 * q + 1], t[4 * p + 3] = c + 3;
-                }
-                for (s64 v : t) f = std::min(f, v), e = std::max(e, v);
-                if (f + 32 > top + 1) f = top - 31;
-                if (e - f > 31 || f < bottom) whole[b] = false;
-                from[b][half] = f;
-                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(t[i] - f);
-            }
+    const auto slow = [=](const u8* row, u8* d, s64 q0, s64 q1) {
+        for (s64 k = q0 / 4; k < q1 / 4; ++k) {
+            const s64 c = std::min<s64>(co[k], last);
+            const u32 v = u32(row[lo[2 * k]]) | u32(row[c + 1]) << 8 | u32(row[lo[2 * k + 1]]) << 16 | u32(row[c + 3]) << 24;
+            std::memcpy(d + 4 * k, &v, 4);
         }
-        for (s64 j = 0; j < h; ++j) {
-            const u8* row = base + s64(rowIndex[j]) * srcStep;
-            u8* d = pDst + j * dstStep + 4 * k0;
-            for (s64 b = 0; b < nb; ++b) {
-                if (!whole[b]) {
-                    for (s64 k = k0 + 8 * b; k < std::min<s64>(pairs, k0 + 8 * b + 8); ++k) {
-                        const u32 v = pair_at(row, k);
-                        std::memcpy(pDst + j * dstStep + 4 * k, &v, 4);
-                    }
-                    continue;
-                }
-                const u8 *a0 = row + from[b][0], *a1 = row + from[b][1];
-                const __m256i w0 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0))),
-                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1)), 1);
-                const __m256i w1 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + 16))),
-                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + 16)), 1);
-                const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(ctl[b]));
-                const __m256i up = _mm256_cmpgt_epi8(x, _mm256_set1_epi8(15));
-                const __m256i v = _mm256_blendv_epi8(_mm256_shuffle_epi8(w0, x), _mm256_shuffle_epi8(w1, x), up);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * b), v);
-            }
-        }
-    }
+    };
+    pick_rows(4 * pairs, at, slow, [&](s64, s64, auto&& form) {
+        for (s64 j = 0; j < h; ++j) form(base + s64(rowIndex[j]) * srcStep, pDst + j * dstStep);
+    });
 }
 
 template <class Chk>

@@ -45,7 +45,11 @@ void run_type() {
     const Fns<T> f = fns<T>();
     const int dims[][4] = {{4, 4, 2, 2},    {2, 3, 4, 6},   {3, 2, 2, 3},   {7, 5, 7, 5},
                            {1, 1, 5, 3},    {37, 19, 16, 40}, {70, 70, 50, 50}, {5, 9, 33, 1},
-                           {300, 2, 17, 2}, {13, 11, 129, 7}};
+                           {300, 2, 17, 2}, {13, 11, 129, 7},
+                           // rows of several thousand bytes, set up in spans of columns, with
+                           // repeated source rows: 3:2 (a block's bytes lie close) and 18:5
+                           // (they do not)
+                           {1000, 3, 700, 7}, {900, 2, 250, 5}};
     for (const auto& d : dims) {
         const int sw = d[0], sh = d[1], dw = d[2], dh = d[3];
         for (int n : {1, 3, 4}) {
