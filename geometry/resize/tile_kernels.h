@@ -1255,21 +1255,25 @@ inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w
     constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
     constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
     if constexpr (kEmulated && (PX == 1 || PX == 2 || PX == 4 || PX == 8)) {
-        // pixel i is the PX bytes from element colIdx[i] of its source row
-        const auto at = [=](s64 q0, s64 q1, s64* t) {
-            for (s64 i = q0 / PX; i < q1 / PX; ++i, t += PX)
-                for (int b = 0; b < PX; ++b) t[b] = s64(colIdx[i]) * ES + b;
-        };
-        const auto slow = [=](const u8* s, u8* d, s64 q0, s64 q1) {
-            for (s64 i = q0 / PX; i < q1 / PX; ++i) std::memcpy(d + PX * i, s + s64(colIdx[i]) * ES, PX);
-        };
-        pick_rows(PX * s64(w), at, slow, [&](s64 q0, s64 q1, auto&& form) {
-            walk_one(
-                h, [&](s64 j) { return s64(rowIdx[j]); },
-                [&](s64 j) { form(src + s64(rowIdx[j]) * srcStep, dst + j * dstStep); },
-                [&](s64 j, s64 from) { std::memcpy(dst + j * dstStep + q0, dst + from * dstStep + q0, size_t(q1 - q0)); });
-        });
-        return;
+        // The shuffles' set-up costs some rows' work: tiles of a few rows (a volume's rows go
+        // one at a time) keep the copies below.
+        if (h >= 4) {
+            // pixel i is the PX bytes from element colIdx[i] of its source row
+            const auto at = [=](s64 q0, s64 q1, s64* t) {
+                for (s64 i = q0 / PX; i < q1 / PX; ++i, t += PX)
+                    for (int b = 0; b < PX; ++b) t[b] = s64(colIdx[i]) * ES + b;
+            };
+            const auto slow = [=](const u8* s, u8* d, s64 q0, s64 q1) {
+                for (s64 i = q0 / PX; i < q1 / PX; ++i) std::memcpy(d + PX * i, s + s64(colIdx[i]) * ES, PX);
+            };
+            pick_rows(PX * s64(w), at, slow, [&](s64 q0, s64 q1, auto&& form) {
+                walk_one(
+                    h, [&](s64 j) { return s64(rowIdx[j]); },
+                    [&](s64 j) { form(src + s64(rowIdx[j]) * srcStep, dst + j * dstStep); },
+                    [&](s64 j, s64 from) { std::memcpy(dst + j * dstStep + q0, dst + from * dstStep + q0, size_t(q1 - q0)); });
+            });
+            return;
+        }
     }
     auto form = [=](s64 j) {  // by value: the stores through d cannot change what it reads
         const u8* s = src + s64(rowIdx[j]) * srcStep;
