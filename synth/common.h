@@ -17,22 +17,6 @@
 
 namespace zot::synth {
 
-// One element at an address that need not be a multiple of its size (rows lie whole byte steps
-// apart, whatever the step's remainder).
-
-// Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
-// to dst (rows ds bytes apart).
-// The portable build's pixels of four elements of E bytes (one or two) with alpha kept: the three
-// colour elements of each pixel as an access of two elements and one of one (the masked stores of
-// the vector form go out in the same pieces, after a lane walk and a mask test of every register).
-template <int E>
-inline void copy_colour(const u8* src, s64 ss, u8* dst, s64 ds, s64 width, s64 height) {
-    for (s64 y = 0; y < height; ++y) {
-        const u8* s = src + y * ss;
-        u8* d = dst + y * ds;
-        for (s64 j = 0; j < width; ++j) std::memcpy(d + 4 * E * j, s + 4 * E * j, 3 * E);
-    }
-}
 // The colour elements of pixel j take the value of e, E bytes, from the two-element value two
 // (e repeated).
 template <int E>
@@ -49,12 +33,12 @@ inline void put_colour(u8* d, s64 j, u64 two, u64 e) {
     }
 }
 
+// Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
+// to dst (rows ds bytes apart).
 template <class T, int C, bool AC4>
 inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 height) {
     if (width < 1 || height < 1) return;
-    if constexpr (kEmulated && AC4 && sizeof(T) <= 2)
-        copy_colour<int(sizeof(T))>(reinterpret_cast<const u8*>(src), ss, reinterpret_cast<u8*>(dst), ds, width, height);
-    else if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
+    if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, width, height);
     else copy::copy_image(src, ss, dst, ds, width * C * s64(sizeof(T)), height);
 }
 
