@@ -43,4 +43,22 @@ inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& 
     else engine::run_image(Lanes16<S, D, Op>{op}, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's 64 results of a step from eight 256-bit registers of 32-bit lanes in
+// element order, saturated to the 8-bit D: the signed pack to 16 bits and the pack to D clamp
+// as one clamp to D's range, and one 32-bit permute a register puts the packs in order (the
+// 512-bit packs and their permute are long sequences there).
+template <class D>
+inline __attribute__((always_inline)) __m512i pack_bytes(const __m256i* w) {
+    static_assert(sizeof(D) == 1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i q[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i a = _mm256_packs_epi32(w[4 * h], w[4 * h + 1]), b = _mm256_packs_epi32(w[4 * h + 2], w[4 * h + 3]);
+        q[h] = _mm256_permutevar8x32_epi32(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), order);
+    }
+    return zot_emu::join<__m512i>(q[0], q[1]);
+}
+#endif
+
 }  // namespace zot::cvt
