@@ -41,12 +41,38 @@ inline int trig_rare(const R* px, R* y) {
     return kVmDomain;
 }
 
-struct FpFrame {
-    MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};
 #ifdef ZOT_EMULATED_AVX512
+// The portable build writes MXCSR only when the call changes it: with every exception already
+// masked the setting at the start is the register as it is, and at the end the flags raised
+// inside are the register's own, so both writes (each far dearer than the read) leave it as it
+// was. Otherwise it is set and put back as by MxcsrScope.
+class FrameScope {
+public:
+    FrameScope() : saved_(_mm_getcsr()) {
+        if ((saved_ & kMxcsrMasks) != kMxcsrMasks) ps_set_ssx(kMxcsrMasks, kMxcsrMasks);
+    }
+    ~FrameScope() {
+        const std::uint32_t now = _mm_getcsr();
+        const std::uint32_t back = (saved_ & ~kMxcsrFlags) | ((saved_ | now) & kMxcsrFlags);
+        if (back != now) zot_set_cw_ssx(back);
+    }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+    std::uint32_t saved() const { return saved_; }
+
+private:
+    std::uint32_t saved_;
+};
+#endif
+
+struct FpFrame {
+#ifdef ZOT_EMULATED_AVX512
+    FrameScope scope;
     // The portable build's operations with a named rounding learn MXCSR's rounding and precision
     // flag from the frame instead of reading MXCSR (the kernels never change it inside).
     zot_emu::RoundRun run{scope.saved()};
+#else
+    MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};
 #endif
 };
 
