@@ -44,21 +44,49 @@ inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& 
 }
 
 #if ZOT_EMULATED_AVX512
-// The portable build's 64 results of a step from eight 256-bit registers of 32-bit lanes in
-// element order, saturated to the 8-bit D: the signed pack to 16 bits and the pack to D clamp
-// as one clamp to D's range, and one 32-bit permute a register puts the packs in order (the
-// 512-bit packs and their permute are long sequences there).
+// The portable build's 64 bytes of results of D from 256-bit registers of 32-bit lanes in element
+// order (eight a register), saturated as pack_groups does: the signed or unsigned packs to 16 bits,
+// and for 8-bit D the signed pack to 16 bits and the pack to D, which clamp as one clamp to D's
+// range; a 64-bit or 32-bit permute a register puts the packs in order (the 512-bit packs and
+// their permute are long sequences there).
 template <class D>
-inline __attribute__((always_inline)) __m512i pack_bytes(const __m256i* w) {
-    static_assert(sizeof(D) == 1);
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+inline __attribute__((always_inline)) __m512i pack_lanes8(const __m256i* w) {
+    static_assert(sizeof(D) <= 2);
     __m256i q[2];
     for (int h = 0; h < 2; ++h) {
-        const __m256i a = _mm256_packs_epi32(w[4 * h], w[4 * h + 1]), b = _mm256_packs_epi32(w[4 * h + 2], w[4 * h + 3]);
-        q[h] = _mm256_permutevar8x32_epi32(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), order);
+        if constexpr (sizeof(D) == 1) {
+            const __m256i a = _mm256_packs_epi32(w[4 * h], w[4 * h + 1]), b = _mm256_packs_epi32(w[4 * h + 2], w[4 * h + 3]);
+            q[h] = _mm256_permutevar8x32_epi32(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b),
+                                               _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        } else {
+            const __m256i a = std::is_signed_v<D> ? _mm256_packs_epi32(w[2 * h], w[2 * h + 1]) : _mm256_packus_epi32(w[2 * h], w[2 * h + 1]);
+            q[h] = _mm256_permute4x64_epi64(a, 0xD8);
+        }
     }
     return zot_emu::join<__m512i>(q[0], q[1]);
 }
+
+// An element operation on 16 lanes (op(p, mask), 32-bit lanes saturated to the 8-bit or 16-bit D
+// when stored) run as steps of 64 bytes of D: a masked step as the engine runs it (the groups of
+// 16 and pack_groups), a whole step by the operation's own eight lanes at a time in 256-bit
+// registers (op.eight(p): the same operations on elements p[0..7]), packed by pack_lanes8.
+template <class S, class D, class Op>
+struct WholeSteps {
+    using Dst = D;
+    static constexpr int kBlock = int(64 / sizeof(D));
+    Op op;
+    inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const S* p) const {
+        constexpr int G = kBlock / 16;
+        if (m != all_lanes<kBlock>()) {
+            __m512i w[G];
+            for (int g = 0; g < G; ++g) w[g] = op(p + 16 * g, __mmask16(u64(m) >> (16 * g)));
+            return engine::pack_groups<D>(w);
+        }
+        __m256i w[2 * G];
+        for (int j = 0; j < 2 * G; ++j) w[j] = op.eight(p + 8 * j);
+        return pack_lanes8<D>(w);
+    }
+};
 #endif
 
 }  // namespace zot::cvt

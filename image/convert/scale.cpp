@@ -56,33 +56,17 @@ struct FloatTo8u {
         c = _mm512_mask_mov_epi32(c, _mm512_cmp_ps_mask(y, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ), _mm512_set1_epi32(255));
         return c;
     }
+#if ZOT_EMULATED_AVX512
+    // The same on eight elements in a 256-bit register, the lanes at 2^31 and above set by a blend
+    // (the portable build's compare into a mask and masked move take several times as long).
+    inline __attribute__((always_inline)) __m256i eight(const f32* p) const {
+        const __m256 y = _mm256_fmadd_ps(_mm256_set1_ps(factor), _mm256_loadu_ps(p), _mm256_set1_ps(offset));
+        const __m256 big = _mm256_cmp_ps(y, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+        return _mm256_blendv_epi8(_mm256_cvtps_epi32(y), _mm256_set1_epi32(255), _mm256_castps_si256(big));
+    }
+#endif
 };
 
-#if ZOT_EMULATED_AVX512
-// The portable build runs FloatTo8u as steps of 64 elements: a whole step in 256-bit registers
-// (the same multiply-add and conversion, the lanes at 2^31 and above set by a blend), saturated
-// by the packs; a masked step as FloatTo8u's groups. The compare into a mask, the masked move
-// and the 512-bit packs took several times as long there.
-struct FloatTo8uSteps {
-    using Dst = u8;
-    static constexpr int kBlock = 64;
-    FloatTo8u op;
-    inline __attribute__((always_inline)) __m512i operator()(Mask<64> m, const f32* p) const {
-        if (m != all_lanes<64>()) {
-            __m512i w[4];
-            for (int g = 0; g < 4; ++g) w[g] = op(p + 16 * g, __mmask16(u64(m) >> (16 * g)));
-            return engine::pack_groups<u8>(w);
-        }
-        const __m256 f = _mm256_set1_ps(op.factor), o = _mm256_set1_ps(op.offset), big = _mm256_set1_ps(2147483648.0f);
-        __m256i w[8];
-        for (int j = 0; j < 8; ++j) {
-            const __m256 y = _mm256_fmadd_ps(f, _mm256_loadu_ps(p + 8 * j), o);
-            w[j] = _mm256_blendv_epi8(_mm256_cvtps_epi32(y), _mm256_set1_epi32(255), _mm256_castps_si256(_mm256_cmp_ps(y, big, _CMP_GE_OQ)));
-        }
-        return pack_bytes<u8>(w);
-    }
-};
-#endif
 
 // Widening from 8u: 16u v * 257; 16s v * 257 - 32768; 32s the byte repeated in all four bytes with
 // the top bit inverted; 32f (float(v) * factor) + vMin, each operation rounded.
@@ -138,7 +122,7 @@ StatusCode f32_to8u(const f32* s, int ss, u8* d, int ds, ImageSize r, f32 lo, f3
     const f32 factor = 255.0f / (hi - lo);
     const f32 offset = -(factor * lo);
 #if ZOT_EMULATED_AVX512
-    return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, FloatTo8uSteps{FloatTo8u{factor, offset}}, false);
+    return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, WholeSteps<f32, u8, FloatTo8u>{FloatTo8u{factor, offset}}, false);
 #else
     return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, FloatTo8u{factor, offset}, false);
 #endif
