@@ -621,12 +621,37 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 }
 
 #if ZOT_EMULATED_AVX512
+// Whether the products and sums of AccNear are exact in single precision for every element of a
+// 16-bit S: mVal and aVal floats whose bits lie on multiples of one unit L >= 2^-126, and
+// |v| |mVal| + |aVal| <= 2^24 L for every v. Every v * mVal + aVal is then a multiple of L of at most
+// 24 bits: a float, normal or zero, which the single-precision fused multiply-add gives exactly, as
+// the double one does; its conversion rounds it in the current mode as the addition of 1.5 * 2^52
+// does (AccNear's bound keeps it below 2^30), and both raise the precision flag exactly when it is
+// no integer, and nothing else.
+template <class S>
+inline bool exact_in_f32(f64 mv, f64 av) {
+    int low = 1 << 20;  // the exponent of L
+    for (const f64 c : {mv, av}) {
+        if (c == 0.0) continue;
+        if (!(std::fabs(c) <= FLT_MAX) || f64(f32(c)) != c || std::fabs(c) < FLT_MIN) return false;
+        int e;
+        const f64 frac = std::frexp(c, &e);  // |frac| in [0.5, 1): 24 bits at most
+        const s64 q = s64(std::ldexp(frac, 24));
+        low = std::min(low, e - 24 + __builtin_ctzll(u64(q < 0 ? -q : q)));
+    }
+    if (low == 1 << 20) low = 0;
+    if (low < -126) return false;
+    const f64 vmax = std::max(std::fabs(f64(std::numeric_limits<S>::min())), f64(std::numeric_limits<S>::max()));
+    return vmax * std::fabs(mv) + std::fabs(av) <= std::ldexp(1.0, 24 + low);
+}
+
 // The portable build's rows of AccNear for 16-bit sources: 32 elements a turn in 256-bit registers
 // with AccNear's operations in its order (the widening to double, four elements from each 8-byte
 // load, the fused multiply-add, the addition of 1.5 * 2^52), the integer at each double's low
 // half gathered by a float shuffle and a 64-bit permute, and the saturation to D by the signed or unsigned packs (int32 to int16 and
 // int16 to bytes clamp as one clamp to D's range). The 512-bit form held each value as two halves
 // and took the low halves with a two-register permute. The rest of a row goes through AccNear.
+// Where exact_in_f32 holds, the whole turns take the same integers in single precision.
 template <class S, class D>
 void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S, D>& op) {
     static_assert(sizeof(S) == 2 && std::is_integral_v<S> && std::is_integral_v<D>);
@@ -643,29 +668,40 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
         const __m256 lo = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), _MM_SHUFFLE(2, 0, 2, 0));  // 0 1 4 5 2 3 6 7
         return _mm256_permute4x64_epi64(_mm256_castps_si256(lo), _MM_SHUFFLE(3, 1, 2, 0));
     };
-    for (s64 y = 0; y < h; ++y) {
-        const S* sr = row_at(s, ss, y);
-        D* dr = row_at(d, ds, y);
-        s64 i = 0;
-        for (; i + 32 <= n; i += 32) {
-            __m256i w[4];
-            for (int j = 0; j < 4; ++j) w[j] = eight(sr + i + 8 * j);
-            if constexpr (sizeof(D) == 4) {
-                for (int j = 0; j < 4; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 8 * j), w[j]);
-            } else if constexpr (sizeof(D) == 2) {
-                for (int j = 0; j < 2; ++j) {
-                    const __m256i p = std::is_signed_v<D> ? _mm256_packs_epi32(w[2 * j], w[2 * j + 1]) : _mm256_packus_epi32(w[2 * j], w[2 * j + 1]);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 16 * j), _mm256_permute4x64_epi64(p, _MM_SHUFFLE(3, 1, 2, 0)));
+    // The same results where exact_in_f32 holds: in single precision, eight elements a register.
+    const __m256 mf = _mm256_set1_ps(f32(op.m)), af = _mm256_set1_ps(f32(op.a));
+    const auto eight_f32 = [&](const S* p) __attribute__((always_inline)) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m256i v = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
+        return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(v), mf, af));
+    };
+    const auto rows = [&](const auto& step8) __attribute__((always_inline)) {
+        for (s64 y = 0; y < h; ++y) {
+            const S* sr = row_at(s, ss, y);
+            D* dr = row_at(d, ds, y);
+            s64 i = 0;
+            for (; i + 32 <= n; i += 32) {
+                __m256i w[4];
+                for (int j = 0; j < 4; ++j) w[j] = step8(sr + i + 8 * j);
+                if constexpr (sizeof(D) == 4) {
+                    for (int j = 0; j < 4; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 8 * j), w[j]);
+                } else if constexpr (sizeof(D) == 2) {
+                    for (int j = 0; j < 2; ++j) {
+                        const __m256i p = std::is_signed_v<D> ? _mm256_packs_epi32(w[2 * j], w[2 * j + 1]) : _mm256_packus_epi32(w[2 * j], w[2 * j + 1]);
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + 16 * j), _mm256_permute4x64_epi64(p, _MM_SHUFFLE(3, 1, 2, 0)));
+                    }
+                } else {
+                    const __m256i p0 = _mm256_packs_epi32(w[0], w[1]), p1 = _mm256_packs_epi32(w[2], w[3]);
+                    const __m256i b = std::is_signed_v<D> ? _mm256_packs_epi16(p0, p1) : _mm256_packus_epi16(p0, p1);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i),
+                                        _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
                 }
-            } else {
-                const __m256i p0 = _mm256_packs_epi32(w[0], w[1]), p1 = _mm256_packs_epi32(w[2], w[3]);
-                const __m256i b = std::is_signed_v<D> ? _mm256_packs_epi16(p0, p1) : _mm256_packus_epi16(p0, p1);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i),
-                                    _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
             }
+            if (i < n) run_row(sr + i, dr + i, n - i, op);
         }
-        if (i < n) run_row(sr + i, dr + i, n - i, op);
-    }
+    };
+    if (exact_in_f32<S>(op.m, op.a)) rows(eight_f32);
+    else rows(eight);
 }
 #endif
 

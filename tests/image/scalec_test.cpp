@@ -264,7 +264,12 @@ void check_modes(const char* name, ScaleCFn<S, D> f) {
     }
     const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
                               {0x1F80 | 0x6000, MPFR_RNDZ}};
-    const double consts[][2] = {{0.5, 0.0}, {-0.375, 3.5}, {1.0 / 3, -7.0}, {-1.0 / 3, 0.5}, {70000.0, 0.0}};
+    // 255 v + 0.5 over 16-bit v: multiples of 1/2 below 2^23, each a float (24 bits); 127 v + 0.625:
+    // multiples of 1/8 up to 2^22 (25 bits), which a float does not hold: rounded to float first,
+    // 127 * -32768 + 0.625 = -4161535.375 would become the tie -4161535.5 and then -4161536 to
+    // nearest, where the result rounded once is -4161535.
+    const double consts[][2] = {{0.5, 0.0}, {-0.375, 3.5}, {1.0 / 3, -7.0}, {-1.0 / 3, 0.5}, {70000.0, 0.0},
+                                {255.0, 0.5}, {127.0, 0.625}};
     for (const ModeCase& mode : modes)
         for (const auto& c : consts) {
             {
