@@ -44,14 +44,17 @@ inline int trig_rare(const R* px, R* y) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build writes MXCSR only when the call changes it: with every exception already
 // masked the setting at the start is the register as it is, and at the end the flags raised
-// inside are the register's own, so both writes (each far dearer than the read) leave it as it
-// was. Otherwise it is set and put back as by MxcsrScope.
+// inside are the register's own (the kernels and the emulation's operations inside put back
+// what they change, flags raised excepted), so both writes, and the read at the end (which
+// waits for every operation before it), leave it as it was. Otherwise it is set and put back as
+// by MxcsrScope.
 class FrameScope {
 public:
-    FrameScope() : saved_(_mm_getcsr()) {
-        if ((saved_ & kMxcsrMasks) != kMxcsrMasks) ps_set_ssx(kMxcsrMasks, kMxcsrMasks);
+    FrameScope() : saved_(_mm_getcsr()), set_((saved_ & kMxcsrMasks) != kMxcsrMasks) {
+        if (set_) ps_set_ssx(kMxcsrMasks, kMxcsrMasks);
     }
     ~FrameScope() {
+        if (!set_) return;
         const std::uint32_t now = _mm_getcsr();
         const std::uint32_t back = (saved_ & ~kMxcsrFlags) | ((saved_ | now) & kMxcsrFlags);
         if (back != now) zot_set_cw_ssx(back);
@@ -62,6 +65,7 @@ public:
 
 private:
     std::uint32_t saved_;
+    bool set_;
 };
 #endif
 
