@@ -571,10 +571,14 @@ inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
 // The portable build's kernels with everything they call inlined into them (left to itself it
 // keeps the lambdas and the two-register lane operations out of line).
+// Its loops over the rows and columns unrolled too (kept as loops, their values go through the
+// stack and the lane choices of each row are taken at run time).
 #ifdef ZOT_EMULATED_AVX512
 #define ZOT_DFT_FUSED __attribute__((flatten))
+#define ZOT_DFT_UNROLL _Pragma("GCC unroll 8")
 #else
 #define ZOT_DFT_FUSED
+#define ZOT_DFT_UNROLL
 #endif
 
 // The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
@@ -582,6 +586,7 @@ inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 template <bool Inv, class Row>
 inline void radix5_rows(const C32* w, int m, CV* z, Row row) {
     const Lanes16 lanes(m);
+    ZOT_DFT_UNROLL
     for (int r = 0; r < 5; ++r) {
         z[r] = {row(r, &CV::re), row(r, &CV::im)};
         if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
@@ -615,6 +620,7 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
 #else
     const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
 #endif
+    ZOT_DFT_UNROLL
     for (int t = 0; t < 4; ++t) {
 #ifdef ZOT_EMULATED_AVX512
         const CV w{w12of(t, 0), w12of(t, 1)};
@@ -666,6 +672,7 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m256i at = _mm256_set1_epi32(r), at2 = _mm256_set1_epi32(r + 2), at5 = _mm256_set1_epi32((r + 5) & 7);
         __m256 a[4], b[4], c[4];   // lanes r, r + 5 and r + 10 of each output
+        ZOT_DFT_UNROLL
         for (int t = 0; t < 4; ++t) {
             const __m256 lo = zot_emu::half<__m256>(u[t].*part, 0), hi = zot_emu::half<__m256>(u[t].*part, 1);
             a[t] = _mm256_permutevar8x32_ps(lo, at);
