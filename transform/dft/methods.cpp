@@ -668,30 +668,36 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     CV z[5];
 #ifdef ZOT_EMULATED_AVX512
     // (as kFused60.rows without the portable build's lane permutes: column c < 12 of row r is
-    // lane r + 5 (c / 4) of the radix-3 output c % 4, the lanes of no column take column 0's)
-    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
-        const __m256i at = _mm256_set1_epi32(r), at2 = _mm256_set1_epi32(r + 2), at5 = _mm256_set1_epi32((r + 5) & 7);
-        __m256 a[4], b[4], c[4];   // lanes r, r + 5 and r + 10 of each output
-        ZOT_DFT_UNROLL
-        for (int t = 0; t < 4; ++t) {
-            const __m256 lo = zot_emu::half<__m256>(u[t].*part, 0), hi = zot_emu::half<__m256>(u[t].*part, 1);
-            a[t] = _mm256_permutevar8x32_ps(lo, at);
-            b[t] = _mm256_permutevar8x32_ps(r + 5 < 8 ? lo : hi, at5);
-            c[t] = _mm256_permutevar8x32_ps(hi, at2);
+    // lane r + 5 (c / 4) of the radix-3 output c % 4. A 4 x 4 transpose of each half's four
+    // outputs first: q[part][h][e % 4] holds, in its 128-bit half e / 4, lane 8h + e of the
+    // four outputs in turn. The row's low half (columns 0 1 8 9 2 3 10 11) is then the pairs of
+    // lanes r and r + 10 put side by side, its high half (columns 4 5 - - 6 7 - -) those of lane
+    // r + 5; the lanes of no column take other values of the row, never stored.)
+    __m256 q[2][2][4];
+    for (int part = 0; part < 2; ++part) {
+        for (int h = 0; h < 2; ++h) {
+            __m256 a[4];
+            for (int t = 0; t < 4; ++t) a[t] = zot_emu::half<__m256>(part ? u[t].im : u[t].re, h);
+            const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(a[0], a[1]));
+            const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(a[0], a[1]));
+            const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(a[2], a[3]));
+            const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(a[2], a[3]));
+            q[part][h][0] = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+            q[part][h][1] = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+            q[part][h][2] = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+            q[part][h][3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
         }
-        __m256 lo = a[0];   // columns 0 1 8 9 2 3 10 11
-        lo = _mm256_blend_ps(lo, a[1], 0x02);
-        lo = _mm256_blend_ps(lo, c[0], 0x04);
-        lo = _mm256_blend_ps(lo, c[1], 0x08);
-        lo = _mm256_blend_ps(lo, a[2], 0x10);
-        lo = _mm256_blend_ps(lo, a[3], 0x20);
-        lo = _mm256_blend_ps(lo, c[2], 0x40);
-        lo = _mm256_blend_ps(lo, c[3], 0x80);
-        __m256 hi = a[0];   // columns 4 5 - - 6 7 - -
-        hi = _mm256_blend_ps(hi, b[0], 0x01);
-        hi = _mm256_blend_ps(hi, b[1], 0x02);
-        hi = _mm256_blend_ps(hi, b[2], 0x10);
-        hi = _mm256_blend_ps(hi, b[3], 0x20);
+    }
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m256(&v)[2][4] = q[part == &CV::im];
+        // lanes r (low half) and r + 10 (lane r + 2 of the high half)
+        const __m256 both = r < 2   ? _mm256_permute2f128_ps(v[0][r], v[1][r + 2], 0x20)
+                            : r < 4 ? _mm256_permute2f128_ps(v[0][r], v[1][r - 2], 0x30)
+                                    : _mm256_permute2f128_ps(v[0][0], v[1][2], 0x31);
+        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(both), 0xD8));
+        // lane r + 5: of the low half's upper 128 bits for r < 3, else of the high half's lower ones
+        const __m256 hi = r < 3 ? _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[0][(r + 1) % 4]), 0xFA))
+                                : _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[1][r - 3]), 0x50));
         return zot_emu::join<__m512>(lo, hi);
     });
 #else
