@@ -732,41 +732,56 @@ constexpr Fused30Index kFused30 = make_fused30();
 template <bool Inv>
 void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
     [[maybe_unused]] const Fused30Index& x = kFused30;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's radix 6 on eight native lanes, the five columns in lanes 0-4 (the
+    // same lanes as the low half of the sixteen-lane form); then column c of row r is lane r of
+    // output c: a 4 x 4 transpose of the outputs 0-3 by pairs, q[e % 4] holding lanes e of
+    // outputs 0 and 1, 2 and 3 in its 128-bit half e / 4, and the pairs of outputs 4 and 5
+    // unpacked; the lanes of no column take other values of the row, never stored)
+    bf::CV8 u[6];
+    const __m256i two = _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0);
+    for (int k = 0; k < 6; ++k) {
+        const float* f = &src[5 * k].re;
+        const __m256 a = _mm256_loadu_ps(f), b = _mm256_maskload_ps(f + 8, two);
+        auto part = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
+        u[k] = {part(_mm256_shuffle_ps(a, b, 0x88)), part(_mm256_shuffle_ps(a, b, 0xDD))};
+    }
+    bf::radix6<Inv>(u);
+    __m256 q[2][4], p45[2][2];
+    for (int part = 0; part < 2; ++part) {
+        __m256 v[6];
+        for (int k = 0; k < 6; ++k) v[k] = part ? u[k].im : u[k].re;
+        const __m256d a01 = _mm256_castps_pd(_mm256_unpacklo_ps(v[0], v[1]));
+        const __m256d b01 = _mm256_castps_pd(_mm256_unpackhi_ps(v[0], v[1]));
+        const __m256d a23 = _mm256_castps_pd(_mm256_unpacklo_ps(v[2], v[3]));
+        const __m256d b23 = _mm256_castps_pd(_mm256_unpackhi_ps(v[2], v[3]));
+        q[part][0] = _mm256_castpd_ps(_mm256_unpacklo_pd(a01, a23));
+        q[part][1] = _mm256_castpd_ps(_mm256_unpackhi_pd(a01, a23));
+        q[part][2] = _mm256_castpd_ps(_mm256_unpacklo_pd(b01, b23));
+        q[part][3] = _mm256_castpd_ps(_mm256_unpackhi_pd(b01, b23));
+        p45[part][0] = _mm256_unpacklo_ps(v[4], v[5]);   // lanes 0 1 4 5
+        p45[part][1] = _mm256_unpackhi_ps(v[4], v[5]);   // lanes 2 3 6 7
+    }
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
+        const int i = part == &CV::im;
+        // columns 0 1 - - 2 3 - - and 4 5 - - - - - -
+        const __m256d t = _mm256_castps_pd(q[i][r % 4]);
+        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(t, r < 4 ? 0x50 : 0xFA));
+        const __m256d w = _mm256_castps_pd(p45[i][r % 4 / 2]);
+        const __m256 hi = r == 4   ? _mm256_castpd_ps(_mm256_permute4x64_pd(w, 0x02))
+                          : r % 2 ? _mm256_castpd_ps(_mm256_unpackhi_pd(w, w))
+                                  : _mm256_castpd_ps(w);
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     CV u[6];
     const Lanes16 five(5);
     for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
     bf::radix6<Inv>(u);
     CV m[3];
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused30.merge without the portable build's two-register permute: lanes 0-4 of the
-    // first output to lanes 0-4, of the second to lanes 8-12, lane 0 of the first elsewhere)
-    auto merge = [](__m512 a, __m512 b) {
-        const __m256i i = _mm256_setr_epi32(0, 1, 2, 3, 4, 0, 0, 0);
-        const __m256 lo = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(a, 0), i);
-        return zot_emu::join<__m512>(lo, _mm256_blend_ps(_mm256_permutevar8x32_ps(zot_emu::half<__m256>(b, 0), i), lo, 0xE0));
-    };
-    for (int p = 0; p < 3; ++p) m[p] = {merge(u[2 * p].re, u[2 * p + 1].re), merge(u[2 * p].im, u[2 * p + 1].im)};
-#else
     for (int p = 0; p < 3; ++p)
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
-#endif
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused30.rows without the portable build's lane permutes: column c of row r is lane r
-    // of pair c / 2, of its low half for an even c, of its high half for an odd one; the lanes of
-    // no column take column 0's)
-    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
-        const __m256i at = _mm256_set1_epi32(r);
-        __m256 a[3], b[3];
-        for (int p = 0; p < 3; ++p) {
-            a[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 0), at);
-            b[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 1), at);
-        }
-        const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(a[0], b[0], 0x02), a[1], 0x10), b[1], 0x20);
-        const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(a[0], a[2], 0x01), b[2], 0x02);
-        return zot_emu::join<__m512>(lo, hi);
-    });
-#else
     radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
