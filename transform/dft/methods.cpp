@@ -1382,6 +1382,25 @@ namespace {
 ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     CV z[5];
     fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permutes are long sequences: the 30 values stored
+    // in order, then the pairs k = 1 .. 8 and 7 .. 14 eight at a time as recomb_fwd takes them,
+    // the two overlapping ones computed twice to the same values)
+    alignas(64) C32 v[32];
+    store_rows(z, 6, v);
+    C32* out = reinterpret_cast<C32*>(dst + 1);   // X_k at out + k - 1
+    for (int from : {1, 7}) {
+        CV8 lo, hi;
+        recomb_pairs(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1), &lo, &hi);
+        store8(out + from - 1, lo);
+        store8(out + 30 - from - 8, reversed(hi));
+    }
+    const C32 z0 = v[0], m = v[15];
+    dst[29] = m.re;
+    dst[30] = -m.im;
+    dst[0] = z0.re + z0.im;
+    dst[59] = z0.re - z0.im;
+#else
     struct Index {
         alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
         __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
@@ -1418,6 +1437,7 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     dst[30] = -mim;
     dst[0] = z0re + z0im;
     dst[59] = z0re - z0im;
+#endif
 }
 }  // namespace
 
