@@ -599,108 +599,91 @@ inline void store_rows(const CV* z, int m, C32* dst) {
     for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's native forms: five values from p in lanes 0-4 (the lanes of load16
+// over five values, lanes 5-7 zero), and the 4 x 4 transpose of four vectors by pairs, q[e % 4]
+// holding lanes e of a[0] and a[1], then of a[2] and a[3], in its 128-bit half e / 4.
+inline bf::CV8 load5(const C32* p) {
+    const float* f = &p->re;
+    const __m256 a = _mm256_loadu_ps(f), b = _mm256_maskload_ps(f + 8, _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0));
+    auto order = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
+    return {order(_mm256_shuffle_ps(a, b, 0x88)), order(_mm256_shuffle_ps(a, b, 0xDD))};
+}
+
+inline void transpose_pairs(const __m256* a, __m256* q) {
+    const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(a[0], a[1]));
+    const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(a[0], a[1]));
+    const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(a[2], a[3]));
+    const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(a[2], a[3]));
+    q[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+    q[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+    q[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+    q[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+}
+#endif
+
 template <bool Inv>
 ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     [[maybe_unused]] const Fused60Index& x = kFused60;
+    CV z[5];
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's form on eight native lanes, the same operations on the same values:
+    // the radix 4 of the values x[r0 + 5 r1 + 15 k] in lanes r0 for each row r1; the radix 3 of
+    // column t over the rows r1, rows 1 and 2 times W12^(r1 t) (one value for all lanes), output
+    // j to y[j][t]; then column c = 4j + t of row r0 of the radix 5 is lane r0 of y[j][t], by
+    // the transposes of each output's four columns: the row's low half (columns 0 1 8 9 2 3 10
+    // 11) the pairs of outputs 0 and 2 side by side, its high half (columns 4 5 - - 6 7 - -)
+    // those of output 1; the lanes of no column take other values of the row, never stored)
+    const C32* w12 = s->stages[1].twiddles;
+    bf::CV8 u[3][4], y[3][4];
+    ZOT_DFT_UNROLL
+    for (int r1 = 0; r1 < 3; ++r1) {
+        for (int k = 0; k < 4; ++k) u[r1][k] = load5(src + 5 * r1 + 15 * k);
+        bf::radix4<Inv>(u[r1]);
+    }
+    ZOT_DFT_UNROLL
+    for (int t = 0; t < 4; ++t) {
+        bf::CV8 v[3] = {u[0][t], bf::twiddle<Inv>(u[1][t], bf::csplat<bf::CV8>(w12[4 + t].re, w12[4 + t].im)),
+                        bf::twiddle<Inv>(u[2][t], bf::csplat<bf::CV8>(w12[8 + t].re, w12[8 + t].im))};
+        bf::odd<Inv, 3>(v);
+        for (int j = 0; j < 3; ++j) y[j][t] = v[j];
+    }
+    __m256 q[2][3][4];
+    for (int part = 0; part < 2; ++part)
+        for (int j = 0; j < 3; ++j) {
+            const __m256 a[4] = {part ? y[j][0].im : y[j][0].re, part ? y[j][1].im : y[j][1].re,
+                                 part ? y[j][2].im : y[j][2].re, part ? y[j][3].im : y[j][3].re};
+            transpose_pairs(a, q[part][j]);
+        }
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m256(&v)[3][4] = q[part == &CV::im];
+        const __m256 both = _mm256_permute2f128_ps(v[0][r % 4], v[2][r % 4], r < 4 ? 0x20 : 0x31);
+        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(both), 0xD8));
+        const __m256 hi = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[1][r % 4]), r < 4 ? 0x50 : 0xFA));
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     CV u[4];
     const Lanes16 fifteen(15);
     for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
     bf::radix4<Inv>(u);
     // radix 3 over the rows r1 of each group, column t = the radix-4 output
     const float* w12 = &s->stages[1].twiddles->re;
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build's two-register lane permute is a long sequence: lane r0 + 5 r1 of
-    // column t takes float 2 (4 r1 + t) of the table, or the next one, as kFused60.w12; lane 15
-    // that of r1 = 0: three broadcasts and their blends per half)
-    auto w12of = [w12](int t, int part) {
-        const __m256 a = _mm256_broadcast_ss(w12 + 2 * t + part), b = _mm256_broadcast_ss(w12 + 8 + 2 * t + part);
-        const __m256 c = _mm256_broadcast_ss(w12 + 16 + 2 * t + part);
-        return zot_emu::join<__m512>(_mm256_blend_ps(a, b, 0xE0), _mm256_blend_ps(_mm256_blend_ps(b, c, 0x7C), a, 0x80));
-    };
-#else
     const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
-#endif
-    ZOT_DFT_UNROLL
     for (int t = 0; t < 4; ++t) {
-#ifdef ZOT_EMULATED_AVX512
-        const CV w{w12of(t, 0), w12of(t, 1)};
-#else
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
-#endif
         const CV tw = bf::twiddle<Inv>(u[t], w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build's whole-register lane permute takes every source half for each
-        // half of the result: spread row r reads lanes 5r .. 5r + 4 only, the low half (r = 0),
-        // the high half (r = 2) or both (r = 1), so each result half is one or two 256-bit
-        // permutes; lane l < 15 takes lane l % 5 + 5r, lane 15 lane 5r, as kFused60.spread)
-        auto spread = [](const CV& v, int r) {
-            auto one = [r](__m512 a) {
-                const __m256 lo = zot_emu::half<__m256>(a, 0), hi = zot_emu::half<__m256>(a, 1);
-                auto perm = [](__m256 h, int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7) {
-                    return _mm256_permutevar8x32_ps(h, _mm256_setr_epi32(i0, i1, i2, i3, i4, i5, i6, i7));
-                };
-                if (r == 0) return zot_emu::join<__m512>(perm(lo, 0, 1, 2, 3, 4, 0, 1, 2), perm(lo, 3, 4, 0, 1, 2, 3, 4, 0));
-                if (r == 2) return zot_emu::join<__m512>(perm(hi, 2, 3, 4, 5, 6, 2, 3, 4), perm(hi, 5, 6, 2, 3, 4, 5, 6, 2));
-                // sources 5, 6, 7 of the low half and 0, 1 of the high half
-                const __m256 l5 = perm(lo, 5, 6, 7, 5, 6, 5, 6, 7), h0 = perm(hi, 0, 1, 0, 0, 1, 0, 1, 0);
-                const __m256 r0 = _mm256_blend_ps(l5, h0, 0x18);   // 5 6 7 8 9 5 6 7
-                const __m256 l2 = perm(lo, 5, 6, 5, 6, 7, 5, 6, 5), h2 = perm(hi, 0, 1, 0, 0, 0, 0, 1, 0);
-                const __m256 r1 = _mm256_blend_ps(l2, h2, 0x63);   // 8 9 5 6 7 8 9 5
-                return zot_emu::join<__m512>(r0, r1);
-            };
-            return CV{one(v.re), one(v.im)};
-        };
-        CV v[3] = {spread(u[t], 0), spread(tw, 1), spread(tw, 2)};
-        (void)pick;
-#else
         CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
-#endif
         bf::odd<Inv, 3>(v);
         // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
         const __mmask16 one = 0x3E0, two = 0x7C00;
         u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
-    CV z[5];
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused60.rows without the portable build's lane permutes: column c < 12 of row r is
-    // lane r + 5 (c / 4) of the radix-3 output c % 4. A 4 x 4 transpose of each half's four
-    // outputs first: q[part][h][e % 4] holds, in its 128-bit half e / 4, lane 8h + e of the
-    // four outputs in turn. The row's low half (columns 0 1 8 9 2 3 10 11) is then the pairs of
-    // lanes r and r + 10 put side by side, its high half (columns 4 5 - - 6 7 - -) those of lane
-    // r + 5; the lanes of no column take other values of the row, never stored.)
-    __m256 q[2][2][4];
-    for (int part = 0; part < 2; ++part) {
-        for (int h = 0; h < 2; ++h) {
-            __m256 a[4];
-            for (int t = 0; t < 4; ++t) a[t] = zot_emu::half<__m256>(part ? u[t].im : u[t].re, h);
-            const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(a[0], a[1]));
-            const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(a[0], a[1]));
-            const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(a[2], a[3]));
-            const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(a[2], a[3]));
-            q[part][h][0] = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
-            q[part][h][1] = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
-            q[part][h][2] = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
-            q[part][h][3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
-        }
-    }
-    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
-        const __m256(&v)[2][4] = q[part == &CV::im];
-        // lanes r (low half) and r + 10 (lane r + 2 of the high half)
-        const __m256 both = r < 2   ? _mm256_permute2f128_ps(v[0][r], v[1][r + 2], 0x20)
-                            : r < 4 ? _mm256_permute2f128_ps(v[0][r], v[1][r - 2], 0x30)
-                                    : _mm256_permute2f128_ps(v[0][0], v[1][2], 0x31);
-        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(both), 0xD8));
-        // lane r + 5: of the low half's upper 128 bits for r < 3, else of the high half's lower ones
-        const __m256 hi = r < 3 ? _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[0][(r + 1) % 4]), 0xFA))
-                                : _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[1][r - 3]), 0x50));
-        return zot_emu::join<__m512>(lo, hi);
-    });
-#else
     radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
         const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
@@ -739,26 +722,13 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
     // outputs 0 and 1, 2 and 3 in its 128-bit half e / 4, and the pairs of outputs 4 and 5
     // unpacked; the lanes of no column take other values of the row, never stored)
     bf::CV8 u[6];
-    const __m256i two = _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0);
-    for (int k = 0; k < 6; ++k) {
-        const float* f = &src[5 * k].re;
-        const __m256 a = _mm256_loadu_ps(f), b = _mm256_maskload_ps(f + 8, two);
-        auto part = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
-        u[k] = {part(_mm256_shuffle_ps(a, b, 0x88)), part(_mm256_shuffle_ps(a, b, 0xDD))};
-    }
+    for (int k = 0; k < 6; ++k) u[k] = load5(src + 5 * k);
     bf::radix6<Inv>(u);
     __m256 q[2][4], p45[2][2];
     for (int part = 0; part < 2; ++part) {
         __m256 v[6];
         for (int k = 0; k < 6; ++k) v[k] = part ? u[k].im : u[k].re;
-        const __m256d a01 = _mm256_castps_pd(_mm256_unpacklo_ps(v[0], v[1]));
-        const __m256d b01 = _mm256_castps_pd(_mm256_unpackhi_ps(v[0], v[1]));
-        const __m256d a23 = _mm256_castps_pd(_mm256_unpacklo_ps(v[2], v[3]));
-        const __m256d b23 = _mm256_castps_pd(_mm256_unpackhi_ps(v[2], v[3]));
-        q[part][0] = _mm256_castpd_ps(_mm256_unpacklo_pd(a01, a23));
-        q[part][1] = _mm256_castpd_ps(_mm256_unpackhi_pd(a01, a23));
-        q[part][2] = _mm256_castpd_ps(_mm256_unpacklo_pd(b01, b23));
-        q[part][3] = _mm256_castpd_ps(_mm256_unpackhi_pd(b01, b23));
+        transpose_pairs(v, q[part]);
         p45[part][0] = _mm256_unpacklo_ps(v[4], v[5]);   // lanes 0 1 4 5
         p45[part][1] = _mm256_unpackhi_ps(v[4], v[5]);   // lanes 2 3 6 7
     }
