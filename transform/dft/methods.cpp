@@ -583,20 +583,44 @@ inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
 // The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
 // lane order of load16_any) times W^(r c) from the stage's table; z: the rows' outputs.
-template <bool Inv, class Row>
-inline void radix5_rows(const C32* w, int m, CV* z, Row row) {
-    const Lanes16 lanes(m);
+// (V: sixteen lanes, or the portable build's eight native ones for rows of six columns, in the
+// lane order of load8_any, read and written by plain loads and stores of 8 and 4 floats: its
+// masked stores are slow)
+template <class V> struct RowForm { using Lanes = Lanes16; };
+inline CV load_any(const C32* p, const Lanes16& m) { return load16_any(p, m); }
+inline void store_any(C32* p, CV v, const Lanes16& m) { store16_any(p, v, m); }
+#ifdef ZOT_EMULATED_AVX512
+struct Lanes6 {
+    explicit Lanes6(int) {}
+};
+template <> struct RowForm<bf::CV8> { using Lanes = Lanes6; };
+inline bf::CV8 load_any(const C32* p, Lanes6) {
+    const float* f = &p->re;
+    const __m256 a = _mm256_loadu_ps(f), b = _mm256_zextps128_ps256(_mm_loadu_ps(f + 8));
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+inline void store_any(C32* p, bf::CV8 v, Lanes6) {
+    float* f = &p->re;
+    _mm256_storeu_ps(f, _mm256_unpacklo_ps(v.re, v.im));
+    _mm_storeu_ps(f + 8, _mm256_castps256_ps128(_mm256_unpackhi_ps(v.re, v.im)));
+}
+#endif
+
+template <bool Inv, class V, class Row>
+inline void radix5_rows(const C32* w, int m, V* z, Row row) {
+    const typename RowForm<V>::Lanes lanes(m);
     ZOT_DFT_UNROLL
     for (int r = 0; r < 5; ++r) {
-        z[r] = {row(r, &CV::re), row(r, &CV::im)};
-        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
+        z[r] = {row(r, &V::re), row(r, &V::im)};
+        if (r) z[r] = bf::twiddle<Inv>(z[r], load_any(w + m * r, lanes));
     }
     bf::odd<Inv, 5>(z);
 }
 
-inline void store_rows(const CV* z, int m, C32* dst) {
-    const Lanes16 lanes(m);
-    for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
+template <class V>
+inline void store_rows(const V* z, int m, C32* dst) {
+    const typename RowForm<V>::Lanes lanes(m);
+    for (int r = 0; r < 5; ++r) store_any(dst + m * r, z[r], lanes);
 }
 
 #ifdef ZOT_EMULATED_AVX512
@@ -712,15 +736,22 @@ constexpr Fused30Index make_fused30() {
 constexpr Fused30Index kFused30 = make_fused30();
 
 // The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
+// (the portable build's rows: eight native lanes in the order of load8_any)
+#ifdef ZOT_EMULATED_AVX512
+using Rows30 = bf::CV8;
+#else
+using Rows30 = CV;
+#endif
 template <bool Inv>
-void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
+void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     [[maybe_unused]] const Fused30Index& x = kFused30;
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build's radix 6 on eight native lanes, the five columns in lanes 0-4 (the
     // same lanes as the low half of the sixteen-lane form); then column c of row r is lane r of
     // output c: a 4 x 4 transpose of the outputs 0-3 by pairs, q[e % 4] holding lanes e of
     // outputs 0 and 1, 2 and 3 in its 128-bit half e / 4, and the pairs of outputs 4 and 5
-    // unpacked; the lanes of no column take other values of the row, never stored)
+    // unpacked; the rows on eight lanes, columns 0 1 4 5 2 3 in the order of load8_any, the
+    // lanes of no column taking other values of the row, never stored)
     bf::CV8 u[6];
     for (int k = 0; k < 6; ++k) u[k] = load5(src + 5 * k);
     bf::radix6<Inv>(u);
@@ -732,16 +763,13 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
         p45[part][0] = _mm256_unpacklo_ps(v[4], v[5]);   // lanes 0 1 4 5
         p45[part][1] = _mm256_unpackhi_ps(v[4], v[5]);   // lanes 2 3 6 7
     }
-    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
-        const int i = part == &CV::im;
-        // columns 0 1 - - 2 3 - - and 4 5 - - - - - -
-        const __m256d t = _mm256_castps_pd(q[i][r % 4]);
-        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(t, r < 4 ? 0x50 : 0xFA));
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m256 bf::CV8::*part) {
+        const int i = part == &bf::CV8::im;
+        // columns 0 1 4 5 2 3 - -: the pairs of lane r of outputs 0 and 1, 4 and 5, 2 and 3
+        const __m256d t = _mm256_permute4x64_pd(_mm256_castps_pd(q[i][r % 4]), r < 4 ? 0x50 : 0xFA);
         const __m256d w = _mm256_castps_pd(p45[i][r % 4 / 2]);
-        const __m256 hi = r == 4   ? _mm256_castpd_ps(_mm256_permute4x64_pd(w, 0x02))
-                          : r % 2 ? _mm256_castpd_ps(_mm256_unpackhi_pd(w, w))
-                                  : _mm256_castpd_ps(w);
-        return zot_emu::join<__m512>(lo, hi);
+        const __m256d f = r == 4 ? _mm256_permute4x64_pd(w, 0x08) : r % 2 ? w : _mm256_unpacklo_pd(w, w);
+        return _mm256_castpd_ps(_mm256_blend_pd(t, f, 0x2));
     });
 #else
     CV u[6];
@@ -761,7 +789,7 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
 
 template <bool Inv>
 ZOT_DFT_FUSED void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
-    CV z[5];
+    Rows30 z[5];
     fused30_rows<Inv>(s, src, z);
     store_rows(z, 6, dst);
 }
@@ -1350,7 +1378,7 @@ namespace {
 // registers, written in the Pack layout (the steps of the kernel of 30, recomb_fwd and the
 // shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
 ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
-    CV z[5];
+    Rows30 z[5];
     fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build's two-register lane permutes are long sequences: the 30 values stored
