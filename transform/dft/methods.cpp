@@ -531,8 +531,9 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 // spread to every lane of the group by permutes; lane r0 + 5 j keeps output j of the column (slot
 // 12 r0 + 4 j + t). 30: radix 6 with lane r0 of vector k holding x[r0 + 5 k] (slot 6 r0 + k).
 // Both end in the radix 5 over the rows r0, the columns in the lane order of load16_any (the
-// order of the twiddle loads and of the stores). The portable build runs them too: its
-// emulated permutes here cost less than the stage loops' run stores and gathers.
+// order of the twiddle loads and of the stores). The portable build runs them too, on eight
+// native lanes where the values fit them (the same operations on the same values, the lanes
+// arranged by in-lane shuffles and transposes instead of the emulated lane permutes).
 
 namespace {
 
