@@ -531,8 +531,9 @@ void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp) {
 // spread to every lane of the group by permutes; lane r0 + 5 j keeps output j of the column (slot
 // 12 r0 + 4 j + t). 30: radix 6 with lane r0 of vector k holding x[r0 + 5 k] (slot 6 r0 + k).
 // Both end in the radix 5 over the rows r0, the columns in the lane order of load16_any (the
-// order of the twiddle loads and of the stores). The portable build runs them too: its
-// emulated permutes here cost less than the stage loops' run stores and gathers.
+// order of the twiddle loads and of the stores). The portable build runs them too, on eight
+// native lanes where the values fit them (the same operations on the same values, the lanes
+// arranged by in-lane shuffles and transposes instead of the emulated lane permutes).
 
 namespace {
 
@@ -571,123 +572,143 @@ inline __m512i idx(const std::int32_t* p) { return _mm512_load_si512(p); }
 
 // The portable build's kernels with everything they call inlined into them (left to itself it
 // keeps the lambdas and the two-register lane operations out of line).
+// Its loops over the rows and columns unrolled too (kept as loops, their values go through the
+// stack and the lane choices of each row are taken at run time).
 #ifdef ZOT_EMULATED_AVX512
 #define ZOT_DFT_FUSED __attribute__((flatten))
+#define ZOT_DFT_UNROLL _Pragma("GCC unroll 8")
 #else
 #define ZOT_DFT_FUSED
+#define ZOT_DFT_UNROLL
 #endif
 
 // The closing radix 5 of both: row r (one part of it from `row(r, part)`, its columns in the
 // lane order of load16_any) times W^(r c) from the stage's table; z: the rows' outputs.
-template <bool Inv, class Row>
-inline void radix5_rows(const C32* w, int m, CV* z, Row row) {
-    const Lanes16 lanes(m);
+// (V: sixteen lanes, or the portable build's eight native ones for rows of six columns, in the
+// lane order of load8_any, read and written by plain loads and stores of 8 and 4 floats: its
+// masked stores are slow)
+template <class V> struct RowForm { using Lanes = Lanes16; };
+inline CV load_any(const C32* p, const Lanes16& m) { return load16_any(p, m); }
+inline void store_any(C32* p, CV v, const Lanes16& m) { store16_any(p, v, m); }
+#ifdef ZOT_EMULATED_AVX512
+struct Lanes6 {
+    explicit Lanes6(int) {}
+};
+template <> struct RowForm<bf::CV8> { using Lanes = Lanes6; };
+inline bf::CV8 load_any(const C32* p, Lanes6) {
+    const float* f = &p->re;
+    const __m256 a = _mm256_loadu_ps(f), b = _mm256_zextps128_ps256(_mm_loadu_ps(f + 8));
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+inline void store_any(C32* p, bf::CV8 v, Lanes6) {
+    float* f = &p->re;
+    _mm256_storeu_ps(f, _mm256_unpacklo_ps(v.re, v.im));
+    _mm_storeu_ps(f + 8, _mm256_castps256_ps128(_mm256_unpackhi_ps(v.re, v.im)));
+}
+#endif
+
+template <bool Inv, class V, class Row>
+inline void radix5_rows(const C32* w, int m, V* z, Row row) {
+    const typename RowForm<V>::Lanes lanes(m);
+    ZOT_DFT_UNROLL
     for (int r = 0; r < 5; ++r) {
-        z[r] = {row(r, &CV::re), row(r, &CV::im)};
-        if (r) z[r] = bf::twiddle<Inv>(z[r], load16_any(w + m * r, lanes));
+        z[r] = {row(r, &V::re), row(r, &V::im)};
+        if (r) z[r] = bf::twiddle<Inv>(z[r], load_any(w + m * r, lanes));
     }
     bf::odd<Inv, 5>(z);
 }
 
-inline void store_rows(const CV* z, int m, C32* dst) {
-    const Lanes16 lanes(m);
-    for (int r = 0; r < 5; ++r) store16_any(dst + m * r, z[r], lanes);
+template <class V>
+inline void store_rows(const V* z, int m, C32* dst) {
+    const typename RowForm<V>::Lanes lanes(m);
+    for (int r = 0; r < 5; ++r) store_any(dst + m * r, z[r], lanes);
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's native forms: five values from p in lanes 0-4 (the lanes of load16
+// over five values, lanes 5-7 zero), and the 4 x 4 transpose of four vectors by pairs, q[e % 4]
+// holding lanes e of a[0] and a[1], then of a[2] and a[3], in its 128-bit half e / 4.
+inline bf::CV8 load5(const C32* p) {
+    const float* f = &p->re;
+    const __m256 a = _mm256_loadu_ps(f), b = _mm256_maskload_ps(f + 8, _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0));
+    auto order = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
+    return {order(_mm256_shuffle_ps(a, b, 0x88)), order(_mm256_shuffle_ps(a, b, 0xDD))};
+}
+
+inline void transpose_pairs(const __m256* a, __m256* q) {
+    const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(a[0], a[1]));
+    const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(a[0], a[1]));
+    const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(a[2], a[3]));
+    const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(a[2], a[3]));
+    q[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+    q[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+    q[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+    q[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+}
+#endif
 
 template <bool Inv>
 ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     [[maybe_unused]] const Fused60Index& x = kFused60;
+    CV z[5];
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's form on eight native lanes, the same operations on the same values:
+    // the radix 4 of the values x[r0 + 5 r1 + 15 k] in lanes r0 for each row r1; the radix 3 of
+    // column t over the rows r1, rows 1 and 2 times W12^(r1 t) (one value for all lanes), output
+    // j to y[j][t]; then column c = 4j + t of row r0 of the radix 5 is lane r0 of y[j][t], by
+    // the transposes of each output's four columns: the row's low half (columns 0 1 8 9 2 3 10
+    // 11) the pairs of outputs 0 and 2 side by side, its high half (columns 4 5 - - 6 7 - -)
+    // those of output 1; the lanes of no column take other values of the row, never stored)
+    const C32* w12 = s->stages[1].twiddles;
+    bf::CV8 u[3][4], y[3][4];
+    ZOT_DFT_UNROLL
+    for (int r1 = 0; r1 < 3; ++r1) {
+        for (int k = 0; k < 4; ++k) u[r1][k] = load5(src + 5 * r1 + 15 * k);
+        bf::radix4<Inv>(u[r1]);
+    }
+    ZOT_DFT_UNROLL
+    for (int t = 0; t < 4; ++t) {
+        bf::CV8 v[3] = {u[0][t], bf::twiddle<Inv>(u[1][t], bf::csplat<bf::CV8>(w12[4 + t].re, w12[4 + t].im)),
+                        bf::twiddle<Inv>(u[2][t], bf::csplat<bf::CV8>(w12[8 + t].re, w12[8 + t].im))};
+        bf::odd<Inv, 3>(v);
+        for (int j = 0; j < 3; ++j) y[j][t] = v[j];
+    }
+    __m256 q[2][3][4];
+    for (int part = 0; part < 2; ++part)
+        for (int j = 0; j < 3; ++j) {
+            const __m256 a[4] = {part ? y[j][0].im : y[j][0].re, part ? y[j][1].im : y[j][1].re,
+                                 part ? y[j][2].im : y[j][2].re, part ? y[j][3].im : y[j][3].re};
+            transpose_pairs(a, q[part][j]);
+        }
+    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+        const __m256(&v)[3][4] = q[part == &CV::im];
+        const __m256 both = _mm256_permute2f128_ps(v[0][r % 4], v[2][r % 4], r < 4 ? 0x20 : 0x31);
+        const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(both), 0xD8));
+        const __m256 hi = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[1][r % 4]), r < 4 ? 0x50 : 0xFA));
+        return zot_emu::join<__m512>(lo, hi);
+    });
+#else
     CV u[4];
     const Lanes16 fifteen(15);
     for (int k = 0; k < 4; ++k) u[k] = load16(src + 15 * k, fifteen);
     bf::radix4<Inv>(u);
     // radix 3 over the rows r1 of each group, column t = the radix-4 output
     const float* w12 = &s->stages[1].twiddles->re;
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build's two-register lane permute is a long sequence: lane r0 + 5 r1 of
-    // column t takes float 2 (4 r1 + t) of the table, or the next one, as kFused60.w12; lane 15
-    // that of r1 = 0: three broadcasts and their blends per half)
-    auto w12of = [w12](int t, int part) {
-        const __m256 a = _mm256_broadcast_ss(w12 + 2 * t + part), b = _mm256_broadcast_ss(w12 + 8 + 2 * t + part);
-        const __m256 c = _mm256_broadcast_ss(w12 + 16 + 2 * t + part);
-        return zot_emu::join<__m512>(_mm256_blend_ps(a, b, 0xE0), _mm256_blend_ps(_mm256_blend_ps(b, c, 0x7C), a, 0x80));
-    };
-#else
     const __m512 wlo = _mm512_loadu_ps(w12), whi = _mm512_maskz_loadu_ps(0xFF, w12 + 16);
-#endif
     for (int t = 0; t < 4; ++t) {
-#ifdef ZOT_EMULATED_AVX512
-        const CV w{w12of(t, 0), w12of(t, 1)};
-#else
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
-#endif
         const CV tw = bf::twiddle<Inv>(u[t], w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build's whole-register lane permute takes every source half for each
-        // half of the result: spread row r reads lanes 5r .. 5r + 4 only, the low half (r = 0),
-        // the high half (r = 2) or both (r = 1), so each result half is one or two 256-bit
-        // permutes; lane l < 15 takes lane l % 5 + 5r, lane 15 lane 5r, as kFused60.spread)
-        auto spread = [](const CV& v, int r) {
-            auto one = [r](__m512 a) {
-                const __m256 lo = zot_emu::half<__m256>(a, 0), hi = zot_emu::half<__m256>(a, 1);
-                auto perm = [](__m256 h, int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7) {
-                    return _mm256_permutevar8x32_ps(h, _mm256_setr_epi32(i0, i1, i2, i3, i4, i5, i6, i7));
-                };
-                if (r == 0) return zot_emu::join<__m512>(perm(lo, 0, 1, 2, 3, 4, 0, 1, 2), perm(lo, 3, 4, 0, 1, 2, 3, 4, 0));
-                if (r == 2) return zot_emu::join<__m512>(perm(hi, 2, 3, 4, 5, 6, 2, 3, 4), perm(hi, 5, 6, 2, 3, 4, 5, 6, 2));
-                // sources 5, 6, 7 of the low half and 0, 1 of the high half
-                const __m256 l5 = perm(lo, 5, 6, 7, 5, 6, 5, 6, 7), h0 = perm(hi, 0, 1, 0, 0, 1, 0, 1, 0);
-                const __m256 r0 = _mm256_blend_ps(l5, h0, 0x18);   // 5 6 7 8 9 5 6 7
-                const __m256 l2 = perm(lo, 5, 6, 5, 6, 7, 5, 6, 5), h2 = perm(hi, 0, 1, 0, 0, 0, 0, 1, 0);
-                const __m256 r1 = _mm256_blend_ps(l2, h2, 0x63);   // 8 9 5 6 7 8 9 5
-                return zot_emu::join<__m512>(r0, r1);
-            };
-            return CV{one(v.re), one(v.im)};
-        };
-        CV v[3] = {spread(u[t], 0), spread(tw, 1), spread(tw, 2)};
-        (void)pick;
-#else
         CV v[3] = {pick(u[t], x.spread[0]), pick(tw, x.spread[1]), pick(tw, x.spread[2])};
-#endif
         bf::odd<Inv, 3>(v);
         // lanes 0-4 output 0, 5-9 output 1, 10-14 output 2
         const __mmask16 one = 0x3E0, two = 0x7C00;
         u[t] = {_mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].re, one, v[1].re), two, v[2].re),
                 _mm512_mask_mov_ps(_mm512_mask_mov_ps(v[0].im, one, v[1].im), two, v[2].im)};
     }
-    CV z[5];
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused60.rows without the portable build's lane permutes: column c < 12 of row r is
-    // lane r + 5 (c / 4) of the radix-3 output c % 4, the lanes of no column take column 0's)
-    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
-        const __m256i at = _mm256_set1_epi32(r), at2 = _mm256_set1_epi32(r + 2), at5 = _mm256_set1_epi32((r + 5) & 7);
-        __m256 a[4], b[4], c[4];   // lanes r, r + 5 and r + 10 of each output
-        for (int t = 0; t < 4; ++t) {
-            const __m256 lo = zot_emu::half<__m256>(u[t].*part, 0), hi = zot_emu::half<__m256>(u[t].*part, 1);
-            a[t] = _mm256_permutevar8x32_ps(lo, at);
-            b[t] = _mm256_permutevar8x32_ps(r + 5 < 8 ? lo : hi, at5);
-            c[t] = _mm256_permutevar8x32_ps(hi, at2);
-        }
-        __m256 lo = a[0];   // columns 0 1 8 9 2 3 10 11
-        lo = _mm256_blend_ps(lo, a[1], 0x02);
-        lo = _mm256_blend_ps(lo, c[0], 0x04);
-        lo = _mm256_blend_ps(lo, c[1], 0x08);
-        lo = _mm256_blend_ps(lo, a[2], 0x10);
-        lo = _mm256_blend_ps(lo, a[3], 0x20);
-        lo = _mm256_blend_ps(lo, c[2], 0x40);
-        lo = _mm256_blend_ps(lo, c[3], 0x80);
-        __m256 hi = a[0];   // columns 4 5 - - 6 7 - -
-        hi = _mm256_blend_ps(hi, b[0], 0x01);
-        hi = _mm256_blend_ps(hi, b[1], 0x02);
-        hi = _mm256_blend_ps(hi, b[2], 0x10);
-        hi = _mm256_blend_ps(hi, b[3], 0x20);
-        return zot_emu::join<__m512>(lo, hi);
-    });
-#else
     radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(u[0].*part, idx(x.rows[r][0]), u[1].*part);
         const __m512 hi = _mm512_permutex2var_ps(u[2].*part, idx(x.rows[r][1]), u[3].*part);
@@ -716,44 +737,50 @@ constexpr Fused30Index make_fused30() {
 constexpr Fused30Index kFused30 = make_fused30();
 
 // The 30 outputs, value 6 r + c in row r, lane of column c (load16_any's order).
+// (the portable build's rows: eight native lanes in the order of load8_any)
+#ifdef ZOT_EMULATED_AVX512
+using Rows30 = bf::CV8;
+#else
+using Rows30 = CV;
+#endif
 template <bool Inv>
-void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
+void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     [[maybe_unused]] const Fused30Index& x = kFused30;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's radix 6 on eight native lanes, the five columns in lanes 0-4 (the
+    // same lanes as the low half of the sixteen-lane form); then column c of row r is lane r of
+    // output c: a 4 x 4 transpose of the outputs 0-3 by pairs, q[e % 4] holding lanes e of
+    // outputs 0 and 1, 2 and 3 in its 128-bit half e / 4, and the pairs of outputs 4 and 5
+    // unpacked; the rows on eight lanes, columns 0 1 4 5 2 3 in the order of load8_any, the
+    // lanes of no column taking other values of the row, never stored)
+    bf::CV8 u[6];
+    for (int k = 0; k < 6; ++k) u[k] = load5(src + 5 * k);
+    bf::radix6<Inv>(u);
+    __m256 q[2][4], p45[2][2];
+    for (int part = 0; part < 2; ++part) {
+        __m256 v[6];
+        for (int k = 0; k < 6; ++k) v[k] = part ? u[k].im : u[k].re;
+        transpose_pairs(v, q[part]);
+        p45[part][0] = _mm256_unpacklo_ps(v[4], v[5]);   // lanes 0 1 4 5
+        p45[part][1] = _mm256_unpackhi_ps(v[4], v[5]);   // lanes 2 3 6 7
+    }
+    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m256 bf::CV8::*part) {
+        const int i = part == &bf::CV8::im;
+        // columns 0 1 4 5 2 3 - -: the pairs of lane r of outputs 0 and 1, 4 and 5, 2 and 3
+        const __m256d t = _mm256_permute4x64_pd(_mm256_castps_pd(q[i][r % 4]), r < 4 ? 0x50 : 0xFA);
+        const __m256d w = _mm256_castps_pd(p45[i][r % 4 / 2]);
+        const __m256d f = r == 4 ? _mm256_permute4x64_pd(w, 0x08) : r % 2 ? w : _mm256_unpacklo_pd(w, w);
+        return _mm256_castpd_ps(_mm256_blend_pd(t, f, 0x2));
+    });
+#else
     CV u[6];
     const Lanes16 five(5);
     for (int k = 0; k < 6; ++k) u[k] = load16(src + 5 * k, five);
     bf::radix6<Inv>(u);
     CV m[3];
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused30.merge without the portable build's two-register permute: lanes 0-4 of the
-    // first output to lanes 0-4, of the second to lanes 8-12, lane 0 of the first elsewhere)
-    auto merge = [](__m512 a, __m512 b) {
-        const __m256i i = _mm256_setr_epi32(0, 1, 2, 3, 4, 0, 0, 0);
-        const __m256 lo = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(a, 0), i);
-        return zot_emu::join<__m512>(lo, _mm256_blend_ps(_mm256_permutevar8x32_ps(zot_emu::half<__m256>(b, 0), i), lo, 0xE0));
-    };
-    for (int p = 0; p < 3; ++p) m[p] = {merge(u[2 * p].re, u[2 * p + 1].re), merge(u[2 * p].im, u[2 * p + 1].im)};
-#else
     for (int p = 0; p < 3; ++p)
         m[p] = {_mm512_permutex2var_ps(u[2 * p].re, idx(x.merge), u[2 * p + 1].re),
                 _mm512_permutex2var_ps(u[2 * p].im, idx(x.merge), u[2 * p + 1].im)};
-#endif
-#ifdef ZOT_EMULATED_AVX512
-    // (as kFused30.rows without the portable build's lane permutes: column c of row r is lane r
-    // of pair c / 2, of its low half for an even c, of its high half for an odd one; the lanes of
-    // no column take column 0's)
-    radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
-        const __m256i at = _mm256_set1_epi32(r);
-        __m256 a[3], b[3];
-        for (int p = 0; p < 3; ++p) {
-            a[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 0), at);
-            b[p] = _mm256_permutevar8x32_ps(zot_emu::half<__m256>(m[p].*part, 1), at);
-        }
-        const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(a[0], b[0], 0x02), a[1], 0x10), b[1], 0x20);
-        const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(a[0], a[2], 0x01), b[2], 0x02);
-        return zot_emu::join<__m512>(lo, hi);
-    });
-#else
     radix5_rows<Inv>(s->stages[0].twiddles, 6, z, [&](int r, __m512 CV::*part) {
         const __m512 lo = _mm512_permutex2var_ps(m[0].*part, idx(x.rows[r]), m[1].*part);
         return _mm512_mask_mov_ps(lo, x.fromLast, _mm512_permutexvar_ps(idx(x.rows[r]), m[2].*part));
@@ -763,7 +790,7 @@ void fused30_rows(const DftSpec1D* s, const C32* src, CV* z) {
 
 template <bool Inv>
 ZOT_DFT_FUSED void fused30(const DftSpec1D* s, const C32* src, C32* dst) {
-    CV z[5];
+    Rows30 z[5];
     fused30_rows<Inv>(s, src, z);
     store_rows(z, 6, dst);
 }
@@ -1352,8 +1379,27 @@ namespace {
 // registers, written in the Pack layout (the steps of the kernel of 30, recomb_fwd and the
 // shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
 ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
-    CV z[5];
+    Rows30 z[5];
     fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's two-register lane permutes are long sequences: the 30 values stored
+    // in order, then the pairs k = 1 .. 8 and 7 .. 14 eight at a time as recomb_fwd takes them,
+    // the two overlapping ones computed twice to the same values)
+    alignas(64) C32 v[32];
+    store_rows(z, 6, v);
+    C32* out = reinterpret_cast<C32*>(dst + 1);   // X_k at out + k - 1
+    for (int from : {1, 7}) {
+        CV8 lo, hi;
+        recomb_pairs(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1), &lo, &hi);
+        store8(out + from - 1, lo);
+        store8(out + 30 - from - 8, reversed(hi));
+    }
+    const C32 z0 = v[0], m = v[15];
+    dst[29] = m.re;
+    dst[30] = -m.im;
+    dst[0] = z0.re + z0.im;
+    dst[59] = z0.re - z0.im;
+#else
     struct Index {
         alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
         __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
@@ -1390,6 +1436,7 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     dst[30] = -mim;
     dst[0] = z0re + z0im;
     dst[59] = z0re - z0im;
+#endif
 }
 }  // namespace
 

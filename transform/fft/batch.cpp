@@ -436,10 +436,18 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
                 void* dst, s64 dStep, float* work, float* work2) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);
-    if (lanes <= batchChunkLanes(layout))
+    const int perChunk = batchChunkLanes(layout);
+    if (lanes <= perChunk) {
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
-    else
+    } else if (kEmulated && perChunk == 8) {
+        // (the portable build: two chunks of interleaved columns one after the other on 8-lane
+        // vectors, the native width; the chunks' floats are apart, and each lane's steps the same)
+        const s64 cb = chunkBytes(layout);
+        run<__m256, Inv>(sp, layout, perChunk, s, sStep, d, dStep, work, work2);
+        run<__m256, Inv>(sp, layout, lanes - perChunk, s + cb, sStep, d + cb, dStep, work, work2);
+    } else {
         run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+    }
 }
 
 bool rowBatchCovers(const FftSpec1D* sp) {

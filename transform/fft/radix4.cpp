@@ -143,11 +143,24 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         return;
     }
 #endif
-    for (std::int64_t j = 0; j < q; j += 8)
+    for (std::int64_t j = 0; j < q; j += 8) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the columns' table entries copied, so that the 16-byte stores,
+        // which may alias the table, do not make the block addresses read and computed again for
+        // the imaginary parts)
+        std::uint32_t at[8];
+        for (int l = 0; l < 8; ++l) at[l] = perm[j + l];
+        quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
+                               [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
+                                   store4x8(w, at, 0, y0, y1, y2, y3, part);
+                               });
+#else
         quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
                                [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
                                    store4x8(w, perm, j, y0, y1, y2, y3, part);
                                });
+#endif
+    }
 }
 
 // First pass of the plain kernels: block b of four bit-reversed positions holds x(j), x(j + N/2),

@@ -61,16 +61,56 @@ struct RowIoTables {
 template <class V, bool TwoChunks = false>
 struct RowIo;
 
+// (the portable build's one-chunk reads and writes inlined into the kernels: out of line, the
+// values went back through memory)
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_ROWIO_INLINE __attribute__((always_inline))
+#else
+#define ZOT_ROWIO_INLINE
+#endif
 template <>
 struct RowIo<__m256> {
     const RowIoTables& t;
     void prefetch(const char* row) const { t.prefetch(row); }
-    void load(const char* row, Cx<__m256>* v) const {
+    ZOT_ROWIO_INLINE void load(const char* row, Cx<__m256>* v) const {
+#ifdef ZOT_EMULATED_AVX512
+        // (interleaved rows by in-lane shuffles, not the slow 512-bit lane permutes: lane 4j + i
+        // then holds column 2j + i for i < 2 and column 2j + 2 + i above; a whole chunk by plain
+        // loads of its halves)
+        if (t.interleaved) {
+            const float* p = reinterpret_cast<const float*>(row);
+            __m256 a, b;
+            if (t.m[0] == 0xFFFF) {
+                a = _mm256_loadu_ps(p);
+                b = _mm256_loadu_ps(p + 8);
+            } else {
+                const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
+                a = zot_emu::half<__m256>(x, 0);
+                b = zot_emu::half<__m256>(x, 1);
+            }
+            v->r = _mm256_shuffle_ps(a, b, 0x88);
+            v->i = _mm256_shuffle_ps(a, b, 0xDD);
+            return;
+        }
+#endif
         const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
         v->r = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.re, x));
         v->i = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.im, x));
     }
-    void store(char* row, Cx<__m256> v) const {
+    ZOT_ROWIO_INLINE void store(char* row, Cx<__m256> v) const {
+#ifdef ZOT_EMULATED_AVX512
+        if (t.interleaved) {
+            const __m256 a = _mm256_unpacklo_ps(v.r, v.i), b = _mm256_unpackhi_ps(v.r, v.i);
+            if (t.m[0] == 0xFFFF) {
+                float* p = reinterpret_cast<float*>(row);
+                _mm256_storeu_ps(p, a);
+                _mm256_storeu_ps(p + 8, b);
+            } else {
+                _mm512_mask_storeu_ps(row, t.m[0], zot_emu::join<__m512>(a, b));
+            }
+            return;
+        }
+#endif
         const __m512 x = _mm512_permutex2var_ps(_mm512_zextps256_ps512(v.r), t.st[0],
                                                 _mm512_zextps256_ps512(v.i));
         _mm512_mask_storeu_ps(row, t.m[0], x);
