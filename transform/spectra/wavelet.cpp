@@ -223,57 +223,66 @@ constexpr Split3Lanes kSplit3{};
 // The portable build's form: the 96 sums of a group in twelve registers of eight; each channel of
 // eight pixels from three registers by two blends and one permutation (lane l from float 3 l + c,
 // whose place 3 l + c mod 8 differs from lane to lane), each plane the even or odd pixels of two
-// such registers.
+// such registers. The last group sums only the registers that hold floats of the row (three per
+// eight pixels), the others left zero.
 struct Chan3Lanes {
     s32 idx[3][8]{};
-    s32 from[3][8]{};  // the register (0, 1, 2) that holds place k of channel c
+    int from[3][3]{};  // bit k: place k of channel c is in register j (0, 1, 2)
     constexpr Chan3Lanes() {
         for (int c = 0; c < 3; ++c)
             for (int l = 0; l < 8; ++l) {
                 const int f = 3 * l + c;
                 idx[c][l] = f % 8;
-                from[c][f % 8] = f / 8;
+                from[c][f / 8] |= 1 << (f % 8);
             }
     }
 };
 constexpr Chan3Lanes kChan3{};
+// Channel c of the eight pixels whose 24 floats q holds.
+template <int c>
+inline __m256 chan3_8(const __m256* q, __m256i idx) {
+    return _mm256_permutevar8x32_ps(_mm256_blend_ps(_mm256_blend_ps(q[0], q[1], kChan3.from[c][1]), q[2], kChan3.from[c][2]),
+                                    idx);
+}
+// The sums of the group at x: U registers (the first U / 3 eights of pixels) summed, the rest zero.
+template <int U>
+inline void col_sums_c3_8(const ColSrc& a, s64 x, s64 width, __m256* acc) {
+    for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
+    const f32* r = a.src + x;
+    const f32* g = a.s->taps;
+    if (x + 8 * U <= width) {
+        for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+            const __m256 t = _mm256_set1_ps(g[4 * k]);
+            for (int u = 0; u < U; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+        }
+    } else {
+        __m256i m[U];
+        for (int u = 0; u < U; ++u) m[u] = lanes_below8(width - x - 8 * u);
+        for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+            const __m256 t = _mm256_set1_ps(g[4 * k]);
+            for (int u = 0; u < U; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
+        }
+    }
+}
 void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
     const s64 pixels = width / 3;
     __m256i idx[3];
-    __m256 pick[3][3];  // lanes of register j that channel c takes, all ones
-    for (int c = 0; c < 3; ++c) {
-        idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
-        for (int j = 0; j < 3; ++j)
-            pick[c][j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.from[c])), _mm256_set1_epi32(j)));
-    }
+    for (int c = 0; c < 3; ++c) idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
     for (s64 x = 0; x < width; x += 96) {
         __m256 acc[12];
-        for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
-        const f32* r = a.src + x;
-        const f32* g = a.s->taps;
-        if (x + 96 <= width) {
-            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
-                const __m256 t = _mm256_set1_ps(g[4 * k]);
-                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
-            }
-        } else {
-            __m256i m[12];
-            for (int u = 0; u < 12; ++u) m[u] = lanes_below8(width - x - 8 * u);
-            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
-                const __m256 t = _mm256_set1_ps(g[4 * k]);
-                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
-            }
+        switch (std::min<s64>(4, (width - x + 23) / 24)) {
+            case 1: col_sums_c3_8<3>(a, x, width, acc); break;
+            case 2: col_sums_c3_8<6>(a, x, width, acc); break;
+            case 3: col_sums_c3_8<9>(a, x, width, acc); break;
+            default: col_sums_c3_8<12>(a, x, width, acc); break;
         }
         // ch[c][j]: channel c of pixels 8 j .. 8 j + 7 of the group.
         __m256 ch[3][4];
-        for (int j = 0; j < 4; ++j)
-            for (int c = 0; c < 3; ++c) {
-                const __m256* q = acc + 3 * j;
-                const __m256 t = _mm256_or_ps(_mm256_or_ps(_mm256_and_ps(pick[c][0], q[0]), _mm256_and_ps(pick[c][1], q[1])),
-                                              _mm256_and_ps(pick[c][2], q[2]));
-                ch[c][j] = _mm256_permutevar8x32_ps(t, idx[c]);
-            }
+        for (int j = 0; j < 4; ++j) {
+            ch[0][j] = chan3_8<0>(acc + 3 * j, idx[0]);
+            ch[1][j] = chan3_8<1>(acc + 3 * j, idx[1]);
+            ch[2][j] = chan3_8<2>(acc + 3 * j, idx[2]);
+        }
         const s64 px = x / 3, left = pixels - px;
         for (int q = 0; q < 6; ++q) {
             const int c = q / 2;
@@ -536,35 +545,40 @@ struct Join3Lanes {  // output float 16 v + l: pixel (16 v + l) / 3 of channel (
 constexpr Join3Lanes kJoin3{};
 
 // The portable build's interleaving of three channels of eight pixels into 24 floats: output
-// float f = 8 r + k is lane f / 3 of channel f % 3, one permutation of each channel and a
-// selection of the three per output register.
+// float f = 8 r + k is lane f / 3 of channel f % 3. Lane k of the three output registers takes
+// each channel once, so one permutation of each channel puts every lane in place (lane k of
+// channel c: the pixel that lane k of the output register where it is channel c takes), and each
+// output register is two blends of the three.
 struct Join3Lanes8 {
     s32 idx[3][8]{};
-    s32 ch[3][8]{};
+    int take[3][3]{};  // bit k: lane k of output register r is channel c
     constexpr Join3Lanes8() {
         for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 8; ++k) idx[r][k] = (8 * r + k) / 3, ch[r][k] = (8 * r + k) % 3;
+            for (int k = 0; k < 8; ++k) {
+                const int f = 8 * r + k;
+                idx[f % 3][k] = f / 3;
+                take[r][f % 3] |= 1 << k;
+            }
     }
 };
 constexpr Join3Lanes8 kJoin3_8{};
 struct Join3 {
     __m256i idx[3];
-    __m256 sel[3][3];
     Join3() {
-        for (int r = 0; r < 3; ++r) {
-            idx[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[r]));
-            const __m256i ch = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.ch[r]));
-            for (int c = 0; c < 3; ++c) sel[r][c] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch, _mm256_set1_epi32(c)));
-        }
+        for (int c = 0; c < 3; ++c) idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[c]));
+    }
+    template <int r>
+    static __m256 reg(const __m256* p) {
+        return _mm256_blend_ps(_mm256_blend_ps(p[0], p[1], kJoin3_8.take[r][1]), p[2], kJoin3_8.take[r][2]);
     }
     // Stores the first n of the 24 floats of channels v at d (all for n >= 24).
     void store(const __m256* v, f32* d, s64 n) const {
+        __m256 p[3];
+        for (int c = 0; c < 3; ++c) p[c] = _mm256_permutevar8x32_ps(v[c], idx[c]);
+        const __m256 o[3] = {reg<0>(p), reg<1>(p), reg<2>(p)};
         for (int r = 0; r < 3; ++r) {
-            __m256 o = _mm256_and_ps(sel[r][0], _mm256_permutevar8x32_ps(v[0], idx[r]));
-            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][1], _mm256_permutevar8x32_ps(v[1], idx[r])));
-            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][2], _mm256_permutevar8x32_ps(v[2], idx[r])));
-            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o);
-            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o);
+            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o[r]);
+            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o[r]);
         }
     }
 };
