@@ -1063,18 +1063,22 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
 // B pixels are each three registers of sums of loaded floats with no permutation (the same terms
 // in the same order as below), then interleaved pixel by pixel into 48 floats: output float
 // f = 8 R + k is float 3 (P / 2) + f % 3 of the even (P = f / 3 even) or odd pixels' 24.
+// Each output register is the permutations of the registers it draws on, blended.
 struct Up3Lanes {
     s32 idx[6][2][3][8]{};
-    s32 take[6][2][3][8]{};
-    bool used[6][2][3]{};
+    int lanes[6][2][3]{};  // bit k: lane k of output register R from register Q of phase S
+    int first[6]{};        // the first (3 S + Q) that output register R draws on
     constexpr Up3Lanes() {
-        for (int R = 0; R < 6; ++R)
+        for (int R = 0; R < 6; ++R) {
             for (int k = 0; k < 8; ++k) {
                 const int f = 8 * R + k, P = f / 3, st = P & 1, i = 3 * (P / 2) + f % 3;
                 idx[R][st][i / 8][k] = i % 8;
-                take[R][st][i / 8][k] = -1;
-                used[R][st][i / 8] = true;
+                lanes[R][st][i / 8] |= 1 << k;
             }
+            first[R] = 6;
+            for (int j = 5; j >= 0; --j)
+                if (lanes[R][j / 3][j % 3]) first[R] = j;
+        }
     }
 };
 constexpr Up3Lanes kUp3{};
@@ -1085,10 +1089,11 @@ inline __m256 up3_join(const __m256* ev, const __m256* od) {
     __m256 out = _mm256_setzero_ps();
     auto take = [&](auto st, auto q) {
         constexpr int S = decltype(st)::value, Q = decltype(q)::value;
-        if constexpr (kUp3.used[R][S][Q]) {
+        if constexpr (kUp3.lanes[R][S][Q] != 0) {
             const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][S][Q]));
-            const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][S][Q])));
-            out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix)));
+            const __m256 x = _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix);
+            if constexpr (3 * S + Q == kUp3.first[R]) out = x;
+            else out = _mm256_blend_ps(out, x, kUp3.lanes[R][S][Q]);
         }
     };
     using Z = std::integral_constant<int, 0>;
