@@ -619,6 +619,7 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
             for (; j + kStep <= count; j += kStep) {
                 __m256 acc[8];
                 for (int u = 0; u < 8; ++u) acc[u] = _mm256_setzero_ps();
+#pragma GCC unroll 16
                 for (int m = n - 1; m >= 0; --m) {
                     const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
                     const f32* q = P[0][m & 1] - (m >> 1) + j;
@@ -629,22 +630,31 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
         }
         if constexpr (kEmulated && C == 3) {
             // Three channels of 16 pixels as six registers of eight, joined eight pixels at a time.
+            // The taps' loop unrolled (a tap count fixed at compile time), so that each load is a
+            // plane pointer and a constant offset; whole blocks apart from the last one's masks.
             const Join3 join3;
-            for (; j < count; j += 16) {
-                const s64 k = std::min<s64>(16, count - j);
+            auto block = [&](s64 k, auto whole, const __m256i* mk) {
                 __m256 acc[2][3];
                 for (int h = 0; h < 2; ++h)
                     for (int ch = 0; ch < 3; ++ch) acc[h][ch] = _mm256_setzero_ps();
+#pragma GCC unroll 16
                 for (int m = n - 1; m >= 0; --m) {
                     const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
                     for (int ch = 0; ch < 3; ++ch)
                         for (int h = 0; h < 2; ++h) {
                             const f32* q = P[ch][m & 1] - (m >> 1) + j + 8 * h;
-                            const __m256 v = k == 16 ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, lanes_below8(k - 8 * h));
+                            const __m256 v = decltype(whole)::value ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, mk[h]);
                             acc[h][ch] = _mm256_add_ps(acc[h][ch], _mm256_mul_ps(tv, v));
                         }
                 }
                 for (int h = 0; h < 2; ++h) join3.store(acc[h], dst + C * j + 24 * h, 3 * k - 24 * h);
+            };
+            for (; j + 16 <= count; j += 16) block(16, std::true_type{}, nullptr);
+            if (j < count) {
+                const s64 k = count - j;
+                const __m256i mk[2] = {lanes_below8(k), lanes_below8(k - 8)};
+                block(k, std::false_type{}, mk);
+                j = count;
             }
         }
         for (; j + kStep <= count; j += kStep) {
