@@ -136,6 +136,42 @@ void col_filter8(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
             for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + x + 8 * u, acc[u]);
         }
     }
+    // Whole blocks of 16 floats, the last one ending at the row's end (where the row has 16): its
+    // sums at the floats it shares with the block before are those already stored, the same
+    // operations on the same floats; the processor's masked stores are slow.
+    auto whole16 = [&](s64 x16) {
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x16;
+            const f32* g = c.s->taps;
+            for (int j = 0; j < c.s->count; ++j, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * j]);
+                acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(t, _mm256_loadu_ps(r)));
+                acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(t, _mm256_loadu_ps(r + 8)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            // From an odd float the block's even floats are the row's odd ones.
+            const __m256 e = even8(acc0, acc1), o = odd8(acc0, acc1);
+            if (x16 & 1) {
+                _mm256_storeu_ps(dst + (x16 + 1) / 2, o);
+                _mm256_storeu_ps(odd + (x16 - 1) / 2, e);
+            } else {
+                _mm256_storeu_ps(dst + x16 / 2, e);
+                _mm256_storeu_ps(odd + x16 / 2, o);
+            }
+        } else {
+            _mm256_storeu_ps(dst + x16, acc0);
+            _mm256_storeu_ps(dst + x16 + 8, acc1);
+        }
+    };
+    if (width >= 16) {
+        for (; x + 16 <= width; x += 16) whole16(x);
+        if (x < width) whole16(width - 16);
+        return;
+    }
     for (; x < width; x += 16) {
         const s64 k = std::min<s64>(16, width - x);
         const __m256i m0 = lanes_below8(k), m1 = lanes_below8(k - 8);
