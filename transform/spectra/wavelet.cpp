@@ -327,7 +327,9 @@ void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
             const __m256 hi = odd ? odd8(ch[c][2], ch[c][3]) : even8(ch[c][2], ch[c][3]);
             f32* d = planes + q * H + px / 2;
             const s64 n = (left - (q & 1) + 1) / 2;
-            if (n >= 16) {
+            // Where the plane has room for the whole 16 (the planes on the stack) the floats past
+            // the row's are stored as well, and never read; the processor's masked stores are slow.
+            if (n >= 16 || px / 2 + 16 <= H) {
                 _mm256_storeu_ps(d, lo);
                 _mm256_storeu_ps(d + 8, hi);
             } else {
