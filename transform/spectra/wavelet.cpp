@@ -1151,8 +1151,12 @@ inline __m256 up3_join(const __m256* ev, const __m256* od) {
     return out;
 }
 
-template <int L, bool Add>
-void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+// Mode 0 stores the outputs, 1 adds them to the destination; 2 stores a block's sums unjoined,
+// as the even then the odd output pixels' registers, 48 floats a block, at part; 3 adds to them
+// its own sums, each output the part's sum plus this one's as the adding mode adds them, and
+// stores the joined outputs (so that a low and a high pair take one interleave).
+template <int L, int Mode>
+void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0, f32* part = nullptr) {
     constexpr int na = (L + 1) / 2, nb = L / 2;
     __m256 ta[na], tb[nb];
     for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
@@ -1160,8 +1164,13 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     const s64 fa = e0 & 1;
     const f32* pa = src + 3 * floor_half(fa + e0 + 1);
     const f32* pb = src + 3 * floor_half(1 - fa + e0 + 1);
-    auto block = [&](s64 m, s64 k, auto load) {  // k pixels of each phase from pixel m
-        __m256 a[3], b[3];
+    // k pixels of each phase from pixel m; odd_a: the A pixels are the odd ones (fa).
+    auto block = [&](s64 m, s64 k, auto load, auto odd_a) {
+        __m256 sa[3], sb[3];
+        __m256(&a)[3] = sa;
+        __m256(&b)[3] = sb;
+        __m256(&ev)[3] = decltype(odd_a)::value ? sb : sa;
+        __m256(&od)[3] = decltype(odd_a)::value ? sa : sb;
         for (int r = 0; r < 3; ++r) a[r] = _mm256_setzero_ps(), b[r] = _mm256_setzero_ps();
         for (int j = 0; j < nb; ++j)
             for (int r = 0; r < 3; ++r) {
@@ -1172,16 +1181,26 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
             for (int r = 0; r < 3; ++r)
                 a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[nb], load(pa + 3 * (m + nb) + 8 * r, 3 * k - 8 * r)));
         f32* d = dst + 6 * m;
+        f32* const q = part + 6 * m;
+        if constexpr (Mode == 2) {
+            for (int r = 0; r < 3; ++r) _mm256_storeu_ps(q + 8 * r, ev[r]), _mm256_storeu_ps(q + 24 + 8 * r, od[r]);
+            return;
+        }
+        if constexpr (Mode == 3)
+            for (int r = 0; r < 3; ++r) {
+                ev[r] = _mm256_add_ps(_mm256_loadu_ps(q + 8 * r), ev[r]);
+                od[r] = _mm256_add_ps(_mm256_loadu_ps(q + 24 + 8 * r), od[r]);
+            }
         auto output = [&](auto r) {
             constexpr int R = decltype(r)::value;
-            __m256 out = fa ? up3_join<R>(b, a) : up3_join<R>(a, b);
+            __m256 out = up3_join<R>(ev, od);
             const s64 left = 6 * k - 8 * R;
             if (left >= 8) {
-                if constexpr (Add) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
+                if constexpr (Mode == 1) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
                 _mm256_storeu_ps(d + 8 * R, out);
             } else if (left > 0) {
                 const __m256i mk = lanes_below8(left);
-                if constexpr (Add) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
+                if constexpr (Mode == 1) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
                 _mm256_maskstore_ps(d + 8 * R, mk, out);
             }
         };
@@ -1190,9 +1209,13 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
         output(std::integral_constant<int, 4>{}), output(std::integral_constant<int, 5>{});
     };
     const s64 half = len / 2;
-    s64 m = 0;
-    for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
-    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+    auto run = [&](auto odd_a) {
+        s64 m = 0;
+        for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); }, odd_a);
+        if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); }, odd_a);
+    };
+    if (fa) run(std::true_type{});
+    else run(std::false_type{});
 }
 
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
@@ -1211,7 +1234,7 @@ void row_up2_t(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
     if constexpr (C == 1 && LT > 0) return row_up2_c1<LT, Add>(t, src, dst, len, e0);
-    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add>(t, src, dst, len, e0);
+    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add ? 1 : 0>(t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -1276,6 +1299,20 @@ constexpr auto up2_table(std::integer_sequence<int, I...>) {
 }
 template <int C, bool Add>
 constexpr auto kUp2 = up2_table<C, Add>(std::make_integer_sequence<int, 15>{});
+
+// The portable build's three-channel pair of row filters (modes 2 and 3 of row_up2_c3_8), by tap
+// count.
+template <int L, int Mode>
+void row_up2_c3_part(const void* mem, const f32* src, f32* dst, s64 len, int phase, f32* part) {
+    row_up2_c3_8<L, Mode>(static_cast<const RowUp2C3*>(mem)->taps, src, dst, len, s64(phase) - (L - 1), part);
+}
+template <int Mode, int... I>
+constexpr auto up3_part_table(std::integer_sequence<int, I...>) {
+    using Row = void (*)(const void*, const f32*, f32*, s64, int, f32*);
+    return std::array<Row, sizeof...(I)>{&row_up2_c3_part<I + 2, Mode>...};
+}
+template <int Mode>
+constexpr auto kUp3Part = up3_part_table<Mode>(std::make_integer_sequence<int, 15>{});
 
 template <int C, bool Add>
 void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
@@ -1558,6 +1595,17 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
             };
             auto rows = [&](int par, const f32* o1, const f32* o2) {
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
+                if constexpr (kEmulated && C == 3) {
+                    // The portable build, both pairs' filters of 2 to 16 taps: the low pair's sums
+                    // of the row (at most 32 blocks of 48 floats) left unjoined for the high pair's.
+                    const int n_lo = static_cast<const RowUp2C3*>(lo.row)->n, n_hi = static_cast<const RowUp2C3*>(hi.row)->n;
+                    if (n_lo >= 2 && n_lo <= 16 && n_hi >= 2 && n_hi <= 16) {
+                        alignas(64) f32 part3[48 * 32];
+                        kUp3Part<2>[n_lo - 2](lo.row, o1 + C * lo.row_start, part3, 2 * w, lo.anchor & 1, part3);
+                        kUp3Part<3>[n_hi - 2](hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1, part3);
+                        return;
+                    }
+                }
                 row_up2<C, false>(lo.row, o1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
                 row_up2<C, true>(hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             };
