@@ -1200,8 +1200,9 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 // them), so the walks fetch only for sources of kFetchBytes or more.
 constexpr s64 kFetchBytes = s64(1) << 20;
 
-// Dest: the destination lines as well as the source lines.
-template <int P, bool Dest = true>
+// Every: every line of each destination piece; else only the lines that start in the piece, so
+// that consecutive pieces of a row (one below the other in the walk) fetch each line once.
+template <int P, bool Every = true>
 struct TileFetch {
     const byte* s;
     s64 ss;
@@ -1217,10 +1218,16 @@ struct TileFetch {
             for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         }
-        if constexpr (Dest)
+        if constexpr (Every)
             for (int c = 0; c < cols; ++c) {
                 const std::uintptr_t a = dp + c * ds;
                 for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
+                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+            }
+        else
+            for (int c = 0; c < cols; ++c) {
+                const std::uintptr_t a = dp + c * ds;
+                for (std::uintptr_t q = (a + 63) & ~std::uintptr_t(63); q < a + dn; q += 64)
                     _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
             }
     }
@@ -1792,24 +1799,14 @@ struct StreamFetch {
     }
 };
 
-// The portable build's three-byte tiles fetch only their source lines where both regions fit the
-// largest cache together: there the destination prefetches (more than two per line, a tile's
-// pieces being 24 bytes of each destination row) cost more than they save (measured with tight
-// rows, as times the walk with both: 1920x1080 0.76, 1000x700 0.70; with neither, 0.9 and 0.7 at
-// 1920x1080; at 3840x2160, 50 MB together, 1.06 without the destination's).
-template <int P>
-inline bool fetch_source_only(int w, int h) {
-    if constexpr (kEmulated && P == 3) {
-        int size = 0;
-        return zotGetMaxCacheSizeB(&size) == 0 && 2 * s64(w) * h * P <= size;
-    }
-    return false;
-}
-
+// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
+// of each of its destination rows, so that fetching every line of every piece fetched each line
+// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
+// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kEmulated && P == 3) {
-        if (!stream && s64(w) * h * P >= kFetchBytes && fetch_source_only<P>(w, h)) {
+        if (!stream && s64(w) * h * P >= kFetchBytes) {
             transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
             return;
         }
