@@ -1200,7 +1200,9 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 // them), so the walks fetch only for sources of kFetchBytes or more.
 constexpr s64 kFetchBytes = s64(1) << 20;
 
-template <int P>
+// Every: every line of each destination piece; else only the lines that start in the piece, so
+// that consecutive pieces of a row (one below the other in the walk) fetch each line once.
+template <int P, bool Every = true>
 struct TileFetch {
     const byte* s;
     s64 ss;
@@ -1216,11 +1218,18 @@ struct TileFetch {
             for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         }
-        for (int c = 0; c < cols; ++c) {
-            const std::uintptr_t a = dp + c * ds;
-            for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
-        }
+        if constexpr (Every)
+            for (int c = 0; c < cols; ++c) {
+                const std::uintptr_t a = dp + c * ds;
+                for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
+                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+            }
+        else
+            for (int c = 0; c < cols; ++c) {
+                const std::uintptr_t a = dp + c * ds;
+                for (std::uintptr_t q = (a + 63) & ~std::uintptr_t(63); q < a + dn; q += 64)
+                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+            }
     }
 };
 
@@ -1790,8 +1799,18 @@ struct StreamFetch {
     }
 };
 
+// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
+// of each of its destination rows, so that fetching every line of every piece fetched each line
+// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
+// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if constexpr (kEmulated && P == 3) {
+        if (!stream && s64(w) * h * P >= kFetchBytes) {
+            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
+            return;
+        }
+    }
     if (stream && kEmulated && P == 16)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
     else if (stream)

@@ -136,6 +136,42 @@ void col_filter8(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
             for (int u = 0; u < 8; ++u) _mm256_storeu_ps(dst + x + 8 * u, acc[u]);
         }
     }
+    // Whole blocks of 16 floats, the last one ending at the row's end (where the row has 16): its
+    // sums at the floats it shares with the block before are those already stored, the same
+    // operations on the same floats; the processor's masked stores are slow.
+    auto whole16 = [&](s64 x16) {
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        auto terms = [&](const ColSrc& c) {
+            const f32* r = c.src + x16;
+            const f32* g = c.s->taps;
+            for (int j = 0; j < c.s->count; ++j, r = row_at(r, c.step, 1)) {
+                const __m256 t = _mm256_set1_ps(g[4 * j]);
+                acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(t, _mm256_loadu_ps(r)));
+                acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(t, _mm256_loadu_ps(r + 8)));
+            }
+        };
+        terms(a);
+        if (b) terms(*b);
+        if constexpr (Split) {
+            // From an odd float the block's even floats are the row's odd ones.
+            const __m256 e = even8(acc0, acc1), o = odd8(acc0, acc1);
+            if (x16 & 1) {
+                _mm256_storeu_ps(dst + (x16 + 1) / 2, o);
+                _mm256_storeu_ps(odd + (x16 - 1) / 2, e);
+            } else {
+                _mm256_storeu_ps(dst + x16 / 2, e);
+                _mm256_storeu_ps(odd + x16 / 2, o);
+            }
+        } else {
+            _mm256_storeu_ps(dst + x16, acc0);
+            _mm256_storeu_ps(dst + x16 + 8, acc1);
+        }
+    };
+    if (width >= 16) {
+        for (; x + 16 <= width; x += 16) whole16(x);
+        if (x < width) whole16(width - 16);
+        return;
+    }
     for (; x < width; x += 16) {
         const s64 k = std::min<s64>(16, width - x);
         const __m256i m0 = lanes_below8(k), m1 = lanes_below8(k - 8);
@@ -223,57 +259,66 @@ constexpr Split3Lanes kSplit3{};
 // The portable build's form: the 96 sums of a group in twelve registers of eight; each channel of
 // eight pixels from three registers by two blends and one permutation (lane l from float 3 l + c,
 // whose place 3 l + c mod 8 differs from lane to lane), each plane the even or odd pixels of two
-// such registers.
+// such registers. The last group sums only the registers that hold floats of the row (three per
+// eight pixels), the others left zero.
 struct Chan3Lanes {
     s32 idx[3][8]{};
-    s32 from[3][8]{};  // the register (0, 1, 2) that holds place k of channel c
+    int from[3][3]{};  // bit k: place k of channel c is in register j (0, 1, 2)
     constexpr Chan3Lanes() {
         for (int c = 0; c < 3; ++c)
             for (int l = 0; l < 8; ++l) {
                 const int f = 3 * l + c;
                 idx[c][l] = f % 8;
-                from[c][f % 8] = f / 8;
+                from[c][f / 8] |= 1 << (f % 8);
             }
     }
 };
 constexpr Chan3Lanes kChan3{};
+// Channel c of the eight pixels whose 24 floats q holds.
+template <int c>
+inline __m256 chan3_8(const __m256* q, __m256i idx) {
+    return _mm256_permutevar8x32_ps(_mm256_blend_ps(_mm256_blend_ps(q[0], q[1], kChan3.from[c][1]), q[2], kChan3.from[c][2]),
+                                    idx);
+}
+// The sums of the group at x: U registers (the first U / 3 eights of pixels) summed, the rest zero.
+template <int U>
+inline void col_sums_c3_8(const ColSrc& a, s64 x, s64 width, __m256* acc) {
+    for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
+    const f32* r = a.src + x;
+    const f32* g = a.s->taps;
+    if (x + 8 * U <= width) {
+        for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+            const __m256 t = _mm256_set1_ps(g[4 * k]);
+            for (int u = 0; u < U; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
+        }
+    } else {
+        __m256i m[U];
+        for (int u = 0; u < U; ++u) m[u] = lanes_below8(width - x - 8 * u);
+        for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
+            const __m256 t = _mm256_set1_ps(g[4 * k]);
+            for (int u = 0; u < U; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
+        }
+    }
+}
 void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
     const s64 pixels = width / 3;
     __m256i idx[3];
-    __m256 pick[3][3];  // lanes of register j that channel c takes, all ones
-    for (int c = 0; c < 3; ++c) {
-        idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
-        for (int j = 0; j < 3; ++j)
-            pick[c][j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.from[c])), _mm256_set1_epi32(j)));
-    }
+    for (int c = 0; c < 3; ++c) idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChan3.idx[c]));
     for (s64 x = 0; x < width; x += 96) {
         __m256 acc[12];
-        for (int u = 0; u < 12; ++u) acc[u] = _mm256_setzero_ps();
-        const f32* r = a.src + x;
-        const f32* g = a.s->taps;
-        if (x + 96 <= width) {
-            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
-                const __m256 t = _mm256_set1_ps(g[4 * k]);
-                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_loadu_ps(r + 8 * u)));
-            }
-        } else {
-            __m256i m[12];
-            for (int u = 0; u < 12; ++u) m[u] = lanes_below8(width - x - 8 * u);
-            for (int k = 0; k < a.s->count; ++k, r = row_at(r, a.step, 1)) {
-                const __m256 t = _mm256_set1_ps(g[4 * k]);
-                for (int u = 0; u < 12; ++u) acc[u] = _mm256_add_ps(acc[u], _mm256_mul_ps(t, _mm256_maskload_ps(r + 8 * u, m[u])));
-            }
+        switch (std::min<s64>(4, (width - x + 23) / 24)) {
+            case 1: col_sums_c3_8<3>(a, x, width, acc); break;
+            case 2: col_sums_c3_8<6>(a, x, width, acc); break;
+            case 3: col_sums_c3_8<9>(a, x, width, acc); break;
+            default: col_sums_c3_8<12>(a, x, width, acc); break;
         }
         // ch[c][j]: channel c of pixels 8 j .. 8 j + 7 of the group.
         __m256 ch[3][4];
-        for (int j = 0; j < 4; ++j)
-            for (int c = 0; c < 3; ++c) {
-                const __m256* q = acc + 3 * j;
-                const __m256 t = _mm256_or_ps(_mm256_or_ps(_mm256_and_ps(pick[c][0], q[0]), _mm256_and_ps(pick[c][1], q[1])),
-                                              _mm256_and_ps(pick[c][2], q[2]));
-                ch[c][j] = _mm256_permutevar8x32_ps(t, idx[c]);
-            }
+        for (int j = 0; j < 4; ++j) {
+            ch[0][j] = chan3_8<0>(acc + 3 * j, idx[0]);
+            ch[1][j] = chan3_8<1>(acc + 3 * j, idx[1]);
+            ch[2][j] = chan3_8<2>(acc + 3 * j, idx[2]);
+        }
         const s64 px = x / 3, left = pixels - px;
         for (int q = 0; q < 6; ++q) {
             const int c = q / 2;
@@ -282,7 +327,9 @@ void col_filter_c3_8(const ColSrc& a, s64 width, f32* planes, s64 H) {
             const __m256 hi = odd ? odd8(ch[c][2], ch[c][3]) : even8(ch[c][2], ch[c][3]);
             f32* d = planes + q * H + px / 2;
             const s64 n = (left - (q & 1) + 1) / 2;
-            if (n >= 16) {
+            // Where the plane has room for the whole 16 (the planes on the stack) the floats past
+            // the row's are stored as well, and never read; the processor's masked stores are slow.
+            if (n >= 16 || px / 2 + 16 <= H) {
                 _mm256_storeu_ps(d, lo);
                 _mm256_storeu_ps(d + 8, hi);
             } else {
@@ -536,35 +583,40 @@ struct Join3Lanes {  // output float 16 v + l: pixel (16 v + l) / 3 of channel (
 constexpr Join3Lanes kJoin3{};
 
 // The portable build's interleaving of three channels of eight pixels into 24 floats: output
-// float f = 8 r + k is lane f / 3 of channel f % 3, one permutation of each channel and a
-// selection of the three per output register.
+// float f = 8 r + k is lane f / 3 of channel f % 3. Lane k of the three output registers takes
+// each channel once, so one permutation of each channel puts every lane in place (lane k of
+// channel c: the pixel that lane k of the output register where it is channel c takes), and each
+// output register is two blends of the three.
 struct Join3Lanes8 {
     s32 idx[3][8]{};
-    s32 ch[3][8]{};
+    int take[3][3]{};  // bit k: lane k of output register r is channel c
     constexpr Join3Lanes8() {
         for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 8; ++k) idx[r][k] = (8 * r + k) / 3, ch[r][k] = (8 * r + k) % 3;
+            for (int k = 0; k < 8; ++k) {
+                const int f = 8 * r + k;
+                idx[f % 3][k] = f / 3;
+                take[r][f % 3] |= 1 << k;
+            }
     }
 };
 constexpr Join3Lanes8 kJoin3_8{};
 struct Join3 {
     __m256i idx[3];
-    __m256 sel[3][3];
     Join3() {
-        for (int r = 0; r < 3; ++r) {
-            idx[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[r]));
-            const __m256i ch = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.ch[r]));
-            for (int c = 0; c < 3; ++c) sel[r][c] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch, _mm256_set1_epi32(c)));
-        }
+        for (int c = 0; c < 3; ++c) idx[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kJoin3_8.idx[c]));
+    }
+    template <int r>
+    static __m256 reg(const __m256* p) {
+        return _mm256_blend_ps(_mm256_blend_ps(p[0], p[1], kJoin3_8.take[r][1]), p[2], kJoin3_8.take[r][2]);
     }
     // Stores the first n of the 24 floats of channels v at d (all for n >= 24).
     void store(const __m256* v, f32* d, s64 n) const {
+        __m256 p[3];
+        for (int c = 0; c < 3; ++c) p[c] = _mm256_permutevar8x32_ps(v[c], idx[c]);
+        const __m256 o[3] = {reg<0>(p), reg<1>(p), reg<2>(p)};
         for (int r = 0; r < 3; ++r) {
-            __m256 o = _mm256_and_ps(sel[r][0], _mm256_permutevar8x32_ps(v[0], idx[r]));
-            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][1], _mm256_permutevar8x32_ps(v[1], idx[r])));
-            o = _mm256_or_ps(o, _mm256_and_ps(sel[r][2], _mm256_permutevar8x32_ps(v[2], idx[r])));
-            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o);
-            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o);
+            if (n >= 8 * r + 8) _mm256_storeu_ps(d + 8 * r, o[r]);
+            else _mm256_maskstore_ps(d + 8 * r, lanes_below8(n - 8 * r), o[r]);
         }
     }
 };
@@ -605,6 +657,7 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
             for (; j + kStep <= count; j += kStep) {
                 __m256 acc[8];
                 for (int u = 0; u < 8; ++u) acc[u] = _mm256_setzero_ps();
+#pragma GCC unroll 16
                 for (int m = n - 1; m >= 0; --m) {
                     const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
                     const f32* q = P[0][m & 1] - (m >> 1) + j;
@@ -615,22 +668,31 @@ void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst,
         }
         if constexpr (kEmulated && C == 3) {
             // Three channels of 16 pixels as six registers of eight, joined eight pixels at a time.
+            // The taps' loop unrolled (a tap count fixed at compile time), so that each load is a
+            // plane pointer and a constant offset; whole blocks apart from the last one's masks.
             const Join3 join3;
-            for (; j < count; j += 16) {
-                const s64 k = std::min<s64>(16, count - j);
+            auto block = [&](s64 k, auto whole, const __m256i* mk) {
                 __m256 acc[2][3];
                 for (int h = 0; h < 2; ++h)
                     for (int ch = 0; ch < 3; ++ch) acc[h][ch] = _mm256_setzero_ps();
+#pragma GCC unroll 16
                 for (int m = n - 1; m >= 0; --m) {
                     const __m256 tv = _mm512_castps512_ps256(tap_vector(m));
                     for (int ch = 0; ch < 3; ++ch)
                         for (int h = 0; h < 2; ++h) {
                             const f32* q = P[ch][m & 1] - (m >> 1) + j + 8 * h;
-                            const __m256 v = k == 16 ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, lanes_below8(k - 8 * h));
+                            const __m256 v = decltype(whole)::value ? _mm256_loadu_ps(q) : _mm256_maskload_ps(q, mk[h]);
                             acc[h][ch] = _mm256_add_ps(acc[h][ch], _mm256_mul_ps(tv, v));
                         }
                 }
                 for (int h = 0; h < 2; ++h) join3.store(acc[h], dst + C * j + 24 * h, 3 * k - 24 * h);
+            };
+            for (; j + 16 <= count; j += 16) block(16, std::true_type{}, nullptr);
+            if (j < count) {
+                const s64 k = count - j;
+                const __m256i mk[2] = {lanes_below8(k), lanes_below8(k - 8)};
+                block(k, std::false_type{}, mk);
+                j = count;
             }
         }
         for (; j + kStep <= count; j += kStep) {
@@ -1049,18 +1111,22 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
 // B pixels are each three registers of sums of loaded floats with no permutation (the same terms
 // in the same order as below), then interleaved pixel by pixel into 48 floats: output float
 // f = 8 R + k is float 3 (P / 2) + f % 3 of the even (P = f / 3 even) or odd pixels' 24.
+// Each output register is the permutations of the registers it draws on, blended.
 struct Up3Lanes {
     s32 idx[6][2][3][8]{};
-    s32 take[6][2][3][8]{};
-    bool used[6][2][3]{};
+    int lanes[6][2][3]{};  // bit k: lane k of output register R from register Q of phase S
+    int first[6]{};        // the first (3 S + Q) that output register R draws on
     constexpr Up3Lanes() {
-        for (int R = 0; R < 6; ++R)
+        for (int R = 0; R < 6; ++R) {
             for (int k = 0; k < 8; ++k) {
                 const int f = 8 * R + k, P = f / 3, st = P & 1, i = 3 * (P / 2) + f % 3;
                 idx[R][st][i / 8][k] = i % 8;
-                take[R][st][i / 8][k] = -1;
-                used[R][st][i / 8] = true;
+                lanes[R][st][i / 8] |= 1 << k;
             }
+            first[R] = 6;
+            for (int j = 5; j >= 0; --j)
+                if (lanes[R][j / 3][j % 3]) first[R] = j;
+        }
     }
 };
 constexpr Up3Lanes kUp3{};
@@ -1071,10 +1137,11 @@ inline __m256 up3_join(const __m256* ev, const __m256* od) {
     __m256 out = _mm256_setzero_ps();
     auto take = [&](auto st, auto q) {
         constexpr int S = decltype(st)::value, Q = decltype(q)::value;
-        if constexpr (kUp3.used[R][S][Q]) {
+        if constexpr (kUp3.lanes[R][S][Q] != 0) {
             const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.idx[R][S][Q]));
-            const __m256 tk = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUp3.take[R][S][Q])));
-            out = _mm256_or_ps(out, _mm256_and_ps(tk, _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix)));
+            const __m256 x = _mm256_permutevar8x32_ps((S ? od : ev)[Q], ix);
+            if constexpr (3 * S + Q == kUp3.first[R]) out = x;
+            else out = _mm256_blend_ps(out, x, kUp3.lanes[R][S][Q]);
         }
     };
     using Z = std::integral_constant<int, 0>;
@@ -1084,8 +1151,12 @@ inline __m256 up3_join(const __m256* ev, const __m256* od) {
     return out;
 }
 
-template <int L, bool Add>
-void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+// Mode 0 stores the outputs, 1 adds them to the destination; 2 stores a block's sums unjoined,
+// as the even then the odd output pixels' registers, 48 floats a block, at part; 3 adds to them
+// its own sums, each output the part's sum plus this one's as the adding mode adds them, and
+// stores the joined outputs (so that a low and a high pair take one interleave).
+template <int L, int Mode>
+void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0, f32* part = nullptr) {
     constexpr int na = (L + 1) / 2, nb = L / 2;
     __m256 ta[na], tb[nb];
     for (int k = 0; k < na; ++k) ta[k] = _mm256_set1_ps(t[L - 1 - 2 * k]);
@@ -1093,8 +1164,13 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     const s64 fa = e0 & 1;
     const f32* pa = src + 3 * floor_half(fa + e0 + 1);
     const f32* pb = src + 3 * floor_half(1 - fa + e0 + 1);
-    auto block = [&](s64 m, s64 k, auto load) {  // k pixels of each phase from pixel m
-        __m256 a[3], b[3];
+    // k pixels of each phase from pixel m; odd_a: the A pixels are the odd ones (fa).
+    auto block = [&](s64 m, s64 k, auto load, auto odd_a) {
+        __m256 sa[3], sb[3];
+        __m256(&a)[3] = sa;
+        __m256(&b)[3] = sb;
+        __m256(&ev)[3] = decltype(odd_a)::value ? sb : sa;
+        __m256(&od)[3] = decltype(odd_a)::value ? sa : sb;
         for (int r = 0; r < 3; ++r) a[r] = _mm256_setzero_ps(), b[r] = _mm256_setzero_ps();
         for (int j = 0; j < nb; ++j)
             for (int r = 0; r < 3; ++r) {
@@ -1105,16 +1181,26 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
             for (int r = 0; r < 3; ++r)
                 a[r] = _mm256_add_ps(a[r], _mm256_mul_ps(ta[nb], load(pa + 3 * (m + nb) + 8 * r, 3 * k - 8 * r)));
         f32* d = dst + 6 * m;
+        f32* const q = part + 6 * m;
+        if constexpr (Mode == 2) {
+            for (int r = 0; r < 3; ++r) _mm256_storeu_ps(q + 8 * r, ev[r]), _mm256_storeu_ps(q + 24 + 8 * r, od[r]);
+            return;
+        }
+        if constexpr (Mode == 3)
+            for (int r = 0; r < 3; ++r) {
+                ev[r] = _mm256_add_ps(_mm256_loadu_ps(q + 8 * r), ev[r]);
+                od[r] = _mm256_add_ps(_mm256_loadu_ps(q + 24 + 8 * r), od[r]);
+            }
         auto output = [&](auto r) {
             constexpr int R = decltype(r)::value;
-            __m256 out = fa ? up3_join<R>(b, a) : up3_join<R>(a, b);
+            __m256 out = up3_join<R>(ev, od);
             const s64 left = 6 * k - 8 * R;
             if (left >= 8) {
-                if constexpr (Add) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
+                if constexpr (Mode == 1) out = _mm256_add_ps(_mm256_loadu_ps(d + 8 * R), out);
                 _mm256_storeu_ps(d + 8 * R, out);
             } else if (left > 0) {
                 const __m256i mk = lanes_below8(left);
-                if constexpr (Add) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
+                if constexpr (Mode == 1) out = _mm256_add_ps(_mm256_maskload_ps(d + 8 * R, mk), out);
                 _mm256_maskstore_ps(d + 8 * R, mk, out);
             }
         };
@@ -1123,9 +1209,13 @@ void row_up2_c3_8(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
         output(std::integral_constant<int, 4>{}), output(std::integral_constant<int, 5>{});
     };
     const s64 half = len / 2;
-    s64 m = 0;
-    for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); });
-    if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); });
+    auto run = [&](auto odd_a) {
+        s64 m = 0;
+        for (; m + 8 <= half; m += 8) block(m, 8, [](const f32* p, s64) { return _mm256_loadu_ps(p); }, odd_a);
+        if (m < half) block(m, half - m, [](const f32* p, s64 n) { return _mm256_maskload_ps(p, lanes_below8(n)); }, odd_a);
+    };
+    if (fa) run(std::true_type{});
+    else run(std::false_type{});
 }
 
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
@@ -1144,7 +1234,7 @@ void row_up2_t(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
     if constexpr (C == 1 && LT > 0) return row_up2_c1<LT, Add>(t, src, dst, len, e0);
-    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add>(t, src, dst, len, e0);
+    if constexpr (kEmulated && C == 3 && LT > 0) return row_up2_c3_8<LT, Add ? 1 : 0>(t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -1209,6 +1299,20 @@ constexpr auto up2_table(std::integer_sequence<int, I...>) {
 }
 template <int C, bool Add>
 constexpr auto kUp2 = up2_table<C, Add>(std::make_integer_sequence<int, 15>{});
+
+// The portable build's three-channel pair of row filters (modes 2 and 3 of row_up2_c3_8), by tap
+// count.
+template <int L, int Mode>
+void row_up2_c3_part(const void* mem, const f32* src, f32* dst, s64 len, int phase, f32* part) {
+    row_up2_c3_8<L, Mode>(static_cast<const RowUp2C3*>(mem)->taps, src, dst, len, s64(phase) - (L - 1), part);
+}
+template <int Mode, int... I>
+constexpr auto up3_part_table(std::integer_sequence<int, I...>) {
+    using Row = void (*)(const void*, const f32*, f32*, s64, int, f32*);
+    return std::array<Row, sizeof...(I)>{&row_up2_c3_part<I + 2, Mode>...};
+}
+template <int Mode>
+constexpr auto kUp3Part = up3_part_table<Mode>(std::make_integer_sequence<int, 15>{});
 
 template <int C, bool Add>
 void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
@@ -1491,6 +1595,17 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
             };
             auto rows = [&](int par, const f32* o1, const f32* o2) {
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
+                if constexpr (kEmulated && C == 3) {
+                    // The portable build, both pairs' filters of 2 to 16 taps: the low pair's sums
+                    // of the row (at most 32 blocks of 48 floats) left unjoined for the high pair's.
+                    const int n_lo = static_cast<const RowUp2C3*>(lo.row)->n, n_hi = static_cast<const RowUp2C3*>(hi.row)->n;
+                    if (n_lo >= 2 && n_lo <= 16 && n_hi >= 2 && n_hi <= 16) {
+                        alignas(64) f32 part3[48 * 32];
+                        kUp3Part<2>[n_lo - 2](lo.row, o1 + C * lo.row_start, part3, 2 * w, lo.anchor & 1, part3);
+                        kUp3Part<3>[n_hi - 2](hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1, part3);
+                        return;
+                    }
+                }
                 row_up2<C, false>(lo.row, o1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
                 row_up2<C, true>(hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             };
