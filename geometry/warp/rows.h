@@ -498,6 +498,8 @@ ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
 ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
     return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
 }
+// The one-channel linear blocks keep the gather instruction (no faster on plain loads: with their
+// many steps per word the loads' inserts compete for the same units); the others read by `loads8`.
 ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
 }
@@ -600,8 +602,8 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
         const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i q00 = gather(m, o0, base), q01 = gather(m, _mm256_add_epi32(o0, two), base);
-        const __m256i q10 = gather(m, o1, base), q11 = gather(m, _mm256_add_epi32(o1, two), base);
+        const __m256i q00 = loads8(m, o0, base), q01 = loads8(m, _mm256_add_epi32(o0, two), base);
+        const __m256i q10 = loads8(m, o1, base), q11 = loads8(m, _mm256_add_epi32(o1, two), base);
         __m256i out = _mm256_setzero_si256();
         for (int c = 0; c < 3; ++c) {
             const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
@@ -657,7 +659,7 @@ inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const 
         const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
         const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
         const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i w = gather(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
+        const __m256i w = loads8(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
         store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
     }
 }
