@@ -122,7 +122,45 @@ ZOT_ROWS_INLINE __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 
     return sample::in_rect(live, x, y, b.xMin, b.yMin, b.xMax, b.yMax);
 }
 
+// The portable build reads the elements of a gather by plain loads where every lane is live (a
+// load per lane and the inserts cost half the gather instruction here): eight 4-byte elements at
+// the signed byte offsets off of the lanes of `in` (all ones or zero), 0 in the other lanes. A
+// step with lanes off keeps the instruction, so that no lane off reads.
+ZOT_ROWS_INLINE __m256i loads8(__m256i in, __m256i off, const void* base) {
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(in)) != 0xFF)
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
+    const char* p = static_cast<const char*>(base);
+    const __m128i a = _mm256_castsi256_si128(off), b = _mm256_extracti128_si256(off, 1);
+    const u64 o0 = u64(_mm_cvtsi128_si64(a)), o1 = u64(_mm_extract_epi64(a, 1));
+    const u64 o2 = u64(_mm_cvtsi128_si64(b)), o3 = u64(_mm_extract_epi64(b, 1));
+    const auto at = [p](u64 q) __attribute__((always_inline)) { return load_u<s32>(p + s32(u32(q))); };
+    __m128i lo = _mm_cvtsi32_si128(at(o0));
+    lo = _mm_insert_epi32(lo, at(o0 >> 32), 1);
+    lo = _mm_insert_epi32(lo, at(o1), 2);
+    lo = _mm_insert_epi32(lo, at(o1 >> 32), 3);
+    __m128i hi = _mm_cvtsi32_si128(at(o2));
+    hi = _mm_insert_epi32(hi, at(o2 >> 32), 1);
+    hi = _mm_insert_epi32(hi, at(o3), 2);
+    hi = _mm_insert_epi32(hi, at(o3 >> 32), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+// The eight lanes of mask bits m as all-ones lanes.
+ZOT_ROWS_INLINE __m256i lanes_of(u32 m) {
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(m)), bit), bit);
+}
+
+// The gather instruction in both builds (the rows of 16-bit single elements, which do little
+// with each word and run no faster on plain loads).
+ZOT_ROWS_INLINE __m512i gather_hw(__mmask16 m, __m512i off, const void* base) {
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
+}
 ZOT_ROWS_INLINE __m512i gather(__mmask16 m, __m512i off, const void* base) {
+    if constexpr (kEmulated) {
+        const __m256i lo = loads8(lanes_of(u32(m) & 0xFF), _mm512_castsi512_si256(off), base);
+        const __m256i hi = loads8(lanes_of(u32(m) >> 8), _mm512_extracti64x4_epi64(off, 1), base);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+    }
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
 }
 
@@ -211,8 +249,35 @@ inline u64 spread(u32 m) {
     return _pdep_u64(m, sel) * ((u64(1) << Wb) - 1);
 }
 
-// Sixteen 8-byte elements gathered at the byte offsets off (lanes m) as two registers of eight.
+// Four 8-byte elements at the signed byte offsets off of the lanes of bits m, as `loads8` reads
+// its elements.
+ZOT_ROWS_INLINE __m256i loads4x8(u32 m, __m128i off, const void* base) {
+    if (m != 0xF) {
+        const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+        const __m128i in = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(s32(m)), bit), bit);
+        return _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), static_cast<const long long*>(base), off,
+                                           _mm256_cvtepi32_epi64(in), 1);
+    }
+    const char* p = static_cast<const char*>(base);
+    const u64 o0 = u64(_mm_cvtsi128_si64(off)), o1 = u64(_mm_extract_epi64(off, 1));
+    const auto at = [p](u64 q) __attribute__((always_inline)) { return load_u<s64>(p + s32(u32(q))); };
+    const __m128i lo = _mm_insert_epi64(_mm_cvtsi64_si128(at(o0)), at(o0 >> 32), 1);
+    const __m128i hi = _mm_insert_epi64(_mm_cvtsi64_si128(at(o1)), at(o1 >> 32), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+// Sixteen 8-byte elements gathered at the byte offsets off (lanes m) as two registers of eight
+// (the portable build by plain loads).
 ZOT_ROWS_INLINE void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
+    if constexpr (kEmulated) {
+        const __m256i a = _mm512_castsi512_si256(off), b = _mm512_extracti64x4_epi64(off, 1);
+        const auto half = [&](u32 bits, __m256i o) __attribute__((always_inline)) {
+            return _mm512_inserti64x4(_mm512_castsi256_si512(loads4x8(bits & 0xF, _mm256_castsi256_si128(o), base)),
+                                      loads4x8(bits >> 4 & 0xF, _mm256_extracti128_si256(o, 1), base), 1);
+        };
+        lo = half(u32(m) & 0xFF, a);
+        hi = half(u32(m) >> 8 & 0xFF, b);
+        return;
+    }
     lo = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m), _mm512_castsi512_si256(off), base, 1);
     hi = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1), base, 1);
 }
@@ -433,6 +498,8 @@ ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
 ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
     return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
 }
+// The one-channel linear blocks keep the gather instruction (no faster on plain loads: with their
+// many steps per word the loads' inserts compete for the same units); the others read by `loads8`.
 ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
 }
@@ -535,8 +602,8 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
         const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i q00 = gather(m, o0, base), q01 = gather(m, _mm256_add_epi32(o0, two), base);
-        const __m256i q10 = gather(m, o1, base), q11 = gather(m, _mm256_add_epi32(o1, two), base);
+        const __m256i q00 = loads8(m, o0, base), q01 = loads8(m, _mm256_add_epi32(o0, two), base);
+        const __m256i q10 = loads8(m, o1, base), q11 = loads8(m, _mm256_add_epi32(o1, two), base);
         __m256i out = _mm256_setzero_si256();
         for (int c = 0; c < 3; ++c) {
             const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
@@ -562,11 +629,12 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
         const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
         const __m256i o00 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
         const __m256i o10 = _mm256_add_epi32(o00, down);
-        const __m256 m = k.in, z = _mm256_setzero_ps();
-        const __m256 p00 = _mm256_mask_i32gather_ps(z, fb, o00, m, 1);
-        const __m256 p01 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o00, right), m, 1);
-        const __m256 p10 = _mm256_mask_i32gather_ps(z, fb, o10, m, 1);
-        const __m256 p11 = _mm256_mask_i32gather_ps(z, fb, _mm256_add_epi32(o10, right), m, 1);
+        const __m256 m = k.in;
+        const __m256i mi = _mm256_castps_si256(m);
+        const __m256 p00 = _mm256_castsi256_ps(loads8(mi, o00, fb));
+        const __m256 p01 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o00, right), fb));
+        const __m256 p10 = _mm256_castsi256_ps(loads8(mi, o10, fb));
+        const __m256 p11 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o10, right), fb));
         const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
         const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
         const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
@@ -591,7 +659,7 @@ inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const 
         const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
         const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
         const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i w = gather(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
+        const __m256i w = loads8(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
         store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
     }
 }
@@ -637,7 +705,7 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
             // Taps per element: t[c] = {p00, p01, p10, p11} as integers in 32-bit lanes.
             __m512i t[W][4];
             if constexpr (E == 1) {
-                const __m512i w0 = gather(m, o0, base), w1 = gather(m, o1, base);
+                const __m512i w0 = gather_hw(m, o0, base), w1 = gather_hw(m, o1, base);
                 t[0][0] = half_lo<T>(w0), t[0][1] = half_hi<T>(w0), t[0][2] = half_lo<T>(w1), t[0][3] = half_hi<T>(w1);
             } else {
                 // The left pixel's elements start at word 0 of its 8-byte element, the right
@@ -1034,9 +1102,16 @@ ZOT_ROWS_INLINE void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, _
     const __m512 d = _mm512_mul_ps(_mm512_set1_ps(512.0f), _mm512_sub_ps(c, _mm512_cvtepi32_ps(s)));
     __m512i i = _mm512_maskz_cvtps_epi32(m, d);
     i = _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(1536)), _mm512_setzero_si512());
-    w01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, i, iCubTab.data(), 4);
-    const __m512i r = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m,
-                                                  _mm512_sub_epi32(_mm512_set1_epi32(1536), i), iCubTab.data(), 4);
+    __m512i r;
+    if constexpr (kEmulated) {
+        // The entries' byte offsets through the plain loads of `gather`.
+        w01 = gather(m, _mm512_slli_epi32(i, 2), iCubTab.data());
+        r = gather(m, _mm512_slli_epi32(_mm512_sub_epi32(_mm512_set1_epi32(1536), i), 2), iCubTab.data());
+    } else {
+        w01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, i, iCubTab.data(), 4);
+        r = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, _mm512_sub_epi32(_mm512_set1_epi32(1536), i),
+                                        iCubTab.data(), 4);
+    }
     w23 = _mm512_ror_epi32(r, 16);
 }
 
