@@ -129,7 +129,7 @@ struct NewtonRoot {
         const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
         const bool all = _mm256_movemask_ps(ok) == 0xFF;
         const __m256 x = all ? sum : _mm256_blendv_ps(three, sum, ok);
-        const __m256 rs = zot_emu::rsqrt14_8(x);
+        const __m256 rs = est8::rsqrt(x);
         const __m256 y = _mm256_mul_ps(x, rs);
         const __m256 t = _mm256_mul_ps(rs, y);
         const __m256 res = _mm256_mul_ps(_mm256_mul_ps(y, mhalf), _mm256_sub_ps(t, three));

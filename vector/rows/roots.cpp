@@ -88,7 +88,7 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
         _mm512_mask_storeu_ps(dst + i, k, root16(x));

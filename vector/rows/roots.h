@@ -19,6 +19,7 @@
 
 #include "core/fpcontrol.h"
 #include "simd/rules.h"
+#include "vector/vecmath/estimate8.h"
 
 namespace zot::rows {
 
@@ -44,7 +45,7 @@ ZOT_ROOT16_INLINE __m256 root8(__m256 x) {
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    const __m256 y = zot_emu::rsqrt14_8(xe);
+    const __m256 y = est8::rsqrt(xe);
     const __m256 e = _mm256_fnmadd_ps(_mm256_mul_ps(xe, y), y, one);
     const __m256 h = _mm256_mul_ps(y, e);
     const __m256 r = _mm256_mul_ps(xe, _mm256_fmadd_ps(h, _mm256_fmadd_ps(c375, e, half), y));
