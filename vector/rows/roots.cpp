@@ -176,6 +176,18 @@ StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
+#if ZOT_EMULATED_AVX512
+        // A whole step as two groups of eight plain lanes, the same operations.
+        if (k == 0xFFFF) {
+            const __m256 a0 = _mm256_loadu_ps(re + i), b0 = _mm256_loadu_ps(im + i);
+            const __m256 a1 = _mm256_loadu_ps(re + i + 8), b1 = _mm256_loadu_ps(im + i + 8);
+            const Root8Parts lo = root8_estimate(_mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)));
+            const Root8Parts hi = root8_estimate(_mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1)));
+            _mm256_storeu_ps(dst + i, root8_finish(lo));
+            _mm256_storeu_ps(dst + i + 8, root8_finish(hi));
+            return;
+        }
+#endif
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
         __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
         _mm512_mask_storeu_ps(dst + i, k, root16(p));
