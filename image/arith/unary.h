@@ -106,9 +106,17 @@ struct SqrtF32Op {
     mutable __mmask16 neg = 0;
     template <class O>
     void merge(const O& o) const { neg |= o.neg; }
+    // Inlined into the row walk in the portable build (the compiler left it out of line, its
+    // argument and result through memory).
+#if ZOT_EMULATED_AVX512
+    __attribute__((always_inline))
+#endif
     __m512 operator()(__mmask16 m, const f32* p) const {
         const __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), m, p);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
+#if ZOT_EMULATED_AVX512
+        if (m == 0xFFFF) return rows::root16(x, p);
+#endif
         return rows::root16(x);
     }
     StatusCode status() const { return neg ? StatusSqrtNegative : StatusOk; }

@@ -8,6 +8,7 @@
 // No fused multiply-adds: every product and sum is rounded on its own.
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
+#include "vector/vecmath/estimate8.h"
 
 namespace zot::kern {
 
@@ -64,7 +65,8 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
         const __m256i ex = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7F800000)), 23),
                                             _mm256_set1_epi32(1));
         const bool in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(ex, _mm256_set1_epi32(251)), ex))) == 0xFF;
-        const __m256 r = in ? zot_emu::rcp14_8(x) : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
+        // the pieces chosen by the source's bits (those of x: a zero's are those of 1 there)
+        const __m256 r = in ? est8::rcp(x, src + i) : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
         const __m256 e = _mm256_sub_ps(one8, _mm256_mul_ps(x, r));
         const __m256 q = _mm256_mul_ps(vc8, r);
         // Where two operands are NaNs the first one's is the result's: the order of the operands is

@@ -42,15 +42,21 @@ inline __m512 sum_of_squares(__m512 re, __m512 im) {
 #if ZOT_EMULATED_AVX512
 // Eight pairs at q on AVX2 instructions: the in-lane shuffles leave pairs 0, 1, 4, 5 | 2, 3, 6, 7
 // in the lanes, the square sum and root run lane by lane as above, and one permutation of 64-bit
-// pieces puts the results in pair order.
-template <class Root>
-inline __attribute__((always_inline)) __m256 magn8(const f32* q, const Root& root) {
+// pieces puts the results in pair order (magn16).
+inline __attribute__((always_inline)) __m256 sum8(const f32* q) {
     const __m256 lo = _mm256_loadu_ps(q), hi = _mm256_loadu_ps(q + 8);
     const __m256 re = _mm256_shuffle_ps(lo, hi, 0x88), im = _mm256_shuffle_ps(lo, hi, 0xDD);
     const __m256 a = _mm256_mul_ps(im, im), b = _mm256_mul_ps(re, re);
     __m256 s;
     asm("vaddps %2, %1, %0" : "=x"(s) : "x"(a), "x"(b));
-    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.root8(s)), 0xD8));
+    return s;
+}
+// Sixteen pairs at q as two groups of eight, both estimates asked for before either refinement.
+template <class Root>
+inline __attribute__((always_inline)) void magn16(const f32* q, const Root& root, __m256& f0, __m256& f1) {
+    const auto p0 = root.estimate8(sum8(q)), p1 = root.estimate8(sum8(q + 16));
+    f0 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p0)), 0xD8));
+    f1 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p1)), 0xD8));
 }
 #endif
 
@@ -63,7 +69,8 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
         const bool full = r == 16;
 #if ZOT_EMULATED_AVX512
         if (full) {
-            const __m256 f0 = magn8(q, root), f1 = magn8(q + 16, root);
+            __m256 f0, f1;
+            magn16(q, root, f0, f1);
             if (stream) {
                 _mm256_stream_ps(d + i, f0);
                 _mm256_stream_ps(d + i + 8, f1);
@@ -111,7 +118,8 @@ struct RowRoot {
 #endif
     __m512 operator()(__m512 sum) const { return rows::root16(sum); }
 #if ZOT_EMULATED_AVX512
-    static inline __attribute__((always_inline)) __m256 root8(__m256 sum) { return rows::root8(sum); }
+    static inline __attribute__((always_inline)) rows::Root8Parts estimate8(__m256 sum) { return rows::root8_estimate(sum); }
+    static inline __attribute__((always_inline)) __m256 finish8(const rows::Root8Parts& p) { return rows::root8_finish(p); }
 #endif
 };
 
@@ -121,22 +129,31 @@ struct RowRoot {
 struct NewtonRoot {
 #if ZOT_EMULATED_AVX512
     // Eight lanes on AVX2 instructions, the same operations in the same order; the estimate that
-    // of eight positive normal lanes (the exact lanes have that of 3).
-    static inline __attribute__((always_inline)) __m256 root8(__m256 sum) {
-        const __m256 three = _mm256_set1_ps(3.0f), mhalf = _mm256_set1_ps(-0.5f);
+    // of eight positive normal lanes (the exact lanes have that of 3). In two parts, as the rows'
+    // root: the estimates of a step's two groups are asked for before either refinement.
+    struct Parts {
+        __m256 sum, x, rs, ok;
+        bool all;
+    };
+    static inline __attribute__((always_inline)) Parts estimate8(__m256 sum) {
+        const __m256 three = _mm256_set1_ps(3.0f);
         const __m256i off = _mm256_sub_epi32(_mm256_castps_si256(sum), _mm256_set1_epi32(0x00800001));
         const __m256i lim = _mm256_set1_epi32(0x7F800000 - 0x00800001 - 1);
         const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
         const bool all = _mm256_movemask_ps(ok) == 0xFF;
         const __m256 x = all ? sum : _mm256_blendv_ps(three, sum, ok);
-        const __m256 rs = zot_emu::rsqrt14_8(x);
-        const __m256 y = _mm256_mul_ps(x, rs);
-        const __m256 t = _mm256_mul_ps(rs, y);
+        return {sum, x, est8::rsqrt(x), ok, all};
+    }
+    static inline __attribute__((always_inline)) __m256 finish8(const Parts& p) {
+        const __m256 three = _mm256_set1_ps(3.0f), mhalf = _mm256_set1_ps(-0.5f);
+        const __m256 y = _mm256_mul_ps(p.x, p.rs);
+        const __m256 t = _mm256_mul_ps(p.rs, y);
         const __m256 res = _mm256_mul_ps(_mm256_mul_ps(y, mhalf), _mm256_sub_ps(t, three));
-        return all ? res : _mm256_blendv_ps(_mm256_sqrt_ps(sum), res, ok);
+        return p.all ? res : _mm256_blendv_ps(_mm256_sqrt_ps(p.sum), res, p.ok);
     }
     inline __attribute__((always_inline)) __m512 operator()(__m512 sum) const {
-        return zot_emu::join<__m512>(root8(zot_emu::half<__m256>(sum, 0)), root8(zot_emu::half<__m256>(sum, 1)));
+        const Parts lo = estimate8(zot_emu::half<__m256>(sum, 0)), hi = estimate8(zot_emu::half<__m256>(sum, 1));
+        return zot_emu::join<__m512>(finish8(lo), finish8(hi));
     }
 #else
     __m512 operator()(__m512 sum) const {

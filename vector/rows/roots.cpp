@@ -88,9 +88,15 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
+#if ZOT_EMULATED_AVX512
+        if (k == 0xFFFF) {
+            _mm512_storeu_ps(dst + i, root16(x, src + i));
+            return;
+        }
+#endif
         _mm512_mask_storeu_ps(dst + i, k, root16(x));
     });
     return neg != 0;
@@ -170,6 +176,18 @@ StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
+#if ZOT_EMULATED_AVX512
+        // A whole step as two groups of eight plain lanes, the same operations.
+        if (k == 0xFFFF) {
+            const __m256 a0 = _mm256_loadu_ps(re + i), b0 = _mm256_loadu_ps(im + i);
+            const __m256 a1 = _mm256_loadu_ps(re + i + 8), b1 = _mm256_loadu_ps(im + i + 8);
+            const Root8Parts lo = root8_estimate(_mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)));
+            const Root8Parts hi = root8_estimate(_mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1)));
+            _mm256_storeu_ps(dst + i, root8_finish(lo));
+            _mm256_storeu_ps(dst + i + 8, root8_finish(hi));
+            return;
+        }
+#endif
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
         __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
         _mm512_mask_storeu_ps(dst + i, k, root16(p));

@@ -19,6 +19,7 @@
 
 #include "core/fpcontrol.h"
 #include "simd/rules.h"
+#include "vector/vecmath/estimate8.h"
 
 namespace zot::rows {
 
@@ -34,8 +35,16 @@ namespace zot::rows {
 // Eight lanes of root16 on AVX2 instructions: the same operations in the same order. The lanes
 // that take the exact root have the estimate of 1, so every lane's estimate is that of a positive
 // normal number, which the eight-lane estimate gives without the emulation's checks of the range.
-ZOT_ROOT16_INLINE __m256 root8(__m256 x) {
-    const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
+// In two parts, so that a step of two groups asks for both estimates before it refines either
+// (the estimate's table reads take long; the refinement waits for them).
+struct Root8Parts {
+    __m256 x, xe, y, ok;
+    bool all;
+};
+// With p, the eight floats at p are x's (where the lane's root is not exact): the estimate's
+// table is read by their bits in memory.
+ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
+    const __m256 one = _mm256_set1_ps(1.0f);
     const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
     // 2.0e-38 <= x < infinity: the bits less those of 2.0e-38, unsigned, below those of infinity
     // less them (negative values and NaNs wrap to large ones).
@@ -44,14 +53,19 @@ ZOT_ROOT16_INLINE __m256 root8(__m256 x) {
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    const __m256 y = zot_emu::rsqrt14_8(xe);
-    const __m256 e = _mm256_fnmadd_ps(_mm256_mul_ps(xe, y), y, one);
-    const __m256 h = _mm256_mul_ps(y, e);
-    const __m256 r = _mm256_mul_ps(xe, _mm256_fmadd_ps(h, _mm256_fmadd_ps(c375, e, half), y));
-    return all ? r : _mm256_blendv_ps(_mm256_sqrt_ps(x), r, ok);
+    return {x, xe, p ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
 }
-ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
-    return zot_emu::join<__m512>(root8(zot_emu::half<__m256>(x, 0)), root8(zot_emu::half<__m256>(x, 1)));
+ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
+    const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
+    const __m256 e = _mm256_fnmadd_ps(_mm256_mul_ps(p.xe, p.y), p.y, one);
+    const __m256 h = _mm256_mul_ps(p.y, e);
+    const __m256 r = _mm256_mul_ps(p.xe, _mm256_fmadd_ps(h, _mm256_fmadd_ps(c375, e, half), p.y));
+    return p.all ? r : _mm256_blendv_ps(_mm256_sqrt_ps(p.x), r, p.ok);
+}
+ZOT_ROOT16_INLINE __m256 root8(__m256 x) { return root8_finish(root8_estimate(x)); }
+ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
+    const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p ? p + 8 : p);
+    return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
 }
 #else
 ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
