@@ -233,6 +233,17 @@ struct Swap {
                 const Drop4 q = *perm3;
                 for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 4 * e, dr + x * 3 * e, nt);
             }
+            if constexpr (kEmulated && Ns == 4 && Nd == 4 && e <= 2) {
+                if (colour_only()) {
+                    // The portable build's alpha-kept rows: whole steps (64 bytes in, 64 out,
+                    // no fill) inline, by the step's lane move and the engine's colour store.
+                    const __m512i ix = idx;
+                    for (; x + K <= w; x += K) {
+                        const __m512i v = _mm512_loadu_si512(sr + x * 4 * e);
+                        engine::store_colour<e>(dr + x * 4 * e, e == 1 ? _mm512_shuffle_epi8(v, ix) : _mm512_permutexvar_epi16(ix, v));
+                    }
+                }
+            }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;
