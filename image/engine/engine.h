@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <type_traits>
@@ -93,13 +94,120 @@ inline void next_row(Const<T, C>&) {}
 template <class T, int C>
 inline void next_row(ConstSpan<T, C>&) {}
 
+// --- Colour stores of four-element pixels -------------------------------------------------------
+
+// The colour elements (the first three of four) of the pixels of a 64-bit word q points at, taken
+// from w: bytes as a 2-byte and a 1-byte store per pixel (two pixels), 16-bit elements as a
+// 4-byte and a 2-byte store (one pixel). The fourth element is never written.
+template <int E>
+inline __attribute__((always_inline)) void put_colour_word(u8* q, u64 w) {
+    static_assert(E == 1 || E == 2);
+    if constexpr (E == 1) {
+        const u16 a = u16(w), b = u16(w >> 32);
+        std::memcpy(q, &a, 2);
+        q[2] = u8(w >> 16);
+        std::memcpy(q + 4, &b, 2);
+        q[6] = u8(w >> 48);
+    } else {
+        const u32 a = u32(w);
+        const u16 b = u16(w >> 32);
+        std::memcpy(q, &a, 4);
+        std::memcpy(q + 4, &b, 2);
+    }
+}
+
+// The colour elements of the first px pixels of a 64-byte integer register v of E-byte elements
+// (16 / E pixels when whole) to p. The portable build's byte- and word-masked stores of the
+// colour pattern went out of line, through a copy of the register on the stack; these take the
+// register's eight 64-bit words apart and store each pixel's colour with two plain stores.
+template <int E>
+inline __attribute__((always_inline)) void store_colour(void* p, const __m512i& v, int px = 16 / E) {
+    __m256i lo, hi;
+    std::memcpy(&lo, &v, 32);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&v) + 32, 32);
+    const __m128i h[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
+                          _mm256_extracti128_si256(hi, 1)};
+    u8* q = static_cast<u8*>(p);
+    if (px == 16 / E) {
+        for (int j = 0; j < 4; ++j) {
+            put_colour_word<E>(q + 16 * j, u64(_mm_cvtsi128_si64(h[j])));
+            put_colour_word<E>(q + 16 * j + 8, u64(_mm_extract_epi64(h[j], 1)));
+        }
+        return;
+    }
+    alignas(16) u64 w[8];
+    for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(w + 2 * j), h[j]);
+    int j = 0;
+    if constexpr (E == 1)
+        for (; j + 2 <= px; j += 2) put_colour_word<1>(q + 4 * j, w[j / 2]);
+    else
+        for (; j < px; ++j) put_colour_word<2>(q + 8 * j, w[j]);
+    if (j < px) {  // one pixel of bytes left: the low half of its word
+        const u16 a = u16(w[j / 2]);
+        std::memcpy(q + 4 * j, &a, 2);
+        q[4 * j + 2] = u8(w[j / 2] >> 16);
+    }
+}
+
+// The result register of one step of a row (walk::step without its store).
+template <class Op, class... A>
+inline __attribute__((always_inline)) auto step_result(const Op& op, s64 i, s64 k, Mask<step_of<Op>()> m,
+                                                       const A&... a) {
+    using D = typename Op::Dst;
+    if constexpr (walk::IsWide32<Op>::value && sizeof(D) <= 2) {
+        constexpr int G = int(64 / sizeof(D)) / 16;
+        __m512i w[G];
+        for (int g = 0; g < G; ++g) w[g] = op(__mmask16(u64(m) >> (16 * g)), arg_at(a, i + 16 * g, k)...);
+        return pack_groups<D>(w);
+    } else if constexpr (walk::IsWide32<Op>::value) {
+        return narrow_sat<D, 32>(op(m, arg_at(a, i, k)...));
+    } else {
+        return op(m, arg_at(a, i, k)...);
+    }
+}
+
+// Whether a row's alpha-keeping steps take the colour stores: the portable build, 8-bit and
+// 16-bit elements in steps of one 64-byte integer register.
+template <class Op, class... A>
+constexpr bool colour_rows() {
+    using D = typename Op::Dst;
+    if constexpr (!kEmulated || sizeof(D) > 2 || step_of<Op>() * sizeof(D) != 64) return false;
+    else
+        return std::is_same_v<decltype(step_result(std::declval<const Op&>(), 0, 0, Mask<step_of<Op>()>(0),
+                                                   std::declval<const A&>()...)),
+                              __m512i>;
+}
+
+// Operations whose whole steps may compute the alpha lanes from the pixels' alpha (their
+// results there are never stored): sources of integers or constants, and nothing noted per lane.
 // Operations that note what they met (zero divisors, negative roots) in mutable members say so
 // with merge(other), which adds what the other copy noted.
+template <class A>
+struct IntegerArg : std::true_type {};
+template <class S>
+struct IntegerArg<const S*> : std::is_integral<S> {};
+
 template <class Op, class = void>
 struct HasMerge : std::false_type {};
 template <class Op>
 struct HasMerge<Op, std::void_t<decltype(std::declval<const Op&>().merge(std::declval<const Op&>()))>>
     : std::true_type {};
+
+// An alpha-keeping row of the portable build: steps from the row's start (every register starts
+// on a pixel), each step's colour stored by store_colour; the last step, of whole pixels, under
+// the mask of the remaining colour lanes. Whole steps of operations whose every argument is of
+// integers and that note nothing compute all lanes (whole loads; the alpha lanes' results are
+// dropped), the others under the colour mask.
+template <class Op, class... A>
+inline __attribute__((always_inline)) void run_row_colour(const Op& op, typename Op::Dst* d, s64 n, const A&... a) {
+    using D = typename Op::Dst;
+    constexpr int S = step_of<Op>(), E = int(sizeof(D));
+    constexpr Mask<S> keep = ac4_keep<S>();
+    constexpr Mask<S> body = !HasMerge<Op>::value && (IntegerArg<A>::value && ...) ? all_lanes<S>() : keep;
+    s64 i = 0, k = 0;
+    for (; i + S <= n; i += S, ++k) store_colour<E>(d + i, step_result(op, i, k, body, a...));
+    if (i < n) store_colour<E>(d + i, step_result(op, i, k, Mask<S>(first_n<S>(n - i) & keep), a...), int((n - i) / 4));
+}
 
 // The rows of a walk. The operation and the arguments are local copies: stores of 8-bit elements
 // may alias any object, so values read through references would be read again after every store.
@@ -108,6 +216,17 @@ template <class Op, class... A>
 inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                      A... a) {
     const Op op = caller_op;
+    if constexpr (colour_rows<Op, decltype(row_of(a, 0))...>()) {
+        if (keep_alpha) {
+            for (s64 y = 0; y < r.h; ++y) {
+                run_row_colour(op, d, r.n, row_of(a, 0)...);
+                d = row_at(d, ds, 1);
+                (next_row(a), ...);
+            }
+            if constexpr (HasMerge<Op>::value) caller_op.merge(op);
+            return;
+        }
+    }
     for (s64 y = 0; y < r.h; ++y) {
         run_row(op, d, r.n, keep_alpha, nt, row_of(a, 0)...);
         d = row_at(d, ds, 1);

@@ -156,6 +156,13 @@ struct Swap {
 
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
+    // Four-channel pixels of 8-bit or 16-bit elements that keep the fourth element only: the
+    // portable build stores each pixel's first three by engine::store_colour.
+    bool colour_only() const {
+        if constexpr (kEmulated && Nd == 4 && e <= 2) return keep_lanes == (lanes(K) & 0x8888888888888888ull);
+        else return false;
+    }
+
     // K pixels (the masks of a whole step) or c < K pixels from s to d.
     template <bool Whole = false>
     inline void step(const byte* s, byte* d, __mmask64 ld, u64 st, bool nt = false) const {
@@ -169,11 +176,13 @@ struct Swap {
             if (fill_lanes) v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
             if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
             if (plain) store_full(d, v, nt);
+            else if (colour_only()) engine::store_colour<1>(d, v, __builtin_popcountll(st) / 3);
             else _mm512_mask_storeu_epi8(d, st, v);
         } else if constexpr (e == 2) {
             v = _mm512_permutexvar_epi16(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
             if (plain) store_full(d, v, nt);
+            else if (colour_only()) engine::store_colour<2>(d, v, __builtin_popcountll(st) / 3);
             else _mm512_mask_storeu_epi16(d, __mmask32(st), v);
         } else {
             v = _mm512_permutexvar_epi32(idx, v);
@@ -223,6 +232,17 @@ struct Swap {
             if constexpr (kEmulated && Ns == 4 && Nd == 3) {
                 const Drop4 q = *perm3;
                 for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 4 * e, dr + x * 3 * e, nt);
+            }
+            if constexpr (kEmulated && Ns == 4 && Nd == 4 && e <= 2) {
+                if (colour_only()) {
+                    // The portable build's alpha-kept rows: whole steps (64 bytes in, 64 out,
+                    // no fill) inline, by the step's lane move and the engine's colour store.
+                    const __m512i ix = idx;
+                    for (; x + K <= w; x += K) {
+                        const __m512i v = _mm512_loadu_si512(sr + x * 4 * e);
+                        engine::store_colour<e>(dr + x * 4 * e, e == 1 ? _mm512_shuffle_epi8(v, ix) : _mm512_permutexvar_epi16(ix, v));
+                    }
+                }
             }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;

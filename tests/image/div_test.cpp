@@ -234,6 +234,39 @@ TEST(DivC32f, ProductWithTheReciprocalInEveryLayout) {
     for (float x : o) EXPECT_TRUE(std::isnan(x));
 }
 
+// --- Alpha kept --------------------------------------------------------------------------------
+
+// Zero divisors in the alpha channel only: alpha is never divided, so no zero divisor is reported,
+// and the destination's alpha keeps its value. Random colour operands (divisors from 1) give
+// ref_div's quotients; 37 pixels are two whole 64-byte steps of bytes and a tail of five pixels.
+template <class T, class F>
+void alpha_zero_divisors(F div, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    Img<T> dv(37, 3, 4), dd(37, 3, 4), o(37, 3, 4);
+    dv.fill_random(rng);
+    dd.fill_random(rng);
+    o.fill(T(0x5A));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 37; ++x) {
+            dv.at(x, y, 3) = 0;
+            for (int c = 0; c < 3; ++c)
+                if (dv.at(x, y, c) == 0) dv.at(x, y, c) = 1;
+        }
+    ASSERT_EQ(div(dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), ImageSize{37, 3}, 1), StatusOk) << what;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 37; ++x) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(o.at(x, y, c), ref_div<T>(dd.at(x, y, c), dv.at(x, y, c), 1)) << what << " " << x << " " << y << " " << c;
+            ASSERT_EQ(o.at(x, y, 3), T(0x5A)) << what << " alpha " << x << " " << y;
+        }
+    EXPECT_TRUE(o.guards_intact());
+}
+
+TEST(Div, AlphaZeroDivisorsAreNotReported) {
+    alpha_zero_divisors<zot8u>(zotiDiv_8u_AC4RSfs, "div 8u ac4");
+    alpha_zero_divisors<zot16u>(zotiDiv_16u_AC4RSfs, "div 16u ac4");
+}
+
 // --- 64-bit forms at the extreme steps ------------------------------------------------------------
 
 // One row: steps beyond 31 bits (the piecewise path), the most negative too, give the rule's

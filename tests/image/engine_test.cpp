@@ -198,6 +198,7 @@ TEST(Engine, PerChannelConstants) {
     check_const<s16, 3>(false, -20000);
     check_const<u8, 4>(true, 200);
     check_const<s16, 4>(false, 30000);
+    check_const<s16, 4>(true, -30000);
 }
 
 template <class T, int C>
@@ -218,6 +219,7 @@ TEST(Engine, PerChannelConstantsOfGroupedWideSteps) {
     check_const32<s16, 3>(false);
     check_const32<u16, 1>(false);
     check_const32<u8, 4>(true);
+    check_const32<s16, 4>(true);
 }
 
 TEST(Engine, PerChannelConstantsFloat) {
