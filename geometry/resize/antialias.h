@@ -1706,11 +1706,12 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
 
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build's pixel planes, every row of the strip in planar blocks, four row taps
-    // and each destination row's window two source rows after the last one's: the two rows
-    // entering a window filtered together and the destination row formed in the same blocks
-    // (plane_pair), the window's first two rows held from the last.
-    if constexpr (kPixelPlanes<T>) {
+    // The portable build's pixel planes of one or four channels of 8u (three channels and 16-bit
+    // elements ran slower so: 8u_C3R 256x256->128x128 7 % slower), every row of the strip in
+    // planar blocks, four row taps and each destination row's window two source rows after the
+    // last one's: the two rows entering a window filtered together and the destination row formed
+    // in the same blocks (plane_pair), the window's first two rows held from the last.
+    if constexpr (kPixelPlanes<T> && sizeof(T) == 1 && N != 3) {
         bool paired = planes && yT == 4 && cols.left == 0 && cols.right == 0;
         for (s64 y = 1; y < h && paired; ++y) paired = s64(yi[y]) == s64(yi[y - 1]) + 2;
         if (paired) {
