@@ -1763,6 +1763,17 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     u8* dst8 = reinterpret_cast<u8*>(dst);
     const s64 sx = corner(s->cols, x0);
     s64 width = w;
+    // The portable build's 2:1 reductions of one channel of 8u (the two-row passes) in strips of
+    // equal widths, StripMax columns at most (other ratios ran slower so: 1920x1080->1280x720 in
+    // three strips 14 % slower).
+    if constexpr (tuning::kPortable && sizeof(T) == 1 && N == 1) {
+        auto halved = [](s64 from, s64 to) { return 2 * to == from || 2 * to == from + 1; };
+        const s64 most = tuning::tune(tuning::Knob::StripMax);
+        if (most > 0 && halved(s->cols.srcLen, s->cols.dstLen) && halved(s->rows.srcLen, s->rows.dstLen)) {
+            const s64 parts = (w + most - 1) / std::max<s64>(most, 1);
+            width = (w + parts - 1) / parts;
+        }
+    }
     for (s64 j0 = 0; j0 < w;) {
         const s64 cw = std::min(width, w - j0);
         const s64 at = corner(s->cols, x0 + j0) - sx;
