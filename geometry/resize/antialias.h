@@ -1097,10 +1097,31 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
     planar_run<T, N, Taps, false>(row, c, q, out);
 }
 
+// Two source rows at a time (plane_run's Pair): the second row's planes and row buffer, and the
+// destination row whose four row taps are the two rows before them (r0, r1, already filtered)
+// and these two, with its row weights wy.
+struct PairRows {
+    const f32* wide;
+    f32* out;
+    const f32* r0;
+    const f32* r1;
+    const f32* wy;
+    u8* d;
+};
+
+template <class T>
+inline void store16(u8* d, s64 e, __mmask16 m, __m512 v);
+template <class T>
+inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first);
+
 // The portable build's planar blocks from the pixel planes at wide (kPixelPlanes), by halves of
-// eight lanes in the processor's registers; the weights of OneSet in them.
-template <class T, int N, int Taps, bool OneSet>
-inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+// eight lanes in the processor's registers; the weights of OneSet in them. Pair: the blocks of
+// two source rows (the second's planes and row buffer in pr), and each block's sixteen results of
+// the destination row formed from its four rows' values while the two new ones are in registers:
+// the column pass's chain (tap k's weight times its value, from zero, in tap order) and its
+// stores; the lanes after the last whole block by the column pass itself.
+template <class T, int N, int Taps, bool OneSet, bool Pair = false>
+inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out, const PairRows* pr = nullptr) {
     constexpr s64 B = kPlanarB<N>;
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
     const s64 stride = plane_stride<N>(q.ext);
@@ -1130,6 +1151,45 @@ inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out
     f32* o = out + e0;
     const f32* pl = wide;
     s64 b = 0;
+    if constexpr (Pair) {
+        const f32* pl2 = pr->wide;  // the second row's planes and row buffer
+        f32* o2 = pr->out + e0;
+        __m256 wy[4];
+        for (int k = 0; k < 4; ++k) wy[k] = _mm256_broadcast_ss(pr->wy + k);
+        const f32* r0 = pr->r0 + e0;
+        const f32* r1 = pr->r1 + e0;
+        for (; b < whole; ++b, o += B, o2 += B, pl += B, pl2 += B, r0 += B, r1 += B) {
+            __m256 lo, hi, lo2, hi2;
+            block8(b, pl, lo, hi);
+            block8(b, pl2, lo2, hi2);
+            _mm256_storeu_ps(o, lo);
+            _mm256_storeu_ps(o + 8, hi);
+            _mm256_storeu_ps(o2, lo2);
+            _mm256_storeu_ps(o2 + 8, hi2);
+            auto column = [&](s64 l, __m256 v2, __m256 v3) {
+                __m256 acc = ZeroChain::step(_mm256_setzero_ps(), _mm256_loadu_ps(r0 + l), wy[0]);
+                acc = ZeroChain::step(acc, _mm256_loadu_ps(r1 + l), wy[1]);
+                acc = ZeroChain::step(acc, v2, wy[2]);
+                return ZeroChain::step(acc, v3, wy[3]);
+            };
+            const __m256 a = column(0, lo, lo2), z = column(8, hi, hi2);
+            store16<T>(pr->d, o - out, 0xFFFF, _mm512_insertf32x8(_mm512_castps256_ps512(a), z, 1));
+        }
+        const s64 done = o - out;
+        for (; b < q.blocks; ++b, o += B, o2 += B, pl += B, pl2 += B) {
+            __m256 lo, hi;
+            block8(b, pl, lo, hi);
+            store_first(o, len - (o - out), lo, hi);
+            block8(b, pl2, lo, hi);
+            store_first(o2, len - (o - out), lo, hi);
+        }
+        if (done < len) {
+            f32* rows[4] = {const_cast<f32*>(pr->r0) + done, const_cast<f32*>(pr->r1) + done, out + done,
+                            pr->out + done};
+            col_pass<T>(pr->d + done * s64(sizeof(T)), len - done, 4, pr->wy, rows, 0);
+        }
+        return;
+    }
     for (; b < whole; ++b, o += B, pl += B) {
         __m256 lo, hi;
         block8(b, pl, lo, hi);
@@ -1141,6 +1201,17 @@ inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out
         block8(b, pl, lo, hi);
         store_first(o, len - (o - out), lo, hi);
     }
+}
+
+// Two source rows and the destination row from them and the two before (PairRows): the row's
+// elements all in planar blocks (no edge columns), four column taps.
+template <class T, int N>
+inline void plane_pair(const Cols& c, const Planned& q, const f32* wide, f32* out, const PairRows& pr) {
+    if (c.taps == 4) {
+        if (q.oneSet) return plane_run<T, N, 4, true, true>(c, q, wide, out, &pr);
+        return plane_run<T, N, 4, false, true>(c, q, wide, out, &pr);
+    }
+    plane_run<T, N, 0, false, true>(c, q, wide, out, &pr);
 }
 
 template <class T, int N, int Taps>
@@ -1634,6 +1705,36 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
 #endif
     };
 
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's pixel planes of one or four channels of 8u (three channels and 16-bit
+    // elements ran slower so: 8u_C3R 256x256->128x128 7 % slower), every row of the strip in
+    // planar blocks, four row taps and each destination row's window two source rows after the
+    // last one's: the two rows entering a window filtered together and the destination row formed
+    // in the same blocks (plane_pair), the window's first two rows held from the last.
+    if constexpr (kPixelPlanes<T> && sizeof(T) == 1 && N != 3) {
+        bool paired = planes && yT == 4 && cols.left == 0 && cols.right == 0;
+        for (s64 y = 1; y < h && paired; ++y) paired = s64(yi[y]) == s64(yi[y - 1]) + 2;
+        if (paired) {
+            f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
+            const s64 a0 = s64(yi[0]) - hy + 1;
+            filter(a0, sl[0]);
+            filter(a0 + 1, sl[1]);
+            for (s64 y = 0; y < h; ++y) {
+                const s64 a = a0 + 2 * y, r2 = clampRow(a + 2), r3 = clampRow(a + 3);
+                int b2 = wideRow[0] == r2 ? 0 : wideRow[1] == r2 ? 1 : -1;
+                if (b2 < 0) widenInto(r2, b2 = wideRow[0] == r3 ? 1 : 0);
+                int b3 = wideRow[b2] == r3 ? b2 : wideRow[1 - b2] == r3 ? 1 - b2 : -1;
+                if (b3 < 0) widenInto(r3, b3 = 1 - b2);
+                const PairRows pr{wide[b3] + fs.shift, sl[3], sl[0], sl[1], s->rows.weights32f + (y0 + y) * yT,
+                                  row_at(dst8, dstStep, y)};
+                plane_pair<T, N>(cols, q, wide[b2] + fs.shift, sl[2], pr);
+                std::swap(sl[0], sl[2]);
+                std::swap(sl[1], sl[3]);
+            }
+            return true;
+        }
+    }
+#endif
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
     // slot(0), the others after it, wrapping.
     RowWindow window(yT);
@@ -1662,6 +1763,17 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     u8* dst8 = reinterpret_cast<u8*>(dst);
     const s64 sx = corner(s->cols, x0);
     s64 width = w;
+    // The portable build's 2:1 reductions of one channel of 8u (the two-row passes) in strips of
+    // equal widths, StripMax columns at most (other ratios ran slower so: 1920x1080->1280x720 in
+    // three strips 14 % slower).
+    if constexpr (tuning::kPortable && sizeof(T) == 1 && N == 1) {
+        auto halved = [](s64 from, s64 to) { return 2 * to == from || 2 * to == from + 1; };
+        const s64 most = tuning::tune(tuning::Knob::StripMax);
+        if (most > 0 && halved(s->cols.srcLen, s->cols.dstLen) && halved(s->rows.srcLen, s->rows.dstLen)) {
+            const s64 parts = (w + most - 1) / std::max<s64>(most, 1);
+            width = (w + parts - 1) / parts;
+        }
+    }
     for (s64 j0 = 0; j0 < w;) {
         const s64 cw = std::min(width, w - j0);
         const s64 at = corner(s->cols, x0 + j0) - sx;

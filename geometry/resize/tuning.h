@@ -16,6 +16,7 @@ enum class Knob {
     AreaTaps,     // the largest column tap count the area sum's horizontal pass has its own loop for
     WideFloats,   // floats of the antialiasing row widened once per source row (a strip's span)
     StripMin,     // columns below which an antialiasing strip is no longer halved to fit its plan
+    StripMax,     // columns of the portable build's one-channel 8u antialiasing strips at most
     SharedSets,   // earlier weight sets a block of the antialiasing plan is compared with
     PickSpan,     // elements a block of the cubic and Lanczos row passes, or of the nearest rows,
                   // may span to pick its taps from registers (wider blocks, and every block when 0,
@@ -52,6 +53,10 @@ constexpr Tuning kTuning[] = {
     {Knob::WideFloats, 3072},
     // StripMin: one block of 16 columns; narrower strips would only add passes over the same rows.
     {Knob::StripMin, 16},
+    // StripMax: the portable build's one-channel 8u strips of at most 512 columns, so that a
+    // strip's two widened rows and its ring of float rows stay within the first-level cache (a
+    // 1920-pixel row's two widened rows and four float rows of 960 are 30 KiB); 0: any width.
+    {Knob::StripMax, kPortable ? 512 : 0},
     // SharedSets: a block's weights are compared with the first eight sets only, which holds the
     // periods of the common ratios; a longer search costs more than the sets it saves.
     {Knob::SharedSets, 8},
