@@ -229,9 +229,12 @@ struct FloatKernel {
         };
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
-        // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load.
-        if constexpr (kEmulated && std::is_same_v<T, u8>) {
-            if (sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
+        // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load
+        // unless the kernel is large, where the widening in every tap's load costs more than a
+        // widening of each row and a pass of the sums through memory.
+        if constexpr (kEmulated && !std::is_same_v<T, f32>) {
+            if ((std::is_same_v<T, u8> || s64(kw) * kh > 64) &&
+                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
                 return;
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
