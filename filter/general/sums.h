@@ -354,31 +354,34 @@ inline void widen_row(const T* s, s64 n, f32* d) {
     for (; i < n; ++i) d[i] = f32(s[i]);
 }
 
-// sum_block for the float sums of 8u elements in the portable build: a step there spends more on
-// widening a source vector (a load, then a widening apart) than on its multiply-adds, and every
-// source vector would be widened for each of the kw taps of its row that meet it. Here the block
-// runs in columns of as many elements (plus the kernel's reach) as kh + 1 rows of them fit the
-// stack area, and down each column every window row is widened once into single precision, into
-// a ring of kh + 1 rows that holds the window of a pair of output rows; the sums read the ring:
-// the same values, taps and order, so the same sums. Returns false (nothing done) for a kernel
-// whose rows leave no room for a step of the sums.
+// sum_block for the float sums of integer elements in the portable build: a step there spends
+// more on widening a source vector (a load, then a widening apart) than on its multiply-adds, and
+// every source vector would be widened for each of the kw taps of its row that meet it. Here the
+// block runs in columns of as many elements (plus the kernel's reach) as kh + 1 rows of them and
+// two rows of sums fit the stack area (16 KB, which leaves room in the first-level data cache for
+// the rows read and written beside it); down each column every window row is widened once into
+// single precision, into a ring of kh + 1 rows that holds the window of a pair of output rows, and
+// the sums read the ring: the same values, taps and order, so the same sums. Returns false
+// (nothing done) for a kernel whose rows leave no room for a step of the sums.
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                               MakeEmit makeEmit, bool sparse) {
     using Tap = typename Acc::Tap;
-    constexpr s64 kArea = 8192;
+    constexpr s64 kArea = 4096;
     const s64 reach = (s64(kw) - 1) * NC;
     // As many elements a pass as the rows leave room for, whole steps of the sums.
     constexpr s64 step = Acc::N * L;
-    const s64 room = kArea / (s64(kh) + 1) / 16 * 16;  // a row's floats, whole 64-byte lines
+    // The ring's kh + 1 rows and two rows of sums; a row's floats, whole 64-byte lines.
+    const s64 room = kArea / (s64(kh) + 3) / 16 * 16;
     if (room - reach < step) return false;
     const s64 elems = (room - reach) / step * step;
     const s64 pitch = (elems + reach + 15) / 16 * 16;
     const int NR = kh + 1;
     alignas(64) f32 area[kArea];
-    alignas(64) f32 sums[2][kArea / 2];
+    // The rows of sums after the ring (the whole vectors of a pass fit a row).
+    f32* const sums[2] = {area + pitch * NR, area + pitch * (NR + 1)};
     // The ring's rows of the current pair's window, from its top.
-    const f32* at[kArea / step + 1];
+    const f32* at[kArea / step];
     auto rowAt = [&at](int r) { return at[r]; };
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
