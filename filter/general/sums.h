@@ -273,13 +273,26 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
                 else both(p, l.c0, l.c1);
             }
         } else {
-            // Window row 0 meets the first output row alone, row kh the second alone.
-            for (int j = 0; j < kw; ++j) one(a0, rowAt(0) + e + s64(j) * NC, tapAt(0, j));
-            for (int r = 1; r < kh; ++r) {
-                const T* s = rowAt(r) + e;
-                for (int j = 0; j < kw; ++j) both(s + s64(j) * NC, tapAt(r, j), tapAt(r - 1, j));
+            if constexpr (kEmulated) {
+                // Window row 0 meets the first output row alone, row kh the second alone: the
+                // portable build's loop over the shared rows then has no test a tap.
+                for (int j = 0; j < kw; ++j) one(a0, rowAt(0) + e + s64(j) * NC, tapAt(0, j));
+                for (int r = 1; r < kh; ++r) {
+                    const T* s = rowAt(r) + e;
+                    for (int j = 0; j < kw; ++j) both(s + s64(j) * NC, tapAt(r, j), tapAt(r - 1, j));
+                }
+                for (int j = 0; j < kw; ++j) one(a1, rowAt(kh) + e + s64(j) * NC, tapAt(kh - 1, j));
+            } else {
+                for (int r = 0; r <= kh; ++r) {
+                    const T* s = rowAt(r) + e;
+                    for (int j = 0; j < kw; ++j) {
+                        const T* p = s + s64(j) * NC;
+                        if (r == 0) one(a0, p, tapAt(0, j));
+                        else if (r == kh) one(a1, p, tapAt(kh - 1, j));
+                        else both(p, tapAt(r, j), tapAt(r - 1, j));
+                    }
+                }
             }
-            for (int j = 0; j < kw; ++j) one(a1, rowAt(kh) + e + s64(j) * NC, tapAt(kh - 1, j));
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
