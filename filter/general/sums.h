@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "core/fpcontrol.h"
@@ -113,13 +114,6 @@ struct FloatAccHalves : FloatAcc512 {
 };
 using FloatAcc = std::conditional_t<kEmulated, FloatAccHalves, FloatAcc512>;
 
-// A loaded source vector as the accumulator keeps it (FloatAccHalves: in registers).
-template <class Acc, class R>
-inline R pinned(R x) {
-    if constexpr (std::is_same_v<R, F32Halves>) return Acc::pinned(x);
-    else return x;
-}
-
 // The sums of an accumulator's register form as the vector its callers receive.
 template <class Acc, class R>
 inline typename Acc::V sums_of(R r) {
@@ -164,23 +158,15 @@ inline int live_taps(int kw, int kh, bool two, TapAt tapAt, LiveTap<Tap>* live) 
 // where that holds (zero_taps_pass) and for at most kMaxLive window positions.
 // The live taps come as a list from live_taps(kw, kh, false, tapAt) (nl of them; unused when
 // not Sparse), formed once for every row of a block.
-//
-// The window rows come from rowAt(r), window row r's first element: rows wstep bytes apart from
-// row0 (rows_from), or any rows of a caller's own (sum_block_widened's ring of rows).
-template <class T>
-inline auto rows_from(const T* row0, s64 wstep) {
-    return [base = reinterpret_cast<const u8*>(row0), wstep](int r) {
-        return reinterpret_cast<const T*>(base + wstep * r);
-    };
-}
-template <class Acc, int L, int NC, bool Sparse, class T, class RowAt, class TapAt, class Emit>
-inline void sum_rows_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
-                        const LiveTap<typename Acc::Tap>* live, int nl) {
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
+                     const LiveTap<typename Acc::Tap>* live, int nl) {
     using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M(~0u >> (32 - N));
+    const u8* base = reinterpret_cast<const u8*>(row0);
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V acc[L];
@@ -192,10 +178,10 @@ inline void sum_rows_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit em
         };
         if constexpr (Sparse) {
             for (int i = 0; i < nl; ++i)
-                step(rowAt(live[i].r) + e + s64(live[i].j) * NC, live[i].c0);
+                step(reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC, live[i].c0);
         } else {
             for (int r = 0; r < kh; ++r) {
-                const T* s = rowAt(r) + e;
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
                 for (int j = 0; j < kw; ++j) step(s + s64(j) * NC, tapAt(r, j));
             }
         }
@@ -207,24 +193,18 @@ inline void sum_rows_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit em
         V acc = Acc::zero();
         if constexpr (Sparse) {
             for (int i = 0; i < nl; ++i) {
-                const T* p = rowAt(live[i].r) + e + s64(live[i].j) * NC;
+                const T* p = reinterpret_cast<const T*>(base + wstep * live[i].r) + e + s64(live[i].j) * NC;
                 acc = Acc::madd(Acc::load(p, m), Acc::tap(live[i].c0), acc);
             }
         } else {
             for (int r = 0; r < kh; ++r) {
-                const T* s = rowAt(r) + e;
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
                 for (int j = 0; j < kw; ++j)
                     acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
         emit(e, sums_of<Acc>(acc), m);
     }
-}
-
-template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
-inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit,
-                     const LiveTap<typename Acc::Tap>* live, int nl) {
-    sum_rows_at<Acc, L, NC, Sparse, T>(rows_from(row0, wstep), E, kw, kh, tapAt, emit, live, nl);
 }
 
 // The same with the live taps formed for this row alone.
@@ -238,14 +218,15 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
 // The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
 // vector is loaded once for both, and each sum still takes its taps in the same order. The live
 // taps: live_taps(kw, kh, true, tapAt).
-template <class Acc, int L, int NC, bool Sparse, class T, class RowAt, class TapAt, class Emit>
-inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit emit0, Emit emit1,
-                         const LiveTap<typename Acc::Tap>* live, int nl) {
+template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
+inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
+                      Emit emit1, const LiveTap<typename Acc::Tap>* live, int nl) {
     using V = decltype(Acc::zero());
     using M = typename Acc::M;
     using Tap = typename Acc::Tap;
     constexpr int N = Acc::N;
     const M all = M(~0u >> (32 - N));
+    const u8* base = reinterpret_cast<const u8*>(row0);
     s64 e = 0;
     for (; e + N * L <= E; e += N * L) {
         V a0[L], a1[L];
@@ -259,7 +240,8 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
             const auto t0 = Acc::tap(c0), t1 = Acc::tap(c1);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) {
-                const V x = pinned<Acc>(Acc::load(p + N * v));
+                V x = Acc::load(p + N * v);
+                if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
                 a0[v] = Acc::madd(x, t0, a0[v]);
                 a1[v] = Acc::madd(x, t1, a1[v]);
             }
@@ -267,7 +249,7 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
         if constexpr (Sparse) {
             for (int i = 0; i < nl; ++i) {
                 const LiveTap<Tap>& l = live[i];
-                const T* p = rowAt(l.r) + e + s64(l.j) * NC;
+                const T* p = reinterpret_cast<const T*>(base + wstep * l.r) + e + s64(l.j) * NC;
                 if (l.f == 1) one(a0, p, l.c0);
                 else if (l.f == 2) one(a1, p, l.c1);
                 else both(p, l.c0, l.c1);
@@ -276,15 +258,16 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
             if constexpr (kEmulated) {
                 // Window row 0 meets the first output row alone, row kh the second alone: the
                 // portable build's loop over the shared rows then has no test a tap.
-                for (int j = 0; j < kw; ++j) one(a0, rowAt(0) + e + s64(j) * NC, tapAt(0, j));
+                auto row = [base, wstep, e](int r) { return reinterpret_cast<const T*>(base + wstep * r) + e; };
+                for (int j = 0; j < kw; ++j) one(a0, row(0) + s64(j) * NC, tapAt(0, j));
                 for (int r = 1; r < kh; ++r) {
-                    const T* s = rowAt(r) + e;
+                    const T* s = row(r);
                     for (int j = 0; j < kw; ++j) both(s + s64(j) * NC, tapAt(r, j), tapAt(r - 1, j));
                 }
-                for (int j = 0; j < kw; ++j) one(a1, rowAt(kh) + e + s64(j) * NC, tapAt(kh - 1, j));
+                for (int j = 0; j < kw; ++j) one(a1, row(kh) + s64(j) * NC, tapAt(kh - 1, j));
             } else {
                 for (int r = 0; r <= kh; ++r) {
-                    const T* s = rowAt(r) + e;
+                    const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
                     for (int j = 0; j < kw; ++j) {
                         const T* p = s + s64(j) * NC;
                         if (r == 0) one(a0, p, tapAt(0, j));
@@ -304,7 +287,7 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
         V a0 = Acc::zero(), a1 = Acc::zero();
         auto at = [&](int r, int j, int f, Tap c0, Tap c1) {
-            const V x = Acc::load(rowAt(r) + e + s64(j) * NC, m);
+            const V x = Acc::load(reinterpret_cast<const T*>(base + wstep * r) + e + s64(j) * NC, m);
             if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
             if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
         };
@@ -319,12 +302,6 @@ inline void sum_rows2_at(RowAt rowAt, s64 E, int kw, int kh, TapAt tapAt, Emit e
         emit0(e, sums_of<Acc>(a0), m);
         emit1(e, sums_of<Acc>(a1), m);
     }
-}
-
-template <class Acc, int L, int NC, bool Sparse, class T, class TapAt, class Emit>
-inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
-                      Emit emit1, const LiveTap<typename Acc::Tap>* live, int nl) {
-    sum_rows2_at<Acc, L, NC, Sparse, T>(rows_from(row0, wstep), E, kw, kh, tapAt, emit0, emit1, live, nl);
 }
 
 // Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
@@ -370,32 +347,31 @@ inline void widen_row(const T* s, s64 n, f32* d) {
 // sum_block for the float sums of integer elements in the portable build: a step there spends
 // more on widening a source vector (a load, then a widening apart) than on its multiply-adds, and
 // every source vector would be widened for each of the kw taps of its row that meet it. Here the
-// block runs in columns of as many elements (plus the kernel's reach) as kh + 1 rows of them and
-// two rows of sums fit the stack area (16 KB, which leaves room in the first-level data cache for
-// the rows read and written beside it); down each column every window row is widened once into
-// single precision, into a ring of kh + 1 rows that holds the window of a pair of output rows, and
-// the sums read the ring: the same values, taps and order, so the same sums. Returns false
-// (nothing done) for a kernel whose rows leave no room for a step of the sums.
+// block runs in columns of as many elements (plus the kernel's reach) as the rows below fit the
+// stack area; down each column every window row is widened once into single precision, into a
+// ring of kh + 1 rows held twice over (row i at slots i mod (kh + 1) and that plus kh + 1), so
+// that the window of every pair of output rows lies in kh + 1 consecutive slots, and the sums
+// read it there: the same values, taps and order, so the same sums. The pair's sums go to two
+// rows of their own and are finished after the pass, so that the loop of the sums holds no
+// register for the finish. Returns false (nothing done) for a kernel whose rows leave no room for
+// a step of the sums.
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                               MakeEmit makeEmit, bool sparse) {
     using Tap = typename Acc::Tap;
-    constexpr s64 kArea = 4096;
+    constexpr s64 kArea = 8192;
     const s64 reach = (s64(kw) - 1) * NC;
     // As many elements a pass as the rows leave room for, whole steps of the sums.
     constexpr s64 step = Acc::N * L;
-    // The ring's kh + 1 rows and two rows of sums; a row's floats, whole 64-byte lines.
-    const s64 room = kArea / (s64(kh) + 3) / 16 * 16;
+    const int NR = kh + 1;
+    // The ring's 2 (kh + 1) slots and two rows of sums; a row's floats, whole 64-byte lines.
+    const s64 room = kArea / (2 * s64(NR) + 2) / 16 * 16;
     if (room - reach < step) return false;
     const s64 elems = (room - reach) / step * step;
     const s64 pitch = (elems + reach + 15) / 16 * 16;
-    const int NR = kh + 1;
     alignas(64) f32 area[kArea];
     // The rows of sums after the ring (the whole vectors of a pass fit a row).
-    f32* const sums[2] = {area + pitch * NR, area + pitch * (NR + 1)};
-    // The ring's rows of the current pair's window, from its top.
-    const f32* at[kArea / step];
-    auto rowAt = [&at](int r) { return at[r]; };
+    f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
         LiveTap<Tap> two[S ? kMaxLive : 1], one[S ? kMaxLive : 1];
@@ -406,25 +382,23 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
             int next = 0;  // the next window row to widen
             for (int y = 0; y < H; y += 2) {
                 const int h = H - y >= 2 ? 2 : 1;
-                for (; next < y + kh + h - 1; ++next)
-                    widen_row(row_at(win, wstep, next) + e0, n + reach, area + pitch * (next % NR));
-                for (int r = 0; r < kh + h - 1; ++r) at[r] = area + pitch * ((y + r) % NR);
-                // The sums go to rows of their own and are finished after the pass: the loop of
-                // the sums then holds no register for the finish.
+                for (; next < y + kh + h - 1; ++next) {
+                    f32* d = area + pitch * (next % NR);
+                    widen_row(row_at(win, wstep, next) + e0, n + reach, d);
+                    std::memcpy(d + pitch * NR, d, size_t(n + reach) * sizeof(f32));
+                }
+                const f32* top = area + pitch * (y % NR);
                 auto keep = [&sums](int i) {
                     // Whole vectors: a row of sums has room for the last one's lanes past n.
                     return [p = sums[i]](s64 e, __m512 acc, typename Acc::M) { _mm512_store_ps(p + e, acc); };
                 };
                 if (h == 2)
-                    sum_rows2_at<Acc, L, NC, S, f32>(rowAt, n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                    sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
                 else
-                    sum_rows_at<Acc, L, NC, S, f32>(rowAt, n, kw, kh, tapAt, keep(0), one, n1);
+                    sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
                 for (int i = 0; i < h; ++i) {
                     auto emit = makeEmit(y + i);
-                    for (s64 e = 0; e < n; e += Acc::N) {
-                        const auto m = first_n<Acc::N>(n - e);
-                        emit(e0 + e, _mm512_load_ps(sums[i] + e), m);
-                    }
+                    for (s64 e = 0; e < n; e += Acc::N) emit(e0 + e, _mm512_load_ps(sums[i] + e), first_n<Acc::N>(n - e));
                 }
             }
         }
