@@ -295,11 +295,21 @@ inline __attribute__((always_inline)) void deinterlace_step32(const u8* const R[
 }
 #endif
 
-inline void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w, const DeinterlaceConsts& c) {
+// The portable build inlines the row into the walk over the rows (a call a row cost as much as a
+// step or two of a short row).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_DEINTERLACE_ROW __attribute__((always_inline))
+#else
+#define ZOT_DEINTERLACE_ROW
+#endif
+inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
+                                                const DeinterlaceConsts& c) {
     s64 x = 0;
 #ifdef ZOT_EMULATED_AVX512
-    for (; x + 32 <= w; x += 32) deinterlace_step32<true>(R, x, ~__mmask32(0), c, d, above, below);
-    if (x < w) deinterlace_step32<false>(R, x, first_n<32>(w - x), c, d, above, below);
+    // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
+    const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
+    for (; x + 32 <= w; x += 32) deinterlace_step32<true>(r, x, ~__mmask32(0), c, d, above, below);
+    if (x < w) deinterlace_step32<false>(r, x, first_n<32>(w - x), c, d, above, below);
 #else
     for (; x + 64 <= w; x += 64) deinterlace_step<true>(R, x, ~__mmask64(0), c, d, above, below);
     if (x < w) deinterlace_step<false>(R, x, first_n<64>(w - x), c, d, above, below);

@@ -67,6 +67,12 @@ inline void store_i_masked(T* p, __mmask16 m, __m512i v) {
 #endif
 // So is the float kernel's finish of a sum vector, into the sums' loop.
 #define ZOT_EMIT_OP ZOT_STORE_OP
+// The 16-bit quotient stays a call there: inlined, its constants take the registers of the sums.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_APART_OP __attribute__((noinline))
+#else
+#define ZOT_APART_OP
+#endif
 template <class T>
 ZOT_STORE_OP inline void store_i(T* p, __mmask16 m, __m512i v) {
     if constexpr (kEmulated) {
@@ -143,7 +149,35 @@ struct IntAccOf {
     static __m512i ints(V v) { return v; }
 };
 using IntAcc = IntAccOf<32>;
-using Int16Acc = IntAccOf<16>;
+// The portable build's 16-bit sums in two 256-bit halves, in registers (as FloatAccHalves): its
+// 512-bit values pass through memory at every tap. The same products and sums, lane for lane.
+struct Int16AccHalves : IntAccOf<16> {
+    struct R {
+        __m256i lo, hi;
+    };
+    static R zero() { return {_mm256_setzero_si256(), _mm256_setzero_si256()}; }
+    template <class T>
+    static R load(const T* p) {
+        if constexpr (std::is_same_v<T, u8>)
+            return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                    _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)))};
+        else
+            return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16))};
+    }
+    template <class T>
+    static R load(const T* p, __mmask32 m) {
+        const __m512i v = IntAccOf<16>::load(p, m);
+        return {_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1)};
+    }
+    static __m256i tap(s16 t) { return _mm256_set1_epi16(t); }
+    static R madd(R x, __m256i t, R acc) {
+        return {_mm256_add_epi16(acc.lo, _mm256_mullo_epi16(x.lo, t)),
+                _mm256_add_epi16(acc.hi, _mm256_mullo_epi16(x.hi, t))};
+    }
+    static V out(R r) { return _mm512_inserti64x4(_mm512_castsi256_si512(r.lo), r.hi, 1); }
+};
+using Int16Acc = std::conditional_t<kEmulated, Int16AccHalves, IntAccOf<16>>;
 // Double-precision fused multiply-adds, eight lanes.
 struct DoubleAcc {
     static constexpr int N = 8;
@@ -229,9 +263,12 @@ struct FloatKernel {
         };
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
-        // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load.
-        if constexpr (kEmulated && std::is_same_v<T, u8>) {
-            if (sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
+        // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load
+        // unless the kernel is large, where the widening in every tap's load costs more than a
+        // widening of each row and a pass of the sums through memory.
+        if constexpr (kEmulated && !std::is_same_v<T, f32>) {
+            if ((std::is_same_v<T, u8> || s64(kw) * kh > 64) &&
+                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
                 return;
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
@@ -336,7 +373,7 @@ struct FloatDivide {
         sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
     }
     static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
-    __m512i operator()(__m512 s) const {
+    ZOT_EMIT_OP __m512i operator()(__m512 s) const {
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
         const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
@@ -368,7 +405,7 @@ struct FloatDivide {
 
     // All ones in the lanes where v < 0.
     static __m512i neg(__m512i v) { return _mm512_srai_epi32(v, 31); }
-    __m512i mask_free(__m512 sp, __m512 q0) const {
+    ZOT_EMIT_OP __m512i mask_free(__m512 sp, __m512 q0) const {
         __m512i q = _mm512_cvtps_epi32(q0), r = _mm512_cvtps_epi32(_mm512_fnmadd_ps(q0, D, sp));
         const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi32(-1);
         // r < 0: one down; r >= |d|: one up.
@@ -422,7 +459,7 @@ struct Divide16 {
         return bound + a / 2 <= 32767;
     }
     template <int Mode>
-    __m512i apply(__m512i s) const {
+    ZOT_APART_OP __m512i apply(__m512i s) const {
         const __m512i sp = _mm512_sub_epi16(_mm512_xor_si512(s, flip), flip);
         const __m512i n = _mm512_add_epi16(_mm512_abs_epi16(sp), bias);
         __m512i q = one ? n : _mm512_srl_epi16(_mm512_mulhi_epu16(n, M), shift);
@@ -510,14 +547,14 @@ struct IntKernel {
         const s32* c = col;
         const s32* rw = row;
         // Quotients below 2^31 take the offset clamped where it saturates every result alike.
-        auto narrow = [this](__m512i q) {
+        auto narrow = [this](__m512i q) ZOT_EMIT_OP {
             q = _mm512_add_epi32(q, _mm512_set1_epi32(offsetC()));
             return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
                                     _mm512_set1_epi32(Limits<T>::hi));
         };
         auto makeEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
-            return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) {
+            return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
                 if constexpr (std::is_same_v<Acc, Int16Acc>) {
                     // The quotient plus the offset stays within 16 bits (the path's bound).
                     const __m512i q = _mm512_add_epi16(div16.template apply<Mode>(acc),

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "core/fpcontrol.h"
@@ -103,6 +104,13 @@ struct FloatAccHalves : FloatAcc512 {
         return {_mm256_fmadd_ps(x.lo, t, acc.lo), _mm256_fmadd_ps(x.hi, t, acc.hi)};
     }
     static V out(R r) { return _mm512_insertf32x8(_mm512_castps256_ps512(r.lo), r.hi, 1); }
+    // A source vector that meets two sums is loaded once into registers: the compiler would
+    // otherwise fold the load into each multiply-add, two loads where one does, and the loads
+    // and not the multiply-adds then bound the step.
+    static R pinned(R x) {
+        asm("" : "+x"(x.lo), "+x"(x.hi));
+        return x;
+    }
 };
 using FloatAcc = std::conditional_t<kEmulated, FloatAccHalves, FloatAcc512>;
 
@@ -232,7 +240,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
             const auto t0 = Acc::tap(c0), t1 = Acc::tap(c1);
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) {
-                const V x = Acc::load(p + N * v);
+                V x = Acc::load(p + N * v);
+                if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
                 a0[v] = Acc::madd(x, t0, a0[v]);
                 a1[v] = Acc::madd(x, t1, a1[v]);
             }
@@ -246,13 +255,25 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                 else both(p, l.c0, l.c1);
             }
         } else {
-            for (int r = 0; r <= kh; ++r) {
-                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
-                for (int j = 0; j < kw; ++j) {
-                    const T* p = s + s64(j) * NC;
-                    if (r == 0) one(a0, p, tapAt(0, j));
-                    else if (r == kh) one(a1, p, tapAt(kh - 1, j));
-                    else both(p, tapAt(r, j), tapAt(r - 1, j));
+            if constexpr (kEmulated) {
+                // Window row 0 meets the first output row alone, row kh the second alone: the
+                // portable build's loop over the shared rows then has no test a tap.
+                auto row = [base, wstep, e](int r) { return reinterpret_cast<const T*>(base + wstep * r) + e; };
+                for (int j = 0; j < kw; ++j) one(a0, row(0) + s64(j) * NC, tapAt(0, j));
+                for (int r = 1; r < kh; ++r) {
+                    const T* s = row(r);
+                    for (int j = 0; j < kw; ++j) both(s + s64(j) * NC, tapAt(r, j), tapAt(r - 1, j));
+                }
+                for (int j = 0; j < kw; ++j) one(a1, row(kh) + s64(j) * NC, tapAt(kh - 1, j));
+            } else {
+                for (int r = 0; r <= kh; ++r) {
+                    const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                    for (int j = 0; j < kw; ++j) {
+                        const T* p = s + s64(j) * NC;
+                        if (r == 0) one(a0, p, tapAt(0, j));
+                        else if (r == kh) one(a1, p, tapAt(kh - 1, j));
+                        else both(p, tapAt(r, j), tapAt(r - 1, j));
+                    }
                 }
             }
         }
@@ -323,38 +344,67 @@ inline void widen_row(const T* s, s64 n, f32* d) {
     for (; i < n; ++i) d[i] = f32(s[i]);
 }
 
-// sum_block for the float sums of 8u elements in the portable build: a step there spends more on
-// widening a source vector (a load, then a widening apart) than on its multiply-adds, and every
-// source vector is widened for each of the kw taps of its row that meet it. Here a pair of output rows widens its kh + 1
-// window rows once, as many elements at a time (plus the kernel's reach) as fit the stack area,, into single precision on
-// the stack, and sums them there: the same values, taps and order, so the same sums. Returns
-// false (nothing done) for a kernel whose rows leave no room for a step of the sums.
+// sum_block for the float sums of integer elements in the portable build: a step there spends
+// more on widening a source vector (a load, then a widening apart) than on its multiply-adds, and
+// every source vector would be widened for each of the kw taps of its row that meet it. Here the
+// block runs in columns of as many elements (plus the kernel's reach) as the rows below fit the
+// stack area; down each column every window row is widened once into single precision, into a
+// ring of kh + 1 rows held twice over (row i at slots i mod (kh + 1) and that plus kh + 1), so
+// that the window of every pair of output rows lies in kh + 1 consecutive slots, and the sums
+// read it there: the same values, taps and order, so the same sums. The pair's sums go to two
+// rows of their own and are finished after the pass, so that the loop of the sums holds no
+// register for the finish. Returns false (nothing done) for a kernel whose rows leave no room for
+// a step of the sums.
 template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
 inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                               MakeEmit makeEmit, bool sparse) {
+    using Tap = typename Acc::Tap;
     constexpr s64 kArea = 8192;
     const s64 reach = (s64(kw) - 1) * NC;
     // As many elements a pass as the rows leave room for, whole steps of the sums.
     constexpr s64 step = Acc::N * L;
-    const s64 room = kArea / (s64(kh) + 1) / 16 * 16;  // a row's floats, whole 64-byte lines
+    const int NR = kh + 1;
+    // The ring's 2 (kh + 1) slots and two rows of sums; a row's floats, whole 64-byte lines.
+    const s64 room = kArea / (2 * s64(NR) + 2) / 16 * 16;
     if (room - reach < step) return false;
     const s64 elems = (room - reach) / step * step;
     const s64 pitch = (elems + reach + 15) / 16 * 16;
     alignas(64) f32 area[kArea];
-    for (int y = 0; y < H; y += 2) {
-        const int h = H - y >= 2 ? 2 : 1;
+    // The rows of sums after the ring (the whole vectors of a pass fit a row).
+    f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
+    auto run = [&](auto sp) {
+        constexpr bool S = decltype(sp)::value;
+        LiveTap<Tap> two[S ? kMaxLive : 1], one[S ? kMaxLive : 1];
+        const int n2 = S && H > 1 ? live_taps(kw, kh, true, tapAt, two) : 0;
+        const int n1 = S && H % 2 ? live_taps(kw, kh, false, tapAt, one) : 0;
         for (s64 e0 = 0; e0 < E; e0 += elems) {
             const s64 n = E - e0 < elems ? E - e0 : elems;
-            for (int r = 0; r < kh + h - 1; ++r)
-                widen_row(row_at(win, wstep, y + r) + e0, n + reach, area + pitch * r);
-            auto emitAt = [&makeEmit, y, e0](int yy) {
-                return [emit = makeEmit(y + yy), e0](s64 e, typename Acc::V acc, typename Acc::M m) {
-                    emit(e0 + e, acc, m);
+            int next = 0;  // the next window row to widen
+            for (int y = 0; y < H; y += 2) {
+                const int h = H - y >= 2 ? 2 : 1;
+                for (; next < y + kh + h - 1; ++next) {
+                    f32* d = area + pitch * (next % NR);
+                    widen_row(row_at(win, wstep, next) + e0, n + reach, d);
+                    std::memcpy(d + pitch * NR, d, size_t(n + reach) * sizeof(f32));
+                }
+                const f32* top = area + pitch * (y % NR);
+                auto keep = [&sums](int i) {
+                    // Whole vectors: a row of sums has room for the last one's lanes past n.
+                    return [p = sums[i]](s64 e, __m512 acc, typename Acc::M) { _mm512_store_ps(p + e, acc); };
                 };
-            };
-            sum_block<Acc, L, NC>(area, pitch * s64(sizeof(f32)), n, h, kw, kh, tapAt, emitAt, sparse);
+                if (h == 2)
+                    sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                else
+                    sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
+                for (int i = 0; i < h; ++i) {
+                    auto emit = makeEmit(y + i);
+                    for (s64 e = 0; e < n; e += Acc::N) emit(e0 + e, _mm512_load_ps(sums[i] + e), first_n<Acc::N>(n - e));
+                }
+            }
         }
-    }
+    };
+    if (sparse && (s64(kh) + 1) * kw <= kMaxLive) run(std::true_type{});
+    else run(std::false_type{});
     return true;
 }
 
