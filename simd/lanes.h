@@ -158,6 +158,21 @@ inline void store_full(void* p, const R& v) {
     else if constexpr (std::is_same_v<R, __m256i>) _mm256_storeu_si256(static_cast<__m256i*>(p), v);
     else _mm_storeu_si128(static_cast<__m128i*>(p), v);
 }
+#ifdef ZOT_EMULATED_AVX512
+// The portable build: the 64 bytes of a step of integer elements under the mask m as two 256-bit
+// halves, by two plain loads when every lane is live, else the masked load split.
+template <class T, int L>
+inline __attribute__((always_inline)) void load_halves(const T* p, Mask<L> m, __m256i* h) {
+    if (m == all_lanes<L>()) {
+        h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        h[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
+    } else {
+        const __m512i v = load<T, L>(p, m);
+        h[0] = zot_emu::half<__m256i>(v, 0);
+        h[1] = zot_emu::half<__m256i>(v, 1);
+    }
+}
+#endif
 // Non-temporal store of a whole register; p is aligned to its size.
 template <class R>
 inline void stream_full(void* p, const R& v) {

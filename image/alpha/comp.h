@@ -304,23 +304,13 @@ struct CompPre16 {
     static_assert(kPre16<K, Alphas>);
     using Dst = u8;
     static constexpr int kBlock = 64;
-    static inline __attribute__((always_inline)) void load2(const u8* p, Mask<64> m, __m256i* h) {
-        if (m == all_lanes<64>()) {
-            h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            h[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
-        } else {
-            const __m512i v = load<u8>(p, m);
-            h[0] = zot_emu::half<__m256i>(v, 0);
-            h[1] = zot_emu::half<__m256i>(v, 1);
-        }
-    }
     template <class... P>
     inline __attribute__((always_inline)) __m512i operator()(Mask<64> m, const P*... p) const {
         constexpr int N = sizeof...(P);
         __m256i v[N][2];
         {
             int j = 0;
-            ((load2(p, m, v[j++])), ...);
+            ((load_halves<P, 64>(p, m, v[j++])), ...);
         }
         const __m256i z = _mm256_setzero_si256();
         __m256i out[2];

@@ -229,14 +229,7 @@ struct MulDPlain {
     template <class V>
     __m512i operator()(Mask<kBlock> m, const T* a, const V& c) const {
         __m256i x[2];
-        if (m == all_lanes<kBlock>()) {
-            x[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-            x[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a) + 1);
-        } else {
-            const __m512i v = load<T>(a, m);
-            x[0] = zot_emu::half<__m256i>(v, 0);
-            x[1] = zot_emu::half<__m256i>(v, 1);
-        }
+        load_halves<T, kBlock>(a, m, x);
         const __m256d lo = _mm256_set1_pd(f64(Limits<T>::lo)), hi = _mm256_set1_pd(f64(Limits<T>::hi));
         const auto ints = [&](__m128i e, int q) __attribute__((always_inline)) {
             const __m256i w = std::is_signed_v<T> ? _mm256_cvtepi16_epi32(e) : _mm256_cvtepu16_epi32(e);
