@@ -259,12 +259,22 @@ double zot::elem::pow_kernel(double x, double y) {
             const double ew = zot_emu::fenced(fmadd(ll, yy, d));
             const double wl0 = zot_emu::fenced(ep + ew);
             const double fh0 = zot_emu::fenced(W0 - q);
-            const auto off = [](double v) {
-                const std::uint64_t m = u64_of(v) & kAbsMask;
-                return (m != 0) & (m - 0x23D0000000000000u > 0x384FFFFFFFFFFFFFu);
+            // Each of the ten values outside: its magnitude bits m nonzero and m - 2^-450's bits, as
+            // unsigned, above the span to 2^450. Taken four values to a 256-bit step (the last pair
+            // twice): the sign bit flipped makes the unsigned comparison a signed one.
+            const auto pair = [](double a, double b) { return _mm_unpacklo_pd(_mm_set_sd(a), _mm_set_sd(b)); };
+            const auto off = [](__m128d lo, __m128d hi) {
+                const __m256i m = _mm256_and_si256(_mm256_castpd_si256(_mm256_set_m128d(hi, lo)),
+                                                   _mm256_set1_epi64x(static_cast<long long>(kAbsMask)));
+                const __m256i t = _mm256_xor_si256(_mm256_sub_epi64(m, _mm256_set1_epi64x(0x23D0000000000000ll)),
+                                                   _mm256_set1_epi64x(INT64_MIN));
+                const __m256i above = _mm256_cmpgt_epi64(t, _mm256_set1_epi64x(0x384FFFFFFFFFFFFFll ^ INT64_MIN));
+                return _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()), above);
             };
-            const bool out = off(yy) | off(hh) | off(ll) | off(p) | off(W0) | off(ep) | off(nq0) | off(q) |
-                             off(d) | off(ew);
+            const __m128d pe = pair(d, ew);
+            const __m256i offs = _mm256_or_si256(_mm256_or_si256(off(pair(yy, hh), pair(ll, p)), off(pair(W0, ep), pair(nq0, q))),
+                                                 off(pe, pe));
+            const bool out = !_mm256_testz_si256(offs, offs);
             if (!(csr & 0x20u) || out)
                 if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
             if (!out) {
