@@ -21,9 +21,11 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "image/arith/unary.h"
+#include "image/lut/lut.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::arith {
@@ -73,6 +75,25 @@ template <bool kZeroWarns>
 struct Lut8Op {
     using Dst = u8;
     static constexpr int kBlock = 32;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build walks whole rows through the byte look-up of the image tables (the low
+    // byte of each result, as the narrowing keeps it); a zero input is found by a scan of the row
+    // before its look-up (which may overwrite it in place).
+    static constexpr bool kRow = true;
+    lut::Lookup8Op look;
+    mutable bool zero = false;
+    static lut::Lookup8Op low_bytes(const Lut8& l) {
+        u8 b[256];
+        for (int i = 0; i < 256; ++i) b[i] = u8(l.r[i]);
+        return lut::Lookup8Op(b);
+    }
+    explicit Lut8Op(const Lut8& l) : look(low_bytes(l)) {}
+    void row(u8* d, s64 n, const u8* s) const {
+        if constexpr (kZeroWarns)
+            if (!zero) zero = std::memchr(s, 0, std::size_t(n)) != nullptr;
+        look.row(d, n, s);
+    }
+#else
     __m512i t[8];
     mutable __mmask32 zero = 0;
     template <class O>
@@ -91,6 +112,7 @@ struct Lut8Op {
                                                    _mm512_permutex2var_epi16(t[6], x, t[7]));
         return _mm512_cvtepi16_epi8(_mm512_mask_blend_epi16(b7, lo, hi));
     }
+#endif
     StatusCode status() const { return kZeroWarns && zero ? StatusLnZero : StatusOk; }
 };
 
