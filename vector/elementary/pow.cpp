@@ -194,11 +194,6 @@ double zot::elem::pow_stage2_kernel(double x, double y) {
 }
 
 double zot::elem::pow_kernel(double x, double y) {
-#ifdef ZOT_EMULATED_AVX512
-    // Read before the logarithm (the read waits for the float operations before it); a precision
-    // flag up then is up below, with the same rounding and masks.
-    const unsigned csr0 = zot_emu::csr_read();
-#endif
     std::uint64_t xb = u64_of(x);
     std::uint32_t hp = static_cast<std::uint32_t>(xb >> 32) + 0xC0101000u;
     std::int32_t d = static_cast<std::int32_t>(hp) >> 11;
@@ -243,13 +238,16 @@ double zot::elem::pow_kernel(double x, double y) {
 #ifdef ZOT_EMULATED_AVX512
     // The portable build: under round-to-nearest with every exception masked, the operations run
     // as they are when each operand is zero or of magnitude in [2^-450, 2^450) (where none can
-    // raise a flag but precision, nor meet or give a subnormal). MXCSR is read once when its
-    // precision flag is up, else again here, and precision, when it came up, is cleared again. An operand outside those magnitudes gives MXCSR back as
-    // read and takes the operations one by one below.
+    // raise a flag but precision, nor meet or give a subnormal). MXCSR is read once, and
+    // precision, when it came up, is cleared again. An operand outside those magnitudes gives
+    // MXCSR back as read and takes the operations one by one below.
     if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
-        const unsigned csr = (csr0 & 0x20u) ? csr0 : zot_emu::csr_read();
+        // MXCSR is read once the logarithm is formed (its operations tied before the read, so that
+        // the flags it raised are in the value read): the read waits for the float operations
+        // before it, and here they are those the product waits for anyway.
+        const double yy = zot_emu::fenced(y), hh = zot_emu::fenced(Hs), ll = zot_emu::fenced(L);
+        const unsigned csr = zot_emu::csr_read();
         if ((csr & 0x7F80u) == 0x1F80u) {
-            const double yy = zot_emu::fenced(y), hh = zot_emu::fenced(Hs), ll = zot_emu::fenced(L);
             const double p = zot_emu::fenced(yy * hh);
             const double W0 = zot_emu::fenced(fmadd(yy, ll, p));
             const double ep = zot_emu::fenced(fmadd(hh, yy, -p));
