@@ -242,6 +242,33 @@ std::vector<zot32f> run_f32(const F32Forms& f, const std::vector<std::vector<zot
     return first;
 }
 
+// 8u images of several padded rows: the zero warning comes from the inputs alone, not from
+// results of zero (ln 1 = 0, written over the source in place), and a zero in the last element of
+// the last row reports it. Rows of 37 pixels (37 or 111 elements: whole steps of 32 and a tail);
+// every result is ref_ln at scale factor -3 and nothing outside the region is written.
+TEST(ExpLn, Ln8uZeroWarningComesFromTheInputs) {
+    const int w = 37, h = 3, sf = -3;
+    for (int channels : {1, 3})
+        for (bool in_place : {false, true})
+            for (bool zero : {false, true}) {
+                std::vector<zot8u> v(std::size_t(w) * channels * h);
+                for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 2 ? zot8u(1) : zot8u(1 + i * 7 % 255);
+                if (zero) v.back() = 0;
+                zt::Image<zot8u> src(w, h, channels), dst(w, h, channels);
+                src.set_pixels(v);
+                const FnR<zot8u> r = channels == 1 ? kLn8u.r1 : kLn8u.r3;
+                const FnI<zot8u> ip = channels == 1 ? kLn8u.i1 : kLn8u.i3;
+                const StatusCode st = in_place ? ip(src.ptr(), src.step(), {w, h}, sf)
+                                               : r(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, sf);
+                const zt::Image<zot8u>& out = in_place ? src : dst;
+                EXPECT_EQ(st, zero ? StatusLnZero : StatusOk) << channels << in_place << zero;
+                const auto got = out.pixels();
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    ASSERT_EQ(got[i], ref_ln(v[i], sf, 255, 0)) << "element " << i << " channels " << channels;
+                EXPECT_TRUE(out.guards_intact());
+            }
+}
+
 TEST(ExpLn, Float32ValuesAndSpecials) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<zot32f> xs;
