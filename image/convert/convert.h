@@ -103,6 +103,16 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt:
 // masks invalid operations for the call; the caller's control bits come back, its flags and those
 // the call raised stay.
 
+// The element operation of a rounding conversion: in the portable build, whole steps in 256-bit
+// registers.
+#if ZOT_EMULATED_AVX512
+template <class D, Rnd R>
+using F32ToIntOp = WholeSteps<f32, D, F32ToInt<D, R>>;
+#else
+template <class D, Rnd R>
+using F32ToIntOp = F32ToInt<D, R>;
+#endif
+
 template <class D, int C, bool AC4, class Chk>
 StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
     if (StatusCode st = check<Chk, C>(s, ss, d, ds, r, sizeof(f32))) return st;
@@ -112,9 +122,9 @@ StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) 
     const Rnd rnd = rnd_of(mode);
     MxcsrScope scope(rc_for(rnd), kRcMask);
     switch (rnd) {
-        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Zero>{}, keep); break;
-        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Even>{}, keep); break;
-        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Away>{}, keep); break;
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Zero>{}, keep); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Even>{}, keep); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Away>{}, keep); break;
     }
     return StatusOk;
 }
