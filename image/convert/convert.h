@@ -58,6 +58,21 @@ struct Plain16 {
             return load_i32(p, m);
         }
     }
+#if ZOT_EMULATED_AVX512
+    // 8-bit and 16-bit sources into 32f: the same on eight elements in a 256-bit register (WholeSteps).
+    inline __attribute__((always_inline)) __m256 eight(const S* p) const {
+        static_assert(std::is_same_v<D, f32> && std::is_integral_v<S> && sizeof(S) <= 2);
+        __m256i v;
+        if constexpr (sizeof(S) == 1) {
+            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            v = std::is_signed_v<S> ? _mm256_cvtepi8_epi32(x) : _mm256_cvtepu8_epi32(x);
+        } else {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            v = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
+        }
+        return _mm256_cvtepi32_ps(v);
+    }
+#endif
 };
 
 // How a form chooses non-temporal stores: a row of the engine's streaming table.
@@ -73,6 +88,12 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt:
     const Walk w = walk<S, D>(n, r.height, ss, ds);
     const bool nt = engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
     using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_integral_v<S> && sizeof(S) <= 2 && std::is_same_v<D, f32>) {
+        run_image(s, w.ss, d, w.ds, w.n, w.h, WholeSteps<S, D, Op>{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
+        return StatusOk;
+    }
+#endif
     run_image(s, w.ss, d, w.ds, w.n, w.h, Op{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
     return StatusOk;
 }
@@ -81,6 +102,16 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt:
 // MXCSR holds the mode's rounding (toward zero for truncation and for the ties-away addition) and
 // masks invalid operations for the call; the caller's control bits come back, its flags and those
 // the call raised stay.
+
+// The element operation of a rounding conversion: in the portable build, whole steps in 256-bit
+// registers.
+#if ZOT_EMULATED_AVX512
+template <class D, Rnd R>
+using F32ToIntOp = WholeSteps<f32, D, F32ToInt<D, R>>;
+#else
+template <class D, Rnd R>
+using F32ToIntOp = F32ToInt<D, R>;
+#endif
 
 template <class D, int C, bool AC4, class Chk>
 StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
@@ -91,9 +122,9 @@ StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) 
     const Rnd rnd = rnd_of(mode);
     MxcsrScope scope(rc_for(rnd), kRcMask);
     switch (rnd) {
-        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Zero>{}, keep); break;
-        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Even>{}, keep); break;
-        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Away>{}, keep); break;
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Zero>{}, keep); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Even>{}, keep); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToIntOp<D, Rnd::Away>{}, keep); break;
     }
     return StatusOk;
 }

@@ -70,12 +70,24 @@ inline __attribute__((always_inline)) __m512i pack_lanes8(const __m256i* w) {
 // when stored) run as steps of 64 bytes of D: a masked step as the engine runs it (the groups of
 // 16 and pack_groups), a whole step by the operation's own eight lanes at a time in 256-bit
 // registers (op.eight(p): the same operations on elements p[0..7]), packed by pack_lanes8.
+// A 32-bit float or signed integer D takes the operation's register as it is (no saturation is
+// left to the store): a masked step op(p, mask), a whole step its halves op.eight(p), op.eight(p + 8).
 template <class S, class D, class Op>
 struct WholeSteps {
     using Dst = D;
     static constexpr int kBlock = int(64 / sizeof(D));
     Op op;
-    inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const S* p) const {
+    inline __attribute__((always_inline)) auto operator()(Mask<kBlock> m, const S* p) const {
+        if constexpr (sizeof(D) == 4) {
+            using R = decltype(op(p, __mmask16(0)));
+            static_assert(std::is_same_v<D, f32> ? std::is_same_v<R, __m512> : std::is_same_v<D, s32> && std::is_same_v<R, __m512i>);
+            if (m != all_lanes<kBlock>()) return op(p, __mmask16(m));
+            return zot_emu::join<R>(op.eight(p), op.eight(p + 8));
+        } else {
+            return packed_step(m, p);
+        }
+    }
+    inline __attribute__((always_inline)) __m512i packed_step(Mask<kBlock> m, const S* p) const {
         constexpr int G = kBlock / 16;
         if (m != all_lanes<kBlock>()) {
             __m512i w[G];

@@ -85,7 +85,32 @@ struct Widen8u {
             else return w;
         }
     }
+#if ZOT_EMULATED_AVX512
+    // The same on eight elements in a 256-bit register (WholeSteps).
+    inline __attribute__((always_inline)) auto eight(const u8* p) const {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        if constexpr (std::is_same_v<D, f32>) {
+            return _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(factor)), _mm256_set1_ps(vmin));
+        } else if constexpr (std::is_same_v<D, s32>) {
+            return _mm256_xor_si256(_mm256_mullo_epi32(v, _mm256_set1_epi32(0x01010101)), _mm256_set1_epi32(int(0x80000000u)));
+        } else {
+            const __m256i w = _mm256_mullo_epi32(v, _mm256_set1_epi32(257));
+            if constexpr (std::is_same_v<D, s16>) return _mm256_sub_epi32(w, _mm256_set1_epi32(32768));
+            else return w;
+        }
+    }
+#endif
 };
+
+// The widening operation: in the portable build, run as whole steps in 256-bit registers.
+template <class D>
+inline auto widen_op(const Widen8u<D>& w) {
+#if ZOT_EMULATED_AVX512
+    return WholeSteps<u8, D, Widen8u<D>>{w};
+#else
+    return w;
+#endif
+}
 
 // Bounds of the float forms: finite, and vMax - vMin above 0.
 inline bool bad_range(f32 lo, f32 hi) { return !std::isfinite(lo) || !std::isfinite(hi) || !(hi - lo > 0.0f); }
@@ -131,13 +156,13 @@ StatusCode f32_to8u(const f32* s, int ss, u8* d, int ds, ImageSize r, f32 lo, f3
 template <class D, int C, bool AC4, class Chk>
 StatusCode from8u(const u8* s, int ss, D* d, int ds, ImageSize r) {
     if (StatusCode st = scale_checks<u8, D, C, Chk>(s, ss, d, ds, r)) return st;
-    return scale_walk<u8, D, C, AC4>(s, ss, d, ds, r, Widen8u<D>{}, true);
+    return scale_walk<u8, D, C, AC4>(s, ss, d, ds, r, widen_op(Widen8u<D>{}), true);
 }
 
 template <int C, bool AC4, class Chk>
 StatusCode from8u_f32(const u8* s, int ss, f32* d, int ds, ImageSize r, f32 lo, f32 hi) {
     if (StatusCode st = scale_checks<u8, f32, C, Chk>(s, ss, d, ds, r, !bad_range(lo, hi))) return st;
-    return scale_walk<u8, f32, C, AC4>(s, ss, d, ds, r, Widen8u<f32>{(hi - lo) / 255.0f, lo}, true);
+    return scale_walk<u8, f32, C, AC4>(s, ss, d, ds, r, widen_op(Widen8u<f32>{(hi - lo) / 255.0f, lo}), true);
 }
 
 }  // namespace

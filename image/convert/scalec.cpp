@@ -524,9 +524,11 @@ struct Fst {
     }
 #if ZOT_EMULATED_AVX512
     // Eight elements of a float or 8-bit or 16-bit source into integer lanes with the operations
-    // above, in one 256-bit register (WholeSteps).
-    inline __attribute__((always_inline)) __m256i eight(const S* p) const {
-        static_assert(std::is_integral_v<D> && (std::is_same_v<S, f32> || (std::is_integral_v<S> && sizeof(S) <= 2)));
+    // above, in one 256-bit register (WholeSteps); into 32f from 8-bit and 16-bit integers the
+    // fused multiply-add's register itself.
+    inline __attribute__((always_inline)) auto eight(const S* p) const {
+        static_assert((std::is_integral_v<D> && std::is_same_v<S, f32>) || (std::is_integral_v<S> && sizeof(S) <= 2));
+        static_assert(std::is_integral_v<D> || std::is_same_v<D, f32>);
         __m256 x;
         if constexpr (std::is_same_v<S, f32>) {
             x = _mm256_loadu_ps(p);
@@ -538,9 +540,13 @@ struct Fst {
             x = _mm256_cvtepi32_ps(q);
         }
         const __m256 r = _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
-        const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(r, _mm256_set1_ps(f32(lower_bound<D>()))));
-        const __m256 big = _mm256_cmp_ps(r, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
-        return _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+        if constexpr (std::is_same_v<D, f32>) {
+            return r;
+        } else {
+            const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(r, _mm256_set1_ps(f32(lower_bound<D>()))));
+            const __m256 big = _mm256_cmp_ps(r, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+            return _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+        }
     }
 #endif
 };
@@ -714,8 +720,9 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     if constexpr (std::is_same_v<Op, AccNear<S, D>> && sizeof(S) == 2 && std::is_integral_v<S>) {
         return near_rows16(s, ss, d, ds, n, h, op);
     }
-    if constexpr (std::is_same_v<Op, Fst<S, D>> && std::is_integral_v<D> && sizeof(D) <= 2 &&
-                  (std::is_same_v<S, f32> || (std::is_integral_v<S> && sizeof(S) <= 2))) {
+    constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
+    if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
+                                                    (std::is_same_v<D, f32> && kSmallInt))) {
         return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op});
     }
 #endif

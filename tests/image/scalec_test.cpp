@@ -610,4 +610,47 @@ TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
     EXPECT_EQ(out[1], 601.0f);
 }
 
+// Quick integer-to-float scaling raises the precision flag for the elements it stores and for no
+// others: with mVal the float nearest 0.1 (13421773 * 2^-27, so that taking it to float is exact)
+// and aVal 0, a zero source gives 0 exactly and 3 gives 40265319 * 2^-27 (26 bits, exact in double)
+// rounded to float, which is inexact. Rows of
+// zeros are followed by 3s up to the next row's start; widths around the 8 and 16 elements of a
+// register show a step that computes past its row end. Then the last element of the image is 3.
+template <class S>
+void check_quick_flags(const char* name, ScaleCFn<S, zot32f> f) {
+    SCOPED_TRACE(name);
+    const double m = double(0.1f);
+    const float three = float(3.0 * m);
+    for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64}) {
+        const int h = 2, pitch = w + 5;
+        std::vector<S> src(std::size_t(pitch) * h, S(3));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) src[std::size_t(y) * pitch + x] = S(0);
+        for (bool last : {false, true}) {
+            if (last) src[std::size_t(h - 1) * pitch + (w - 1)] = S(3);
+            std::vector<zot32f> dst(std::size_t(pitch) * h, -5.0f);
+            unsigned flags;
+            {
+                CallerMxcsr caller(0x1F80);
+                ASSERT_EQ(f(src.data(), int(pitch * sizeof(S)), dst.data(), int(pitch * sizeof(zot32f)), ImageSize{w, h}, HintQuick, m, 0.0), StatusOk);
+                flags = _mm_getcsr() & 0x3Fu;
+            }
+            EXPECT_EQ(flags, last ? 0x20u : 0u) << "width " << w << " last " << last;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < pitch; ++x) {
+                    const bool three_here = last && y == h - 1 && x == w - 1;
+                    const float want = x >= w ? -5.0f : three_here ? three : 0.0f;
+                    ASSERT_EQ(dst[std::size_t(y) * pitch + x], want) << "width " << w << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(ScaleC, QuickIntegerToFloatFlagsFollowTheStoredElements) {
+    check_quick_flags<zot8u>("8u32f", zotiScaleC_8u32f_C1R);
+    check_quick_flags<zot8s>("8s32f", zotiScaleC_8s32f_C1R);
+    check_quick_flags<zot16u>("16u32f", zotiScaleC_16u32f_C1R);
+    check_quick_flags<zot16s>("16s32f", zotiScaleC_16s32f_C1R);
+}
+
 }  // namespace

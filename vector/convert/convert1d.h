@@ -25,6 +25,26 @@ struct F32ToInt {
         if constexpr (R == Rnd::Away) return _mm512_cvttps_epi32(add_half_signed(x));
         else return cvt_lanes<R>(x);
     }
+#if ZOT_EMULATED_AVX512
+    // The same on eight elements in a 256-bit register (the image conversions' whole steps).
+    inline __attribute__((always_inline)) __m256i eight(const f32* p) const {
+        __m256 x = _mm256_loadu_ps(p);
+        if constexpr (std::is_same_v<D, s16>) x = _mm256_min_ps(x, _mm256_set1_ps(32767.0f));
+        else if constexpr (std::is_same_v<D, s8>) x = _mm256_min_ps(x, _mm256_set1_ps(127.0f));
+        else if constexpr (std::is_same_v<D, u16>)
+            x = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(65535.0f));
+        else if constexpr (R == Rnd::Away) x = _mm256_min_ps(x, _mm256_set1_ps(255.0f));
+        else x = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+        if constexpr (R == Rnd::Away) {
+            const __m256 h = _mm256_or_ps(_mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000u)))), _mm256_set1_ps(0.5f));
+            return _mm256_cvttps_epi32(_mm256_add_ps(x, h));
+        } else if constexpr (R == Rnd::Zero) {
+            return _mm256_cvttps_epi32(x);
+        } else {
+            return _mm256_cvtps_epi32(x);
+        }
+    }
+#endif
 };
 
 // The nearest family of the filter stores: the rounding MXCSR selects, optional integer offset.
