@@ -179,6 +179,25 @@ inline __m512 gather_tap(const Any<T>* s, __m512i off, __mmask16 m) {
     else return _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(g, 16), 16));
 }
 
+// Eight registers of eight floats transposed: lane i of register k is lane k of register i.
+inline void transpose8(__m256 (&r)[8]) {
+    __m256 t[8], u[8];
+    for (int q = 0; q < 4; ++q) {
+        t[2 * q] = _mm256_unpacklo_ps(r[2 * q], r[2 * q + 1]);
+        t[2 * q + 1] = _mm256_unpackhi_ps(r[2 * q], r[2 * q + 1]);
+    }
+    for (int q = 0; q < 2; ++q) {
+        u[4 * q] = _mm256_shuffle_ps(t[4 * q], t[4 * q + 2], 0x44);
+        u[4 * q + 1] = _mm256_shuffle_ps(t[4 * q], t[4 * q + 2], 0xEE);
+        u[4 * q + 2] = _mm256_shuffle_ps(t[4 * q + 1], t[4 * q + 3], 0x44);
+        u[4 * q + 3] = _mm256_shuffle_ps(t[4 * q + 1], t[4 * q + 3], 0xEE);
+    }
+    for (int k = 0; k < 4; ++k) {
+        r[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+        r[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+    }
+}
+
 // The row pass of one source row over the tile's columns: element i N + c from the K tap pixels
 // around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose gathered
 // words end at or before the row's last tap go 16 elements at a time; the others one by one; both
@@ -229,25 +248,60 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     };
     // Three or four channels of 32f: two columns a register, each column's pixel in a 128-bit lane
     // (its tap k the N floats at its offset + N (k - (H - 1)), three channels with the next float
-    // after them), its weights the lane's four broadcast, S::row on the lanes; a lane's results
-    // stored as four floats, the fourth of three channels written over by the next column's (a
-    // run of sixteen before the row's last column, its loads within the row's elements).
-    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && std::is_same_v<T, f32> && std::is_same_v<S, CubicSums<N>>;
+    // after them), its weights the lane's K broadcast (loaded four at a time, past the K weights
+    // within the next column's), S::row on the lanes; a lane's results stored as four floats, the
+    // fourth of three channels written over by the next column's (a run of sixteen before the
+    // row's last column, its loads within the row's elements). The cubic's sums and those of five
+    // to eight taps (the Lanczos sums).
+    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && std::is_same_v<T, f32> &&
+                                 (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8));
+    // The portable build's one channel of 32f with five to eight taps (the Lanczos sums): whole
+    // runs of sixteen columns by halves of eight, each column's taps and weights one load of eight
+    // floats each (the load past the K taps within the row's elements, past the K weights within
+    // the next column's), the eight loads of a half transposed so that register k holds tap k (or
+    // weight k) of the eight columns, then S::row on the lanes: the products and sums of S::row.
+    constexpr bool kRowChains = kEmulated && N == 1 && std::is_same_v<T, f32> && K > 4 && K <= 8;
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
+        if constexpr (kRowChains) {
+            if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) - (H - 1) + 7 <= last) {
+                const f32* e = reinterpret_cast<const f32*>(s);
+                for (int hf = 0; hf < 2; ++hf) {
+                    const s64 c0 = j + 8 * hf;
+                    __m256 a[8], b[8];
+                    for (int q = 0; q < 8; ++q) {
+                        a[q] = _mm256_loadu_ps(cw + K * (c0 + q));
+                        b[q] = _mm256_loadu_ps(e + (s64(colIdx[c0 + q]) - (H - 1)));
+                    }
+                    transpose8(a);
+                    transpose8(b);
+                    _mm256_storeu_ps(out + c0, S::row(a, b));
+                }
+                continue;
+            }
+        }
         if constexpr (kPixelQuads) {
             if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) + (H + 1) * N <= last) {
                 const f32* e = reinterpret_cast<const f32*>(s);
                 for (s64 a = j; a < j + 16; a += 2) {
                     const s64 b = a + 1;
-                    const __m256 W = _mm256_loadu2_m128(cw + K * b, cw + K * a);
-                    __m256 wt[K], tp[K];
-                    wt[0] = _mm256_permute_ps(W, 0x00);
-                    wt[1] = _mm256_permute_ps(W, 0x55);
-                    wt[2] = _mm256_permute_ps(W, 0xAA);
-                    wt[3] = _mm256_permute_ps(W, 0xFF);
-                    for (int k = 0; k < K; ++k)
+                    __m256 W[(K + 3) / 4], wt[K], tp[K];
+                    for (int q = 0; q < (K + 3) / 4; ++q) W[q] = _mm256_loadu2_m128(cw + K * b + 4 * q, cw + K * a + 4 * q);
+                    wt[0] = _mm256_permute_ps(W[0], 0x00);
+                    wt[1] = _mm256_permute_ps(W[0], 0x55);
+                    wt[2] = _mm256_permute_ps(W[0], 0xAA);
+                    wt[3] = _mm256_permute_ps(W[0], 0xFF);
+                    if constexpr (K > 4) {
+                        wt[4] = _mm256_permute_ps(W[1], 0x00);
+                        wt[5] = _mm256_permute_ps(W[1], 0x55);
+                        if constexpr (K > 6) wt[6] = _mm256_permute_ps(W[1], 0xAA);
+                        if constexpr (K > 7) wt[7] = _mm256_permute_ps(W[1], 0xFF);
+                    }
+                    for (int k = 0; k < K; ++k) {
                         tp[k] = _mm256_loadu2_m128(e + colIdx[b] + (k - (H - 1)) * N, e + colIdx[a] + (k - (H - 1)) * N);
+                        // the longer sums: the float after three channels as 0, so that it raises no flag
+                        if constexpr (K > 4 && N == 3) tp[k] = _mm256_blend_ps(tp[k], _mm256_setzero_ps(), 0x88);
+                    }
                     const __m256 r = S::row(wt, tp);
                     _mm_storeu_ps(out + N * a, _mm256_castps256_ps128(r));
                     _mm_storeu_ps(out + N * b, _mm256_extractf128_ps(r, 1));

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "geometry/resize/tile_kernels.h"
@@ -423,6 +424,82 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
     }
 }
 
+#if ZOT_EMULATED_AVX512
+// The widest whole ratio a_x super_whole_rows takes (its gathers a register are a_x).
+constexpr u32 kWholeRowsMax = 8;
+
+// The portable build, 8u and 16u, the whole ratios on both axes (b_x = b_y = 1) that super_whole
+// does not take, with a_x a_y max(T) below 2^24: every partial sum of the float formula is an
+// integer below 2^24, so the sum of the taps is exact in any order and is formed in 32-bit
+// integers. The a_y rows of a destination row are summed into the work row (8 elements a step),
+// then each register of 8 results adds the a_x taps of its lanes from the work row by gathers
+// (the lane offsets of a block of 8 pixels found once), V = scale x sum rounded in the current
+// rounding mode and saturated as the float formula does.
+template <class T, int N>
+inline void super_whole_rows(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s64 h, u32 ax,
+                             u32 ay, f32 scale, s32* vs) {
+    static_assert(sizeof(T) <= 2, "8u and 16u");
+    const s64 count = w * s64(ax) * N;  // source elements of a destination row
+    __m256i idx[N];
+    for (int v = 0; v < N; ++v) {
+        alignas(32) s32 t[8];
+        for (int l = 0; l < 8; ++l) t[l] = ((8 * v + l) / N) * s32(ax) * N + (8 * v + l) % N;
+        idx[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+    }
+    const __m256 sv = _mm256_set1_ps(scale);
+    const auto widen8 = [](const T* p) {
+        if constexpr (sizeof(T) == 1)
+            return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        else
+            return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    };
+    constexpr u32 kRows = 8;  // source rows added a pass over the work row
+    for (s64 j = 0; j < h; ++j) {
+        for (u32 r0 = 0; r0 < ay; r0 += kRows) {
+            const u32 n = std::min(kRows, ay - r0);
+            const T* rows[kRows];
+            for (u32 r = 0; r < n; ++r)
+                rows[r] = reinterpret_cast<const T*>(at_row(src, srcStep, j * s64(ay) + r0 + r));
+            s64 e = 0;
+            for (; e + 8 <= count; e += 8) {
+                __m256i a = r0 == 0 ? _mm256_setzero_si256()
+                                    : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vs + e));
+                for (u32 r = 0; r < n; ++r) a = _mm256_add_epi32(a, widen8(rows[r] + e));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(vs + e), a);
+            }
+            for (; e < count; ++e) {
+                s32 a = r0 == 0 ? 0 : vs[e];
+                for (u32 r = 0; r < n; ++r) a += s32(rows[r][e]);
+                vs[e] = a;
+            }
+        }
+        T* d = reinterpret_cast<T*>(at_row(dst, dstStep, j));
+        s64 i = 0;
+        for (; i + 8 <= w; i += 8) {
+            const s32* base = vs + i * s64(ax) * N;
+            for (int v = 0; v < N; ++v) {
+                __m256i sum = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx[v], 4);
+                for (u32 t = 1; t < ax; ++t)
+                    sum = _mm256_add_epi32(
+                        sum, _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + t * N), idx[v], 4));
+                const __m256i q = _mm256_cvtps_epi32(_mm256_mul_ps(sv, _mm256_cvtepi32_ps(sum)));
+                const __m128i q16 = _mm_packus_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+                if constexpr (sizeof(T) == 1)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i * N + 8 * v), _mm_packus_epi16(q16, q16));
+                else
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * N + 8 * v), q16);
+            }
+        }
+        for (; i < w; ++i)
+            for (int c = 0; c < N; ++c) {
+                s32 sum = 0;
+                for (u32 t = 0; t < ax; ++t) sum += vs[(i * s64(ax) + t) * N + c];
+                d[i * N + c] = super_store<T>(scale * f32(sum));
+            }
+    }
+}
+#endif
+
 // The integer rounding's shift k of super_whole (0: round from the float product): the scale is
 // 2^-k and the rounding mode is to nearest.
 inline int exact_shift(u32 ax, u32 ay, f32 scale) {
@@ -484,6 +561,13 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                 super_whole<T, N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
             return StatusOk;
         }
+#if ZOT_EMULATED_AVX512
+        if (bx == 1 && by == 1 && ax >= 3 && ax <= kWholeRowsMax &&
+            f64(ax) * f64(ay) * f64(std::numeric_limits<T>::max()) < 16777216.0) {
+            super_whole_rows<T, N>(src, srcStep, dst, dstStep, w, h, ax, ay, scale, reinterpret_cast<s32*>(acc));
+            return StatusOk;
+        }
+#endif
     }
     const s64 count = N * srcW;
     const bool fused = fusable<N>(ax, bx, ty);

@@ -724,6 +724,46 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     }
 }
 
+// The portable build's blocks of three channels of 32f that row_halves does not take: two
+// columns a register, each column's pixel in a 128-bit lane, its taps a and b the four floats at
+// its offset and N on (the float after the three channels set to 0, so that it raises no flag),
+// its weight broadcast, Lerp on the lanes as row_value; the 48 values of a block and a row go to
+// the sink through the stack. The blocks up to the one holding the plan's last column (whose
+// fourth floats could lie past the row's last tap) go here, the others to row_blocks_of.
+template <int R, class Sink>
+inline s32 row_pixels3(const Any<f32>* const (&s)[R], const s32* colIdx, const f32* cw,
+                       const RowPlan<f32, 3>& pl, s32 j0, Sink sink) {
+    constexpr int N = 3;
+    const s32 end = 16 * pl.blocks;
+    if (end == 0) return j0;
+    const s32 lastCol = colIdx[end - 1];
+    alignas(32) f32 tmp[R][16 * N + 4];
+    s32 j = j0;
+    for (; j < end && colIdx[j + 15] < lastCol; j += 16) {
+        __m256 w[8];
+        for (int a = 0; a < 8; ++a)
+            w[a] = _mm256_set_m128(_mm_set1_ps(cw[j + 2 * a + 1]), _mm_set1_ps(cw[j + 2 * a]));
+        for (int k = 0; k < R; ++k) {
+            const f32* e = reinterpret_cast<const f32*>(s[k]);
+            _mm_prefetch(reinterpret_cast<const char*>(e + colIdx[j]) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+            for (int a = 0; a < 8; ++a) {
+                const s64 pa = colIdx[j + 2 * a], pb = colIdx[j + 2 * a + 1];
+                const __m256 ta = _mm256_blend_ps(_mm256_loadu2_m128(e + pb, e + pa), _mm256_setzero_ps(), 0x88);
+                const __m256 tb = _mm256_blend_ps(_mm256_loadu2_m128(e + pb + N, e + pa + N), _mm256_setzero_ps(), 0x88);
+                const __m256 r = Lerp::of(ta, tb, w[a]);
+                _mm_storeu_ps(tmp[k] + 2 * N * a, _mm256_castps256_ps128(r));
+                _mm_storeu_ps(tmp[k] + 2 * N * a + N, _mm256_extractf128_ps(r, 1));
+            }
+        }
+        for (int v = 0; v < N; ++v) {
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) res[k] = _mm512_loadu_si512(tmp[k] + 16 * v);
+            sink(s64(j) * N + 16 * v, res);
+        }
+    }
+    return j;
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
@@ -731,6 +771,7 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
         if (pl.em.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
     }
+    if constexpr (kEmulated && std::is_same_v<T, f32> && N == 3) j0 = row_pixels3<R>(s, colIdx, cw, pl, j0, sink);
     bool wide = false;
     for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
     if (wide) row_blocks_of<T, N, R, true>(s, colIdx, cw, pl, j0, sink);

@@ -162,14 +162,15 @@ TEST(ResizeSuper, AreaMean32f) { run_type<zot32f>(); }
 // step rounded to float (a_x = 3 with one or four channels: s = (b_y / a_y) / 3), integers then
 // rounded in the current rounding mode and saturated. For whole ratios every partial sum of
 // integer sources is an exact integer, so any order of the sums gives these values. Widths of
-// several 64-byte spans and odd remainders, scales 2^-k and others, tiles, both forms, two
-// rounding modes.
+// several 64-byte spans and odd remainders, columns of more than eight rows, scales 2^-k and
+// others, tiles, both forms, two rounding modes.
 template <class T>
 void whole_ratios() {
     auto rng = zt::seeded_rng("resize super whole");
     const Fns<T> f = fns<T>();
     const int ratios[][3] = {{2, 2, 1}, {4, 4, 1}, {2, 3, 1}, {4, 2, 1}, {3, 2, 1}, {2, 1, 1},
-                             {1, 2, 1}, {8, 2, 1}, {4, 1, 1}, {2, 3, 2}, {3, 5, 3}, {2, 7, 4}};
+                             {1, 2, 1}, {8, 2, 1}, {4, 1, 1}, {2, 3, 2}, {3, 5, 3}, {2, 7, 4},
+                             {5, 10, 1}};
     const int widths[] = {37, 70, 5};
     for (const auto& r : ratios)
         for (int dw : widths)
