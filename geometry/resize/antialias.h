@@ -1099,7 +1099,10 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
 
 // Two source rows at a time (plane_run's Pair): the second row's planes and row buffer, and the
 // destination row whose four row taps are the two rows before them (r0, r1, already filtered)
-// and these two, with its row weights wy.
+// and these two, with its row weights wy. Over the whole blocks r0 may hold instead the first two
+// steps of the row's chain (held; r1 is then not read there), and the next destination row's
+// first two steps, from the two new rows and its weights wn, go to out in place of the first
+// new row (wn null: no next row; the second new row is then stored there as well).
 struct PairRows {
     const f32* wide;
     f32* out;
@@ -1107,6 +1110,8 @@ struct PairRows {
     const f32* r1;
     const f32* wy;
     u8* d;
+    bool held;
+    const f32* wn;
 };
 
 template <class T>
@@ -1158,22 +1163,56 @@ inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out
         for (int k = 0; k < 4; ++k) wy[k] = _mm256_broadcast_ss(pr->wy + k);
         const f32* r0 = pr->r0 + e0;
         const f32* r1 = pr->r1 + e0;
-        for (; b < whole; ++b, o += B, o2 += B, pl += B, pl2 += B, r0 += B, r1 += B) {
-            __m256 lo, hi, lo2, hi2;
-            block8(b, pl, lo, hi);
-            block8(b, pl2, lo2, hi2);
-            _mm256_storeu_ps(o, lo);
-            _mm256_storeu_ps(o + 8, hi);
-            _mm256_storeu_ps(o2, lo2);
-            _mm256_storeu_ps(o2 + 8, hi2);
-            auto column = [&](s64 l, __m256 v2, __m256 v3) {
-                __m256 acc = ZeroChain::step(_mm256_setzero_ps(), _mm256_loadu_ps(r0 + l), wy[0]);
-                acc = ZeroChain::step(acc, _mm256_loadu_ps(r1 + l), wy[1]);
-                acc = ZeroChain::step(acc, v2, wy[2]);
-                return ZeroChain::step(acc, v3, wy[3]);
+        __m256 wn[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        if (pr->wn)
+            for (int k = 0; k < 2; ++k) wn[k] = _mm256_broadcast_ss(pr->wn + k);
+        // The sixteen results stored as store16 stores them: limited to 255 in float, converted,
+        // raised to 0, then packed by the saturating packs (which keep values of 0 .. 255).
+        auto put = [&](s64 e, __m256 a, __m256 z) {
+            auto lanes = [](__m256 x) {
+                return _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), x)),
+                                        _mm256_setzero_si256());
             };
-            const __m256 a = column(0, lo, lo2), z = column(8, hi, hi2);
-            store16<T>(pr->d, o - out, 0xFFFF, _mm512_insertf32x8(_mm512_castps256_ps512(a), z, 1));
+            const __m256i w = _mm256_packs_epi32(lanes(a), lanes(z));
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w),
+                                                              _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pr->d + e), _mm256_castsi256_si128(bytes));
+        };
+        auto blocks = [&](auto held, auto next) {
+            for (; b < whole; ++b, o += B, o2 += B, pl += B, pl2 += B, r0 += B, r1 += B) {
+                __m256 lo, hi, lo2, hi2;
+                block8(b, pl, lo, hi);
+                block8(b, pl2, lo2, hi2);
+                // the first two steps of a row's chain: those of the row's first two taps
+                auto two = [](__m256 v0, __m256 v1, const __m256* w) {
+                    return ZeroChain::step(ZeroChain::step(_mm256_setzero_ps(), v0, w[0]), v1, w[1]);
+                };
+                if constexpr (next) {
+                    _mm256_storeu_ps(o, two(lo, lo2, wn));
+                    _mm256_storeu_ps(o + 8, two(hi, hi2, wn));
+                } else {
+                    _mm256_storeu_ps(o, lo);
+                    _mm256_storeu_ps(o + 8, hi);
+                    _mm256_storeu_ps(o2, lo2);
+                    _mm256_storeu_ps(o2 + 8, hi2);
+                }
+                auto column = [&](s64 l, __m256 v2, __m256 v3) {
+                    __m256 acc;
+                    if constexpr (held) acc = _mm256_loadu_ps(r0 + l);
+                    else acc = two(_mm256_loadu_ps(r0 + l), _mm256_loadu_ps(r1 + l), wy);
+                    acc = ZeroChain::step(acc, v2, wy[2]);
+                    return ZeroChain::step(acc, v3, wy[3]);
+                };
+                put(o - out, column(0, lo, lo2), column(8, hi, hi2));
+            }
+        };
+        const bool next = pr->wn != nullptr;
+        if (pr->held) {
+            if (next) blocks(std::true_type{}, std::true_type{});
+            else blocks(std::true_type{}, std::false_type{});
+        } else {
+            if (next) blocks(std::false_type{}, std::true_type{});
+            else blocks(std::false_type{}, std::false_type{});
         }
         const s64 done = o - out;
         for (; b < q.blocks; ++b, o += B, o2 += B, pl += B, pl2 += B) {
@@ -1726,7 +1765,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 int b3 = wideRow[b2] == r3 ? b2 : wideRow[1 - b2] == r3 ? 1 - b2 : -1;
                 if (b3 < 0) widenInto(r3, b3 = 1 - b2);
                 const PairRows pr{wide[b3] + fs.shift, sl[3], sl[0], sl[1], s->rows.weights32f + (y0 + y) * yT,
-                                  row_at(dst8, dstStep, y)};
+                                  row_at(dst8, dstStep, y), y > 0,
+                                  y + 1 < h ? s->rows.weights32f + (y0 + y + 1) * yT : nullptr};
                 plane_pair<T, N>(cols, q, wide[b2] + fs.shift, sl[2], pr);
                 std::swap(sl[0], sl[2]);
                 std::swap(sl[1], sl[3]);
