@@ -1166,13 +1166,11 @@ inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out
         __m256 wn[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
         if (pr->wn)
             for (int k = 0; k < 2; ++k) wn[k] = _mm256_broadcast_ss(pr->wn + k);
-        // The sixteen results stored as store16 stores them: limited to 255 in float, converted,
-        // raised to 0, then packed by the saturating packs (which keep values of 0 .. 255).
+        // The sixteen results stored as store16 stores them: limited to 255 in float (a NaN lane
+        // stays NaN), converted, then packed by the saturating packs, which keep 0 .. 255 and
+        // take every negative lane (and a NaN's 0x80000000) to 0.
         auto put = [&](s64 e, __m256 a, __m256 z) {
-            auto lanes = [](__m256 x) {
-                return _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), x)),
-                                        _mm256_setzero_si256());
-            };
+            auto lanes = [](__m256 x) { return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), x)); };
             const __m256i w = _mm256_packs_epi32(lanes(a), lanes(z));
             const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w),
                                                               _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
