@@ -777,12 +777,18 @@ inline void widen_step(const u8* at, f32* ev, s64 stride) {
 //     widened to eight floats;
 //   16-bit, three or four channels: two pixels from eight elements, floats 0 .. N - 1 and
 //     N .. 2N - 1.
-template <class T, int N>
-inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead) {
+// Two: a second row, `gap` bytes after the first, into the planes at out + outGap in the same
+// steps, the next two rows asked for at ahead and ahead2 bytes from the first.
+template <class T, int N, bool Two = false>
+inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead, s64 gap = 0,
+                         s64 outGap = 0, s64 ahead2 = 0) {
     constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
     constexpr s64 read = N == 1 || bytePixels ? 16 : 8, step = N == 1 ? 16 : bytePixels ? 4 * N : 2 * N;
     const u8* src = row + elem * s64(sizeof(T));
-    auto put = [&](const u8* at, f32* ev) { widen_step<T, N>(at, ev, stride); };
+    auto put = [&](const u8* at, f32* ev) {
+        widen_step<T, N>(at, ev, stride);
+        if constexpr (Two) widen_step<T, N>(at + gap, ev + outGap, stride);
+    };
     s64 i = 0;
     if (ext >= read) {
         const u8* at = src;
@@ -790,6 +796,7 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
         const u8* last = src + (ext - read) * s64(sizeof(T));
         for (; at + step * s64(sizeof(T)) <= last; at += 2 * step * s64(sizeof(T)), ev += step) {
             _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
+            if constexpr (Two) _mm_prefetch(reinterpret_cast<const char*>(at + ahead2), _MM_HINT_T0);
             put(at, ev);
             put(at + step * s64(sizeof(T)), ev + step / 2);
         }
@@ -807,6 +814,7 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
     for (; i < ext; ++i) {
         const s64 px = i / N;
         out[((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row, elem + i);
+        if constexpr (Two) out[outGap + ((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row + gap, elem + i);
     }
 }
 
@@ -868,20 +876,30 @@ struct FoldState<N, true> {
     s64 shift = 0;
 };
 
-template <int N>
+// Two: a second row as widen_planes takes it.
+template <int N, bool Two = false>
 inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedSteps<N>& es, f32* out, s64 stride,
-                               s64 ahead) {
+                               s64 ahead, s64 gap = 0, s64 outGap = 0, s64 ahead2 = 0) {
+    auto middle = [&] {
+        widen_planes<u8, N, Two>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead, gap,
+                                 outGap, ahead2);
+    };
     if (es.vec) {
         alignas(16) u8 bytes[16];
-        auto from = [&](s64 at, __m128i order) {
+        auto from = [&](const u8* r, s64 at, __m128i order) {
             _mm_store_si128(reinterpret_cast<__m128i*>(bytes),
-                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), order));
+                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + at)), order));
             return bytes;
         };
-        if (es.head > 0) widen_step<u8, N>(from(es.lo, es.first), out, stride);
-        if (es.tailAt > es.head)
-            widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
-        if (es.tailAt < ext) widen_step<u8, N>(from(es.hi - 16, es.last), out + es.tailAt / 2, stride);
+        if (es.head > 0) {
+            widen_step<u8, N>(from(row, es.lo, es.first), out, stride);
+            if constexpr (Two) widen_step<u8, N>(from(row + gap, es.lo, es.first), out + outGap, stride);
+        }
+        if (es.tailAt > es.head) middle();
+        if (es.tailAt < ext) {
+            widen_step<u8, N>(from(row, es.hi - 16, es.last), out + es.tailAt / 2, stride);
+            if constexpr (Two) widen_step<u8, N>(from(row + gap, es.hi - 16, es.last), out + outGap + es.tailAt / 2, stride);
+        }
         return;
     }
     auto put = [&](s64 i) {
@@ -890,9 +908,10 @@ inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedStep
         const s64 at = std::min(std::max(N * px, es.lo), es.hi - N) + (v - N * px);
         const s64 p = i / N;
         out[((p & 1) ? stride : 0) + N * (p / 2) + i % N] = f32(row[at]);
+        if constexpr (Two) out[outGap + ((p & 1) ? stride : 0) + N * (p / 2) + i % N] = f32(row[gap + at]);
     };
     for (s64 i = 0; i < es.head; ++i) put(i);
-    if (es.tailAt > es.head) widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
+    if (es.tailAt > es.head) middle();
     for (s64 i = es.tailAt; i < ext; ++i) put(i);
 }
 
@@ -1751,6 +1770,21 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     if constexpr (kPixelPlanes<T> && sizeof(T) == 1 && N != 3) {
         bool paired = planes && yT == 4 && cols.left == 0 && cols.right == 0;
         for (s64 y = 1; y < h && paired; ++y) paired = s64(yi[y]) == s64(yi[y - 1]) + 2;
+        // Two rows neither of which is widened: both in the same steps, into wide[0] and wide[1].
+        auto widenTwo = [&](s64 r2, s64 r3) {
+            const u8* at = row_at(src8, srcStep, r2 - sy);
+            const s64 gap = (r3 - r2) * srcStep, outGap = wide[1] - wide[0];
+            const s64 ahead = (clampRow(r3 + 1) - r2) * srcStep, ahead2 = (clampRow(r3 + 2) - r2) * srcStep;
+            bool done = false;
+            if constexpr (Fold)
+                if (fold)
+                    widen_planes_edged<N, true>(at, q.rlo, q.ext, fs.steps, wide[0] + fs.shift, plane_stride<N>(q.ext),
+                                                ahead, gap, outGap, ahead2),
+                        done = true;
+            if (!done) widen_planes<T, N, true>(at, q.rlo, q.ext, wide[0], plane_stride<N>(q.ext), ahead, gap, outGap, ahead2);
+            wideRow[0] = r2;
+            wideRow[1] = r3;
+        };
         if (paired) {
             f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
             const s64 a0 = s64(yi[0]) - hy + 1;
@@ -1759,6 +1793,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             for (s64 y = 0; y < h; ++y) {
                 const s64 a = a0 + 2 * y, r2 = clampRow(a + 2), r3 = clampRow(a + 3);
                 int b2 = wideRow[0] == r2 ? 0 : wideRow[1] == r2 ? 1 : -1;
+                if (b2 < 0 && r3 != r2 && wideRow[0] != r3 && wideRow[1] != r3) widenTwo(r2, r3), b2 = 0;
                 if (b2 < 0) widenInto(r2, b2 = wideRow[0] == r3 ? 1 : 0);
                 int b3 = wideRow[b2] == r3 ? b2 : wideRow[1 - b2] == r3 ? 1 - b2 : -1;
                 if (b3 < 0) widenInto(r3, b3 = 1 - b2);
