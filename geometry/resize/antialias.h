@@ -777,12 +777,18 @@ inline void widen_step(const u8* at, f32* ev, s64 stride) {
 //     widened to eight floats;
 //   16-bit, three or four channels: two pixels from eight elements, floats 0 .. N - 1 and
 //     N .. 2N - 1.
-template <class T, int N>
-inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead) {
+// Two: a second row, `gap` bytes after the first, into the planes at out + outGap in the same
+// steps, the next two rows asked for at ahead and ahead2 bytes from the first.
+template <class T, int N, bool Two = false>
+inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride, s64 ahead, s64 gap = 0,
+                         s64 outGap = 0, s64 ahead2 = 0) {
     constexpr bool bytePixels = N > 1 && sizeof(T) == 1;
     constexpr s64 read = N == 1 || bytePixels ? 16 : 8, step = N == 1 ? 16 : bytePixels ? 4 * N : 2 * N;
     const u8* src = row + elem * s64(sizeof(T));
-    auto put = [&](const u8* at, f32* ev) { widen_step<T, N>(at, ev, stride); };
+    auto put = [&](const u8* at, f32* ev) {
+        widen_step<T, N>(at, ev, stride);
+        if constexpr (Two) widen_step<T, N>(at + gap, ev + outGap, stride);
+    };
     s64 i = 0;
     if (ext >= read) {
         const u8* at = src;
@@ -790,6 +796,7 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
         const u8* last = src + (ext - read) * s64(sizeof(T));
         for (; at + step * s64(sizeof(T)) <= last; at += 2 * step * s64(sizeof(T)), ev += step) {
             _mm_prefetch(reinterpret_cast<const char*>(at + ahead), _MM_HINT_T0);
+            if constexpr (Two) _mm_prefetch(reinterpret_cast<const char*>(at + ahead2), _MM_HINT_T0);
             put(at, ev);
             put(at + step * s64(sizeof(T)), ev + step / 2);
         }
@@ -807,6 +814,7 @@ inline void widen_planes(const u8* row, s64 elem, s64 ext, f32* out, s64 stride,
     for (; i < ext; ++i) {
         const s64 px = i / N;
         out[((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row, elem + i);
+        if constexpr (Two) out[outGap + ((px & 1) ? stride : 0) + N * (px / 2) + i % N] = load1<T>(row + gap, elem + i);
     }
 }
 
@@ -868,20 +876,30 @@ struct FoldState<N, true> {
     s64 shift = 0;
 };
 
-template <int N>
+// Two: a second row as widen_planes takes it.
+template <int N, bool Two = false>
 inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedSteps<N>& es, f32* out, s64 stride,
-                               s64 ahead) {
+                               s64 ahead, s64 gap = 0, s64 outGap = 0, s64 ahead2 = 0) {
+    auto middle = [&] {
+        widen_planes<u8, N, Two>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead, gap,
+                                 outGap, ahead2);
+    };
     if (es.vec) {
         alignas(16) u8 bytes[16];
-        auto from = [&](s64 at, __m128i order) {
+        auto from = [&](const u8* r, s64 at, __m128i order) {
             _mm_store_si128(reinterpret_cast<__m128i*>(bytes),
-                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), order));
+                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + at)), order));
             return bytes;
         };
-        if (es.head > 0) widen_step<u8, N>(from(es.lo, es.first), out, stride);
-        if (es.tailAt > es.head)
-            widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
-        if (es.tailAt < ext) widen_step<u8, N>(from(es.hi - 16, es.last), out + es.tailAt / 2, stride);
+        if (es.head > 0) {
+            widen_step<u8, N>(from(row, es.lo, es.first), out, stride);
+            if constexpr (Two) widen_step<u8, N>(from(row + gap, es.lo, es.first), out + outGap, stride);
+        }
+        if (es.tailAt > es.head) middle();
+        if (es.tailAt < ext) {
+            widen_step<u8, N>(from(row, es.hi - 16, es.last), out + es.tailAt / 2, stride);
+            if constexpr (Two) widen_step<u8, N>(from(row + gap, es.hi - 16, es.last), out + outGap + es.tailAt / 2, stride);
+        }
         return;
     }
     auto put = [&](s64 i) {
@@ -890,9 +908,10 @@ inline void widen_planes_edged(const u8* row, s64 elem, s64 ext, const EdgedStep
         const s64 at = std::min(std::max(N * px, es.lo), es.hi - N) + (v - N * px);
         const s64 p = i / N;
         out[((p & 1) ? stride : 0) + N * (p / 2) + i % N] = f32(row[at]);
+        if constexpr (Two) out[outGap + ((p & 1) ? stride : 0) + N * (p / 2) + i % N] = f32(row[gap + at]);
     };
     for (s64 i = 0; i < es.head; ++i) put(i);
-    if (es.tailAt > es.head) widen_planes<u8, N>(row, elem + es.head, es.tailAt - es.head, out + es.head / 2, stride, ahead);
+    if (es.tailAt > es.head) middle();
     for (s64 i = es.tailAt; i < ext; ++i) put(i);
 }
 
@@ -1099,7 +1118,10 @@ inline void planar_blocks(const u8* row, const Cols& c, const Planned& q, f32* o
 
 // Two source rows at a time (plane_run's Pair): the second row's planes and row buffer, and the
 // destination row whose four row taps are the two rows before them (r0, r1, already filtered)
-// and these two, with its row weights wy.
+// and these two, with its row weights wy. Over the whole blocks r0 may hold instead the first two
+// steps of the row's chain (held; r1 is then not read there), and the next destination row's
+// first two steps, from the two new rows and its weights wn, go to out in place of the first
+// new row (wn null: no next row; the second new row is then stored there as well).
 struct PairRows {
     const f32* wide;
     f32* out;
@@ -1107,6 +1129,8 @@ struct PairRows {
     const f32* r1;
     const f32* wy;
     u8* d;
+    bool held;
+    const f32* wn;
 };
 
 template <class T>
@@ -1158,22 +1182,54 @@ inline void plane_run(const Cols& c, const Planned& q, const f32* wide, f32* out
         for (int k = 0; k < 4; ++k) wy[k] = _mm256_broadcast_ss(pr->wy + k);
         const f32* r0 = pr->r0 + e0;
         const f32* r1 = pr->r1 + e0;
-        for (; b < whole; ++b, o += B, o2 += B, pl += B, pl2 += B, r0 += B, r1 += B) {
-            __m256 lo, hi, lo2, hi2;
-            block8(b, pl, lo, hi);
-            block8(b, pl2, lo2, hi2);
-            _mm256_storeu_ps(o, lo);
-            _mm256_storeu_ps(o + 8, hi);
-            _mm256_storeu_ps(o2, lo2);
-            _mm256_storeu_ps(o2 + 8, hi2);
-            auto column = [&](s64 l, __m256 v2, __m256 v3) {
-                __m256 acc = ZeroChain::step(_mm256_setzero_ps(), _mm256_loadu_ps(r0 + l), wy[0]);
-                acc = ZeroChain::step(acc, _mm256_loadu_ps(r1 + l), wy[1]);
-                acc = ZeroChain::step(acc, v2, wy[2]);
-                return ZeroChain::step(acc, v3, wy[3]);
-            };
-            const __m256 a = column(0, lo, lo2), z = column(8, hi, hi2);
-            store16<T>(pr->d, o - out, 0xFFFF, _mm512_insertf32x8(_mm512_castps256_ps512(a), z, 1));
+        __m256 wn[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        if (pr->wn)
+            for (int k = 0; k < 2; ++k) wn[k] = _mm256_broadcast_ss(pr->wn + k);
+        // The sixteen results stored as store16 stores them: limited to 255 in float (a NaN lane
+        // stays NaN), converted, then packed by the saturating packs, which keep 0 .. 255 and
+        // take every negative lane (and a NaN's 0x80000000) to 0.
+        auto put = [&](s64 e, __m256 a, __m256 z) {
+            auto lanes = [](__m256 x) { return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), x)); };
+            const __m256i w = _mm256_packs_epi32(lanes(a), lanes(z));
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w),
+                                                              _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pr->d + e), _mm256_castsi256_si128(bytes));
+        };
+        auto blocks = [&](auto held, auto next) {
+            for (; b < whole; ++b, o += B, o2 += B, pl += B, pl2 += B, r0 += B, r1 += B) {
+                __m256 lo, hi, lo2, hi2;
+                block8(b, pl, lo, hi);
+                block8(b, pl2, lo2, hi2);
+                // the first two steps of a row's chain: those of the row's first two taps
+                auto two = [](__m256 v0, __m256 v1, const __m256* w) {
+                    return ZeroChain::step(ZeroChain::step(_mm256_setzero_ps(), v0, w[0]), v1, w[1]);
+                };
+                if constexpr (next) {
+                    _mm256_storeu_ps(o, two(lo, lo2, wn));
+                    _mm256_storeu_ps(o + 8, two(hi, hi2, wn));
+                } else {
+                    _mm256_storeu_ps(o, lo);
+                    _mm256_storeu_ps(o + 8, hi);
+                    _mm256_storeu_ps(o2, lo2);
+                    _mm256_storeu_ps(o2 + 8, hi2);
+                }
+                auto column = [&](s64 l, __m256 v2, __m256 v3) {
+                    __m256 acc;
+                    if constexpr (held) acc = _mm256_loadu_ps(r0 + l);
+                    else acc = two(_mm256_loadu_ps(r0 + l), _mm256_loadu_ps(r1 + l), wy);
+                    acc = ZeroChain::step(acc, v2, wy[2]);
+                    return ZeroChain::step(acc, v3, wy[3]);
+                };
+                put(o - out, column(0, lo, lo2), column(8, hi, hi2));
+            }
+        };
+        const bool next = pr->wn != nullptr;
+        if (pr->held) {
+            if (next) blocks(std::true_type{}, std::true_type{});
+            else blocks(std::true_type{}, std::false_type{});
+        } else {
+            if (next) blocks(std::false_type{}, std::true_type{});
+            else blocks(std::false_type{}, std::false_type{});
         }
         const s64 done = o - out;
         for (; b < q.blocks; ++b, o += B, o2 += B, pl += B, pl2 += B) {
@@ -1714,6 +1770,21 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     if constexpr (kPixelPlanes<T> && sizeof(T) == 1 && N != 3) {
         bool paired = planes && yT == 4 && cols.left == 0 && cols.right == 0;
         for (s64 y = 1; y < h && paired; ++y) paired = s64(yi[y]) == s64(yi[y - 1]) + 2;
+        // Two rows neither of which is widened: both in the same steps, into wide[0] and wide[1].
+        auto widenTwo = [&](s64 r2, s64 r3) {
+            const u8* at = row_at(src8, srcStep, r2 - sy);
+            const s64 gap = (r3 - r2) * srcStep, outGap = wide[1] - wide[0];
+            const s64 ahead = (clampRow(r3 + 1) - r2) * srcStep, ahead2 = (clampRow(r3 + 2) - r2) * srcStep;
+            bool done = false;
+            if constexpr (Fold)
+                if (fold)
+                    widen_planes_edged<N, true>(at, q.rlo, q.ext, fs.steps, wide[0] + fs.shift, plane_stride<N>(q.ext),
+                                                ahead, gap, outGap, ahead2),
+                        done = true;
+            if (!done) widen_planes<T, N, true>(at, q.rlo, q.ext, wide[0], plane_stride<N>(q.ext), ahead, gap, outGap, ahead2);
+            wideRow[0] = r2;
+            wideRow[1] = r3;
+        };
         if (paired) {
             f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
             const s64 a0 = s64(yi[0]) - hy + 1;
@@ -1722,11 +1793,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             for (s64 y = 0; y < h; ++y) {
                 const s64 a = a0 + 2 * y, r2 = clampRow(a + 2), r3 = clampRow(a + 3);
                 int b2 = wideRow[0] == r2 ? 0 : wideRow[1] == r2 ? 1 : -1;
+                if (b2 < 0 && r3 != r2 && wideRow[0] != r3 && wideRow[1] != r3) widenTwo(r2, r3), b2 = 0;
                 if (b2 < 0) widenInto(r2, b2 = wideRow[0] == r3 ? 1 : 0);
                 int b3 = wideRow[b2] == r3 ? b2 : wideRow[1 - b2] == r3 ? 1 - b2 : -1;
                 if (b3 < 0) widenInto(r3, b3 = 1 - b2);
                 const PairRows pr{wide[b3] + fs.shift, sl[3], sl[0], sl[1], s->rows.weights32f + (y0 + y) * yT,
-                                  row_at(dst8, dstStep, y)};
+                                  row_at(dst8, dstStep, y), y > 0,
+                                  y + 1 < h ? s->rows.weights32f + (y0 + y + 1) * yT : nullptr};
                 plane_pair<T, N>(cols, q, wide[b2] + fs.shift, sl[2], pr);
                 std::swap(sl[0], sl[2]);
                 std::swap(sl[1], sl[3]);
