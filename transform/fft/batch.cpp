@@ -396,11 +396,71 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's complex rows of 2^p values, p <= 6: `lanes` (1 .. 8) rows on 8-lane
+// vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
+// `lanes` zero), the small kernel in place and the transposes back; each row written only in its
+// 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
+template <bool Inv>
+void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    using C8 = Cx<__m256>;
+    const int F = 2 << p;
+    alignas(32) C8 x[64];
+    const __m256i none = _mm256_setzero_si256();
+    for (int c0 = 0; c0 < F; c0 += 8) {
+        __m256 r[8];
+        const int nf = std::min(8, F - c0);
+        if (nf == 8 && lanes == 8) {
+            for (int l = 0; l < 8; ++l)
+                r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(src + sStep * l + 4 * c0));
+        } else {
+            const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
+            for (int l = 0; l < 8; ++l) {
+                const bool in = l < lanes;
+                r[l] = _mm256_maskload_ps(reinterpret_cast<const float*>(src + sStep * (in ? l : 0) + 4 * c0),
+                                          in ? m : none);
+            }
+        }
+        transpose8(r);
+        for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
+    }
+    smallStages<__m256, Inv>(x, p);
+    const __m256 vs = _mm256_set1_ps(scale);
+    for (int c0 = 0; c0 < F; c0 += 8) {
+        __m256 r[8];
+        const int nf = std::min(8, F - c0);
+        for (int j = 0; j < 8; j += 2) {
+            C8 y = j < nf ? x[(c0 + j) / 2] : C8{_mm256_setzero_ps(), _mm256_setzero_ps()};
+            if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
+            r[j] = y.r;
+            r[j + 1] = y.i;
+        }
+        transpose8(r);
+        if (nf == 8) {
+            for (int l = 0; l < lanes; ++l)
+                _mm256_storeu_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), r[l]);
+        } else {
+            const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
+            for (int l = 0; l < lanes; ++l)
+                _mm256_maskstore_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), m, r[l]);
+        }
+    }
+}
+#endif
+
 template <bool Inv>
 void rows16(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep) {
     const bool real = sp->id == kIdReal, doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
     const int p = sp->order, F = real ? 1 << p : 2 << p;
     if (!real) {
+#ifdef ZOT_EMULATED_AVX512
+        // (groups of 8 rows, each read whole before it is written: the rows are apart)
+        for (int g = 0; g < lanes; g += 8)
+            complexRows8<Inv>(src + sStep * g, sStep, std::min(8, lanes - g), p, dst + dStep * g,
+                              dStep, doScale, sp->scale);
+        return;
+#endif
         // (the small kernel in place, position k's parts stored as floats 2k and 2k + 1)
         static_assert(sizeof(C16) == 2 * sizeof(V16));
         alignas(64) C16 x[64];
