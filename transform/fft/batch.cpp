@@ -76,10 +76,39 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 // The radix-2 decimation in time of 2^p (p <= 6) values in bit-reversed order, in place, to
 // natural order: the stages of the one-dimensional kernel of up to 64 values, three at a time
 // in registers (two in the portable build, whose vectors take two registers each).
+constexpr int kFused = kEmulated ? 2 : 3;
+
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: the stages of each length with their spans and shifts as constants, so
+// that the group and twiddle indices are no longer computed per butterfly)
+template <class V, bool Inv, int R, int N, int Half, int Shift>
+[[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
+    fusedStages<V, Inv, R>(x, N, Half, Shift, w);
+}
+template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
+void smallStagesAt(Cx<V>* x, const CosSin* w) {
+    if constexpr (B < P) {
+        constexpr int r = std::min(kFused, P - B);
+        fusedStagesAt<V, Inv, r, 1 << P, Half, Shift>(x, w);
+        smallStagesAt<V, Inv, P, B + r, (Half << r), Shift - r>(x, w);
+    }
+}
+#endif
+
 template <class V, bool Inv>
 void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
-    constexpr int kFused = kEmulated ? 2 : 3;
+#ifdef ZOT_EMULATED_AVX512
+    switch (p) {
+        case 1: return smallStagesAt<V, Inv, 1>(x, tw.w);
+        case 2: return smallStagesAt<V, Inv, 2>(x, tw.w);
+        case 3: return smallStagesAt<V, Inv, 3>(x, tw.w);
+        case 4: return smallStagesAt<V, Inv, 4>(x, tw.w);
+        case 5: return smallStagesAt<V, Inv, 5>(x, tw.w);
+        case 6: return smallStagesAt<V, Inv, 6>(x, tw.w);
+        default: break;
+    }
+#endif
     const int n = 1 << p;
     for (int b = 0, half = 1, shift = 5; b < p;) {
         const int r = std::min(kFused, p - b);
