@@ -34,10 +34,14 @@ template <class V>
 constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
 
 // exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
+// (f: the same with the sines negated, the forward butterflies' factors)
 struct SmallTwiddles {
-    CosSin w[32];
+    CosSin w[32], f[32];
     SmallTwiddles() {
-        for (int k = 0; k < 32; ++k) w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+        for (int k = 0; k < 32; ++k) {
+            w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+            f[k] = {w[k].c, -w[k].s};
+        }
     }
 };
 
@@ -45,7 +49,8 @@ struct SmallTwiddles {
 // 2^R values g + j + m half (m < 2^R) of each group stay in registers through the R stages, and
 // every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
 // w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
-template <class V, bool Inv, int R>
+// (Signed: w holds the sines the direction multiplies by, as f does for the forward direction)
+template <class V, bool Inv, int R, bool Signed = false>
 void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
     constexpr int M = 1 << R;
     for (int g = 0; g < n; g += M * half)
@@ -59,7 +64,7 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
                 for (int m = 0; m < M; ++m) {
                     if (m & d) continue;
                     const CosSin cs = w[(j + (m & (d - 1)) * half) << (shift - r)];
-                    const V c = vset(cs.c, V{}), s = vset(Inv ? cs.s : -cs.s, V{});
+                    const V c = vset(cs.c, V{}), s = vset(Inv || Signed ? cs.s : -cs.s, V{});
                     Cx<V>& A = v[m];
                     Cx<V>& B = v[m + d];
                     const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
@@ -83,7 +88,7 @@ constexpr int kFused = kEmulated ? 2 : 3;
 // that the group and twiddle indices are no longer computed per butterfly)
 template <class V, bool Inv, int R, int N, int Half, int Shift>
 [[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
-    fusedStages<V, Inv, R>(x, N, Half, Shift, w);
+    fusedStages<V, Inv, R, true>(x, N, Half, Shift, w);
 }
 template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
 void smallStagesAt(Cx<V>* x, const CosSin* w) {
@@ -99,13 +104,14 @@ template <class V, bool Inv>
 void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
 #ifdef ZOT_EMULATED_AVX512
+    const CosSin* w = Inv ? tw.w : tw.f;
     switch (p) {
-        case 1: return smallStagesAt<V, Inv, 1>(x, tw.w);
-        case 2: return smallStagesAt<V, Inv, 2>(x, tw.w);
-        case 3: return smallStagesAt<V, Inv, 3>(x, tw.w);
-        case 4: return smallStagesAt<V, Inv, 4>(x, tw.w);
-        case 5: return smallStagesAt<V, Inv, 5>(x, tw.w);
-        case 6: return smallStagesAt<V, Inv, 6>(x, tw.w);
+        case 1: return smallStagesAt<V, Inv, 1>(x, w);
+        case 2: return smallStagesAt<V, Inv, 2>(x, w);
+        case 3: return smallStagesAt<V, Inv, 3>(x, w);
+        case 4: return smallStagesAt<V, Inv, 4>(x, w);
+        case 5: return smallStagesAt<V, Inv, 5>(x, w);
+        case 6: return smallStagesAt<V, Inv, 6>(x, w);
         default: break;
     }
 #endif
