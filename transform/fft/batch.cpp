@@ -34,13 +34,18 @@ template <class V>
 constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
 
 // exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
-// (f: the same with the sines negated, the forward butterflies' factors)
+// (the portable build's f: the same with the sines negated, the forward butterflies' factors)
 struct SmallTwiddles {
-    CosSin w[32], f[32];
+    CosSin w[32];
+#ifdef ZOT_EMULATED_AVX512
+    CosSin f[32];
+#endif
     SmallTwiddles() {
         for (int k = 0; k < 32; ++k) {
             w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+#ifdef ZOT_EMULATED_AVX512
             f[k] = {w[k].c, -w[k].s};
+#endif
         }
     }
 };
