@@ -231,6 +231,15 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
             Cx<V> y[R];
             if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
             else dft8<Inv>(a, y);
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build: the stages to the work area apart, their R stores unrolled;
+            // the loop over both kinds kept its values on the stack)
+            if (!io) {
+#pragma GCC unroll 8
+                for (int m = 0; m < R; ++m) w.put(base + m * L + j, y[m]);
+                continue;
+            }
+#endif
             for (int m = 0; m < R; ++m) {
                 const s64 k = base + m * L + j;
                 if (!io) {
