@@ -54,8 +54,8 @@ struct SmallTwiddles {
 // 2^R values g + j + m half (m < 2^R) of each group stay in registers through the R stages, and
 // every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
 // w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
-// (Signed: w holds the sines the direction multiplies by, as f does for the forward direction)
-template <class V, bool Inv, int R, bool Signed = false>
+// (The portable build's forward stages take the table of negated sines, f of SmallTwiddles.)
+template <class V, bool Inv, int R>
 void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
     constexpr int M = 1 << R;
     for (int g = 0; g < n; g += M * half)
@@ -69,7 +69,7 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
                 for (int m = 0; m < M; ++m) {
                     if (m & d) continue;
                     const CosSin cs = w[(j + (m & (d - 1)) * half) << (shift - r)];
-                    const V c = vset(cs.c, V{}), s = vset(Inv || Signed ? cs.s : -cs.s, V{});
+                    const V c = vset(cs.c, V{}), s = vset(Inv || kEmulated ? cs.s : -cs.s, V{});
                     Cx<V>& A = v[m];
                     Cx<V>& B = v[m + d];
                     const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
@@ -86,19 +86,17 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 // The radix-2 decimation in time of 2^p (p <= 6) values in bit-reversed order, in place, to
 // natural order: the stages of the one-dimensional kernel of up to 64 values, three at a time
 // in registers (two in the portable build, whose vectors take two registers each).
-constexpr int kFused = kEmulated ? 2 : 3;
-
 #ifdef ZOT_EMULATED_AVX512
 // (the portable build: the stages of each length with their spans and shifts as constants, so
 // that the group and twiddle indices are no longer computed per butterfly)
 template <class V, bool Inv, int R, int N, int Half, int Shift>
 [[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
-    fusedStages<V, Inv, R, true>(x, N, Half, Shift, w);
+    fusedStages<V, Inv, R>(x, N, Half, Shift, w);
 }
 template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
 void smallStagesAt(Cx<V>* x, const CosSin* w) {
     if constexpr (B < P) {
-        constexpr int r = std::min(kFused, P - B);
+        constexpr int r = std::min(2, P - B);  // (two stages at a time, as below)
         fusedStagesAt<V, Inv, r, 1 << P, Half, Shift>(x, w);
         smallStagesAt<V, Inv, P, B + r, (Half << r), Shift - r>(x, w);
     }
@@ -119,13 +117,16 @@ void smallStages(Cx<V>* x, int p) {
         case 6: return smallStagesAt<V, Inv, 6>(x, w);
         default: break;
     }
+#else
+    const CosSin* w = tw.w;
 #endif
+    constexpr int kFused = kEmulated ? 2 : 3;
     const int n = 1 << p;
     for (int b = 0, half = 1, shift = 5; b < p;) {
         const int r = std::min(kFused, p - b);
-        if (r == 3) fusedStages<V, Inv, 3>(x, n, half, shift, tw.w);
-        else if (r == 2) fusedStages<V, Inv, 2>(x, n, half, shift, tw.w);
-        else fusedStages<V, Inv, 1>(x, n, half, shift, tw.w);
+        if (r == 3) fusedStages<V, Inv, 3>(x, n, half, shift, w);
+        else if (r == 2) fusedStages<V, Inv, 2>(x, n, half, shift, w);
+        else fusedStages<V, Inv, 1>(x, n, half, shift, w);
         b += r;
         half <<= r;
         shift -= r;
