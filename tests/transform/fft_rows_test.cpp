@@ -50,7 +50,7 @@ TEST(FftRows, EqualTheOneDimensionalTransformsRowByRow) {
                 Spec s(order, flag, real);
                 ASSERT_TRUE(rowBatchCovers(s.sp));
                 const std::size_t floats = std::size_t(real ? 1 : 2) << order, rb = 4 * floats;
-                for (int lanes : {1, 3, 16})
+                for (int lanes : {1, 3, 11, 16})
                     for (bool inv : {false, true})
                         for (bool inPlace : {false, true}) {
                             const std::string what = std::string(real ? "real" : "complex") + " order " +

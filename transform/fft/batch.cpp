@@ -34,10 +34,19 @@ template <class V>
 constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
 
 // exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
+// (the portable build's f: the same with the sines negated, the forward butterflies' factors)
 struct SmallTwiddles {
     CosSin w[32];
+#ifdef ZOT_EMULATED_AVX512
+    CosSin f[32];
+#endif
     SmallTwiddles() {
-        for (int k = 0; k < 32; ++k) w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+        for (int k = 0; k < 32; ++k) {
+            w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+#ifdef ZOT_EMULATED_AVX512
+            f[k] = {w[k].c, -w[k].s};
+#endif
+        }
     }
 };
 
@@ -45,6 +54,7 @@ struct SmallTwiddles {
 // 2^R values g + j + m half (m < 2^R) of each group stay in registers through the R stages, and
 // every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
 // w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
+// (The portable build's forward stages take the table of negated sines, f of SmallTwiddles.)
 template <class V, bool Inv, int R>
 void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
     constexpr int M = 1 << R;
@@ -59,7 +69,7 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
                 for (int m = 0; m < M; ++m) {
                     if (m & d) continue;
                     const CosSin cs = w[(j + (m & (d - 1)) * half) << (shift - r)];
-                    const V c = vset(cs.c, V{}), s = vset(Inv ? cs.s : -cs.s, V{});
+                    const V c = vset(cs.c, V{}), s = vset(Inv || kEmulated ? cs.s : -cs.s, V{});
                     Cx<V>& A = v[m];
                     Cx<V>& B = v[m + d];
                     const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
@@ -76,16 +86,47 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 // The radix-2 decimation in time of 2^p (p <= 6) values in bit-reversed order, in place, to
 // natural order: the stages of the one-dimensional kernel of up to 64 values, three at a time
 // in registers (two in the portable build, whose vectors take two registers each).
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: the stages of each length with their spans and shifts as constants, so
+// that the group and twiddle indices are no longer computed per butterfly)
+template <class V, bool Inv, int R, int N, int Half, int Shift>
+[[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
+    fusedStages<V, Inv, R>(x, N, Half, Shift, w);
+}
+template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
+void smallStagesAt(Cx<V>* x, const CosSin* w) {
+    if constexpr (B < P) {
+        constexpr int r = std::min(2, P - B);  // (two stages at a time, as below)
+        fusedStagesAt<V, Inv, r, 1 << P, Half, Shift>(x, w);
+        smallStagesAt<V, Inv, P, B + r, (Half << r), Shift - r>(x, w);
+    }
+}
+#endif
+
 template <class V, bool Inv>
 void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
+#ifdef ZOT_EMULATED_AVX512
+    const CosSin* w = Inv ? tw.w : tw.f;
+    switch (p) {
+        case 1: return smallStagesAt<V, Inv, 1>(x, w);
+        case 2: return smallStagesAt<V, Inv, 2>(x, w);
+        case 3: return smallStagesAt<V, Inv, 3>(x, w);
+        case 4: return smallStagesAt<V, Inv, 4>(x, w);
+        case 5: return smallStagesAt<V, Inv, 5>(x, w);
+        case 6: return smallStagesAt<V, Inv, 6>(x, w);
+        default: break;
+    }
+#else
+    const CosSin* w = tw.w;
+#endif
     constexpr int kFused = kEmulated ? 2 : 3;
     const int n = 1 << p;
     for (int b = 0, half = 1, shift = 5; b < p;) {
         const int r = std::min(kFused, p - b);
-        if (r == 3) fusedStages<V, Inv, 3>(x, n, half, shift, tw.w);
-        else if (r == 2) fusedStages<V, Inv, 2>(x, n, half, shift, tw.w);
-        else fusedStages<V, Inv, 1>(x, n, half, shift, tw.w);
+        if (r == 3) fusedStages<V, Inv, 3>(x, n, half, shift, w);
+        else if (r == 2) fusedStages<V, Inv, 2>(x, n, half, shift, w);
+        else fusedStages<V, Inv, 1>(x, n, half, shift, w);
         b += r;
         half <<= r;
         shift -= r;
@@ -191,6 +232,15 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
             Cx<V> y[R];
             if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
             else dft8<Inv>(a, y);
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build: the stages to the work area apart, their R stores unrolled;
+            // the loop over both kinds kept its values on the stack)
+            if (!io) {
+#pragma GCC unroll 8
+                for (int m = 0; m < R; ++m) w.put(base + m * L + j, y[m]);
+                continue;
+            }
+#endif
             for (int m = 0; m < R; ++m) {
                 const s64 k = base + m * L + j;
                 if (!io) {
@@ -396,11 +446,71 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's complex rows of 2^p values, p <= 6: `lanes` (1 .. 8) rows on 8-lane
+// vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
+// `lanes` zero), the small kernel in place and the transposes back; each row written only in its
+// 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
+template <bool Inv>
+void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    using C8 = Cx<__m256>;
+    const int F = 2 << p;
+    alignas(32) C8 x[64];
+    const __m256i none = _mm256_setzero_si256();
+    for (int c0 = 0; c0 < F; c0 += 8) {
+        __m256 r[8];
+        const int nf = std::min(8, F - c0);
+        if (nf == 8 && lanes == 8) {
+            for (int l = 0; l < 8; ++l)
+                r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(src + sStep * l + 4 * c0));
+        } else {
+            const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
+            for (int l = 0; l < 8; ++l) {
+                const bool in = l < lanes;
+                r[l] = _mm256_maskload_ps(reinterpret_cast<const float*>(src + sStep * (in ? l : 0) + 4 * c0),
+                                          in ? m : none);
+            }
+        }
+        transpose8(r);
+        for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
+    }
+    smallStages<__m256, Inv>(x, p);
+    const __m256 vs = _mm256_set1_ps(scale);
+    for (int c0 = 0; c0 < F; c0 += 8) {
+        __m256 r[8];
+        const int nf = std::min(8, F - c0);
+        for (int j = 0; j < 8; j += 2) {
+            C8 y = j < nf ? x[(c0 + j) / 2] : C8{_mm256_setzero_ps(), _mm256_setzero_ps()};
+            if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
+            r[j] = y.r;
+            r[j + 1] = y.i;
+        }
+        transpose8(r);
+        if (nf == 8) {
+            for (int l = 0; l < lanes; ++l)
+                _mm256_storeu_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), r[l]);
+        } else {
+            const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
+            for (int l = 0; l < lanes; ++l)
+                _mm256_maskstore_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), m, r[l]);
+        }
+    }
+}
+#endif
+
 template <bool Inv>
 void rows16(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep) {
     const bool real = sp->id == kIdReal, doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
     const int p = sp->order, F = real ? 1 << p : 2 << p;
     if (!real) {
+#ifdef ZOT_EMULATED_AVX512
+        // (groups of 8 rows, each read whole before it is written: the rows are apart)
+        for (int g = 0; g < lanes; g += 8)
+            complexRows8<Inv>(src + sStep * g, sStep, std::min(8, lanes - g), p, dst + dStep * g,
+                              dStep, doScale, sp->scale);
+        return;
+#endif
         // (the small kernel in place, position k's parts stored as floats 2k and 2k + 1)
         static_assert(sizeof(C16) == 2 * sizeof(V16));
         alignas(64) C16 x[64];
