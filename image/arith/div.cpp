@@ -27,9 +27,28 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
+#if ZOT_EMULATED_AVX512
+template <class Op>
+struct RndOf {};
+template <class T, Rnd R>
+struct RndOf<DivImages<T, R>> {
+    static constexpr Rnd value = R;
+};
+#endif
+
 template <class Op, class T>
 StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSize r, int ch,
                    bool ac4) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (!std::is_same_v<T, f32>) {
+        if (!ac4 && op.q.single) {
+            const DivRows<T, RndOf<Op>::value> rows(op.q.sf);
+            engine::run_image(rows, d, ds, Region{s64(r.width) * ch, r.height}, false, false, Src<T>{s1, s1s},
+                              Src<T>{s2, s2s});
+            return rows.zero ? StatusDivByZeroWarning : StatusOk;
+        }
+    }
+#endif
     engine::run_image(op, d, ds, Region{s64(r.width) * ch, r.height}, ac4, false, Src<T>{s1, s1s}, Src<T>{s2, s2s});
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
