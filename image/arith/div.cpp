@@ -41,11 +41,9 @@ StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* 
                    bool ac4) {
 #if ZOT_EMULATED_AVX512
     if constexpr (!std::is_same_v<T, f32>) {
-        if (!ac4 && op.q.single) {
-            const DivRows<T, RndOf<Op>::value> rows(op.q.sf);
-            engine::run_image(rows, d, ds, Region{s64(r.width) * ch, r.height}, false, false, Src<T>{s1, s1s},
-                              Src<T>{s2, s2s});
-            return rows.zero ? StatusDivByZeroWarning : StatusOk;
+        if (op.q.single) {
+            const bool zero = div_rows<T, RndOf<Op>::value>(s1, s1s, s2, s2s, d, ds, s64(r.width) * ch, r.height, ac4, op.q.sf);
+            return zero ? StatusDivByZeroWarning : StatusOk;
         }
     }
 #endif
