@@ -21,9 +21,10 @@ struct DivRows {
     static constexpr int kBlock = kLanes<T>;
     static constexpr bool kRow = true;
     static constexpr int kStep = int(32 / sizeof(T));  // elements a step, in groups of 8 lanes
-    f32 scale;
+    int sf;
+    f32 scale;  // 2^-sf
     mutable bool zero = false;
-    explicit DivRows(int sf) : scale(sf >= 0 ? 1.0f / f32(s64(1) << sf) : f32(s64(1) << -sf)) {}
+    explicit DivRows(int s) : sf(s), scale(s >= 0 ? 1.0f / f32(s64(1) << s) : f32(s64(1) << -s)) {}
 
     static __attribute__((always_inline)) __m256i lanes8(const T* p) {
         if constexpr (std::is_same_v<T, u8>) return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -31,12 +32,19 @@ struct DivRows {
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     // The quotients of eight divisors d and dividends a as IntQuotient takes them: a zero divisor
-    // is 2^-40, the quotient scaled and limited to T, then rounded by R.
+    // is 2^-40, the quotient scaled and limited to T, then rounded by R. Below a scale factor of
+    // 0 the dividend is scaled first, by an integer shift (a 2^-sf is below 2^23, and the rounded
+    // quotient of a 2^-sf is the rounded quotient of a times 2^-sf, with the same flags); at 0
+    // there is nothing to scale. Sc: the scale factor's sign.
+    template <int Sc>
     __attribute__((always_inline)) __m256i quot8(__m256i d, __m256i a, __m256i& z) const {
         const __m256i dz = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
         z = _mm256_or_si256(z, dz);
         const __m256 D = _mm256_or_ps(_mm256_cvtepi32_ps(d), _mm256_and_ps(_mm256_castsi256_ps(dz), _mm256_set1_ps(0x1p-40f)));
-        __m256 q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(a), D), _mm256_set1_ps(scale));
+        __m256 q;
+        if constexpr (Sc < 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sll_epi32(a, _mm_cvtsi32_si128(-sf))), D);
+        else if constexpr (Sc == 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(a), D);
+        else q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(a), D), _mm256_set1_ps(scale));
         q = _mm256_min_ps(q, _mm256_set1_ps(f32(Limits<T>::hi)));
         if constexpr (std::is_signed_v<T>) q = _mm256_max_ps(q, _mm256_set1_ps(f32(Limits<T>::lo)));
         if constexpr (R == Rnd::Zero) {
@@ -54,6 +62,7 @@ struct DivRows {
     }
     // The quotients of one step of kStep elements from divisors dv and dividends nv, in order.
     // AC4: the alpha lanes divide 0 by 1 (exact, so no flag is raised and no zero noted).
+    template <int Sc>
     __attribute__((always_inline)) __m256i step(const T* dv, const T* nv, __m256i& z) const {
         const __m256i colour = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), one = _mm256_set1_epi32(1);
         __m256i w[kStep / 8];
@@ -63,7 +72,7 @@ struct DivRows {
                 d = _mm256_or_si256(_mm256_and_si256(d, colour), _mm256_andnot_si256(colour, one));
                 a = _mm256_and_si256(a, colour);
             }
-            w[g] = quot8(d, a, z);
+            w[g] = quot8<Sc>(d, a, z);
         }
         if constexpr (sizeof(T) == 1) {
             // The 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
@@ -85,27 +94,33 @@ struct DivRows {
         put(bd, bn);
     }
     void row(T* d, s64 n, const T* dv, const T* nv) const {
+        if (sf < 0) rows<-1>(d, n, dv, nv);
+        else if (sf == 0) rows<0>(d, n, dv, nv);
+        else rows<1>(d, n, dv, nv);
+    }
+    template <int Sc>
+    void rows(T* d, s64 n, const T* dv, const T* nv) const {
         __m256i z = _mm256_setzero_si256();
         s64 i = 0;
         if constexpr (AC4) {
             // 64 bytes a step, the colour of its pixels stored by the engine's colour stores.
             constexpr int S = 2 * kStep, E = int(sizeof(T));
             for (; i + S <= n; i += S) {
-                const __m256i lo = step(dv + i, nv + i, z), hi = step(dv + i + kStep, nv + i + kStep, z);
+                const __m256i lo = step<Sc>(dv + i, nv + i, z), hi = step<Sc>(dv + i + kStep, nv + i + kStep, z);
                 engine::store_colour<E>(d + i, zot_emu::join<__m512i>(lo, hi));
             }
             if (i < n)
                 last<S>(dv + i, nv + i, n - i, z, [&](const T* bd, const T* bn) {
-                    const __m256i lo = step(bd, bn, z), hi = step(bd + kStep, bn + kStep, z);
+                    const __m256i lo = step<Sc>(bd, bn, z), hi = step<Sc>(bd + kStep, bn + kStep, z);
                     engine::store_colour<E>(d + i, zot_emu::join<__m512i>(lo, hi), int((n - i) / 4));
                 });
         } else {
             for (; i + kStep <= n; i += kStep)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), step(dv + i, nv + i, z));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), step<Sc>(dv + i, nv + i, z));
             if (i < n)
                 last<kStep>(dv + i, nv + i, n - i, z, [&](const T* bd, const T* bn) {
                     T bo[kStep];
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bo), step(bd, bn, z));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bo), step<Sc>(bd, bn, z));
                     std::memcpy(d + i, bo, size_t(n - i) * sizeof(T));
                 });
         }
