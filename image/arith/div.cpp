@@ -8,9 +8,9 @@
 // the dividend's sign; 32f: an infinity, or the NaN 0x7FBFFFFF for a zero or NaN dividend) and the
 // call returns 6; every other quotient is exact: rounded to nearest even (Div_Round: by its mode)
 // at every scale factor, in every layout. 32f DivC multiplies by the reciprocals 1 / c, each
-// rounded to single precision. AC4 forms neither read nor write alpha. The 64-bit forms test the
-// size first and run the 32-bit form on pieces; they return the first error, or else the first
-// warning of any piece.
+// rounded to single precision. AC4 forms never write alpha, and its values never count. The
+// 64-bit forms test the size first and run the 32-bit form on pieces; they return the first
+// error, or else the first warning of any piece.
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"

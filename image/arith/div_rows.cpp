@@ -12,9 +12,9 @@ namespace zot::arith {
 namespace {
 
 // The portable build's rows of DivImages where the quotient is taken in single precision, on
-// AVX2 instructions: the same operations in the same order, eight lanes at a time, 32 bytes of
-// each source a step (the emulated step spilled its halves and masks to the stack); AC4 rows
-// store only the colour elements. The last part of a row goes through copies.
+// AVX2 instructions: the quotients of IntQuotient, eight lanes at a time, 32 bytes of each
+// source a step (the emulated step spilled its halves and masks to the stack); AC4 rows store
+// only the colour elements. The last part of a row goes through copies.
 template <class T, Rnd R, bool AC4>
 struct DivRows {
     using Dst = T;
@@ -83,8 +83,8 @@ struct DivRows {
             return _mm256_permute4x64_epi64(p, 0xD8);
         }
     }
-    // A row's last n < S elements through copies whose unused divisors are 1 and dividends 0;
-    // put(v, p) stores the first n elements of v at p.
+    // A row's last n < S elements through copies whose unused divisors are 1 and dividends 0:
+    // put(bd, bn) runs the steps on the copies and stores their first n quotients.
     template <int S, class Put>
     __attribute__((always_inline)) void last(const T* dv, const T* nv, s64 n, __m256i& z, Put put) const {
         T bd[S], bn[S] = {};
@@ -138,9 +138,9 @@ bool div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s
     return ac4 ? run(DivRows<T, R, true>(sf)) : run(DivRows<T, R, false>(sf));
 }
 
-#define ZOT_DIV_ROWS(T)                                                                                \
-    template bool div_rows<T, Rnd::Zero>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int);        \
-    template bool div_rows<T, Rnd::Even>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int);        \
+#define ZOT_DIV_ROWS(T)                                                                         \
+    template bool div_rows<T, Rnd::Zero>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int); \
+    template bool div_rows<T, Rnd::Even>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int); \
     template bool div_rows<T, Rnd::Away>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int);
 ZOT_DIV_ROWS(u8)
 ZOT_DIV_ROWS(u16)
