@@ -27,26 +27,9 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
-#if ZOT_EMULATED_AVX512
-template <class Op>
-struct RndOf {};
-template <class T, Rnd R>
-struct RndOf<DivImages<T, R>> {
-    static constexpr Rnd value = R;
-};
-#endif
-
 template <class Op, class T>
 StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSize r, int ch,
                    bool ac4) {
-#if ZOT_EMULATED_AVX512
-    if constexpr (!std::is_same_v<T, f32>) {
-        if (op.q.single) {
-            const bool zero = div_rows<T, RndOf<Op>::value>(s1, s1s, s2, s2s, d, ds, s64(r.width) * ch, r.height, ac4, op.q.sf);
-            return zero ? StatusDivByZeroWarning : StatusOk;
-        }
-    }
-#endif
     engine::run_image(op, d, ds, Region{s64(r.width) * ch, r.height}, ac4, false, Src<T>{s1, s1s}, Src<T>{s2, s2s});
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
@@ -65,6 +48,12 @@ StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Ima
     if constexpr (std::is_same_v<T, f32>) {
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
+#if ZOT_EMULATED_AVX512
+        // (Said to be rare only so that the compiler lays out the steps below as it does without
+        // this call.)
+        const int zero = div_rows<T>(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height, AC4, Round ? mode : 1, sf);
+        if (__builtin_expect(zero >= 0, 0)) return zero ? StatusDivByZeroWarning : StatusOk;
+#endif
         switch (rnd_of(Round ? mode : 1)) {
             case Rnd::Zero: return run_div(DivImages<T, Rnd::Zero>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);
             case Rnd::Even: return run_div(DivImages<T, Rnd::Even>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);

@@ -127,21 +127,30 @@ struct DivRows {
         if (!_mm256_testz_si256(z, z)) zero = true;
     }
 };
+// The rounding of an IntQuotient.
+template <class Q>
+struct RndOf {};
+template <class T, Rnd R>
+struct RndOf<rows::IntQuotient<T, R>> {
+    static constexpr Rnd value = R;
+};
+
 }  // namespace
 
-template <class T, Rnd R>
-bool div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s64 h, bool ac4, int sf) {
-    const auto run = [&](const auto& rows) {
-        engine::run_image(rows, d, ds, engine::Region{n, h}, false, false, engine::Src<T>{dv, dvs}, engine::Src<T>{nv, nvs});
-        return rows.zero;
-    };
-    return ac4 ? run(DivRows<T, R, true>(sf)) : run(DivRows<T, R, false>(sf));
+template <class T>
+int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s64 h, bool ac4, int mode, int sf) {
+    return rows::with_quotient<T>(mode, sf, [&](const auto& q) -> int {
+        if (!q.single) return -1;
+        const auto run = [&](const auto& rows) {
+            engine::run_image(rows, d, ds, engine::Region{n, h}, false, false, engine::Src<T>{dv, dvs},
+                              engine::Src<T>{nv, nvs});
+            return int(rows.zero);
+        };
+        return ac4 ? run(DivRows<T, RndOf<std::decay_t<decltype(q)>>::value, true>(q.sf)) : run(DivRows<T, RndOf<std::decay_t<decltype(q)>>::value, false>(q.sf));
+    });
 }
 
-#define ZOT_DIV_ROWS(T)                                                                         \
-    template bool div_rows<T, Rnd::Zero>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int); \
-    template bool div_rows<T, Rnd::Even>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int); \
-    template bool div_rows<T, Rnd::Away>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int);
+#define ZOT_DIV_ROWS(T) template int div_rows<T>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int, int);
 ZOT_DIV_ROWS(u8)
 ZOT_DIV_ROWS(u16)
 ZOT_DIV_ROWS(s16)
