@@ -8,9 +8,9 @@
 // the dividend's sign; 32f: an infinity, or the NaN 0x7FBFFFFF for a zero or NaN dividend) and the
 // call returns 6; every other quotient is exact: rounded to nearest even (Div_Round: by its mode)
 // at every scale factor, in every layout. 32f DivC multiplies by the reciprocals 1 / c, each
-// rounded to single precision. AC4 forms neither read nor write alpha. The 64-bit forms test the
-// size first and run the 32-bit form on pieces; they return the first error, or else the first
-// warning of any piece.
+// rounded to single precision. AC4 forms never write alpha, and its values never count. The
+// 64-bit forms test the size first and run the 32-bit form on pieces; they return the first
+// error, or else the first warning of any piece.
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -48,6 +48,12 @@ StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Ima
     if constexpr (std::is_same_v<T, f32>) {
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
+#if ZOT_EMULATED_AVX512
+        // (Said to be rare only so that the compiler lays out the steps below as it does without
+        // this call.)
+        const int zero = div_rows<T>(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height, AC4, Round ? mode : 1, sf);
+        if (__builtin_expect(zero >= 0, 0)) return zero ? StatusDivByZeroWarning : StatusOk;
+#endif
         switch (rnd_of(Round ? mode : 1)) {
             case Rnd::Zero: return run_div(DivImages<T, Rnd::Zero>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);
             case Rnd::Even: return run_div(DivImages<T, Rnd::Even>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);

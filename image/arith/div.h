@@ -39,6 +39,16 @@ struct DivImages {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's Div rows where the quotient is taken in single precision (div_rows.cpp):
+// n elements a row, h rows, the quotients of IntQuotient<T, R>(sf), R the rounding of the
+// RoundMode; AC4: four-element pixels whose alpha is not written and whose zero divisors there
+// are not noted. Returns whether a divisor was zero, or -1 (nothing done) where the quotient is
+// taken in double precision.
+template <class T>
+int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s64 h, bool ac4, int mode, int sf);
+#endif
+
 // dst = dividend / divisor in single precision.
 struct DivImages32f {
     using Dst = f32;

@@ -56,6 +56,36 @@ struct Shift {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's shift of every lane by one count (counts already clamped): AVX2 has no
+// per-lane shift of 16-bit lanes, and the emulated one shifts the two words of each 32-bit lane
+// apart, while one count shifts the lanes as they are. 8u bytes are shifted in 16-bit lanes, the
+// bits that cross into the neighbouring byte cleared.
+template <Dir D, class T>
+struct ShiftBy {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    __m128i count;
+    __m512i keep;  // 8u: the bits of every byte that stay in it
+    explicit ShiftBy(T c)
+        : count(_mm_cvtsi32_si128(int(c))),
+          keep(_mm512_set1_epi8(char(D == Dir::Left ? 0xFFu << unsigned(c) : 0xFFu >> unsigned(c)))) {}
+    __m512i operator()(Mask<kBlock> m, const T* s) const {
+        const __m512i x = load<T>(s, m);
+        if constexpr (sizeof(T) == 1) {
+            return _mm512_and_si512(D == Dir::Left ? _mm512_sll_epi16(x, count) : _mm512_srl_epi16(x, count), keep);
+        } else if constexpr (sizeof(T) == 2) {
+            if constexpr (D == Dir::Left) return _mm512_sll_epi16(x, count);
+            else if constexpr (std::is_signed_v<T>) return _mm512_sra_epi16(x, count);
+            else return _mm512_srl_epi16(x, count);
+        } else {
+            static_assert(std::is_same_v<T, s32>);
+            return D == Dir::Left ? _mm512_sll_epi32(x, count) : _mm512_sra_epi32(x, count);
+        }
+    }
+};
+#endif
+
 // The count of a lane: logical shifts clear the lane from W on, arithmetic ones give the sign
 // from W - 1 on.
 template <Dir D, class T>
@@ -77,6 +107,10 @@ StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSiz
     T e[4] = {};
     for (int k = 0; k < colours; ++k) e[k] = clamp_count<D, T>(counts[k]);
     if (all_alike(e, colours)) {
+#if ZOT_EMULATED_AVX512
+        engine::run_image(ShiftBy<D, T>(e[0]), d, ds, g, AC4, false, Src<T>{s, ss});
+        return StatusOk;
+#endif
         const ChannelConst<T, 1> one(e);
         engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, 1>{&one});
     } else {

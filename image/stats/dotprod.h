@@ -273,6 +273,44 @@ struct Int16DotOp {
         ++folds;
         if (++steps == 32768) spill();
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: a row's whole registers with the four 256-bit sums in registers of their
+    // own (the members went through the stack at every step), as the same exact lane sums.
+    static constexpr bool kRun = true;
+    s64 run(const T* a, const T* b, s64 n) {
+        const __m256i ones = _mm256_set1_epi16(1), bias = _mm256_set1_epi16(short(0x8000));
+        __m256i l0 = zot_emu::half<__m256i>(lo, 0), l1 = zot_emu::half<__m256i>(lo, 1);
+        __m256i h0 = zot_emu::half<__m256i>(hi, 0), h1 = zot_emu::half<__m256i>(hi, 1);
+        auto add = [&](__m256i& l, __m256i& h, const T* p, const T* q) __attribute__((always_inline)) {
+            const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+            const __m256i pl = _mm256_mullo_epi16(va, vb);
+            const __m256i ph = kSigned ? _mm256_mulhi_epi16(va, vb) : _mm256_mulhi_epu16(va, vb);
+            l = _mm256_add_epi32(l, _mm256_madd_epi16(_mm256_xor_si256(pl, bias), ones));
+            h = _mm256_add_epi32(h, _mm256_madd_epi16(kSigned ? ph : _mm256_xor_si256(ph, bias), ones));
+        };
+        s64 x = 0;
+        while (x + 32 <= n) {
+            // Steps up to the next move into the 64-bit lanes.
+            const s64 k = std::min<s64>((n - x) / 32, 32768 - steps);
+            for (s64 e = x + 32 * k; x < e; x += 32) {
+                add(l0, h0, a + x, b + x);
+                add(l1, h1, a + x + 16, b + x + 16);
+            }
+            steps += int(k);
+            folds += k;
+            if (steps == 32768) {
+                lo = zot_emu::join<__m512i>(l0, l1);
+                hi = zot_emu::join<__m512i>(h0, h1);
+                spill();
+                l0 = l1 = h0 = h1 = _mm256_setzero_si256();
+            }
+        }
+        lo = zot_emu::join<__m512i>(l0, l1);
+        hi = zot_emu::join<__m512i>(h0, h1);
+        return x;
+    }
+#endif
     void spill() {
         auto wide = [](__m512i acc, __m512i v) {
             acc = _mm512_add_epi64(acc, _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)));

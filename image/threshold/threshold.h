@@ -56,6 +56,28 @@ struct ThreshOp {
     // Two-sided: lower threshold and value, upper threshold and value.
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& tl, const Vec<T>& vl, const Vec<T>& tg,
                       const Vec<T>& vg) const {
+#if ZOT_EMULATED_AVX512
+        // The portable build: 32f by halves, with comparisons into vectors and blends, in place of
+        // the emulated comparisons into masks and the masked moves that spread them out again.
+        if constexpr (std::is_same_v<T, f32>) {
+            __m256 h[2];
+            if (m == all_lanes<kBlock>()) {
+                h[0] = _mm256_loadu_ps(p);
+                h[1] = _mm256_loadu_ps(p + 8);
+            } else {
+                const __m512 v = load<T>(p, m);
+                h[0] = zot_emu::half<__m256>(v, 0);
+                h[1] = zot_emu::half<__m256>(v, 1);
+            }
+            for (int i = 0; i < 2; ++i) {
+                using zot_emu::half;
+                const __m256 x = h[i];
+                const __m256 below = _mm256_blendv_ps(half<__m256>(vl, i), x, _mm256_cmp_ps(half<__m256>(tl, i), x, _CMP_LE_OQ));
+                h[i] = _mm256_blendv_ps(below, half<__m256>(vg, i), _mm256_cmp_ps(half<__m256>(tg, i), x, _CMP_LT_OQ));
+            }
+            return zot_emu::join<__m512>(h[0], h[1]);
+        }
+#endif
         const Vec<T> x = load<T>(p, m);
         return select<T>(holds<T, Rel::Lt>(tg, x), select<T>(holds<T, Rel::Le>(tl, x), vl, x), vg);
     }
