@@ -235,8 +235,7 @@ inline Pattern make_pattern(const byte* px) {
 // masked store, which the portable build carries out over several instructions. Every move starts
 // a pixel, so the overlapping ones write the same bytes again.
 template <int P>
-inline void fill_uniform_short(byte* d, __m512i v, s64 n) {
-    const __m256i y = _mm512_castsi512_si256(v);
+inline void fill_uniform_short(byte* d, __m256i y, s64 n) {
     if (n >= 32) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), y);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), y);
@@ -280,16 +279,49 @@ inline void fill_pattern(byte* d, const Pattern& p, s64 n) {
     }
 #if ZOT_EMULATED_AVX512
     if constexpr (!M && 16 % X::P == 0) {
-        if (n > 0) fill_uniform_short<X::P>(d, p.v[0], n);
+        if (n > 0) fill_uniform_short<X::P>(d, _mm512_castsi512_si256(p.v[0]), n);
         return;
     }
 #endif
     if (n > 0) _mm512_mask_storeu_epi8(d, head_mask(n) & X::AM, p.v[j]);
 }
 
+#if ZOT_EMULATED_AVX512
+// 32 bytes of one P-byte pixel repeated (P divides 16).
+template <int P>
+inline __m256i repeat32(const byte* px) {
+    if constexpr (P == 1) {
+        return _mm256_set1_epi8(char(px[0]));
+    } else if constexpr (P == 2) {
+        std::uint16_t x;
+        std::memcpy(&x, px, 2);
+        return _mm256_set1_epi16(short(x));
+    } else if constexpr (P == 4) {
+        std::uint32_t x;
+        std::memcpy(&x, px, 4);
+        return _mm256_set1_epi32(int(x));
+    } else if constexpr (P == 8) {
+        long long x;
+        std::memcpy(&x, px, 8);
+        return _mm256_set1_epi64x(x);
+    } else {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
+    }
+}
+#endif
+
 // Writes n copies of the pixel at px (which may be a pixel of the same row) at d.
 template <class X>
 inline void fill_pixel(byte* d, const byte* px, s64 n) {
+#if ZOT_EMULATED_AVX512
+    // Short runs without the 192-byte pattern, which the portable build builds in memory.
+    if constexpr (!X::masked && 16 % X::P == 0) {
+        if (n * X::P < 64) {
+            if (n > 0) fill_uniform_short<X::P>(d, repeat32<X::P>(px), n * X::P);
+            return;
+        }
+    }
+#endif
     if constexpr (64 % X::P != 0) {
         if (n * X::P <= 64) {
             byte pix[X::P];
