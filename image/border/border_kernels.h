@@ -229,6 +229,43 @@ inline Pattern make_pattern(const byte* px) {
     return p;
 }
 
+#if ZOT_EMULATED_AVX512
+// Writes the first n bytes (0 < n < 64) of v at d, v repeating one P-byte pixel (P divides 16)
+// and n a multiple of P: two overlapping moves of the largest width that fits, in place of the
+// masked store, which the portable build carries out over several instructions. Every move starts
+// a pixel, so the overlapping ones write the same bytes again.
+template <int P>
+inline void fill_uniform_short(byte* d, __m256i y, s64 n) {
+    if (n >= 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), y);
+        return;
+    }
+    const __m128i x = _mm256_castsi256_si128(y);
+    if (n >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), x);
+        return;
+    }
+    if constexpr (P <= 8) {
+        if (n >= 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 8), x);
+            return;
+        }
+        const std::uint32_t w = std::uint32_t(_mm_cvtsi128_si32(x));
+        if constexpr (P <= 4) {
+            if (n >= 4) {
+                std::memcpy(d, &w, 4);
+                std::memcpy(d + n - 4, &w, 4);
+                return;
+            }
+            for (s64 i = 0; i < n; ++i) d[i] = byte(w >> (8 * i));
+        }
+    }
+}
+#endif
+
 // Writes n bytes of the pattern at d (d starts a pixel).
 template <class X>
 inline void fill_pattern(byte* d, const Pattern& p, s64 n) {
@@ -240,12 +277,51 @@ inline void fill_pattern(byte* d, const Pattern& p, s64 n) {
         d += 64;
         n -= 64;
     }
+#if ZOT_EMULATED_AVX512
+    if constexpr (!M && 16 % X::P == 0) {
+        if (n > 0) fill_uniform_short<X::P>(d, _mm512_castsi512_si256(p.v[0]), n);
+        return;
+    }
+#endif
     if (n > 0) _mm512_mask_storeu_epi8(d, head_mask(n) & X::AM, p.v[j]);
 }
+
+#if ZOT_EMULATED_AVX512
+// 32 bytes of one P-byte pixel repeated (P divides 16).
+template <int P>
+inline __m256i repeat32(const byte* px) {
+    if constexpr (P == 1) {
+        return _mm256_set1_epi8(char(px[0]));
+    } else if constexpr (P == 2) {
+        std::uint16_t x;
+        std::memcpy(&x, px, 2);
+        return _mm256_set1_epi16(short(x));
+    } else if constexpr (P == 4) {
+        std::uint32_t x;
+        std::memcpy(&x, px, 4);
+        return _mm256_set1_epi32(int(x));
+    } else if constexpr (P == 8) {
+        long long x;
+        std::memcpy(&x, px, 8);
+        return _mm256_set1_epi64x(x);
+    } else {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
+    }
+}
+#endif
 
 // Writes n copies of the pixel at px (which may be a pixel of the same row) at d.
 template <class X>
 inline void fill_pixel(byte* d, const byte* px, s64 n) {
+#if ZOT_EMULATED_AVX512
+    // Short runs without the 192-byte pattern, which the portable build builds in memory.
+    if constexpr (!X::masked && 16 % X::P == 0) {
+        if (n * X::P < 64) {
+            if (n > 0) fill_uniform_short<X::P>(d, repeat32<X::P>(px), n * X::P);
+            return;
+        }
+    }
+#endif
     if constexpr (64 % X::P != 0) {
         if (n * X::P <= 64) {
             byte pix[X::P];
@@ -304,6 +380,33 @@ inline void reverse_pixels(byte* d, const byte* s, s64 n) {
             _mm_mask_storeu_epi8(d, __mmask16(_bzhi_u32(0xFFFFu, unsigned(left))), reverse_lane<X::P>(v));
             return;
         }
+#if ZOT_EMULATED_AVX512
+        // Whole 32- or 16-byte vectors, without masked loads and stores: the vector that ends
+        // with pixel s goes to d, the one that starts the run goes to the end of d, and longer runs
+        // take the vectors between (overlapping stores write the same bytes again).
+        {
+            const byte* e = reinterpret_cast<const byte*>(end);
+            const byte* b = e - left;
+            if (left >= 32) {
+                const auto rev = [](const byte* q) {
+                    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    if constexpr (X::P < 16)
+                        v = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneReverse<X::P>.b)));
+                    return _mm256_permute4x64_epi64(v, 0x4E);
+                };
+                const __m256i first = rev(b);
+                for (s64 o = 0; o + 32 < left; o += 32)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), rev(e - o - 32));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + left - 32), first);
+                return;
+            }
+            const __m128i first = reverse_lane<X::P>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             reverse_lane<X::P>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 16))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + left - 16), first);
+            return;
+        }
+#endif
         if (left <= 32) {
             const __mmask32 k = __mmask32(0xFFFFFFFFu << (32 - left));
             __m256i v = _mm256_maskz_loadu_epi8(k, reinterpret_cast<const void*>(end - 32));

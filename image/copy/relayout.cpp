@@ -424,6 +424,47 @@ inline s64 join_32_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's three-plane joins of 32-bit elements, 16 pixels a step: each plane's eight
+// elements are permuted once so that every one lies at a lane it takes in one of the three
+// 32-byte pieces of the 24 pixel elements (plane c's element of pixel p goes to lane (3p + c) % 8
+// of piece (3p + c) / 8), and two blends per piece gather the planes (the general loop's
+// two-register permutes are long sequences there). Returns the first pixel left for the general
+// loop.
+inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Plane c's lane l takes its element p with (3p + c) % 8 == l.
+    alignas(32) static constexpr auto kFrom = [] {
+        std::array<std::array<int, 8>, 3> m{};
+        for (int c = 0; c < 3; ++c)
+            for (int p = 0; p < 8; ++p) m[c][(3 * p + c) % 8] = p;
+        return m;
+    }();
+    const __m256i from[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(kFrom[0].data())),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(kFrom[1].data())),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(kFrom[2].data()))};
+    s64 px = 0;
+    for (; px + 16 <= w; px += 16) {
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * 4);
+        for (int h = 0; h < 2; ++h) {
+            const s64 at = px + 8 * h;
+            __m256i v[3];
+            for (int c = 0; c < 3; ++c)
+                v[c] = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[c] + at * 4)), from[c]);
+            // Piece j, lane l holds element 8j + l of the pixels: plane (8j + l) % 3. Plane 0 lies
+            // at lanes 0 3 6 of piece 0, 1 4 7 of piece 1, 2 5 of piece 2; planes 1 and 2 one and
+            // two lanes on.
+            const __m256i o0 = _mm256_blend_epi32(_mm256_blend_epi32(v[0], v[1], 0x92), v[2], 0x24);
+            const __m256i o1 = _mm256_blend_epi32(_mm256_blend_epi32(v[0], v[1], 0x24), v[2], 0x49);
+            const __m256i o2 = _mm256_blend_epi32(_mm256_blend_epi32(v[0], v[1], 0x49), v[2], 0x92);
+            u8* d = dp[0] + at * 12;
+            store_full(d, o0, nt);
+            store_full(d + 32, o1, nt);
+            store_full(d + 64, o2, nt);
+        }
+    }
+    return px;
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -518,6 +559,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 2 && K == int(Relayout::C3P3)) px = split_16u_c3(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
+        if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {

@@ -244,6 +244,29 @@ struct Swap {
                     }
                 }
             }
+            if constexpr (kEmulated && Ns == 4 && Nd == 4 && e == 4) {
+                if (keep_lanes == 0) {
+                    // The portable build's rows of four 32-bit channels that keep none: each
+                    // pixel's channels moved inside its 16-byte lane by one in-lane permute (the
+                    // lane permute of the step takes several AVX2 steps), the fill blended in,
+                    // 64 bytes a step read before they are written, as the steps below.
+                    const __m256i ctl = _mm512_castsi512_si256(idx);  // lane i: pixel * 4 + channel
+                    const __m256 fv = _mm256_castsi256_ps(_mm512_castsi512_si256(fillv));
+                    const __m256 fm = _mm256_castsi256_ps(_mm256_setr_epi32(
+                        -int(fill_lanes & 1), -int(fill_lanes >> 1 & 1), -int(fill_lanes >> 2 & 1), -int(fill_lanes >> 3 & 1),
+                        -int(fill_lanes >> 4 & 1), -int(fill_lanes >> 5 & 1), -int(fill_lanes >> 6 & 1), -int(fill_lanes >> 7 & 1)));
+                    for (; x + K <= w; x += K) {
+                        const byte* sp = sr + x * 16;
+                        __m256 a = _mm256_permutevar_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(sp)), ctl);
+                        __m256 b = _mm256_permutevar_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(sp + 32)), ctl);
+                        if (fill_lanes) {
+                            a = _mm256_blendv_ps(a, fv, fm);
+                            b = _mm256_blendv_ps(b, fv, fm);
+                        }
+                        store_full(dr + x * 16, _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(a)), _mm256_castps_si256(b), 1), nt);
+                    }
+                }
+            }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;

@@ -380,8 +380,77 @@ inline StatusCode norm_checks(ImageSize r, std::initializer_list<int> steps, con
 
 // The measure of every channel of one image, or of the difference of two, as doubles (L2: sums
 // of squares).
+#if ZOT_EMULATED_AVX512
+// The portable build's single-precision sums of one- and four-channel 32f images: the lanes and
+// the additions of FloatAcc over reduce_phased (register j of a group of four into set j, a row's
+// last registers into set 0, each row's sets then added into their double lanes, the channels
+// totalled set by set, lane by lane), with the sets in 256-bit halves held as locals, which stay
+// in registers (the accumulator's emulated 512-bit sets were read and written on the stack for
+// every register of a row).
+// a + b with a as the instruction's first source, which decides which of two NaNs the sum keeps:
+// the running sum first, as the additions of FloatAcc are written (the compiler may swap the
+// operands of an addition intrinsic).
+inline __m256 add_first(__m256 a, __m256 b) {
+    __m256 r;
+    asm("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+inline __m256d add_first(__m256d a, __m256d b) {
+    __m256d r;
+    asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
+template <int C>
+inline void sum_fast_f32(const f32* a, int as, ImageSize r, double* out) {
+    static_assert(C == 1 || C == 4);
+    __m256d d[4][4];  // set j, its double lanes 4q .. 4q + 3
+    for (auto& dj : d)
+        for (auto& v : dj) v = _mm256_setzero_pd();
+    const s64 n = s64(r.width) * C;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (s64 y = 0; y < r.height; ++y) {
+        const f32* p = row_at(a, as, y);
+        __m256 s[8];  // set j, lanes 8h .. 8h + 7: s[2j + h]
+        for (auto& v : s) v = _mm256_setzero_ps();
+        s64 x = 0;
+        for (; x + 64 <= n; x += 64)
+            for (int i = 0; i < 8; ++i) s[i] = add_first(s[i], _mm256_loadu_ps(p + x + 8 * i));
+        for (; x < n; x += 16) {
+            if (n - x >= 16) {
+                s[0] = add_first(s[0], _mm256_loadu_ps(p + x));
+                s[1] = add_first(s[1], _mm256_loadu_ps(p + x + 8));
+            } else {
+                // Lanes past the row read as zeros, not read.
+                const __m256i m = _mm256_set1_epi32(int(n - x));
+                s[0] = add_first(s[0], _mm256_maskload_ps(p + x, _mm256_cmpgt_epi32(m, lane)));
+                s[1] = add_first(s[1], _mm256_maskload_ps(p + x + 8, _mm256_cmpgt_epi32(_mm256_sub_epi32(m, _mm256_set1_epi32(8)), lane)));
+            }
+        }
+        for (int j = 0; j < 4; ++j)
+            for (int h = 0; h < 2; ++h) {
+                d[j][2 * h] = add_first(d[j][2 * h], _mm256_cvtps_pd(_mm256_castps256_ps128(s[2 * j + h])));
+                d[j][2 * h + 1] = add_first(d[j][2 * h + 1], _mm256_cvtps_pd(_mm256_extractf128_ps(s[2 * j + h], 1)));
+            }
+    }
+    double t[C] = {};
+    for (int j = 0; j < 4; ++j) {
+        alignas(32) double l[16];
+        for (int q = 0; q < 4; ++q) _mm256_store_pd(l + 4 * q, d[j][q]);
+        for (int i = 0; i < 16; ++i) t[(16 * j + i) % C] += l[i];
+    }
+    for (int c = 0; c < C; ++c) out[c] = t[c];
+}
+#endif
+
 template <Measure K, class T, int C, bool Precise>
 inline void measure1(const T* a, int as, ImageSize r, double* out) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (K == Measure::Sum && std::is_same_v<T, f32> && !Precise && C != 3) {
+        sum_fast_f32<C>(a, as, r, out);
+        return;
+    }
+#endif
     OneOp<Acc<K, T, C, Precise>, T, C> op;
     if constexpr (std::is_same_v<T, f32>) reduce_phased<T, C>(a, as, r.width, r.height, op);
     else reduce_rows<T, C>(a, as, r.width, r.height, op);

@@ -71,6 +71,84 @@ inline __m512i lanes_up(__m512i v) {
 // is the last C sums of the one before (lane i taking lane 16 - C + i mod C) plus the sums of d
 // over the lanes i, i - C, i - 2C, ... (four shifted additions). The first pixel's windows are
 // summed in full; every sum is exact.
+#if ZOT_EMULATED_AVX512
+// The portable build's form of the same sums, eight elements at a time in 256-bit registers (the
+// 512-bit lane shifts and the lane permute take several AVX2 steps each, the masked loads and
+// stores of the row ends more). The sums are exact integers, so they do not depend on how they are
+// formed. A row's first eight elements and its end go through small buffers: nothing outside the
+// windows is read, nothing past the row written.
+template <class T>
+inline __m256i load8(const T* p) {
+    if constexpr (sizeof(T) == 1) return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    else if constexpr (std::is_same_v<T, u16>) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Lanes of v moved up by K of the eight lanes, zeros below.
+template <int K>
+inline __m256i lanes_up8(__m256i v) {
+    if constexpr (K >= 8) {
+        return _mm256_setzero_si256();
+    } else if constexpr (K == 4) {
+        return _mm256_permute2x128_si256(v, v, 0x08);
+    } else {
+        const __m256i idx = _mm256_setr_epi32(0 - K, 1 - K, 2 - K, 3 - K, 4 - K, 5 - K, 6 - K, 7 - K);
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(K - 1));
+        return _mm256_and_si256(_mm256_permutevar8x32_epi32(v, idx), keep);
+    }
+}
+
+template <class T, int C>
+inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int mask, int anchor) {
+    const s64 n = w * C;
+    const __m256i carry_idx = _mm256_setr_epi32(8 - C + 0 % C, 8 - C + 1 % C, 8 - C + 2 % C, 8 - C + 3 % C,
+                                                8 - C + 4 % C, 8 - C + 5 % C, 8 - C + 6 % C, 8 - C + 7 % C);
+    constexpr int low = (1 << C) - 1;
+    for (s64 y = 0; y < h; ++y) {
+        const T* s = row_at(src, ss, y);
+        f32* d = row_at(dst, ds, y);
+        alignas(32) s32 first[8] = {};
+        for (int c = 0; c < C; ++c) {
+            s32 t = 0;
+            for (s64 k = 0; k < mask; ++k) t += s32(get(s, (k - anchor) * C + c));
+            first[c] = t;
+        }
+        const __m256i first_v = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+        __m256i prev = _mm256_setzero_si256();
+        const T* enter = s + s64(mask - 1 - anchor) * C;
+        const T* leave = s - s64(anchor + 1) * C;
+        for (s64 e = 0; e < n; e += 8) {
+            const s64 m = n - e < 8 ? n - e : 8;
+            __m256i v;
+            if (m == 8 && e > 0) {
+                v = _mm256_sub_epi32(load8(enter + e), load8(leave + e));
+            } else {
+                // The first C lanes of the row are the first pixel's sums: the pixel before its
+                // window is not read.
+                const s64 from = e == 0 ? C : 0;
+                T a[16] = {}, b[16] = {};
+                std::memcpy(a, enter + e, size_t(m) * sizeof(T));
+                if (m > from) std::memcpy(b + from, leave + e + from, size_t(m - from) * sizeof(T));
+                v = _mm256_sub_epi32(load8(a), load8(b));
+            }
+            if (e == 0) v = _mm256_blend_epi32(v, first_v, low);
+            v = _mm256_add_epi32(v, lanes_up8<C>(v));
+            v = _mm256_add_epi32(v, lanes_up8<2 * C>(v));
+            v = _mm256_add_epi32(v, lanes_up8<4 * C>(v));
+            v = _mm256_add_epi32(v, _mm256_permutevar8x32_epi32(prev, carry_idx));
+            const __m256 f = _mm256_cvtepi32_ps(v);
+            if (m == 8) {
+                _mm256_storeu_ps(d + e, f);
+            } else {
+                alignas(32) f32 out[8];
+                _mm256_store_ps(out, f);
+                std::memcpy(d + e, out, size_t(m) * sizeof(f32));
+            }
+            prev = v;
+        }
+    }
+}
+#else
 template <class T, int C>
 inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int mask, int anchor) {
     const s64 n = w * C;
@@ -108,6 +186,7 @@ inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, i
         }
     }
 }
+#endif
 
 // Chk: the checks in their order (engine::Checks, as the family table states them): the pointers,
 // the mask size, the anchor inside [0, maskSize), and the region where the form tests it. The forms
