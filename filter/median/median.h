@@ -534,8 +534,16 @@ struct Engine {
     template <int N>
     static __m512i shift(__m512i a, __m512i b) {
 #ifdef ZOT_EMULATED_AVX512
-        // The emulated aligns and word permutes gather through index vectors (simd/pair_bytes.h).
-        if constexpr (N * ES < 32) return pair_bytes_from<N * ES>(a, b);
+        // The emulated aligns and word permutes gather through index vectors (simd/pair_bytes.h);
+        // from byte 32 on, the pair starts at a's upper half (a plain choice of halves at 32).
+        if constexpr (N * ES < 32) {
+            return pair_bytes_from<N * ES>(a, b);
+        } else if constexpr (N * ES < 64) {
+            const __m256i b0 = _mm512_castsi512_si256(b);
+            const __m512i mid = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_extracti64x4_epi64(a, 1)), b0, 1);
+            if constexpr (N * ES == 32) return mid;
+            else return pair_bytes_from<N * ES - 32>(mid, _mm512_castsi256_si512(_mm512_extracti64x4_epi64(b, 1)));
+        }
 #endif
         if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
             return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
