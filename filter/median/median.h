@@ -397,6 +397,23 @@ struct Engine {
                     : 0;
         return i;
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The same from sixteen 16-bit counts (a window holds fewer than 2^15 values): the portable
+    // build's 512-bit aligns and permutes gather through index vectors.
+    static int first_past16(__m256i v, s32 k, s32* before) {
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+        const __m128i low = _mm_set1_epi16(short(_mm256_extract_epi16(v, 7)));
+        v = _mm256_add_epi16(v, _mm256_inserti128_si256(_mm256_setzero_si256(), low, 1));
+        const unsigned past = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(v, _mm256_set1_epi16(short(k)))));
+        const int i = int(_tzcnt_u32(past)) >> 1;
+        alignas(32) u16 s[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s), v);
+        *before = i ? s32(s[i - 1]) : 0;
+        return i;
+    }
+#endif
     static bool histogram_block(const u8* win, s64 wstep, u8* dst, s64 dstep, int W, int H,
                                 const Geometry& g) {
         const int mw = g.mw, mh = g.mh;
@@ -439,10 +456,16 @@ struct Engine {
                     for (int x = 0;; ++x) {
                         for (int q = 0; q < 8; ++q) _mm512_store_si512(&hist[32 * q], h[q]);
                         s32 before = 0, before2 = 0;
+#ifdef ZOT_EMULATED_AVX512
+                        const int bin = first_past16(hc, k, &before);
+                        const int v = first_past16(_mm256_load_si256(reinterpret_cast<const __m256i*>(&hist[16 * bin])),
+                                                   k - before, &before2);
+#else
                         const int bin = first_past(_mm512_cvtepu16_epi32(hc), k, &before);
                         const int v = first_past(_mm512_cvtepu16_epi32(_mm256_load_si256(
                                                      reinterpret_cast<const __m256i*>(&hist[16 * bin]))),
                                                  k - before, &before2);
+#endif
                         out[s64(x) * C] = u8(16 * bin + v);
                         if (x + 1 == sw) break;
                         for (int q = 0; q < 8; ++q)
