@@ -100,7 +100,31 @@ inline void store16(u8* p, __mmask16 m, __m512i v) {
     else
         _mm_mask_storeu_epi8(p, m, r);
 }
+#ifdef ZOT_EMULATED_AVX512
+// Kept inline in the portable build, where the colour stores made it too large for the compiler
+// to inline on its own and every call passed the register through memory.
+__attribute__((always_inline))
+#endif
 inline void store16(u16* p, __mmask16 m, __m512i v) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build stores the colour words of four-word pixels, narrowed by halves (max
+    // with 0, then the unsigned saturating pack: the same words), as a pair and a word each (its
+    // masked word store sorts the selected words out anew for every register).
+    if (m == 0x7777) {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i lo = _mm256_max_epi32(zot_emu::half<__m256i>(v, 0), z), hi = _mm256_max_epi32(zot_emu::half<__m256i>(v, 1), z);
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+        auto colour = [p](int i, u64 x) {
+            const u32 c01 = u32(x);
+            const u16 c2 = u16(x >> 32);
+            std::memcpy(p + 4 * i, &c01, 4);
+            std::memcpy(p + 4 * i + 2, &c2, 2);
+        };
+        colour(0, u64(_mm256_extract_epi64(w, 0))), colour(1, u64(_mm256_extract_epi64(w, 1)));
+        colour(2, u64(_mm256_extract_epi64(w, 2))), colour(3, u64(_mm256_extract_epi64(w, 3)));
+        return;
+    }
+#endif
     const __m256i r = _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, _mm512_setzero_si512()));
     if (m == 0xFFFF)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r);
@@ -603,6 +627,26 @@ struct FloatRows {
         window::columns_fresh<kLanes<A>>(wrow(y0), wstep, mh, E, col);
         const s64 span = s64(mw) * C;
         s64 e = 0;
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
+        // stack at every addition): the same additions, lane for lane, the entering column sum
+        // the first operand of each (window::add_first).
+        const __m256 r8 = _mm256_set1_ps(1.0f / float(mw * mh));
+        const __m256i keep = _mm256_setr_epi32(-1, -1, -1, A ? 0 : -1, -1, -1, -1, A ? 0 : -1);
+        for (; e + 64 <= N; e += 64) {
+            __m256 a[8];
+            for (int j = 0; j < 8; ++j) a[j] = _mm256_setzero_ps();
+            for (s64 k = 0; k < span; k += C) {
+                const f32* q = col + e + k;
+                for (int j = 0; j < 8; ++j) a[j] = window::add_first(_mm256_loadu_ps(q + 8 * j), a[j]);
+            }
+            for (int j = 0; j < 8; ++j) {
+                const __m256 v = _mm256_mul_ps(a[j], r8);
+                if constexpr (A) _mm256_maskstore_ps(out + e + 8 * j, keep, v);
+                else _mm256_storeu_ps(out + e + 8 * j, v);
+            }
+        }
+#endif
         for (; e + 64 <= N; e += 64) {
             __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
             for (s64 k = 0; k < span; k += C) {

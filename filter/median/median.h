@@ -397,6 +397,23 @@ struct Engine {
                     : 0;
         return i;
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The same from sixteen 16-bit counts (a window holds fewer than 2^15 values): the portable
+    // build's 512-bit aligns and permutes gather through index vectors.
+    static int first_past16(__m256i v, s32 k, s32* before) {
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+        const __m128i low = _mm_set1_epi16(short(_mm256_extract_epi16(v, 7)));
+        v = _mm256_add_epi16(v, _mm256_inserti128_si256(_mm256_setzero_si256(), low, 1));
+        const unsigned past = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(v, _mm256_set1_epi16(short(k)))));
+        const int i = int(_tzcnt_u32(past)) >> 1;
+        alignas(32) u16 s[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s), v);
+        *before = i ? s32(s[i - 1]) : 0;
+        return i;
+    }
+#endif
     static bool histogram_block(const u8* win, s64 wstep, u8* dst, s64 dstep, int W, int H,
                                 const Geometry& g) {
         const int mw = g.mw, mh = g.mh;
@@ -439,10 +456,16 @@ struct Engine {
                     for (int x = 0;; ++x) {
                         for (int q = 0; q < 8; ++q) _mm512_store_si512(&hist[32 * q], h[q]);
                         s32 before = 0, before2 = 0;
+#ifdef ZOT_EMULATED_AVX512
+                        const int bin = first_past16(hc, k, &before);
+                        const int v = first_past16(_mm256_load_si256(reinterpret_cast<const __m256i*>(&hist[16 * bin])),
+                                                   k - before, &before2);
+#else
                         const int bin = first_past(_mm512_cvtepu16_epi32(hc), k, &before);
                         const int v = first_past(_mm512_cvtepu16_epi32(_mm256_load_si256(
                                                      reinterpret_cast<const __m256i*>(&hist[16 * bin]))),
                                                  k - before, &before2);
+#endif
                         out[s64(x) * C] = u8(16 * bin + v);
                         if (x + 1 == sw) break;
                         for (int q = 0; q < 8; ++q)
@@ -534,8 +557,16 @@ struct Engine {
     template <int N>
     static __m512i shift(__m512i a, __m512i b) {
 #ifdef ZOT_EMULATED_AVX512
-        // The emulated aligns and word permutes gather through index vectors (simd/pair_bytes.h).
-        if constexpr (N * ES < 32) return pair_bytes_from<N * ES>(a, b);
+        // The emulated aligns and word permutes gather through index vectors (simd/pair_bytes.h);
+        // from byte 32 on, the pair starts at a's upper half (a plain choice of halves at 32).
+        if constexpr (N * ES < 32) {
+            return pair_bytes_from<N * ES>(a, b);
+        } else if constexpr (N * ES < 64) {
+            const __m256i b0 = _mm512_castsi512_si256(b);
+            const __m512i mid = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_extracti64x4_epi64(a, 1)), b0, 1);
+            if constexpr (N * ES == 32) return mid;
+            else return pair_bytes_from<N * ES - 32>(mid, _mm512_castsi256_si512(_mm512_extracti64x4_epi64(b, 1)));
+        }
 #endif
         if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
             return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
@@ -549,6 +580,95 @@ struct Engine {
             return _mm512_alignr_epi64(b, a, N);
         }
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's keys in 256-bit registers: its 512-bit registers are two halves each,
+    // and the sorted columns of two of them and of two output rows did not fit its sixteen
+    // registers. The same keys and exchanges, eight (16, 32) elements at a time.
+    struct Keys8 {
+        static __m256i key(__m256i v) {
+            if constexpr (std::is_same_v<T, f32>)
+                return _mm256_xor_si256(v, _mm256_or_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(s32(0x80000000u))));
+            else return v;
+        }
+        static __m256i value(__m256i k) {
+            if constexpr (std::is_same_v<T, f32>)
+                return _mm256_xor_si256(k, _mm256_or_si256(_mm256_andnot_si256(_mm256_srai_epi32(k, 31), _mm256_set1_epi32(-1)),
+                                                           _mm256_set1_epi32(s32(0x80000000u))));
+            else return k;
+        }
+        static __m256i min(__m256i a, __m256i b) {
+            if constexpr (std::is_same_v<T, u8>) return _mm256_min_epu8(a, b);
+            else if constexpr (std::is_same_v<T, u16>) return _mm256_min_epu16(a, b);
+            else if constexpr (std::is_same_v<T, s16>) return _mm256_min_epi16(a, b);
+            else return _mm256_min_epu32(a, b);
+        }
+        static __m256i max(__m256i a, __m256i b) {
+            if constexpr (std::is_same_v<T, u8>) return _mm256_max_epu8(a, b);
+            else if constexpr (std::is_same_v<T, u16>) return _mm256_max_epu16(a, b);
+            else if constexpr (std::is_same_v<T, s16>) return _mm256_max_epi16(a, b);
+            else return _mm256_max_epu32(a, b);
+        }
+    };
+    // Bytes B .. B + 31 of the pair (a, b), B <= 32.
+    template <int B>
+    static __m256i shift8(__m256i a, __m256i b) {
+        if constexpr (B == 0) return a;
+        else if constexpr (B == 32) return b;
+        else {
+            const __m256i t = _mm256_permute2x128_si256(a, b, 0x21);
+            if constexpr (B < 16) return _mm256_alignr_epi8(t, a, B);
+            else if constexpr (B == 16) return t;
+            else return _mm256_alignr_epi8(b, t, B - 16);
+        }
+    }
+    // reg_rows over 256-bit registers for the outputs whose loads lie wholly in the row (no alpha,
+    // elements of up to four bytes); returns the element the 512-bit loop goes on from.
+    template <int MW, int MH, int R>
+    static s64 reg_rows8(const u8* const* in, T* const* out, s64 E, s64 nin) {
+        if constexpr (A || ES == 8 || (MW - 1) * C * ES > 32) {
+            return 0;
+        } else {
+            using CN = ColumnNet<MW, MH, R>;
+            using MN = MergeNet<MW, MH>;
+            constexpr int L8 = 32 / ES;
+            if (E < L8 || nin < 2 * L8) return 0;
+            auto columns = [&](s64 i, __m256i* p) {
+                __m256i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+                each<MH + R - 1>([&](auto j) {
+                    constexpr int s = CN::net.in[decltype(j)::value];
+                    if constexpr (s >= 0) {
+                        const u8* q = in[decltype(j)::value] + i * ES;
+                        _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                        v[s] = Keys8::key(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
+                    }
+                });
+                net::run<CN, Keys8>(v);
+                each<R * MH>([&](auto o) {
+                    constexpr int s = CN::net.out[decltype(o)::value];
+                    if constexpr (s >= 0) p[decltype(o)::value] = v[s];
+                });
+            };
+            __m256i p0[R * MH], p1[R * MH];
+            columns(0, p0);
+            s64 x = 0;
+            for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
+                columns(x + L8, p1);
+                for (int r = 0; r < R; ++r) {
+                    __m256i v[MN::net.nslots];
+                    each<MW * MH>([&](auto q) {
+                        constexpr int s = MN::net.in[decltype(q)::value];
+                        constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                        if constexpr (s >= 0) v[s] = shift8<c * C * ES>(p0[r * MH + k], p1[r * MH + k]);
+                    });
+                    net::run<MN, Keys8>(v);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), Keys8::value(v[MN::net.out[0]]));
+                }
+                for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
+            }
+            return x;
+        }
+    }
+#endif
     template <int MW, int MH, int R>
     static void reg_rows(const u8* const* in, T* const* out, int W) {
         using CN = ColumnNet<MW, MH, R>;
@@ -577,8 +697,12 @@ struct Engine {
             });
         };
         __m512i p0[R * MH], p1[R * MH];
-        columns(0, p0);
-        for (s64 x = 0; x < E; x += L) {
+        s64 x = 0;
+#ifdef ZOT_EMULATED_AVX512
+        x = reg_rows8<MW, MH, R>(in, out, E, nin);
+#endif
+        columns(x, p0);
+        for (; x < E; x += L) {
             const u64 m = mask(E - x);
             columns(x + L, p1);
             for (int r = 0; r < R; ++r) {

@@ -251,23 +251,23 @@ constexpr Net<MH + R - 1, R * MH> build_columns(const bool (&used)[MH]) {
     return finish<MH + R - 1, R * MH>(b, outs);
 }
 
-// Runs a network (H::net) over registers: slots v[], ops with compile-time slots.
-template <class H, class KT, std::size_t I>
-inline __attribute__((always_inline)) void apply(__m512i* v) {
+// Runs a network (H::net) over registers of any width: slots v[], ops with compile-time slots.
+template <class H, class KT, std::size_t I, class V>
+inline __attribute__((always_inline)) void apply(V* v) {
     constexpr Op o = H::net.ops[I];
     if constexpr (o.max)
         v[o.out] = KT::max(v[o.a], v[o.b]);
     else
         v[o.out] = KT::min(v[o.a], v[o.b]);
 }
-template <class H, class KT, std::size_t... I>
-inline __attribute__((always_inline)) void run(__m512i* v, std::index_sequence<I...>) {
+template <class H, class KT, class V, std::size_t... I>
+inline __attribute__((always_inline)) void run(V* v, std::index_sequence<I...>) {
     (void)v;  // a network of no exchanges
     (apply<H, KT, I>(v), ...);
 }
-template <class H, class KT>
-inline __attribute__((always_inline)) void run(__m512i* v) {
-    run<H, KT>(v, std::make_index_sequence<std::size_t(H::net.nops)>());
+template <class H, class KT, class V>
+inline __attribute__((always_inline)) void run(V* v) {
+    run<H, KT, V>(v, std::make_index_sequence<std::size_t(H::net.nops)>());
 }
 
 }  // namespace zot::median::net

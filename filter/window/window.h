@@ -187,6 +187,16 @@ inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
 // lane group, four groups a step; elements outside the lane mask Keep are not read (their sums
 // are +0).
 
+#ifdef ZOT_EMULATED_AVX512
+// x + y in single precision with x the first operand of the instruction, so that a sum of two NaNs
+// is x's NaN whatever operand order the compiler would have chosen.
+inline __m256 add_first(__m256 x, __m256 y) {
+    __m256 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(x), "x"(y));
+    return r;
+}
+#endif
+
 template <__mmask16 Keep = 0xFFFF>
 inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
     auto ld = [](const f32* q) {
@@ -194,6 +204,40 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
         else return _mm512_loadu_ps(q);
     };
     s64 e = 0;
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
+    // stack at every addition): the same additions, lane for lane, each with the entering value
+    // as the first operand (the one whose NaN a sum of two NaNs keeps, as that build's 512-bit
+    // sums have it). Elements outside Keep read nothing and sum to +0.
+    {
+        alignas(32) s32 kl[8];
+        for (int i = 0; i < 8; ++i) kl[i] = (Keep >> i) & 1 ? -1 : 0;
+        const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(kl));
+        auto ld8 = [&](const f32* q) {
+            if constexpr (Keep != 0xFFFF) return _mm256_maskload_ps(q, keep);
+            else return _mm256_loadu_ps(q);
+        };
+        for (; e + 64 <= n; e += 64) {
+            __m256 a[8];
+            for (int j = 0; j < 8; ++j) a[j] = _mm256_setzero_ps();
+            const f32* p = top + e;
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1))
+                for (int j = 0; j < 8; ++j) a[j] = add_first(ld8(p + 8 * j), a[j]);
+            for (int j = 0; j < 8; ++j) _mm256_storeu_ps(col + e + 8 * j, a[j]);
+        }
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (; e < n; e += 8) {
+            const __m256i t = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(n - e, 8))), lane);
+            const __m256i m = _mm256_and_si256(t, keep);
+            __m256 acc = _mm256_setzero_ps();
+            const f32* p = top + e;
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(_mm256_maskload_ps(p, m), acc);
+            if (n - e >= 8) _mm256_storeu_ps(col + e, acc);
+            else _mm256_maskstore_ps(col + e, t, acc);
+        }
+        return;
+    }
+#endif
     for (; e + 64 <= n; e += 64) {
         __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
         const f32* p = top + e;
