@@ -630,7 +630,7 @@ struct FloatRows {
 #ifdef ZOT_EMULATED_AVX512
         // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
         // stack at every addition): the same additions, lane for lane, the entering column sum
-        // the first operand of each (window::add_first).
+        // the first operand of each (add_first, simd/first_operand.h).
         const __m256 r8 = _mm256_set1_ps(1.0f / float(mw * mh));
         const __m256i keep = _mm256_setr_epi32(-1, -1, -1, A ? 0 : -1, -1, -1, -1, A ? 0 : -1);
         for (; e + 64 <= N; e += 64) {
@@ -638,7 +638,7 @@ struct FloatRows {
             for (int j = 0; j < 8; ++j) a[j] = _mm256_setzero_ps();
             for (s64 k = 0; k < span; k += C) {
                 const f32* q = col + e + k;
-                for (int j = 0; j < 8; ++j) a[j] = window::add_first(_mm256_loadu_ps(q + 8 * j), a[j]);
+                for (int j = 0; j < 8; ++j) a[j] = add_first(_mm256_loadu_ps(q + 8 * j), a[j]);
             }
             for (int j = 0; j < 8; ++j) {
                 const __m256 v = _mm256_mul_ps(a[j], r8);

@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "simd/access.h"
+#include "simd/first_operand.h"
 #include "image/stats/widen.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -187,15 +188,6 @@ inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
 // lane group, four groups a step; elements outside the lane mask Keep are not read (their sums
 // are +0).
 
-#ifdef ZOT_EMULATED_AVX512
-// x + y in single precision with x the first operand of the instruction, so that a sum of two NaNs
-// is x's NaN whatever operand order the compiler would have chosen.
-inline __m256 add_first(__m256 x, __m256 y) {
-    __m256 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(x), "x"(y));
-    return r;
-}
-#endif
 
 template <__mmask16 Keep = 0xFFFF>
 inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {

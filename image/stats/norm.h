@@ -25,6 +25,7 @@
 
 #include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
+#include "simd/first_operand.h"
 #include "zotip/types.h"
 
 namespace zot::stats {
@@ -387,20 +388,8 @@ inline StatusCode norm_checks(ImageSize r, std::initializer_list<int> steps, con
 // totalled set by set, lane by lane), with the sets in 256-bit halves held as locals, which stay
 // in registers (the accumulator's emulated 512-bit sets were read and written on the stack for
 // every register of a row).
-// a + b with a as the instruction's first source, which decides which of two NaNs the sum keeps:
-// the running sum first, as the additions of FloatAcc are written (the compiler may swap the
-// operands of an addition intrinsic).
-inline __m256 add_first(__m256 a, __m256 b) {
-    __m256 r;
-    asm("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-inline __m256d add_first(__m256d a, __m256d b) {
-    __m256d r;
-    asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-
+// The running sum is every addition's first operand, as FloatAcc's additions are written: where
+// two NaNs meet, the sum keeps the running sum's.
 template <int C>
 inline void sum_fast_f32(const f32* a, int as, ImageSize r, double* out) {
     static_assert(C == 1 || C == 4);

@@ -9,25 +9,12 @@
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/vecmath/estimate8.h"
+#include "simd/first_operand.h"
 
 namespace zot::kern {
 
 namespace {
 
-#if ZOT_EMULATED_AVX512
-// a + b and a b with a the instruction's first source, which the compiler keeps (it may swap the
-// operands of an intrinsic, taking them as commutative).
-inline __attribute__((always_inline)) __m256 add_first(__m256 a, __m256 b) {
-    __m256 r;
-    asm("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-inline __attribute__((always_inline)) __m256 mul_first(__m256 a, __m256 b) {
-    __m256 r;
-    asm("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-#endif
 
 int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     if (len < 1) return 0;
