@@ -72,8 +72,20 @@ public:
             gs[i] = g;
         }
         a_ = a, b_ = b, c_ = c, borrow_ = br;
+        int i0 = 0;
+        if constexpr (kEmulated) {
+            // Whole groups of eight on the processor's own registers: the same products and sums.
+            const __m256i k8 = _mm256_set1_epi32(int(k_));
+            for (; i0 + 8 <= n; i0 += 8) {
+                const __m256i k = _mm256_add_epi32(
+                    _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.a + i0)), k8),
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.b + i0)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + i0),
+                                    _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(gs + i0)), k));
+            }
+        }
         const __m512i kb = _mm512_set1_epi32(int(k_));
-        for (int i = 0; i < n; i += 16) {
+        for (int i = i0; i < n; i += 16) {
             const __mmask16 m = __mmask16(first_n<16>(n - i));
             const __m512i k = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_load_si512(kJump.a + i), kb),
                                                _mm512_load_si512(kJump.b + i));
@@ -93,7 +105,39 @@ private:
 // third channel's noise unfused); the run starts on a pixel.
 template <class T, bool AC4>
 inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centre) {
-    for (int i = 0; i < n; i += 8) {
+    int i0 = 0;
+    if constexpr (kEmulated && !AC4) {
+        // Whole groups of eight on the processor's own registers: the same products, conversions,
+        // sums and saturations (the sums are at least 0 before the unsigned narrowing).
+        const __m256d s4 = _mm512_castpd512_pd256(scale), c4 = _mm512_castpd512_pd256(centre);
+        for (; i0 + 8 <= n; i0 += 8) {
+            const __m256d v0 = _mm256_fmadd_pd(s4, _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i0))), c4);
+            const __m256d v1 = _mm256_fmadd_pd(s4, _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i0 + 4))), c4);
+            if constexpr (std::is_same_v<T, f32>) {
+                const __m256 v = _mm256_set_m128(_mm256_cvtpd_ps(v1), _mm256_cvtpd_ps(v0));
+                _mm256_storeu_ps(p + i0, _mm256_add_ps(_mm256_loadu_ps(p + i0), v));
+            } else {
+                const __m256i v = _mm256_set_m128i(_mm256_cvtpd_epi32(v1), _mm256_cvtpd_epi32(v0));
+                if constexpr (std::is_same_v<T, u8>) {
+                    const __m256i px = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i0)));
+                    const __m256i sum = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(px, v), _mm256_setzero_si256()),
+                                                         _mm256_set1_epi32(255));
+                    const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i0), _mm_packus_epi16(w, w));
+                } else {
+                    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i0));
+                    const __m256i px = std::is_same_v<T, u16> ? _mm256_cvtepu16_epi32(raw) : _mm256_cvtepi16_epi32(raw);
+                    __m256i sum = _mm256_add_epi32(px, v);
+                    if constexpr (std::is_same_v<T, u16>)
+                        sum = _mm256_min_epi32(_mm256_max_epi32(sum, _mm256_setzero_si256()), _mm256_set1_epi32(65535));
+                    const __m128i lo = _mm256_castsi256_si128(sum), hi = _mm256_extracti128_si256(sum, 1);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i0),
+                                     std::is_same_v<T, u16> ? _mm_packus_epi32(lo, hi) : _mm_packs_epi32(lo, hi));
+                }
+            }
+        }
+    }
+    for (int i = i0; i < n; i += 8) {
         const __mmask8 m = __mmask8(first_n<8>(n - i) & (AC4 ? 0x77 : 0xFF));
         const __m512d x = _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(m, xs + i));
         __m512d v = _mm512_fmadd_pd(scale, x, centre);
