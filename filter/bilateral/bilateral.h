@@ -390,6 +390,62 @@ struct KernelBase {
 // (dy, dx): row and column offsets.
 template <int RC>
 struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
+#ifdef ZOT_EMULATED_AVX512
+    // Radius 2 on one row, eight pixels a step while eight remain: returns the first column left,
+    // with the east weights at distance 1 and 2 of the last group in lanes 8 .. 15 of e1 and e2.
+    int body8_r2(const u8* s, s64 ws, u8* d, int W, const Table256<false>& tab, __m512& e1, __m512& e2) const {
+        const int n = 256;
+        const __m256 one = _mm256_set1_ps(1.0f);
+        const __m256 s4 = _mm256_set1_ps(this->p(n)), s2 = _mm256_set1_ps(this->p(n + 1)),
+                     s1 = _mm256_set1_ps(this->p(n + 2));
+        __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
+        auto bytes = [](const u8* q) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))); };
+        int x = 0;
+        for (; x + 8 <= W; x += 8) {
+            const __m256i ci = bytes(s + x);
+            const __m256 c = _mm256_cvtepi32_ps(ci);
+            auto nb = [&](int dy, int dx, __m256& t) {
+                const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
+                t = tab.look(_mm256_abs_epi32(_mm256_sub_epi32(vi, ci)));
+                return _mm256_cvtepi32_ps(vi);
+            };
+            // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
+            auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) {
+                if (x == 0) return nb(0, -k, t);
+                const __m256i cur = _mm256_castps_si256(eastCur);
+                const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
+                t = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
+                return _mm256_cvtepi32_ps(bytes(s + x - k));
+            };
+            __m256 a, b, e, f, tnw;
+            const __m256 vE = nb(0, 2, b), vS = nb(2, 0, a), vN = nb(-2, 0, e), vnw = nb(-1, -1, tnw);
+            const __m256 vW = west(2, b, pe2, f);
+            pe2 = b;
+            const __m256 A4 = _mm256_fmadd_ps(a, vS, _mm256_fmadd_ps(b, vE, _mm256_fmadd_ps(e, vN, _mm256_mul_ps(f, vW))));
+            const __m256 S4 = _mm256_add_ps(a, _mm256_add_ps(b, _mm256_add_ps(e, f)));
+            __m256 tsw, tse, tne, te;
+            const __m256 vsw = nb(1, -1, tsw), vse = nb(1, 1, tse), vne = nb(-1, 1, tne), ve = nb(0, 1, te);
+            const __m256 A2 = _mm256_fmadd_ps(tnw, vnw, _mm256_fmadd_ps(tsw, vsw, _mm256_fmadd_ps(tse, vse, _mm256_mul_ps(tne, vne))));
+            const __m256 S2 = _mm256_add_ps(_mm256_add_ps(tnw, tne), _mm256_add_ps(tsw, tse));
+            __m256 ts, tn, tw;
+            const __m256 vs = nb(1, 0, ts), vn = nb(-1, 0, tn);
+            const __m256 vw = west(1, te, pe1, tw);
+            pe1 = te;
+            const __m256 A1 = _mm256_fmadd_ps(ts, vs, _mm256_fmadd_ps(te, ve, _mm256_fmadd_ps(tn, vn, _mm256_mul_ps(tw, vw))));
+            const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
+            const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
+            const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
+            const __m256 q = finite_or(_mm256_div_ps(N, D), c);
+            // The caller's rounding mode, the low eight bits.
+            const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x),
+                             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0))));
+        }
+        e1 = zot_emu::join<__m512>(_mm256_setzero_ps(), pe1);
+        e2 = zot_emu::join<__m512>(_mm256_setzero_ps(), pe2);
+        return x;
+    }
+#endif
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + rr;
@@ -402,7 +458,15 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
             // The east weights of the previous group: the weight between two pixels of a row is
             // the east weight of the left one and the west weight of the right one.
             __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;
-            for (int x = 0; x < W; x += 16) {
+            int x0 = 0;
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (RC == 2) {
+                // The portable build: whole groups of eight on the processor's own registers, the
+                // same weights, sums and order; the last group of fewer than eight goes on below.
+                x0 = body8_r2(s, ws, d, W, tab, prevE1, prevE2);
+            }
+#endif
+            for (int x = x0; x < W; x += 16) {
                 const __mmask16 m = first_n<16>(W - x);
                 const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
                 const __m512 c = _mm512_cvtepi32_ps(ci);
