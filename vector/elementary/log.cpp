@@ -55,8 +55,22 @@ __m512d zot::elem::log_normal8(__m512d x) {
     const __m512d m896 = _mm512_castsi512_pd(_mm512_or_si512(mp, _mm512_set1_epi64(0x7000000000000000)));
     const __m512d r = _mm512_fmadd_pd(m896, _mm512_castsi512_pd(c), _mm512_set1_pd(-1.0));
     const __m512d e = _mm512_cvtepi64_pd(_mm512_sub_epi64(_mm512_srli_epi64(b, 52), _mm512_set1_epi64(1023)));
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build reads each lane's pair of entries with one 16-byte load (an AVX2 gather
+    // is slower here) and splits the pairs into the two vectors.
+    alignas(64) std::int64_t jj[8];
+    _mm512_store_si512(jj, j2);
+    auto pair = [&](int l) { return _mm_loadu_pd(reinterpret_cast<const double*>(logTbl) + jj[l]); };
+    auto quad = [&](int l, bool second) {
+        const __m256d a = _mm256_set_m128d(pair(l + 2), pair(l)), b = _mm256_set_m128d(pair(l + 3), pair(l + 1));
+        return second ? _mm256_unpackhi_pd(a, b) : _mm256_unpacklo_pd(a, b);
+    };
+    const __m512d t0 = zot_emu::join<__m512d>(quad(0, false), quad(4, false));
+    const __m512d t1 = zot_emu::join<__m512d>(quad(0, true), quad(4, true));
+#else
     const __m512d t0 = _mm512_i64gather_pd(j2, logTbl, 8);
     const __m512d t1 = _mm512_i64gather_pd(_mm512_add_epi64(j2, _mm512_set1_epi64(1)), logTbl, 8);
+#endif
     const __m512d A = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Hi), t0);
     const __m512d L = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Lo), t1);
     const __m512d H = _mm512_add_pd(A, r);
