@@ -62,39 +62,41 @@ public:
     void run(s32* x, u32* gs, int n) {
         if (n <= 0) return;
         u32 a = a_, b = b_, c = c_, br = borrow_;
-        // The lag word from g(n-3) and g(n-2). The portable build keeps the borrow's own chain to
-        // an addition and a shift (the difference of the lags taken first, the 18 by a select) and
-        // steps three at a time, the lags staying in their registers.
-        auto step = [&br](u32 older, u32 old) {
-            u32 t;
-            if constexpr (kEmulated) {
+        if constexpr (kEmulated) {
+            // The borrow's own chain kept to an addition and a shift (the difference of the lags
+            // taken first, the 18 by a select), three steps at a time with the lags staying in
+            // their registers.
+            auto step = [&br](u32 older, u32 old) {
                 u32 d = old - older;
                 asm("" : "+r"(d));
-                t = d + br;
-            } else {
-                t = old - older + br;
+                const u32 t = d + br;
+                br = u32(s32(t) >> 31);
+                return s32(t) < 0 ? t - 18u : t;
+            };
+            int i = 0;
+            for (; i + 3 <= n; i += 3) {
+                a = step(a, b), gs[i] = a;
+                b = step(b, c), gs[i + 1] = b;
+                c = step(c, a), gs[i + 2] = c;
             }
-            br = u32(s32(t) >> 31);
-            if constexpr (kEmulated) return s32(t) < 0 ? t - 18u : t;
-            else return t - (br & 18u);
-        };
-        int i0 = 0;
-        if constexpr (kEmulated) {
-            for (; i0 + 3 <= n; i0 += 3) {
-                a = step(a, b), gs[i0] = a;
-                b = step(b, c), gs[i0 + 1] = b;
-                c = step(c, a), gs[i0 + 2] = c;
+            for (; i < n; ++i) {
+                const u32 g = step(a, b);
+                a = b, b = c, c = g;
+                gs[i] = g;
             }
-        }
-        for (int i = i0; i < n; ++i) {
-            const u32 g = step(a, b);
-            a = b;
-            b = c;
-            c = g;
-            gs[i] = g;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const u32 t = b - a + br;
+                br = u32(s32(t) >> 31);
+                const u32 g = t - (br & 18u);
+                a = b;
+                b = c;
+                c = g;
+                gs[i] = g;
+            }
         }
         a_ = a, b_ = b, c_ = c, borrow_ = br;
-        i0 = 0;
+        int i0 = 0;
         if constexpr (kEmulated) {
             // Whole groups of eight on the processor's own registers: the same products and sums.
             const __m256i k8 = _mm256_set1_epi32(int(k_));
