@@ -66,10 +66,11 @@ struct ShiftBy {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
     __m128i count;
-    __m512i keep;  // 8u: the bits of every byte that stay in it
+    __m512i keep;  // 8u: the bits of every byte that stay in it (8u counts are at most 8; wider
+                   // elements' counts, up to 32, do not use it)
     explicit ShiftBy(T c)
         : count(_mm_cvtsi32_si128(int(c))),
-          keep(_mm512_set1_epi8(char(D == Dir::Left ? 0xFFu << unsigned(c) : 0xFFu >> unsigned(c)))) {}
+          keep(_mm512_set1_epi8(char(sizeof(T) != 1 ? 0xFFu : D == Dir::Left ? 0xFFu << unsigned(c) : 0xFFu >> unsigned(c)))) {}
     __m512i operator()(Mask<kBlock> m, const T* s) const {
         const __m512i x = load<T>(s, m);
         if constexpr (sizeof(T) == 1) {
