@@ -262,6 +262,26 @@ struct Kernel {
         for (int i = 0; i < k; ++i) t[i] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[i] + x))};
         return Op::template col<VS16>(t).v;
     }
+    // The portable build's float rows: eight values a step in one 256-bit register, each tap
+    // loaded in place (the values the 16-lane form realigns across its registers).
+    static constexpr bool wide8 = std::is_same_v<S, f32>;
+    // Lanes 0 .. n-1 of eight (n clamped to 0 .. 8): all ones there, zero above.
+    static __m256i first8(int n) {
+        alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - std::clamp(n, 0, 8)));
+    }
+    template <int... I>
+    static VF8 row8(const S* s, std::integer_sequence<int, I...>) {
+        const VF8 t[k] = {VF8{_mm256_loadu_ps(s + (I - m))}...};
+        return Op::template row<VF8>(t);
+    }
+    // The same with the taps at s[lim] and beyond read as zero, as the 16-lane form's masked
+    // loads give them.
+    template <int... I>
+    static VF8 row8_tail(const S* s, int lim, std::integer_sequence<int, I...>) {
+        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), first8(lim - (I - m)))}...};
+        return Op::template row<VF8>(t);
+    }
 #endif
     // out[x] = point(s[x-m .. x+m]) for 0 <= x < n, reading exactly s[-m] .. s[n-1+m].
     static void body(const S* s, Acc* out, int n) {
@@ -286,6 +306,17 @@ struct Kernel {
             return;
         }
         const int end = n + m;  // source values s[0 .. end) are read beyond s[-m .. -1]
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (wide8) {
+            int x = 0;
+            for (; x + 8 <= n; x += 8) _mm256_storeu_ps(out + x, row8(s + x, Seq{}).v);
+            // The lanes of the 16-lane form's last step are all formed, those from n on from the
+            // same taps and zeros as there, and only the values below n stored.
+            for (const int stop = (n + 15) & ~15; x < stop; x += 8)
+                _mm256_maskstore_ps(out + x, first8(n - x), row8_tail(s + x, end - x, Seq{}).v);
+            return;
+        }
+#endif
         V a = load(s - 16, M(0xFFFFu << (16 - m)));
         V b = load(s, first_lanes<16>(end));
         int x = 0;
