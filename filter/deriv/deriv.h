@@ -52,6 +52,13 @@ struct VF8 {
     friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
     friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
 };
+// Lanes 0 .. n-1 of eight 32-bit lanes (0 <= n <= 8): all ones there, zero above.
+inline __m256i first8(int n) {
+    alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - n));
+}
+// The same for any n: none below 0, all eight from 8 on.
+inline __m256i first8_of(int n) { return first8(std::clamp(n, 0, 8)); }
 // Eight 32-bit integer lanes in a 256-bit register, for the portable build's 16s rows.
 struct VI8 {
     __m256i v;
@@ -273,11 +280,6 @@ struct Kernel {
     // The portable build's float rows: eight values a step in one 256-bit register, each tap
     // loaded in place (the values the 16-lane form realigns across its registers).
     static constexpr bool wide8 = std::is_same_v<S, f32>;
-    // Lanes 0 .. n-1 of eight (n clamped to 0 .. 8): all ones there, zero above.
-    static __m256i first8(int n) {
-        alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - std::clamp(n, 0, 8)));
-    }
     template <int... I>
     static VF8 row8(const S* s, std::integer_sequence<int, I...>) {
         const VF8 t[k] = {VF8{_mm256_loadu_ps(s + (I - m))}...};
@@ -287,7 +289,7 @@ struct Kernel {
     // loads give them.
     template <int... I>
     static VF8 row8_tail(const S* s, int lim, std::integer_sequence<int, I...>) {
-        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), first8(lim - (I - m)))}...};
+        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), first8_of(lim - (I - m)))}...};
         return Op::template row<VF8>(t);
     }
     // 16s sources: eight 32-bit sums a step, taps loaded in place; the last step ends at n (the
@@ -345,7 +347,7 @@ struct Kernel {
             // The lanes of the 16-lane form's last step are all formed, those from n on from the
             // same taps and zeros as there, and only the values below n stored.
             for (const int stop = (n + 15) & ~15; x < stop; x += 8)
-                _mm256_maskstore_ps(out + x, first8(n - x), row8_tail(s + x, end - x, Seq{}).v);
+                _mm256_maskstore_ps(out + x, first8_of(n - x), row8_tail(s + x, end - x, Seq{}).v);
             return;
         }
 #endif
