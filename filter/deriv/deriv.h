@@ -52,6 +52,21 @@ struct VF8 {
     friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
     friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
 };
+// Lanes 0 .. n-1 of eight 32-bit lanes (0 <= n <= 8): all ones there, zero above.
+inline __m256i first8(int n) {
+    alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - n));
+}
+// The same for any n: none below 0, all eight from 8 on.
+inline __m256i first8_of(int n) { return first8(std::clamp(n, 0, 8)); }
+// Eight 32-bit integer lanes in a 256-bit register, for the portable build's 16s rows.
+struct VI8 {
+    __m256i v;
+    friend VI8 operator+(VI8 a, VI8 b) { return {_mm256_add_epi32(a.v, b.v)}; }
+    friend VI8 operator-(VI8 a, VI8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+    friend VI8 mulk(int k, VI8 a) { return {_mm256_mullo_epi32(_mm256_set1_epi32(k), a.v)}; }
+    friend VI8 fmak(int k, VI8 a, VI8 b) { return {_mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(k), a.v), b.v)}; }
+};
 #endif
 struct VI {
     __m512i v;
@@ -262,6 +277,36 @@ struct Kernel {
         for (int i = 0; i < k; ++i) t[i] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[i] + x))};
         return Op::template col<VS16>(t).v;
     }
+    // The portable build's float rows: eight values a step in one 256-bit register, each tap
+    // loaded in place (the values the 16-lane form realigns across its registers).
+    static constexpr bool wide8 = std::is_same_v<S, f32>;
+    template <int... I>
+    static VF8 row8(const S* s, std::integer_sequence<int, I...>) {
+        const VF8 t[k] = {VF8{_mm256_loadu_ps(s + (I - m))}...};
+        return Op::template row<VF8>(t);
+    }
+    // The same with the taps at s[lim] and beyond read as zero, as the 16-lane form's masked
+    // loads give them.
+    template <int... I>
+    static VF8 row8_tail(const S* s, int lim, std::integer_sequence<int, I...>) {
+        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), first8_of(lim - (I - m)))}...};
+        return Op::template row<VF8>(t);
+    }
+    // 16s sources: eight 32-bit sums a step, taps loaded in place; the last step ends at n (the
+    // values before it are written alike again).
+    static constexpr bool wide16s = std::is_same_v<S, s16>;
+    template <int... I>
+    static VI8 row8i(const S* s, std::integer_sequence<int, I...>) {
+        const VI8 t[k] = {VI8{_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (I - m))))}...};
+        return Op::template row<VI8>(t);
+    }
+    // Eight column sums at x, saturated to 16 bits.
+    static __m128i col8i(Acc* const* r, int x) {
+        VI8 t[k];
+        for (int i = 0; i < k; ++i) t[i] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[i] + x))};
+        const __m256i v = Op::template col<VI8>(t).v;
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0xD8));
+    }
 #endif
     // out[x] = point(s[x-m .. x+m]) for 0 <= x < n, reading exactly s[-m] .. s[n-1+m].
     static void body(const S* s, Acc* out, int n) {
@@ -286,6 +331,26 @@ struct Kernel {
             return;
         }
         const int end = n + m;  // source values s[0 .. end) are read beyond s[-m .. -1]
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (wide16s) {
+            if (n >= 8) {
+                for (int x = 0; x < n; x += 8) {
+                    const int at = std::min(x, n - 8);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row8i(s + at, Seq{}).v);
+                }
+                return;
+            }
+        }
+        if constexpr (wide8) {
+            int x = 0;
+            for (; x + 8 <= n; x += 8) _mm256_storeu_ps(out + x, row8(s + x, Seq{}).v);
+            // The lanes of the 16-lane form's last step are all formed, those from n on from the
+            // same taps and zeros as there, and only the values below n stored.
+            for (const int stop = (n + 15) & ~15; x < stop; x += 8)
+                _mm256_maskstore_ps(out + x, first8_of(n - x), row8_tail(s + x, end - x, Seq{}).v);
+            return;
+        }
+#endif
         V a = load(s - 16, M(0xFFFFu << (16 - m)));
         V b = load(s, first_lanes<16>(end));
         int x = 0;
@@ -331,6 +396,28 @@ struct Kernel {
     static void col(Acc* const* r, D* d, int n, bool nt) {
         int x = 0;
         const uintptr_t a = reinterpret_cast<uintptr_t>(d);
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (wide16s) {
+            if (n >= 8) {
+                if (nt && a % sizeof(D) == 0) {
+                    const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
+                    for (; x + 8 <= head; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), col8i(r, x));
+                    if (x < head) {
+                        colL(r, x, d, first_n<L>(head - x));
+                        x = head;
+                    }
+                    for (; x + 8 <= n; x += 8) _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), col8i(r, x));
+                    if (x < n) colL(r, x, d, first_n<L>(n - x));
+                    return;
+                }
+                for (; x < n; x += 8) {
+                    const int at = std::min(x, n - 8);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), col8i(r, at));
+                }
+                return;
+            }
+        }
+#endif
         if (nt && a % sizeof(D) == 0) {
             const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
 #ifdef ZOT_EMULATED_AVX512

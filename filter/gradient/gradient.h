@@ -134,11 +134,7 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
 // went through memory as pairs of halves, and its aligns gathered their lanes through index
 // vectors).
 using deriv::VF8;
-// Lanes 0 .. n-1 of eight (n <= 8): all ones there, zero above.
-inline __m256i first8(int n) {
-    alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - n));
-}
+using deriv::first8;
 // root16 of eight lanes: the same estimate, refinement and exact lanes.
 inline __m256 root8(__m256 x) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
