@@ -619,8 +619,10 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
 // byte shuffle; others: each tap's eight lanes picked from two registers of eight elements. The
 // weights placed by 8-lane permutes from the half of the block's weights that holds them; the
 // same pair multiply or Lerp as there. Blocks past pl.em.direct read the row's tail copied to the
-// stack, zeros after it (lanes no tap selects).
-template <class T, int N, int R, class Sink>
+// stack, zeros after it (lanes no tap selects). FloatPairs (32f, one channel, even_odd(pl)): every
+// half's taps a and b are the even and odd floats of the sixteen at its offset, split by two
+// in-lane shuffles and put in order by a 64-bit permutation each.
+template <class T, int N, int R, bool FloatPairs, class Sink>
 inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
     static constexpr Pattern<N> pat{};
@@ -707,6 +709,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                             ta = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
                                                         : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
                             tb = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                        } else if constexpr (FloatPairs) {
+                            const __m256 l0 = _mm256_loadu_ps(p), l1 = _mm256_loadu_ps(p + 8);
+                            ta = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l0, l1, 0x88)), 0xD8);
+                            tb = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l0, l1, 0xDD)), 0xD8);
                         } else {
                             const __m256i l0 = eight(p), l1 = eight(p + 8);
                             ta = pick16(l0, l1, sel[v][h][0]);
@@ -764,12 +770,28 @@ inline s32 row_pixels3(const Any<f32>* const (&s)[R], const s32* colIdx, const f
     return j;
 }
 
+// Whether each half of the plan's blocks picks its taps a and b as the even and odd elements of
+// the sixteen at its offset (the ratio 2:1 of one channel).
+template <class T, int N>
+inline bool even_odd(const RowPlan<T, N>& pl) {
+    if constexpr (kEmulated && !std::is_same_v<T, f64>) {
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                for (int k = 0; k < 8; ++k)
+                    if (pl.em.hsel[v][h][0][k] != 2 * k || pl.em.hsel[v][h][1][k] != 2 * k + 1) return false;
+        return true;
+    }
+    return false;
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
-        if (pl.em.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
+        if constexpr (std::is_same_v<T, f32> && N == 1)
+            if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
+        if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
     }
     if constexpr (kEmulated && std::is_same_v<T, f32> && N == 3) j0 = row_pixels3<R>(s, colIdx, cw, pl, j0, sink);
     bool wide = false;
