@@ -262,6 +262,7 @@ struct RowPlan {
         bool halves = false;
         s32 reach = 0, direct = 0;
         s32 preach = 0, pdirect = 0;
+        bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
     };
@@ -420,6 +421,9 @@ struct RowPlan {
             s32 first = em.preach;
             for (int v = 0; v < N; ++v) first = std::min(first, pstart[v]);
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
+            em.halving = N == 1;
+            for (int k = 0; k < 32 && em.halving; ++k)
+                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * k && pw[0][2 * k] == 64 && pw[0][2 * k + 1] == 64;
         }
     }
 };
@@ -452,6 +456,8 @@ inline void block_rows(const Any<T>* const (&s)[R], s64 e, bool direct, s64 end,
 // 32 elements from one masked load, a dword permutation, a byte shuffle and one byte pair multiply
 // of the pixels less 128 by the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1;
 // sink(element, values of the R rows) takes each register of 32 row-pass values.
+struct PairsBlended;
+
 template <int N, int R, class Sink>
 inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const RowPlan<u8, N>& pl,
                       Sink sink) {
@@ -466,6 +472,27 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
+        if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, PairsBlended>) {
+            if (sink.w == 8192 && pl.em.halving) {
+                // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
+                // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
+                // the 64 bytes a block reads in each row, added, rounded and packed.
+                const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+                for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+                    __m256i sum[2];
+                    for (int h = 0; h < 2; ++h) {
+                        const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]) + 32 * h;
+                        const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]) + 32 * h;
+                        const __m256i x = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), one);
+                        const __m256i y = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), one);
+                        sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), two), 2);
+                    }
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + j),
+                                        _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
+                }
+                return;
+            }
+        }
         if (pl.em.pdirect >= 0) {
             // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
             // windows, then the same shuffle and pair multiply.
