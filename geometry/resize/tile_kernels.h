@@ -262,6 +262,7 @@ struct RowPlan {
         bool halves = false;
         s32 reach = 0, direct = 0;
         s32 preach = 0, pdirect = 0;
+        bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
     };
@@ -420,6 +421,9 @@ struct RowPlan {
             s32 first = em.preach;
             for (int v = 0; v < N; ++v) first = std::min(first, pstart[v]);
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
+            em.halving = N == 1;
+            for (int k = 0; k < 32 && em.halving; ++k)
+                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * k && pw[0][2 * k] == 64 && pw[0][2 * k + 1] == 64;
         }
     }
 };
@@ -452,6 +456,8 @@ inline void block_rows(const Any<T>* const (&s)[R], s64 e, bool direct, s64 end,
 // 32 elements from one masked load, a dword permutation, a byte shuffle and one byte pair multiply
 // of the pixels less 128 by the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1;
 // sink(element, values of the R rows) takes each register of 32 row-pass values.
+struct PairsBlended;
+
 template <int N, int R, class Sink>
 inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const RowPlan<u8, N>& pl,
                       Sink sink) {
@@ -466,6 +472,27 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
+        if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, PairsBlended>) {
+            if (sink.w == 8192 && pl.em.halving) {
+                // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
+                // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
+                // the 64 bytes a block reads in each row, added, rounded and packed.
+                const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+                for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+                    __m256i sum[2];
+                    for (int h = 0; h < 2; ++h) {
+                        const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]) + 32 * h;
+                        const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]) + 32 * h;
+                        const __m256i x = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), one);
+                        const __m256i y = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), one);
+                        sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), two), 2);
+                    }
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + j),
+                                        _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
+                }
+                return;
+            }
+        }
         if (pl.em.pdirect >= 0) {
             // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
             // windows, then the same shuffle and pair multiply.
@@ -619,8 +646,10 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
 // byte shuffle; others: each tap's eight lanes picked from two registers of eight elements. The
 // weights placed by 8-lane permutes from the half of the block's weights that holds them; the
 // same pair multiply or Lerp as there. Blocks past pl.em.direct read the row's tail copied to the
-// stack, zeros after it (lanes no tap selects).
-template <class T, int N, int R, class Sink>
+// stack, zeros after it (lanes no tap selects). FloatPairs (32f, one channel, even_odd(pl)): every
+// half's taps a and b are the even and odd floats of the sixteen at its offset, split by two
+// in-lane shuffles and put in order by a 64-bit permutation each.
+template <class T, int N, int R, bool FloatPairs, class Sink>
 inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
     static constexpr Pattern<N> pat{};
@@ -707,6 +736,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                             ta = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
                                                         : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
                             tb = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                        } else if constexpr (FloatPairs) {
+                            const __m256 l0 = _mm256_loadu_ps(p), l1 = _mm256_loadu_ps(p + 8);
+                            ta = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l0, l1, 0x88)), 0xD8);
+                            tb = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l0, l1, 0xDD)), 0xD8);
                         } else {
                             const __m256i l0 = eight(p), l1 = eight(p + 8);
                             ta = pick16(l0, l1, sel[v][h][0]);
@@ -764,12 +797,28 @@ inline s32 row_pixels3(const Any<f32>* const (&s)[R], const s32* colIdx, const f
     return j;
 }
 
+// Whether each half of the plan's blocks picks its taps a and b as the even and odd elements of
+// the sixteen at its offset (the ratio 2:1 of one channel).
+template <class T, int N>
+inline bool even_odd(const RowPlan<T, N>& pl) {
+    if constexpr (kEmulated && !std::is_same_v<T, f64>) {
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                for (int k = 0; k < 8; ++k)
+                    if (pl.em.hsel[v][h][0][k] != 2 * k || pl.em.hsel[v][h][1][k] != 2 * k + 1) return false;
+        return true;
+    }
+    return false;
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
-        if (pl.em.halves) return row_halves<T, N, R>(s, colIdx, cw, pl, j0, sink);
+        if constexpr (std::is_same_v<T, f32> && N == 1)
+            if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
+        if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
     }
     if constexpr (kEmulated && std::is_same_v<T, f32> && N == 3) j0 = row_pixels3<R>(s, colIdx, cw, pl, j0, sink);
     bool wide = false;
