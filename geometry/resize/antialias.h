@@ -1831,9 +1831,9 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
 // times 2^sy and 2^sx), the limit to 255 never applies, and the conversion is K rounded by the
 // current rounding mode, inexact (the precision flag) exactly when K is not a multiple of
 // 2^(sx + sy). The linear kernel at 2:1 (1/8, 3/8, 3/8, 1/8) and 4:1 is such, and an axis kept
-// 1:1 (1, 0). Tiles whose middle columns take their taps 2 pixels apart, 4 to 8 of them, are
-// formed so: the column sums of each source row in 16-bit lanes (two taps by one multiply-add of
-// bytes), the row sums by 16-bit products, the rounding and the flag in integers.
+// 1:1 (1, 0). Tiles whose middle columns take four taps 2 pixels apart (2:1 across) are formed
+// so: the column sums of each source row in 16-bit lanes (two taps by one multiply-add of bytes),
+// the row sums by 16-bit products, the rounding and the flag in integers.
 namespace exact {
 
 constexpr int kColShift = 7;  // column weights in 1/128 at most: a pair of them sums to 128 or less
@@ -1987,6 +1987,13 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     any = 0;
     bool ok = true;
     for (s64 y = 0; y < h; ++y) {
+        // a row with the weights of the row before: its numerators
+        bool same = y > 0;
+        for (s64 k = 0; k < yT && same; ++k) same = std::memcmp(rw + y * yT + k, rw + (y - 1) * yT + k, 4) == 0;
+        if (same) {
+            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
+            continue;
+        }
         s32 sum = 0;
         for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) {
             const s32 n = numerator(rw[y * yT + k], kShift);
