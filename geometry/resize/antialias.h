@@ -1934,12 +1934,21 @@ inline __m256i pair_order4() {
                             0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
 }
 
+// Three channels: each 128-bit lane holds two output pixels' tap pairs from the twelve bytes of
+// their four pixels, at bytes 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four
+// bytes earlier, so that nothing past the block's last tap is read); the last two words zero.
+inline __m256i pair_order3() {
+    constexpr char Z = -1;
+    return _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, Z, Z, Z, Z,
+                            4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, Z, Z, Z, Z);
+}
+
 constexpr s64 kColTaps = 4;
 
 template <int N>
 inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
                  const Spec* s, u8* buf, s64 budget) {
-    static_assert(N == 1 || N == 4, "one or four channels");
+    static_assert(N == 1 || N == 3 || N == 4, "one, three or four channels");
     const s64 hx = s->halfTapsX, hy = s->halfTapsY, yT = 2 * hy;
     constexpr s64 xT = kColTaps;
     if (2 * hx != xT || yT > 8 || w <= 0 || h <= 0) return false;
@@ -2012,7 +2021,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     auto tap0 = [&](s64 j) { return s64(xi[j]) - hx + 1 - sxc; };
     for (s64 j = L + 1; j < rightFrom; ++j)
         if (tap0(j) != tap0(L) + 2 * (j - L)) return false;
-    constexpr s64 kBlockCols = 16 / N;
+    constexpr s64 kBlockCols = N == 3 ? 4 : 16 / N;
     auto clampCol = [&](s64 q) {
         if (e.cL) q = std::max<s64>(q, -sxc);
         if (e.cR) q = std::min<s64>(q, srcW - 1 - sxc);
@@ -2030,7 +2039,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         return r;
     };
     const __m256i w01 = _mm256_set1_epi16(s16(b[0] | (b[1] << 8))), w23 = _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
-    const __m256i order4 = pair_order4();
+    const __m256i order = N == 3 ? pair_order3() : pair_order4();
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
     auto fill = [&](s64 r, s64 slot) {
         const u8* row = row_at(src8, srcStep, clampRow(r) - syc);
@@ -2050,13 +2059,27 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                 out[N * j + ch] = u16(M);
             }
         };
-        // Columns j .. j + 16 / N - 1: taps 0, 1 from the pixels at tap 0, taps 2, 3 two pixels on.
+        // Columns j .. j + kBlockCols - 1: taps 0, 1 from the pixels at tap 0, taps 2, 3 two
+        // pixels on (three channels: twelve sums, the four after them written over by the next
+        // block or the columns after the blocks, or within the row's slack).
         auto block = [&](s64 j) {
             const u8* at = row + midAt + 2 * N * (j - L);
-            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-            __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * N));
-            if constexpr (N == 4) x = _mm256_shuffle_epi8(x, order4), y = _mm256_shuffle_epi8(y, order4);
-            const __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+            __m256i x, y;
+            if constexpr (N == 3) {
+                auto two = [](const u8* q) {
+                    return _mm256_inserti128_si256(
+                        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8)), 1);
+                };
+                x = _mm256_shuffle_epi8(two(at), order);
+                y = _mm256_shuffle_epi8(two(at + 2 * N), order);
+            } else {
+                x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+                y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * N));
+                if constexpr (N == 4) x = _mm256_shuffle_epi8(x, order), y = _mm256_shuffle_epi8(y, order);
+            }
+            __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+            if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
         };
         for (s64 j = 0; j < L; ++j) column(j);
@@ -2111,7 +2134,7 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     const u8* src8 = reinterpret_cast<const u8*>(src);
     u8* dst8 = reinterpret_cast<u8*>(dst);
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<T, u8> && N != 3)
+    if constexpr (std::is_same_v<T, u8>)
         if (exact::tile<N>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget)) return StatusOk;
 #endif
     const s64 sx = corner(s->cols, x0);

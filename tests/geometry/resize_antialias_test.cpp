@@ -450,13 +450,13 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 // the precision flag raised exactly when a pixel of the tile has K not a multiple of 64. An
 // impulse of 32 gives K = 32, 96 and 288 around it (ties at 0.5, 1.5, 4.5: 0, 2, 4 to nearest
 // even); random pixels every other remainder; a flat image none. Rows of 3, 17 and 40 pixels
-// (the edge pixels alone, and with runs of whole blocks), one and four channels, the whole image
-// and tiles of 7 x 2.
+// (the edge pixels alone, and with runs of whole blocks), one, three and four channels, the whole
+// image and tiles of 7 x 2.
 TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
     const int64_t a[4] = {1, 3, 3, 1};
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving");
     for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}})
-        for (int n : {1, 4})
+        for (int n : {1, 3, 4})
             for (int fixture = 0; fixture < 3; ++fixture) {
                 zt::Image<zot8u> s(c.sw, c.sh, n);
                 for (int y = 0; y < c.sh; ++y)
@@ -486,7 +486,9 @@ TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
                                 std::vector<zot8u> buf(static_cast<size_t>(bs));
                                 ImagePoint so{};
                                 ASSERT_EQ(zotiResizeGetSrcOffset_8u(b.p(), {x0, y0}, &so), StatusOk);
-                                auto fn = n == 1 ? zotiResizeAntialiasing_8u_C1R : zotiResizeAntialiasing_8u_C4R;
+                                auto fn = n == 1   ? zotiResizeAntialiasing_8u_C1R
+                                          : n == 3 ? zotiResizeAntialiasing_8u_C3R
+                                                   : zotiResizeAntialiasing_8u_C4R;
                                 const int saved = std::fegetround();
                                 std::feclearexcept(FE_ALL_EXCEPT);
                                 std::fesetround(mode);
