@@ -1819,6 +1819,305 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     return true;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// --- Exact sums (the portable build) -----------------------------------------------------------
+//
+// A tile of 8u whose columns all have one weight set, each weight a multiple of 2^-sx, and whose
+// row weights are multiples of 2^-sy, all of them non-negative and each position's summing to one
+// (two row taps: the second weight, the first being one less it, as the two-tap step weighs
+// them), sx + sy <= 8: every product and partial sum of both chains is a multiple of
+// 2^-(sx + sy) from 0 to 255, held exactly in float. The pixel before its conversion is then
+// K / 2^(sx + sy) for the integer K = sum_k a_k sum_m b_m x (a_k, b_m the row and column weights
+// times 2^sy and 2^sx), the limit to 255 never applies, and the conversion is K rounded by the
+// current rounding mode, inexact (the precision flag) exactly when K is not a multiple of
+// 2^(sx + sy). The linear kernel at 2:1 (1/8, 3/8, 3/8, 1/8) and 4:1 is such, and an axis kept
+// 1:1 (1, 0). Tiles whose middle columns take four taps 2 pixels apart (2:1 across) are formed
+// so: the column sums of each source row in 16-bit lanes (two taps by one multiply-add of bytes),
+// the row sums by 16-bit products, the rounding and the flag in integers.
+namespace exact {
+
+constexpr int kColShift = 7;  // column weights in 1/128 at most: a pair of them sums to 128 or less
+constexpr int kShift = 8;     // K below 255 2^8 + 2^8: within the 16-bit lanes, rounding included
+
+// The numerator of w in 2^-shift, taken from its bits whatever the floating-point modes, or -1
+// when w is negative, not finite, subnormal, above 1 or no such multiple.
+inline s32 numerator(f32 w, int shift) {
+    u32 bits;
+    std::memcpy(&bits, &w, 4);
+    const s32 ex = s32(bits >> 23);        // the sign bit set: above 255
+    const s32 k = 150 - shift - ex;        // w 2^shift = mant 2^-k
+    const u32 mant = (bits & 0x7FFFFF) | 0x800000;
+    if (bits == 0) return 0;
+    if (ex == 0 || k <= 0 || k > 24 || (mant & ((u32(1) << k) - 1)) != 0) return -1;  // k <= 0: above 1
+    const u32 n = mant >> k;
+    return n <= (u32(1) << shift) ? s32(n) : -1;
+}
+
+inline int trailing(u32 v, int most) { return v == 0 ? most : std::min(most, __builtin_ctz(v)); }
+
+// K / 2^s (s <= 8, K < 2^16 - 2^s) rounded as the conversion in the MXCSR rounding mode rounds
+// it: (K + bias + odd (K >> s)) >> s, the bias 2^(s - 1) - 1 with odd 1 to nearest even, 2^s - 1
+// upward, 0 down and toward zero (K >= 0); the bits of K below 2^s are its inexact part.
+struct Rounder {
+    s32 s, bias, odd;
+    Rounder(int s_, u32 mode) : s(s_) {
+        bias = mode == 0 && s > 0 ? (1 << (s - 1)) - 1 : mode == 2 ? (1 << s) - 1 : 0;
+        odd = mode == 0 && s > 0 ? 1 : 0;
+    }
+    u32 one(u32 K, u32& inexact) const {
+        inexact |= K & ((u32(1) << s) - 1);
+        return (K + u32(bias) + (u32(odd) & (K >> s))) >> s;
+    }
+};
+
+// The precision flag, raised by an inexact conversion (as the float path's conversions raise it).
+inline void raise_inexact() {
+    __m128 x = _mm_set_ss(0.5f);
+    asm volatile("" : "+x"(x));
+    s32 r = _mm_cvtss_si32(x);
+    asm volatile("" : : "r"(r));
+}
+
+// One destination row from the column sums rows[k] (count elements) and the row weights a:
+// K = sum_k a_k rows[k] in 16-bit lanes, rounded, packed to bytes; returns the inexact parts
+// (ORed). Rows of 32 elements or more go 32 at a time, the last 32 again up to the end (the same
+// values over the same places); of 16 to 31, 16 at a time likewise; shorter ones one at a time.
+template <int Taps>
+inline __m256i column_row(u8* d, s64 count, s64 taps, const u16* const* rows, const u16* a, const Rounder& r) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    __m256i av[8];
+    for (s64 k = 0; k < n; ++k) av[k] = _mm256_set1_epi16(s16(a[k]));
+    const __m128i count8 = _mm_cvtsi32_si128(r.s);
+    const __m256i bias = _mm256_set1_epi16(s16(r.bias)), odd = _mm256_set1_epi16(s16(r.odd));
+    const __m256i low = _mm256_set1_epi16(s16((1 << r.s) - 1));
+    __m256i inexact = _mm256_setzero_si256();
+    auto sum16 = [&](s64 at) {
+        auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
+        __m256i K = _mm256_mullo_epi16(av[0], row(0));
+        for (s64 k = 1; k < n; ++k) K = _mm256_add_epi16(K, _mm256_mullo_epi16(av[k], row(k)));
+        inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+        const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, count8), odd));
+        return _mm256_srl_epi16(v, count8);
+    };
+    auto put32 = [&](s64 at) {
+        const __m256i q = _mm256_packus_epi16(sum16(at), sum16(at + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), _mm256_permute4x64_epi64(q, 0xD8));
+    };
+    auto put16 = [&](s64 at) {
+        const __m256i v = sum16(at);
+        const __m256i q = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm256_castsi256_si128(q));
+    };
+    if (count >= 32) {
+        s64 at = 0;
+        for (; at + 32 <= count; at += 32) put32(at);
+        if (at < count) put32(count - 32);
+    } else if (count >= 16) {
+        put16(0);
+        put16(count - 16);
+    } else {
+        u32 in = 0;
+        for (s64 i = 0; i < count; ++i) {
+            u32 K = 0;
+            for (s64 k = 0; k < n; ++k) K += u32(a[k]) * rows[k][i];
+            d[i] = u8(r.one(K, in));
+        }
+        inexact = _mm256_set1_epi32(s32(in));
+    }
+    return inexact;
+}
+
+// Within each 128-bit lane of four-channel pixels, the two pixels of each output pixel's tap
+// pair channel by channel.
+inline __m256i pair_order4() {
+    return _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                            0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+}
+
+// Three channels: each 128-bit lane holds two output pixels' tap pairs from the twelve bytes of
+// their four pixels, at bytes 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four
+// bytes earlier, so that nothing past the block's last tap is read); the last two words zero.
+inline __m256i pair_order3() {
+    constexpr char Z = -1;
+    return _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, Z, Z, Z, Z,
+                            4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, Z, Z, Z, Z);
+}
+
+constexpr s64 kColTaps = 4;
+
+template <int N>
+inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
+                 const Spec* s, u8* buf, s64 budget) {
+    static_assert(N == 1 || N == 3 || N == 4, "one, three or four channels");
+    const s64 hx = s->halfTapsX, hy = s->halfTapsY, yT = 2 * hy;
+    constexpr s64 xT = kColTaps;
+    if (2 * hx != xT || yT > 8 || w <= 0 || h <= 0) return false;
+    // One column weight set, its numerators in 2^-7 reduced to the least shift sx.
+    const f32* cw = s->cols.weights32f + x0 * xT;
+    for (s64 j = 1; j < w; ++j)
+        if (std::memcmp(cw, cw + j * xT, 4 * xT) != 0) return false;
+    s32 b[xT];
+    u32 any = 0;
+    for (s64 m = 0; m < xT; ++m) {
+        b[m] = numerator(cw[m], kColShift);
+        if (b[m] < 0) return false;
+        any |= u32(b[m]);
+    }
+    const int tx = trailing(any, kColShift), sx = kColShift - tx;
+    s32 sumB = 0;
+    for (s64 m = 0; m < xT; ++m) b[m] >>= tx, sumB += b[m];
+    if (sumB != (1 << sx)) return false;
+    for (s64 m = 0; m < xT; ++m)
+        if (b[m] > 127) return false;  // the multiply-add of bytes takes them as signed
+    // The row weights' numerators in 2^-8 (two taps: the second alone), each row's summing to
+    // 2^8, reduced to the least common shift sy.
+    // Work areas: the row weights' numerators, the edge columns' clamped offsets (taps per
+    // column), the ring's pointers and its rows of column sums.
+    const s64 sxc = corner(s->cols, x0), syc = corner(s->rows, y0);
+    const s64 srcW = s->cols.srcLen, srcH = s->rows.srcLen;
+    const s64 rightGap = s64(s->cols.dstLen) - x0 - w;
+    const s64 L = e.cL && s->cols.lowEdgeCount > x0 ? std::min<s64>(s->cols.lowEdgeCount - x0, w) : 0;
+    const s64 R = e.cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
+    const s64 rightFrom = std::max(L, w - R), edgeCols = L + (w - rightFrom);
+    const s64 rowElems = N * w + 16;
+    u8* p = align_up(buf, 32);
+    if ((p - buf) + a32(2 * h * yT) + a32(4 * edgeCols * xT) + a32(8 * yT) + yT * a32(2 * rowElems) > budget)
+        return false;
+    auto take = [&p](s64 bytes) {
+        u8* q = p;
+        p += a32(bytes);
+        return q;
+    };
+    u16* rowNum = reinterpret_cast<u16*>(take(2 * h * yT));
+    s32* table = reinterpret_cast<s32*>(take(4 * edgeCols * xT));
+    u16** ring = reinterpret_cast<u16**>(take(8 * yT));
+    for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<u16*>(take(2 * rowElems));
+    const f32* rw = s->rows.weights32f + y0 * yT;
+    any = 0;
+    bool ok = true;
+    for (s64 y = 0; y < h; ++y) {
+        // a row with the weights of the row before: its numerators
+        bool same = y > 0;
+        for (s64 k = 0; k < yT && same; ++k) same = std::memcmp(rw + y * yT + k, rw + (y - 1) * yT + k, 4) == 0;
+        if (same) {
+            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
+            continue;
+        }
+        s32 sum = 0;
+        for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) {
+            const s32 n = numerator(rw[y * yT + k], kShift);
+            ok = ok && n >= 0;
+            sum += n;
+            any |= u32(n);
+            rowNum[y * yT + k] = u16(n);
+        }
+        ok = ok && (yT == 2 || sum == (1 << kShift));
+    }
+    if (!ok) return false;
+    const int ty = trailing(any, kShift), sy = kShift - ty;
+    if (sx + sy > kShift) return false;
+    // The middle columns' taps 2 pixels apart.
+    const s32* xi = s->cols.index + x0;
+    auto tap0 = [&](s64 j) { return s64(xi[j]) - hx + 1 - sxc; };
+    for (s64 j = L + 1; j < rightFrom; ++j)
+        if (tap0(j) != tap0(L) + 2 * (j - L)) return false;
+    constexpr s64 kBlockCols = N == 3 ? 4 : 16 / N;
+    auto clampCol = [&](s64 q) {
+        if (e.cL) q = std::max<s64>(q, -sxc);
+        if (e.cR) q = std::min<s64>(q, srcW - 1 - sxc);
+        return s32(N * q);
+    };
+    // The edge columns (the left ones, then the right), and the middle ones too few for a block.
+    const bool fewMiddle = rightFrom - L < kBlockCols;
+    auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
+    for (s64 j = 0; j < w; ++j)
+        if (j < L || j >= rightFrom)
+            for (s64 m = 0; m < xT; ++m) table[edgeRow(j) * xT + m] = clampCol(tap0(j) + m);
+    auto clampRow = [&](s64 r) {
+        if (e.cT) r = std::max<s64>(r, 0);
+        if (e.cB) r = std::min<s64>(r, srcH - 1);
+        return r;
+    };
+    const __m256i w01 = _mm256_set1_epi16(s16(b[0] | (b[1] << 8))), w23 = _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
+    const __m256i order = N == 3 ? pair_order3() : pair_order4();
+    const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
+    auto fill = [&](s64 r, s64 slot) {
+        const u8* row = row_at(src8, srcStep, clampRow(r) - syc);
+        u16* out = ring[slot];
+        auto column = [&](s64 j) {
+            const s32* o = table + edgeRow(j) * xT;
+            for (int ch = 0; ch < N; ++ch) {
+                u32 M = 0;
+                for (s64 m = 0; m < xT; ++m) M += u32(b[m]) * row[o[m] + ch];
+                out[N * j + ch] = u16(M);
+            }
+        };
+        auto middle = [&](s64 j) {
+            for (int ch = 0; ch < N; ++ch) {
+                u32 M = 0;
+                for (s64 m = 0; m < xT; ++m) M += u32(b[m]) * row[N * (tap0(j) + m) + ch];
+                out[N * j + ch] = u16(M);
+            }
+        };
+        // Columns j .. j + kBlockCols - 1: taps 0, 1 from the pixels at tap 0, taps 2, 3 two
+        // pixels on (three channels: twelve sums, the four after them written over by the next
+        // block or the columns after the blocks, or within the row's slack).
+        auto block = [&](s64 j) {
+            const u8* at = row + midAt + 2 * N * (j - L);
+            __m256i x, y;
+            if constexpr (N == 3) {
+                auto two = [](const u8* q) {
+                    return _mm256_inserti128_si256(
+                        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8)), 1);
+                };
+                x = _mm256_shuffle_epi8(two(at), order);
+                y = _mm256_shuffle_epi8(two(at + 2 * N), order);
+            } else {
+                x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+                y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * N));
+                if constexpr (N == 4) x = _mm256_shuffle_epi8(x, order), y = _mm256_shuffle_epi8(y, order);
+            }
+            __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+            if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
+        };
+        for (s64 j = 0; j < L; ++j) column(j);
+        if (!fewMiddle) {
+            s64 j = L;
+            for (; j + kBlockCols <= rightFrom; j += kBlockCols) block(j);
+            if (j < rightFrom) block(rightFrom - kBlockCols);
+        } else {
+            for (s64 j = L; j < rightFrom; ++j) middle(j);
+        }
+        for (s64 j = rightFrom; j < w; ++j) column(j);
+    };
+    const Rounder rnd(sx + sy, (_mm_getcsr() >> 13) & 3);
+    __m256i inexact = _mm256_setzero_si256();
+    const s32* yi = s->rows.index + y0;
+    RowWindow window(yT);
+    window.walk(h, [&](s64 y) { return s64(yi[y]) - hy + 1; }, fill, [&](s64 y) {
+        u16 a[8];
+        for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) a[k] = u16(rowNum[y * yT + k] >> ty);
+        if (yT == 2) a[0] = u16((1 << sy) - a[1]);
+        const u16* rows[8];
+        for (s64 k = 0; k < yT; ++k) rows[k] = ring[window.slot(k)];
+        u8* d = row_at(dst8, dstStep, y);
+        __m256i in;
+        switch (yT) {
+            case 2: in = column_row<2>(d, N * w, yT, rows, a, rnd); break;
+            case 4: in = column_row<4>(d, N * w, yT, rows, a, rnd); break;
+            default: in = column_row<0>(d, N * w, yT, rows, a, rnd);
+        }
+        inexact = _mm256_or_si256(inexact, in);
+    });
+    if (!_mm256_testz_si256(inexact, inexact)) raise_inexact();
+    return true;
+}
+
+}  // namespace exact
+#endif
+
 // A tile in strips as wide as the plan's areas allow within the tile's queried work buffer
 // (halved until they fit; at StripMin columns or fewer a strip is done without the plan).
 template <class T, int N>
@@ -1834,6 +2133,10 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     budget -= 31;  // the first area's alignment
     const u8* src8 = reinterpret_cast<const u8*>(src);
     u8* dst8 = reinterpret_cast<u8*>(dst);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, u8>)
+        if (exact::tile<N>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget)) return StatusOk;
+#endif
     const s64 sx = corner(s->cols, x0);
     s64 width = w;
     // The portable build's 2:1 reductions of one channel of 8u (the two-row passes) in strips of
