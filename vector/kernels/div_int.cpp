@@ -58,8 +58,13 @@ int div_16s_nearest(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
                      : u32(_mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m);
         __m256i r[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256i d = wide(h ? _mm256_extracti128_si256(d16, 1) : _mm256_castsi256_si128(d16));
-            const __m256i n = wide(h ? _mm256_extracti128_si256(n16, 1) : _mm256_castsi256_si128(n16));
+            // Whole steps widen each half straight from memory (no lane extract).
+            const auto half = [&](const s16* p, __m256i v) __attribute__((always_inline)) {
+                return full ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8 * h))
+                            : h ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v);
+            };
+            const __m256i d = wide(half(dv, d16));
+            const __m256i n = wide(half(nv, n16));
             const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
             const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), S, z);
             const __m256 q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(n), D), S);
