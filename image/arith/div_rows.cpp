@@ -15,8 +15,9 @@ namespace {
 // AVX2 instructions: the quotients of IntQuotient, eight lanes at a time, 32 bytes of each
 // source a step (the emulated step spilled its halves and masks to the stack); AC4 rows store
 // only the colour elements. The last part of a row goes through copies.
-template <class T, Rnd R, bool AC4>
+template <class Q, bool AC4>
 struct DivRows {
+    using T = typename Q::Elem;
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
     static constexpr bool kRow = true;
@@ -32,10 +33,10 @@ struct DivRows {
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     // The quotients of eight divisors d and dividends a as IntQuotient takes them: a zero divisor
-    // is 2^-40, the quotient scaled and limited to T, then rounded by R. Below a scale factor of
-    // 0 the dividend is scaled first, by an integer shift (a 2^-sf is below 2^23, and the rounded
-    // quotient of a 2^-sf is the rounded quotient of a times 2^-sf, with the same flags); at 0
-    // there is nothing to scale. Sc: the scale factor's sign.
+    // is 2^-40, the quotient scaled, then limited to T and rounded by Q's own clamp and to_int.
+    // Below a scale factor of 0 the dividend is scaled first, by an integer shift (a 2^-sf is
+    // below 2^23, and the rounded quotient of a 2^-sf is the rounded quotient of a times 2^-sf,
+    // with the same flags); at 0 there is nothing to scale. Sc: the scale factor's sign.
     template <int Sc>
     __attribute__((always_inline)) __m256i quot8(__m256i d, __m256i a, __m256i& z) const {
         const __m256i dz = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
@@ -45,20 +46,7 @@ struct DivRows {
         if constexpr (Sc < 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sll_epi32(a, _mm_cvtsi32_si128(-sf))), D);
         else if constexpr (Sc == 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(a), D);
         else q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(a), D), _mm256_set1_ps(scale));
-        q = _mm256_min_ps(q, _mm256_set1_ps(f32(Limits<T>::hi)));
-        if constexpr (std::is_signed_v<T>) q = _mm256_max_ps(q, _mm256_set1_ps(f32(Limits<T>::lo)));
-        if constexpr (R == Rnd::Zero) {
-            return _mm256_cvttps_epi32(q);
-        } else if constexpr (R == Rnd::Even) {
-            return _mm256_cvttps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-        } else {
-            // The truncated quotient, one more unit of magnitude where the dropped part is at least a half.
-            const __m256 t = _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-            const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000u)));
-            const __m256 up = _mm256_cmp_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(q, t)), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
-            const __m256 one = _mm256_or_ps(_mm256_set1_ps(1.0f), _mm256_and_ps(q, sign));
-            return _mm256_cvttps_epi32(_mm256_blendv_ps(t, _mm256_add_ps(t, one), up));
-        }
+        return Q::to_int(Q::clamp(q));
     }
     // The quotients of one step of kStep elements from divisors dv and dividends nv, in order.
     // AC4: the alpha lanes divide 0 by 1 (exact, so no flag is raised and no zero noted).
@@ -127,14 +115,6 @@ struct DivRows {
         if (!_mm256_testz_si256(z, z)) zero = true;
     }
 };
-// The rounding of an IntQuotient.
-template <class Q>
-struct RndOf {};
-template <class T, Rnd R>
-struct RndOf<rows::IntQuotient<T, R>> {
-    static constexpr Rnd value = R;
-};
-
 }  // namespace
 
 template <class T>
@@ -146,7 +126,8 @@ int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s6
                               engine::Src<T>{nv, nvs});
             return int(rows.zero);
         };
-        return ac4 ? run(DivRows<T, RndOf<std::decay_t<decltype(q)>>::value, true>(q.sf)) : run(DivRows<T, RndOf<std::decay_t<decltype(q)>>::value, false>(q.sf));
+        using Q = std::decay_t<decltype(q)>;
+        return ac4 ? run(DivRows<Q, true>(q.sf)) : run(DivRows<Q, false>(q.sf));
     });
 }
 

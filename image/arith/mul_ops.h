@@ -33,14 +33,54 @@ inline __m512i operandi(const T* p, Mask<kLanes<T>> m) { return load<T>(p, m); }
 template <class T>
 inline __m512i operandi(const __m512i& c, Mask<kLanes<T>>) { return c; }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rounding shift of unsigned W-bit lanes by k (1 ... W), ties to even, with
+// no masks (the emulated comparisons into masks and the masked add took most of the step): the
+// quotient q = v >> k plus the carry out of bit k of (v mod 2^k) + 2^(k-1) - 1 + (q & 1), which is
+// 1 exactly where the remainder is above a half, or a half with q odd. For k = W that sum would
+// pass bit W, so there the lanes are first halved with their lowest bit or-ed back in (a sticky
+// bit below the half, which changes no rounding) and shifted by W - 1.
+template <int W>
+struct RoundShiftEvenU {
+    static_assert(W == 16 || W == 32);
+    __m512i mask, bias, one;  // 2^k' - 1, 2^(k'-1) - 1, 1 for the shift k' actually taken
+    __m128i cnt;
+    bool halve;
+    static __m512i set(u32 v) { return W == 16 ? _mm512_set1_epi16(short(v)) : _mm512_set1_epi32(int(v)); }
+    static __attribute__((always_inline)) __m512i add(__m512i a, __m512i b) {
+        return W == 16 ? _mm512_add_epi16(a, b) : _mm512_add_epi32(a, b);
+    }
+    static __attribute__((always_inline)) __m512i srl(__m512i a, __m128i c) {
+        return W == 16 ? _mm512_srl_epi16(a, c) : _mm512_srl_epi32(a, c);
+    }
+    explicit RoundShiftEvenU(int k) : halve(k >= W) {
+        const int s = halve ? W - 1 : k;
+        mask = set(u32((u64(1) << s) - 1));
+        bias = set(u32((u64(1) << (s - 1)) - 1));
+        one = set(1);
+        cnt = _mm_cvtsi32_si128(s);
+    }
+    __attribute__((always_inline)) __m512i operator()(__m512i v) const {
+        if (halve) v = _mm512_or_si512(srl(v, _mm_cvtsi32_si128(1)), _mm512_and_si512(v, one));
+        const __m512i q = srl(v, cnt);
+        const __m512i up = srl(add(add(_mm512_and_si512(v, mask), bias), _mm512_and_si512(q, one)), cnt);
+        return add(q, up);
+    }
+};
+#endif
+
 template <class T, Cls K>
 struct MulSfs {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
     static constexpr bool kSigned = std::is_signed_v<T>;
     // 16s products reach 2^30 in magnitude: the signed shift splits off the low bits (full form).
-    using Shift = std::conditional_t<kSigned, RoundShift<32, Rnd::Even, true>,
-                                     RoundShiftU<sizeof(T) == 1 ? 16 : 32, Rnd::Even>>;
+#if ZOT_EMULATED_AVX512
+    using ShiftU = RoundShiftEvenU<sizeof(T) == 1 ? 16 : 32>;
+#else
+    using ShiftU = RoundShiftU<sizeof(T) == 1 ? 16 : 32, Rnd::Even>;
+#endif
+    using Shift = std::conditional_t<kSigned, RoundShift<32, Rnd::Even, true>, ShiftU>;
     Shift rs;
     __m128i left;  // the count of a negative scale factor
     explicit MulSfs(int sf) : rs(K == Cls::Pos ? sf : 1), left(_mm_cvtsi32_si128(K == Cls::Neg ? -sf : 0)) {}

@@ -47,6 +47,14 @@ struct ThreshOp {
     // One-sided: the threshold register (and the value register).
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
         const Vec<T> x = load<T>(p, m);
+#if ZOT_EMULATED_AVX512
+        // The portable build: integer clamps as the minimum (greater side) or maximum (less side)
+        // in the element type's order, which is what the strict comparison selects, in place of
+        // the emulated comparison into a mask and the masked move that spreads it out again.
+        if constexpr (std::is_same_v<T, u8>) return Greater ? _mm512_min_epu8(t, x) : _mm512_max_epu8(t, x);
+        else if constexpr (std::is_same_v<T, u16>) return Greater ? _mm512_min_epu16(t, x) : _mm512_max_epu16(t, x);
+        else if constexpr (std::is_same_v<T, s16>) return Greater ? _mm512_min_epi16(t, x) : _mm512_max_epi16(t, x);
+#endif
         return Greater ? select<T>(holds<T, Rel::Lt>(t, x), x, t) : select<T>(holds<T, Rel::Gt>(t, x), x, t);
     }
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) const {

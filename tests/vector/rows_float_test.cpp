@@ -210,4 +210,26 @@ TEST(RowsFloat, DivisionByZeroResults) {
     EXPECT_EQ(div(&one, &one, &d, 0), StatusBadSize);
 }
 
+// One zero divisor at each place of a 64-element row (every lane of each 16-lane step, on both
+// halves of a step), its sign alternating: the warning, the infinity there with the sign of the
+// exclusive or (dividends are positive), every other element the rounded quotient n / d, which is
+// the double quotient rounded to single precision (53 bits hold twice 24 and more, so the double
+// rounding changes nothing).
+TEST(RowsFloat, ZeroDivisorAtEveryPlaceOfAStep) {
+    auto rng = zt::seeded_rng("rows-div-zero-place");
+    const int n = 64;
+    const auto dv = random_vec<float>(n, rng, 0.25, 1000), nv = random_vec<float>(n, rng, 1, 1000);
+    for (int z = 0; z < n; ++z) {
+        std::vector<float> d = dv, q(n);
+        d[z] = z % 2 ? -0.0f : 0.0f;
+        ASSERT_EQ(div(d.data(), nv.data(), q.data(), n), StatusDivByZeroWarning) << z;
+        for (int k = 0; k < n; ++k) {
+            if (k == z) EXPECT_EQ(fb(q[k]), z % 2 ? 0xFF800000u : 0x7F800000u) << z;
+            else ASSERT_EQ(q[k], float(double(nv[k]) / double(d[k]))) << z << " " << k;
+        }
+    }
+    std::vector<float> q(n);
+    EXPECT_EQ(div(dv.data(), nv.data(), q.data(), n), StatusOk);
+}
+
 }  // namespace

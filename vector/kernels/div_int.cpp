@@ -58,8 +58,13 @@ int div_16s_nearest(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
                      : u32(_mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m);
         __m256i r[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256i d = wide(h ? _mm256_extracti128_si256(d16, 1) : _mm256_castsi256_si128(d16));
-            const __m256i n = wide(h ? _mm256_extracti128_si256(n16, 1) : _mm256_castsi256_si128(n16));
+            // Whole steps widen each half straight from memory (no lane extract).
+            const auto half = [&](const s16* p, __m256i v) __attribute__((always_inline)) {
+                return full ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8 * h))
+                            : h ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v);
+            };
+            const __m256i d = wide(half(dv, d16));
+            const __m256i n = wide(half(nv, n16));
             const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
             const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), S, z);
             const __m256 q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(n), D), S);
@@ -218,10 +223,16 @@ int div_8u_rows(const u8* dv, const u8* nv, u8* dst, int len, Quot quot) {
         zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
         __m256i w[4];
         for (int g = 0; g < 4; ++g) {
-            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
-            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
-            const __m256i d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
-            const __m256i n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+            __m256i d, n;
+            if (full) {  // eight bytes widened straight from memory (no lane extracts and shifts)
+                d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dv + i + 8 * g)));
+                n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(nv + i + 8 * g)));
+            } else {
+                const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
+                const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
+                d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
+                n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+            }
             w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, quot(d, n)));
         }
         // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
@@ -295,12 +306,14 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
     return div_8u_rows(dv, nv, dst, len, [&](__m256i d, __m256i n) __attribute__((always_inline)) {
         // The sign bit: a divisor of the set.
         const __m256 o = _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_permutevar8x32_epi32(tie_words, d), _mm256_srli_epi32(d, 3)));
-        const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
-        const __m256 D = _mm256_blendv_ps(_mm256_cvtepi32_ps(d), at_zero, z), N = _mm256_cvtepi32_ps(n);
+        // A zero divisor's 2^-15 as the larger of it and the divisor (every other divisor is 1 or more).
+        const __m256 D = _mm256_max_ps(_mm256_cvtepi32_ps(d), at_zero), N = _mm256_cvtepi32_ps(n);
         const __m256 q = _mm256_div_ps(N, D);
         const __m256 frac = _mm256_sub_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-        if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0))
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0)) {
+            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
             return refined8(D, N, _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z));
+        }
         return q;
     });
 }

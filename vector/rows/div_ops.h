@@ -34,6 +34,7 @@ constexpr bool kQuotientPlainOps = kEmulated;
 template <class T, Rnd R>
 struct IntQuotient {
     static_assert(std::is_same_v<T, u8> || std::is_same_v<T, u16> || std::is_same_v<T, s16>);
+    using Elem = T;
     static constexpr s64 kMag = std::is_signed_v<T> ? -s64(Limits<T>::lo) : s64(Limits<T>::hi);
     int sf;
     bool single;  // |a| 2^-sf below 2^23 for every dividend
@@ -62,6 +63,13 @@ struct IntQuotient {
             _mm512_and_si512(_mm512_castpd_si512(q), _mm512_set1_epi64(s64(0x8000000000000000ull)))));
         return _mm512_mask_add_pd(t, up, t, one);
     }
+    static __attribute__((always_inline)) __m256 away(__m256 q) {
+        const __m256 t = _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000u)));
+        const __m256 up = _mm256_cmp_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(q, t)), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+        const __m256 one = _mm256_or_ps(_mm256_set1_ps(1.0f), _mm256_and_ps(q, sign));
+        return _mm256_blendv_ps(t, _mm256_add_ps(t, one), up);
+    }
     // Integers by the mode, from quotients already within the range of T.
     static __attribute__((always_inline)) __m512i to_int(__m512 q) {
         if constexpr (kQuotientPlainOps && R != Rnd::Away)
@@ -69,6 +77,12 @@ struct IntQuotient {
         if constexpr (R == Rnd::Zero) return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         else if constexpr (R == Rnd::Even) return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         else return _mm512_cvttps_epi32(away(q));
+    }
+    // Eight quotients on AVX2 instructions, for the portable build's rows.
+    static __attribute__((always_inline)) __m256i to_int(__m256 q) {
+        if constexpr (R == Rnd::Zero) return _mm256_cvttps_epi32(q);
+        else if constexpr (R == Rnd::Even) return _mm256_cvttps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        else return _mm256_cvttps_epi32(away(q));
     }
     static __m256i to_int(__m512d q) {
         if constexpr (R == Rnd::Zero) return _mm512_cvt_roundpd_epi32(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
@@ -80,6 +94,9 @@ struct IntQuotient {
         if constexpr (std::is_same_v<V, __m512>) {
             q = _mm512_min_ps(q, _mm512_set1_ps(f32(Limits<T>::hi)));
             return std::is_signed_v<T> ? _mm512_max_ps(q, _mm512_set1_ps(f32(Limits<T>::lo))) : q;
+        } else if constexpr (std::is_same_v<V, __m256>) {
+            q = _mm256_min_ps(q, _mm256_set1_ps(f32(Limits<T>::hi)));
+            return std::is_signed_v<T> ? _mm256_max_ps(q, _mm256_set1_ps(f32(Limits<T>::lo))) : q;
         } else {
             q = _mm512_min_pd(q, _mm512_set1_pd(double(Limits<T>::hi)));
             return std::is_signed_v<T> ? _mm512_max_pd(q, _mm512_set1_pd(double(Limits<T>::lo))) : q;

@@ -207,6 +207,25 @@ int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
+#if ZOT_EMULATED_AVX512
+        // The portable build's whole steps by 256-bit halves with plain loads and stores, the
+        // zero divisors found by a compare and a test: the emulated masked loads, mask test and
+        // masked store took most of the step. A step with a zero divisor takes the step below.
+        if (k == __mmask16(0xFFFF)) {
+            const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
+            const __m256 d0 = _mm256_loadu_ps(divisor + i), d1 = _mm256_loadu_ps(divisor + i + 8);
+            const __m256i z0 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(d0), mag), _mm256_setzero_si256());
+            const __m256i z1 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(d1), mag), _mm256_setzero_si256());
+            const __m256i z = _mm256_or_si256(z0, z1);
+            if (_mm256_testz_si256(z, z)) {
+                const __m256 q0 = _mm256_div_ps(_mm256_loadu_ps(dividend + i), d0);
+                const __m256 q1 = _mm256_div_ps(_mm256_loadu_ps(dividend + i + 8), d1);
+                _mm256_storeu_ps(dst + i, q0);
+                _mm256_storeu_ps(dst + i + 8, q1);
+                return;
+            }
+        }
+#endif
         const __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
         const __mmask16 z = zero_divisors(d);
         any |= z;
