@@ -173,20 +173,33 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
                 // The portable build: whole groups of sixteen on eight-lane registers, the rest as
                 // below (left out by the preprocessor elsewhere, so that the lambda captures what it
                 // did). The wrapped products x y step by 8 y from lane to lane of a register (the
-                // same 32-bit words).
+                // same 32-bit words). For integer images, where no product the steps reach (the
+                // call's and the 16 past them) exceeds 2^24, they are floats stepped by the float
+                // of 16 y instead, a conversion less a register: every sum an integer of at most
+                // 2^24, so exact (nothing raised) and the float the conversion gives.
                 const __m256i y8 = _mm256_set1_epi32(y), i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
                 const __m256i step = _mm256_set1_epi32(int(u32(y) * 8u));
                 const __m256 s8 = _mm256_set1_ps(slope), o8 = _mm256_set1_ps(offset);
                 __m256i p = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(x0), i8), y8);
-                auto next = [&] {
-                    const __m256 v = _mm256_fmadd_ps(s8, _mm256_cvtepi32_ps(p), o8);
-                    p = _mm256_add_epi32(p, step);
-                    return v;
-                };
                 int i = 0;
-                for (; i + 16 <= n; i += 16) {
-                    const __m256 a = next();
-                    ramp_store16(out + i, a, next());
+                if (sizeof(T) < 4 && s64(x0 + n + 15) * y <= (s64(1) << 24)) {
+                    // Two chains of sums, 16 y apart, each register's from the one two before.
+                    const __m256 fstep = _mm256_set1_ps(f32(16 * y));
+                    __m256 f0 = _mm256_cvtepi32_ps(p), f1 = _mm256_cvtepi32_ps(_mm256_add_epi32(p, step));
+                    for (; i + 16 <= n; i += 16) {
+                        ramp_store16(out + i, _mm256_fmadd_ps(s8, f0, o8), _mm256_fmadd_ps(s8, f1, o8));
+                        f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                    }
+                } else {
+                    auto next = [&] {
+                        const __m256 v = _mm256_fmadd_ps(s8, _mm256_cvtepi32_ps(p), o8);
+                        p = _mm256_add_epi32(p, step);
+                        return v;
+                    };
+                    for (; i + 16 <= n; i += 16) {
+                        const __m256 a = next();
+                        ramp_store16(out + i, a, next());
+                    }
                 }
                 out += i, x0 += i, n -= i;
             }
