@@ -90,18 +90,8 @@ inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
         } else {
             const __m128i v = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
             const __m128i down = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-            if constexpr (P == 1) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-                if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir), _mm_shuffle_epi8(v, down));
-            } else {
-                // Register c of the pixels' 16 P bytes: one byte shuffle of the values.
-                const __m128i r = _mm_shuffle_epi8(v, down);
-                for (int c = 0; c < P; ++c) {
-                    const __m128i pk = _mm_load_si128(reinterpret_cast<const __m128i*>(kByteSpread<P>.pick[c]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * c), _mm_shuffle_epi8(v, pk));
-                    if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir + 16 * c), _mm_shuffle_epi8(r, pk));
-                }
-            }
+            store_spread16<P>(reinterpret_cast<u8*>(p), v);
+            if (mir) store_spread16<P>(reinterpret_cast<u8*>(mir), _mm_shuffle_epi8(v, down));
         }
     }
 }
