@@ -145,13 +145,19 @@ inline __m256 load8(const T* p) {
     else return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
 
+// Integers: no limit at T's maximum before the conversion, the packs' unsigned saturation in its
+// place. No weight exceeds 1 by more than a few units of its last place (the Hamming sum 0.54 +
+// 0.46 C at most), so a product lies far below 2^31, converts to an integer the packs saturate
+// as the limit would, and exceeds T's maximum only for a pixel at the maximum (254 or 65534
+// times such a weight stays below it): a product of that odd pixel and a weight below
+// 1 + 2^-16 is inexact, so the multiplication has raised the precision flag that the
+// conversion of an unlimited product may raise.
 template <class T>
 inline void store8(T* p, __m256 v) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm256_storeu_ps(p, v);
     } else {
-        const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        const __m256i r = _mm256_cvtps_epi32(_mm256_min_ps(top, v));  // negative lanes: 0 by the pack
+        const __m256i r = _mm256_cvtps_epi32(v);  // negative lanes: 0 by the pack
         const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
         if constexpr (std::is_same_v<T, u8>) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
         else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
@@ -175,11 +181,10 @@ inline void store16(T* p, __m256 a, __m256 b) {
         _mm256_storeu_ps(p, a);
         _mm256_storeu_ps(p + 8, b);
     } else {
-        const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        // The unsigned saturation of the first pack gives 0 for the negative lanes and the
-        // indefinite integer, as store_sat's maximum with 0 does.
-        const __m256i ra = _mm256_cvtps_epi32(_mm256_min_ps(top, a));
-        const __m256i rb = _mm256_cvtps_epi32(_mm256_min_ps(top, b));
+        // The unsigned saturation of the first pack gives 0 for the negative lanes, as
+        // store_sat's maximum with 0 does, and the limit at T's maximum as store8.
+        const __m256i ra = _mm256_cvtps_epi32(a);
+        const __m256i rb = _mm256_cvtps_epi32(b);
         const __m256i w = _mm256_packus_epi32(ra, rb);  // a0-3 b0-3 | a4-7 b4-7
         if constexpr (std::is_same_v<T, u8>) {
             const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
