@@ -415,9 +415,7 @@ StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
         separable(src, ss, dst, ds, roi.width, roi.height, wx, wy);
     } else {
         const f32 k = W == Win::Bartlett ? f32(2.0 / double(roi.width)) : f32(6.283185307179586 / double(roi.width));
-        // (The float Hamming window, its cosine the larger part, runs no faster on eight lanes.)
-        if constexpr (kEmulated && !(W == Win::Hamming && std::is_same_v<T, f32>))
-            radial8<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
+        if constexpr (kEmulated) radial8<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
         else radial<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
     }
     return StatusOk;
