@@ -196,6 +196,23 @@ inline void store16(T* p, __m256 a, __m256 b) {
     }
 }
 
+// Two runs of sixteen products as store16 stores them, a0 a1 at p and b0 b1 at q: bytes by one
+// pack of the four conversions' words and one permutation (the first run's 16 bytes the low
+// half, the second's the high half).
+template <class T>
+inline void store16x2(T* p, T* q, __m256 a0, __m256 a1, __m256 b0, __m256 b1) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m256i wa = _mm256_packus_epi32(_mm256_cvtps_epi32(a0), _mm256_cvtps_epi32(a1));  // a0 0-3 a1 0-3 | 4-7
+        const __m256i wb = _mm256_packus_epi32(_mm256_cvtps_epi32(b0), _mm256_cvtps_epi32(b1));
+        const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(wa, wb), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_extracti128_si256(v, 1));
+    } else {
+        store16(p, a0, a1);
+        store16(q, b0, b1);
+    }
+}
+
 inline __m256 cos_0pi8(__m256 t) {
     const __m256 u = _mm256_mul_ps(t, fbits8(0x3ea2f983));
     const __m256i n = _mm256_cvtps_epi32(u);
@@ -280,10 +297,8 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
                         const __m256 p2 = _mm256_mul_ps(load8(sb + i1), w0), p3 = _mm256_mul_ps(load8(sb + i1 + 8), w1);
                         const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
                         const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
-                        store16(dt + i1, p0, p1);
-                        store16(db + i1, p2, p3);
-                        store16(dt + j, p4, p5);
-                        store16(db + j, p6, p7);
+                        store16x2(dt + i1, db + i1, p0, p1, p2, p3);
+                        store16x2(dt + j, db + j, p4, p5, p6, p7);
                         continue;
                     }
                     for (int g = g2; g < g2 + 2; ++g) {
