@@ -105,6 +105,20 @@ struct ByteSpread {
 template <int C>
 inline constexpr ByteSpread<C> kByteSpread{};
 
+// Sixteen byte values v as the 16 P bytes of sixteen pixels of P elements at p (P = 1: as they
+// are): register c of the bytes one byte shuffle of the values.
+template <int P>
+inline void store_spread16(u8* p, __m128i v) {
+    if constexpr (P == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    } else {
+        for (int c = 0; c < P; ++c) {
+            const __m128i pk = _mm_load_si128(reinterpret_cast<const __m128i*>(kByteSpread<P>.pick[c]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * c), _mm_shuffle_epi8(v, pk));
+        }
+    }
+}
+
 template <int C>
 inline void spread_bytes(const u8* src, s64 n, u8* dst, bool backwards) {
     __m128i pk[C];

@@ -51,11 +51,12 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
 // it, then to nearest with ties to even, and saturated: a NaN or a value below -2^31 gives the
 // indefinite integer and so T's minimum), here rounded by the instruction's own rounding to
 // nearest rather than by the current mode.
+// The limit is left to the packs' saturation: a sample lies within T's range widened by one scale
+// (at most 510, 65536, 32768 from sines of at most 1), far inside the 32-bit lanes, and a NaN,
+// which the limit passes, gives the indefinite integer either way.
 template <class T>
 inline __m256i jaehne_int8(__m256 v) {
-    constexpr f32 hi = std::is_same_v<T, u8> ? 255.0f : std::is_same_v<T, u16> ? 65535.0f : 32767.0f;
-    const __m256 r = _mm256_round_ps(_mm256_min_ps(_mm256_set1_ps(hi), v), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    return _mm256_cvttps_epi32(r);
+    return _mm256_cvttps_epi32(_mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
 template <class T>
 inline __m256 jaehne_scale8(__m256 s) {
@@ -90,18 +91,8 @@ inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
         } else {
             const __m128i v = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
             const __m128i down = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-            if constexpr (P == 1) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-                if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir), _mm_shuffle_epi8(v, down));
-            } else {
-                // Register c of the pixels' 16 P bytes: one byte shuffle of the values.
-                const __m128i r = _mm_shuffle_epi8(v, down);
-                for (int c = 0; c < P; ++c) {
-                    const __m128i pk = _mm_load_si128(reinterpret_cast<const __m128i*>(kByteSpread<P>.pick[c]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * c), _mm_shuffle_epi8(v, pk));
-                    if (mir) _mm_storeu_si128(reinterpret_cast<__m128i*>(mir + 16 * c), _mm_shuffle_epi8(r, pk));
-                }
-            }
+            store_spread16<P>(reinterpret_cast<u8*>(p), v);
+            if (mir) store_spread16<P>(reinterpret_cast<u8*>(mir), _mm_shuffle_epi8(v, down));
         }
     }
 }
@@ -152,11 +143,19 @@ void jaehne_rows8(T* pDst, s64 S, s64 w, s64 h, int halfW, int halfH, f32 cx, f3
     alignas(64) T vals[kChunk], rev[kChunk];
     const __m256 pi8 = _mm256_castsi256_ps(_mm256_set1_epi32(0x40490FDB)), r8 = _mm256_set1_ps(r), cx8 = _mm256_set1_ps(cx);
     const __m256i i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto dx_at = [&](int x) { return _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), i8)), cx8); };
+    // The columns' dx, the same for every row, formed once where the computed half row (its
+    // groups of eight) fits kCols.
+    constexpr int kCols = 2048;
+    alignas(32) f32 dxs[kCols];
+    const bool held = halfW <= kCols;
+    if (held)
+        for (int i = 0; i < halfW; i += 8) _mm256_store_ps(dxs + i, dx_at(i));
     auto phases = [&](f32* out, int y, int x0, int n) {
         const f32 dy = fma1(-0.5f, f32(h - 1), f32(y));
         const __m256 dyy8 = _mm256_set1_ps(dy * dy);
         for (int i = 0; i < n; i += 8) {
-            const __m256 dx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x0 + i), i8)), cx8);
+            const __m256 dx = held ? _mm256_load_ps(dxs + x0 + i) : dx_at(x0 + i);
             const __m256 q = _mm256_fmadd_ps(dx, dx, dyy8);
             _mm256_store_ps(out + i, _mm256_mul_ps(_mm256_mul_ps(pi8, q), r8));
         }

@@ -87,8 +87,9 @@ inline __m256i ramp_uint8(__m256 v) {
 
 // Sixteen values as two registers of eight: floats as they are, integers by ramp_int8, each
 // 32-bit lane narrowed to its low bits (the lanes lie in T's range, or hold the conversion's
-// 0x80000000, whose low bits are 0, as the narrowing store keeps them).
-template <class T>
+// 0x80000000, whose low bits are 0, as the narrowing store keeps them). P: the elements of a pixel,
+// each taking its pixel's value (bytes only for P > 1).
+template <class T, int P = 1>
 inline void ramp_store16(T* p, __m256 a, __m256 b) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm256_storeu_ps(p, a);
@@ -105,8 +106,7 @@ inline void ramp_store16(T* p, __m256 a, __m256 b) {
         if constexpr (sizeof(T) == 2) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                             _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+            store_spread16<P>(reinterpret_cast<u8*>(p), _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
         }
     }
 }
@@ -167,27 +167,49 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         }
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        auto values = [&](T* out, int x0, int n) {
 #ifdef ZOT_EMULATED_AVX512
-            {
-                // The portable build: whole groups of sixteen on eight-lane registers, the rest as
-                // below (left out by the preprocessor elsewhere, so that the lambda captures what it
-                // did). The wrapped products x y step by 8 y from lane to lane of a register (the
-                // same 32-bit words).
-                const __m256i y8 = _mm256_set1_epi32(y), i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-                const __m256i step = _mm256_set1_epi32(int(u32(y) * 8u));
-                const __m256 s8 = _mm256_set1_ps(slope), o8 = _mm256_set1_ps(offset);
-                __m256i p = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(x0), i8), y8);
+        // The portable build: the whole groups of sixteen of the n pixels from x0 on eight-lane
+        // registers, pixel i's P elements at out + P i; returns their count. The wrapped products
+        // x y step by 8 y from lane to lane of a register (the same 32-bit words). For integer
+        // images, where no product the steps reach (the call's and the 16 past them) exceeds
+        // 2^24, they are floats stepped by the float of 16 y instead, a conversion less a
+        // register: every sum an integer of at most 2^24, so exact (nothing raised) and the float
+        // the conversion gives.
+        auto groups = [&](T* out, int x0, int n, auto pixel) {
+            constexpr int P = decltype(pixel)::value;
+            const __m256i y8 = _mm256_set1_epi32(y), i8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            const __m256i step = _mm256_set1_epi32(int(u32(y) * 8u));
+            const __m256 s8 = _mm256_set1_ps(slope), o8 = _mm256_set1_ps(offset);
+            __m256i p = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(x0), i8), y8);
+            int i = 0;
+            if (sizeof(T) < 4 && s64(x0 + n + 15) * y <= (s64(1) << 24)) {
+                // Two chains of sums, 16 y apart, each register's from the one two before.
+                const __m256 fstep = _mm256_set1_ps(f32(16 * y));
+                __m256 f0 = _mm256_cvtepi32_ps(p), f1 = _mm256_cvtepi32_ps(_mm256_add_epi32(p, step));
+                for (; i + 16 <= n; i += 16) {
+                    ramp_store16<T, P>(out + P * i, _mm256_fmadd_ps(s8, f0, o8), _mm256_fmadd_ps(s8, f1, o8));
+                    f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                }
+            } else {
                 auto next = [&] {
                     const __m256 v = _mm256_fmadd_ps(s8, _mm256_cvtepi32_ps(p), o8);
                     p = _mm256_add_epi32(p, step);
                     return v;
                 };
-                int i = 0;
                 for (; i + 16 <= n; i += 16) {
                     const __m256 a = next();
-                    ramp_store16(out + i, a, next());
+                    ramp_store16<T, P>(out + P * i, a, next());
                 }
+            }
+            return i;
+        };
+#endif
+        auto values = [&](T* out, int x0, int n) {
+#ifdef ZOT_EMULATED_AVX512
+            {
+                // The portable build's groups, the rest as below (left out by the preprocessor
+                // elsewhere, so that the lambda captures what it did).
+                const int i = groups(out, x0, n, std::integral_constant<int, 1>{});
                 out += i, x0 += i, n -= i;
             }
 #endif
@@ -202,7 +224,13 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
             // Pieces of 256 pixels: their values, then spread into the channels.
             constexpr int kPiece = 256;
             alignas(64) T t[kPiece];
-            for (int x0 = 0; x0 < w; x0 += kPiece) {
+            int x0 = 0;
+#ifdef ZOT_EMULATED_AVX512
+            // The portable build's bytes of three or four channels: the whole groups of sixteen
+            // stored into the row's channels as they are converted.
+            if constexpr (sizeof(T) == 1 && !AC4) x0 = groups(row, 0, w, std::integral_constant<int, C>{});
+#endif
+            for (; x0 < w; x0 += kPiece) {
                 const int n = w - x0 < kPiece ? w - x0 : kPiece;
                 values(t, x0, n);
                 spread<T, C, AC4>(t, n, row, x0);

@@ -24,6 +24,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -145,13 +146,19 @@ inline __m256 load8(const T* p) {
     else return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
 
+// Integers: no limit at T's maximum before the conversion, the packs' unsigned saturation in its
+// place. No weight exceeds 1 by more than a few units of its last place (the Hamming sum 0.54 +
+// 0.46 C at most), so a product lies far below 2^31, converts to an integer the packs saturate
+// as the limit would, and exceeds T's maximum only for a pixel at the maximum (254 or 65534
+// times such a weight stays below it): a product of that odd pixel and a weight below
+// 1 + 2^-16 is inexact, so the multiplication has raised the precision flag that the
+// conversion of an unlimited product may raise.
 template <class T>
 inline void store8(T* p, __m256 v) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm256_storeu_ps(p, v);
     } else {
-        const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        const __m256i r = _mm256_cvtps_epi32(_mm256_min_ps(top, v));  // negative lanes: 0 by the pack
+        const __m256i r = _mm256_cvtps_epi32(v);  // negative lanes: 0 by the pack
         const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
         if constexpr (std::is_same_v<T, u8>) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
         else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
@@ -175,11 +182,10 @@ inline void store16(T* p, __m256 a, __m256 b) {
         _mm256_storeu_ps(p, a);
         _mm256_storeu_ps(p + 8, b);
     } else {
-        const __m256 top = _mm256_set1_ps(float(std::numeric_limits<T>::max()));
-        // The unsigned saturation of the first pack gives 0 for the negative lanes and the
-        // indefinite integer, as store_sat's maximum with 0 does.
-        const __m256i ra = _mm256_cvtps_epi32(_mm256_min_ps(top, a));
-        const __m256i rb = _mm256_cvtps_epi32(_mm256_min_ps(top, b));
+        // The unsigned saturation of the first pack gives 0 for the negative lanes, as
+        // store_sat's maximum with 0 does, and the limit at T's maximum as store8.
+        const __m256i ra = _mm256_cvtps_epi32(a);
+        const __m256i rb = _mm256_cvtps_epi32(b);
         const __m256i w = _mm256_packus_epi32(ra, rb);  // a0-3 b0-3 | a4-7 b4-7
         if constexpr (std::is_same_v<T, u8>) {
             const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w, w), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
@@ -187,6 +193,23 @@ inline void store16(T* p, __m256 a, __m256 b) {
         } else {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(w, 0xD8));
         }
+    }
+}
+
+// Two runs of sixteen products as store16 stores them, a0 a1 at p and b0 b1 at q: bytes by one
+// pack of the four conversions' words and one permutation (the first run's 16 bytes the low
+// half, the second's the high half).
+template <class T>
+inline void store16x2(T* p, T* q, __m256 a0, __m256 a1, __m256 b0, __m256 b1) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m256i wa = _mm256_packus_epi32(_mm256_cvtps_epi32(a0), _mm256_cvtps_epi32(a1));  // a0 0-3 a1 0-3 | 4-7
+        const __m256i wb = _mm256_packus_epi32(_mm256_cvtps_epi32(b0), _mm256_cvtps_epi32(b1));
+        const __m256i v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(wa, wb), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_extracti128_si256(v, 1));
+    } else {
+        store16(p, a0, a1);
+        store16(q, b0, b1);
     }
 }
 
@@ -208,9 +231,10 @@ inline __m256 cos_0pi8(__m256 t) {
     return _mm256_xor_ps(c, _mm256_castsi256_ps(_mm256_slli_epi32(n, 31)));
 }
 
+// radial_weight's operations from the columns' x^2 and x^2 ia.
 template <Win W>
-inline __m256 radial_weight8(__m256 xx, __m256 yyib, __m256 yyq, __m256 ia, __m256 a, __m256 k) {
-    const __m256 inside = _mm256_cmp_ps(_mm256_add_ps(_mm256_mul_ps(xx, ia), yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
+inline __m256 radial_weight8(__m256 xx, __m256 xxia, __m256 yyib, __m256 yyq, __m256 a, __m256 k) {
+    const __m256 inside = _mm256_cmp_ps(_mm256_add_ps(xxia, yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
     const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(xx, yyq));
     if constexpr (W == Win::Bartlett) {
         return _mm256_and_ps(inside, _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(root, k)));
@@ -220,7 +244,9 @@ inline __m256 radial_weight8(__m256 xx, __m256 yyib, __m256 yyq, __m256 ia, __m2
     }
 }
 
-// radial below, eight columns a step.
+// radial below, eight columns a step. The columns' x^2 and x^2 ia, the same for every row, are
+// formed once for up to kCols columns (every column the steps reach, those of the last groups
+// past the half row included) and loaded by each row pair.
 template <Win W, class T>
 void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f32* wx, const f32* wy, f32 k) {
     const f32 a = f32(width) / 2.0f, b = f32(height) / 2.0f;
@@ -230,73 +256,83 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
     const __m256 iota = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i down = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const int hw = width / 2, hh = height / 2;
-    for (int r = 0; r < hh; ++r) {
-        const f32 y = b - f32(r);
-        const f32 yy = y * y;
-        const __m256 yyib = _mm256_set1_ps(yy * ib), yyq = _mm256_set1_ps(yy * q);
-        const T* st = row_at(src, ss, r);
-        const T* sb = row_at(src, ss, height - 1 - r);
-        T* dt = row_at(dst, ds, r);
-        T* db = row_at(dst, ds, height - 1 - r);
-        // G groups of eight columns a step, their weights independent of each other (four for
-        // the Hamming window, whose cosine is a long chain; the last groups may be empty).
-        constexpr int G = W == Win::Hamming ? 4 : 2;
-        for (int i0 = 0; i0 < hw; i0 += 8 * G) {
-            __m256 w[G];
+    // G groups of eight columns a step, their weights independent of each other (four for the
+    // Hamming window, whose cosine is a long chain; the last groups may be empty).
+    constexpr int G = W == Win::Hamming ? 4 : 2;
+    constexpr int kCols = 1024;  // a multiple of 8 G
+    alignas(32) f32 cxx[kCols], cxi[kCols];
+    for (int c0 = 0; c0 < hw; c0 += kCols) {
+        const int c1 = std::min(hw, c0 + kCols);
+        for (int i0 = c0; i0 < c1; i0 += 8 * G)
             for (int g = 0; g < G; ++g) {
                 const __m256 x = _mm256_sub_ps(va, _mm256_add_ps(_mm256_set1_ps(f32(i0 + 8 * g)), iota));
-                w[g] = radial_weight8<W>(_mm256_mul_ps(x, x), yyib, yyq, via, va, vk);
+                const __m256 xx = _mm256_mul_ps(x, x);
+                _mm256_store_ps(cxx + (i0 - c0) + 8 * g, xx);
+                _mm256_store_ps(cxi + (i0 - c0) + 8 * g, _mm256_mul_ps(xx, via));
             }
-            for (int g2 = 0; g2 < G; g2 += 2) {
-                const int i1 = i0 + 8 * g2;
-                if (i1 >= hw) break;
-                if (i1 + 16 <= hw) {
-                    // Both groups whole: the four runs of 16 pixels, all loaded before any is
-                    // stored; the mirrored run's lanes are the two groups' weights reversed, in turn.
-                    const __m256 w0 = w[g2], w1 = w[g2 + 1];
-                    const int j = width - i1 - 16;
-                    const __m256 r0 = _mm256_permutevar8x32_ps(w1, down), r1 = _mm256_permutevar8x32_ps(w0, down);
-                    const __m256 p0 = _mm256_mul_ps(load8(st + i1), w0), p1 = _mm256_mul_ps(load8(st + i1 + 8), w1);
-                    const __m256 p2 = _mm256_mul_ps(load8(sb + i1), w0), p3 = _mm256_mul_ps(load8(sb + i1 + 8), w1);
-                    const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
-                    const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
-                    store16(dt + i1, p0, p1);
-                    store16(db + i1, p2, p3);
-                    store16(dt + j, p4, p5);
-                    store16(db + j, p6, p7);
-                    continue;
+        for (int r = 0; r < hh; ++r) {
+            const f32 y = b - f32(r);
+            const f32 yy = y * y;
+            const __m256 yyib = _mm256_set1_ps(yy * ib), yyq = _mm256_set1_ps(yy * q);
+            const T* st = row_at(src, ss, r);
+            const T* sb = row_at(src, ss, height - 1 - r);
+            T* dt = row_at(dst, ds, r);
+            T* db = row_at(dst, ds, height - 1 - r);
+            for (int i0 = c0; i0 < c1; i0 += 8 * G) {
+                __m256 w[G];
+                for (int g = 0; g < G; ++g) {
+                    const int at = (i0 - c0) + 8 * g;
+                    w[g] = radial_weight8<W>(_mm256_load_ps(cxx + at), _mm256_load_ps(cxi + at), yyib, yyq, va, vk);
                 }
-                for (int g = g2; g < g2 + 2; ++g) {
-                    const int i = i0 + 8 * g;
-                    if (i >= hw) break;
-                    const int c = hw - i < 8 ? hw - i : 8;
-                    // Lane l of the mirrored run is column width - i - c + l, the mirror of
-                    // i + c - 1 - l: the reversed lanes moved down by 8 - c.
-                    __m256 wr = _mm256_permutevar8x32_ps(w[g], down);
-                    if (c < 8) wr = _mm256_permutevar8x32_ps(wr, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 - c)));
-                    const int j = width - i - c;
-                    if (c == 8) {
-                        // The four runs lie apart (in place too): all loaded before any is stored.
-                        const __m256 p0 = _mm256_mul_ps(load8(st + i), w[g]), p1 = _mm256_mul_ps(load8(sb + i), w[g]);
-                        const __m256 p2 = _mm256_mul_ps(load8(st + j), wr), p3 = _mm256_mul_ps(load8(sb + j), wr);
-                        store8(dt + i, p0);
-                        store8(db + i, p1);
-                        store8(dt + j, p2);
-                        store8(db + j, p3);
+                for (int g2 = 0; g2 < G; g2 += 2) {
+                    const int i1 = i0 + 8 * g2;
+                    if (i1 >= hw) break;
+                    if (i1 + 16 <= hw) {
+                        // Both groups whole: the four runs of 16 pixels, all loaded before any is
+                        // stored; the mirrored run's lanes are the two groups' weights reversed, in turn.
+                        const __m256 w0 = w[g2], w1 = w[g2 + 1];
+                        const int j = width - i1 - 16;
+                        const __m256 r0 = _mm256_permutevar8x32_ps(w1, down), r1 = _mm256_permutevar8x32_ps(w0, down);
+                        const __m256 p0 = _mm256_mul_ps(load8(st + i1), w0), p1 = _mm256_mul_ps(load8(st + i1 + 8), w1);
+                        const __m256 p2 = _mm256_mul_ps(load8(sb + i1), w0), p3 = _mm256_mul_ps(load8(sb + i1 + 8), w1);
+                        const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
+                        const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
+                        store16x2(dt + i1, db + i1, p0, p1, p2, p3);
+                        store16x2(dt + j, db + j, p4, p5, p6, p7);
                         continue;
                     }
-                    scale8(st + i, dt + i, c, w[g]);
-                    scale8(sb + i, db + i, c, w[g]);
-                    scale8(st + j, dt + j, c, wr);
-                    scale8(sb + j, db + j, c, wr);
+                    for (int g = g2; g < g2 + 2; ++g) {
+                        const int i = i0 + 8 * g;
+                        if (i >= hw) break;
+                        const int c = hw - i < 8 ? hw - i : 8;
+                        // Lane l of the mirrored run is column width - i - c + l, the mirror of
+                        // i + c - 1 - l: the reversed lanes moved down by 8 - c.
+                        __m256 wr = _mm256_permutevar8x32_ps(w[g], down);
+                        if (c < 8) wr = _mm256_permutevar8x32_ps(wr, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 - c)));
+                        const int j = width - i - c;
+                        if (c == 8) {
+                            // The four runs lie apart (in place too): all loaded before any is stored.
+                            const __m256 p0 = _mm256_mul_ps(load8(st + i), w[g]), p1 = _mm256_mul_ps(load8(sb + i), w[g]);
+                            const __m256 p2 = _mm256_mul_ps(load8(st + j), wr), p3 = _mm256_mul_ps(load8(sb + j), wr);
+                            store8(dt + i, p0);
+                            store8(db + i, p1);
+                            store8(dt + j, p2);
+                            store8(db + j, p3);
+                            continue;
+                        }
+                        scale8(st + i, dt + i, c, w[g]);
+                        scale8(sb + i, db + i, c, w[g]);
+                        scale8(st + j, dt + j, c, wr);
+                        scale8(sb + j, db + j, c, wr);
+                    }
                 }
             }
-        }
-        if (width & 1) {
-            const int mid = width / 2;
-            const __m256 w = _mm256_set1_ps(wy[r]);
-            scale8(st + mid, dt + mid, 1, w);
-            scale8(sb + mid, db + mid, 1, w);
+            if ((width & 1) && c1 == hw) {
+                const int mid = width / 2;
+                const __m256 w = _mm256_set1_ps(wy[r]);
+                scale8(st + mid, dt + mid, 1, w);
+                scale8(sb + mid, db + mid, 1, w);
+            }
         }
     }
     if (height & 1) {
@@ -394,9 +430,7 @@ StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
         separable(src, ss, dst, ds, roi.width, roi.height, wx, wy);
     } else {
         const f32 k = W == Win::Bartlett ? f32(2.0 / double(roi.width)) : f32(6.283185307179586 / double(roi.width));
-        // (The float Hamming window, its cosine the larger part, runs no faster on eight lanes.)
-        if constexpr (kEmulated && !(W == Win::Hamming && std::is_same_v<T, f32>))
-            radial8<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
+        if constexpr (kEmulated) radial8<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
         else radial<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
     }
     return StatusOk;

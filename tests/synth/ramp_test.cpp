@@ -311,6 +311,39 @@ void check_unordered(const std::vector<Form<T>>& forms) {
 
 TEST(Ramp, InfinitiesTakeTheLimitsAndNanStoresZero) { ZT_SYNTH_EACH_TYPE(check_unordered); }
 
+// Along x y the products of a 4099 x 4100 region reach 2^24 in its last rows (4098 x 4094 is
+// the first past it) and beyond, where float(x y) rounds to an even number: every row follows the
+// rule, the last 40 rows checked in full and every 64th row before them. A slope of 0.5 and an
+// offset of -m / 2 + c make v = float(x y) / 2 - m / 2 + c exact and bring the products within a
+// type's range of m into it, so that a product off by 2 changes the stored value by 1: m = 2^24,
+// and m = 4098 x 4070, whose neighbours fill the rows just below 2^24 / 4114.
+template <class T>
+void check_large_products(const Form<T>& f, float offset, float slope) {
+    const int W = 4099, H = 4100;
+    zt::Image<T> img(W, H, f.ch);
+    ASSERT_EQ(f.fn(img.ptr(), img.step(), {W, H}, RampAlongXY, offset, slope), StatusOk);
+    ASSERT_TRUE(img.guards_intact());
+    for (int y = 0; y < H; ++y) {
+        if (y < H - 40 && y % 64 != 63) continue;
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < f.ch; ++c) {
+                const double want = yrule<T>(double(x) * y, offset, slope);
+                if (double(img.at(x, y, c)) != want)
+                    FAIL() << f.name << " at (" << x << ", " << y << ") channel " << c << ": got "
+                           << double(img.at(x, y, c)) << " want " << want;
+            }
+    }
+}
+
+TEST(Ramp, ProductsPastTwoToThe24) {
+    for (const double m : {16777216.0, 4098.0 * 4070.0}) {
+        check_large_products(forms_8u()[0], float(-m / 2 + 128), 0.5f);
+        check_large_products(forms_8u()[1], float(-m / 2 + 128), 0.5f);
+        check_large_products(forms_16u()[0], float(-m / 2 + 32768), 0.5f);
+        check_large_products(forms_16s()[0], float(-m / 2), 0.5f);
+    }
+}
+
 }  // namespace
 
 // An AC4 row longer than 16 KB of values: the first 4096 floats are the C1 row's; from pixel 4096

@@ -127,8 +127,10 @@ void check_against_reference(Kind k, int W, int H, std::mt19937_64& rng) {
 
 TEST(Window, MatchesTheTextbookWeights) {
     auto rng = zt::seeded_rng("window");
-    const ImageSize sizes[] = {{3, 3}, {4, 3}, {3, 4}, {5, 5}, {6, 4}, {7, 5}, {8, 8},  {17, 9},
-                               {31, 33}, {32, 32}, {33, 18}, {40, 3}, {3, 40}, {129, 7}, {70, 71}};
+    // Rows of up to 4100 pixels: half rows past 1024 and 2048 columns.
+    const ImageSize sizes[] = {{3, 3},   {4, 3},   {3, 4},    {5, 5},    {6, 4},   {7, 5},
+                               {8, 8},   {17, 9},  {31, 33},  {32, 32},  {33, 18}, {40, 3},
+                               {3, 40},  {129, 7}, {70, 71},  {2049, 3}, {2112, 4}, {4101, 5}};
     for (Kind k : kKinds)
         for (ImageSize s : sizes) {
             check_against_reference<zot8u>(k, s.width, s.height, rng);
