@@ -377,6 +377,7 @@ void realRecombine8(Complex32fc* z, s64 h, const float* tab) {
         const __m256 ar = sn, ai = _mm256_xor_ps(c, sign);
         const __m256 pr = pinned::fmsub231(pinned::mul(di, ai), dr, ar);
         const __m256 pi = pinned::fmadd132(di, pinned::mul(dr, ai), ar);
+        // (Im X[k] = -Im Z[H-k] + pi is the scalar loop's subtraction pi - Im Z[H-k])
         const __m256 xkr = pinned::add(mr, pr), xki = _mm256_sub_ps(pi, mi);
         const __m256 xmr = _mm256_sub_ps(kr, pr), xmi = _mm256_xor_ps(_mm256_sub_ps(ki, pi), sign);
         const __m256 ym = _mm256_permutevar8x32_ps(xmr, reverse), yi = _mm256_permutevar8x32_ps(xmi, reverse);
