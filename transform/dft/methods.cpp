@@ -1326,6 +1326,18 @@ inline void store8(C32* p, CV8 v) {
     _mm256_storeu_ps(&p->re, _mm256_permute2f128_ps(lo, hi, 0x20));
     _mm256_storeu_ps(&p->re + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
 }
+// The same in the lane order of the in-lane shuffles and unpacks alone, lane l holding p[c(l)],
+// c = 0 1 4 5 2 3 6 7 (the forward recombination: no 64-bit and 128-bit lane permutes). The
+// reversed order, lane l holding p[7 - c(l)], is again the vector turned round: 7 - c(7 - l) =
+// c(l).
+inline CV8 load8_inlane(const C32* p) {
+    const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_loadu_ps(&p->re + 8);
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+inline void store8_inlane(C32* p, CV8 v) {
+    _mm256_storeu_ps(&p->re, _mm256_unpacklo_ps(v.re, v.im));
+    _mm256_storeu_ps(&p->re + 8, _mm256_unpackhi_ps(v.re, v.im));
+}
 #endif
 }  // namespace
 
@@ -1341,9 +1353,10 @@ void recomb_fwd(float* data, int h, const C32* table) {
 #ifdef ZOT_EMULATED_AVX512
     for (; from + 7 <= K; from += 8) {
         CV8 lo, hi;
-        recomb_pairs(load8(z + from), reversed(load8(z + h - from - 7)), load8(table + from - 1), &lo, &hi);
-        store8(z + from, lo);
-        store8(z + h - from - 7, reversed(hi));
+        recomb_pairs(load8_inlane(z + from), reversed(load8_inlane(z + h - from - 7)), load8_inlane(table + from - 1),
+                     &lo, &hi);
+        store8_inlane(z + from, lo);
+        store8_inlane(z + h - from - 7, reversed(hi));
     }
 #endif
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {

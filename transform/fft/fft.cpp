@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "transform/fft/bitrev.h"
+#include "transform/fft/pinned.h"
 #include "transform/fft/radix4.h"
 #include "transform/fft/twiddle.h"
 #include "vector/elementary/elementary.h"
@@ -348,8 +349,51 @@ struct RecTwiddle {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// The forward recombination below order 19 on eight k at a time, the portable build: Z[k .. k+7]
+// and Z[H-k-7 .. H-k] (the last block meets the first at k = H/2, whose X[H-k] is stored last,
+// as in the scalar loop) with the same operations per k, their source operands in the order of
+// the scalar loop's instructions. The lanes hold k + 0 1 4 5 2 3 6 7, the order of the in-lane
+// shuffles that part real and imaginary parts and of the unpacks that join them again; the
+// reversed block Z[H-k-7 ..] is turned round by one lane permute each way. H/2 is a multiple of 8.
+void realRecombine8(Complex32fc* z, s64 h, const float* tab) {
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    float* zf = reinterpret_cast<float*>(z);
+    for (s64 k = 1; k <= h / 2; k += 8) {
+        float* pk = zf + 2 * k;
+        float* pm = zf + 2 * (h - k - 7);
+        const __m256 k0 = _mm256_loadu_ps(pk), k1 = _mm256_loadu_ps(pk + 8);
+        const __m256 m0 = _mm256_loadu_ps(pm), m1 = _mm256_loadu_ps(pm + 8);
+        const __m256 kr = _mm256_shuffle_ps(k0, k1, 0x88), ki = _mm256_shuffle_ps(k0, k1, 0xDD);
+        const __m256 mr = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(m0, m1, 0x88), reverse);
+        const __m256 mi = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(m0, m1, 0xDD), reverse);
+        // entries t = k .. k+7 at (t - 1) ^ 1: the pairs of neighbours taken crosswise
+        const float* e = tab + 2 * (k - 1);
+        const __m256 e0 = _mm256_loadu_ps(e), e1 = _mm256_loadu_ps(e + 8);
+        const __m256 c = _mm256_shuffle_ps(e0, e1, 0x22), sn = _mm256_shuffle_ps(e0, e1, 0x77);
+        const __m256 dr = _mm256_sub_ps(kr, mr);
+        const __m256 di = pinned::add(ki, mi);
+        const __m256 ar = sn, ai = _mm256_xor_ps(c, sign);
+        const __m256 pr = pinned::fmsub231(pinned::mul(di, ai), dr, ar);
+        const __m256 pi = pinned::fmadd132(di, pinned::mul(dr, ai), ar);
+        // (Im X[k] = -Im Z[H-k] + pi is the scalar loop's subtraction pi - Im Z[H-k])
+        const __m256 xkr = pinned::add(mr, pr), xki = _mm256_sub_ps(pi, mi);
+        const __m256 xmr = _mm256_sub_ps(kr, pr), xmi = _mm256_xor_ps(_mm256_sub_ps(ki, pi), sign);
+        const __m256 ym = _mm256_permutevar8x32_ps(xmr, reverse), yi = _mm256_permutevar8x32_ps(xmi, reverse);
+        _mm256_storeu_ps(pk, _mm256_unpacklo_ps(xkr, xki));
+        _mm256_storeu_ps(pk + 8, _mm256_unpackhi_ps(xkr, xki));
+        _mm256_storeu_ps(pm, _mm256_unpacklo_ps(ym, yi));
+        _mm256_storeu_ps(pm + 8, _mm256_unpackhi_ps(ym, yi));
+    }
+}
+#endif
+
 // Forward recombination of Z[1 .. H-1] in place into X[1 .. H-1].
 void realRecombine(Complex32fc* z, s64 h, const RecTwiddle& tw) {
+#ifdef ZOT_EMULATED_AVX512
+    if (tw.order < 19 && h % 16 == 0) return realRecombine8(z, h, tw.tab);
+#endif
     for (s64 k = 1; k <= h / 2; ++k) {
         const Complex32fc zk = z[k], zm = z[h - k];
         const float dr = zk.re - zm.re, di = zk.im + zm.im;  // D = Z[k] - conj Z[H-k]

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include "transform/fft/butterfly.h"
+#include "transform/fft/pinned.h"
 #include "transform/fft/twiddle.h"
 
 namespace zot::fft {
@@ -57,12 +58,21 @@ inline void deinterleave(const float* p, __m256* re, __m256* im) {
 
 // Values y0 .. y3 of eight columns (one vector each, lane l for column l) to the four positions
 // of each column's block: a 4 x 8 transpose, then one 16-byte store per column.
-inline void store4x8(float* w, const std::uint32_t* perm, std::int64_t j, __m256 y0, __m256 y1,
-                     __m256 y2, __m256 y3, int partOffset) {
+// The 4 x 4 transposes of y0 .. y3 in each 128-bit lane: u[l & 3] holds lane l's four values in
+// its low half for l < 4, in its high half for l >= 4.
+inline void transpose4x8(__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256* u) {
     const __m256 t0 = _mm256_unpacklo_ps(y0, y1), t1 = _mm256_unpackhi_ps(y0, y1);
     const __m256 t2 = _mm256_unpacklo_ps(y2, y3), t3 = _mm256_unpackhi_ps(y2, y3);
-    const __m256 u[4] = {_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xEE),
-                         _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xEE)};
+    u[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    u[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    u[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    u[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+inline void store4x8(float* w, const std::uint32_t* perm, std::int64_t j, __m256 y0, __m256 y1,
+                     __m256 y2, __m256 y3, int partOffset) {
+    __m256 u[4];
+    transpose4x8(y0, y1, y2, y3, u);
     for (int l = 0; l < 8; ++l) {
         const std::uint32_t g = perm[j + l] >> 1;
         float* blk = w + 16 * (g >> 1) + 4 * (g & 1) + partOffset;
@@ -100,21 +110,28 @@ inline __m256 add_v(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
 inline __m512 add_v(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 sub_v(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
-template <bool Inv, class V, class Split, class Out>
+// Pinned: the additions with their first source operands in the order the portable build's
+// first pass has always had (see pinned.h): s0 and s1 from the third and fourth quarters' values,
+// the other sums from their first operand as written.
+template <bool Inv, class V, class Split, class Out, bool Pinned = false>
 inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64_t j, std::int64_t q, Split split, Out out) {
     V ar, ai, br, bi, cr, ci, dr, di;
     split(xf + 2 * j, &ar, &ai);
     split(xf + 2 * (j + q), &br, &bi);
     split(xf + 2 * (j + 2 * q), &cr, &ci);
     split(xf + 2 * (j + 3 * q), &dr, &di);
-    const V s0r = add_v(ar, cr), s0i = add_v(ai, ci);
+    auto add = [](V a, V b, bool swap) {
+        if constexpr (Pinned) return swap ? pinned::add(b, a) : pinned::add(a, b);
+        else return add_v(a, b);
+    };
+    const V s0r = add(ar, cr, true), s0i = add(ai, ci, true);
     const V d0r = sub_v(ar, cr), d0i = sub_v(ai, ci);
-    const V s1r = add_v(br, dr), s1i = add_v(bi, di);
+    const V s1r = add(br, dr, true), s1i = add(bi, di, true);
     const V d1r = sub_v(br, dr), d1i = sub_v(bi, di);
-    const V mr = add_v(d0r, d1i), mi = sub_v(d0i, d1r);
-    const V pr = sub_v(d0r, d1i), pi = add_v(d0i, d1r);
-    out(add_v(s0r, s1r), Inv ? pr : mr, sub_v(s0r, s1r), Inv ? mr : pr, 0);
-    out(add_v(s0i, s1i), Inv ? pi : mi, sub_v(s0i, s1i), Inv ? mi : pi, 8);
+    const V mr = add(d0r, d1i, false), mi = sub_v(d0i, d1r);
+    const V pr = sub_v(d0r, d1i), pi = add(d0i, d1r, false);
+    out(add(s0r, s1r, false), Inv ? pr : mr, sub_v(s0r, s1r), Inv ? mr : pr, 0);
+    out(add(s0i, s1i, false), Inv ? pi : mi, sub_v(s0i, s1i), Inv ? mi : pi, 8);
 }
 
 // First pass of the natural-order kernels, eight columns per step: the four quarters' values
@@ -143,24 +160,42 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         return;
     }
 #endif
-    for (std::int64_t j = 0; j < q; j += 8) {
 #ifdef ZOT_EMULATED_AVX512
-        // (the portable build: the columns' table entries copied, so that the 16-byte stores,
-        // which may alias the table, do not make the block addresses read and computed again for
-        // the imaginary parts)
-        std::uint32_t at[8];
-        for (int l = 0; l < 8; ++l) at[l] = perm[j + l];
-        quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
-                               [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
-                                   store4x8(w, at, 0, y0, y1, y2, y3, part);
-                               });
+    // (the portable build: columns j and j + q/2 have neighbouring blocks g and g + 1, which
+    // share a 32-byte half of one split-8 block, so the columns from j and from j + q/2 are taken
+    // together and each pair of four-value pieces is one 32-byte store; the lanes keep the column
+    // order of the in-lane shuffles, 0 1 4 5 2 3 6 7, without putting the pairs in order)
+    static const int laneColumn[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    auto split = [](const float* p, __m256* re, __m256* im) {
+        const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+        *re = _mm256_shuffle_ps(lo, hi, 0x88);
+        *im = _mm256_shuffle_ps(lo, hi, 0xDD);
+    };
+    for (std::int64_t j = 0; j < q / 2; j += 8) {
+        // the block of each lane's column from j (g even: j < q/2); its table entries copied, so
+        // that the stores, which may alias the table, do not make them read again
+        float* blk[8];
+        for (int l = 0; l < 8; ++l) blk[l] = w + 16 * ((perm[j + laneColumn[l]] >> 1) >> 1);
+        __m256 lo[2][4], hi[2][4];
+        auto into = [](__m256 (*u)[4]) {
+            return [u](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) { transpose4x8(y0, y1, y2, y3, u[part / 8]); };
+        };
+        quarters4<Inv, __m256, decltype(split), decltype(into(lo)), true>(xf, j, q, split, into(lo));
+        quarters4<Inv, __m256, decltype(split), decltype(into(hi)), true>(xf, j + q / 2, q, split, into(hi));
+        for (int part = 0; part < 2; ++part)
+            for (int l = 0; l < 4; ++l) {
+                _mm256_store_ps(blk[l] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x20));
+                _mm256_store_ps(blk[l + 4] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x31));
+            }
+    }
 #else
+    for (std::int64_t j = 0; j < q; j += 8) {
         quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
                                [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
                                    store4x8(w, perm, j, y0, y1, y2, y3, part);
                                });
-#endif
     }
+#endif
 }
 
 // First pass of the plain kernels: block b of four bit-reversed positions holds x(j), x(j + N/2),
