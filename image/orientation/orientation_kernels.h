@@ -1201,8 +1201,9 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
 constexpr s64 kFetchBytes = s64(1) << 20;
 
 // Every: every line of each destination piece; else only the lines that start in the piece, so
-// that consecutive pieces of a row (one below the other in the walk) fetch each line once.
-template <int P, bool Every = true>
+// that consecutive pieces of a row (one below the other in the walk) fetch each line once. Dst:
+// the destination lines are fetched at all.
+template <int P, bool Every = true, bool Dst = true>
 struct TileFetch {
     const byte* s;
     s64 ss;
@@ -1218,7 +1219,9 @@ struct TileFetch {
             for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + sn; q += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         }
-        if constexpr (Every)
+        if constexpr (!Dst)
+            (void)dp, (void)dn;
+        else if constexpr (Every)
             for (int c = 0; c < cols; ++c) {
                 const std::uintptr_t a = dp + c * ds;
                 for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
@@ -1799,15 +1802,21 @@ struct StreamFetch {
     }
 };
 
-// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
-// of each of its destination rows, so that fetching every line of every piece fetched each line
-// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
-// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98).
+// The portable build's 1-, 2-, 3- and 4-byte tiles fetch each destination line at most once: a
+// tile writes 24 or 32 bytes of each of its destination rows, so that fetching every line of every
+// piece fetched each line twice or more (measured with tight rows, as times the walk fetching
+// every line: three-byte pixels at 1920x1080 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98; four-byte
+// pixels at 1920x1080 0.86). The 1-, 2- and 3-byte tiles fetch only their source lines: their
+// destination lines, fetched for writing, took the place of the source lines' fetches (measured
+// at 1920x1080 as times the walk fetching each destination line once: 0.7-0.85 for one- and
+// three-byte pixels, 0.8 for two-byte pixels; 1.07-1.1 for four-byte pixels).
+template <int P>
+constexpr bool kPortableDstFetch = P == 4;
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if constexpr (kEmulated && P == 3) {
+    if constexpr (kEmulated && (P == 3 || kHalf<P>)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
+            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false, kPortableDstFetch<P>>{s, ss, d, ds});
             return;
         }
     }
