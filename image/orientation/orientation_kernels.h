@@ -1882,21 +1882,19 @@ struct StreamFetch {
     }
 };
 
-// The portable build's 1-, 2-, 3- and 4-byte tiles fetch each destination line at most once: a
-// tile writes 24 or 32 bytes of each of its destination rows, so that fetching every line of every
-// piece fetched each line twice or more (measured with tight rows, as times the walk fetching
-// every line: three-byte pixels at 1920x1080 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98; four-byte
-// pixels at 1920x1080 0.86). The 1-, 2- and 3-byte tiles fetch only their source lines: their
-// destination lines, fetched for writing, took the place of the source lines' fetches (measured
-// at 1920x1080 as times the walk fetching each destination line once: 0.7-0.85 for one- and
-// three-byte pixels, 0.8 for two-byte pixels; 1.07-1.1 for four-byte pixels).
-template <int P>
-constexpr bool kPortableDstFetch = P == 4;
+// The portable build's 1-, 2- and 3-byte tiles fetch only their source lines. Fetching every line
+// of every destination piece fetched each line twice or more (a tile writes 24 or 32 bytes of each
+// of its destination rows), and three-byte pixels fetching each destination line once took, with
+// tight rows, 0.94 of that time at 1920x1080, 0.92 at 2000x1200 and 0.94-0.98 at 3840x2160; the
+// destination lines fetched for writing took the place of the source lines' fetches, and without
+// them the walks take 0.7-0.8 of the time of those fetching each line once (measured at 1920x1080
+// for 1-, 2- and 3-byte pixels; four-byte pixels came out both faster and slower over runs and
+// keep their fetches).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if constexpr (kEmulated && (P == 3 || kHalf<P>)) {
+    if constexpr (kEmulated && (P == 1 || P == 2 || P == 3)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false, kPortableDstFetch<P>>{s, ss, d, ds});
+            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
             return;
         }
     }
