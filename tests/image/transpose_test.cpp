@@ -153,9 +153,12 @@ TEST(Transpose, SixBytePixelTileEdges) {
 // abutting the inaccessible page on the last row when the height is a whole number of tiles);
 // heights either side of one and two tile rows (whose stores stop at their own 48 bytes) and of
 // 256 rows; odd padding and misaligned rows.
+// The portable build's window tiles are 8 rows high and store 4 bytes into the piece of the tile
+// below when at least two rows follow them: heights 9, 10, 18 and 26 put one or two rows after the
+// last whole tile row.
 TEST(Transpose, ThreeBytePixelWindowTiles) {
     const int ws[] = {33, 34, 35, 48, 49, 50, 63, 64, 65, 66, 80, 81, 97, 113, 127, 128, 129, 145, 193};
-    const int hs[] = {16, 17, 31, 32, 33, 48, 64, 255, 256, 257};
+    const int hs[] = {9, 10, 16, 17, 18, 26, 31, 32, 33, 48, 64, 255, 256, 257};
     auto rng = zt::seeded_rng("three-byte windows");
     for (int w : ws)
         for (int h : hs) {
