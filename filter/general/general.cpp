@@ -73,21 +73,22 @@ inline void store_i_masked(T* p, __mmask16 m, __m512i v) {
 #else
 #define ZOT_APART_OP
 #endif
+// 16 lanes of 32-bit integers within T's range, as two halves of eight, by packs.
+template <class T>
+ZOT_STORE_OP inline void store_halves(T* p, __m256i lo, __m256i hi) {
+    // Words in the order lo 0-3, hi 0-3, lo 4-7, hi 4-7; the quadword permute restores it.
+    const __m256i w = _mm256_permute4x64_epi64(
+        std::is_same_v<T, s16> ? _mm256_packs_epi32(lo, hi) : _mm256_packus_epi32(lo, hi), 0xD8);
+    if constexpr (std::is_same_v<T, u8>)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+}
 template <class T>
 ZOT_STORE_OP inline void store_i(T* p, __mmask16 m, __m512i v) {
     if constexpr (kEmulated) {
-        if (m == 0xFFFF) {
-            const __m256i lo = _mm512_castsi512_si256(v), hi = _mm512_extracti64x4_epi64(v, 1);
-            // Words in the order lo 0-3, hi 0-3, lo 4-7, hi 4-7; the quadword permute restores it.
-            const __m256i w = _mm256_permute4x64_epi64(
-                std::is_same_v<T, s16> ? _mm256_packs_epi32(lo, hi) : _mm256_packus_epi32(lo, hi), 0xD8);
-            if constexpr (std::is_same_v<T, u8>)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                                 _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
-            else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
-            return;
-        }
+        if (m == 0xFFFF) return store_halves(p, _mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
     }
     store_i_masked(p, m, v);
 }
@@ -221,6 +222,50 @@ inline __m512 round_by(__m512 v) {
 }
 
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's finish of a whole vector of float sums in its register form, the halves:
+// the same operations as the finish of the vector (which takes the masked ones), on each half.
+template <int Mode>
+inline __m256 round_by(__m256 v) {
+    if constexpr (Mode == RoundTowardZero) {
+        return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    } else if constexpr (Mode == RoundHalfEven) {
+        return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    } else {
+        const __m256 t = _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 f = _mm256_and_ps(_mm256_sub_ps(v, t), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+        const __m256 up = _mm256_cmp_ps(f, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+        const __m256 one = _mm256_or_ps(_mm256_set1_ps(1.0f), _mm256_and_ps(v, _mm256_set1_ps(-0.0f)));
+        // The sum in every lane, then the choice (as the masked sum is formed there).
+        return _mm256_blendv_ps(t, _mm256_add_ps(t, one), up);
+    }
+}
+template <class T, int Mode, class Vector>
+struct HalvesFinish {
+    Vector vector;  // the finish of a vector, which also serves masked ones
+    T* d;
+    __m256 off;
+    ZOT_EMIT_OP void operator()(s64 e, __m512 acc, __mmask16 m) const { vector(e, acc, m); }
+    ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
+        if (m != 0xFFFF) return vector(e, FloatAccHalves::out(acc), m);
+        using F = FloatFinish<T>;
+        if constexpr (!F::kInt) {
+            _mm256_storeu_ps(d + e, acc.lo);
+            _mm256_storeu_ps(d + e + 8, acc.hi);
+        } else {
+            const __m256 lo = _mm256_set1_ps(F::lo), hi = _mm256_set1_ps(F::hi);
+            auto half = [&](__m256 a) {
+                __m256 v = round_by<Mode>(_mm256_add_ps(a, off));
+                if constexpr (F::nan == F::hi) v = _mm256_max_ps(_mm256_min_ps(v, hi), lo);
+                else v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+                return _mm256_cvttps_epi32(v);
+            };
+            store_halves(d + e, half(acc.lo), half(acc.hi));
+        }
+    }
+};
+#endif
+
 template <class T, int NC>
 struct FloatKernel {
     using Elem = T;
@@ -242,7 +287,7 @@ struct FloatKernel {
         const int w = kw;
         auto tapAt = [last, w](int r, int j) { return last[-(s64(r) * w + j)]; };
         const __m512 off = _mm512_set1_ps(offset);
-        auto makeEmit = [dst, dstep, off](int y) {
+        auto makeVectorEmit = [dst, dstep, off](int y) {
             T* d = row_at(dst, dstep, y);
             return [d, off](s64 e, __m512 acc, __mmask16 m) ZOT_EMIT_OP {
                 using F = FloatFinish<T>;
@@ -261,6 +306,15 @@ struct FloatKernel {
                 }
             };
         };
+#ifdef ZOT_EMULATED_AVX512
+        const __m256 off8 = _mm256_set1_ps(offset);
+        auto makeEmit = [&makeVectorEmit, dst, dstep, off8](int y) {
+            auto v = makeVectorEmit(y);
+            return HalvesFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), off8};
+        };
+#else
+        auto& makeEmit = makeVectorEmit;
+#endif
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
         // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load
