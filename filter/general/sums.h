@@ -427,10 +427,15 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
                         _mm256_store_ps(p + e + 8, acc.hi);
                     };
                 };
+                // The sums a call of their own, so that their loop has the registers to itself.
                 if (h == 2)
-                    sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                    [&]() __attribute__((noinline)) {
+                        sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                    }();
                 else
-                    sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
+                    [&]() __attribute__((noinline)) {
+                        sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
+                    }();
                 for (int i = 0; i < h; ++i) finish(sums[i], n, e0, makeEmit(y + i));
             }
         }
