@@ -242,10 +242,9 @@ inline __m256 round_by(__m256 v) {
 }
 template <class T, int Mode, class Vector>
 struct HalvesFinish {
-    Vector vector;  // the finish of a vector, which also serves masked ones
+    Vector vector;  // the finish of a vector, which serves the masked ones
     T* d;
     __m256 off;
-    ZOT_EMIT_OP void operator()(s64 e, __m512 acc, __mmask16 m) const { vector(e, acc, m); }
     ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
         if (m != 0xFFFF) return vector(e, FloatAccHalves::out(acc), m);
         using F = FloatFinish<T>;
@@ -287,7 +286,7 @@ struct FloatKernel {
         const int w = kw;
         auto tapAt = [last, w](int r, int j) { return last[-(s64(r) * w + j)]; };
         const __m512 off = _mm512_set1_ps(offset);
-        auto makeVectorEmit = [dst, dstep, off](int y) {
+        auto makeEmit = [dst, dstep, off](int y) {
             T* d = row_at(dst, dstep, y);
             return [d, off](s64 e, __m512 acc, __mmask16 m) ZOT_EMIT_OP {
                 using F = FloatFinish<T>;
@@ -306,24 +305,23 @@ struct FloatKernel {
                 }
             };
         };
-#ifdef ZOT_EMULATED_AVX512
-        const __m256 off8 = _mm256_set1_ps(offset);
-        auto makeEmit = [&makeVectorEmit, dst, dstep, off8](int y) {
-            auto v = makeVectorEmit(y);
-            return HalvesFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), off8};
-        };
-#else
-        auto& makeEmit = makeVectorEmit;
-#endif
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
         // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load
         // unless the kernel is large, where the widening in every tap's load costs more than a
         // widening of each row and a pass of the sums through memory.
         if constexpr (kEmulated && !std::is_same_v<T, f32>) {
+#ifdef ZOT_EMULATED_AVX512
+            // The widened sums are finished after their pass, whole vectors from their halves.
+            const __m256 off8 = _mm256_set1_ps(offset);
+            auto makeHalvesEmit = [&makeEmit, dst, dstep, off8](int y) {
+                auto v = makeEmit(y);
+                return HalvesFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), off8};
+            };
             if ((std::is_same_v<T, u8> || s64(kw) * kh > 64) &&
-                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
+                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeHalvesEmit, sparse))
                 return;
+#endif
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }

@@ -121,13 +121,10 @@ inline typename Acc::V sums_of(R r) {
     else return Acc::out(r);
 }
 
-// A vector of sums to an emit in the portable build: in the register form where the emit takes
-// it (the halves then stay in registers), else as the vector.
+// Whether an emit takes a vector of sums in the register form of the portable build's halves
+// (which then stay in registers); other emits receive the vector.
 template <class Acc, class Emit, class R, class M>
-inline __attribute__((always_inline)) void emit_sums(Emit& emit, s64 e, R r, M m) {
-    if constexpr (std::is_invocable_v<Emit&, s64, R, M>) emit(e, r, m);
-    else emit(e, sums_of<Acc>(r), m);
-}
+constexpr bool kTakesRegisters = !std::is_same_v<R, typename Acc::V> && std::is_invocable_v<Emit&, s64, R, M>;
 
 // Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
 // 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
@@ -195,7 +192,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
-            if constexpr (kEmulated) emit_sums<Acc>(emit, e + N * v, acc[v], all);
+            if constexpr (kTakesRegisters<Acc, Emit, V, M>) emit(e + N * v, acc[v], all);
             else emit(e + N * v, sums_of<Acc>(acc[v]), all);
         }
     }
@@ -214,7 +211,7 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
                     acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
-        if constexpr (kEmulated) emit_sums<Acc>(emit, e, acc, m);
+        if constexpr (kTakesRegisters<Acc, Emit, V, M>) emit(e, acc, m);
         else emit(e, sums_of<Acc>(acc), m);
     }
 }
@@ -291,9 +288,9 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
-            if constexpr (kEmulated) {
-                emit_sums<Acc>(emit0, e + N * v, a0[v], all);
-                emit_sums<Acc>(emit1, e + N * v, a1[v], all);
+            if constexpr (kTakesRegisters<Acc, Emit, V, M>) {
+                emit0(e + N * v, a0[v], all);
+                emit1(e + N * v, a1[v], all);
             } else {
                 emit0(e + N * v, sums_of<Acc>(a0[v]), all);
                 emit1(e + N * v, sums_of<Acc>(a1[v]), all);
@@ -316,9 +313,9 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                     at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
                        r > 0 ? tapAt(r - 1, j) : Tap(0));
         }
-        if constexpr (kEmulated) {
-            emit_sums<Acc>(emit0, e, a0, m);
-            emit_sums<Acc>(emit1, e, a1, m);
+        if constexpr (kTakesRegisters<Acc, Emit, V, M>) {
+            emit0(e, a0, m);
+            emit1(e, a1, m);
         } else {
             emit0(e, sums_of<Acc>(a0), m);
             emit1(e, sums_of<Acc>(a1), m);
@@ -402,7 +399,7 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     auto finish = [](const f32* p, s64 n, s64 e0, auto emit) __attribute__((noinline)) {
         for (s64 e = 0; e < n; e += Acc::N) {
             const typename Acc::R r{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)};
-            emit_sums<Acc>(emit, e0 + e, r, first_n<Acc::N>(n - e));
+            emit(e0 + e, r, first_n<Acc::N>(n - e));
         }
     };
     auto run = [&](auto sp) {
