@@ -73,21 +73,22 @@ inline void store_i_masked(T* p, __mmask16 m, __m512i v) {
 #else
 #define ZOT_APART_OP
 #endif
+// 16 lanes of 32-bit integers within T's range, as two halves of eight, by packs.
+template <class T>
+ZOT_STORE_OP inline void store_halves(T* p, __m256i lo, __m256i hi) {
+    // Words in the order lo 0-3, hi 0-3, lo 4-7, hi 4-7; the quadword permute restores it.
+    const __m256i w = _mm256_permute4x64_epi64(
+        std::is_same_v<T, s16> ? _mm256_packs_epi32(lo, hi) : _mm256_packus_epi32(lo, hi), 0xD8);
+    if constexpr (std::is_same_v<T, u8>)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+}
 template <class T>
 ZOT_STORE_OP inline void store_i(T* p, __mmask16 m, __m512i v) {
     if constexpr (kEmulated) {
-        if (m == 0xFFFF) {
-            const __m256i lo = _mm512_castsi512_si256(v), hi = _mm512_extracti64x4_epi64(v, 1);
-            // Words in the order lo 0-3, hi 0-3, lo 4-7, hi 4-7; the quadword permute restores it.
-            const __m256i w = _mm256_permute4x64_epi64(
-                std::is_same_v<T, s16> ? _mm256_packs_epi32(lo, hi) : _mm256_packus_epi32(lo, hi), 0xD8);
-            if constexpr (std::is_same_v<T, u8>)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                                 _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
-            else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
-            return;
-        }
+        if (m == 0xFFFF) return store_halves(p, _mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
     }
     store_i_masked(p, m, v);
 }
@@ -221,6 +222,49 @@ inline __m512 round_by(__m512 v) {
 }
 
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's finish of a whole vector of float sums in its register form, the halves:
+// the same operations as the finish of the vector (which takes the masked ones), on each half.
+template <int Mode>
+inline __m256 round_by(__m256 v) {
+    if constexpr (Mode == RoundTowardZero) {
+        return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    } else if constexpr (Mode == RoundHalfEven) {
+        return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    } else {
+        const __m256 t = _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 f = _mm256_and_ps(_mm256_sub_ps(v, t), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+        const __m256 up = _mm256_cmp_ps(f, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+        const __m256 one = _mm256_or_ps(_mm256_set1_ps(1.0f), _mm256_and_ps(v, _mm256_set1_ps(-0.0f)));
+        // The sum in every lane, then the choice (as the masked sum is formed there).
+        return _mm256_blendv_ps(t, _mm256_add_ps(t, one), up);
+    }
+}
+template <class T, int Mode, class Vector>
+struct HalvesFinish {
+    Vector vector;  // the finish of a vector, which serves the masked ones
+    T* d;
+    __m256 off;
+    ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
+        if (m != 0xFFFF) return vector(e, FloatAccHalves::out(acc), m);
+        using F = FloatFinish<T>;
+        if constexpr (!F::kInt) {
+            _mm256_storeu_ps(d + e, acc.lo);
+            _mm256_storeu_ps(d + e + 8, acc.hi);
+        } else {
+            const __m256 lo = _mm256_set1_ps(F::lo), hi = _mm256_set1_ps(F::hi);
+            auto half = [&](__m256 a) {
+                __m256 v = round_by<Mode>(_mm256_add_ps(a, off));
+                if constexpr (F::nan == F::hi) v = _mm256_max_ps(_mm256_min_ps(v, hi), lo);
+                else v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+                return _mm256_cvttps_epi32(v);
+            };
+            store_halves(d + e, half(acc.lo), half(acc.hi));
+        }
+    }
+};
+#endif
+
 template <class T, int NC>
 struct FloatKernel {
     using Elem = T;
@@ -267,9 +311,17 @@ struct FloatKernel {
         // unless the kernel is large, where the widening in every tap's load costs more than a
         // widening of each row and a pass of the sums through memory.
         if constexpr (kEmulated && !std::is_same_v<T, f32>) {
+#ifdef ZOT_EMULATED_AVX512
+            // The widened sums are finished after their pass, whole vectors from their halves.
+            const __m256 off8 = _mm256_set1_ps(offset);
+            auto makeHalvesEmit = [&makeEmit, dst, dstep, off8](int y) {
+                auto v = makeEmit(y);
+                return HalvesFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), off8};
+            };
             if ((std::is_same_v<T, u8> || s64(kw) * kh > 64) &&
-                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse))
+                sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeHalvesEmit, sparse))
                 return;
+#endif
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
@@ -471,7 +523,62 @@ struct Divide16 {
         }
         return _mm512_mask_sub_epi16(q, _mm512_movepi16_mask(sp), _mm512_setzero_si512(), q);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's quotients of 16 sums, a half of a vector: the same steps with the
+    // choices made by all-ones lanes (a compare into a mask and a masked operation are each
+    // several steps there): an odd quotient at a tie less one, and the sign back as (q ^ s) - s
+    // with s all ones for a negative sum.
+    template <int Mode>
+    ZOT_APART_OP __m256i apply8(__m256i s) const {
+        using zot_emu::half;
+        const __m256i f = half<__m256i>(flip, 0);
+        const __m256i sp = _mm256_sub_epi16(_mm256_xor_si256(s, f), f);
+        const __m256i n = _mm256_add_epi16(_mm256_abs_epi16(sp), half<__m256i>(bias, 0));
+        __m256i q = one ? n : _mm256_srl_epi16(_mm256_mulhi_epu16(n, half<__m256i>(M, 0)), shift);
+        if constexpr (Mode == RoundHalfEven) {
+            const __m256i tie = _mm256_cmpeq_epi16(_mm256_mullo_epi16(q, half<__m256i>(D, 0)),
+                                                   _mm256_add_epi16(n, half<__m256i>(tieAdj, 0)));
+            q = _mm256_sub_epi16(q, _mm256_and_si256(tie, _mm256_and_si256(q, _mm256_set1_epi16(1))));
+        }
+        const __m256i neg = _mm256_srai_epi16(sp, 15);
+        return _mm256_sub_epi16(_mm256_xor_si256(q, neg), neg);
+    }
+#endif
 };
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's finish of a whole vector of 16-bit sums of 8u elements in its register form.
+template <int Mode, class Vector>
+struct Int16Finish {
+    Vector vector;  // the finish of a vector, which also serves masked ones
+    u8* d;
+    const Divide16* div;
+    __m256i off;
+    ZOT_EMIT_OP void operator()(s64 e, __m512i acc, __mmask32 m) const { vector(e, acc, m); }
+    ZOT_EMIT_OP void operator()(s64 e, Int16AccHalves::R acc, __mmask32 m) const {
+        if (m != __mmask32(~0u)) return vector(e, Int16AccHalves::out(acc), m);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = _mm256_max_epi16(_mm256_add_epi16(div->apply8<Mode>(acc.lo), off), zero);
+        const __m256i hi = _mm256_max_epi16(_mm256_add_epi16(div->apply8<Mode>(acc.hi), off), zero);
+        // Bytes in the order lo 0-7, hi 0-7, lo 8-15, hi 8-15; the quadword permute restores it.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+};
+
+// The portable build's keep of the sums in the work area: whole vectors of 16-bit sums from their
+// halves.
+template <class Acc>
+struct KeepSums {
+    typename Acc::Tap* tmp;
+    void operator()(s64 e, typename Acc::V acc, typename Acc::M m) const { Acc::keep(tmp + e, acc, m); }
+    template <class R, std::enable_if_t<std::is_same_v<Acc, Int16AccHalves> && std::is_same_v<R, Int16AccHalves::R>, int> = 0>
+    void operator()(s64 e, R acc, __mmask32 m) const {
+        if (m != __mmask32(~0u)) return Acc::keep(tmp + e, Int16AccHalves::out(acc), m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(tmp + e), acc.lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(tmp + e + 16), acc.hi);
+    }
+};
+#endif
 
 // How the exact integer sums are formed: every path gives the same exact sums.
 enum class SumPath {
@@ -552,7 +659,7 @@ struct IntKernel {
             return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
                                     _mm512_set1_epi32(Limits<T>::hi));
         };
-        auto makeEmit = [&, dst, dstep](int y) {
+        auto makeVectorEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
             return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
                 if constexpr (std::is_same_v<Acc, Int16Acc>) {
@@ -570,11 +677,31 @@ struct IntKernel {
                 }
             };
         };
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's 16-bit sums: a whole vector's quotients on its halves, packed to
+        // bytes with the unsigned saturation of the vector's narrowing (the quotients plus the
+        // offset lie within 16 bits, the negative ones taken to 0 first).
+        auto makeEmit = [&](int y) {
+            auto v = makeVectorEmit(y);
+            if constexpr (std::is_same_v<Acc, Int16AccHalves>) {
+                return Int16Finish<Mode, decltype(v)>{v, reinterpret_cast<u8*>(row_at(dst, dstep, y)), &div16,
+                                                      _mm256_set1_epi16(s16(offset))};
+            } else {
+                return v;
+            }
+        };
+#else
+        auto& makeEmit = makeVectorEmit;
+#endif
         // The sums are exact integers: a zero tap adds nothing.
         if (!separable)
             return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
                                          has_zero_tap(rev, s64(kw) * kh));
+#ifdef ZOT_EMULATED_AVX512
+        const KeepSums<Acc> keep{tmp};
+#else
         auto keep = [tmp](s64 e, typename Acc::V acc, typename Acc::M m) { Acc::keep(tmp + e, acc, m); };
+#endif
         // 32 column sums of 16 bits, widened to the row pass's lanes (8u with wider row sums).
         constexpr bool kCol16 = std::is_same_v<T, u8> && !std::is_same_v<Acc, Int16Acc>;
         auto keep16 = [tmp](s64 e, __m512i acc, __mmask32 m) {

@@ -121,6 +121,11 @@ inline typename Acc::V sums_of(R r) {
     else return Acc::out(r);
 }
 
+// Whether an emit takes a vector of sums in the register form of the portable build's halves
+// (which then stay in registers); other emits receive the vector.
+template <class Acc, class Emit, class R, class M>
+constexpr bool kTakesRegisters = !std::is_same_v<R, typename Acc::V> && std::is_invocable_v<Emit&, s64, R, M>;
+
 // Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
 // 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
 // loads and taps and four do not.
@@ -186,7 +191,10 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
             }
         }
 #pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) emit(e + N * v, sums_of<Acc>(acc[v]), all);
+        for (int v = 0; v < L; ++v) {
+            if constexpr (kTakesRegisters<Acc, Emit, V, M>) emit(e + N * v, acc[v], all);
+            else emit(e + N * v, sums_of<Acc>(acc[v]), all);
+        }
     }
     for (; e < E; e += N) {
         const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
@@ -203,7 +211,8 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
                     acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
             }
         }
-        emit(e, sums_of<Acc>(acc), m);
+        if constexpr (kTakesRegisters<Acc, Emit, V, M>) emit(e, acc, m);
+        else emit(e, sums_of<Acc>(acc), m);
     }
 }
 
@@ -279,8 +288,13 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
         }
 #pragma GCC unroll 8
         for (int v = 0; v < L; ++v) {
-            emit0(e + N * v, sums_of<Acc>(a0[v]), all);
-            emit1(e + N * v, sums_of<Acc>(a1[v]), all);
+            if constexpr (kTakesRegisters<Acc, Emit, V, M>) {
+                emit0(e + N * v, a0[v], all);
+                emit1(e + N * v, a1[v], all);
+            } else {
+                emit0(e + N * v, sums_of<Acc>(a0[v]), all);
+                emit1(e + N * v, sums_of<Acc>(a1[v]), all);
+            }
         }
     }
     for (; e < E; e += N) {
@@ -299,8 +313,13 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                     at(r, j, int(r < kh) | int(r > 0) << 1, r < kh ? tapAt(r, j) : Tap(0),
                        r > 0 ? tapAt(r - 1, j) : Tap(0));
         }
-        emit0(e, sums_of<Acc>(a0), m);
-        emit1(e, sums_of<Acc>(a1), m);
+        if constexpr (kTakesRegisters<Acc, Emit, V, M>) {
+            emit0(e, a0, m);
+            emit1(e, a1, m);
+        } else {
+            emit0(e, sums_of<Acc>(a0), m);
+            emit1(e, sums_of<Acc>(a1), m);
+        }
     }
 }
 
@@ -327,9 +346,10 @@ inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, Tap
     else run(std::false_type{});
 }
 
-// Elements n of an integer row as single-precision values (exact), for the portable build's sums.
+// Elements n of an integer row as single-precision values (exact), for the portable build's sums,
+// to d and to d2.
 template <class T>
-inline void widen_row(const T* s, s64 n, f32* d) {
+inline void widen_row(const T* s, s64 n, f32* d, f32* d2) {
     s64 i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i x;
@@ -339,9 +359,11 @@ inline void widen_row(const T* s, s64 n, f32* d) {
             x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
         else
             x = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-        _mm256_storeu_ps(d + i, _mm256_cvtepi32_ps(x));
+        const __m256 f = _mm256_cvtepi32_ps(x);
+        _mm256_storeu_ps(d + i, f);
+        _mm256_storeu_ps(d2 + i, f);
     }
-    for (; i < n; ++i) d[i] = f32(s[i]);
+    for (; i < n; ++i) d[i] = d2[i] = f32(s[i]);
 }
 
 // sum_block for the float sums of integer elements in the portable build: a step there spends
@@ -372,6 +394,14 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     alignas(64) f32 area[kArea];
     // The rows of sums after the ring (the whole vectors of a pass fit a row).
     f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
+    // A row's finish, a call of its own: inlined, the constants of the emit would be held in
+    // registers over the sums' loop.
+    auto finish = [](const f32* p, s64 n, s64 e0, auto emit) __attribute__((noinline)) {
+        for (s64 e = 0; e < n; e += Acc::N) {
+            const typename Acc::R r{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)};
+            emit(e0 + e, r, first_n<Acc::N>(n - e));
+        }
+    };
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
         LiveTap<Tap> two[S ? kMaxLive : 1], one[S ? kMaxLive : 1];
@@ -384,22 +414,26 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
                 const int h = H - y >= 2 ? 2 : 1;
                 for (; next < y + kh + h - 1; ++next) {
                     f32* d = area + pitch * (next % NR);
-                    widen_row(row_at(win, wstep, next) + e0, n + reach, d);
-                    std::memcpy(d + pitch * NR, d, size_t(n + reach) * sizeof(f32));
+                    widen_row(row_at(win, wstep, next) + e0, n + reach, d, d + pitch * NR);
                 }
                 const f32* top = area + pitch * (y % NR);
                 auto keep = [&sums](int i) {
                     // Whole vectors: a row of sums has room for the last one's lanes past n.
-                    return [p = sums[i]](s64 e, __m512 acc, typename Acc::M) { _mm512_store_ps(p + e, acc); };
+                    return [p = sums[i]](s64 e, typename Acc::R acc, typename Acc::M) {
+                        _mm256_store_ps(p + e, acc.lo);
+                        _mm256_store_ps(p + e + 8, acc.hi);
+                    };
                 };
+                // The sums a call of their own, so that their loop has the registers to itself.
                 if (h == 2)
-                    sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                    [&]() __attribute__((noinline)) {
+                        sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
+                    }();
                 else
-                    sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
-                for (int i = 0; i < h; ++i) {
-                    auto emit = makeEmit(y + i);
-                    for (s64 e = 0; e < n; e += Acc::N) emit(e0 + e, _mm512_load_ps(sums[i] + e), first_n<Acc::N>(n - e));
-                }
+                    [&]() __attribute__((noinline)) {
+                        sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
+                    }();
+                for (int i = 0; i < h; ++i) finish(sums[i], n, e0, makeEmit(y + i));
             }
         }
     };

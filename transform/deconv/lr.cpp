@@ -161,7 +161,7 @@ bool lr_state_ok(const LrHeader<C>& s) {
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
                  bool sparse) {
-    fgen::sum_block<fgen::FloatAcc, 4, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+    fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
 
@@ -200,14 +200,23 @@ struct Noting {
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build's note in two 256-bit halves: a 512-bit one stayed in memory, each
     // vector's maximum waiting for the previous one's store)
+    // (a whole vector of sums comes and goes as its halves, write(e, sums), in registers)
     __m256i seen_lo = _mm256_setzero_si256(), seen_hi = _mm256_setzero_si256();
-    ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
-        const __m512 v = write(e, sums, m);
+    ZOT_LR_EMIT_INLINE void note(__m256 lo, __m256 hi) {
         if (pass) {
             const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
-            seen_lo = _mm256_max_epu32(seen_lo, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 0)), mag));
-            seen_hi = _mm256_max_epu32(seen_hi, _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, 1)), mag));
+            seen_lo = _mm256_max_epu32(seen_lo, _mm256_and_si256(_mm256_castps_si256(lo), mag));
+            seen_hi = _mm256_max_epu32(seen_hi, _mm256_and_si256(_mm256_castps_si256(hi), mag));
         }
+    }
+    ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
+        const __m512 v = write(e, sums, m);
+        note(zot_emu::half<__m256>(v, 0), zot_emu::half<__m256>(v, 1));
+    }
+    ZOT_LR_EMIT_INLINE void operator()(s64 e, fgen::F32Halves sums, __mmask16 m) {
+        if (m != 0xFFFF) return (*this)(e, fgen::FloatAccHalves::out(sums), m);
+        const fgen::F32Halves v = write(e, sums);
+        note(v.lo, v.hi);
     }
     ~Noting() {
         if (pass) *pass = _mm512_max_epu32(*pass, zot_emu::join<__m512i>(seen_lo, seen_hi));
@@ -227,6 +236,22 @@ template <class Write>
 Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
+#ifdef ZOT_EMULATED_AVX512
+// A write of both forms: whole(e, halves) and masked(e, sums, mask); the other build's writes take
+// the masked form alone.
+template <class Whole, class Masked>
+struct Writes : Whole, Masked {
+    using Whole::operator();
+    using Masked::operator();
+};
+template <class Whole, class Masked>
+Writes<Whole, Masked> writes(Whole w, Masked m) {
+    return Writes<Whole, Masked>{w, m};
+}
+#define ZOT_LR_WRITES(whole, ...) writes(whole, __VA_ARGS__)
+#else
+#define ZOT_LR_WRITES(whole, ...) __VA_ARGS__
+#endif
 
 
 }  // namespace
@@ -424,24 +449,25 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto ratio = [&](s64 r) {
             f32* b = B + r * S;
             const f32* x = X + r * S;
-            return noting([b, x, T](s64 e, __m512 sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
 #ifdef ZOT_EMULATED_AVX512
-                if (m == 0xFFFF) {
-                    __m256 v[2];
-                    for (int i = 0; i < 2; ++i) {
-                        const __m256 d = zot_emu::half<__m256>(sum, i);
-                        v[i] = _mm256_and_ps(_mm256_div_ps(_mm256_loadu_ps(x + e + 8 * i), d),
-                                             _mm256_cmp_ps(emu::abs8(d), emu::low8(T), _CMP_GT_OQ));
-                        _mm256_storeu_ps(b + e + 8 * i, v[i]);
-                    }
-                    return zot_emu::join<__m512>(v[0], v[1]);
+            const __m256 T8 = emu::low8(T);
+            auto whole = [b, x, T8](s64 e, fgen::F32Halves sum) ZOT_LR_EMIT_INLINE {
+                __m256 v[2];
+                for (int i = 0; i < 2; ++i) {
+                    const __m256 d = i ? sum.hi : sum.lo;
+                    v[i] = _mm256_and_ps(_mm256_div_ps(_mm256_loadu_ps(x + e + 8 * i), d),
+                                         _mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ));
+                    _mm256_storeu_ps(b + e + 8 * i, v[i]);
                 }
+                return fgen::F32Halves{v[0], v[1]};
+            };
 #endif
+            return noting(ZOT_LR_WRITES(whole, [b, x, T](s64 e, __m512 sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
                 const __m512 v = _mm512_maskz_div_ps(div, _mm512_maskz_loadu_ps(m, x + e), sum);
                 _mm512_mask_storeu_ps(b + e, m, v);
                 return v;
-            }, zeros ? seenR : nullptr);
+            }), zeros ? seenR : nullptr);
         };
         const f32* estimate = X;  // U before the iteration's update of a row (X in the first)
         // One channel: the last iteration's update also writes the region's cells to the
@@ -457,29 +483,30 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                                            ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
                                            : 0;
             const bool keepU = !(C == 1 && last);
-            return noting([u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
 #ifdef ZOT_EMULATED_AVX512
-                if (m == 0xFFFF) {
-                    const __mmask16 in = out ? __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
-                    __m256 n[2], kept[2];
-                    for (int i = 0; i < 2; ++i) {
-                        const __m256 v = _mm256_loadu_ps(was + e + 8 * i), qh = zot_emu::half<__m256>(q, i);
-                        const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), emu::low8(E), _CMP_GT_OQ),
-                                                          _mm256_cmp_ps(emu::abs8(qh), emu::low8(E), _CMP_GT_OQ));
-                        n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
-                        if (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
-                        kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), emu::low8(T), _CMP_GT_OQ));
-                    }
-                    f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
-                    if (in == 0xFFFF) {
-                        _mm256_storeu_ps(o, kept[0]);
-                        _mm256_storeu_ps(o + 8, kept[1]);
-                    } else if (in) {
-                        _mm512_mask_storeu_ps(o, in, zot_emu::join<__m512>(kept[0], kept[1]));
-                    }
-                    return zot_emu::join<__m512>(n[0], n[1]);
+            const __m256 E8 = emu::low8(E), T8 = emu::low8(T);
+            auto whole = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q) ZOT_LR_EMIT_INLINE {
+                const __mmask16 in = out ? __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
+                __m256 n[2], kept[2];
+                for (int i = 0; i < 2; ++i) {
+                    const __m256 v = _mm256_loadu_ps(was + e + 8 * i), qh = i ? q.hi : q.lo;
+                    const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
+                                                      _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ));
+                    n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
+                    if (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
+                    kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
                 }
+                f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
+                if (in == 0xFFFF) {
+                    _mm256_storeu_ps(o, kept[0]);
+                    _mm256_storeu_ps(o + 8, kept[1]);
+                } else if (in) {
+                    _mm512_mask_storeu_ps(o, in, zot_emu::join<__m512>(kept[0], kept[1]));
+                }
+                return fgen::F32Halves{n[0], n[1]};
+            };
 #endif
+            return noting(ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
@@ -492,7 +519,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                                           _mm512_maskz_mov_ps(big, n));
                 }
                 return n;
-            }, keepU && zeros ? &seenU : nullptr);
+            }), keepU && zeros ? &seenU : nullptr);
         };
         // The first iteration's forward filter for rows [done, need) reads X up to grid row
         // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
