@@ -367,14 +367,7 @@ struct Kernel {
     // Lanes J .. J+7 of the 16 lanes cur, nxt.
     template <int J>
     static VF8 shift8(VF8 cur, VF8 nxt) {
-        if constexpr (J == 0) return cur;
-        else if constexpr (J == 4) return {_mm256_permute2f128_ps(cur.v, nxt.v, 0x21)};
-        else {
-            const __m256i a = _mm256_castps_si256(cur.v), b = _mm256_castps_si256(nxt.v);
-            const __m256i t = _mm256_permute2x128_si256(a, b, 0x21);
-            if constexpr (J < 4) return {_mm256_castsi256_ps(_mm256_alignr_epi8(t, a, 4 * J))};
-            else return {_mm256_castsi256_ps(_mm256_alignr_epi8(b, t, 4 * (J - 4)))};
-        }
+        return {pair_bytes<4 * J>(cur.v, nxt.v)};
     }
     template <int... J>
     static VF8 gx8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {

@@ -609,18 +609,6 @@ struct Engine {
             else return _mm256_max_epu32(a, b);
         }
     };
-    // Bytes B .. B + 31 of the pair (a, b), B <= 32.
-    template <int B>
-    static __m256i shift8(__m256i a, __m256i b) {
-        if constexpr (B == 0) return a;
-        else if constexpr (B == 32) return b;
-        else {
-            const __m256i t = _mm256_permute2x128_si256(a, b, 0x21);
-            if constexpr (B < 16) return _mm256_alignr_epi8(t, a, B);
-            else if constexpr (B == 16) return t;
-            else return _mm256_alignr_epi8(b, t, B - 16);
-        }
-    }
     // reg_rows over 256-bit registers for the outputs whose loads lie wholly in the row (no alpha,
     // elements of up to four bytes); returns the element the 512-bit loop goes on from.
     template <int MW, int MH, int R>
@@ -658,7 +646,7 @@ struct Engine {
                     each<MW * MH>([&](auto q) {
                         constexpr int s = MN::net.in[decltype(q)::value];
                         constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
-                        if constexpr (s >= 0) v[s] = shift8<c * C * ES>(p0[r * MH + k], p1[r * MH + k]);
+                        if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES>(p0[r * MH + k], p1[r * MH + k]);
                     });
                     net::run<MN, Keys8>(v);
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), Keys8::value(v[MN::net.out[0]]));
