@@ -399,9 +399,17 @@ struct Kernels {
                 linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
             });
         } else {
+#if ZOT_EMULATED_AVX512
+            // The source and the row by value, held by the run (blocked_run's copy): a pixel's
+            // store cannot change them, and the loop reads them once.
+            blocked_run<P::nearest_blocks, true>(a, b, rb, [sv = s, row](s32 x, f64 u, f64 v, bool) {
+                nearest_px<T, N, false>(sv, dst_px<T, N>(row, x), u, v);
+            });
+#else
             blocked_run<P::nearest_blocks, true>(a, b, rb, [&](s32 x, f64 u, f64 v, bool) {
                 nearest_px<T, N, false>(s, dst_px<T, N>(row, x), u, v);
             });
+#endif
         }
     }
 
