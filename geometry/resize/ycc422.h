@@ -389,9 +389,35 @@ template <class S>
 inline void col_pass(u8* d, s64 np, const f32* const (&y)[S::K], const f32* const (&u)[S::K],
                      const f32* const (&v)[S::K], const f32* rw) {
     constexpr int K = S::K, NW = kWeights<S>;
+    s64 j = 0;
+#if ZOT_EMULATED_AVX512
+    // The portable build: eight pairs a step in 256-bit registers. The luma's two registers packed
+    // to words saturated to 0 .. 255 (the signed pack saturates as the limit to 0 .. 255 does
+    // after it) and put in order hold each pair's two luma values in one dword; U and V limited
+    // as to_byte does.
+    {
+        __m256 q[NW];
+        for (int k = 0; k < NW; ++k) q[k] = _mm256_set1_ps(rw[k]);
+        const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+        auto rows8 = [&](const f32* const (&p)[K], s64 at) {
+            __m256 t[K];
+            for (int k = 0; k < K; ++k) t[k] = _mm256_loadu_ps(p[k] + at);
+            return _mm256_cvtps_epi32(S::col(q, t));
+        };
+        for (; j + 8 <= np; j += 8) {
+            const __m256i l = _mm256_packs_epi32(rows8(y, 2 * j), rows8(y, 2 * j + 8));
+            const __m256i yy = _mm256_min_epi16(_mm256_max_epi16(_mm256_permute4x64_epi64(l, 0xD8), zero),
+                                                _mm256_set1_epi16(255));
+            const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(rows8(u, j), zero), top);
+            const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(rows8(v, j), zero), top);
+            const __m256i w = _mm256_or_si256(yy, _mm256_or_si256(_mm256_slli_epi32(cu, 8), _mm256_slli_epi32(cv, 24)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * j), w);
+        }
+    }
+#endif
     __m512 r[NW];
     for (int k = 0; k < NW; ++k) r[k] = _mm512_set1_ps(rw[k]);
-    for (s64 j = 0; j < np; j += 16) {
+    for (; j < np; j += 16) {
         const __mmask16 m = first_n<16>(np - j);
         const __mmask16 ml = first_lanes<16>(2 * (np - j)), mh = first_lanes<16>(2 * (np - j) - 16);
         __m512 lo[K], hi[K], cu[K], cv[K];
