@@ -253,11 +253,10 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     // fourth of three channels written over by the next column's (a run of sixteen before the
     // row's last column, its loads within the row's elements). The cubic's sums and those of five
     // to eight taps (the Lanczos sums).
-    // Three or four channels of 8u, the cubic's sums: the same, each tap's N bytes (three with
-    // the byte after them) widened to floats.
-    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) &&
-                                 ((std::is_same_v<T, f32> && (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8))) ||
-                                  (std::is_same_v<T, u8> && std::is_same_v<S, CubicSums<N>>));
+    // Three or four channels of 8u: the same, each tap's N bytes (three with the byte after them)
+    // widened to floats.
+    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && (std::is_same_v<T, f32> || std::is_same_v<T, u8>) &&
+                                 (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8));
     // The portable build's one channel of 32f with five to eight taps (the Lanczos sums): whole
     // runs of sixteen columns by halves of eight, each column's taps and weights one load of eight
     // floats each (the load past the K taps within the row's elements, past the K weights within
