@@ -316,6 +316,23 @@ __attribute__((noinline)) inline void gray8_nearest_clamped(const Src& s, u8* ro
     const f64 qu = std::fma(c0, f64(a), rb.u) + 0.5, qv = std::fma(c3, f64(a), rb.v) + 0.5;
     f64 pu[2] = {qu, qu + c0}, pv[2] = {qv, qv + c3};
     const f64 u2 = c0 + c0, v2 = c3 + c3;
+#if ZOT_EMULATED_AVX512
+    // The portable build steps each chain pair as the two lanes of one register and forms the
+    // positions from those registers, not through memory (eight-byte stores read back as whole
+    // registers wait for every store).
+    __m128d qx = _mm_setr_pd(pu[0], pu[1]), qy = _mm_setr_pd(pv[0], pv[1]);
+    const __m128d dx = _mm_set1_pd(u2), dy = _mm_set1_pd(v2);
+    for (s64 i = 0; i < n; i += 16) {
+        __m128d x[8], y[8];
+        for (int k = 0; k < 8; ++k) x[k] = qx, y[k] = qy, qx = _mm_add_pd(qx, dx), qy = _mm_add_pd(qy, dy);
+        const auto quarter = [](const __m128d* h, int q) { return _mm256_set_m128d(h[2 * q + 1], h[2 * q]); };
+        const __m512d ua = zot_emu::join<__m512d>(quarter(x, 0), quarter(x, 1));
+        const __m512d ub = zot_emu::join<__m512d>(quarter(x, 2), quarter(x, 3));
+        const __m512d va = zot_emu::join<__m512d>(quarter(y, 0), quarter(y, 1));
+        const __m512d vb = zot_emu::join<__m512d>(quarter(y, 2), quarter(y, 3));
+        vec::nearest_gray8(s.p, s32(s.step), row + a + i, first_n<16>(n - i), ua, ub, va, vb, s.xLimit, s.yLimit, true);
+    }
+#else
     alignas(64) f64 us[16], vs[16];
     for (s64 i = 0; i < n; i += 16) {
         for (int k = 0; k < 16; k += 2) {
@@ -325,6 +342,7 @@ __attribute__((noinline)) inline void gray8_nearest_clamped(const Src& s, u8* ro
         vec::nearest_gray8(s.p, s32(s.step), row + a + i, first_n<16>(n - i), _mm512_load_pd(us), _mm512_load_pd(us + 8),
                            _mm512_load_pd(vs), _mm512_load_pd(vs + 8), s.xLimit, s.yLimit, true);
     }
+#endif
 }
 
 // Nearest (8u): the first pair's positions plus 0.5 before the chains start, then nearest_px's
@@ -399,9 +417,17 @@ struct Kernels {
                 linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
             });
         } else {
+#if ZOT_EMULATED_AVX512
+            // The source and the row by value, held by the run (blocked_run's copy): a pixel's
+            // store cannot change them, and the loop reads them once.
+            blocked_run<P::nearest_blocks, true>(a, b, rb, [sv = s, row](s32 x, f64 u, f64 v, bool) {
+                nearest_px<T, N, false>(sv, dst_px<T, N>(row, x), u, v);
+            });
+#else
             blocked_run<P::nearest_blocks, true>(a, b, rb, [&](s32 x, f64 u, f64 v, bool) {
                 nearest_px<T, N, false>(s, dst_px<T, N>(row, x), u, v);
             });
+#endif
         }
     }
 

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -84,9 +85,18 @@ inline void pairs_then_single(F& f, s64 n, s64 x, Pair A, f64 u2, f64 v2) {
 
 // A run read without a test: f(x, u, v, lastOdd) for x = s..e in order.
 template <Blocks B, bool Half, class F>
+#if ZOT_EMULATED_AVX512
+inline void blocked_run(s32 s, s32 e, const RowBase& rb, F&& fn) {
+#else
 inline void blocked_run(s32 s, s32 e, const RowBase& rb, F&& f) {
+#endif
     s64 n = s64(e) - s + 1;
     if (n <= 0) return;
+#if ZOT_EMULATED_AVX512
+    // The portable build calls f from a copy of its own: the pixels' stores cannot change what f
+    // holds (a row pointer, the source), which the loop then reads once.
+    std::remove_reference_t<F> f = fn;
+#endif
     const f64 c0 = rb.c[0], c3 = rb.c[3];
     Pair A{std::fma(c0, f64(s), rb.u), std::fma(c3, f64(s), rb.v),
            std::fma(c0, f64(s64(s) + 1), rb.u), std::fma(c3, f64(s64(s) + 1), rb.v)};

@@ -253,7 +253,9 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     // fourth of three channels written over by the next column's (a run of sixteen before the
     // row's last column, its loads within the row's elements). The cubic's sums and those of five
     // to eight taps (the Lanczos sums).
-    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && std::is_same_v<T, f32> &&
+    // Three or four channels of 8u: the same, each tap's N bytes (three with the byte after them)
+    // widened to floats.
+    constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && (std::is_same_v<T, f32> || std::is_same_v<T, u8>) &&
                                  (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8));
     // The portable build's one channel of 32f with five to eight taps (the Lanczos sums): whole
     // runs of sixteen columns by halves of eight, each column's taps and weights one load of eight
@@ -282,7 +284,7 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
         }
         if constexpr (kPixelQuads) {
             if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) + (H + 1) * N <= last) {
-                const f32* e = reinterpret_cast<const f32*>(s);
+                const Any<T>* e = s;
                 for (s64 a = j; a < j + 16; a += 2) {
                     const s64 b = a + 1;
                     __m256 W[(K + 3) / 4], wt[K], tp[K];
@@ -298,7 +300,16 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
                         if constexpr (K > 7) wt[7] = _mm256_permute_ps(W[1], 0xFF);
                     }
                     for (int k = 0; k < K; ++k) {
-                        tp[k] = _mm256_loadu2_m128(e + colIdx[b] + (k - (H - 1)) * N, e + colIdx[a] + (k - (H - 1)) * N);
+                        const Any<T>* ta = e + colIdx[a] + (k - (H - 1)) * N;
+                        const Any<T>* tb = e + colIdx[b] + (k - (H - 1)) * N;
+                        if constexpr (std::is_same_v<T, u8>) {
+                            s32 qa, qb;
+                            std::memcpy(&qa, ta, 4);
+                            std::memcpy(&qb, tb, 4);
+                            tp[k] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(qa), qb, 1)));
+                        } else {
+                            tp[k] = _mm256_loadu2_m128(reinterpret_cast<const f32*>(tb), reinterpret_cast<const f32*>(ta));
+                        }
                         // the longer sums: the float after three channels as 0, so that it raises no flag
                         if constexpr (K > 4 && N == 3) tp[k] = _mm256_blend_ps(tp[k], _mm256_setzero_ps(), 0x88);
                     }

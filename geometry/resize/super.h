@@ -362,6 +362,35 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                     continue;
                 }
             }
+            if constexpr (kEmulated && E == 2 && W == 16) {
+                // The portable build's whole steps of 16u: the four lanes by halves from plain
+                // loads of 32 bytes, the sums of 32 bits rounded in place, packed to words with
+                // unsigned saturation (every sum is at most 65535) and put in order.
+                if (k > 0 && e + IN <= count) {
+                    const __m256i sh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(order)));
+                    const __m256i flip = _mm256_set1_epi16(s16(0x8000)), one = _mm256_set1_epi16(1);
+                    const __m128i kk = _mm_cvtsi32_si128(k);
+                    __m256i s4[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+                    for (u32 r = 0; r < ay; ++r) {
+                        const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
+                        _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            const __m256i x = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf)), sh);
+                            s4[hf] = _mm256_add_epi32(s4[hf], _mm256_madd_epi16(_mm256_xor_si256(x, flip), one));
+                        }
+                    }
+                    __m256i v[2];
+                    for (int hf = 0; hf < 2; ++hf) {
+                        const __m256i sum = _mm256_add_epi32(s4[hf], _mm256_set1_epi32(s32(ay) * 65536));
+                        const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(sum, kk), _mm256_set1_epi32(1));
+                        const __m256i bias = _mm256_add_epi32(_mm256_set1_epi32((1 << (k - 1)) - 1), odd);
+                        v[hf] = _mm256_srl_epi32(_mm256_add_epi32(sum, bias), kk);
+                    }
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o),
+                                        _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
+                    continue;
+                }
+            }
             const __mmask64 m = first_lanes<64>(std::min<s64>(IN, count - e));
             const s64 n = std::min<s64>(OUT, outs - o);
             __m512i sum = _mm512_setzero_si512();

@@ -66,7 +66,9 @@ constexpr Tuning kTuning[] = {
     // times the two 8-lane gathers of the same taps, so it gathers taps and weights alike, and
     // the nearest rows copy their pixels one at a time (or gather four-byte ones). The 4:2:2 rows
     // pick from four registers within PickSpan bytes and from eight within twice that (the
-    // portable build gathers them: 1920x1080 -> 1280x720 linear 11.2 -> 4.2 ms).
+    // portable build gathers them: 1920x1080 -> 1280x720 linear 11.2 -> 4.2 ms; its linear rows
+    // now pick eight lanes at a time from 32 bytes or 16 pairs of the row in 256-bit registers,
+    // and gather only the blocks whose taps do not fit).
     {Knob::PickSpan, kPortable ? 0 : 64},
 };
 

@@ -238,6 +238,74 @@ inline void lane_weights(const f32* wt, s64 j, s64 n, __m512 (&out)[NW]) {
     }
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rows of one weight a position, eight lanes at a time from windows of the
+// row in place of gathers. Luma: lane i's taps are the luma bytes 2 t of the pixels
+// t = (lx[i] >> 1) + first + k limited to the image, picked two at a time as the words of a
+// dword from the row's 32 bytes at f (within the row); false (nothing stored) where the lanes'
+// taps do not fit in them.
+template <class S>
+inline bool luma8(const u8* row, s64 W, const s32* lx, const f32* wl, f32* oy) {
+    constexpr int K = S::K;
+    constexpr s32 first = 1 - K / 2;
+    const s64 lo = clamp64((lx[0] >> 1) + first, 0, W - 1), hi = clamp64((lx[7] >> 1) + first + K - 1, 0, W - 1);
+    const s64 f = std::min(2 * lo, 2 * W - 32);
+    if (f < 0 || 2 * hi - f > 30) return false;
+    const __m256i w0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + f)));
+    const __m256i w1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + f + 16)));
+    const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lx)), 1);
+    const __m256i top = _mm256_set1_epi32(s32(W - 1)), zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
+    // the byte of tap k relative to f (the taps grow with k, so the limits order them as well)
+    auto rel = [&](int k) {
+        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(first + k)), zero), top);
+        return _mm256_sub_epi32(_mm256_add_epi32(t, t), _mm256_set1_epi32(s32(f)));
+    };
+    __m256 tp[K];
+    for (int k = 0; k < K; k += 2) {
+        // bytes: tap k, none, tap k + 1 (none past the last tap), none
+        const __m256i hiPart = k + 1 < K ? _mm256_slli_epi32(rel(k + 1), 16) : _mm256_set1_epi32(0x00FF0000);
+        const __m256i ctl = _mm256_or_si256(_mm256_or_si256(rel(k), hiPart), _mm256_set1_epi32(s32(0xFF00FF00u)));
+        const __m256i v = _mm256_blendv_epi8(_mm256_shuffle_epi8(w0, ctl), _mm256_shuffle_epi8(w1, ctl),
+                                             _mm256_cmpgt_epi8(ctl, _mm256_set1_epi8(15)));
+        tp[k] = _mm256_cvtepi32_ps(_mm256_and_si256(v, byte));
+        if (k + 1 < K) tp[k + 1] = _mm256_cvtepi32_ps(_mm256_srli_epi32(v, 16));
+    }
+    const __m256 wt[1] = {_mm256_loadu_ps(wl)};
+    _mm256_storeu_ps(oy, S::row(wt, tp));
+    return true;
+}
+
+// Chroma: lane i's taps are the pairs t = (cx[i] >> 2) + first + k limited to the image, each
+// pair's dword Y U Y V picked from the row's 16 pairs from q (within the row); false (nothing
+// stored) where the lanes' taps do not fit in them.
+template <class S>
+inline bool chroma8(const u8* row, s64 W, const s32* cx, const f32* wc, f32* ou, f32* ov) {
+    constexpr int K = S::K;
+    constexpr s32 first = 1 - K / 2;
+    const s64 lastPair = W / 2 - 1;
+    const s64 lo = clamp64((cx[0] >> 2) + first, 0, lastPair), hi = clamp64((cx[7] >> 2) + first + K - 1, 0, lastPair);
+    const s64 q = std::min(lo, lastPair + 1 - 16);
+    if (q < 0 || hi - q > 15) return false;
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * q));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * q + 32));
+    const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cx)), 2);
+    const __m256i top = _mm256_set1_epi32(s32(lastPair)), zero = _mm256_setzero_si256();
+    __m256 tu[K], tv[K];
+    for (int k = 0; k < K; ++k) {
+        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(first + k)), zero), top);
+        const __m256i i = _mm256_sub_epi32(t, _mm256_set1_epi32(s32(q)));
+        const __m256i g = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, i), _mm256_permutevar8x32_epi32(w1, i),
+                                             _mm256_cmpgt_epi32(i, _mm256_set1_epi32(7)));
+        tu[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(g, 8), _mm256_set1_epi32(0xFF)));
+        tv[k] = _mm256_cvtepi32_ps(_mm256_srli_epi32(g, 24));
+    }
+    const __m256 wt[1] = {_mm256_loadu_ps(wc)};
+    _mm256_storeu_ps(ou, S::row(wt, tu));
+    _mm256_storeu_ps(ov, S::row(wt, tv));
+    return true;
+}
+#endif
+
 // One source row along the row: n2 luma values, np U and V values, the taps of anchor a at
 // a - (K/2 - 1) + k limited to the image.
 template <class S>
@@ -248,6 +316,11 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
     const s64 lastPair = W / 2 - 1;
     for (s64 j = 0; j < n2; j += 16) {
         const s64 n = std::min<s64>(16, n2 - j);
+#if ZOT_EMULATED_AVX512
+        if constexpr (NW == 1)
+            if (n == 16 && luma8<S>(row, W, lx + j, wl + j, oy + j) && luma8<S>(row, W, lx + j + 8, wl + j + 8, oy + j + 8))
+                continue;
+#endif
         const __mmask16 m = first_n<16>(n);
         const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lx + j), 1);
         __m512 wt[NW], tp[K];
@@ -275,6 +348,12 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
     }
     for (s64 j = 0; j < np; j += 16) {
         const s64 n = std::min<s64>(16, np - j);
+#if ZOT_EMULATED_AVX512
+        if constexpr (NW == 1)
+            if (n == 16 && chroma8<S>(row, W, cx + j, wc + j, ou + j, ov + j) &&
+                chroma8<S>(row, W, cx + j + 8, wc + j + 8, ou + j + 8, ov + j + 8))
+                continue;
+#endif
         const __mmask16 m = first_n<16>(n);
         const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, cx + j), 2);
         __m512 wt[NW], tc[2][K];
@@ -310,9 +389,35 @@ template <class S>
 inline void col_pass(u8* d, s64 np, const f32* const (&y)[S::K], const f32* const (&u)[S::K],
                      const f32* const (&v)[S::K], const f32* rw) {
     constexpr int K = S::K, NW = kWeights<S>;
+    s64 j = 0;
+#if ZOT_EMULATED_AVX512
+    // The portable build: eight pairs a step in 256-bit registers. The luma's two registers packed
+    // to words saturated to 0 .. 255 (the signed pack saturates as the limit to 0 .. 255 does
+    // after it) and put in order hold each pair's two luma values in one dword; U and V limited
+    // as to_byte does.
+    {
+        __m256 q[NW];
+        for (int k = 0; k < NW; ++k) q[k] = _mm256_set1_ps(rw[k]);
+        const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+        auto rows8 = [&](const f32* const (&p)[K], s64 at) {
+            __m256 t[K];
+            for (int k = 0; k < K; ++k) t[k] = _mm256_loadu_ps(p[k] + at);
+            return _mm256_cvtps_epi32(S::col(q, t));
+        };
+        for (; j + 8 <= np; j += 8) {
+            const __m256i l = _mm256_packs_epi32(rows8(y, 2 * j), rows8(y, 2 * j + 8));
+            const __m256i yy = _mm256_min_epi16(_mm256_max_epi16(_mm256_permute4x64_epi64(l, 0xD8), zero),
+                                                _mm256_set1_epi16(255));
+            const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(rows8(u, j), zero), top);
+            const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(rows8(v, j), zero), top);
+            const __m256i w = _mm256_or_si256(yy, _mm256_or_si256(_mm256_slli_epi32(cu, 8), _mm256_slli_epi32(cv, 24)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * j), w);
+        }
+    }
+#endif
     __m512 r[NW];
     for (int k = 0; k < NW; ++k) r[k] = _mm512_set1_ps(rw[k]);
-    for (s64 j = 0; j < np; j += 16) {
+    for (; j < np; j += 16) {
         const __mmask16 m = first_n<16>(np - j);
         const __mmask16 ml = first_lanes<16>(2 * (np - j)), mh = first_lanes<16>(2 * (np - j) - 16);
         __m512 lo[K], hi[K], cu[K], cv[K];
