@@ -25,24 +25,27 @@ inline __attribute__((always_inline)) void put(Y2& v, const __m256i* h) { v = Y2
 // The strips' sums from pairwise byte sums (vpmaddubsw, a multiply rather than a shuffle) of
 // three 32-byte rows for each half of the strip: m's half (columns from 32h - 2), the source at
 // column 32h and p's half (from 32h + 2). Word j of a is column 32h + 2j, of b column 32h + 2j + 1
-// (weights (1, 1) take a pair, (1, 0) its first byte, (0, 1) its second):
+// (weights (1, 1) take a pair; a word's first byte is its low byte, its second the high one):
 //   5 wide: a = pair(m, 2j - 2) + pair(2j) + first(p, 2j + 2), b = second(m, 2j - 1) + pair(2j) + pair(p, 2j + 2);
 //   3 wide: a = second(m, 2j - 1) + pair(2j), b = pair(2j) + first(p, 2j + 2).
 // The means go back to column order by a shift and an or (they fit in a byte). a and b are
 // 512-bit values or pairs of 256-bit registers.
 template <int N, class Out>
 inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, Out& a, Out& b) {
-    const __m256i one = _mm256_set1_epi8(1), first = _mm256_set1_epi16(0x0001), second = _mm256_set1_epi16(0x0100);
+    // The single bytes by a mask (first) and a shift (second): off the multiplier, which the
+    // pairs and the means keep busy.
+    const __m256i one = _mm256_set1_epi8(1), low = _mm256_set1_epi16(0x00FF);
     __m256i e[2], f[2];
     for (int h = 0; h < 2; ++h) {
         const __m256i mh = zot_emu::half<__m256i>(m, h), ph = zot_emu::half<__m256i>(p, h);
         const __m256i c = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * h)), one);
+        const __m256i firstp = _mm256_and_si256(ph, low), secondm = _mm256_srli_epi16(mh, 8);
         if constexpr (N == 5) {
-            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), _mm256_maddubs_epi16(ph, first));
-            f[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c), _mm256_maddubs_epi16(ph, one));
+            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), firstp);
+            f[h] = _mm256_add_epi16(_mm256_add_epi16(secondm, c), _mm256_maddubs_epi16(ph, one));
         } else {
-            e[h] = _mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c);
-            f[h] = _mm256_add_epi16(c, _mm256_maddubs_epi16(ph, first));
+            e[h] = _mm256_add_epi16(secondm, c);
+            f[h] = _mm256_add_epi16(c, firstp);
         }
     }
     put(a, e);
