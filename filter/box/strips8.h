@@ -405,31 +405,59 @@ struct Strips8 {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h), _mm256_or_si256(a.h[h], _mm256_slli_epi16(b.h[h], 8)));
         };
         using VR = R[S];
-        VR ra[MH], rb[MH];
+        // The ring does not fit the sixteen 256-bit registers: it is kept in memory, each row's
+        // sums stored once and read once (as registers, the compiler kept two copies of each).
+        // The pointer is opaque to the compiler, which would otherwise take the slots for
+        // registers again.
+        alignas(32) __m256i ring[MH * S * 4];
+        __m256i* rg = ring;
+        asm("" : "+r"(rg));
+        auto at = [&](int s, int i, int k) __attribute__((always_inline)) { return rg + (s * S + i) * 4 + k; };
+        auto ld = [&](int s, int i) __attribute__((always_inline)) {
+            return R{{_mm256_load_si256(at(s, i, 0)), _mm256_load_si256(at(s, i, 1))}};
+        };
+        auto st = [&](int s, int i, const R& v) __attribute__((always_inline)) {
+            _mm256_store_si256(at(s, i, 0), v.h[0]);
+            _mm256_store_si256(at(s, i, 1), v.h[1]);
+        };
+        auto ldb = [&](int s, int i) __attribute__((always_inline)) {
+            return R{{_mm256_load_si256(at(s, i, 2)), _mm256_load_si256(at(s, i, 3))}};
+        };
+        auto stb = [&](int s, int i, const R& v) __attribute__((always_inline)) {
+            _mm256_store_si256(at(s, i, 2), v.h[0]);
+            _mm256_store_si256(at(s, i, 3), v.h[1]);
+        };
         VR va, vb;
         unroll<S>([&](auto I) __attribute__((always_inline)) {
             va[I] = vb[I] = bias;
-            ra[MH - 1][I] = rb[MH - 1][I] = none;
+            st(MH - 1, I, none);
+            stb(MH - 1, I, none);
         });
         unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
             unroll<S>([&](auto I) __attribute__((always_inline)) {
-                hsum(I, rows[J], ra[J][I], rb[J][I]);
-                va[I] = add(va[I], ra[J][I]);
-                vb[I] = add(vb[I], rb[J][I]);
+                R na, nb;
+                hsum(I, rows[J], na, nb);
+                st(J, I, na);
+                stb(J, I, nb);
+                va[I] = add(va[I], na);
+                vb[I] = add(vb[I], nb);
             });
         });
         // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
-        // from the running sums first, so that the entering row's sums replace it in its
-        // registers (the 16-bit sums wrap back to the same values).
+        // from the running sums first, and the entering row's sums replace it in its slot
+        // (the 16-bit sums wrap back to the same values).
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             const u8* r = rows[y + MH - 1];
             ahead(r, y);
             unroll<S>([&](auto I) __attribute__((always_inline)) {
-                va[I] = sub(va[I], ra[s][I]);
-                vb[I] = sub(vb[I], rb[s][I]);
-                hsum(I, r, ra[s][I], rb[s][I]);
-                va[I] = add(va[I], ra[s][I]);
-                vb[I] = add(vb[I], rb[s][I]);
+                va[I] = sub(va[I], ld(s, I));
+                vb[I] = sub(vb[I], ldb(s, I));
+                R na, nb;
+                hsum(I, r, na, nb);
+                st(s, I, na);
+                stb(s, I, nb);
+                va[I] = add(va[I], na);
+                vb[I] = add(vb[I], nb);
                 R ma = mulhi(va[I]), mb = mulhi(vb[I]);
                 if (Sh) {
                     ma = srl(ma);
