@@ -41,8 +41,11 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
         const __m256i c = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * h)), one);
         const __m256i firstp = _mm256_and_si256(ph, low), secondm = _mm256_srli_epi16(mh, 8);
         if constexpr (N == 5) {
-            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), firstp);
-            f[h] = _mm256_add_epi16(_mm256_add_epi16(secondm, c), _mm256_maddubs_epi16(ph, one));
+            // The pairs of m and p split into their bytes: t, the sum of the four columns 2j - 1
+            // to 2j + 2 shared by a and b, takes the first of m for a and the second of p for b.
+            const __m256i t = _mm256_add_epi16(_mm256_add_epi16(secondm, c), firstp);
+            e[h] = _mm256_add_epi16(t, _mm256_and_si256(mh, low));
+            f[h] = _mm256_add_epi16(t, _mm256_srli_epi16(ph, 8));
         } else {
             e[h] = _mm256_add_epi16(secondm, c);
             f[h] = _mm256_add_epi16(c, firstp);
