@@ -104,7 +104,12 @@ struct Strips8 {
     // 256x256).
     static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
+#ifdef ZOT_EMULATED_AVX512
+    // One: two strips' sums in pairs of 256-bit registers overflowed the sixteen registers.
+    static constexpr int kPer = 1;
+#else
     static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
+#endif
 
     // What a strip's walk keeps in registers.
     struct Consts {
@@ -572,7 +577,7 @@ struct Strips8 {
             fill(rows, y0 - AY, n + MH - 1);
             u8* out = row_at(dst, ds, y0);
             // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
-            // whose sums fill the registers, one.
+            // whose sums fill the registers, and the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
                 s64 xs[2];
                 int kd[2];
