@@ -25,24 +25,30 @@ inline __attribute__((always_inline)) void put(Y2& v, const __m256i* h) { v = Y2
 // The strips' sums from pairwise byte sums (vpmaddubsw, a multiply rather than a shuffle) of
 // three 32-byte rows for each half of the strip: m's half (columns from 32h - 2), the source at
 // column 32h and p's half (from 32h + 2). Word j of a is column 32h + 2j, of b column 32h + 2j + 1
-// (weights (1, 1) take a pair, (1, 0) its first byte, (0, 1) its second):
+// (weights (1, 1) take a pair; a word's first byte is its low byte, its second the high one):
 //   5 wide: a = pair(m, 2j - 2) + pair(2j) + first(p, 2j + 2), b = second(m, 2j - 1) + pair(2j) + pair(p, 2j + 2);
 //   3 wide: a = second(m, 2j - 1) + pair(2j), b = pair(2j) + first(p, 2j + 2).
 // The means go back to column order by a shift and an or (they fit in a byte). a and b are
 // 512-bit values or pairs of 256-bit registers.
 template <int N, class Out>
 inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m512i p, Out& a, Out& b) {
-    const __m256i one = _mm256_set1_epi8(1), first = _mm256_set1_epi16(0x0001), second = _mm256_set1_epi16(0x0100);
+    // The single bytes by a mask (first) and a shift (second): off the multiplier, which the
+    // pairs and the means keep busy.
+    const __m256i one = _mm256_set1_epi8(1), low = _mm256_set1_epi16(0x00FF);
     __m256i e[2], f[2];
     for (int h = 0; h < 2; ++h) {
         const __m256i mh = zot_emu::half<__m256i>(m, h), ph = zot_emu::half<__m256i>(p, h);
         const __m256i c = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * h)), one);
+        const __m256i firstp = _mm256_and_si256(ph, low), secondm = _mm256_srli_epi16(mh, 8);
         if constexpr (N == 5) {
-            e[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, one), c), _mm256_maddubs_epi16(ph, first));
-            f[h] = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c), _mm256_maddubs_epi16(ph, one));
+            // The pairs of m and p split into their bytes: t, the sum of the four columns 2j - 1
+            // to 2j + 2 shared by a and b, takes the first of m for a and the second of p for b.
+            const __m256i t = _mm256_add_epi16(_mm256_add_epi16(secondm, c), firstp);
+            e[h] = _mm256_add_epi16(t, _mm256_and_si256(mh, low));
+            f[h] = _mm256_add_epi16(t, _mm256_srli_epi16(ph, 8));
         } else {
-            e[h] = _mm256_add_epi16(_mm256_maddubs_epi16(mh, second), c);
-            f[h] = _mm256_add_epi16(c, _mm256_maddubs_epi16(ph, first));
+            e[h] = _mm256_add_epi16(secondm, c);
+            f[h] = _mm256_add_epi16(c, firstp);
         }
     }
     put(a, e);
@@ -98,7 +104,12 @@ struct Strips8 {
     // 256x256).
     static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
+#ifdef ZOT_EMULATED_AVX512
+    // One: two strips' sums in pairs of 256-bit registers overflowed the sixteen registers.
+    static constexpr int kPer = 1;
+#else
     static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
+#endif
 
     // What a strip's walk keeps in registers.
     struct Consts {
@@ -402,31 +413,59 @@ struct Strips8 {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32 * h), _mm256_or_si256(a.h[h], _mm256_slli_epi16(b.h[h], 8)));
         };
         using VR = R[S];
-        VR ra[MH], rb[MH];
+        // The ring does not fit the sixteen 256-bit registers: it is kept in memory, each row's
+        // sums stored once and read once (as registers, the compiler kept two copies of each).
+        // The pointer is opaque to the compiler, which would otherwise take the slots for
+        // registers again.
+        alignas(32) __m256i ring[MH * S * 4];
+        __m256i* rg = ring;
+        asm("" : "+r"(rg));
+        auto at = [&](int s, int i, int k) __attribute__((always_inline)) { return rg + (s * S + i) * 4 + k; };
+        auto ld = [&](int s, int i) __attribute__((always_inline)) {
+            return R{{_mm256_load_si256(at(s, i, 0)), _mm256_load_si256(at(s, i, 1))}};
+        };
+        auto st = [&](int s, int i, const R& v) __attribute__((always_inline)) {
+            _mm256_store_si256(at(s, i, 0), v.h[0]);
+            _mm256_store_si256(at(s, i, 1), v.h[1]);
+        };
+        auto ldb = [&](int s, int i) __attribute__((always_inline)) {
+            return R{{_mm256_load_si256(at(s, i, 2)), _mm256_load_si256(at(s, i, 3))}};
+        };
+        auto stb = [&](int s, int i, const R& v) __attribute__((always_inline)) {
+            _mm256_store_si256(at(s, i, 2), v.h[0]);
+            _mm256_store_si256(at(s, i, 3), v.h[1]);
+        };
         VR va, vb;
         unroll<S>([&](auto I) __attribute__((always_inline)) {
             va[I] = vb[I] = bias;
-            ra[MH - 1][I] = rb[MH - 1][I] = none;
+            st(MH - 1, I, none);
+            stb(MH - 1, I, none);
         });
         unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
             unroll<S>([&](auto I) __attribute__((always_inline)) {
-                hsum(I, rows[J], ra[J][I], rb[J][I]);
-                va[I] = add(va[I], ra[J][I]);
-                vb[I] = add(vb[I], rb[J][I]);
+                R na, nb;
+                hsum(I, rows[J], na, nb);
+                st(J, I, na);
+                stb(J, I, nb);
+                va[I] = add(va[I], na);
+                vb[I] = add(vb[I], nb);
             });
         });
         // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
-        // from the running sums first, so that the entering row's sums replace it in its
-        // registers (the 16-bit sums wrap back to the same values).
+        // from the running sums first, and the entering row's sums replace it in its slot
+        // (the 16-bit sums wrap back to the same values).
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             const u8* r = rows[y + MH - 1];
             ahead(r, y);
             unroll<S>([&](auto I) __attribute__((always_inline)) {
-                va[I] = sub(va[I], ra[s][I]);
-                vb[I] = sub(vb[I], rb[s][I]);
-                hsum(I, r, ra[s][I], rb[s][I]);
-                va[I] = add(va[I], ra[s][I]);
-                vb[I] = add(vb[I], rb[s][I]);
+                va[I] = sub(va[I], ld(s, I));
+                vb[I] = sub(vb[I], ldb(s, I));
+                R na, nb;
+                hsum(I, r, na, nb);
+                st(s, I, na);
+                stb(s, I, nb);
+                va[I] = add(va[I], na);
+                vb[I] = add(vb[I], nb);
                 R ma = mulhi(va[I]), mb = mulhi(vb[I]);
                 if (Sh) {
                     ma = srl(ma);
@@ -538,7 +577,7 @@ struct Strips8 {
             fill(rows, y0 - AY, n + MH - 1);
             u8* out = row_at(dst, ds, y0);
             // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
-            // whose sums fill the registers, one.
+            // whose sums fill the registers, and the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
                 s64 xs[2];
                 int kd[2];
