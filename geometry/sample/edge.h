@@ -97,14 +97,7 @@ __attribute__((always_inline)) inline __m512i clamp_index(__m512i i, s32 lo, s32
 
 // near_limit of eight positions (a position that is not a number becomes -2).
 __attribute__((always_inline)) inline __m512d near_limit(__m512d p, s32 hi) {
-#if ZOT_EMULATED_AVX512
-    // by halves: the portable build's 512-bit minimum and maximum come out one lane at a time
-    const __m256d lo = _mm256_set1_pd(-2.0), top = _mm256_set1_pd(f64(hi) + 2.0);
-    auto limit = [&](int h) { return _mm256_min_pd(_mm256_max_pd(zot_emu::half<__m256d>(p, h), lo), top); };
-    return zot_emu::join<__m512d>(limit(0), limit(1));
-#else
     return _mm512_min_pd(_mm512_max_pd(p, _mm512_set1_pd(-2.0)), _mm512_set1_pd(f64(hi) + 2.0));
-#endif
 }
 
 }  // namespace zot::sample

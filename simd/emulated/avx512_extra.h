@@ -1407,6 +1407,19 @@ inline __m512 _mm512_abs_ps(__m512 a) {
 inline __m512d _mm512_abs_pd(__m512d a) {
     return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)); });
 }
+// Minimum and maximum of doubles by the AVX2 instructions on each half, whose rule is the same:
+// the second operand where either is NaN or both are zero, invalid raised for any NaN. (The
+// portable headers' element loop is left scalar in some kernels.)
+ZOT_EMU_INLINE __m512d _mm512_min_pd(__m512d a, __m512d b) {
+    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) {
+        return zot_emu::as_si(_mm256_min_pd(zot_emu::as_pd(x), zot_emu::as_pd(y)));
+    });
+}
+ZOT_EMU_INLINE __m512d _mm512_max_pd(__m512d a, __m512d b) {
+    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) {
+        return zot_emu::as_si(_mm256_max_pd(zot_emu::as_pd(x), zot_emu::as_pd(y)));
+    });
+}
 
 // ---- masked loads and stores -----------------------------------------------------------------
 // Every vector type with its elements: prefix, vector, element, suffix, mask.
