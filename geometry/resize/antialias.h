@@ -1859,6 +1859,13 @@ inline s32 numerator(f32 w, int shift) {
     return n <= (u32(1) << shift) ? s32(n) : -1;
 }
 
+// The bits of w (weights compared so rather than by calls of memcmp, about 2 ns each).
+inline u32 bits(f32 w) {
+    u32 v;
+    std::memcpy(&v, &w, 4);
+    return v;
+}
+
 inline int trailing(u32 v, int most) { return v == 0 ? most : std::min(most, __builtin_ctz(v)); }
 
 // K / 2^s (s <= 8, K < 2^32 - 2^s) rounded as the conversion in the MXCSR rounding mode rounds
@@ -1988,8 +1995,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     if (2 * hx != xT || yT > 8 || w <= 0 || h <= 0) return false;
     // One column weight set, its numerators in 2^-7 reduced to the least shift sx.
     const f32* cw = s->cols.weights32f + x0 * xT;
-    for (s64 j = 1; j < w; ++j)
-        if (std::memcmp(cw, cw + j * xT, 4 * xT) != 0) return false;
+    {
+        // the four weights' bits compared at once
+        static_assert(xT == 4, "one vector of weights");
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw));
+        for (s64 j = 1; j < w; ++j) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + j * xT));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(first, next)) != 0xFFFF) return false;
+        }
+    }
     s32 b[xT];
     u32 any = 0;
     for (s64 m = 0; m < xT; ++m) {
@@ -2033,7 +2047,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     for (s64 y = 0; y < h; ++y) {
         // a row with the weights of the row before: its numerators
         bool same = y > 0;
-        for (s64 k = 0; k < yT && same; ++k) same = std::memcmp(rw + y * yT + k, rw + (y - 1) * yT + k, 4) == 0;
+        for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
         if (same) {
             for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
             continue;
