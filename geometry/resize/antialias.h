@@ -2078,6 +2078,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     };
     // The edge columns (the left ones, then the right), and the middle ones too few for a block.
     const bool fewMiddle = rightFrom - L < kBlockCols;
+    // One channel of 8u, every column's taps 2 pixels on from the last's, at least two blocks: the
+    // edge columns within the first and the last block, whose pixels before the image's first
+    // (pl of them) or after its last (pr) repeat that pixel in the registers (pl, pr 2 or fewer;
+    // the blocks' other pixels all inside the image).
+    const s64 qL = -sxc, qR = srcW - 1 - sxc;
+    const s64 pl = e.cL ? std::max<s64>(0, qL - tap0(0)) : 0, pr = e.cR ? std::max<s64>(0, tap0(w - 1) + 3 - qR) : 0;
+    bool folded = !Word && N == 1 && w >= 2 * kBlockCols && L < rightFrom && pl <= 2 && pr <= 2 && L <= kBlockCols &&
+                  w - rightFrom <= kBlockCols;
+    for (s64 j = 1; j < w && folded; ++j) folded = tap0(j) == tap0(0) + 2 * j;
     auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
     for (s64 j = 0; j < w; ++j)
         if (j < L || j >= rightFrom)
@@ -2153,6 +2162,41 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
         };
+        if constexpr (!Word && N == 1) {
+            if (folded) {
+                const T* at = row + tap0(0);
+                auto put = [&](__m256i x, __m256i y, s64 j) {
+                    const __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), M);
+                };
+                auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+                // the first block: its pixels from the image's first, moved up by pl bytes
+                if (pl == 0) {
+                    block(0);
+                } else {
+                    const __m256i v = load(row + qL);
+                    const __m256i t = _mm256_permute2x128_si256(v, _mm256_set1_epi8(char(row[qL])), 0x02);
+                    put(pl == 1 ? _mm256_alignr_epi8(v, t, 15) : _mm256_alignr_epi8(v, t, 14), load(at + 2), 0);
+                }
+                s64 j = kBlockCols;
+                for (; j + kBlockCols <= w - kBlockCols; j += kBlockCols) block(j);
+                if (j < w - kBlockCols) {
+                    if (w - 2 * kBlockCols >= kBlockCols) block(w - 2 * kBlockCols);
+                    else
+                        for (; j < w - kBlockCols; ++j) middle(j);
+                }
+                // the last block: its second pixels up to the image's last, moved down by pr bytes
+                const s64 last = w - kBlockCols;
+                if (pr == 0) {
+                    block(last);
+                } else {
+                    const __m256i u = load(row + qR - 31);
+                    const __m256i t = _mm256_permute2x128_si256(u, _mm256_set1_epi8(char(row[qR])), 0x21);
+                    put(load(at + 2 * last), pr == 1 ? _mm256_alignr_epi8(t, u, 1) : _mm256_alignr_epi8(t, u, 2), last);
+                }
+                return;
+            }
+        }
         for (s64 j = 0; j < L; ++j) column(j);
         if (!fewMiddle) {
             s64 j = L;
