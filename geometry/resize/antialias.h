@@ -2078,13 +2078,13 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     };
     // The edge columns (the left ones, then the right), and the middle ones too few for a block.
     const bool fewMiddle = rightFrom - L < kBlockCols;
-    // One channel of 8u, every column's taps 2 pixels on from the last's, at least two blocks: the
-    // edge columns within the first and the last block, whose pixels before the image's first
-    // (pl of them) or after its last (pr) repeat that pixel in the registers (pl, pr 2 or fewer;
-    // the blocks' other pixels all inside the image).
+    // One channel, every column's taps 2 pixels on from the last's, at least two blocks: the edge
+    // columns within the first and the last block, whose pixels before the image's first (pl of
+    // them) or after its last (pr) repeat that pixel in the registers (pl, pr 2 or fewer; the
+    // blocks' other pixels all inside the image).
     const s64 qL = -sxc, qR = srcW - 1 - sxc;
     const s64 pl = e.cL ? std::max<s64>(0, qL - tap0(0)) : 0, pr = e.cR ? std::max<s64>(0, tap0(w - 1) + 3 - qR) : 0;
-    bool folded = !Word && N == 1 && w >= 2 * kBlockCols && L < rightFrom && pl <= 2 && pr <= 2 && L <= kBlockCols &&
+    bool folded = N == 1 && w >= 2 * kBlockCols && L < rightFrom && pl <= 2 && pr <= 2 && L <= kBlockCols &&
                   w - rightFrom <= kBlockCols;
     for (s64 j = 1; j < w && folded; ++j) folded = tap0(j) == tap0(0) + 2 * j;
     auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
@@ -2102,7 +2102,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // 16u: the sign bits flipped, and 32768 times the weights' sum (2^sx) back
     const __m256i flip = _mm256_set1_epi16(s16(0x8000)), back = _mm256_set1_epi32(s32(32768) << sx);
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
-    auto fill = [&](s64 r, s64 slot) {
+    auto fill = [&](s64 r, s64 slot) __attribute__((always_inline)) {  // out of line its captures are reloaded per block
         const T* row = reinterpret_cast<const T*>(row_at(src8, srcStep, clampRow(r) - syc));
         M32* out = ring[slot];
         auto column = [&](s64 j) {
@@ -2162,21 +2162,30 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
         };
-        if constexpr (!Word && N == 1) {
+        if constexpr (N == 1) {
             if (folded) {
+                constexpr int E = sizeof(T);
+                constexpr s64 V = 32 / E;  // pixels a vector
                 const T* at = row + tap0(0);
                 auto put = [&](__m256i x, __m256i y, s64 j) {
-                    const __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+                    __m256i M;
+                    if constexpr (Word)
+                        M = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                                              _mm256_madd_epi16(_mm256_xor_si256(y, flip), w23)),
+                                             back);
+                    else
+                        M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), M);
                 };
                 auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
-                // the first block: its pixels from the image's first, moved up by pl bytes
+                auto fill1 = [](T v) { return sizeof(T) == 2 ? _mm256_set1_epi16(s16(v)) : _mm256_set1_epi8(char(v)); };
+                // the first block: its pixels from the image's first, moved up by pl pixels
                 if (pl == 0) {
                     block(0);
                 } else {
                     const __m256i v = load(row + qL);
-                    const __m256i t = _mm256_permute2x128_si256(v, _mm256_set1_epi8(char(row[qL])), 0x02);
-                    put(pl == 1 ? _mm256_alignr_epi8(v, t, 15) : _mm256_alignr_epi8(v, t, 14), load(at + 2), 0);
+                    const __m256i t = _mm256_permute2x128_si256(v, fill1(row[qL]), 0x02);
+                    put(pl == 1 ? _mm256_alignr_epi8(v, t, 16 - E) : _mm256_alignr_epi8(v, t, 16 - 2 * E), load(at + 2), 0);
                 }
                 s64 j = kBlockCols;
                 for (; j + kBlockCols <= w - kBlockCols; j += kBlockCols) block(j);
@@ -2185,14 +2194,14 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                     else
                         for (; j < w - kBlockCols; ++j) middle(j);
                 }
-                // the last block: its second pixels up to the image's last, moved down by pr bytes
+                // the last block: its second pixels up to the image's last, moved down by pr pixels
                 const s64 last = w - kBlockCols;
                 if (pr == 0) {
                     block(last);
                 } else {
-                    const __m256i u = load(row + qR - 31);
-                    const __m256i t = _mm256_permute2x128_si256(u, _mm256_set1_epi8(char(row[qR])), 0x21);
-                    put(load(at + 2 * last), pr == 1 ? _mm256_alignr_epi8(t, u, 1) : _mm256_alignr_epi8(t, u, 2), last);
+                    const __m256i u = load(row + qR - (V - 1));
+                    const __m256i t = _mm256_permute2x128_si256(u, fill1(row[qR]), 0x21);
+                    put(load(at + 2 * last), pr == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E), last);
                 }
                 return;
             }
