@@ -1822,22 +1822,28 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
 #ifdef ZOT_EMULATED_AVX512
 // --- Exact sums (the portable build) -----------------------------------------------------------
 //
-// A tile of 8u whose columns all have one weight set, each weight a multiple of 2^-sx, and whose
-// row weights are multiples of 2^-sy, all of them non-negative and each position's summing to one
-// (two row taps: the second weight, the first being one less it, as the two-tap step weighs
+// A tile of 8u or 16u whose columns all have one weight set, each weight a multiple of 2^-sx, and
+// whose row weights are multiples of 2^-sy, all of them non-negative and each position's summing
+// to one (two row taps: the second weight, the first being one less it, as the two-tap step weighs
 // them), sx + sy <= 8: every product and partial sum of both chains is a multiple of
-// 2^-(sx + sy) from 0 to 255, held exactly in float. The pixel before its conversion is then
+// 2^-(sx + sy) from 0 to the type's maximum, held exactly in float (65535 2^8 is below 2^24). The pixel before its conversion is then
 // K / 2^(sx + sy) for the integer K = sum_k a_k sum_m b_m x (a_k, b_m the row and column weights
 // times 2^sy and 2^sx), the limit to 255 never applies, and the conversion is K rounded by the
 // current rounding mode, inexact (the precision flag) exactly when K is not a multiple of
 // 2^(sx + sy). The linear kernel at 2:1 (1/8, 3/8, 3/8, 1/8) and 4:1 is such, and an axis kept
 // 1:1 (1, 0). Tiles whose middle columns take four taps 2 pixels apart (2:1 across) are formed
-// so: the column sums of each source row in 16-bit lanes (two taps by one multiply-add of bytes),
-// the row sums by 16-bit products, the rounding and the flag in integers.
+// so: the column sums of each source row (8u: in 16-bit lanes, two taps by one multiply-add of
+// bytes; 16u: in 32-bit lanes, two taps by one multiply-add of words, the pixels' sign bits
+// flipped so that they are taken as signed, 32768 times the weights' sum added back), the row sums
+// by products in the same lanes, the rounding and the flag in integers.
 namespace exact {
 
 constexpr int kColShift = 7;  // column weights in 1/128 at most: a pair of them sums to 128 or less
-constexpr int kShift = 8;     // K below 255 2^8 + 2^8: within the 16-bit lanes, rounding included
+constexpr int kShift = 8;     // 8u: K below 255 2^8 + 2^8, within the 16-bit lanes, rounding included
+
+// The column sums of a pixel type: 16-bit for 8u, 32-bit for 16u.
+template <class T>
+using Sum = std::conditional_t<sizeof(T) == 1, u16, u32>;
 
 // The numerator of w in 2^-shift, taken from its bits whatever the floating-point modes, or -1
 // when w is negative, not finite, subnormal, above 1 or no such multiple.
@@ -1853,9 +1859,16 @@ inline s32 numerator(f32 w, int shift) {
     return n <= (u32(1) << shift) ? s32(n) : -1;
 }
 
+// The bits of w (weights compared so rather than by calls of memcmp, about 2 ns each).
+inline u32 bits(f32 w) {
+    u32 v;
+    std::memcpy(&v, &w, 4);
+    return v;
+}
+
 inline int trailing(u32 v, int most) { return v == 0 ? most : std::min(most, __builtin_ctz(v)); }
 
-// K / 2^s (s <= 8, K < 2^16 - 2^s) rounded as the conversion in the MXCSR rounding mode rounds
+// K / 2^s (s <= 8, K < 2^32 - 2^s) rounded as the conversion in the MXCSR rounding mode rounds
 // it: (K + bias + odd (K >> s)) >> s, the bias 2^(s - 1) - 1 with odd 1 to nearest even, 2^s - 1
 // upward, 0 down and toward zero (K >= 0); the bits of K below 2^s are its inexact part.
 struct Rounder {
@@ -1879,48 +1892,60 @@ inline void raise_inexact() {
 }
 
 // One destination row from the column sums rows[k] (count elements) and the row weights a:
-// K = sum_k a_k rows[k] in 16-bit lanes, rounded, packed to bytes; returns the inexact parts
-// (ORed). Rows of 32 elements or more go 32 at a time, the last 32 again up to the end (the same
-// values over the same places); of 16 to 31, 16 at a time likewise; shorter ones one at a time.
-template <int Taps>
-inline __m256i column_row(u8* d, s64 count, s64 taps, const u16* const* rows, const u16* a, const Rounder& r) {
+// K = sum_k a_k rows[k] in the sums' lanes (8u: 16-bit, 16u: 32-bit), rounded, packed to the
+// pixel type; returns the inexact parts (ORed). Rows of 2V elements or more (V the elements of
+// one vector of sums) go 2V at a time, the last 2V again up to the end (the same values over the
+// same places); of V to 2V - 1, V at a time likewise; shorter ones one at a time.
+template <class T, int Taps>
+inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
+    constexpr bool Word = sizeof(T) == 2;
+    constexpr s64 V = Word ? 8 : 16;
     const s64 n = Taps > 0 ? Taps : taps;
     __m256i av[8];
-    for (s64 k = 0; k < n; ++k) av[k] = _mm256_set1_epi16(s16(a[k]));
+    for (s64 k = 0; k < n; ++k) av[k] = Word ? _mm256_set1_epi32(a[k]) : _mm256_set1_epi16(s16(a[k]));
     const __m128i count8 = _mm_cvtsi32_si128(r.s);
-    const __m256i bias = _mm256_set1_epi16(s16(r.bias)), odd = _mm256_set1_epi16(s16(r.odd));
-    const __m256i low = _mm256_set1_epi16(s16((1 << r.s) - 1));
+    const __m256i bias = Word ? _mm256_set1_epi32(r.bias) : _mm256_set1_epi16(s16(r.bias));
+    const __m256i odd = Word ? _mm256_set1_epi32(r.odd) : _mm256_set1_epi16(s16(r.odd));
+    const __m256i low = Word ? _mm256_set1_epi32((1 << r.s) - 1) : _mm256_set1_epi16(s16((1 << r.s) - 1));
     __m256i inexact = _mm256_setzero_si256();
-    auto sum16 = [&](s64 at) {
+    auto sum = [&](s64 at) {
         auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
-        __m256i K = _mm256_mullo_epi16(av[0], row(0));
-        for (s64 k = 1; k < n; ++k) K = _mm256_add_epi16(K, _mm256_mullo_epi16(av[k], row(k)));
-        inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
-        const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, count8), odd));
-        return _mm256_srl_epi16(v, count8);
+        if constexpr (Word) {
+            __m256i K = _mm256_mullo_epi32(av[0], row(0));
+            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi32(K, _mm256_mullo_epi32(av[k], row(k)));
+            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+            const __m256i v = _mm256_add_epi32(_mm256_add_epi32(K, bias), _mm256_and_si256(_mm256_srl_epi32(K, count8), odd));
+            return _mm256_srl_epi32(v, count8);
+        } else {
+            __m256i K = _mm256_mullo_epi16(av[0], row(0));
+            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi16(K, _mm256_mullo_epi16(av[k], row(k)));
+            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+            const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, count8), odd));
+            return _mm256_srl_epi16(v, count8);
+        }
     };
-    auto put32 = [&](s64 at) {
-        const __m256i q = _mm256_packus_epi16(sum16(at), sum16(at + 16));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), _mm256_permute4x64_epi64(q, 0xD8));
+    auto pack = [](__m256i lo, __m256i hi) {
+        const __m256i q = Word ? _mm256_packus_epi32(lo, hi) : _mm256_packus_epi16(lo, hi);
+        return _mm256_permute4x64_epi64(q, 0xD8);
     };
-    auto put16 = [&](s64 at) {
-        const __m256i v = sum16(at);
-        const __m256i q = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm256_castsi256_si128(q));
+    auto put2 = [&](s64 at) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), pack(sum(at), sum(at + V))); };
+    auto put1 = [&](s64 at) {
+        const __m256i v = sum(at);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm256_castsi256_si128(pack(v, v)));
     };
-    if (count >= 32) {
+    if (count >= 2 * V) {
         s64 at = 0;
-        for (; at + 32 <= count; at += 32) put32(at);
-        if (at < count) put32(count - 32);
-    } else if (count >= 16) {
-        put16(0);
-        put16(count - 16);
+        for (; at + 2 * V <= count; at += 2 * V) put2(at);
+        if (at < count) put2(count - 2 * V);
+    } else if (count >= V) {
+        put1(0);
+        put1(count - V);
     } else {
         u32 in = 0;
         for (s64 i = 0; i < count; ++i) {
             u32 K = 0;
             for (s64 k = 0; k < n; ++k) K += u32(a[k]) * rows[k][i];
-            d[i] = u8(r.one(K, in));
+            d[i] = T(r.one(K, in));
         }
         inexact = _mm256_set1_epi32(s32(in));
     }
@@ -1943,19 +1968,42 @@ inline __m256i pair_order3() {
                             4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, Z, Z, Z, Z);
 }
 
+// The same orders for 16u, in words: four channels, one output pixel's tap pair per 128-bit
+// lane; three channels, at words 0 .. 5 of the low lane and 2 .. 7 of the high one (loaded eight
+// bytes early), the last two words zero.
+inline __m256i pair_order4w() {
+    return _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+}
+inline __m256i pair_order3w() {
+    constexpr char Z = -1;
+    return _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, Z, Z, Z, Z,
+                            4, 5, 10, 11, 6, 7, 12, 13, 8, 9, 14, 15, Z, Z, Z, Z);
+}
+
 constexpr s64 kColTaps = 4;
 
-template <int N>
+template <class T, int N>
 inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
                  const Spec* s, u8* buf, s64 budget) {
     static_assert(N == 1 || N == 3 || N == 4, "one, three or four channels");
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2, "8u or 16u");
+    constexpr bool Word = sizeof(T) == 2;
+    using M32 = Sum<T>;
     const s64 hx = s->halfTapsX, hy = s->halfTapsY, yT = 2 * hy;
     constexpr s64 xT = kColTaps;
     if (2 * hx != xT || yT > 8 || w <= 0 || h <= 0) return false;
     // One column weight set, its numerators in 2^-7 reduced to the least shift sx.
     const f32* cw = s->cols.weights32f + x0 * xT;
-    for (s64 j = 1; j < w; ++j)
-        if (std::memcmp(cw, cw + j * xT, 4 * xT) != 0) return false;
+    {
+        // the four weights' bits compared at once
+        static_assert(xT == 4, "one vector of weights");
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw));
+        for (s64 j = 1; j < w; ++j) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + j * xT));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(first, next)) != 0xFFFF) return false;
+        }
+    }
     s32 b[xT];
     u32 any = 0;
     for (s64 m = 0; m < xT; ++m) {
@@ -1968,7 +2016,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     for (s64 m = 0; m < xT; ++m) b[m] >>= tx, sumB += b[m];
     if (sumB != (1 << sx)) return false;
     for (s64 m = 0; m < xT; ++m)
-        if (b[m] > 127) return false;  // the multiply-add of bytes takes them as signed
+        if (b[m] > 127) return false;  // the multiply-add of bytes takes them as signed (8u)
     // The row weights' numerators in 2^-8 (two taps: the second alone), each row's summing to
     // 2^8, reduced to the least common shift sy.
     // Work areas: the row weights' numerators, the edge columns' clamped offsets (taps per
@@ -1980,8 +2028,9 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     const s64 R = e.cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
     const s64 rightFrom = std::max(L, w - R), edgeCols = L + (w - rightFrom);
     const s64 rowElems = N * w + 16;
+    constexpr s64 sumBytes = sizeof(M32);
     u8* p = align_up(buf, 32);
-    if ((p - buf) + a32(2 * h * yT) + a32(4 * edgeCols * xT) + a32(8 * yT) + yT * a32(2 * rowElems) > budget)
+    if ((p - buf) + a32(2 * h * yT) + a32(4 * edgeCols * xT) + a32(8 * yT) + yT * a32(sumBytes * rowElems) > budget)
         return false;
     auto take = [&p](s64 bytes) {
         u8* q = p;
@@ -1990,15 +2039,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     };
     u16* rowNum = reinterpret_cast<u16*>(take(2 * h * yT));
     s32* table = reinterpret_cast<s32*>(take(4 * edgeCols * xT));
-    u16** ring = reinterpret_cast<u16**>(take(8 * yT));
-    for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<u16*>(take(2 * rowElems));
+    M32** ring = reinterpret_cast<M32**>(take(8 * yT));
+    for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<M32*>(take(sumBytes * rowElems));
     const f32* rw = s->rows.weights32f + y0 * yT;
     any = 0;
     bool ok = true;
     for (s64 y = 0; y < h; ++y) {
         // a row with the weights of the row before: its numerators
         bool same = y > 0;
-        for (s64 k = 0; k < yT && same; ++k) same = std::memcmp(rw + y * yT + k, rw + (y - 1) * yT + k, 4) == 0;
+        for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
         if (same) {
             for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
             continue;
@@ -2021,7 +2070,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     auto tap0 = [&](s64 j) { return s64(xi[j]) - hx + 1 - sxc; };
     for (s64 j = L + 1; j < rightFrom; ++j)
         if (tap0(j) != tap0(L) + 2 * (j - L)) return false;
-    constexpr s64 kBlockCols = N == 3 ? 4 : 16 / N;
+    constexpr s64 kBlockCols = Word ? (N == 1 ? 8 : 2) : N == 3 ? 4 : 16 / N;
     auto clampCol = [&](s64 q) {
         if (e.cL) q = std::max<s64>(q, -sxc);
         if (e.cR) q = std::min<s64>(q, srcW - 1 - sxc);
@@ -2029,6 +2078,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     };
     // The edge columns (the left ones, then the right), and the middle ones too few for a block.
     const bool fewMiddle = rightFrom - L < kBlockCols;
+    // One channel, every column's taps 2 pixels on from the last's, at least two blocks: the edge
+    // columns within the first and the last block, whose pixels before the image's first (pl of
+    // them) or after its last (pr) repeat that pixel in the registers (pl, pr 2 or fewer; the
+    // blocks' other pixels all inside the image).
+    const s64 qL = -sxc, qR = srcW - 1 - sxc;
+    const s64 pl = e.cL ? std::max<s64>(0, qL - tap0(0)) : 0, pr = e.cR ? std::max<s64>(0, tap0(w - 1) + 3 - qR) : 0;
+    bool folded = N == 1 && w >= 2 * kBlockCols && L < rightFrom && pl <= 2 && pr <= 2 && L <= kBlockCols &&
+                  w - rightFrom <= kBlockCols;
+    for (s64 j = 1; j < w && folded; ++j) folded = tap0(j) == tap0(0) + 2 * j;
     auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
     for (s64 j = 0; j < w; ++j)
         if (j < L || j >= rightFrom)
@@ -2038,34 +2096,56 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         if (e.cB) r = std::min<s64>(r, srcH - 1);
         return r;
     };
-    const __m256i w01 = _mm256_set1_epi16(s16(b[0] | (b[1] << 8))), w23 = _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
-    const __m256i order = N == 3 ? pair_order3() : pair_order4();
+    const __m256i w01 = Word ? _mm256_set1_epi32(b[0] | (b[1] << 16)) : _mm256_set1_epi16(s16(b[0] | (b[1] << 8)));
+    const __m256i w23 = Word ? _mm256_set1_epi32(b[2] | (b[3] << 16)) : _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
+    const __m256i order = Word ? (N == 3 ? pair_order3w() : pair_order4w()) : N == 3 ? pair_order3() : pair_order4();
+    // 16u: the sign bits flipped, and 32768 times the weights' sum (2^sx) back
+    const __m256i flip = _mm256_set1_epi16(s16(0x8000)), back = _mm256_set1_epi32(s32(32768) << sx);
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
-    auto fill = [&](s64 r, s64 slot) {
-        const u8* row = row_at(src8, srcStep, clampRow(r) - syc);
-        u16* out = ring[slot];
+    auto fill = [&](s64 r, s64 slot) __attribute__((always_inline)) {  // out of line its captures are reloaded per block
+        const T* row = reinterpret_cast<const T*>(row_at(src8, srcStep, clampRow(r) - syc));
+        M32* out = ring[slot];
         auto column = [&](s64 j) {
             const s32* o = table + edgeRow(j) * xT;
             for (int ch = 0; ch < N; ++ch) {
                 u32 M = 0;
                 for (s64 m = 0; m < xT; ++m) M += u32(b[m]) * row[o[m] + ch];
-                out[N * j + ch] = u16(M);
+                out[N * j + ch] = M32(M);
             }
         };
         auto middle = [&](s64 j) {
             for (int ch = 0; ch < N; ++ch) {
                 u32 M = 0;
                 for (s64 m = 0; m < xT; ++m) M += u32(b[m]) * row[N * (tap0(j) + m) + ch];
-                out[N * j + ch] = u16(M);
+                out[N * j + ch] = M32(M);
             }
         };
         // Columns j .. j + kBlockCols - 1: taps 0, 1 from the pixels at tap 0, taps 2, 3 two
-        // pixels on (three channels: twelve sums, the four after them written over by the next
-        // block or the columns after the blocks, or within the row's slack).
+        // pixels on (three channels: twelve sums for 8u, six for 16u, the four or two after them
+        // written over by the next block or the columns after the blocks, or within the row's
+        // slack).
         auto block = [&](s64 j) {
-            const u8* at = row + midAt + 2 * N * (j - L);
+            const T* at = row + midAt + 2 * N * (j - L);
             __m256i x, y;
-            if constexpr (N == 3) {
+            if constexpr (Word) {
+                auto load = [](const T* q) {
+                    if constexpr (N == 3)
+                        return _mm256_inserti128_si256(
+                            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 4)), 1);
+                    else
+                        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                };
+                x = load(at);
+                y = load(at + 2 * N);
+                if constexpr (N != 1) x = _mm256_shuffle_epi8(x, order), y = _mm256_shuffle_epi8(y, order);
+                __m256i M = _mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                             _mm256_madd_epi16(_mm256_xor_si256(y, flip), w23));
+                M = _mm256_add_epi32(M, back);
+                if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
+                return;
+            } else if constexpr (N == 3) {
                 auto two = [](const u8* q) {
                     return _mm256_inserti128_si256(
                         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
@@ -2082,6 +2162,50 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
         };
+        if constexpr (N == 1) {
+            if (folded) {
+                constexpr int E = sizeof(T);
+                constexpr s64 V = 32 / E;  // pixels a vector
+                const T* at = row + tap0(0);
+                auto put = [&](__m256i x, __m256i y, s64 j) {
+                    __m256i M;
+                    if constexpr (Word)
+                        M = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                                              _mm256_madd_epi16(_mm256_xor_si256(y, flip), w23)),
+                                             back);
+                    else
+                        M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), M);
+                };
+                auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+                auto fill1 = [](T v) { return sizeof(T) == 2 ? _mm256_set1_epi16(s16(v)) : _mm256_set1_epi8(char(v)); };
+                // the first block: its pixels from the image's first, moved up by pl pixels
+                if (pl == 0) {
+                    block(0);
+                } else {
+                    const __m256i v = load(row + qL);
+                    const __m256i t = _mm256_permute2x128_si256(v, fill1(row[qL]), 0x02);
+                    put(pl == 1 ? _mm256_alignr_epi8(v, t, 16 - E) : _mm256_alignr_epi8(v, t, 16 - 2 * E), load(at + 2), 0);
+                }
+                s64 j = kBlockCols;
+                for (; j + kBlockCols <= w - kBlockCols; j += kBlockCols) block(j);
+                if (j < w - kBlockCols) {
+                    if (w - 2 * kBlockCols >= kBlockCols) block(w - 2 * kBlockCols);
+                    else
+                        for (; j < w - kBlockCols; ++j) middle(j);
+                }
+                // the last block: its second pixels up to the image's last, moved down by pr pixels
+                const s64 last = w - kBlockCols;
+                if (pr == 0) {
+                    block(last);
+                } else {
+                    const __m256i u = load(row + qR - (V - 1));
+                    const __m256i t = _mm256_permute2x128_si256(u, fill1(row[qR]), 0x21);
+                    put(load(at + 2 * last), pr == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E), last);
+                }
+                return;
+            }
+        }
         for (s64 j = 0; j < L; ++j) column(j);
         if (!fewMiddle) {
             s64 j = L;
@@ -2100,14 +2224,14 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         u16 a[8];
         for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) a[k] = u16(rowNum[y * yT + k] >> ty);
         if (yT == 2) a[0] = u16((1 << sy) - a[1]);
-        const u16* rows[8];
+        const M32* rows[8];
         for (s64 k = 0; k < yT; ++k) rows[k] = ring[window.slot(k)];
-        u8* d = row_at(dst8, dstStep, y);
+        T* d = reinterpret_cast<T*>(row_at(dst8, dstStep, y));
         __m256i in;
         switch (yT) {
-            case 2: in = column_row<2>(d, N * w, yT, rows, a, rnd); break;
-            case 4: in = column_row<4>(d, N * w, yT, rows, a, rnd); break;
-            default: in = column_row<0>(d, N * w, yT, rows, a, rnd);
+            case 2: in = column_row<T, 2>(d, N * w, yT, rows, a, rnd); break;
+            case 4: in = column_row<T, 4>(d, N * w, yT, rows, a, rnd); break;
+            default: in = column_row<T, 0>(d, N * w, yT, rows, a, rnd);
         }
         inexact = _mm256_or_si256(inexact, in);
     });
@@ -2134,8 +2258,8 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     const u8* src8 = reinterpret_cast<const u8*>(src);
     u8* dst8 = reinterpret_cast<u8*>(dst);
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<T, u8>)
-        if (exact::tile<N>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget)) return StatusOk;
+    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, u16>)
+        if (exact::tile<T, N>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget)) return StatusOk;
 #endif
     const s64 sx = corner(s->cols, x0);
     s64 width = w;

@@ -444,24 +444,28 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 }
 
 // Halving both ways with the linear kernel weighs the taps 1/8, 3/8, 3/8, 1/8 on each axis (a
-// position's fraction is 1/2, its distances 3/4, 1/4, 1/4, 3/4 halved), so an 8u pixel is K / 64
-// for the integer K = sum_k sum_m a_k a_m x (a = 1, 3, 3, 1; rows and columns 2X - 1 .. 2X + 2,
-// edges repeated), exactly, and the stored value is K / 64 rounded by the rounding mode in force,
-// the precision flag raised exactly when a pixel of the tile has K not a multiple of 64. An
-// impulse of 32 gives K = 32, 96 and 288 around it (ties at 0.5, 1.5, 4.5: 0, 2, 4 to nearest
-// even); random pixels every other remainder; a flat image none. Rows of 3, 17 and 40 pixels
-// (the edge pixels alone, and with runs of whole blocks), one, three and four channels, the whole
-// image and tiles of 7 x 2.
-TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
+// position's fraction is 1/2, its distances 3/4, 1/4, 1/4, 3/4 halved), so an 8u or 16u pixel is
+// K / 64 for the integer K = sum_k sum_m a_k a_m x (a = 1, 3, 3, 1; rows and columns 2X - 1 ..
+// 2X + 2, edges repeated), exactly (64 65535 is below 2^24), and the stored value is K / 64
+// rounded by the rounding mode in force, the precision flag raised exactly when a pixel of the
+// tile has K not a multiple of 64. An impulse of 32 gives K = 32, 96 and 288 around it (ties at
+// 0.5, 1.5, 4.5: 0, 2, 4 to nearest even); random pixels every other remainder; flat images none,
+// the type's maximum among them (K = 64 max, the largest sum; 16u pixels at and above 32768 are
+// where a sum taken as signed would go wrong). Rows of 3, 17 and 40 pixels (the edge pixels
+// alone, and with runs of whole blocks), one, three and four channels, the whole image and tiles
+// of 7 x 2.
+template <class T>
+void halving_by_mode() {
     const int64_t a[4] = {1, 3, 3, 1};
+    const T top = std::numeric_limits<T>::max();
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving");
     for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}})
         for (int n : {1, 3, 4})
-            for (int fixture = 0; fixture < 3; ++fixture) {
-                zt::Image<zot8u> s(c.sw, c.sh, n);
+            for (int fixture = 0; fixture < 4; ++fixture) {
+                zt::Image<T> s(c.sw, c.sh, n);
                 for (int y = 0; y < c.sh; ++y)
                     for (int x = 0; x < n * c.sw; ++x)
-                        s.row(y)[x] = fixture == 1 ? zot8u(rng()) : fixture == 2 ? zot8u(77) : zot8u(0);
+                        s.row(y)[x] = fixture == 1 ? T(rng()) : fixture == 2 ? T(77) : fixture == 3 ? top : T(0);
                 if (fixture == 0)
                     for (int ch = 0; ch < n; ++ch) s.at(c.sw / 2, c.sh / 2, ch) = 32;
                 auto K = [&](int X, int Y, int ch) {
@@ -477,22 +481,24 @@ TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
                 ASSERT_EQ(zotiResizeAntialiasingLinearInit({c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib()), StatusOk);
                 for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO})
                     for (auto [tw, th] : {std::pair{c.dw, c.dh}, std::pair{7, 2}}) {
-                        zt::Image<zot8u> d(c.dw, c.dh, n);
+                        zt::Image<T> d(c.dw, c.dh, n);
                         for (int y0 = 0; y0 < c.dh; y0 += th)
                             for (int x0 = 0; x0 < c.dw; x0 += tw) {
                                 const int w = std::min(tw, c.dw - x0), h = std::min(th, c.dh - y0);
                                 int bs = 0;
-                                ASSERT_GE(zotiResizeGetBufferSize_8u(b.p(), {w, h}, zot32u(n), &bs), 0);
+                                const bool byte = sizeof(T) == 1;
+                                ASSERT_GE((byte ? zotiResizeGetBufferSize_8u : zotiResizeGetBufferSize_16u)(
+                                              b.p(), {w, h}, zot32u(n), &bs),
+                                          0);
                                 std::vector<zot8u> buf(static_cast<size_t>(bs));
                                 ImagePoint so{};
-                                ASSERT_EQ(zotiResizeGetSrcOffset_8u(b.p(), {x0, y0}, &so), StatusOk);
-                                auto fn = n == 1   ? zotiResizeAntialiasing_8u_C1R
-                                          : n == 3 ? zotiResizeAntialiasing_8u_C3R
-                                                   : zotiResizeAntialiasing_8u_C4R;
+                                ASSERT_EQ((byte ? zotiResizeGetSrcOffset_8u : zotiResizeGetSrcOffset_16u)(b.p(), {x0, y0}, &so),
+                                          StatusOk);
+                                const auto fn = fns<T>().f[n];
                                 const int saved = std::fegetround();
                                 std::feclearexcept(FE_ALL_EXCEPT);
                                 std::fesetround(mode);
-                                const StatusCode st = fn(&s.at(so.x, so.y), s.step(), &d.at(x0, y0), d.step(), {x0, y0},
+                                const StatusCode st = fn(&s.at(so.x, so.y), int(s.step()), &d.at(x0, y0), int(d.step()), {x0, y0},
                                                          {w, h}, BorderReplicate, nullptr, b.p(), buf.data());
                                 const bool flagged = std::fetestexcept(FE_INEXACT) != 0;
                                 std::fesetround(saved);
@@ -507,14 +513,19 @@ TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
                                                                  : mode == FE_UPWARD  ? q + (r > 0)
                                                                                       : q;
                                             ASSERT_EQ(int64_t(d.at(X, Y, ch)), want)
-                                                << c.sw << "x" << c.sh << " n " << n << " fixture " << fixture << " mode "
+                                                << sizeof(T) << " bytes " << c.sw << "x" << c.sh << " n " << n << " fixture " << fixture << " mode "
                                                 << mode << " at " << X << "," << Y << "," << ch;
                                         }
-                                EXPECT_EQ(flagged, inexact) << c.sw << "x" << c.sh << " n " << n << " fixture " << fixture
+                                EXPECT_EQ(flagged, inexact) << sizeof(T) << " bytes " << c.sw << "x" << c.sh << " n " << n << " fixture " << fixture
                                                             << " mode " << mode << " tile " << x0 << "," << y0;
                             }
                     }
             }
+}
+
+TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
+    halving_by_mode<zot8u>();
+    halving_by_mode<zot16u>();
 }
 
 TEST(ResizeAntialiasing, InitChecksInOrder) {
