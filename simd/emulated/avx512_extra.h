@@ -1407,19 +1407,6 @@ inline __m512 _mm512_abs_ps(__m512 a) {
 inline __m512d _mm512_abs_pd(__m512d a) {
     return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_and_si256(x, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)); });
 }
-// Minimum and maximum of doubles by the AVX2 instructions on each half, whose rule is the same:
-// the second operand where either is NaN or both are zero, invalid raised for any NaN. (The
-// portable headers' element loop is left scalar in some kernels.)
-ZOT_EMU_INLINE __m512d _mm512_min_pd(__m512d a, __m512d b) {
-    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) {
-        return zot_emu::as_si(_mm256_min_pd(zot_emu::as_pd(x), zot_emu::as_pd(y)));
-    });
-}
-ZOT_EMU_INLINE __m512d _mm512_max_pd(__m512d a, __m512d b) {
-    return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) {
-        return zot_emu::as_si(_mm256_max_pd(zot_emu::as_pd(x), zot_emu::as_pd(y)));
-    });
-}
 
 // ---- masked loads and stores -----------------------------------------------------------------
 // Every vector type with its elements: prefix, vector, element, suffix, mask.
@@ -1618,6 +1605,11 @@ ZOT_EMU_FHALVES(_mm512_mul_ps, __m512, __m256, _mm256_mul_ps)
 ZOT_EMU_FHALVES(_mm512_add_pd, __m512d, __m256d, _mm256_add_pd)
 ZOT_EMU_FHALVES(_mm512_sub_pd, __m512d, __m256d, _mm256_sub_pd)
 ZOT_EMU_FHALVES(_mm512_mul_pd, __m512d, __m256d, _mm256_mul_pd)
+// Minimum and maximum of doubles: the AVX2 instructions have the same rule (the second operand
+// where either is NaN or both are zero, invalid raised for any NaN); the portable headers' form is
+// an element loop, which the compiler leaves scalar inside larger kernels.
+ZOT_EMU_FHALVES(_mm512_min_pd, __m512d, __m256d, _mm256_min_pd)
+ZOT_EMU_FHALVES(_mm512_max_pd, __m512d, __m256d, _mm256_max_pd)
 #undef ZOT_EMU_FHALVES
 ZOT_EMU_HALVES(_mm512_add_epi8, _mm256_add_epi8)
 ZOT_EMU_HALVES(_mm512_add_epi16, _mm256_add_epi16)
@@ -1632,6 +1624,15 @@ ZOT_EMU_HALVES(_mm512_or_epi32, _mm256_or_si256)
 // leaves scalar inside larger kernels).
 ZOT_EMU_HALVES(_mm512_mullo_epi16, _mm256_mullo_epi16)
 ZOT_EMU_HALVES(_mm512_mullo_epi32, _mm256_mullo_epi32)
+// So are these, whose AVX2 instructions do the same on each half.
+ZOT_EMU_HALVES(_mm512_mulhi_epi16, _mm256_mulhi_epi16)
+ZOT_EMU_HALVES(_mm512_mulhrs_epi16, _mm256_mulhrs_epi16)
+ZOT_EMU_HALVES(_mm512_avg_epu8, _mm256_avg_epu8)
+ZOT_EMU_HALVES(_mm512_avg_epu16, _mm256_avg_epu16)
+ZOT_EMU_HALVES(_mm512_min_epi8, _mm256_min_epi8)
+ZOT_EMU_HALVES(_mm512_max_epi8, _mm256_max_epi8)
+ZOT_EMU_HALVES(_mm512_min_epi16, _mm256_min_epi16)
+ZOT_EMU_HALVES(_mm512_max_epi16, _mm256_max_epi16)
 inline __m512i _mm512_mask_mullo_epi32(__m512i src, __mmask16 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::u32>(k, _mm512_mullo_epi32(a, b), src);
 }

@@ -183,7 +183,9 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(u8, s16, _mm512_maddubs_epi16, sat<s16>(s64(a[2 * i]) * s8(b[2 * i]) + s64(a[2 * i + 1]) * s8(b[2 * i + 1])));
     ZOT_BIN(s8, s8, _mm512_min_epi8, std::min(a[i], b[i]));
     ZOT_BIN(u8, u8, _mm512_max_epu8, std::max(a[i], b[i]));
+    ZOT_BIN(s8, s8, _mm512_max_epi8, std::max(a[i], b[i]));
     ZOT_BIN(s16, s16, _mm512_max_epi16, std::max(a[i], b[i]));
+    ZOT_BIN(s16, s16, _mm512_min_epi16, std::min(a[i], b[i]));
     ZOT_BIN(u16, u16, _mm512_min_epu16, std::min(a[i], b[i]));
     ZOT_BIN(s32, s32, _mm512_min_epi32, std::min(a[i], b[i]));
     ZOT_BIN(u32, u32, _mm512_max_epu32, std::max(a[i], b[i]));
@@ -330,6 +332,25 @@ TEST(Intrinsics, FloatingElementwiseLaneByLane) {
             EXPECT_EQ(bits_of(ul[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2))) << i;
             EXPECT_EQ(bits_of(uh[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + 2 + (i & 3) / 2))) << i;
             EXPECT_EQ(bits_of(x[i]), bits_of(a[i]) ^ bits_of(b[i])) << i;
+        }
+        // Doubles by the same rule; a NaN in either operand of any lane raises invalid.
+        double p[8], q[8];
+        const __m512d vp = lanes_check::random_fp<double, __m512d>(rng, p), vq = lanes_check::random_fp<double, __m512d>(rng, q);
+        bool nan = false;
+        for (int i = 0; i < 8; ++i) nan = nan || std::isnan(p[i]) || std::isnan(q[i]);
+        const unsigned csr = _mm_getcsr();
+        _mm_setcsr(csr & ~0x3Fu);
+        const auto mnd = lanes<double, 8>(_mm512_min_pd(vp, vq));
+        const unsigned fmin = _mm_getcsr() & 1u;
+        _mm_setcsr(csr & ~0x3Fu);
+        const auto mxd = lanes<double, 8>(_mm512_max_pd(vp, vq));
+        const unsigned fmax = _mm_getcsr() & 1u;
+        _mm_setcsr(csr);
+        EXPECT_EQ(fmin, nan ? 1u : 0u) << "min_pd invalid flag";
+        EXPECT_EQ(fmax, nan ? 1u : 0u) << "max_pd invalid flag";
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(bits_of64(mnd[i]), bits_of64(p[i] < q[i] ? p[i] : q[i])) << p[i] << " " << q[i];
+            EXPECT_EQ(bits_of64(mxd[i]), bits_of64(p[i] > q[i] ? p[i] : q[i])) << p[i] << " " << q[i];
         }
     }
 }
