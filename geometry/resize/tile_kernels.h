@@ -263,6 +263,7 @@ struct RowPlan {
         s32 reach = 0, direct = 0;
         s32 preach = 0, pdirect = 0;
         bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
+        bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
     };
@@ -302,10 +303,10 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
-        if constexpr (kEmulated && !std::is_same_v<T, f64>) plan_halves(colIdx, w);
+        if constexpr (kEmulated && !std::is_same_v<T, f64>) plan_halves(colIdx, cw, w);
     }
 
-    void plan_halves(const s32* colIdx, s32 w) {
+    void plan_halves(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
         for (int v = 0; v < N; ++v)
             for (int h = 0; h < 2; ++h) {
                 if constexpr (std::is_same_v<T, u8>) {
@@ -329,6 +330,13 @@ struct RowPlan {
         for (int v = 0; v < N; ++v) first = std::min({first, em.hoff[v][0], em.hoff[v][1], em.hoff[v][2], em.hoff[v][3]});
         em.direct = direct_blocks(colIdx, w, blocks, 16, em.reach, first);
         em.halves = em.direct >= 0;
+        if constexpr (N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
+            em.quarter = em.halves;
+            for (int h = 0; h < 2; ++h)
+                for (int k = 0; k < 8; ++k)
+                    em.quarter = em.quarter && em.hsel[0][h][0][k] == 2 * k && em.hsel[0][h][1][k] == 2 * k + 1;
+            for (s64 c = 0; c < 16 * s64(blocks) && em.quarter; ++c) em.quarter = cw[c] == 0.5f;
+        }
     }
 
     // The leading blocks of px pixels whose plain loads (reach elements from a block's first tap,
@@ -811,11 +819,71 @@ inline bool even_odd(const RowPlan<T, N>& pl) {
     return false;
 }
 
+template <class T>
+struct Blended;
+
+// The portable build's blocks of a destination row of one channel whose taps in each source row
+// are the pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of
+// both rows in registers and stored directly. 32f: each half's taps the even and odd floats of
+// the sixteen at its offset, split by two in-lane shuffles of loads whose 128-bit lanes are
+// placed so that the results come out in order; the weights and the Lerps of row_halves and
+// Blended. 16-bit (RowPlan::quarter, the row weight 1/2): the row values (p0 + p1) / 2 and their
+// blend (u + l) / 2 are exact in single precision, so each element is the sum of its four pixels
+// over 4, formed in integers, converted exactly and scaled by 1/4, then rounded in the current
+// mode as store_sat does (the sum lies within the type's range: no clamp).
+template <class T, int R>
+inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32* cw,
+                       const RowPlan<T, 1>& pl, s32 j0, T* d, f32 w) {
+    static_assert(R == 2, "two source rows");
+    constexpr s32 kTail = RowPlan<T, 1>::kTail;
+    const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2;  // past the blocks' last tap
+    alignas(32) T tail[R][kTail];
+    const __m256 wv = _mm256_set1_ps(w);
+    for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+        const T* q[R];
+        block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
+        if constexpr (std::is_same_v<T, f32>) {
+            for (int h = 0; h < 2; ++h) {
+                __m256 v[R];
+                const __m256 t = _mm256_loadu_ps(cw + j + 8 * h);
+                for (int k = 0; k < R; ++k) {
+                    const f32* p = q[k] + pl.em.hoff[0][2 * h];
+                    const __m256 l0 = _mm256_loadu2_m128(p + 8, p), l1 = _mm256_loadu2_m128(p + 12, p + 4);
+                    v[k] = Lerp::of(_mm256_shuffle_ps(l0, l1, 0x88), _mm256_shuffle_ps(l0, l1, 0xDD), t);
+                }
+                _mm256_storeu_ps(d + j + 8 * h, Lerp::of(v[0], v[1], wv));
+            }
+        } else {
+            __m256i r[2];
+            for (int h = 0; h < 2; ++h) {
+                __m256i sum = _mm256_setzero_si256();
+                for (int k = 0; k < R; ++k) {
+                    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q[k] + pl.em.hoff[0][2 * h]));
+                    const __m256i e = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
+                                                             : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+                    const __m256i o = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                    sum = _mm256_add_epi32(sum, _mm256_add_epi32(e, o));
+                }
+                r[h] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(0.25f)));
+            }
+            const __m256i p = std::is_same_v<T, u16> ? _mm256_packus_epi32(r[0], r[1]) : _mm256_packs_epi32(r[0], r[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_permute4x64_epi64(p, 0xD8));
+        }
+    }
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
+        if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, Blended<T>>) {
+            if constexpr (std::is_same_v<T, f32>) {
+                if (pl.em.halves && even_odd(pl)) return pairs_2to1<T, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
+            } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
+                if (pl.em.quarter && sink.w == 0.5f) return pairs_2to1<T, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
+            }
+        }
         if constexpr (std::is_same_v<T, f32> && N == 1)
             if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
         if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);

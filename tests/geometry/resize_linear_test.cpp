@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <type_traits>
@@ -333,6 +334,48 @@ TEST(ResizeLinear, SixteenBitRoundingMode) {
         EXPECT_EQ(ds[1], m.s);
         EXPECT_EQ(de[0][0], m.u) << "inner block";
         EXPECT_EQ(de[0][1], m.u) << "right strip";
+    }
+}
+
+// Halving both axes of 16-bit images wide enough for whole blocks of 16 columns: every tap weight
+// is 1/2, so the row values (p0 + p1) / 2 and their blend are exact and each element is its four
+// pixels' sum S over 4, rounded in the caller's mode (S = 2 mod 4 a tie, S odd a quarter off).
+// Random pixels give every remainder; column 0 holds the type's maximum, column 1 its minimum.
+template <class T>
+void halving_in_mode(int mode) {
+    constexpr int W = 80, H = 6, step = W + 3;  // 40 x 3 out: two blocks of 16 and a tail of 8
+    std::mt19937 rng(7);
+    std::vector<T> src(size_t(step) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int64_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+            src[size_t(y) * step + x] = T(x < 2 ? (x == 0 ? hi : lo) : lo + int64_t(rng() % uint32_t(hi - lo + 1)));
+        }
+    Spec spec = make_spec<T>(W, H, W / 2, H / 2, false);
+    std::vector<zot8u> buf(1 << 16);
+    std::vector<T> dst(size_t(W / 2) * (H / 2));
+    const Fns<T> f = fns<T>();
+    std::fesetround(mode);
+    const StatusCode st = f.f[1](src.data(), step * int(sizeof(T)), dst.data(), (W / 2) * int(sizeof(T)),
+                                   {0, 0}, {W / 2, H / 2}, 1, nullptr, spec.p, buf.data());
+    std::vector<int64_t> want(dst.size());
+    for (int r = 0; r < H / 2; ++r)
+        for (int c = 0; c < W / 2; ++c) {
+            int64_t sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) sum += src[size_t(2 * r + dy) * step + 2 * c + dx];
+            want[size_t(r) * (W / 2) + c] = int64_t(std::nearbyint(double(sum) / 4.0));
+        }
+    std::fesetround(FE_TONEAREST);
+    ASSERT_EQ(st, 0);
+    for (size_t i = 0; i < dst.size(); ++i)
+        ASSERT_EQ(int64_t(dst[i]), want[i]) << "mode " << mode << " row " << i / (W / 2) << " column " << i % (W / 2);
+}
+
+TEST(ResizeLinear, SixteenBitHalvingInMode) {
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        halving_in_mode<zot16u>(mode);
+        halving_in_mode<zot16s>(mode);
     }
 }
 
