@@ -1511,97 +1511,17 @@ struct Tile3 {
     }
 };
 
-// The same tile read in 32-byte windows: the window of pieces 2k and 2k + 1 starts 4 bytes before
-// piece 2k, so that piece 2k sits in its low lane from byte 4 and piece 2k + 1 in its high lane
-// from byte 0 (one load where the tile above takes two and a lane insert). A band's first tile
-// reads its first two pieces from bytes 0 and 12 and its last tile its last two from bytes 20 and
-// 32 (16-byte loads, a lane insert), so that no load reaches into a line of another band (whose
-// lines, at 1920x1080, are no longer in the cache) nor past the region. Register j of group g
-// takes source row 4g + j; after the in-lane 4 x 4 transpose, register c of group g holds in its
-// low lane destination row 8k + c and in its high lane row 8k + 4 + c over source rows 4g ...
-// 4g + 3, each lane packed to its low 12 bytes. A destination row's 24 bytes are stored as the 16
-// bytes of group 0's lane and then the 16 of group 1's lane from byte 12: the last 4 bytes lie in
-// the piece of the tile below, which writes them again later (over); the tiles without two
-// destination pixels below them store group 1's 12 bytes as 8 and 4.
-struct Window3 {
-    __m256i spread[3], pack;  // spread: windows (lane offsets 4, 0), first pieces (0, 0), last (4, 4)
-    Window3() {
-        static constexpr int kOffsets[3][2] = {{4, 0}, {0, 0}, {4, 4}};
-        alignas(32) byte b[32];
-        for (int v = 0; v < 3; ++v) {
-            for (int i = 0; i < 32; ++i) {
-                const int l = i & 15, at = l % 4;
-                b[i] = byte(at < 3 ? kOffsets[v][i / 16] + (l / 4) * 3 + at : 0x80);
-            }
-            spread[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
-        }
-        for (int i = 0; i < 32; ++i) {
-            const int l = i & 15;
-            b[i] = byte(l < 12 ? (l / 3) * 4 + l % 3 : 0x80);
-        }
-        pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
-    }
-    static ZOT_TILE_INLINE void put(byte* q, __m128i a, __m128i b, bool over) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), a);
-        if (over) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 12), b);
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12), b);
-            const int z = _mm_extract_epi32(b, 2);
-            std::memcpy(q + 20, &z, 4);
-        }
-    }
-    static ZOT_TILE_INLINE __m256i two(const byte* p, int lo, int hi) {
-        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + hi), reinterpret_cast<const __m128i*>(p + lo));
-    }
-    template <bool First, bool Last>
-    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool over) const {
-#pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
-            const int v = k == 0 ? (First ? 1 : 0) : (Last ? 2 : 0);
-            __m256i r[2][4];
-#pragma GCC unroll 2
-            for (int g = 0; g < 2; ++g) {
-#pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j) {
-                    const byte* p = s + (4 * g + j) * ss;
-                    const __m256i x = v == 0 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 24 * k - 4))
-                                             : (v == 1 ? two(p, 0, 12) : two(p, 20, 32));
-                    r[g][j] = _mm256_shuffle_epi8(x, spread[v]);
-                }
-                lane_transpose<4, 4>(r[g]);
-            }
-#pragma GCC unroll 4
-            for (int c = 0; c < 4; ++c) {
-                const __m256i a = _mm256_shuffle_epi8(r[0][c], pack), b = _mm256_shuffle_epi8(r[1][c], pack);
-                put(d + (8 * k + c) * ds, _mm256_castsi256_si128(a), _mm256_castsi256_si128(b), over);
-                put(d + (8 * k + 4 + c) * ds, _mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1), over);
-            }
-        }
-    }
-};
-
 template <bool Back, class Fetch>
 ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     static const Tile3 built;
     const Tile3 tile = built;  // its tables held in registers across the walk
-    static const Window3 built_window;
-    const Window3 window = built_window;
     tile_walk<Tile3, Tile3::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
         const byte* ts = s + y0 * ss + s64(x0) * 3;
         byte* td = d + x0 * ds + s64(y0) * 3;
         if (rows == Tile3::Rows && cols == Tile3::Cols) {
             s64 ts_step = ss, td_step = ds;
             asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-            // The bands start at column 0, every Band columns; a band's last tile is also the one
-            // with fewer than two pixels after it in its source rows.
-            const bool first = x0 % Tile3::Band == 0;
-            const bool last = (x0 + Tile3::Cols) % Tile3::Band == 0 || x0 + Tile3::Cols + 2 > w;
-            const bool over = y0 + Tile3::Rows + 2 <= h;
-            if (first && last) tile.run(ts, ts_step, td, td_step);
-            else if (first) window.run<true, false>(ts, ts_step, td, td_step, over);
-            else if (last) window.run<false, true>(ts, ts_step, td, td_step, over);
-            else window.run<false, false>(ts, ts_step, td, td_step, over);
+            tile.run(ts, ts_step, td, td_step);
             return;
         }
         transpose_part<3>(ts, ss, td, ds, cols, rows);
@@ -1882,17 +1802,22 @@ struct StreamFetch {
     }
 };
 
-// The portable build's 1-, 2- and 3-byte tiles fetch only their source lines. Fetching every line
-// of every destination piece fetched each line twice or more (a tile writes 24 or 32 bytes of each
-// of its destination rows), and three-byte pixels fetching each destination line once took, with
-// tight rows, 0.94 of that time at 1920x1080, 0.92 at 2000x1200 and 0.94-0.98 at 3840x2160; the
-// destination lines fetched for writing took the place of the source lines' fetches, and without
-// them the walks take 0.7-0.8 of the time of those fetching each line once (measured at 1920x1080
-// for 1-, 2- and 3-byte pixels; four-byte pixels came out both faster and slower over runs and
-// keep their fetches).
+// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
+// of each of its destination rows, so that fetching every line of every piece fetched each line
+// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
+// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98). The 1- and 2-byte tiles fetch only their source
+// lines: their destination lines, fetched for writing, took the place of the source lines' fetches
+// (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
+// destination was written just before or not).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if constexpr (kEmulated && (P == 1 || P == 2 || P == 3)) {
+    if constexpr (kEmulated && P == 3) {
+        if (!stream && s64(w) * h * P >= kFetchBytes) {
+            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
+            return;
+        }
+    }
+    if constexpr (kEmulated && (P == 1 || P == 2)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
             transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
             return;
