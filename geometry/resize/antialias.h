@@ -1952,33 +1952,32 @@ inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, 
     return inexact;
 }
 
-// Within each 128-bit lane of four-channel pixels, the two pixels of each output pixel's tap
-// pair channel by channel.
-inline __m256i pair_order4() {
-    return _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
-                            0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-}
-
-// Three channels: each 128-bit lane holds two output pixels' tap pairs from the twelve bytes of
-// their four pixels, at bytes 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four
-// bytes earlier, so that nothing past the block's last tap is read); the last two words zero.
-inline __m256i pair_order3() {
-    constexpr char Z = -1;
-    return _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, Z, Z, Z, Z,
-                            4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, Z, Z, Z, Z);
-}
-
-// The same orders for 16u, in words: four channels, one output pixel's tap pair per 128-bit
-// lane; three channels, at words 0 .. 5 of the low lane and 2 .. 7 of the high one (loaded eight
-// bytes early), the last two words zero.
-inline __m256i pair_order4w() {
-    return _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-}
-inline __m256i pair_order3w() {
-    constexpr char Z = -1;
-    return _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, Z, Z, Z, Z,
-                            4, 5, 10, 11, 6, 7, 12, 13, 8, 9, 14, 15, Z, Z, Z, Z);
+// The byte shuffle that puts, within each 128-bit lane, the two pixels of each output pixel's tap
+// pair side by side channel by channel: pixels of N channels of E bytes, output pixel q of the
+// lane, channel c, tap t, byte b comes from byte base + (2q + t) N E + c E + b. Four channels fill
+// the lane from byte 0 (two output pixels of bytes, one of words). Three channels use bytes
+// 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four bytes earlier, so that nothing
+// past the block's last tap is read); the last four bytes of each lane are zero.
+template <int N, int E>
+inline __m256i pair_order() {
+    struct Table {
+        char b[32];
+    };
+    static constexpr Table t = [] {
+        Table r{};
+        for (int lane = 0; lane < 2; ++lane) {
+            const int base = N == 3 ? 4 * lane : 0;
+            for (int k = 0; k < 16; ++k) r.b[16 * lane + k] = -1;
+            for (int q = 0; 2 * N * E * (q + 1) <= 16; ++q)
+                for (int c = 0; c < N; ++c)
+                    for (int tap = 0; tap < 2; ++tap)
+                        for (int b = 0; b < E; ++b)
+                            r.b[16 * lane + q * 2 * N * E + c * 2 * E + tap * E + b] =
+                                char(base + (2 * q + tap) * N * E + c * E + b);
+        }
+        return r;
+    }();
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.b));
 }
 
 constexpr s64 kColTaps = 4;
@@ -2098,7 +2097,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     };
     const __m256i w01 = Word ? _mm256_set1_epi32(b[0] | (b[1] << 16)) : _mm256_set1_epi16(s16(b[0] | (b[1] << 8)));
     const __m256i w23 = Word ? _mm256_set1_epi32(b[2] | (b[3] << 16)) : _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
-    const __m256i order = Word ? (N == 3 ? pair_order3w() : pair_order4w()) : N == 3 ? pair_order3() : pair_order4();
+    const __m256i order = pair_order<N, Word ? 2 : 1>();
     // 16u: the sign bits flipped, and 32768 times the weights' sum (2^sx) back
     const __m256i flip = _mm256_set1_epi16(s16(0x8000)), back = _mm256_set1_epi32(s32(32768) << sx);
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
