@@ -1,7 +1,8 @@
-// The portable build's 256-bit additions and multiplications with a fixed first source. Where two
-// NaNs meet, the result is the first source's NaN; the compiler takes the operands of an addition
-// or multiplication intrinsic as commutative and may swap them, so a loop that must keep the
-// running sum's (or another chosen operand's) NaN states the order here.
+// The portable build's 256-bit additions, multiplications and fused multiply-adds with fixed
+// sources. Where two NaNs meet, the result is the first source's NaN; the compiler takes the
+// operands of an addition or multiplication intrinsic as commutative (and may pick any of the three
+// forms of a fused multiply-add), so a loop that must keep the running sum's (or another chosen
+// operand's) NaN states the order here.
 #pragma once
 
 #ifdef ZOT_EMULATED_AVX512
@@ -24,6 +25,17 @@ inline __attribute__((always_inline)) __m256 mul_first(__m256 a, __m256 b) {
     __m256 r;
     __asm__("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
     return r;
+}
+
+// a * b - c in the 231 form (c, a, b the first, second and third sources) and a * b + c in the
+// 132 form (a, c, b).
+inline __attribute__((always_inline)) __m256 fmsub231_first(__m256 c, __m256 a, __m256 b) {
+    __asm__("vfmsub231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
+    return c;
+}
+inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, __m256 b) {
+    __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
+    return a;
 }
 
 }  // namespace zot

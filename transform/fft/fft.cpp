@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd/first_operand.h"
 #include "transform/fft/bitrev.h"
-#include "transform/fft/pinned.h"
 #include "transform/fft/radix4.h"
 #include "transform/fft/twiddle.h"
 #include "vector/elementary/elementary.h"
@@ -373,12 +373,12 @@ void realRecombine8(Complex32fc* z, s64 h, const float* tab) {
         const __m256 e0 = _mm256_loadu_ps(e), e1 = _mm256_loadu_ps(e + 8);
         const __m256 c = _mm256_shuffle_ps(e0, e1, 0x22), sn = _mm256_shuffle_ps(e0, e1, 0x77);
         const __m256 dr = _mm256_sub_ps(kr, mr);
-        const __m256 di = pinned::add(ki, mi);
+        const __m256 di = add_first(ki, mi);
         const __m256 ar = sn, ai = _mm256_xor_ps(c, sign);
-        const __m256 pr = pinned::fmsub231(pinned::mul(di, ai), dr, ar);
-        const __m256 pi = pinned::fmadd132(di, pinned::mul(dr, ai), ar);
+        const __m256 pr = fmsub231_first(mul_first(di, ai), dr, ar);
+        const __m256 pi = fmadd132_first(di, mul_first(dr, ai), ar);
         // (Im X[k] = -Im Z[H-k] + pi is the scalar loop's subtraction pi - Im Z[H-k])
-        const __m256 xkr = pinned::add(mr, pr), xki = _mm256_sub_ps(pi, mi);
+        const __m256 xkr = add_first(mr, pr), xki = _mm256_sub_ps(pi, mi);
         const __m256 xmr = _mm256_sub_ps(kr, pr), xmi = _mm256_xor_ps(_mm256_sub_ps(ki, pi), sign);
         const __m256 ym = _mm256_permutevar8x32_ps(xmr, reverse), yi = _mm256_permutevar8x32_ps(xmi, reverse);
         _mm256_storeu_ps(pk, _mm256_unpacklo_ps(xkr, xki));

@@ -8,8 +8,8 @@
 
 #include <immintrin.h>
 
+#include "simd/first_operand.h"
 #include "transform/fft/butterfly.h"
-#include "transform/fft/pinned.h"
 #include "transform/fft/twiddle.h"
 
 namespace zot::fft {
@@ -111,7 +111,7 @@ inline __m512 add_v(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 sub_v(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 // Pinned: the additions with their first source operands in the order the portable build's
-// first pass has always had (see pinned.h): s0 and s1 from the third and fourth quarters' values,
+// first pass has always had (see simd/first_operand.h): s0 and s1 from the third and fourth quarters' values,
 // the other sums from their first operand as written.
 template <bool Inv, class V, class Split, class Out, bool Pinned = false>
 inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64_t j, std::int64_t q, Split split, Out out) {
@@ -121,7 +121,7 @@ inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64
     split(xf + 2 * (j + 2 * q), &cr, &ci);
     split(xf + 2 * (j + 3 * q), &dr, &di);
     auto add = [](V a, V b, bool swap) {
-        if constexpr (Pinned) return swap ? pinned::add(b, a) : pinned::add(a, b);
+        if constexpr (Pinned) return swap ? add_first(b, a) : add_first(a, b);
         else return add_v(a, b);
     };
     const V s0r = add(ar, cr, true), s0i = add(ai, ci, true);
