@@ -1445,46 +1445,6 @@ inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu:
 ZOT_EMU_EACH_VECTOR(ZOT_EMU_MOVS)
 #undef ZOT_EMU_MOVS
 #undef ZOT_EMU_EACH_VECTOR
-// The operation on every element, then the merge (the unselected elements' results are dropped).
-#define ZOT_EMU_MASK2(V, T, SUF, M, OP)                                                                       \
-    inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \
-        return zot_emu::select<T, V>(k, simde_mm512_##OP##_##SUF(a, b), s);                                   \
-    }                                                                                                         \
-    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, simde_mm512_##OP##_##SUF(a, b)); }
-#define ZOT_EMU_MASK2_INT(T, SUF, M)                   \
-    ZOT_EMU_MASK2(__m512i, T, SUF, M, add)             \
-    ZOT_EMU_MASK2(__m512i, T, SUF, M, sub)             \
-    ZOT_EMU_MASK2(__m512i, T, SUF, M, max)             \
-    ZOT_EMU_MASK2(__m512i, T, SUF, M, min)
-#define ZOT_EMU_MASK2_FP(V, T, SUF, M)                 \
-    ZOT_EMU_MASK2(V, T, SUF, M, add)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, sub)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, mul)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, div)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, max)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, min)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, xor)                   \
-    ZOT_EMU_MASK2(V, T, SUF, M, or)                    \
-    ZOT_EMU_MASK2(V, T, SUF, M, and)
-ZOT_EMU_MASK2_INT(zot_emu::u8, epi8, __mmask64)
-ZOT_EMU_MASK2_INT(zot_emu::u16, epi16, __mmask32)
-ZOT_EMU_MASK2_INT(zot_emu::u32, epi32, __mmask16)
-ZOT_EMU_MASK2_INT(zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, max)
-ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, min)
-ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, max)
-ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, min)
-ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, max)
-ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, min)
-ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, xor)
-ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, or)
-ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, and)
-ZOT_EMU_MASK2(__m512i, zot_emu::u8, epi8, __mmask64, shuffle)
-ZOT_EMU_MASK2_FP(__m512, float, ps, __mmask16)
-ZOT_EMU_MASK2_FP(__m512d, double, pd, __mmask8)
-#undef ZOT_EMU_MASK2_FP
-#undef ZOT_EMU_MASK2_INT
-#undef ZOT_EMU_MASK2
 inline __m512 _mm512_mask_sqrt_ps(__m512 s, __mmask16 k, __m512 a) { return zot_emu::select<float>(k, simde_mm512_sqrt_ps(a), s); }
 // 64-bit lanes picked across one register or two: each half of the result takes its four lanes by
 // 8-lane permutes of 32-bit lanes of every source half and blends (the portable headers' forms
@@ -1633,6 +1593,72 @@ ZOT_EMU_HALVES(_mm512_min_epi8, _mm256_min_epi8)
 ZOT_EMU_HALVES(_mm512_max_epi8, _mm256_max_epi8)
 ZOT_EMU_HALVES(_mm512_min_epi16, _mm256_min_epi16)
 ZOT_EMU_HALVES(_mm512_max_epi16, _mm256_max_epi16)
+// 64-bit minimum and maximum: AVX2 compares 64-bit lanes as signed, so the unsigned forms compare
+// with the top bits flipped; the low 64 bits of 64-bit products from three 32-bit products (the
+// portable headers' forms of these are element loops).
+namespace zot_emu {
+template <bool Max, bool Unsigned>
+ZOT_EMU_INLINE __m256i minmax64(__m256i a, __m256i b) {
+    const __m256i f = _mm256_set1_epi64x(Unsigned ? std::numeric_limits<s64>::min() : 0);
+    const __m256i gt = _mm256_cmpgt_epi64(_mm256_xor_si256(a, f), _mm256_xor_si256(b, f));
+    return Max ? _mm256_blendv_epi8(b, a, gt) : _mm256_blendv_epi8(a, b, gt);
+}
+ZOT_EMU_INLINE __m256i mullo64(__m256i a, __m256i b) {
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), b), _mm256_mul_epu32(a, _mm256_srli_epi64(b, 32)));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, b), _mm256_slli_epi64(cross, 32));
+}
+}  // namespace zot_emu
+ZOT_EMU_HALVES(_mm512_max_epi64, (zot_emu::minmax64<true, false>))
+ZOT_EMU_HALVES(_mm512_min_epi64, (zot_emu::minmax64<false, false>))
+ZOT_EMU_HALVES(_mm512_max_epu64, (zot_emu::minmax64<true, true>))
+ZOT_EMU_HALVES(_mm512_min_epu64, (zot_emu::minmax64<false, true>))
+ZOT_EMU_HALVES(_mm512_mullo_epi64, zot_emu::mullo64)
+// The operation on every element, then the merge (the unselected elements' results are dropped).
+// F is the plain form: this file's where it has one (the portable headers' forms of those are
+// element loops or whole-vector operations), else the portable headers'.
+#define ZOT_EMU_MASK2F(V, T, SUF, M, OP, F)                                                                   \
+    inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) { return zot_emu::select<T, V>(k, F(a, b), s); }   \
+    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, F(a, b)); }
+#define ZOT_EMU_MASK2(V, T, SUF, M, OP) ZOT_EMU_MASK2F(V, T, SUF, M, OP, simde_mm512_##OP##_##SUF)
+#define ZOT_EMU_MASK2O(V, T, SUF, M, OP) ZOT_EMU_MASK2F(V, T, SUF, M, OP, _mm512_##OP##_##SUF)
+#define ZOT_EMU_MASK2_INT(T, SUF, M, ADD, MM)          \
+    ZOT_EMU_MASK2##ADD(__m512i, T, SUF, M, add)        \
+    ZOT_EMU_MASK2O(__m512i, T, SUF, M, sub)            \
+    ZOT_EMU_MASK2##MM(__m512i, T, SUF, M, max)         \
+    ZOT_EMU_MASK2##MM(__m512i, T, SUF, M, min)
+// The floating sums and products stay on the portable headers' forms: for two NaNs the compiler
+// may swap their operands, so which NaN comes out could differ from this file's forms.
+#define ZOT_EMU_MASK2_FP(V, T, SUF, M, MM)             \
+    ZOT_EMU_MASK2(V, T, SUF, M, add)                   \
+    ZOT_EMU_MASK2O(V, T, SUF, M, sub)                  \
+    ZOT_EMU_MASK2(V, T, SUF, M, mul)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, div)                   \
+    ZOT_EMU_MASK2##MM(V, T, SUF, M, max)               \
+    ZOT_EMU_MASK2##MM(V, T, SUF, M, min)               \
+    ZOT_EMU_MASK2(V, T, SUF, M, xor)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, or)                    \
+    ZOT_EMU_MASK2(V, T, SUF, M, and)
+ZOT_EMU_MASK2_INT(zot_emu::u8, epi8, __mmask64, O, O)
+ZOT_EMU_MASK2_INT(zot_emu::u16, epi16, __mmask32, O, O)
+ZOT_EMU_MASK2_INT(zot_emu::u32, epi32, __mmask16, , )
+ZOT_EMU_MASK2_INT(zot_emu::u64, epi64, __mmask8, , O)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, xor)
+ZOT_EMU_MASK2O(__m512i, zot_emu::u32, epi32, __mmask16, or)
+ZOT_EMU_MASK2O(__m512i, zot_emu::u32, epi32, __mmask16, and)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epi8, __mmask64, shuffle)
+ZOT_EMU_MASK2_FP(__m512, float, ps, __mmask16, )
+ZOT_EMU_MASK2_FP(__m512d, double, pd, __mmask8, O)
+#undef ZOT_EMU_MASK2_FP
+#undef ZOT_EMU_MASK2_INT
+#undef ZOT_EMU_MASK2O
+#undef ZOT_EMU_MASK2
+#undef ZOT_EMU_MASK2F
 inline __m512i _mm512_mask_mullo_epi32(__m512i src, __mmask16 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::u32>(k, _mm512_mullo_epi32(a, b), src);
 }
@@ -1766,10 +1792,6 @@ inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_em
 // ---- conversions -----------------------------------------------------------------------------
 #define ZOT_EMU_CVT(NAME, VD, D, VS, S, EXPR) \
     inline VD NAME(VS a) { return zot_emu::convert<D, VD, S, VS>(a, [](S x) { return D(EXPR); }); }
-ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u32>(x))
-ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
-// Eight results in the low half of the 128-bit vector, the rest zero.
-ZOT_EMU_CVT(_mm512_cvtusepi64_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u8>(x))
 ZOT_EMU_CVT(_mm512_cvtepu64_pd, __m512d, double, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepu64_ps, __m256, float, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepi64_ps, __m256, float, __m512i, zot_emu::s64, x)
@@ -1901,6 +1923,54 @@ inline __m256i _mm512_cvtusepi16_epi8(__m512i a) {
     const __m256i m = _mm256_set1_epi16(0xFF);
     return _mm256_set_m128i(zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 1), m)),
                             zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 0), m)));
+}
+// The other saturating narrowings (the portable headers' forms narrow one element at a time).
+// Saturating in steps gives the same as at once: a value clamped to 32 bits and then to 16 or 8 is
+// the value clamped to 16 or 8. 64-bit lanes are clamped by compares (AVX2 has no 64-bit packs)
+// and their low doublewords gathered; then vpackssdw/vpacksswb (or the unsigned packs, on values
+// already in range) narrow further.
+namespace zot_emu {
+// The low doublewords of the eight 64-bit lanes of two halves, in element order.
+ZOT_EMU_INLINE __m256i low_dwords(__m256i a0, __m256i a1) {
+    return _mm256_permute4x64_epi64(as_si(_mm256_shuffle_ps(as_ps(a0), as_ps(a1), 0x88)), 0xD8);
+}
+ZOT_EMU_INLINE __m256i clamp_s64(__m256i x, s64 lo, s64 hi) {
+    const __m256i l = _mm256_set1_epi64x(lo), h = _mm256_set1_epi64x(hi);
+    x = _mm256_blendv_epi8(x, h, _mm256_cmpgt_epi64(x, h));
+    return _mm256_blendv_epi8(x, l, _mm256_cmpgt_epi64(l, x));
+}
+ZOT_EMU_INLINE __m256i sat64_s32(__m512i a) {
+    constexpr s64 lo = std::numeric_limits<s32>::min(), hi = std::numeric_limits<s32>::max();
+    return low_dwords(clamp_s64(half<__m256i>(a, 0), lo, hi), clamp_s64(half<__m256i>(a, 1), lo, hi));
+}
+// Unsigned lanes at most m (m < 2^32), as eight 32-bit lanes.
+ZOT_EMU_INLINE __m256i sat64_u(__m512i a, s64 m) {
+    const __m256i c = _mm256_set1_epi64x(m);
+    return low_dwords(minmax64<false, true>(half<__m256i>(a, 0), c), minmax64<false, true>(half<__m256i>(a, 1), c));
+}
+}  // namespace zot_emu
+ZOT_EMU_INLINE __m256i _mm512_cvtsepi64_epi32(__m512i a) { return zot_emu::sat64_s32(a); }
+ZOT_EMU_INLINE __m128i _mm512_cvtsepi64_epi16(__m512i a) {
+    const __m256i d = zot_emu::sat64_s32(a);
+    return _mm_packs_epi32(_mm256_castsi256_si128(d), _mm256_extracti128_si256(d, 1));
+}
+// Eight results in the low half of the 128-bit vector, the rest zero (so for the unsigned form).
+ZOT_EMU_INLINE __m128i _mm512_cvtsepi64_epi8(__m512i a) { return _mm_packs_epi16(_mm512_cvtsepi64_epi16(a), _mm_setzero_si128()); }
+ZOT_EMU_INLINE __m256i _mm512_cvtusepi64_epi32(__m512i a) { return zot_emu::sat64_u(a, 0xFFFFFFFFll); }
+ZOT_EMU_INLINE __m128i _mm512_cvtusepi64_epi16(__m512i a) {
+    const __m256i d = zot_emu::sat64_u(a, 0xFFFF);
+    return _mm_packus_epi32(_mm256_castsi256_si128(d), _mm256_extracti128_si256(d, 1));
+}
+ZOT_EMU_INLINE __m128i _mm512_cvtusepi64_epi8(__m512i a) {
+    const __m256i d = zot_emu::sat64_u(a, 0xFF);
+    return _mm_packus_epi16(_mm_packus_epi32(_mm256_castsi256_si128(d), _mm256_extracti128_si256(d, 1)), _mm_setzero_si128());
+}
+ZOT_EMU_INLINE __m128i _mm512_cvtsepi32_epi8(__m512i a) {
+    const __m256i w = _mm512_cvtsepi32_epi16(a);
+    return _mm_packs_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+}
+ZOT_EMU_INLINE __m256i _mm512_cvtsepi16_epi8(__m512i a) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi16(zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)), 0xD8);
 }
 // Conversions that follow MXCSR: carried out by the 256-bit instructions on each half.
 inline __m512 _mm512_cvtepi32_ps(__m512i a) {

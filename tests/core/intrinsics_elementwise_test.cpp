@@ -193,6 +193,17 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     ZOT_BIN(s64, s64, _mm512_min_epi64, std::min(a[i], b[i]));
     ZOT_BIN(u64, u64, _mm512_max_epu64, std::max(a[i], b[i]));
     ZOT_BIN(u64, u64, _mm512_min_epu64, std::min(a[i], b[i]));
+    ZOT_BIN(u64, u64, _mm512_mullo_epi64, a[i] * b[i]);  // the product modulo 2^64
+    // Masked forms: the operation where the mask bit is set, else the source's element or zero
+    // (masks with runs and gaps across both halves).
+    ZOT_BIN(s16, s16, [](__m512i x, __m512i y) { return _mm512_mask_max_epi16(y, 0xF0F0A5C3u, x, y); },
+            (0xF0F0A5C3u >> i & 1) ? std::max(a[i], b[i]) : b[i]);
+    ZOT_BIN(s8, s8, [](__m512i x, __m512i y) { return _mm512_maskz_min_epi8(0x00FF00FF0F0FF0F0ull, x, y); },
+            (0x00FF00FF0F0FF0F0ull >> i & 1) ? std::min(a[i], b[i]) : 0);
+    ZOT_BIN(s16, s16, [](__m512i x, __m512i y) { return _mm512_mask_sub_epi16(x, 0x3C3C0FF0u, x, y); },
+            (0x3C3C0FF0u >> i & 1) ? u64(s64(a[i]) - b[i]) & 0xFFFF : u64(a[i]) & 0xFFFF);
+    ZOT_BIN(s64, s64, [](__m512i x, __m512i y) { return _mm512_mask_max_epi64(x, 0x96, x, y); }, (0x96 >> i & 1) ? std::max(a[i], b[i]) : a[i]);
+    ZOT_BIN(s64, s64, [](__m512i x, __m512i y) { return _mm512_maskz_min_epi64(0x69, x, y); }, (0x69 >> i & 1) ? std::min(a[i], b[i]) : 0);
     ZOT_BIN(u8, u8, _mm512_avg_epu8, (u64(a[i]) + b[i] + 1) >> 1);
     ZOT_BIN(u16, u16, _mm512_avg_epu16, (u64(a[i]) + b[i] + 1) >> 1);
     // Sums of absolute differences of each 8 bytes.
@@ -304,6 +315,48 @@ TEST(Intrinsics, SaturatingNarrowLaneByLane) {
         const auto r = lanes<std::int16_t, 16>(_mm512_cvtsepi32_epi16(v));
         for (int i = 0; i < 16; ++i) EXPECT_EQ(r[i], std::clamp<std::int64_t>(d[i], -32768, 32767)) << d[i] << " lane " << i;
     }
+}
+
+// The other saturating narrowings: lane i of the result is lane i of the source clamped to the
+// destination's range (signed, or unsigned for the unsigned forms, whose sources are unsigned);
+// bytes past the results are zero (eight bytes from 64-bit lanes fill half of a 128-bit vector).
+// Sources from every clamp's edges, from the edges of the source type and of every magnitude.
+template <class S, class D, class Op>
+static void check_narrow(Op op, const char* what) {
+    constexpr int n = 64 / int(sizeof(S));
+    const std::int64_t edges[] = {INT64_MIN, INT64_MAX, -1, 0, 1, -129, -128, -127, 126, 127, 128, 254, 255, 256,
+                                  -32769, -32768, -32767, 32766, 32767, 32768, 65534, 65535, 65536,
+                                  -2147483649ll, INT32_MIN, INT32_MAX, 2147483648ll, 4294967295ll, 4294967296ll};
+    std::mt19937_64 rng(std::uint64_t(sizeof(S)) * 7 + sizeof(D) + std::is_signed_v<D>);
+    for (int round = 0; round < 300; ++round) {
+        S d[n];
+        for (int i = 0; i < n; ++i)
+            d[i] = S((rng() & 1) ? edges[rng() % std::size(edges)] : std::int64_t(rng()) >> (rng() % 64));
+        __m512i v;
+        std::memcpy(&v, d, 64);
+        const auto r = op(v);
+        unsigned char out[sizeof(r)];
+        std::memcpy(out, &r, sizeof(r));
+        for (int i = 0; i < n; ++i) {
+            D got;
+            std::memcpy(&got, out + i * sizeof(D), sizeof(D));
+            if constexpr (std::is_signed_v<S>)
+                EXPECT_EQ(got, std::clamp<std::int64_t>(d[i], std::numeric_limits<D>::min(), std::numeric_limits<D>::max())) << what << " " << d[i] << " lane " << i;
+            else
+                EXPECT_EQ(got, std::min<std::uint64_t>(d[i], std::numeric_limits<D>::max())) << what << " " << d[i] << " lane " << i;
+        }
+        for (std::size_t j = n * sizeof(D); j < sizeof(r); ++j) EXPECT_EQ(out[j], 0) << what << " byte " << j;
+    }
+}
+TEST(Intrinsics, SaturatingNarrowingsLaneByLane) {
+    check_narrow<std::int16_t, std::int8_t>([](__m512i v) { return _mm512_cvtsepi16_epi8(v); }, "cvtsepi16_epi8");
+    check_narrow<std::int32_t, std::int8_t>([](__m512i v) { return _mm512_cvtsepi32_epi8(v); }, "cvtsepi32_epi8");
+    check_narrow<std::int64_t, std::int32_t>([](__m512i v) { return _mm512_cvtsepi64_epi32(v); }, "cvtsepi64_epi32");
+    check_narrow<std::int64_t, std::int16_t>([](__m512i v) { return _mm512_cvtsepi64_epi16(v); }, "cvtsepi64_epi16");
+    check_narrow<std::int64_t, std::int8_t>([](__m512i v) { return _mm512_cvtsepi64_epi8(v); }, "cvtsepi64_epi8");
+    check_narrow<std::uint64_t, std::uint32_t>([](__m512i v) { return _mm512_cvtusepi64_epi32(v); }, "cvtusepi64_epi32");
+    check_narrow<std::uint64_t, std::uint16_t>([](__m512i v) { return _mm512_cvtusepi64_epi16(v); }, "cvtusepi64_epi16");
+    check_narrow<std::uint64_t, std::uint8_t>([](__m512i v) { return _mm512_cvtusepi64_epi8(v); }, "cvtusepi64_epi8");
 }
 
 // Element-wise floating operations: one rounding of the exact result (double sums, products and
