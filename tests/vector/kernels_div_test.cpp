@@ -101,6 +101,30 @@ TEST(DivFloat, ReverseByConstantExtremeDivisorAtEveryPosition) {
     }
 }
 
+// Infinite and NaN divisors at every position of a run of ordinary ones: NaN (the estimate of an
+// infinity is a zero, and 1 - x r is then NaN), the neighbours with the bits they have on their own.
+TEST(DivFloat, ReverseByConstantInfiniteOrNaNDivisorAtEveryPosition) {
+    const float c = 2.5f, ordinary = 0.7654321f;
+    float alone;
+    zot::kern::divc_rev_32f(&ordinary, &c, &alone, 1);
+    for (float x : {INFINITY, -INFINITY, kNaNf, -kNaNf}) {
+        for (int n : {16, 37}) {
+            for (int pos = 0; pos < n; ++pos) {
+                std::vector<float> s(n, ordinary), d(n);
+                s[pos] = x;
+                ASSERT_EQ(zot::kern::divc_rev_32f(s.data(), &c, d.data(), n), 0);
+                for (int k = 0; k < n; ++k) {
+                    if (k == pos) {
+                        ASSERT_TRUE(std::isnan(d[k])) << x << " at " << pos;
+                    } else {
+                        ASSERT_EQ(kt::fbits(d[k]), kt::fbits(alone)) << x << " at " << pos << ", element " << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(DivFloat, ComplexSingleZeroAndRange) {
     const Complex32fc x[4] = {{0, 0}, {1e-30f, 0}, {1e20f, 0}, {3, 4}};
     const Complex32fc y[4] = {{1, 2}, {1, 2}, {1, 2}, {25, 50}};

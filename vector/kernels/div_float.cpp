@@ -39,19 +39,19 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
 #if ZOT_EMULATED_AVX512
     // The whole groups eight lanes at a time on AVX2 instructions, the same operations in the same
     // order, the estimate that of eight lanes whose biased exponents are in 1 ... 252 (otherwise
-    // the general one); the last group under its mask as above.
+    // the general one), both groups of a step checked at once; the last group under its mask as
+    // above.
     const __m256 one8 = _mm256_set1_ps(1.0f), vc8 = _mm256_set1_ps(c), at_zero8 = zot_emu::half<__m256>(at_zero, 0);
     __m256 zero8 = _mm256_setzero_ps();
     const s64 whole = s64(len) & ~s64(15);
-#pragma GCC unroll 2
-    for (s64 i = 0; i < whole; i += 8) {
-        const __m256 x0 = _mm256_loadu_ps(src + i);
-        const __m256 z = _mm256_cmp_ps(x0, _mm256_setzero_ps(), _CMP_EQ_OQ);
-        zero8 = _mm256_or_ps(zero8, z);
-        const __m256 x = _mm256_blendv_ps(x0, one8, z);
-        const __m256i ex = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7F800000)), 23),
-                                            _mm256_set1_epi32(1));
-        const bool in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(ex, _mm256_set1_epi32(251)), ex))) == 0xFF;
+    // The bits shifted up by one (the sign dropped) lie in [1 << 24, 253 << 24) exactly when the
+    // biased exponent is in 1 ... 252: less (1 << 24) + 2^31, wrapping, they are then those signed
+    // integers below (252 << 24) - 2^31, and every other value lies above.
+    const __m256i shift_in = _mm256_set1_epi32(0x7F000000), limit = _mm256_set1_epi32(0x7C000000);
+    auto in_range = [&](__m256 x) __attribute__((always_inline)) {
+        return _mm256_cmpgt_epi32(limit, _mm256_add_epi32(_mm256_slli_epi32(_mm256_castps_si256(x), 1), shift_in));
+    };
+    auto group = [&](const __m256 z, const __m256 x, bool in, s64 i) __attribute__((always_inline)) {
         // the pieces chosen by the source's bits (those of x: a zero's are those of 1 there)
         const __m256 r = in ? est8::rcp(x, src + i) : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
         const __m256 e = _mm256_sub_ps(one8, _mm256_mul_ps(x, r));
@@ -60,6 +60,21 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
         // written out as the previous build ran it (the last sum with the product first).
         const __m256 res = add_first(mul_first(add_first(mul_first(e, q), q), e), q);
         _mm256_storeu_ps(dst + i, _mm256_blendv_ps(res, at_zero8, z));
+    };
+    for (s64 i = 0; i < whole; i += 16) {
+        const __m256 x0 = _mm256_loadu_ps(src + i), x1 = _mm256_loadu_ps(src + i + 8);
+        const __m256 z0 = _mm256_cmp_ps(x0, _mm256_setzero_ps(), _CMP_EQ_OQ), z1 = _mm256_cmp_ps(x1, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        zero8 = _mm256_or_ps(zero8, _mm256_or_ps(z0, z1));
+        const __m256 xa = _mm256_blendv_ps(x0, one8, z0), xb = _mm256_blendv_ps(x1, one8, z1);
+        const __m256i ina = in_range(xa), inb = in_range(xb);
+        const int m = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(ina, inb)));
+        if (m == 0xFF) {
+            group(z0, xa, true, i);
+            group(z1, xb, true, i + 8);
+        } else {
+            group(z0, xa, _mm256_movemask_ps(_mm256_castsi256_ps(ina)) == 0xFF, i);
+            group(z1, xb, _mm256_movemask_ps(_mm256_castsi256_ps(inb)) == 0xFF, i + 8);
+        }
     }
     if (whole < len) step(whole, first_n<16>(len - whole));
     if (!_mm256_testz_ps(zero8, zero8)) zero = 1;

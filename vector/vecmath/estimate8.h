@@ -63,29 +63,54 @@ ZOT_EST8 __m256i lookup_at(const std::uint32_t* t, const float* p) {
     hi = _mm_insert_epi32(hi, entry(7), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
-// ((A - B t) >> 9) << 7 within the 23 fraction bits, from the packed piece pc = A << 3 | B (B t
-// below 2^20: one multiply-add of the low 16-bit halves, the high halves of t zero).
-ZOT_EST8 __m256i frac(__m256i pc, __m256i t) {
-    const __m256i pa = _mm256_srli_epi32(_mm256_andnot_si256(_mm256_set1_epi32(1023), pc), 3);
-    const __m256i bt = _mm256_madd_epi16(_mm256_and_si256(pc, _mm256_set1_epi32(1023)), t);
-    return _mm256_and_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_sub_epi32(pa, bt), 9), 7), _mm256_set1_epi32(0x7FFFFF));
+// The constants of the forms below, read from memory: as immediates, the compiler rebuilt each one
+// inside the kernels' loops (a move to a vector register and a broadcast) once the loop had used up
+// the vector registers, which cost more than the estimate's arithmetic.
+struct alignas(32) Consts {
+    std::int32_t t8[8], one[8], low10[8], frac[8], signexp[8], bit23[8], low24[8], rcp_e[8], rsqrt_k[8], rsqrt_e[8], low6[8];
+};
+#define ZOT_EST8_ALL(v) {v, v, v, v, v, v, v, v}
+inline constexpr Consts kConsts = {
+    ZOT_EST8_ALL(0x1FF8), ZOT_EST8_ALL(1), ZOT_EST8_ALL(1023), ZOT_EST8_ALL(0x7FFF80),
+    ZOT_EST8_ALL(static_cast<int>(0xFF800000u)), ZOT_EST8_ALL(0x800000), ZOT_EST8_ALL(0xFFFFFF),
+    ZOT_EST8_ALL(253 << 23), ZOT_EST8_ALL(127 << 23), ZOT_EST8_ALL(126 << 23), ZOT_EST8_ALL(63),
+};
+#undef ZOT_EST8_ALL
+// The constants where the compiler cannot see their values.
+ZOT_EST8 const Consts& consts() {
+    const Consts* p = &kConsts;
+    __asm__("" : "+r"(p));
+    return *p;
+}
+ZOT_EST8 __m256i get(const std::int32_t (&v)[8]) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(v)); }
+// ((A - B t) >> 9) << 7 within the 23 fraction bits, from the packed piece pc = A << 3 | B and
+// t8 = 8 t + 1: pc - B t8 = 8 (A - B t) (B t8 below 2^23: one multiply-add of the low 16-bit
+// halves, the high halves of t8 zero), and A a multiple of 128 lets one shift and mask do the rest.
+ZOT_EST8 __m256i frac(const Consts& c, __m256i pc, __m256i t8) {
+    const __m256i v = _mm256_sub_epi32(pc, _mm256_madd_epi16(_mm256_and_si256(pc, get(c.low10)), t8));
+    return _mm256_and_si256(_mm256_srli_epi32(v, 5), get(c.frac));
+}
+// 8 t + 1 for the 10 bits t at bits s + 3 ... s + 12 of b.
+template <int S>
+ZOT_EST8 __m256i t8_of(const Consts& c, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(b, S), get(c.t8)), get(c.one));
 }
 
 // Eight positive normal lanes (1 + f) 2^e, e = 2k + odd: the estimate (R 2^-17) 2^-k, 2^-k for an
 // even power of two. floor(e / 2) 2^23 is the input's bits less those of 1, shifted down by one
 // with the sign kept, above bit 23.
 ZOT_EST8 __m256 rsqrt_of(__m256 x, __m256i pc) {
+    const Consts& c = consts();
     const __m256i b = _mm256_castps_si256(x);
-    const __m256i t = _mm256_and_si256(_mm256_srli_epi32(b, 8), _mm256_set1_epi32(1023));
-    const __m256i k = _mm256_and_si256(_mm256_srai_epi32(_mm256_sub_epi32(b, _mm256_set1_epi32(127 << 23)), 1),
-                                       _mm256_set1_epi32(static_cast<int>(0xFF800000u)));
-    const __m256i est = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(126 << 23), k), frac(pc, t));
-    // f = 0 with an odd biased exponent (an even e)
-    const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, _mm256_set1_epi32(0xFFFFFF)), _mm256_set1_epi32(0x800000));
-    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, _mm256_sub_epi32(_mm256_set1_epi32(127 << 23), k), exact));
+    const __m256i k = _mm256_and_si256(_mm256_srai_epi32(_mm256_sub_epi32(b, get(c.rsqrt_k)), 1), get(c.signexp));
+    const __m256i se = _mm256_sub_epi32(get(c.rsqrt_e), k);
+    const __m256i est = _mm256_or_si256(se, frac(c, pc, t8_of<5>(c, b)));
+    // f = 0 with an odd biased exponent (an even e): 2^-k, the bits of se plus one in the exponent
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, get(c.low24)), get(c.bit23));
+    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, _mm256_add_epi32(se, get(c.bit23)), exact));
 }
 ZOT_EST8 __m256 rsqrt(__m256 x) {
-    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 18), _mm256_set1_epi32(63));
+    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 18), get(consts().low6));
     return rsqrt_of(x, lookup(kRsqrtByBits.v, idx));
 }
 // The same, the pieces chosen by the floats at p: at every lane whose estimate counts, bits 18 ...
@@ -96,15 +121,16 @@ ZOT_EST8 __m256 rsqrt(__m256 x, const float* p) { return rsqrt_of(x, lookup_at<1
 // input's sign, 2^-e for a power of two. (253 << 23) less the sign and exponent bits gives the
 // sign and 253 - the biased exponent: subtracting the sign bit flips it.
 ZOT_EST8 __m256 rcp_of(__m256 x, __m256i pc) {
+    const Consts& c = consts();
     const __m256i b = _mm256_castps_si256(x);
-    const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, _mm256_set1_epi32(0x7FFFFF)), _mm256_setzero_si256());
-    const __m256i t = _mm256_and_si256(_mm256_srli_epi32(b, 7), _mm256_set1_epi32(1023));
-    const __m256i se = _mm256_sub_epi32(_mm256_set1_epi32(253 << 23), _mm256_and_si256(b, _mm256_set1_epi32(static_cast<int>(0xFF800000u))));
-    const __m256i e = _mm256_add_epi32(se, _mm256_and_si256(exact, _mm256_set1_epi32(0x800000)));
-    return _mm256_castsi256_ps(_mm256_or_si256(e, _mm256_andnot_si256(exact, frac(pc, t))));
+    const __m256i se = _mm256_sub_epi32(get(c.rcp_e), _mm256_and_si256(b, get(c.signexp)));
+    const __m256i est = _mm256_or_si256(se, frac(c, pc, t8_of<4>(c, b)));
+    // a power of two (f = 0): the bits of se plus one in the exponent
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_slli_epi32(b, 9), _mm256_setzero_si256());
+    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, _mm256_add_epi32(se, get(c.bit23)), exact));
 }
 ZOT_EST8 __m256 rcp(__m256 x) {
-    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 17), _mm256_set1_epi32(63));
+    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 17), get(consts().low6));
     return rcp_of(x, lookup(zot_emu::kRcp14Packed.v, idx));
 }
 // The same, the pieces chosen by bits 17 ... 22 of the floats at p, those of x at every lane.
