@@ -321,9 +321,13 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
             }
         }
         if constexpr (kRowQuads) {
-            if (n == 16) {
+            // A last run shorter than sixteen columns, in a row of sixteen or more, as the sixteen
+            // ending at the run's end: the columns it shares with the run before are computed
+            // again by the same operations (the same values stored over them).
+            if (n == 16 || i1 - i0 >= 16) {
+                const s32 at = n == 16 ? j : i1 - 16;
                 for (int hf = 0; hf < 2; ++hf) {
-                    const s64 c0 = j + 8 * hf;
+                    const s64 c0 = at + 8 * hf;
                     __m256 p[4];
                     for (int q = 0; q < 4; ++q) {
                         const s64 a = c0 + q, b = c0 + q + 4;
