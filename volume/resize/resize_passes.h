@@ -23,7 +23,6 @@
 #include <type_traits>
 
 #include "geometry/resize/planar.h"
-#include "simd/first_operand.h"
 #include "volume/remap/voxel.h"
 
 namespace zot::vresize {
@@ -130,40 +129,14 @@ inline void depth_linear(T* d, s32 w, const Mid<T>* a, const Mid<T>* b, LinW<T> 
     }
 }
 
-#if ZOT_EMULATED_AVX512
-// The portable build's 32f slice rows: eight floats a step by plain loads and stores (the emulated
-// masked ones went through the stack), the last partial step under the processor's own masked
-// loads and stores; the same products and sums lane by lane, and the same NaN where two meet: a
-// fused multiply-add takes a NaN product operand's before the addend's whatever its form, and the
-// last sum takes its first operand's (the first sum's) as written.
-inline void depth_cubic_f32(f32* d, s32 w, const f32* const (&p)[4], const f32* wz) {
-    const __m256 w0 = _mm256_set1_ps(wz[0]), w1 = _mm256_set1_ps(wz[1]);
-    const __m256 w2 = _mm256_set1_ps(wz[2]), w3 = _mm256_set1_ps(wz[3]);
-    auto sum = [&](const __m256 (&q)[4]) {
-        return add_first(_mm256_fmadd_ps(w0, q[0], _mm256_mul_ps(w1, q[1])),
-                         _mm256_fmadd_ps(w2, q[2], _mm256_mul_ps(w3, q[3])));
-    };
-    s64 i = 0;
-    for (; i + 8 <= w; i += 8) {
-        const __m256 q[4] = {_mm256_loadu_ps(p[0] + i), _mm256_loadu_ps(p[1] + i), _mm256_loadu_ps(p[2] + i),
-                             _mm256_loadu_ps(p[3] + i)};
-        _mm256_storeu_ps(d + i, sum(q));
-    }
-    if (i < w) {
-        const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(w - i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 q[4] = {_mm256_maskload_ps(p[0] + i, m), _mm256_maskload_ps(p[1] + i, m),
-                             _mm256_maskload_ps(p[2] + i, m), _mm256_maskload_ps(p[3] + i, m)};
-        _mm256_maskstore_ps(d + i, m, sum(q));
-    }
-}
-#endif
-
 // One row of a slice from the rows of four cached planes (tap order) with the slice's weights.
 template <class T>
 inline void depth_cubic(T* d, s32 w, const f32* const (&p)[4], const f32* wz) {
 #if ZOT_EMULATED_AVX512
+    // The portable build's floats: the sums of the column pass (the same products and sums, on
+    // eight-lane registers).
     if constexpr (std::is_same_v<T, f32>) {
-        depth_cubic_f32(d, w, p, wz);
+        col_cubic(d, w, wz, p);
         return;
     }
 #endif
