@@ -263,6 +263,28 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     // the next column's), the eight loads of a half transposed so that register k holds tap k (or
     // weight k) of the eight columns, then S::row on the lanes: the products and sums of S::row.
     constexpr bool kRowChains = kEmulated && N == 1 && std::is_same_v<T, f32> && K > 4 && K <= 8;
+    if constexpr (kRowQuads) {
+        // Every run of sixteen columns, a last shorter run as the sixteen ending at its end (the
+        // columns it shares with the run before computed again by the same operations, the same
+        // values stored over them); rows of fewer than sixteen such columns take the loop below.
+        if (i1 - i0 >= 16) {
+            for (s32 j = i0; j < i1; j += 16) {
+                const s32 at = std::min(j, i1 - 16);
+                for (int hf = 0; hf < 2; ++hf) {
+                    const s64 c0 = at + 8 * hf;
+                    __m256 p[4];
+                    for (int q = 0; q < 4; ++q) {
+                        const s64 a = c0 + q, b = c0 + q + 4;
+                        const __m256 t = _mm256_insertf128_ps(_mm256_castps128_ps256(taps4(a)), taps4(b), 1);
+                        p[q] = _mm256_mul_ps(_mm256_loadu2_m128(cw + K * b, cw + K * a), t);
+                    }
+                    _mm256_storeu_ps(out + c0, _mm256_hadd_ps(_mm256_hadd_ps(p[0], p[1]), _mm256_hadd_ps(p[2], p[3])));
+                }
+            }
+            for (s32 i = i1; i < w; ++i) one(i);
+            return;
+        }
+    }
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
         if constexpr (kRowChains) {
@@ -316,21 +338,6 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
                     const __m256 r = S::row(wt, tp);
                     _mm_storeu_ps(out + N * a, _mm256_castps256_ps128(r));
                     _mm_storeu_ps(out + N * b, _mm256_extractf128_ps(r, 1));
-                }
-                continue;
-            }
-        }
-        if constexpr (kRowQuads) {
-            if (n == 16) {
-                for (int hf = 0; hf < 2; ++hf) {
-                    const s64 c0 = j + 8 * hf;
-                    __m256 p[4];
-                    for (int q = 0; q < 4; ++q) {
-                        const s64 a = c0 + q, b = c0 + q + 4;
-                        const __m256 t = _mm256_insertf128_ps(_mm256_castps128_ps256(taps4(a)), taps4(b), 1);
-                        p[q] = _mm256_mul_ps(_mm256_loadu2_m128(cw + K * b, cw + K * a), t);
-                    }
-                    _mm256_storeu_ps(out + c0, _mm256_hadd_ps(_mm256_hadd_ps(p[0], p[1]), _mm256_hadd_ps(p[2], p[3])));
                 }
                 continue;
             }

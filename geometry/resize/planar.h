@@ -31,6 +31,7 @@
 
 #include "geometry/resize/cubic.h"
 #include "geometry/resize/tile_kernels.h"
+#include "simd/first_operand.h"
 
 namespace zot::resize::planar {
 
@@ -177,11 +178,37 @@ inline void row_cubic(const T* row, s32 w, const s32* colTab, const f32* wt, f32
 }
 
 // The vertical pass of four intermediate rows r0 .. r3 (tap order) with the row's four weights.
+// The portable build: eight floats a step by plain loads and stores (the emulated masked 16-lane
+// ones went through the stack), the last partial step under the processor's own masked loads and
+// stores; the same products and sums lane by lane, and the same NaN where two meet: a fused
+// multiply-add takes a NaN product operand's before the addend's whatever its form, and the last
+// sum takes its first operand's (the first pair's) as written.
 inline void col_cubic(f32* d, s32 w, const f32* wt, const f32* r0, const f32* r1, const f32* r2,
                       const f32* r3) {
     if (w < 1) return;
+#if ZOT_EMULATED_AVX512
+    const __m256 w0 = _mm256_set1_ps(wt[0]), w1 = _mm256_set1_ps(wt[1]);
+    const __m256 w2 = _mm256_set1_ps(wt[2]), w3 = _mm256_set1_ps(wt[3]);
+    auto sum = [&](const __m256 (&q)[4]) {
+        return add_first(_mm256_fmadd_ps(w0, q[0], _mm256_mul_ps(w1, q[1])),
+                         _mm256_fmadd_ps(w2, q[2], _mm256_mul_ps(w3, q[3])));
+    };
+    s64 i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m256 q[4] = {_mm256_loadu_ps(r0 + i), _mm256_loadu_ps(r1 + i), _mm256_loadu_ps(r2 + i),
+                             _mm256_loadu_ps(r3 + i)};
+        _mm256_storeu_ps(d + i, sum(q));
+    }
+    if (i < w) {
+        const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(w - i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 q[4] = {_mm256_maskload_ps(r0 + i, m), _mm256_maskload_ps(r1 + i, m),
+                             _mm256_maskload_ps(r2 + i, m), _mm256_maskload_ps(r3 + i, m)};
+        _mm256_maskstore_ps(d + i, m, sum(q));
+    }
+#else
     const f32* const rows[4] = {r0, r1, r2, r3};
     taps_col<f32, CubicSums<1>>(d, w, rows, wt);
+#endif
 }
 
 }  // namespace zot::resize::planar

@@ -132,6 +132,14 @@ inline void depth_linear(T* d, s32 w, const Mid<T>* a, const Mid<T>* b, LinW<T> 
 // One row of a slice from the rows of four cached planes (tap order) with the slice's weights.
 template <class T>
 inline void depth_cubic(T* d, s32 w, const f32* const (&p)[4], const f32* wz) {
+#if ZOT_EMULATED_AVX512
+    // The portable build's floats: the sums of the column pass (the same products and sums, on
+    // eight-lane registers).
+    if constexpr (std::is_same_v<T, f32>) {
+        col_cubic(d, w, wz, p);
+        return;
+    }
+#endif
     const __m512 w0 = _mm512_set1_ps(wz[0]), w1 = _mm512_set1_ps(wz[1]);
     const __m512 w2 = _mm512_set1_ps(wz[2]), w3 = _mm512_set1_ps(wz[3]);
     for (s64 i = 0; i < w; i += 16) {
