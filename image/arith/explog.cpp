@@ -129,7 +129,9 @@ __m256i ln_scaled(__m512d x512, __m512d s512) {
     return _mm256_set_m128i(ln_scaled4(m1, e1, i1, s), ln_scaled4(m0, e0, i0, s));
 }
 
-__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) {
+__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
+
+__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
     const __m256 one = _mm256_set1_ps(1.0f), s = zot_emu::half<__m256>(s512, 0);
     __m256i n8[2];
     unsigned near = 0;
@@ -150,7 +152,7 @@ __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) {
         const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         n8[h] = _mm256_cvtps_epi32(n);
         const __m256 d = _mm256_sub_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))));
-        const __m256 tol = _mm256_fmadd_ps(v, _mm256_set1_ps(0x1p-21f), _mm256_set1_ps(0x1p-24f));
+        const __m256 tol = _mm256_fmadd_ps(v, rel, _mm256_set1_ps(0x1p-24f));
         near |= unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d, tol, _CMP_LT_OQ))) << (8 * h);
     }
     *r = zot_emu::join<__m512i>(n8[0], n8[1]);

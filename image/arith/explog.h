@@ -127,6 +127,13 @@ __m256i ln_scaled(__m512d x, __m512d s);
 // precision error (below v 2^-22 for a result v) could put it on either side; the others are
 // rounded correctly.
 __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
+#if ZOT_EMULATED_AVX512
+// The same with the relative part of the bound given: 2^-21 serves every rounding mode; rounding
+// to nearest, the logarithm's relative error stays below 2^-23.8 and 2^-23 serves, which sends
+// a quarter as many lanes to the double precision.
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
+inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1p-23f : 0x1p-21f); }
+#endif
 
 // 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is
 // evaluated again in double precision.
@@ -137,6 +144,9 @@ struct LnIntOp {
     static constexpr bool kWide32 = true;
     __m512d s;
     __m512 sf32;
+#if ZOT_EMULATED_AVX512
+    __m256 rel = ln_scaled_rel();  // the rounding mode of the call's own thread, as every step runs
+#endif
     mutable __mmask16 zero = 0;  // lanes that met a zero
     template <class O>
     void merge(const O& o) const { zero |= o.zero; }
@@ -152,7 +162,11 @@ struct LnIntOp {
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
         __m512i r;
+#if ZOT_EMULATED_AVX512
+        const __mmask16 near = ln_scaled_f32(x, sf32, &r, rel) & m;
+#else
         const __mmask16 near = ln_scaled_f32(x, sf32, &r) & m;
+#endif
         if (!near) return r;
         if constexpr (kEmulated) {
             // Only the eight lanes with one near a half again (the others are rounded correctly):

@@ -99,6 +99,53 @@ template <bool Double> struct ExpRare {
 #endif
 };
 
+#if ZOT_EMULATED_AVX512
+// The EP kernel's fine factors are 1 + 355 a 2^-23 exactly (a = 0 ... 15): on direct lanes their
+// bits come from one multiply-add of 16-bit halves instead of two permutes and a blend.
+constexpr bool fine_is_linear() {
+    for (int a = 0; a < 16; ++a)
+        if (__builtin_bit_cast(u32, sExpEPFineTab[a]) != 0x3F800000u + 355u * u32(a)) return false;
+    return true;
+}
+static_assert(fine_is_linear(), "the fine factors step by 355 units");
+// The low factors 2^(b/1024) of the EP table, b = 0 ... 31, are also three multiply-adds in b
+// rounded to nearest (and the LA table's are each one unit above them): on direct lanes, which
+// round to nearest with the precision flag up and where these values near 1 raise nothing else,
+// a conversion and three multiply-adds instead of four permutes and three blends.
+constexpr float kLoP1 = 0x1.62e42cp-11f, kLoP2 = 0x1.ebfbdap-23f, kLoP3 = 0x1.c6b08cp-35f;
+constexpr float lo_poly(float y) { return __builtin_fmaf(__builtin_fmaf(__builtin_fmaf(kLoP3, y, kLoP2), y, kLoP1), y, 1.0f); }
+constexpr bool lo_is_poly() {
+    for (int b = 0; b < 32; ++b) {
+        const u32 p = __builtin_bit_cast(u32, lo_poly(float(b)));
+        if (p != __builtin_bit_cast(u32, sExpEPLoTab[b]) || p + 1 != __builtin_bit_cast(u32, sExpLALoTab[b])) return false;
+    }
+    return true;
+}
+static_assert(lo_is_poly(), "the low factors are the rounded polynomial");
+#endif
+template <class F> F ep_fine(I_<F> a) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<F, vf8>)  // a < 16: its high half is zero
+        return asf(vi8{_mm256_madd_epi16(a.v, _mm256_set1_epi32(355))} + ci<vi8>(0x3F800000u));
+    else
+#endif
+        return perm16(sExpEPFineTab, a);
+}
+
+// The low factor of b < 32 from the EP table, one unit above it for LA.
+template <bool Up, class F> F low_factor(I_<F> b) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<F, vf8>) {
+        const __m256 y = _mm256_cvtepi32_ps(b.v);
+        const __m256 p = _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(kLoP3), y, _mm256_set1_ps(kLoP2)), y,
+                                                         _mm256_set1_ps(kLoP1)),
+                                         y, _mm256_set1_ps(1.0f));
+        return Up ? asf(bits(F{p}) + ci<vi8>(1)) : F{p};
+    } else
+#endif
+        return perm32(Up ? sExpLALoTab : sExpEPLoTab, b);
+}
+
 struct ExpLA : ExpRare<false> {
     template <class F> static F eval(F x) {
         using I = I_<F>;
@@ -109,7 +156,7 @@ struct ExpLA : ExpRare<false> {
         I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
         F r = minus_k_ln2(k, x);
         F th = perm32(sExpPow2HiTab, hi);
-        F T = sel(eq(x, cf<F>(0.0f)), th, th * perm32(sExpLALoTab, lo));
+        F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
         F p = fma(T, r, T);
         return scalef(p, k);
     }
@@ -123,7 +170,7 @@ struct ExpEP : ExpRare<false> {
         F k = t - sh;
         I tb = bits(t);
         I a = tb & ci<I>(15), b = srl<4>(tb) & ci<I>(31), c = srl<9>(tb) & ci<I>(31);
-        F v = perm32(sExpPow2HiTab, c) * (perm16(sExpEPFineTab, a) * perm32(sExpEPLoTab, b));
+        F v = perm32(sExpPow2HiTab, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
         return scalef(v, k);
     }
 };

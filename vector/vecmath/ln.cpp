@@ -88,22 +88,47 @@ struct LnEP : LnTable<kEpC3, kEpC2, kEpC1> {};
 // for the significands below kLnHAStep[s], the first significand of each step (all 2^23 of them
 // checked). A plain reciprocal estimate e of m lies within 1.5 2^-12 of 1/m, so 64 e is within
 // 0.03 of 64/m and of 64 times the 14-bit estimate, and floor(64 e - 31.75) (at most 31 taken) is
-// q or q - 1; one comparison with the step settles which.
+// q or q - 1; one comparison with the step settles which. That comparison, m < kLnHAStep[q0], is
+// m (q0 + 32.5) - 64 < D, where D = kLnHAStep[q0] (q0 + 32.5) - 64 lies in [-0.001343, 0.002724]
+// for every step: the rounded product d = m (q0 + 32.5) - 64 (one rounding, to nearest, which
+// keeps every order with the representable bounds below) settles it outside [kLnHAStepLo,
+// kLnHAStepHi], and the step table only the vectors with a lane inside.
 alignas(64) constexpr float kLnHAStep[32] = {
     hf(0x3FFC1280), hf(0x3FF48A80), hf(0x3FED7400), hf(0x3FE6C400), hf(0x3FE07100), hf(0x3FDA7480), hf(0x3FD4C880), hf(0x3FCF6580),
     hf(0x3FCA4600), hf(0x3FC56680), hf(0x3FC0C200), hf(0x3FBC5280), hf(0x3FB81700), hf(0x3FB40B80), hf(0x3FB02C00), hf(0x3FAC7780),
     hf(0x3FA8E980), hf(0x3FA57F00), hf(0x3FA23780), hf(0x3F9F1280), hf(0x3F9C0980), hf(0x3F992000), hf(0x3F965000), hf(0x3F939B00),
     hf(0x3F90FF00), hf(0x3F8E7900), hf(0x3F8C0800), hf(0x3F89AE80), hf(0x3F876880), hf(0x3F853500), hf(0x3F831380), hf(0x3F810300)};
+constexpr float kLnHAStepLo = -0.00135f, kLnHAStepHi = 0.00273f;
+constexpr bool steps_within() {
+    for (int s = 0; s < 32; ++s) {
+        const double D = double(kLnHAStep[s]) * (s + 32.5) - 64.0;  // exact in double
+        if (!(D >= double(kLnHAStepLo) && D <= double(kLnHAStepHi))) return false;
+    }
+    return true;
+}
+static_assert(steps_within(), "every step's offset lies within the bounds");
+// A constant the compiler keeps as a value of the loop (in a register, or spilled and read back
+// as a memory operand) instead of building it anew at each use from a general register and a
+// broadcast, which takes the permute unit that the table look-ups need.
+inline __attribute__((always_inline)) __m256i k8(u32 c) {
+    __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    asm("" : "+x"(v));
+    return v;
+}
 inline vf8 ha_reciprocal(vf8 x) {
     const __m256i b = _mm256_castps_si256(x.v);
-    const __m256i m = _mm256_or_si256(_mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000));
-    const __m256 e = _mm256_rcp_ps(_mm256_castsi256_ps(m));
+    const __m256i m = _mm256_or_si256(_mm256_and_si256(b, k8(0x007FFFFF)), k8(0x3F800000));
+    const __m256 mf = _mm256_castsi256_ps(m);
+    const __m256 e = _mm256_rcp_ps(mf);
     const __m256i q0 = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_fmsub_ps(e, _mm256_set1_ps(64.0f), _mm256_set1_ps(31.75f))),
-                                        _mm256_set1_epi32(31));
-    const __m256i up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, m);  // all ones where q = q0 + 1
+                                        k8(31));
+    const __m256 d = _mm256_fmsub_ps(mf, _mm256_add_ps(_mm256_cvtepi32_ps(q0), _mm256_set1_ps(32.5f)), _mm256_set1_ps(64.0f));
+    const __m256 sure = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepLo), _CMP_LT_OQ);   // m below the step
+    const __m256 maybe = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepHi), _CMP_LE_OQ);  // m perhaps below it
+    __m256i up = _mm256_castps_si256(sure);  // all ones where q = q0 + 1
+    if (__builtin_expect(!_mm256_testc_ps(sure, maybe), 0)) up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, m);
     const __m256i q = _mm256_sub_epi32(q0, up);
-    const __m256i c = _mm256_add_epi32(_mm256_sub_epi32(_mm256_set1_epi32(253 << 23), _mm256_and_si256(b, _mm256_set1_epi32(0x7F800000))),
-                                       _mm256_slli_epi32(q, 18));
+    const __m256i c = _mm256_add_epi32(_mm256_sub_epi32(k8(253 << 23), _mm256_and_si256(b, k8(0x7F800000))), _mm256_slli_epi32(q, 18));
     return {_mm256_castsi256_ps(c)};
 }
 #endif
