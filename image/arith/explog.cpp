@@ -199,7 +199,7 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
     *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
     // Near a half: 1/2 - |v - n| below v 2^-21 plus 2^-24. Scaling by s is exact, so the relative
     // error of v is that of the logarithm, whose largest value over the inputs 2 ... 65535 is
-    // 2^-23.9 when rounding to nearest (at most twice that in the directed modes).
+    // 2^-23.9 when rounding to nearest (2^-22.2 in the directed modes).
     const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
     const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
     return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
