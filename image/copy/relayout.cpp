@@ -355,15 +355,18 @@ s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
-// The portable build's three-channel splits of 16-bit elements, 16 pixels a step in 32-byte
-// registers: 128-bit lane permutes gather the pixels' 16-byte pieces so that lane q of three
-// registers holds pixels 8q .. 8q + 7, and byte shuffles inside the lanes pick each plane's
-// elements (the general loop's word permutes of three sources take several AVX2 steps each).
+// The portable build's three-channel splits of E-byte elements (E = 1, 2), 32 / E pixels a half
+// step in 32-byte registers: 128-bit lane permutes gather the pixels' 16-byte pieces so that lane
+// q of three registers holds pixels 16 / E q .. 16 / E q + 16 / E - 1, and byte shuffles inside
+// the lanes pick each plane's elements (the general loop's word permutes of three sources take
+// several AVX2 steps each). 8-bit splits take two halves a step, so that each plane's 64 bytes are
+// written by two stores back to back (streamed half-line stores cost more); 16-bit ones one.
 // Returns the first pixel left for the general loop.
-inline s64 split_16u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    constexpr int E = 2;
+template <int E>
+s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    static_assert(E == 1 || E == 2);
     // Plane c, piece j of a lane's 48 bytes: byte t of the plane's lane takes byte b of element
-    // e = t / 2 of the plane, at pixel byte (3 e + c) 2 + b, when that lies in piece j, else zero.
+    // e = t / E of the plane, at pixel byte (3 e + c) E + b, when that lies in piece j, else zero.
     alignas(32) static constexpr auto kPick = [] {
         std::array<std::array<std::array<u8, 32>, 3>, 3> m{};
         for (int j = 0; j < 3; ++j)
@@ -377,22 +380,105 @@ inline s64 split_16u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     __m256i pick[3][3];
     for (int j = 0; j < 3; ++j)
         for (int c = 0; c < 3; ++c) pick[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick[j][c].data()));
+    constexpr s64 V = 32 / E;        // pixels of a plane register
+    constexpr int H = E == 1 ? 2 : 1;  // halves a step
+    s64 px = 0;
+    for (; px + H * V <= w; px += H * V) {
+        __m256i out[H][3];
+        for (int h = 0; h < H; ++h) {
+            const u8* s = sp[0] + (px + h * V) * 3 * E;
+            if constexpr (E == 2) {
+                fetch_ahead(s);
+                fetch_ahead(s + 64);
+            }
+            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+            const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
+            // a[j], lane q: piece 3q + j of the 96 bytes.
+            const __m256i a[3] = {_mm256_permute2x128_si256(x0, x1, 0x30), _mm256_permute2x128_si256(x0, x2, 0x21),
+                                  _mm256_permute2x128_si256(x1, x2, 0x30)};
+            for (int c = 0; c < 3; ++c)
+                out[h][c] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a[0], pick[0][c]), _mm256_shuffle_epi8(a[1], pick[1][c])),
+                                            _mm256_shuffle_epi8(a[2], pick[2][c]));
+        }
+        for (int c = 0; c < 3; ++c)
+            for (int h = 0; h < H; ++h) store_full(dp[c] + (px + h * V) * E, out[h][c], nt);
+    }
+    return px;
+}
+
+// The portable build's three-channel splits of 32-bit elements, 16 pixels a step, 8 a half: two
+// blends per plane gather from the three 32-byte pieces of the 24 pixel elements the lanes that
+// hold the plane's elements (plane c's element of pixel p lies at lane (3p + c) % 8 of piece
+// (3p + c) / 8), and one permute puts them in order; each plane's 64 bytes are written by two
+// stores back to back, and the source is asked for 1 KiB ahead as in the general loop (whose
+// two-register permutes are long sequences there). Returns the first pixel left for the general
+// loop.
+// Plane c of the three-channel 32-bit split takes lane l from piece j when 8j + l = c (mod 3):
+// the lanes it takes from piece j.
+constexpr int split3_lanes(int c, int j) {
+    int m = 0;
+    for (int l = 0; l < 8; ++l)
+        if ((8 * j + l) % 3 == c) m |= 1 << l;
+    return m;
+}
+
+inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Element p of plane c lies at lane (3p + c) % 8.
+    alignas(32) static constexpr auto kAt = [] {
+        std::array<std::array<int, 8>, 3> m{};
+        for (int c = 0; c < 3; ++c)
+            for (int p = 0; p < 8; ++p) m[c][p] = (3 * p + c) % 8;
+        return m;
+    }();
+    const __m256i at[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[0].data())),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[1].data())),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[2].data()))};
     s64 px = 0;
     for (; px + 16 <= w; px += 16) {
-        const u8* s = sp[0] + px * 3 * E;
-        fetch_ahead(s);
-        fetch_ahead(s + 64);
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
-        // a[j], lane q: piece 3q + j of the 96 bytes.
-        const __m256i a[3] = {_mm256_permute2x128_si256(x0, x1, 0x30), _mm256_permute2x128_si256(x0, x2, 0x21),
-                              _mm256_permute2x128_si256(x1, x2, 0x30)};
-        for (int c = 0; c < 3; ++c) {
-            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a[0], pick[0][c]), _mm256_shuffle_epi8(a[1], pick[1][c])),
-                                              _mm256_shuffle_epi8(a[2], pick[2][c]));
-            store_full(dp[c] + px * E, v, nt);
+        const u8* s = sp[0] + px * 12;
+        for (int b = 0; b < 3 * 64; b += 64) fetch_ahead(s + b);
+        __m256i out[2][3];
+        for (int h = 0; h < 2; ++h) {
+            __m256i o[3];
+            for (int j = 0; j < 3; ++j) o[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 96 * h + 32 * j));
+            unroll<3>([&](auto c) {
+                constexpr int m1 = split3_lanes(c, 1), m2 = split3_lanes(c, 2);
+                out[h][c] = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(o[0], o[1], m1), o[2], m2), at[c]);
+            });
         }
+        for (int c = 0; c < 3; ++c)
+            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + 8 * h) * 4, out[h][c], nt);
+    }
+    return px;
+}
+
+// The portable build's four-channel splits of 32-bit elements, 16 pixels a step, 8 a half: each
+// 16-byte lane loaded with one pixel (pixels p and p + 4 of the half in one register), a 4 x 4
+// transpose by 32-bit and 64-bit unpacks inside the lanes, each plane's 64 bytes written by two
+// stores back to back and the source asked for 1 KiB ahead as in the general loop (whose
+// two-register permutes are long sequences there). Returns the first pixel left for the general
+// loop.
+inline s64 split_32_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    s64 px = 0;
+    for (; px + 16 <= w; px += 16) {
+        const u8* s = sp[0] + px * 16;
+        for (int b = 0; b < 4 * 64; b += 64) fetch_ahead(s + b);
+        __m256i out[2][4];
+        for (int h = 0; h < 2; ++h) {
+            const u8* q = s + 128 * h;
+            __m256i p[4];  // lane 0 pixel j, lane 1 pixel j + 4
+            for (int j = 0; j < 4; ++j)
+                p[j] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + 16 * j + 64), reinterpret_cast<const __m128i*>(q + 16 * j));
+            const __m256i t0 = _mm256_unpacklo_epi32(p[0], p[1]), t1 = _mm256_unpackhi_epi32(p[0], p[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(p[2], p[3]), t3 = _mm256_unpackhi_epi32(p[2], p[3]);
+            out[h][0] = _mm256_unpacklo_epi64(t0, t2);
+            out[h][1] = _mm256_unpackhi_epi64(t0, t2);
+            out[h][2] = _mm256_unpacklo_epi64(t1, t3);
+            out[h][3] = _mm256_unpackhi_epi64(t1, t3);
+        }
+        for (int c = 0; c < 4; ++c)
+            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + 8 * h) * 4, out[h][c], nt);
     }
     return px;
 }
@@ -557,7 +643,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 2 && K == int(Relayout::C3P3)) px = split_16u_c3(sp, dp, rw, nt);
+        if constexpr (kEmulated && E <= 2 && K == int(Relayout::C3P3)) px = split_c3<E>(sp, dp, rw, nt);
+        if constexpr (kEmulated && E == 4 && K == int(Relayout::C3P3)) px = split_32_c3(sp, dp, rw, nt);
+        if constexpr (kEmulated && E == 4 && K == int(Relayout::C4P4)) px = split_32_c4(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
