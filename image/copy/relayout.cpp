@@ -209,7 +209,8 @@ inline void fetch_ahead(const void* p) {
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
-// does the rest. Returns the first pixel left for the general loop.
+// does the rest (the portable build splits by split_c4 below). Returns the first pixel left for
+// the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     if constexpr (kEmulated && K == int(Relayout::P4C4)) {
@@ -453,32 +454,50 @@ inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
-// The portable build's four-channel splits of 32-bit elements, 16 pixels a step, 8 a half: each
-// 16-byte lane loaded with one pixel (pixels p and p + 4 of the half in one register), a 4 x 4
-// transpose by 32-bit and 64-bit unpacks inside the lanes, each plane's 64 bytes written by two
-// stores back to back and the source asked for 1 KiB ahead as in the general loop (whose
-// two-register permutes are long sequences there). Returns the first pixel left for the general
-// loop.
-inline s64 split_32_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+// The portable build's four-channel splits of E-byte elements, 64 / E pixels a step, half of them
+// a half step: each 16-byte lane loaded with one 16-byte group of the pixels (group j and group
+// j + 4 of the half's eight in register j), the group's elements put in channel order inside the
+// lane by a byte shuffle (8- and 16-bit elements: a 32-bit element per channel), a 4 x 4
+// transpose of the 32-bit elements by unpacks inside the lanes, each plane's 64 bytes written by
+// two stores back to back; 16- and 32-bit splits ask for the source 1 KiB ahead as the general
+// loop does (whose two-register permutes are long sequences there). Returns the first pixel left
+// for the general loop.
+template <int E>
+s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Byte t of a group in channel order: element t / E of the group's channel-order dword ...
+    // byte b of element i of channel c sits at pixel byte (4 i + c) E + b.
+    alignas(32) static constexpr auto kOrder = [] {
+        std::array<u8, 32> m{};
+        for (int t = 0; t < 32; ++t) {
+            const int b = t % 16, c = b / 4, i = (b % 4) / E, k = b % E;
+            m[t] = u8((4 * i + c) * E + k);
+        }
+        return m;
+    }();
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kOrder.data()));
+    constexpr s64 V = 32 / E;  // pixels of a plane register
     s64 px = 0;
-    for (; px + 16 <= w; px += 16) {
-        const u8* s = sp[0] + px * 16;
-        for (int b = 0; b < 4 * 64; b += 64) fetch_ahead(s + b);
+    for (; px + 2 * V <= w; px += 2 * V) {
+        const u8* s = sp[0] + px * 4 * E;
+        if constexpr (E > 1)
+            for (int b = 0; b < 4 * 64; b += 64) fetch_ahead(s + b);
         __m256i out[2][4];
         for (int h = 0; h < 2; ++h) {
             const u8* q = s + 128 * h;
-            __m256i p[4];  // lane 0 pixel j, lane 1 pixel j + 4
-            for (int j = 0; j < 4; ++j)
-                p[j] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + 16 * j + 64), reinterpret_cast<const __m128i*>(q + 16 * j));
-            const __m256i t0 = _mm256_unpacklo_epi32(p[0], p[1]), t1 = _mm256_unpackhi_epi32(p[0], p[1]);
-            const __m256i t2 = _mm256_unpacklo_epi32(p[2], p[3]), t3 = _mm256_unpackhi_epi32(p[2], p[3]);
+            __m256i g[4];  // lane 0 group j, lane 1 group j + 4
+            for (int j = 0; j < 4; ++j) {
+                g[j] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + 16 * j + 64), reinterpret_cast<const __m128i*>(q + 16 * j));
+                if constexpr (E < 4) g[j] = _mm256_shuffle_epi8(g[j], order);
+            }
+            const __m256i t0 = _mm256_unpacklo_epi32(g[0], g[1]), t1 = _mm256_unpackhi_epi32(g[0], g[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(g[2], g[3]), t3 = _mm256_unpackhi_epi32(g[2], g[3]);
             out[h][0] = _mm256_unpacklo_epi64(t0, t2);
             out[h][1] = _mm256_unpackhi_epi64(t0, t2);
             out[h][2] = _mm256_unpacklo_epi64(t1, t3);
             out[h][3] = _mm256_unpackhi_epi64(t1, t3);
         }
         for (int c = 0; c < 4; ++c)
-            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + 8 * h) * 4, out[h][c], nt);
+            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + V * h) * E, out[h][c], nt);
     }
     return px;
 }
@@ -640,12 +659,12 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
-        if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
+        if constexpr (kEmulated && K == int(Relayout::C4P4)) px = split_c4<E>(sp, dp, rw, nt);
+        else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
         if constexpr (kEmulated && E <= 2 && K == int(Relayout::C3P3)) px = split_c3<E>(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::C3P3)) px = split_32_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::C4P4)) px = split_32_c4(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
