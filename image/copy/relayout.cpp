@@ -502,6 +502,40 @@ s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's split kernel of N-channel pixels of E-byte elements, and its step in pixels.
+template <int E, int N>
+inline constexpr s64 kSplitStep = N == 4 ? 64 / E : E == 1 ? 64 : 16;
+template <int E, int N>
+inline s64 split_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    if constexpr (N == 4) return split_c4<E>(sp, dp, w, nt);
+    else if constexpr (E <= 2) return split_c3<E>(sp, dp, w, nt);
+    else return split_32_c3(sp, dp, w, nt);
+}
+
+// Whether no destination stream's bytes meet those of a source stream or of another destination
+// stream, over the whole region (each stream: its pointer, the side's step, and the bytes of a row
+// of its elements).
+inline bool streams_apart(const LayoutDesc& L, int E, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w,
+                          s64 h) {
+    struct Range {
+        std::uintptr_t lo, hi;
+    };
+    const auto range = [&](const void* p, s64 step, s64 len) {
+        const s64 last = (h - 1) * step;
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(p);
+        return Range{b + std::uintptr_t(last < 0 ? last : 0), b + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len)};
+    };
+    const auto meet = [](Range a, Range b) { return a.lo < b.hi && b.lo < a.hi; };
+    for (int t = 0; t < L.nd; ++t) {
+        const Range d = range(dst[t], ds, w * L.d[t].ch * E);
+        for (int s = 0; s < L.ns; ++s)
+            if (meet(d, range(src[s], ss, w * L.s[s].ch * E))) return false;
+        for (int u = 0; u < t; ++u)
+            if (meet(d, range(dst[u], ds, w * L.d[u].ch * E))) return false;
+    }
+    return true;
+}
+
 // The portable build's four-plane joins of 32-bit elements, 16 pixels a step: a 4 x 4 transpose
 // by 32-bit and 64-bit unpacks inside the 128-bit lanes, and lane permutes putting the pixels in
 // order (the general loop's two-register permutes are long sequences there). Returns the first
@@ -625,6 +659,44 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // stores (a group of 32 pixels gives each plane 32 bytes).
     constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
     constexpr int align = 64;
+    // The portable build's splits with ordinary stores of rows of at least one kernel step whose
+    // planes meet neither the source nor each other take no masked steps: the head up to the
+    // written side's 64-byte boundary is covered by whole steps from the row's start, and the row's
+    // end by one whole step that ends there; the pixels those steps take twice are written twice
+    // with the same values. Streamed splits keep the masked ends: ordinary stores into the lines
+    // that the streamed stores write took twice the time at 1920x1080.
+    if constexpr (kEmulated && to_planes) {
+        constexpr int N = L.s[0].ch;
+        constexpr s64 S = kSplitStep<E, N>;
+        if (!nt && w >= S && streams_apart(L, E, src, ss, dst, ds, w, h)) {
+            const u8* s0[1];
+            u8* d0[N];
+            for (s64 y = 0; y < h; ++y) {
+                const u8* const row = row_at(static_cast<const u8*>(src[0]), ss, y);
+                u8* planes[N];
+                for (int t = 0; t < N; ++t) planes[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
+                const auto at = [&](s64 px) {
+                    s0[0] = row + px * N * E;
+                    for (int t = 0; t < N; ++t) d0[t] = planes[t] + px * E;
+                };
+                const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(planes[0]) & (align - 1));
+                s64 head = a && (align - a) % E == 0 ? (align - a) / E : 0;  // none when the planes' elements are misaligned
+                if (head > 0) {
+                    const s64 cover = (head + S - 1) / S * S;
+                    at(0);
+                    if (cover <= w) split_steps<E, N>(s0, d0, cover, false);
+                    else head = 0;
+                }
+                at(head);
+                const s64 px = head + split_steps<E, N>(s0, d0, w - head, false);
+                if (px < w) {
+                    at(w - S);
+                    split_steps<E, N>(s0, d0, S, false);
+                }
+            }
+            return;
+        }
+    }
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
@@ -659,12 +731,10 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
-        if constexpr (kEmulated && K == int(Relayout::C4P4)) px = split_c4<E>(sp, dp, rw, nt);
+        if constexpr (kEmulated && to_planes) px = split_steps<E, L.s[0].ch>(sp, dp, rw, nt);
         else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E <= 2 && K == int(Relayout::C3P3)) px = split_c3<E>(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::C3P3)) px = split_32_c3(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
         if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
