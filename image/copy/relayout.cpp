@@ -502,16 +502,6 @@ s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
-// The portable build's split kernel of N-channel pixels of E-byte elements, and its step in pixels.
-template <int E, int N>
-inline constexpr s64 kSplitStep = N == 4 ? 64 / E : E == 1 ? 64 : 16;
-template <int E, int N>
-inline s64 split_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    if constexpr (N == 4) return split_c4<E>(sp, dp, w, nt);
-    else if constexpr (E <= 2) return split_c3<E>(sp, dp, w, nt);
-    else return split_32_c3(sp, dp, w, nt);
-}
-
 // Whether no destination stream's bytes meet those of a source stream or of another destination
 // stream, over the whole region (each stream: its pointer, the side's step, and the bytes of a row
 // of its elements).
@@ -604,6 +594,26 @@ inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's kernel of a planar layout K of E-byte elements (none for four-plane joins of
+// 16-bit elements), and its step in pixels.
+template <int E, int K>
+inline constexpr s64 kPlanarStep = K == int(Relayout::C4P4) ? 64 / E
+                                   : K == int(Relayout::C3P3) ? (E == 1 ? 64 : 16)
+                                   : K == int(Relayout::P3C3) ? (E == 4 ? 16 : 64 / E)
+                                   : K == int(Relayout::P4C4) ? (E == 1 ? 64 : E == 4 ? 16 : 0)
+                                                              : 0;
+template <int E, int K>
+inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    if constexpr (K == int(Relayout::C4P4)) return split_c4<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return split_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3)) return split_32_c3(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return join_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3)) return join_32_c3(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P4C4) && E == 1) return run_8u_c4<K>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P4C4) && E == 4) return join_32_c4(sp, dp, w, nt);
+    else return 0;
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -611,8 +621,55 @@ inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, i
     else return _mm512_load_si512(P.idx16[o][pair]);
 }
 
+// The portable build's splits and joins with ordinary stores of rows of at least one kernel step
+// whose written streams meet neither the read ones nor each other take no masked steps: the head
+// up to the written side's 64-byte boundary (as in run) is covered by whole steps from the row's
+// start, and the row's end by one whole step that ends there; the pixels those steps take twice
+// are written twice with the same values. Streamed ones keep run's masked ends: ordinary stores
+// into the lines that the streamed stores write took twice the time at 1920x1080. Returns false,
+// having done nothing, when the region does not qualify.
+template <int E, int K>
+__attribute__((noinline)) bool whole_step_rows(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h) {
+    constexpr const LayoutDesc& L = kLayouts[K];
+    constexpr s64 S = kPlanarStep<E, K>;
+    constexpr int align = 64;
+    constexpr int unit = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) ? E : L.d[0].ch * E;  // bytes per pixel written
+    if (w < S || !streams_apart(L, E, src, ss, dst, ds, w, h)) return false;
+    const u8* row_s[4];
+    u8* row_d[4];
+    const u8* sp[4];
+    u8* dp[4];
+    const auto at = [&](s64 px) {
+        for (int s = 0; s < L.ns; ++s) sp[s] = row_s[s] + px * L.s[s].ch * E;
+        for (int t = 0; t < L.nd; ++t) dp[t] = row_d[t] + px * L.d[t].ch * E;
+    };
+    for (s64 y = 0; y < h; ++y) {
+        for (int s = 0; s < L.ns; ++s) row_s[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
+        for (int t = 0; t < L.nd; ++t) row_d[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
+        const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(row_d[0]) & (align - 1));
+        s64 head = 0;
+        while (head < align && (a + unsigned(head * unit)) % align) ++head;
+        if (head == align) head = 0;  // no pixel of the row starts on the boundary
+        if (head > 0) {
+            const s64 cover = (head + S - 1) / S * S;
+            at(0);
+            if (cover <= w) planar_steps<E, K>(sp, dp, cover, false);
+            else head = 0;
+        }
+        at(head);
+        const s64 px = head + planar_steps<E, K>(sp, dp, w - head, false);
+        if (px < w) {
+            at(w - S);
+            planar_steps<E, K>(sp, dp, S, false);
+        }
+    }
+    return true;
+}
+
 template <int E, int K>
 void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+    if constexpr (kEmulated && kPlanarStep<E, K> > 0)
+        if (!nt && whole_step_rows<E, K>(src, ss, dst, ds, w, h)) return;
     using Ln = Lanes<E>;
     using Sh = Shape<K>;
     constexpr const LayoutDesc& L = kLayouts[K];
@@ -659,44 +716,6 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // stores (a group of 32 pixels gives each plane 32 bytes).
     constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
     constexpr int align = 64;
-    // The portable build's splits with ordinary stores of rows of at least one kernel step whose
-    // planes meet neither the source nor each other take no masked steps: the head up to the
-    // written side's 64-byte boundary is covered by whole steps from the row's start, and the row's
-    // end by one whole step that ends there; the pixels those steps take twice are written twice
-    // with the same values. Streamed splits keep the masked ends: ordinary stores into the lines
-    // that the streamed stores write took twice the time at 1920x1080.
-    if constexpr (kEmulated && to_planes) {
-        constexpr int N = L.s[0].ch;
-        constexpr s64 S = kSplitStep<E, N>;
-        if (!nt && w >= S && streams_apart(L, E, src, ss, dst, ds, w, h)) {
-            const u8* s0[1];
-            u8* d0[N];
-            for (s64 y = 0; y < h; ++y) {
-                const u8* const row = row_at(static_cast<const u8*>(src[0]), ss, y);
-                u8* planes[N];
-                for (int t = 0; t < N; ++t) planes[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
-                const auto at = [&](s64 px) {
-                    s0[0] = row + px * N * E;
-                    for (int t = 0; t < N; ++t) d0[t] = planes[t] + px * E;
-                };
-                const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(planes[0]) & (align - 1));
-                s64 head = a && (align - a) % E == 0 ? (align - a) / E : 0;  // none when the planes' elements are misaligned
-                if (head > 0) {
-                    const s64 cover = (head + S - 1) / S * S;
-                    at(0);
-                    if (cover <= w) split_steps<E, N>(s0, d0, cover, false);
-                    else head = 0;
-                }
-                at(head);
-                const s64 px = head + split_steps<E, N>(s0, d0, w - head, false);
-                if (px < w) {
-                    at(w - S);
-                    split_steps<E, N>(s0, d0, S, false);
-                }
-            }
-            return;
-        }
-    }
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
@@ -731,12 +750,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
-        if constexpr (kEmulated && to_planes) px = split_steps<E, L.s[0].ch>(sp, dp, rw, nt);
+        if constexpr (kEmulated && kPlanarStep<E, K> > 0) px = planar_steps<E, K>(sp, dp, rw, nt);
         else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {
