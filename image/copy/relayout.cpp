@@ -464,8 +464,8 @@ inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // for the general loop.
 template <int E>
 s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    // Byte t of a group in channel order: element t / E of the group's channel-order dword ...
-    // byte b of element i of channel c sits at pixel byte (4 i + c) E + b.
+    // Byte t of a lane in channel order, dword c = (t % 16) / 4 for channel c: byte k = t % E of
+    // the channel's element i = (t % 4) / E, which lies at byte (4 i + c) E + k of the group.
     alignas(32) static constexpr auto kOrder = [] {
         std::array<u8, 32> m{};
         for (int t = 0; t < 32; ++t) {
