@@ -209,7 +209,8 @@ inline void fetch_ahead(const void* p) {
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
-// does the rest. Returns the first pixel left for the general loop.
+// does the rest (the portable build splits by split_c4 below). Returns the first pixel left for
+// the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     if constexpr (kEmulated && K == int(Relayout::P4C4)) {
@@ -355,15 +356,18 @@ s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
-// The portable build's three-channel splits of 16-bit elements, 16 pixels a step in 32-byte
-// registers: 128-bit lane permutes gather the pixels' 16-byte pieces so that lane q of three
-// registers holds pixels 8q .. 8q + 7, and byte shuffles inside the lanes pick each plane's
-// elements (the general loop's word permutes of three sources take several AVX2 steps each).
+// The portable build's three-channel splits of E-byte elements (E = 1, 2), 32 / E pixels a half
+// step in 32-byte registers: 128-bit lane permutes gather the pixels' 16-byte pieces so that lane
+// q of three registers holds pixels 16 / E q .. 16 / E q + 16 / E - 1, and byte shuffles inside
+// the lanes pick each plane's elements (the general loop's word permutes of three sources take
+// several AVX2 steps each). 8-bit splits take two halves a step, so that each plane's 64 bytes are
+// written by two stores back to back (streamed half-line stores cost more); 16-bit ones one.
 // Returns the first pixel left for the general loop.
-inline s64 split_16u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    constexpr int E = 2;
+template <int E>
+s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    static_assert(E == 1 || E == 2);
     // Plane c, piece j of a lane's 48 bytes: byte t of the plane's lane takes byte b of element
-    // e = t / 2 of the plane, at pixel byte (3 e + c) 2 + b, when that lies in piece j, else zero.
+    // e = t / E of the plane, at pixel byte (3 e + c) E + b, when that lies in piece j, else zero.
     alignas(32) static constexpr auto kPick = [] {
         std::array<std::array<std::array<u8, 32>, 3>, 3> m{};
         for (int j = 0; j < 3; ++j)
@@ -377,24 +381,149 @@ inline s64 split_16u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     __m256i pick[3][3];
     for (int j = 0; j < 3; ++j)
         for (int c = 0; c < 3; ++c) pick[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick[j][c].data()));
+    constexpr s64 V = 32 / E;        // pixels of a plane register
+    constexpr int H = E == 1 ? 2 : 1;  // halves a step
     s64 px = 0;
-    for (; px + 16 <= w; px += 16) {
-        const u8* s = sp[0] + px * 3 * E;
-        fetch_ahead(s);
-        fetch_ahead(s + 64);
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-        const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
-        // a[j], lane q: piece 3q + j of the 96 bytes.
-        const __m256i a[3] = {_mm256_permute2x128_si256(x0, x1, 0x30), _mm256_permute2x128_si256(x0, x2, 0x21),
-                              _mm256_permute2x128_si256(x1, x2, 0x30)};
-        for (int c = 0; c < 3; ++c) {
-            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a[0], pick[0][c]), _mm256_shuffle_epi8(a[1], pick[1][c])),
-                                              _mm256_shuffle_epi8(a[2], pick[2][c]));
-            store_full(dp[c] + px * E, v, nt);
+    for (; px + H * V <= w; px += H * V) {
+        __m256i out[H][3];
+        for (int h = 0; h < H; ++h) {
+            const u8* s = sp[0] + (px + h * V) * 3 * E;
+            if constexpr (E == 2) {
+                fetch_ahead(s);
+                fetch_ahead(s + 64);
+            }
+            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+            const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
+            // a[j], lane q: piece 3q + j of the 96 bytes.
+            const __m256i a[3] = {_mm256_permute2x128_si256(x0, x1, 0x30), _mm256_permute2x128_si256(x0, x2, 0x21),
+                                  _mm256_permute2x128_si256(x1, x2, 0x30)};
+            for (int c = 0; c < 3; ++c)
+                out[h][c] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a[0], pick[0][c]), _mm256_shuffle_epi8(a[1], pick[1][c])),
+                                            _mm256_shuffle_epi8(a[2], pick[2][c]));
         }
+        for (int c = 0; c < 3; ++c)
+            for (int h = 0; h < H; ++h) store_full(dp[c] + (px + h * V) * E, out[h][c], nt);
     }
     return px;
+}
+
+// The portable build's three-channel splits of 32-bit elements, 16 pixels a step, 8 a half: two
+// blends per plane gather from the three 32-byte pieces of the 24 pixel elements the lanes that
+// hold the plane's elements (plane c's element of pixel p lies at lane (3p + c) % 8 of piece
+// (3p + c) / 8), and one permute puts them in order; each plane's 64 bytes are written by two
+// stores back to back, and the source is asked for 1 KiB ahead as in the general loop (whose
+// two-register permutes are long sequences there). Returns the first pixel left for the general
+// loop.
+// Plane c of the three-channel 32-bit split takes lane l from piece j when 8j + l = c (mod 3):
+// the lanes it takes from piece j.
+constexpr int split3_lanes(int c, int j) {
+    int m = 0;
+    for (int l = 0; l < 8; ++l)
+        if ((8 * j + l) % 3 == c) m |= 1 << l;
+    return m;
+}
+
+inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Element p of plane c lies at lane (3p + c) % 8.
+    alignas(32) static constexpr auto kAt = [] {
+        std::array<std::array<int, 8>, 3> m{};
+        for (int c = 0; c < 3; ++c)
+            for (int p = 0; p < 8; ++p) m[c][p] = (3 * p + c) % 8;
+        return m;
+    }();
+    const __m256i at[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[0].data())),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[1].data())),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(kAt[2].data()))};
+    s64 px = 0;
+    for (; px + 16 <= w; px += 16) {
+        const u8* s = sp[0] + px * 12;
+        for (int b = 0; b < 3 * 64; b += 64) fetch_ahead(s + b);
+        __m256i out[2][3];
+        for (int h = 0; h < 2; ++h) {
+            __m256i o[3];
+            for (int j = 0; j < 3; ++j) o[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 96 * h + 32 * j));
+            unroll<3>([&](auto c) {
+                constexpr int m1 = split3_lanes(c, 1), m2 = split3_lanes(c, 2);
+                out[h][c] = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(o[0], o[1], m1), o[2], m2), at[c]);
+            });
+        }
+        for (int c = 0; c < 3; ++c)
+            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + 8 * h) * 4, out[h][c], nt);
+    }
+    return px;
+}
+
+// The portable build's four-channel splits of E-byte elements, 64 / E pixels a step, half of them
+// a half step: each 16-byte lane loaded with one 16-byte group of the pixels (group j and group
+// j + 4 of the half's eight in register j), the group's elements put in channel order inside the
+// lane by a byte shuffle (8- and 16-bit elements: a 32-bit element per channel), a 4 x 4
+// transpose of the 32-bit elements by unpacks inside the lanes, each plane's 64 bytes written by
+// two stores back to back; 16- and 32-bit splits ask for the source 1 KiB ahead as the general
+// loop does (whose two-register permutes are long sequences there). Returns the first pixel left
+// for the general loop.
+template <int E>
+s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    // Byte t of a lane in channel order, dword c = (t % 16) / 4 for channel c: byte k = t % E of
+    // the channel's element i = (t % 4) / E, which lies at byte (4 i + c) E + k of the group.
+    alignas(32) static constexpr auto kOrder = [] {
+        std::array<u8, 32> m{};
+        for (int t = 0; t < 32; ++t) {
+            const int b = t % 16, c = b / 4, i = (b % 4) / E, k = b % E;
+            m[t] = u8((4 * i + c) * E + k);
+        }
+        return m;
+    }();
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kOrder.data()));
+    constexpr s64 V = 32 / E;  // pixels of a plane register
+    s64 px = 0;
+    for (; px + 2 * V <= w; px += 2 * V) {
+        const u8* s = sp[0] + px * 4 * E;
+        if constexpr (E > 1)
+            for (int b = 0; b < 4 * 64; b += 64) fetch_ahead(s + b);
+        __m256i out[2][4];
+        for (int h = 0; h < 2; ++h) {
+            const u8* q = s + 128 * h;
+            __m256i g[4];  // lane 0 group j, lane 1 group j + 4
+            for (int j = 0; j < 4; ++j) {
+                g[j] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + 16 * j + 64), reinterpret_cast<const __m128i*>(q + 16 * j));
+                if constexpr (E < 4) g[j] = _mm256_shuffle_epi8(g[j], order);
+            }
+            const __m256i t0 = _mm256_unpacklo_epi32(g[0], g[1]), t1 = _mm256_unpackhi_epi32(g[0], g[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(g[2], g[3]), t3 = _mm256_unpackhi_epi32(g[2], g[3]);
+            out[h][0] = _mm256_unpacklo_epi64(t0, t2);
+            out[h][1] = _mm256_unpackhi_epi64(t0, t2);
+            out[h][2] = _mm256_unpacklo_epi64(t1, t3);
+            out[h][3] = _mm256_unpackhi_epi64(t1, t3);
+        }
+        for (int c = 0; c < 4; ++c)
+            for (int h = 0; h < 2; ++h) store_full(dp[c] + (px + V * h) * E, out[h][c], nt);
+    }
+    return px;
+}
+
+// Whether no destination stream's bytes meet those of a source stream or of another destination
+// stream, over the whole region (each stream: its pointer, the side's step, and the bytes of a row
+// of its elements).
+inline bool streams_apart(const LayoutDesc& L, int E, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w,
+                          s64 h) {
+    struct Range {
+        std::uintptr_t lo, hi;
+    };
+    const auto range = [&](const void* p, s64 step, s64 len) {
+        const s64 last = (h - 1) * step;
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(p);
+        return Range{b + std::uintptr_t(last < 0 ? last : 0), b + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len)};
+    };
+    const auto meet = [](Range a, Range b) { return a.lo < b.hi && b.lo < a.hi; };
+    for (int t = 0; t < L.nd; ++t) {
+        const Range d = range(dst[t], ds, w * L.d[t].ch * E);
+        for (int s = 0; s < L.ns; ++s)
+            if (meet(d, range(src[s], ss, w * L.s[s].ch * E))) return false;
+        for (int u = 0; u < t; ++u)
+            if (meet(d, range(dst[u], ds, w * L.d[u].ch * E))) return false;
+    }
+    return true;
 }
 
 // The portable build's four-plane joins of 32-bit elements, 16 pixels a step: a 4 x 4 transpose
@@ -465,6 +594,26 @@ inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
+// The portable build's kernel of a planar layout K of E-byte elements (none for four-plane joins of
+// 16-bit elements), and its step in pixels.
+template <int E, int K>
+inline constexpr s64 kPlanarStep = K == int(Relayout::C4P4) ? 64 / E
+                                   : K == int(Relayout::C3P3) ? (E == 1 ? 64 : 16)
+                                   : K == int(Relayout::P3C3) ? (E == 4 ? 16 : 64 / E)
+                                   : K == int(Relayout::P4C4) ? (E == 1 ? 64 : E == 4 ? 16 : 0)
+                                                              : 0;
+template <int E, int K>
+inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    if constexpr (K == int(Relayout::C4P4)) return split_c4<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return split_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3)) return split_32_c3(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return join_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3)) return join_32_c3(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P4C4) && E == 1) return run_8u_c4<K>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P4C4) && E == 4) return join_32_c4(sp, dp, w, nt);
+    else return 0;
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -472,8 +621,55 @@ inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, i
     else return _mm512_load_si512(P.idx16[o][pair]);
 }
 
+// The portable build's splits and joins with ordinary stores of rows of at least one kernel step
+// whose written streams meet neither the read ones nor each other take no masked steps: the head
+// up to the written side's 64-byte boundary (as in run) is covered by whole steps from the row's
+// start, and the row's end by one whole step that ends there; the pixels those steps take twice
+// are written twice with the same values. Streamed ones keep run's masked ends: ordinary stores
+// into the lines that the streamed stores write took twice the time at 1920x1080. Returns false,
+// having done nothing, when the region does not qualify.
+template <int E, int K>
+__attribute__((noinline)) bool whole_step_rows(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h) {
+    constexpr const LayoutDesc& L = kLayouts[K];
+    constexpr s64 S = kPlanarStep<E, K>;
+    constexpr int align = 64;
+    constexpr int unit = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) ? E : L.d[0].ch * E;  // bytes per pixel written
+    if (w < S || !streams_apart(L, E, src, ss, dst, ds, w, h)) return false;
+    const u8* row_s[4];
+    u8* row_d[4];
+    const u8* sp[4];
+    u8* dp[4];
+    const auto at = [&](s64 px) {
+        for (int s = 0; s < L.ns; ++s) sp[s] = row_s[s] + px * L.s[s].ch * E;
+        for (int t = 0; t < L.nd; ++t) dp[t] = row_d[t] + px * L.d[t].ch * E;
+    };
+    for (s64 y = 0; y < h; ++y) {
+        for (int s = 0; s < L.ns; ++s) row_s[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
+        for (int t = 0; t < L.nd; ++t) row_d[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
+        const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(row_d[0]) & (align - 1));
+        s64 head = 0;
+        while (head < align && (a + unsigned(head * unit)) % align) ++head;
+        if (head == align) head = 0;  // no pixel of the row starts on the boundary
+        if (head > 0) {
+            const s64 cover = (head + S - 1) / S * S;
+            at(0);
+            if (cover <= w) planar_steps<E, K>(sp, dp, cover, false);
+            else head = 0;
+        }
+        at(head);
+        const s64 px = head + planar_steps<E, K>(sp, dp, w - head, false);
+        if (px < w) {
+            at(w - S);
+            planar_steps<E, K>(sp, dp, S, false);
+        }
+    }
+    return true;
+}
+
 template <int E, int K>
 void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+    if constexpr (kEmulated && kPlanarStep<E, K> > 0)
+        if (!nt && whole_step_rows<E, K>(src, ss, dst, ds, w, h)) return;
     using Ln = Lanes<E>;
     using Sh = Shape<K>;
     constexpr const LayoutDesc& L = kLayouts[K];
@@ -554,12 +750,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
-        if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        if constexpr (kEmulated && E <= 2 && K == int(Relayout::P3C3)) px = join_c3<E>(sp, dp, rw, nt);
+        if constexpr (kEmulated && kPlanarStep<E, K> > 0) px = planar_steps<E, K>(sp, dp, rw, nt);
+        else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 2 && K == int(Relayout::C3P3)) px = split_16u_c3(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::P4C4)) px = join_32_c4(sp, dp, rw, nt);
-        if constexpr (kEmulated && E == 4 && K == int(Relayout::P3C3)) px = join_32_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {

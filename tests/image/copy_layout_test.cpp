@@ -123,10 +123,11 @@ TEST(CopyLayout, ContiguousMatchesPadded) {
 template <class T, int N>
 void check_planar(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
                   StatusCode (*join)(const T* const*, int, T*, int, ImageSize), int w, int h, int mis,
-                  std::mt19937_64& rng) {
-    zt::Layout li, lp[N];
+                  std::mt19937_64& rng, int back_mis = 0) {
+    zt::Layout li, lp[N], lb;
     li.misalign = mis;
-    zt::Image<T> pix(w, h, N, li), back(w, h, N);
+    lb.misalign = back_mis;
+    zt::Image<T> pix(w, h, N, li), back(w, h, N, lb);
     std::vector<std::unique_ptr<zt::Image<T>>> planes;
     for (int i = 0; i < N; ++i) {
         // All planes share one step, so they share one layout (each in its own guarded mapping).
@@ -162,6 +163,10 @@ void planar_sweep(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
     // the pixels and planes within a cache line, with a head of up to 63 pixels.
     for (int mis = 0; mis < 64; ++mis)
         for (int w : {100, 203}) check_planar<T, N>(split, join, w, 2, mis, rng);
+    // The same for the joins' written side: joined pixels at every offset within a cache line,
+    // rows ending within a step.
+    for (int mis = 0; mis < 64; ++mis)
+        for (int w : {70, 203}) check_planar<T, N>(split, join, w, 2, 0, rng, mis);
 }
 
 TEST(CopyPlanar, SplitAndJoin) {
