@@ -395,8 +395,9 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     // The rows of sums after the ring (the whole vectors of a pass fit a row).
     f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
     // A row's finish, a call of its own: inlined, the constants of the emit would be held in
-    // registers over the sums' loop.
-    auto finish = [](const f32* p, s64 n, s64 e0, auto emit) __attribute__((noinline)) {
+    // registers over the sums' loop. The emit comes by reference: a copy of it went through the
+    // stack in 32-byte moves, each waiting for the narrower stores of the fields it spans.
+    auto finish = [](const f32* p, s64 n, s64 e0, const auto& emit) __attribute__((noinline)) {
         for (s64 e = 0; e < n; e += Acc::N) {
             const typename Acc::R r{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)};
             emit(e0 + e, r, first_n<Acc::N>(n - e));
