@@ -245,6 +245,8 @@ struct HalvesFinish {
     Vector vector;  // the finish of a vector, which serves the masked ones
     T* d;
     __m256 off;
+    // Fetches the n outputs from element e on ahead of their finish.
+    void fetch(s64 e, s64 n) const { fetch_lines(reinterpret_cast<uintptr_t>(d + e), n * s64(sizeof(T))); }
     ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
         if (m != 0xFFFF) return vector(e, FloatAccHalves::out(acc), m);
         using F = FloatFinish<T>;

@@ -366,6 +366,12 @@ inline void widen_row(const T* s, s64 n, f32* d, f32* d2) {
     for (; i < n; ++i) d[i] = d2[i] = f32(s[i]);
 }
 
+// Fetches the 64-byte lines of the bytes from address a on into the cache.
+inline void fetch_lines(uintptr_t a, s64 bytes) {
+    for (uintptr_t p = a & ~uintptr_t(63), end = a + uintptr_t(bytes); p < end; p += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+}
+
 // sum_block for the float sums of integer elements in the portable build: a step there spends
 // more on widening a source vector (a load, then a widening apart) than on its multiply-adds, and
 // every source vector would be widened for each of the kw taps of its row that meet it. Here the
@@ -417,6 +423,13 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
                     f32* d = area + pitch * (next % NR);
                     widen_row(row_at(win, wstep, next) + e0, n + reach, d, d + pitch * NR);
                 }
+                // The next pair's new window rows and this pair's output rows are fetched ahead:
+                // a column's pieces of rows far apart are each too short for the hardware's own
+                // fetches to pick up (a prefetch never faults; the addresses are integers).
+                for (int r = next; r < next + 2 && r < H + kh - 1; ++r)
+                    fetch_lines(reinterpret_cast<uintptr_t>(win) + uintptr_t(s64(r) * wstep) + uintptr_t(e0 * s64(sizeof(T))),
+                                (n + reach) * s64(sizeof(T)));
+                for (int i = 0; i < h; ++i) makeEmit(y + i).fetch(e0, n);
                 const f32* top = area + pitch * (y % NR);
                 auto keep = [&sums](int i) {
                     // Whole vectors: a row of sums has room for the last one's lanes past n.
