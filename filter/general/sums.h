@@ -403,11 +403,16 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     // A row's finish, a call of its own: inlined, the constants of the emit would be held in
     // registers over the sums' loop. The emit comes by reference: a copy of it went through the
     // stack in 32-byte moves, each waiting for the narrower stores of the fields it spans.
+    // A row of at least a vector ends with the whole vector of its last N sums, which repeats
+    // some of the outputs before it (the same sums, so the same values) in place of a vector
+    // under a mask, whose emit is the slow one.
     auto finish = [](const f32* p, s64 n, s64 e0, const auto& emit) __attribute__((noinline)) {
-        for (s64 e = 0; e < n; e += Acc::N) {
-            const typename Acc::R r{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)};
-            emit(e0 + e, r, first_n<Acc::N>(n - e));
-        }
+        constexpr s64 N = Acc::N;
+        s64 e = 0;
+        for (; e + N <= n; e += N) emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(N));
+        if (e == n) return;
+        if (n >= N) emit(e0 + n - N, typename Acc::R{_mm256_loadu_ps(p + n - N), _mm256_loadu_ps(p + n - N + 8)}, first_n<N>(N));
+        else emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(n - e));
     };
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
