@@ -245,6 +245,8 @@ struct HalvesFinish {
     Vector vector;  // the finish of a vector, which serves the masked ones
     T* d;
     __m256 off;
+    // Fetches the n outputs from element e on ahead of their finish.
+    void fetch(s64 e, s64 n) const { fetch_lines(reinterpret_cast<uintptr_t>(d + e), n * s64(sizeof(T))); }
     ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
         if (m != 0xFFFF) return vector(e, FloatAccHalves::out(acc), m);
         using F = FloatFinish<T>;
@@ -308,8 +310,9 @@ struct FloatKernel {
         const bool sparse = has_zero_tap(rev, s64(kw) * kh) &&
                             zero_taps_pass<T, NC>(win, wstep, W, H, kw, kh);
         // The portable build widens 8u rows once (sums.h); 16-bit elements widen in the load
-        // unless the kernel is large, where the widening in every tap's load costs more than a
-        // widening of each row and a pass of the sums through memory.
+        // unless the kernel has more than 25 taps, where the widening in every tap's load costs
+        // more than a widening of each row and a pass of the sums through memory (5x5 kernels
+        // take 0.97 of the time in the load, 6x6 and 7x7 0.9-0.95 from the widened rows).
         if constexpr (kEmulated && !std::is_same_v<T, f32>) {
 #ifdef ZOT_EMULATED_AVX512
             // The widened sums are finished after their pass, whole vectors from their halves.
@@ -318,7 +321,7 @@ struct FloatKernel {
                 auto v = makeEmit(y);
                 return HalvesFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), off8};
             };
-            if ((std::is_same_v<T, u8> || s64(kw) * kh > 64) &&
+            if ((std::is_same_v<T, u8> || s64(kw) * kh > 25) &&
                 sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeHalvesEmit, sparse))
                 return;
 #endif

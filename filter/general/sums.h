@@ -366,6 +366,12 @@ inline void widen_row(const T* s, s64 n, f32* d, f32* d2) {
     for (; i < n; ++i) d[i] = d2[i] = f32(s[i]);
 }
 
+// Fetches the 64-byte lines of the bytes from address a on into the cache.
+inline void fetch_lines(uintptr_t a, s64 bytes) {
+    for (uintptr_t p = a & ~uintptr_t(63), end = a + uintptr_t(bytes); p < end; p += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+}
+
 // sum_block for the float sums of integer elements in the portable build: a step there spends
 // more on widening a source vector (a load, then a widening apart) than on its multiply-adds, and
 // every source vector would be widened for each of the kw taps of its row that meet it. Here the
@@ -395,12 +401,18 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     // The rows of sums after the ring (the whole vectors of a pass fit a row).
     f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
     // A row's finish, a call of its own: inlined, the constants of the emit would be held in
-    // registers over the sums' loop.
-    auto finish = [](const f32* p, s64 n, s64 e0, auto emit) __attribute__((noinline)) {
-        for (s64 e = 0; e < n; e += Acc::N) {
-            const typename Acc::R r{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)};
-            emit(e0 + e, r, first_n<Acc::N>(n - e));
-        }
+    // registers over the sums' loop. The emit comes by reference: a copy of it went through the
+    // stack in 32-byte moves, each waiting for the narrower stores of the fields it spans.
+    // A row of at least a vector ends with the whole vector of its last N sums, which repeats
+    // some of the outputs before it (the same sums, so the same values) in place of a vector
+    // under a mask, whose emit is the slow one.
+    auto finish = [](const f32* p, s64 n, s64 e0, const auto& emit) __attribute__((noinline)) {
+        constexpr s64 N = Acc::N;
+        s64 e = 0;
+        for (; e + N <= n; e += N) emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(N));
+        if (e == n) return;
+        if (n >= N) emit(e0 + n - N, typename Acc::R{_mm256_loadu_ps(p + n - N), _mm256_loadu_ps(p + n - N + 8)}, first_n<N>(N));
+        else emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(n - e));
     };
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
@@ -416,6 +428,13 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
                     f32* d = area + pitch * (next % NR);
                     widen_row(row_at(win, wstep, next) + e0, n + reach, d, d + pitch * NR);
                 }
+                // The next pair's new window rows and this pair's output rows are fetched ahead:
+                // a column's pieces of rows far apart are each too short for the hardware's own
+                // fetches to pick up (a prefetch never faults; the addresses are integers).
+                for (int r = next; r < next + 2 && r < H + kh - 1; ++r)
+                    fetch_lines(reinterpret_cast<uintptr_t>(win) + uintptr_t(s64(r) * wstep) + uintptr_t(e0 * s64(sizeof(T))),
+                                (n + reach) * s64(sizeof(T)));
+                for (int i = 0; i < h; ++i) makeEmit(y + i).fetch(e0, n);
                 const f32* top = area + pitch * (y % NR);
                 auto keep = [&sums](int i) {
                     // Whole vectors: a row of sums has room for the last one's lanes past n.

@@ -419,7 +419,7 @@ TEST(FilterBorder, FloatTapsExact8u) {
 // Rows of up to 8,400 elements, which the sums may take in several parts: an element on either
 // side of a part's end gets the same exact sum as any other. Tall kernels over many rows (an odd
 // count: a last row alone), whose window rows the sums may keep in a ring of kh + 1 rows, reused
-// again and again down the region; 16-bit data with kernels of more than 64 taps takes that path
+// again and again down the region; 16-bit data with kernels of more than 25 taps takes that path
 // too.
 TEST(FilterBorder, FloatTapsExact8uLongRows) {
     const std::vector<Case> wide = {{700, 3, 11, 11, 1}, {2100, 2, 3, 3, 0xF0}, {1333, 3, 9, 2, 6},
