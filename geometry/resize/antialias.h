@@ -399,7 +399,17 @@ struct Planned {
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
     const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
+#ifdef ZOT_EMULATED_AVX512
+    s64 ahead = 0;  // 32f: bytes from the row being filtered to the next one the strip reads (0: none)
+#endif
 };
+
+// The portable build's requests for the next source row while one is read: the lines from `ask`
+// up to `to` (a row's elements are read once, each from memory, in rows as far apart as the
+// image is wide: the processor's streams start again at every row and page).
+inline void ask_lines(const u8*& ask, const u8* to) {
+    for (; ask < to; ask += 64) _mm_prefetch(reinterpret_cast<const char*>(ask), _MM_HINT_T0);
+}
 
 // The row's count elements from elem as floats at out, zeros after them to the next sixteen.
 // The portable build widens the last sixteen elements again in place of a short tail (over
@@ -417,10 +427,17 @@ inline __m256 widen8(const u8* at) {
 }
 
 template <class T>
-inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
+inline void widen_row(const u8* row, s64 elem, s64 count, f32* out, s64 ahead = 0) {
     auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+#ifdef ZOT_EMULATED_AVX512
+    // the next row's elements asked for `ahead` bytes on (0: none)
+    const u8* ask = at(0) + ahead;
+#endif
     auto put16 = [&](s64 i) {
         if constexpr (tuning::kPortable) {
+#ifdef ZOT_EMULATED_AVX512
+            if (ahead != 0) ask_lines(ask, at(i + 16) + ahead);
+#endif
             _mm256_storeu_ps(out + i, widen8<T>(at(i)));
             _mm256_storeu_ps(out + i + 8, widen8<T>(at(i + 8)));
         } else {
@@ -572,8 +589,15 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) {
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
         }
+#ifdef ZOT_EMULATED_AVX512
+    const u8* ask = q.blocks > 0 ? row + q.ahead + 4 * s64(q.plan[0].lo) : row;
+#endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>)
+            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (s64(p.lo) + 64));
+#endif
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
         if constexpr (Halves == kPixelRuns) {
@@ -630,8 +654,14 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
     __m256 w8[Taps][2];
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
+#ifdef ZOT_EMULATED_AVX512
+    const u8* ask = q.blocks > 0 ? row + q.ahead + 4 * s64(q.plan[0].lo) : row;
+#endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
+#ifdef ZOT_EMULATED_AVX512
+        if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (s64(p.lo) + 64));
+#endif
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
@@ -1718,6 +1748,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
     if constexpr (Fold)
         if (fold) cols.left = cols.right = 0;  // no column through the clamped table
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build asks for the next source row while one is read when the strip reads only
+    // a part of each row (the processor's streams then start again at every row; a whole row goes
+    // as fast without, and a row in the cache slower with): 32f in the row pass, the other types
+    // as the row is widened.
+    const bool askNext = planned && q.ext + 64 < N * srcW;
+#endif
     auto widenInto = [&](s64 rr, int b) {
         if constexpr (kPixelPlanes<T>) {
             const u8* at = row_at(src8, srcStep, rr - sy);
@@ -1728,10 +1765,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 if (fold) widen_planes_edged<N>(at, q.rlo, q.ext, fs.steps, wide[b] + fs.shift, plane_stride<N>(q.ext), ahead), done = true;
             if (done) {
             } else if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), ahead);
+            else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo), askNext ? ahead : 0);
 #else
             if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), (clampRow(rr + 1) - rr) * srcStep);
-#endif
             else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+#endif
         } else {
             widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         }
@@ -1755,6 +1793,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             if (next != rr && wideRow[1 - cur] != next) widenInto(next, 1 - cur);
         }
 #ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>) q.ahead = askNext && r + 1 <= lastRow ? (clampRow(r + 1) - rr) * srcStep : 0;
         row_pass_planned<T, N>(at, cols, q, wide[cur] + fs.shift, out);
 #else
         row_pass_planned<T, N>(at, cols, q, wide[cur], out);
