@@ -401,6 +401,8 @@ struct Planned {
     const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
 #ifdef ZOT_EMULATED_AVX512
     s64 ahead = 0;  // 32f: bytes from the row being filtered to the next one the strip reads (0: none)
+    s64 thirds = 0;  // one channel, six taps: the middle elements when each one's taps are 3
+                     // elements on from the last one's and all have the same weights (thirds_run)
 #endif
 };
 
@@ -697,8 +699,61 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's one-channel rows of six taps whose middle elements' taps are 3 elements on
+// from the last one's, all with the same weights (a 3:1 reduction): tap k of eight elements is
+// put together from the 24 floats at their window + k by two blends (elements 0, 3, 6 of the
+// first eight, 1, 4, 7 of the second, 2, 5 of the third: the lanes in the order 0 3 6 1 4 7 2 5),
+// in place of three permutations and two blends; each half's chain, then its lanes back in order
+// (the same permutation). Blocks of sixteen elements, the last one again up to the end (the same
+// values over the same places), so that every lane is an element's own. The planned blocks' lanes
+// past a block's count take the taps of its first element at weight 0, which raise the invalid
+// flag for an infinite tap; a row with a result that is not finite (as any such tap gives) is
+// therefore formed again by the planned blocks (false returned).
+template <class T>
+inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    const s64 count = q.thirds, lo0 = q.plan[0].lo, rhi = q.rlo + q.ext;
+    __m256 w[6];
+    for (int k = 0; k < 6; ++k) w[k] = _mm256_set1_ps(q.weights[16 * k]);
+    const __m256i order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
+    __m256i seen = _mm256_setzero_si256();  // the results' magnitudes times 2, as integers
+    const u8* ask = row + q.ahead + 4 * lo0;
+    auto block = [&](s64 at0) {
+        const s64 lo = lo0 + 3 * at0;
+        // 32f from the source while the 53 floats read stay within the row's elements
+        const f32* base = std::is_same_v<T, f32> && lo + 53 <= rhi ? reinterpret_cast<const f32*>(row + 4 * lo)
+                                                                  : wide + (lo - q.rlo);
+        if constexpr (std::is_same_v<T, f32>)
+            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (lo + 64));
+        for (int l = 0; l < 2; ++l) {
+            const f32* at = base + 24 * l;
+            __m256 h = _mm256_setzero_ps();
+            for (int k = 0; k < 6; ++k) {
+                const __m256 v = _mm256_blend_ps(
+                    _mm256_blend_ps(_mm256_loadu_ps(at + k), _mm256_loadu_ps(at + k + 8), 0x92),
+                    _mm256_loadu_ps(at + k + 16), 0x24);
+                h = ZeroChain::step(h, v, w[k]);
+            }
+            h = _mm256_permutevar8x32_ps(h, order);
+            if constexpr (std::is_same_v<T, f32>) seen = _mm256_max_epu32(seen, _mm256_slli_epi32(_mm256_castps_si256(h), 1));
+            _mm256_storeu_ps(out + c.left + at0 + 8 * l, h);
+        }
+    };
+    s64 at0 = 0;
+    for (; at0 + 16 <= count; at0 += 16) block(at0);
+    if (at0 < count) block(count - 16);
+    // a lane of 0xFF000000 or more: an infinity or a NaN
+    const __m256i finite = _mm256_cmpeq_epi32(_mm256_min_epu32(seen, _mm256_set1_epi32(s32(0xFEFFFFFFu))), seen);
+    return _mm256_movemask_epi8(finite) == -1;
+}
+#endif
+
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (N == 1 && Taps == 6)
+        if (q.thirds > 0 && thirds_run<T>(row, c, q, wide, out)) return;
+#endif
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
             if (q.halves == kPixelPicks) {
@@ -1685,6 +1740,28 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.oneSet = nsets == 1;
             q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
+#ifdef ZOT_EMULATED_AVX512
+            // One channel, six taps: the middle elements' taps 3 elements on from the last one's,
+            // one weight set for all of them (thirds_run); 32f reads the widened row from the
+            // first block of sixteen whose 53 floats would leave the row's elements.
+            if constexpr (N == 1)
+                if (xT == 6 && q.oneSet && !q.planar && e1 - e0 >= 16) {
+                    const s64 o0 = s64(xi[e0]) - hx + 1 - sx, rhi = q.rlo + q.ext;
+                    bool thirds = o0 == q.plan[0].lo;
+                    for (s64 j = e0 + 1; j < e1 && thirds; ++j)
+                        thirds = s64(xi[j]) - hx + 1 - sx == o0 + 3 * (j - e0) &&
+                                 std::memcmp(cols.weights + e0 * xT, cols.weights + j * xT, 4 * xT) == 0;
+                    if (thirds) {
+                        q.thirds = e1 - e0;
+                        if constexpr (std::is_same_v<T, f32>) {
+                            s64 at0 = 0;
+                            while (at0 + 16 <= q.thirds && o0 + 3 * at0 + 53 <= rhi) at0 += 16;
+                            if (at0 + 16 > q.thirds) at0 = q.thirds - 16;  // the last block
+                            if (o0 + 3 * at0 + 53 > rhi) q.wlo = std::min<s64>(q.wlo, o0 + 3 * at0);
+                        }
+                    }
+                }
+#endif
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
             if (edge_lanes<N>(cols, rightFrom, edgeLanes)) q.edges = &edgeLanes;
