@@ -700,48 +700,71 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's one-channel rows of six taps whose middle elements' taps are 3 elements on
-// from the last one's, all with the same weights (a 3:1 reduction): tap k of eight elements is
-// put together from the 24 floats at their window + k by two blends (elements 0, 3, 6 of the
-// first eight, 1, 4, 7 of the second, 2, 5 of the third: the lanes in the order 0 3 6 1 4 7 2 5),
-// in place of three permutations and two blends; each half's chain, then its lanes back in order
-// (the same permutation). Blocks of sixteen elements, the last one again up to the end (the same
-// values over the same places), so that every lane is an element's own. The planned blocks' lanes
-// past a block's count take the taps of its first element at weight 0, which raise the invalid
-// flag for an infinite tap; a row with a result that is not finite (as any such tap gives) is
-// therefore formed again by the planned blocks (false returned).
-template <class T>
+// The portable build's rows of six taps whose middle columns' taps are 3 pixels on from the last
+// one's, all with the same weights (a 3:1 reduction), one or three channels: each register of
+// eight elements takes tap k by loads at its window + N k put together by blends, in blocks of G
+// elements (the last one again up to the end: the same values over the same places), so that
+// every lane is an element's own and the picks' spare lanes are not formed.
+//   one channel: elements 0, 3, 6 of the eight floats at the window + 24 r + k, 1, 4, 7 of the
+//     next eight and 2, 5 of the third (two blends, the lanes in the order 0 3 6 1 4 7 2 5, put
+//     back in order after the chain by the same permutation), in place of three permutations and
+//     two blends a tap over blocks of eleven lanes;
+//   three channels: the runs of each register's pixels (the eight floats at offsets 0, 6, 12;
+//     20, 26, 32, 38; 46, 52, 58 from the window + 3 k, lanes as the pixels take them), the loads
+//     of one offset shared by the taps that meet there, in place of blocks of nine lanes.
+// The planned blocks' spare lanes take taps of the block's elements at weight 0 (but in the last
+// block, which the caller forms again), which raise the invalid flag for an infinite tap; a row
+// with a result that is not finite (as any such tap gives) is therefore formed again by the
+// planned blocks (false returned).
+template <int N>
+constexpr s64 kThirdsBlock = N == 1 ? 16 : 24;  // elements a block
+template <int N>
+constexpr s64 kThirdsReach = N == 1 ? 53 : 81;  // floats a block reads from its first tap
+
+template <class T, int N>
 inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    static_assert(N == 1 || N == 3, "one or three channels");
+    constexpr s64 G = kThirdsBlock<N>;
     const s64 count = q.thirds, lo0 = q.plan[0].lo, rhi = q.rlo + q.ext;
     __m256 w[6];
     for (int k = 0; k < 6; ++k) w[k] = _mm256_set1_ps(q.weights[16 * k]);
     const __m256i order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
     __m256i seen = _mm256_setzero_si256();  // the results' magnitudes times 2, as integers
     const u8* ask = row + q.ahead + 4 * lo0;
+    // tap k of register r of the block at base
+    auto tap = [](const f32* base, int r, int k) {
+        auto ld = [&](s64 o) { return _mm256_loadu_ps(base + o); };
+        if constexpr (N == 1) {
+            const s64 o = 24 * r + k;
+            return _mm256_blend_ps(_mm256_blend_ps(ld(o), ld(o + 8), 0x92), ld(o + 16), 0x24);
+        } else {
+            const s64 o = 3 * k;
+            if (r == 0) return _mm256_blend_ps(_mm256_blend_ps(ld(o), ld(o + 6), 0x38), ld(o + 12), 0xC0);
+            if (r == 1)
+                return _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(o + 20), ld(o + 26), 0x0E), ld(o + 32), 0x70),
+                                       ld(o + 38), 0x80);
+            return _mm256_blend_ps(_mm256_blend_ps(ld(o + 46), ld(o + 52), 0x1C), ld(o + 58), 0xE0);
+        }
+    };
     auto block = [&](s64 at0) {
-        const s64 lo = lo0 + 3 * at0;
-        // 32f from the source while the 53 floats read stay within the row's elements
-        const f32* base = std::is_same_v<T, f32> && lo + 53 <= rhi ? reinterpret_cast<const f32*>(row + 4 * lo)
-                                                                  : wide + (lo - q.rlo);
+        const s64 lo = lo0 + 3 * at0;  // three channels: at0 a whole pixel, 9 floats a pixel
+        // 32f from the source while the floats read stay within the row's elements
+        const f32* base = std::is_same_v<T, f32> && lo + kThirdsReach<N> <= rhi
+                              ? reinterpret_cast<const f32*>(row + 4 * lo)
+                              : wide + (lo - q.rlo);
         if constexpr (std::is_same_v<T, f32>)
-            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (lo + 64));
-        for (int l = 0; l < 2; ++l) {
-            const f32* at = base + 24 * l;
+            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (lo + 96));
+        for (int r = 0; r < G / 8; ++r) {
             __m256 h = _mm256_setzero_ps();
-            for (int k = 0; k < 6; ++k) {
-                const __m256 v = _mm256_blend_ps(
-                    _mm256_blend_ps(_mm256_loadu_ps(at + k), _mm256_loadu_ps(at + k + 8), 0x92),
-                    _mm256_loadu_ps(at + k + 16), 0x24);
-                h = ZeroChain::step(h, v, w[k]);
-            }
-            h = _mm256_permutevar8x32_ps(h, order);
+            for (int k = 0; k < 6; ++k) h = ZeroChain::step(h, tap(base, r, k), w[k]);
+            if constexpr (N == 1) h = _mm256_permutevar8x32_ps(h, order);
             if constexpr (std::is_same_v<T, f32>) seen = _mm256_max_epu32(seen, _mm256_slli_epi32(_mm256_castps_si256(h), 1));
-            _mm256_storeu_ps(out + c.left + at0 + 8 * l, h);
+            _mm256_storeu_ps(out + N * c.left + at0 + 8 * r, h);
         }
     };
     s64 at0 = 0;
-    for (; at0 + 16 <= count; at0 += 16) block(at0);
-    if (at0 < count) block(count - 16);
+    for (; at0 + G <= count; at0 += G) block(at0);
+    if (at0 < count) block(count - G);
     // a lane of 0xFF000000 or more: an infinity or a NaN
     const __m256i finite = _mm256_cmpeq_epi32(_mm256_min_epu32(seen, _mm256_set1_epi32(s32(0xFEFFFFFFu))), seen);
     return _mm256_movemask_epi8(finite) == -1;
@@ -751,8 +774,20 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
 template <class T, int N, int Taps>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (N == 1 && Taps == 6)
-        if (q.thirds > 0 && thirds_run<T>(row, c, q, wide, out)) return;
+    if constexpr ((N == 1 || N == 3) && Taps == 6)
+        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
+            // The planned blocks' last one again (the same values over the same places): its
+            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            Planned last = q;
+            last.thirds = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return planned_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
 #endif
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
@@ -1741,23 +1776,24 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
 #ifdef ZOT_EMULATED_AVX512
-            // One channel, six taps: the middle elements' taps 3 elements on from the last one's,
-            // one weight set for all of them (thirds_run); 32f reads the widened row from the
-            // first block of sixteen whose 53 floats would leave the row's elements.
-            if constexpr (N == 1)
-                if (xT == 6 && q.oneSet && !q.planar && e1 - e0 >= 16) {
-                    const s64 o0 = s64(xi[e0]) - hx + 1 - sx, rhi = q.rlo + q.ext;
-                    bool thirds = o0 == q.plan[0].lo;
-                    for (s64 j = e0 + 1; j < e1 && thirds; ++j)
-                        thirds = s64(xi[j]) - hx + 1 - sx == o0 + 3 * (j - e0) &&
-                                 std::memcmp(cols.weights + e0 * xT, cols.weights + j * xT, 4 * xT) == 0;
+            // Six taps, one or three channels: the middle columns' taps 3 pixels on from the last
+            // one's, one weight set for all of them (thirds_run); 32f reads the widened row from
+            // the first block whose floats would leave the row's elements.
+            if constexpr (N == 1 || N == 3)
+                if (xT == 6 && q.oneSet && !q.planar && e1 - e0 >= kThirdsBlock<N>) {
+                    const s64 L0 = e0 / N, o0 = s64(xi[L0]) - hx + 1 - sx, rhi = q.rlo + q.ext;
+                    bool thirds = N * o0 == q.plan[0].lo;
+                    for (s64 j = L0 + 1; j < e1 / N && thirds; ++j)
+                        thirds = s64(xi[j]) - hx + 1 - sx == o0 + 3 * (j - L0) &&
+                                 std::memcmp(cols.weights + L0 * xT, cols.weights + j * xT, 4 * xT) == 0;
                     if (thirds) {
                         q.thirds = e1 - e0;
                         if constexpr (std::is_same_v<T, f32>) {
+                            constexpr s64 G = kThirdsBlock<N>;
                             s64 at0 = 0;
-                            while (at0 + 16 <= q.thirds && o0 + 3 * at0 + 53 <= rhi) at0 += 16;
-                            if (at0 + 16 > q.thirds) at0 = q.thirds - 16;  // the last block
-                            if (o0 + 3 * at0 + 53 > rhi) q.wlo = std::min<s64>(q.wlo, o0 + 3 * at0);
+                            while (at0 + G <= q.thirds && N * o0 + 3 * at0 + kThirdsReach<N> <= rhi) at0 += G;
+                            if (at0 + G > q.thirds) at0 = q.thirds - G;  // the last block
+                            if (N * o0 + 3 * at0 + kThirdsReach<N> > rhi) q.wlo = std::min<s64>(q.wlo, N * o0 + 3 * at0);
                         }
                     }
                 }
