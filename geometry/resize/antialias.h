@@ -583,7 +583,8 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     return h;
 }
 
-template <class T, int N, int Taps, bool OneSet, int Halves>
+// Ask: the portable build's requests for the next row (q.ahead), in a loop of their own.
+template <class T, int N, int Taps, bool OneSet, int Halves, bool Ask = false>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
@@ -592,13 +593,13 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
         }
 #ifdef ZOT_EMULATED_AVX512
-    const u8* ask = q.blocks > 0 ? row + q.ahead + 4 * s64(q.plan[0].lo) : row;
+    [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
+    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, f32>)
-            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (s64(p.lo) + 64));
+        if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
@@ -649,7 +650,7 @@ inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
 // (vectors of sixteen were also kept on the stack, a store of each half at every step): the
 // weights in the shuffles' lane order once per row, each half's chain, then its lanes back in
 // order; lane by lane the values and the chain of the picks.
-template <int Taps>
+template <int Taps, bool Ask = false>
 inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
     const s64 len = c.w;
@@ -657,12 +658,13 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
 #ifdef ZOT_EMULATED_AVX512
-    const u8* ask = q.blocks > 0 ? row + q.ahead + 4 * s64(q.plan[0].lo) : row;
+    [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
+    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
 #ifdef ZOT_EMULATED_AVX512
-        if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (s64(p.lo) + 64));
+        if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
         auto half = [&](int l) {
@@ -730,7 +732,8 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
     for (int k = 0; k < 6; ++k) w[k] = _mm256_set1_ps(q.weights[16 * k]);
     const __m256i order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
     __m256i seen = _mm256_setzero_si256();  // the results' magnitudes times 2, as integers
-    const u8* ask = row + q.ahead + 4 * lo0;
+    const s64 ahead = q.ahead;
+    const u8* ask = row + ahead + 4 * lo0;
     // tap k of register r of the block at base
     auto tap = [](const f32* base, int r, int k) {
         auto ld = [&](s64 o) { return _mm256_loadu_ps(base + o); };
@@ -753,7 +756,7 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
                               ? reinterpret_cast<const f32*>(row + 4 * lo)
                               : wide + (lo - q.rlo);
         if constexpr (std::is_same_v<T, f32>)
-            if (q.ahead != 0) ask_lines(ask, row + q.ahead + 4 * (lo + 96));
+            if (ahead != 0) ask_lines(ask, row + ahead + 4 * (lo + 96));
         for (int r = 0; r < G / 8; ++r) {
             __m256 h = _mm256_setzero_ps();
             for (int k = 0; k < 6; ++k) h = ZeroChain::step(h, tap(base, r, k), w[k]);
@@ -771,7 +774,7 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
 }
 #endif
 
-template <class T, int N, int Taps>
+template <class T, int N, int Taps, bool Ask = false>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
 #ifdef ZOT_EMULATED_AVX512
     if constexpr ((N == 1 || N == 3) && Taps == 6)
@@ -792,23 +795,23 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
             if (q.halves == kPixelPicks) {
-                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks>(row, c, q, wide, out);
-                return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks, Ask>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelPicks, Ask>(row, c, q, wide, out);
             }
         if constexpr (N == 1)
-            if (q.halves == kEvenOdd) return even_odd_run<Taps>(row, c, q, wide, out);
+            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask>(row, c, q, wide, out);
         if (q.halves == 2) {
-            if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
-            return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
+            if (q.oneSet) return planned_run<T, N, Taps, true, 2, Ask>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 2, Ask>(row, c, q, wide, out);
         }
         if constexpr (N == 3)
             if (q.halves == kPixelRuns) {
-                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns>(row, c, q, wide, out);
-                return planned_run<T, N, Taps, false, kPixelRuns>(row, c, q, wide, out);
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns, Ask>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelRuns, Ask>(row, c, q, wide, out);
             }
         if (q.halves == 3) {
-            if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
-            return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
+            if (q.oneSet) return planned_run<T, N, Taps, true, 3, Ask>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 3, Ask>(row, c, q, wide, out);
         }
     }
     if constexpr (Taps > 0)
@@ -1491,7 +1494,12 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
         if constexpr (kPixelPlanes<T>) plane_blocks<T, N, Taps>(c, q, wide, out);
         else if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
+#ifdef ZOT_EMULATED_AVX512
+        if (std::is_same_v<T, f32> && q.ahead != 0) planned_blocks<T, N, Taps, true>(row, c, q, wide, out);
+        else planned_blocks<T, N, Taps>(row, c, q, wide, out);
+#else
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
+#endif
     }
     // After the blocks, whose last lanes may run into the right columns.
     if (q.edges) return edge_vector<T, Taps>(row, *q.edges, c.taps, out);
