@@ -774,23 +774,14 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
 }
 #endif
 
+// The planned blocks by the picks the plan chose (the portable build: picked_blocks, which
+// planned_blocks calls after its blocked forms; kept apart so that the compiler lays the picks'
+// loops out as before).
 template <class T, int N, int Taps, bool Ask = false>
-inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr ((N == 1 || N == 3) && Taps == 6)
-        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
-            // The planned blocks' last one again (the same values over the same places): its
-            // spare lanes take the first weight set's lanes, whose flags are those of the row.
-            Planned last = q;
-            last.thirds = 0;
-            last.ahead = 0;
-            last.plan = q.plan + (q.blocks - 1);
-            last.blocks = 1;
-            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
-            Cols at = c;
-            at.left = c.left + q.B * (q.blocks - 1) / N;
-            return planned_blocks<T, N, Taps>(row, at, last, wide, out);
-        }
+inline void picked_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+#else
+inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
 #endif
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
@@ -818,6 +809,27 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
         if (q.oneSet) return planned_run<T, N, Taps, true, 0>(row, c, q, wide, out);
     planned_run<T, N, Taps, false, 0>(row, c, q, wide, out);
 }
+
+#ifdef ZOT_EMULATED_AVX512
+template <class T, int N, int Taps, bool Ask = false>
+inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr ((N == 1 || N == 3) && Taps == 6)
+        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
+            // The planned blocks' last one again (the same values over the same places): its
+            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            Planned last = q;
+            last.thirds = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return picked_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
+    picked_blocks<T, N, Taps, Ask>(row, c, q, wide, out);
+}
+#endif
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
 // (three channels), their windows 2 B elements apart): taps 2g and 2g + 1 of block b are the
@@ -1870,11 +1882,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     if constexpr (Fold)
         if (fold) cols.left = cols.right = 0;  // no column through the clamped table
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build asks for the next source row while one is read when the strip reads only
-    // a part of each row (the processor's streams then start again at every row; a whole row goes
-    // as fast without, and a row in the cache slower with): 32f in the row pass, the other types
-    // as the row is widened.
-    const bool askNext = planned && q.ext + 64 < N * srcW;
+    // The portable build asks for the next source row while one is read when the strip reads at
+    // most three quarters of each row of an image of 2 MiB or more (the processor's streams then
+    // start again at every row; a whole row goes as fast without, and rows in the cache slower
+    // with): 32f in the row pass, the other types as the row is widened.
+    const bool askNext = planned && 4 * q.ext <= 3 * N * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
 #endif
     auto widenInto = [&](s64 rr, int b) {
         if constexpr (kPixelPlanes<T>) {
