@@ -399,7 +399,19 @@ struct Planned {
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
     const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
+#ifdef ZOT_EMULATED_AVX512
+    s64 ahead = 0;  // 32f: bytes from the row being filtered to the next one the strip reads (0: none)
+    s64 thirds = 0;  // one channel, six taps: the middle elements when each one's taps are 3
+                     // elements on from the last one's and all have the same weights (thirds_run)
+#endif
 };
+
+// The portable build's requests for the next source row while one is read: the lines from `ask`
+// up to `to` (a row's elements are read once, each from memory, in rows as far apart as the
+// image is wide: the processor's streams start again at every row and page).
+inline void ask_lines(const u8*& ask, const u8* to) {
+    for (; ask < to; ask += 64) _mm_prefetch(reinterpret_cast<const char*>(ask), _MM_HINT_T0);
+}
 
 // The row's count elements from elem as floats at out, zeros after them to the next sixteen.
 // The portable build widens the last sixteen elements again in place of a short tail (over
@@ -417,10 +429,17 @@ inline __m256 widen8(const u8* at) {
 }
 
 template <class T>
-inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
+inline void widen_row(const u8* row, s64 elem, s64 count, f32* out, s64 ahead = 0) {
     auto at = [&](s64 i) { return row + (elem + i) * s64(sizeof(T)); };
+#ifdef ZOT_EMULATED_AVX512
+    // the next row's elements asked for `ahead` bytes on (0: none)
+    const u8* ask = at(0) + ahead;
+#endif
     auto put16 = [&](s64 i) {
         if constexpr (tuning::kPortable) {
+#ifdef ZOT_EMULATED_AVX512
+            if (ahead != 0) ask_lines(ask, at(i + 16) + ahead);
+#endif
             _mm256_storeu_ps(out + i, widen8<T>(at(i)));
             _mm256_storeu_ps(out + i + 8, widen8<T>(at(i + 8)));
         } else {
@@ -564,7 +583,8 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     return h;
 }
 
-template <class T, int N, int Taps, bool OneSet, int Halves>
+// Ask: the portable build's requests for the next row (q.ahead), in a loop of their own.
+template <class T, int N, int Taps, bool OneSet, int Halves, bool Ask = false>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
@@ -572,8 +592,15 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) {
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
         }
+#ifdef ZOT_EMULATED_AVX512
+    [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
+    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
+#endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
+#endif
         __m512i idx = _mm512_setzero_si512();
         HalfPicks hp{_mm256_setzero_si256(), _mm256_setzero_si256(), 0, p.idx};
         if constexpr (Halves == kPixelRuns) {
@@ -623,15 +650,22 @@ inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
 // (vectors of sixteen were also kept on the stack, a store of each half at every step): the
 // weights in the shuffles' lane order once per row, each half's chain, then its lanes back in
 // order; lane by lane the values and the chain of the picks.
-template <int Taps>
+template <int Taps, bool Ask = false>
 inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
     const s64 len = c.w;
     __m256 w8[Taps][2];
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
+#ifdef ZOT_EMULATED_AVX512
+    [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
+    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
+#endif
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
+#endif
         const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
@@ -667,34 +701,135 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
     }
 }
 
-template <class T, int N, int Taps>
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's rows of six taps whose middle columns' taps are 3 pixels on from the last
+// one's, all with the same weights (a 3:1 reduction), one or three channels: each register of
+// eight elements takes tap k by loads at its window + N k put together by blends, in blocks of G
+// elements (the last one again up to the end: the same values over the same places), so that
+// every lane is an element's own and the picks' spare lanes are not formed.
+//   one channel: elements 0, 3, 6 of the eight floats at the window + 24 r + k, 1, 4, 7 of the
+//     next eight and 2, 5 of the third (two blends, the lanes in the order 0 3 6 1 4 7 2 5, put
+//     back in order after the chain by the same permutation), in place of three permutations and
+//     two blends a tap over blocks of eleven lanes;
+//   three channels: the runs of each register's pixels (the eight floats at offsets 0, 6, 12;
+//     20, 26, 32, 38; 46, 52, 58 from the window + 3 k, lanes as the pixels take them), the loads
+//     of one offset shared by the taps that meet there, in place of blocks of nine lanes.
+// The planned blocks' spare lanes take taps of the block's elements at weight 0 (but in the last
+// block, which the caller forms again), which raise the invalid flag for an infinite tap; a row
+// with a result that is not finite (as any such tap gives) is therefore formed again by the
+// planned blocks (false returned).
+template <int N>
+constexpr s64 kThirdsBlock = N == 1 ? 16 : 24;  // elements a block
+template <int N>
+constexpr s64 kThirdsReach = N == 1 ? 53 : 81;  // floats a block reads from its first tap
+
+template <class T, int N>
+inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    static_assert(N == 1 || N == 3, "one or three channels");
+    constexpr s64 G = kThirdsBlock<N>;
+    const s64 count = q.thirds, lo0 = q.plan[0].lo, rhi = q.rlo + q.ext;
+    __m256 w[6];
+    for (int k = 0; k < 6; ++k) w[k] = _mm256_set1_ps(q.weights[16 * k]);
+    const __m256i order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
+    __m256i seen = _mm256_setzero_si256();  // the results' magnitudes times 2, as integers
+    const s64 ahead = q.ahead;
+    const u8* ask = row + ahead + 4 * lo0;
+    // tap k of register r of the block at base
+    auto tap = [](const f32* base, int r, int k) {
+        auto ld = [&](s64 o) { return _mm256_loadu_ps(base + o); };
+        if constexpr (N == 1) {
+            const s64 o = 24 * r + k;
+            return _mm256_blend_ps(_mm256_blend_ps(ld(o), ld(o + 8), 0x92), ld(o + 16), 0x24);
+        } else {
+            const s64 o = 3 * k;
+            if (r == 0) return _mm256_blend_ps(_mm256_blend_ps(ld(o), ld(o + 6), 0x38), ld(o + 12), 0xC0);
+            if (r == 1)
+                return _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(o + 20), ld(o + 26), 0x0E), ld(o + 32), 0x70),
+                                       ld(o + 38), 0x80);
+            return _mm256_blend_ps(_mm256_blend_ps(ld(o + 46), ld(o + 52), 0x1C), ld(o + 58), 0xE0);
+        }
+    };
+    auto block = [&](s64 at0) {
+        const s64 lo = lo0 + 3 * at0;  // three channels: at0 a whole pixel, 9 floats a pixel
+        // 32f from the source while the floats read stay within the row's elements
+        const f32* base = std::is_same_v<T, f32> && lo + kThirdsReach<N> <= rhi
+                              ? reinterpret_cast<const f32*>(row + 4 * lo)
+                              : wide + (lo - q.rlo);
+        if constexpr (std::is_same_v<T, f32>)
+            if (ahead != 0) ask_lines(ask, row + ahead + 4 * (lo + 96));
+        for (int r = 0; r < G / 8; ++r) {
+            __m256 h = _mm256_setzero_ps();
+            for (int k = 0; k < 6; ++k) h = ZeroChain::step(h, tap(base, r, k), w[k]);
+            if constexpr (N == 1) h = _mm256_permutevar8x32_ps(h, order);
+            if constexpr (std::is_same_v<T, f32>) seen = _mm256_max_epu32(seen, _mm256_slli_epi32(_mm256_castps_si256(h), 1));
+            _mm256_storeu_ps(out + N * c.left + at0 + 8 * r, h);
+        }
+    };
+    s64 at0 = 0;
+    for (; at0 + G <= count; at0 += G) block(at0);
+    if (at0 < count) block(count - G);
+    // a lane of 0xFF000000 or more: an infinity or a NaN
+    const __m256i finite = _mm256_cmpeq_epi32(_mm256_min_epu32(seen, _mm256_set1_epi32(s32(0xFEFFFFFFu))), seen);
+    return _mm256_movemask_epi8(finite) == -1;
+}
+#endif
+
+// The planned blocks by the picks the plan chose (the portable build: picked_blocks, which
+// planned_blocks calls after its blocked forms; kept apart so that the compiler lays the picks'
+// loops out as before).
+template <class T, int N, int Taps, bool Ask = false>
+#ifdef ZOT_EMULATED_AVX512
+inline void picked_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+#else
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+#endif
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
             if (q.halves == kPixelPicks) {
-                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks>(row, c, q, wide, out);
-                return planned_run<T, N, Taps, false, kPixelPicks>(row, c, q, wide, out);
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelPicks, Ask>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelPicks, Ask>(row, c, q, wide, out);
             }
         if constexpr (N == 1)
-            if (q.halves == kEvenOdd) return even_odd_run<Taps>(row, c, q, wide, out);
+            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask>(row, c, q, wide, out);
         if (q.halves == 2) {
-            if (q.oneSet) return planned_run<T, N, Taps, true, 2>(row, c, q, wide, out);
-            return planned_run<T, N, Taps, false, 2>(row, c, q, wide, out);
+            if (q.oneSet) return planned_run<T, N, Taps, true, 2, Ask>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 2, Ask>(row, c, q, wide, out);
         }
         if constexpr (N == 3)
             if (q.halves == kPixelRuns) {
-                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns>(row, c, q, wide, out);
-                return planned_run<T, N, Taps, false, kPixelRuns>(row, c, q, wide, out);
+                if (q.oneSet) return planned_run<T, N, Taps, true, kPixelRuns, Ask>(row, c, q, wide, out);
+                return planned_run<T, N, Taps, false, kPixelRuns, Ask>(row, c, q, wide, out);
             }
         if (q.halves == 3) {
-            if (q.oneSet) return planned_run<T, N, Taps, true, 3>(row, c, q, wide, out);
-            return planned_run<T, N, Taps, false, 3>(row, c, q, wide, out);
+            if (q.oneSet) return planned_run<T, N, Taps, true, 3, Ask>(row, c, q, wide, out);
+            return planned_run<T, N, Taps, false, 3, Ask>(row, c, q, wide, out);
         }
     }
     if constexpr (Taps > 0)
         if (q.oneSet) return planned_run<T, N, Taps, true, 0>(row, c, q, wide, out);
     planned_run<T, N, Taps, false, 0>(row, c, q, wide, out);
 }
+
+#ifdef ZOT_EMULATED_AVX512
+template <class T, int N, int Taps, bool Ask = false>
+inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr ((N == 1 || N == 3) && Taps == 6)
+        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
+            // The planned blocks' last one again (the same values over the same places): its
+            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            Planned last = q;
+            last.thirds = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return picked_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
+    picked_blocks<T, N, Taps, Ask>(row, c, q, wide, out);
+}
+#endif
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
 // (three channels), their windows 2 B elements apart): taps 2g and 2g + 1 of block b are the
@@ -1371,7 +1506,12 @@ inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f3
         if constexpr (kPixelPlanes<T>) plane_blocks<T, N, Taps>(c, q, wide, out);
         else if constexpr (kPlanes) planar_blocks<T, N, Taps>(row, c, q, out);
     } else {
+#ifdef ZOT_EMULATED_AVX512
+        if (std::is_same_v<T, f32> && q.ahead != 0) planned_blocks<T, N, Taps, true>(row, c, q, wide, out);
+        else planned_blocks<T, N, Taps>(row, c, q, wide, out);
+#else
         planned_blocks<T, N, Taps>(row, c, q, wide, out);
+#endif
     }
     // After the blocks, whose last lanes may run into the right columns.
     if (q.edges) return edge_vector<T, Taps>(row, *q.edges, c.taps, out);
@@ -1655,6 +1795,29 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.oneSet = nsets == 1;
             q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
+#ifdef ZOT_EMULATED_AVX512
+            // Six taps, one or three channels: the middle columns' taps 3 pixels on from the last
+            // one's, one weight set for all of them (thirds_run); 32f reads the widened row from
+            // the first block whose floats would leave the row's elements.
+            if constexpr (N == 1 || N == 3)
+                if (xT == 6 && q.oneSet && !q.planar && e1 - e0 >= kThirdsBlock<N>) {
+                    const s64 L0 = e0 / N, o0 = s64(xi[L0]) - hx + 1 - sx, rhi = q.rlo + q.ext;
+                    bool thirds = N * o0 == q.plan[0].lo;
+                    for (s64 j = L0 + 1; j < e1 / N && thirds; ++j)
+                        thirds = s64(xi[j]) - hx + 1 - sx == o0 + 3 * (j - L0) &&
+                                 std::memcmp(cols.weights + L0 * xT, cols.weights + j * xT, 4 * xT) == 0;
+                    if (thirds) {
+                        q.thirds = e1 - e0;
+                        if constexpr (std::is_same_v<T, f32>) {
+                            constexpr s64 G = kThirdsBlock<N>;
+                            s64 at0 = 0;
+                            while (at0 + G <= q.thirds && N * o0 + 3 * at0 + kThirdsReach<N> <= rhi) at0 += G;
+                            if (at0 + G > q.thirds) at0 = q.thirds - G;  // the last block
+                            if (N * o0 + 3 * at0 + kThirdsReach<N> > rhi) q.wlo = std::min<s64>(q.wlo, N * o0 + 3 * at0);
+                        }
+                    }
+                }
+#endif
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
             if (edge_lanes<N>(cols, rightFrom, edgeLanes)) q.edges = &edgeLanes;
@@ -1718,6 +1881,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
     if constexpr (Fold)
         if (fold) cols.left = cols.right = 0;  // no column through the clamped table
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build asks for the next source row while one is read when the strip reads at
+    // most three quarters of each row of an image of 2 MiB or more (the processor's streams then
+    // start again at every row; a whole row goes as fast without, and rows in the cache slower
+    // with): 32f in the row pass, the other types as the row is widened.
+    const bool askNext = planned && 4 * q.ext <= 3 * N * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+#endif
     auto widenInto = [&](s64 rr, int b) {
         if constexpr (kPixelPlanes<T>) {
             const u8* at = row_at(src8, srcStep, rr - sy);
@@ -1728,10 +1898,11 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 if (fold) widen_planes_edged<N>(at, q.rlo, q.ext, fs.steps, wide[b] + fs.shift, plane_stride<N>(q.ext), ahead), done = true;
             if (done) {
             } else if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), ahead);
+            else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo), askNext ? ahead : 0);
 #else
             if (planes) widen_planes<T, N>(at, q.rlo, q.ext, wide[b], plane_stride<N>(q.ext), (clampRow(rr + 1) - rr) * srcStep);
-#endif
             else widen_row<T>(at, q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+#endif
         } else {
             widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         }
@@ -1755,6 +1926,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             if (next != rr && wideRow[1 - cur] != next) widenInto(next, 1 - cur);
         }
 #ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>) q.ahead = askNext && r + 1 <= lastRow ? (clampRow(r + 1) - rr) * srcStep : 0;
         row_pass_planned<T, N>(at, cols, q, wide[cur] + fs.shift, out);
 #else
         row_pass_planned<T, N>(at, cols, q, wide[cur], out);
