@@ -404,12 +404,48 @@ constexpr s64 kFar = s64(1) << 20;
 inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
 // The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
-// -1), the positions clamped so that those rows lie on the image.
-template <int R0 = 0>
+// -1), the positions clamped so that those rows lie on the image. ByLane: the portable build's
+// eight-lane blocks and cubic rows find them position by position (the sixteen-lane loops of
+// other pixels keep the masked form, which there measured faster).
+template <int R0 = 0, bool ByLane = false>
 inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                            const Bounds& b) {
     constexpr int kAhead = 64;
     if (left <= kAhead) return;
+#ifdef ZOT_EMULATED_AVX512
+    if (ByLane) {
+        // The four positions one by one (the masked sixteen-lane steps cost a third of a warp's
+        // row here), clamped and truncated on their bits, so that no status flag is raised: the
+        // same lines as below, a position past the row taken as 0.
+        const auto bits = [](f32 v) { return load_u<s32>(&v); };
+        // Truncation of a non-negative float below 2^31 (at or above it, 0x80000000).
+        const auto trunc = [](s32 b) -> s32 {
+            const s32 e = (b >> 23) - 127;
+            if (e < 0) return 0;
+            if (e >= 31) return INT32_MIN;
+            const u32 m = (u32(b) & 0x7FFFFFu) | 0x800000u;
+            return s32(e >= 23 ? m << (e - 23) : m >> (23 - e));
+        };
+        // max(v, lo) then min(., hi) for lo <= hi not below 0; a NaN to lo.
+        const auto clamped = [&](f32 v, f32 lo, f32 hi) -> s32 {
+            const s32 b = bits(v), bl = bits(lo), bh = bits(hi);
+            if ((b & 0x7FFFFFFF) > 0x7F800000 || b <= bl) return trunc(bl);
+            return trunc(b >= bh ? bh : b);
+        };
+        const f32 xHi = f32(b.xLast), yLo = f32(-R0), yHi = f32(b.yLast - 2 - R0);
+        for (int k = 0; k < 16; k += 4) {
+            const bool on = k < left - kAhead;
+            const s32 ix = clamped(on ? pos.x(i + kAhead + k) : 0.0f, 0.0f, xHi);
+            const s32 iy = clamped(on ? pos.y(i + kAhead + k) : 0.0f, yLo, yHi);
+            const s32 off = s32(u32(iy + R0) * u32(step) + u32(ix) * u32(P));
+            const char* p = base + off;
+            _mm_prefetch(p, _MM_HINT_T0);
+            _mm_prefetch(p + step, _MM_HINT_T0);
+            _mm_prefetch(p + 2 * s64(step), _MM_HINT_T0);
+        }
+        return;
+    }
+#endif
     const __mmask16 m = first_n<16>(left - kAhead);
     const __m512 x = pos.x16(i + kAhead, m), y = pos.y16(i + kAhead, m);
     // Clamped (a NaN to the low end) and truncated with exceptions suppressed: no status flag is
@@ -542,7 +578,7 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
     const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256i right = _mm256_set1_epi32(8 * dx);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
@@ -594,7 +630,7 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 3, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 3, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, lx, ly);
@@ -623,7 +659,7 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
     const __m256 one = _mm256_set1_ps(1.0f);
     const float* fb = reinterpret_cast<const float*>(base);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 4, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
@@ -653,7 +689,7 @@ inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const 
     const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256 half = _mm256_set1_ps(0.5f);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead(base, step, 1, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
@@ -1130,7 +1166,7 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const bool far = far_source(step, b);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
@@ -1180,7 +1216,7 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
     const __m512i byte = _mm512_set1_epi32(0xFF);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1>(base, step, 3, pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, true>(base, step, 3, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
@@ -1247,7 +1283,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
     const bool far = far_source(step, b);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1>(base, step, P, pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, true>(base, step, P, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
