@@ -578,7 +578,7 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
     const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256i right = _mm256_set1_epi32(8 * dx);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 1, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
@@ -630,7 +630,7 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 3, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 3, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, lx, ly);
@@ -659,7 +659,7 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
     const __m256 one = _mm256_set1_ps(1.0f);
     const float* fb = reinterpret_cast<const float*>(base);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 4, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 4, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
@@ -689,7 +689,7 @@ inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const 
     const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256 half = _mm256_set1_ps(0.5f);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, true>(base, step, 1, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
@@ -1166,7 +1166,7 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const bool far = far_source(step, b);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, kEmulated>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
@@ -1216,7 +1216,7 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
     const __m512i byte = _mm512_set1_epi32(0xFF);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1, true>(base, step, 3, pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, kEmulated>(base, step, 3, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
@@ -1283,7 +1283,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
     const bool far = far_source(step, b);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead<-1, true>(base, step, P, pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<-1, kEmulated>(base, step, P, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
