@@ -70,17 +70,19 @@ TEST(DivFloat, ResultDoesNotDependOnNeighboursOrPosition) {
     }
 }
 
-// Divisors of magnitude 2^126 and above (whose reciprocal estimates are subnormal) and subnormal
-// divisors whose quotients overflow, at every position of a run of ordinary divisors: each within
-// two units in the last place of c / x in double (the overflowing ones exactly infinity), the
-// neighbours with the bits they have on their own.
-TEST(DivFloat, ReverseByConstantExtremeDivisorAtEveryPosition) {
+// Divisors of magnitude 2^126 and above (whose reciprocal estimates are subnormal), subnormal
+// divisors whose quotients overflow, and infinite and NaN divisors, at every position of a run of
+// ordinary divisors. The first kinds give c / x in double within two units in the last place (the
+// overflowing ones exactly infinity); an infinity or a NaN gives NaN (the estimate of an infinity
+// is a zero, and 1 - x r is then NaN). The neighbours keep the bits they have on their own.
+TEST(DivFloat, ReverseByConstantSpecialDivisorAtEveryPosition) {
     const float c = -7.3f, ordinary = 1.2345678f;
-    const float extreme[] = {std::ldexp(1.3f, 126), std::ldexp(-1.7f, 127), 3.4028235e38f, std::ldexp(1.0f, 126),
-                             std::ldexp(1.5f, -127), -1e-38f};
+    const float special[] = {std::ldexp(1.3f, 126), std::ldexp(-1.7f, 127), 3.4028235e38f, std::ldexp(1.0f, 126),
+                             std::ldexp(1.5f, -127), -1e-38f, INFINITY, -INFINITY, kNaNf, -kNaNf};
     float alone;
     zot::kern::divc_rev_32f(&ordinary, &c, &alone, 1);
-    for (float x : extreme) {
+    for (float x : special) {
+        const bool nan = std::isinf(x) || std::isnan(x);
         const float want = float(double(c) / double(x));
         for (int n : {16, 37}) {
             for (int pos = 0; pos < n; ++pos) {
@@ -90,34 +92,12 @@ TEST(DivFloat, ReverseByConstantExtremeDivisorAtEveryPosition) {
                 for (int k = 0; k < n; ++k) {
                     if (k != pos) {
                         ASSERT_EQ(kt::fbits(d[k]), kt::fbits(alone)) << x << " at " << pos << ", element " << k;
+                    } else if (nan) {
+                        ASSERT_TRUE(std::isnan(d[k])) << x << " at " << pos;
                     } else if (std::isinf(want)) {
                         ASSERT_EQ(d[k], want) << x << " at " << pos;
                     } else {
                         ASSERT_LE(kt::ulps(d[k], want), 2) << x << " at " << pos;
-                    }
-                }
-            }
-        }
-    }
-}
-
-// Infinite and NaN divisors at every position of a run of ordinary ones: NaN (the estimate of an
-// infinity is a zero, and 1 - x r is then NaN), the neighbours with the bits they have on their own.
-TEST(DivFloat, ReverseByConstantInfiniteOrNaNDivisorAtEveryPosition) {
-    const float c = 2.5f, ordinary = 0.7654321f;
-    float alone;
-    zot::kern::divc_rev_32f(&ordinary, &c, &alone, 1);
-    for (float x : {INFINITY, -INFINITY, kNaNf, -kNaNf}) {
-        for (int n : {16, 37}) {
-            for (int pos = 0; pos < n; ++pos) {
-                std::vector<float> s(n, ordinary), d(n);
-                s[pos] = x;
-                ASSERT_EQ(zot::kern::divc_rev_32f(s.data(), &c, d.data(), n), 0);
-                for (int k = 0; k < n; ++k) {
-                    if (k == pos) {
-                        ASSERT_TRUE(std::isnan(d[k])) << x << " at " << pos;
-                    } else {
-                        ASSERT_EQ(kt::fbits(d[k]), kt::fbits(alone)) << x << " at " << pos << ", element " << k;
                     }
                 }
             }
