@@ -104,6 +104,42 @@ inline RowPlan row_plan(const Fraction& f) {
     return P;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build has no 512-bit word permutation (it goes element by element). By 1/2, the
+// taps 2q and 2q + 1 of output j weigh the pixels 2j + first + 2q and the next one: the byte pair
+// at pair j + q of the row from first + 2q, so a multiply-add of those pixels as words by the
+// taps' pair gives the two products of eight outputs at once, the same exact sums. Sixteen
+// outputs a step while the step's loads stay below reach; returns the outputs done, *at moved on.
+inline int halve_row(const u8* s, u8* d, int dw, const Phase& ph, s64 reach, s64* at) {
+    const int pairs = (ph.n + 1) / 2;
+    __m256i tap[kMaxTaps / 2];
+    for (int q = 0; q < pairs; ++q) {
+        const s32 t1 = 2 * q + 1 < ph.n ? ph.t[2 * q + 1] : 0;
+        tap[q] = _mm256_set1_epi32(s32(u32(t1) << 16 | u32(u16(s16(ph.t[2 * q])))));
+    }
+    const __m256i half = _mm256_set1_epi32(128), top = _mm256_set1_epi32(255);
+    const s64 last = 2 * (pairs - 1) + 32;  // bytes a step reads from *at
+    int j = 0;
+    s64 a = *at;
+    for (; j + 16 <= dw && a + last <= reach; j += 16, a += 32) {
+        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+        for (int q = 0; q < pairs; ++q) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a + 2 * q));
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)), tap[q]));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)), tap[q]));
+        }
+        // (S + 128) >> 8 at most 255; the unsigned packs take the negative ones to 0.
+        lo = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), 8), top);
+        hi = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(hi, half), 8), top);
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                         _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+    }
+    *at = a;
+    return j;
+}
+#endif
+
 // Row kernel: every row shrunk along itself, dw outputs. No pixel past the last one the taps of
 // output dw - 1 reach is read.
 inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h, const Fraction& f) {
@@ -123,7 +159,11 @@ inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h,
         const u8* s = row_at(src, ss, y);
         u8* d = row_at(dst, ds, y);
         s64 at = P.lo;  // position of the block's first pixel
-        for (int j = 0; j < dw; j += P.B, at += P.advance) {
+        int j = 0;
+#ifdef ZOT_EMULATED_AVX512
+        if (f.o == 1 && f.m == 2) j = halve_row(s, d, dw, f.ph[0], reach, &at);
+#endif
+        for (; j < dw; j += P.B, at += P.advance) {
             const s64 left = reach - at;
             const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(first_lanes<32>(left), s + at));
             const __m512i b = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(first_lanes<32>(left - 32), s + at + 32));
