@@ -158,19 +158,32 @@ struct BorderedRows {
         if (inL && inR) return row - s64(ax) * C;
         const s64 l = lo, e = hi;
         filt::Strips<T, C, false>::copy(row + l * C, 0, out + (l + ax) * C, 0, e - l, 1);
-        // Edge pixel i of a side (i = 0 next to the valid range).
-        auto edge = [&](s64 i, s64 x, const s32* listed) {
-            T* d = out + (x + ax) * C;
-            if (constant) {
-                for (int c = 0; c < C; ++c) d[c] = vals[c];
-                return;
-            }
-            const s64 sx = i < kEdge ? listed[i] : axis(x, l, e, kind);
-            for (int c = 0; c < C; ++c) d[c] = row[sx * C + c];
-        };
+        // Edge pixel i of a side (i = 0 next to the valid range) at column x: the constant, or
+        // the pixel at its listed source (mapped past the list). The line's stores may alias
+        // this record (8u), so its fields are read into locals first and each pixel's elements
+        // before its stores.
         const s64 nl = l + ax, nr = s64(w) + rx - e;
-        for (s64 i = 0; i < nl; ++i) edge(i, l - 1 - i, leftOf);
-        for (s64 i = 0; i < nr; ++i) edge(i, e + i, rightOf);
+        T* const line0 = out + s64(ax) * C;  // column 0
+        if (constant) {
+            T v[C];
+            for (int c = 0; c < C; ++c) v[c] = vals[c];
+            for (s64 x = l - nl; x < l; ++x)
+                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
+            for (s64 x = e; x < e + nr; ++x)
+                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
+            return out;
+        }
+        const int k = kind;
+        auto side = [&](s64 count, s64 x0, s64 dx, const s32* listed) __attribute__((always_inline)) {
+            for (s64 i = 0, x = x0; i < count; ++i, x += dx) {
+                const s64 sx = i < kEdge ? listed[i] : axis(x, l, e, k);
+                T v[C];
+                for (int c = 0; c < C; ++c) v[c] = row[sx * C + c];
+                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
+            }
+        };
+        side(nl, l - 1, -1, leftOf);
+        side(nr, e, 1, rightOf);
         return out;
     }
 };
@@ -216,6 +229,18 @@ struct Kernel {
         span(a, &alo, &ahi);
         span(b, &blo, &bhi);
         return alo < bhi && blo < ahi;
+    }
+
+    // f(e, m) for the registers of a row of n elements, e = 0, L, ...: the portable build takes
+    // the whole registers under the constant full mask (its masked loads and stores are then
+    // plain ones and the registers stay out of the stack; under a mask known only at run time
+    // every access may take its partial path), then the partial last one.
+    template <class F>
+    __attribute__((always_inline)) static void steps(int n, F&& f) {
+        int e = 0;
+        if constexpr (kEmulated)
+            for (; e + L <= n; e += L) f(e, all_lanes<L>());
+        for (; e < n; e += L) f(e, first_n<L>(n - e));
     }
 
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
@@ -357,23 +382,20 @@ struct Kernel {
             const int cn = std::min(kChunk, n - e0);
             const T* r = s + e0;
             int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
-            for (int i = 0; i < len; i += L) {
-                const Mask<L> m = first_n<L>(len - i);
+            steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
                 put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
-            }
+            });
             for (int j = 1; j < k; ++j) {
                 const int sh = (1 << j) * C;
                 len -= sh;  // windows of 2^(j + 1)
-                for (int i = 0; i < len; i += L) {
-                    const Mask<L> m = first_n<L>(len - i);
+                steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
                     put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
-                }
+                });
             }
             const int sh = (mw - (1 << k)) * C;
-            for (int i = 0; i < cn; i += L) {
-                const Mask<L> m = first_n<L>(cn - i);
+            steps(cn, [&](int i, Mask<L> m) __attribute__((always_inline)) {
                 put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
-            }
+            });
         }
     }
 
@@ -406,10 +428,7 @@ struct Kernel {
             if (rows2) {
                 row_doubled(s, h, n, mw);
             } else {
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    put(h + e, m, row_fold4(s + e, m, mw));
-                }
+                steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) { put(h + e, m, row_fold4(s + e, m, mw)); });
             }
             const s64 y = r - (mh - 1);  // the output row that row r completes
             T* const d = y >= 0 ? row_at(dst, dstep, y) : nullptr;
@@ -418,24 +437,41 @@ struct Kernel {
                 int levels = 0;
                 for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot_back(back[j]);
                 const T* top = y >= 0 ? slot_back((mh - 1) % mh) : nullptr;
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(h + e, m);
-                    for (int j = 0; j < levels; ++j) {
-                        u = fold<Max, T>(load<T>(up[j] + e, m), u);
-                        put(up[j] + e, m, u);
+                // LV > 0: the number of levels known to the compiler, the loop unrolled.
+                auto columns = [&](auto lv) __attribute__((always_inline)) {
+                    constexpr int LV = decltype(lv)::value;
+                    const int nl = LV > 0 ? LV : levels;
+                    steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                        Vec<T> u = load<T>(h + e, m);
+                        for (int j = 0; j < nl; ++j) {
+                            u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                            put(up[j] + e, m, u);
+                        }
+                        if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                    });
+                };
+                // The portable build keeps the emulated register u out of the stack only where
+                // the level loop is unrolled (the stack copy made each level wait on the last).
+                if constexpr (kEmulated) {
+                    switch (levels) {
+                        case 1: columns(std::integral_constant<int, 1>{}); break;
+                        case 2: columns(std::integral_constant<int, 2>{}); break;
+                        case 3: columns(std::integral_constant<int, 3>{}); break;
+                        case 4: columns(std::integral_constant<int, 4>{}); break;
+                        case 5: columns(std::integral_constant<int, 5>{}); break;
+                        default: columns(std::integral_constant<int, 0>{});
                     }
-                    if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                } else {
+                    columns(std::integral_constant<int, 0>{});
                 }
             } else if (d) {
                 const T* rs[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
                 for (int i = 0; i < mh; ++i) rs[i] = slot_back(mh - 1 - i);
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
+                steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
                     Vec<T> u = load<T>(rs[0] + e, m);
                     for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
                     put(d + e, Mask<L>(m & keep), u);
-                }
+                });
             }
         }
     }
