@@ -158,32 +158,19 @@ struct BorderedRows {
         if (inL && inR) return row - s64(ax) * C;
         const s64 l = lo, e = hi;
         filt::Strips<T, C, false>::copy(row + l * C, 0, out + (l + ax) * C, 0, e - l, 1);
-        // Edge pixel i of a side (i = 0 next to the valid range) at column x: the constant, or
-        // the pixel at its listed source (mapped past the list). The line's stores may alias
-        // this record (8u), so its fields are read into locals first and each pixel's elements
-        // before its stores.
-        const s64 nl = l + ax, nr = s64(w) + rx - e;
-        T* const line0 = out + s64(ax) * C;  // column 0
-        if (constant) {
-            T v[C];
-            for (int c = 0; c < C; ++c) v[c] = vals[c];
-            for (s64 x = l - nl; x < l; ++x)
-                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
-            for (s64 x = e; x < e + nr; ++x)
-                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
-            return out;
-        }
-        const int k = kind;
-        auto side = [&](s64 count, s64 x0, s64 dx, const s32* listed) __attribute__((always_inline)) {
-            for (s64 i = 0, x = x0; i < count; ++i, x += dx) {
-                const s64 sx = i < kEdge ? listed[i] : axis(x, l, e, k);
-                T v[C];
-                for (int c = 0; c < C; ++c) v[c] = row[sx * C + c];
-                for (int c = 0; c < C; ++c) line0[x * C + c] = v[c];
+        // Edge pixel i of a side (i = 0 next to the valid range).
+        auto edge = [&](s64 i, s64 x, const s32* listed) {
+            T* d = out + (x + ax) * C;
+            if (constant) {
+                for (int c = 0; c < C; ++c) d[c] = vals[c];
+                return;
             }
+            const s64 sx = i < kEdge ? listed[i] : axis(x, l, e, kind);
+            for (int c = 0; c < C; ++c) d[c] = row[sx * C + c];
         };
-        side(nl, l - 1, -1, leftOf);
-        side(nr, e, 1, rightOf);
+        const s64 nl = l + ax, nr = s64(w) + rx - e;
+        for (s64 i = 0; i < nl; ++i) edge(i, l - 1 - i, leftOf);
+        for (s64 i = 0; i < nr; ++i) edge(i, e + i, rightOf);
         return out;
     }
 };
