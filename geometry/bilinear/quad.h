@@ -105,6 +105,63 @@ inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f6
         }
         return;
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: a group's eight lanes as two registers of four (lanes 0 .. 3 and
+    // 4 .. 7), the same operations lane by lane as below, so that the terms stay in registers.
+    // Cases 1 and 2 divide every lane and clear those past the run, as the masked division is
+    // carried out here; the last group's positions go out by a masked store.
+    {
+        const __m256d lanes[2] = {_mm256_setr_pd(0, 1, 2, 3), _mm256_setr_pd(4, 5, 6, 7)};
+        const __m256d eight = _mm256_set1_pd(8), off = _mm256_set1_pd(origin);
+        const __m256d dB = _mm256_set1_pd(bDelta), dC = _mm256_set1_pd(cDelta), dS = _mm256_set1_pd(sDelta);
+        const __m256i lane32 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256d gB = _mm256_set1_pd(bFirst), gC = _mm256_set1_pd(cFirst), gS = _mm256_set1_pd(sFirst);
+        for (s32 i = 0; i < count; i += 8) {
+            const s32 n = count - i;
+            __m128 px[2], py[2];
+            for (int g = 0; g < 2; ++g) {
+                const __m256d C = _mm256_fmadd_pd(lanes[g], dC, gC), S = _mm256_fmadd_pd(lanes[g], dS, gS);
+                __m256d u, s;
+                if (kase == 1 || kase == 2) {
+                    const __m256d B = _mm256_fmadd_pd(lanes[g], dB, gB);
+                    __m256d q = _mm256_div_pd(kase == 1 ? C : S, B);
+                    if (n < 8)
+                        q = _mm256_and_pd(q, _mm256_castsi256_pd(_mm256_cmpgt_epi64(
+                                                 _mm256_set1_epi64x(n), _mm256_setr_epi64x(4 * g, 4 * g + 1, 4 * g + 2, 4 * g + 3))));
+                    u = kase == 1 ? _mm256_add_pd(off, q) : C;
+                    s = kase == 1 ? S : _mm256_add_pd(off, q);
+                } else {
+                    u = C;
+                    s = S;
+                }
+                const auto A = [a](int k) { return _mm256_set1_pd(a[k]); };
+                __m256d x, y;
+                if (kase == 2) {
+                    x = _mm256_fmadd_pd(A(2), s, _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(0), s, A(1)), A(3)));
+                    y = _mm256_fmadd_pd(A(6), s, _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(4), s, A(5)), A(7)));
+                } else {
+                    x = _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(0), s, A(1)), _mm256_fmadd_pd(A(2), s, A(3)));
+                    y = _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(4), s, A(5)), _mm256_fmadd_pd(A(6), s, A(7)));
+                }
+                px[g] = _mm256_cvtpd_ps(x);  // in the rounding mode in force
+                py[g] = _mm256_cvtpd_ps(y);
+            }
+            const __m256 vx = _mm256_set_m128(px[1], px[0]), vy = _mm256_set_m128(py[1], py[0]);
+            if (n >= 8) {
+                _mm256_storeu_ps(coords + i, vx);
+                _mm256_storeu_ps(ys + i, vy);
+            } else {
+                const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane32);
+                _mm256_maskstore_ps(coords + i, keep, vx);
+                _mm256_maskstore_ps(ys + i, keep, vy);
+            }
+            gB = _mm256_fmadd_pd(eight, dB, gB);
+            gC = _mm256_fmadd_pd(eight, dC, gC);
+            gS = _mm256_fmadd_pd(eight, dS, gS);
+        }
+        return;
+    }
+#endif
     const __m512d lane = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), eight = _mm512_set1_pd(8);
     const __m512d dB = _mm512_set1_pd(bDelta), dC = _mm512_set1_pd(cDelta), dS = _mm512_set1_pd(sDelta);
     const __m512d off = _mm512_set1_pd(origin);

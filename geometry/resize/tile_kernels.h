@@ -657,6 +657,9 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
 // stack, zeros after it (lanes no tap selects). FloatPairs (32f, one channel, even_odd(pl)): every
 // half's taps a and b are the even and odd floats of the sixteen at its offset, split by two
 // in-lane shuffles and put in order by a 64-bit permutation each.
+template <class T>
+struct Blended;
+
 template <class T, int N, int R, bool FloatPairs, class Sink>
 inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
@@ -706,6 +709,8 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                 evenOdd[v][h] = evenOdd[v][h] && pl.em.hsel[v][h][0][k] == 2 * k && pl.em.hsel[v][h][1][k] == 2 * k + 1;
         }
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
+    // 32f blended: the two rows' halves go to the sink as they are (no 512-bit values between).
+    constexpr bool kHalves = std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>;
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
         const T* q[R];
@@ -722,6 +727,7 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                 else wv[h] = pick16(w0, w1, pix[v][h]);
             }
             __m512i res[R];
+            __m256i rows[R][2];
             for (int k = 0; k < R; ++k) {
                 __m256i r[2];
                 for (int h = 0; h < 2; ++h) {
@@ -758,9 +764,11 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                         r[h] = _mm256_castps_si256(Lerp::of(fa, fb, _mm256_castsi256_ps(wv[h])));
                     }
                 }
-                res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
+                if constexpr (kHalves) rows[k][0] = r[0], rows[k][1] = r[1];
+                else res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
             }
-            sink(s64(j) * N + 16 * v, res);
+            if constexpr (kHalves) sink.halves(s64(j) * N + 16 * v, rows);
+            else sink(s64(j) * N + 16 * v, res);
         }
     }
 }
@@ -818,9 +826,6 @@ inline bool even_odd(const RowPlan<T, N>& pl) {
     }
     return false;
 }
-
-template <class T>
-struct Blended;
 
 // The portable build's blocks of a destination row of one channel whose taps in each source row
 // are the pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of
@@ -1141,6 +1146,13 @@ struct Blended {
             if constexpr (std::is_same_v<T, f32>) _mm512_storeu_ps(d + e, r);
             else store_sat<T>(d + e, r);
         }
+    }
+    // The same blend of 16 values of 32f a row given as two halves of eight (row_halves).
+    void halves(s64 e, const __m256i (&r)[2][2]) const {
+        static_assert(std::is_same_v<T, f32>);
+        for (int h = 0; h < 2; ++h)
+            _mm256_storeu_ps(d + e + 8 * h, Lerp::of(_mm256_castsi256_ps(r[0][h]), _mm256_castsi256_ps(r[1][h]),
+                                                     _mm256_set1_ps(w)));
     }
 };
 struct PairsBlended {  // 32 values of 8u a row
