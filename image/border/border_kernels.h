@@ -64,12 +64,40 @@ inline void store64(byte* d, __m512i v, u64 m) {
         _mm512_storeu_si512(d, v);
 }
 
+// Copies n >= 32 bytes (ranges apart) by 32-byte registers, four at a time, the last one ending
+// at the run's end (it may write again bytes already copied).
+inline void vector_move(byte* d, const byte* s, s64 n) {
+    const auto ld = [s](s64 o) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o)); };
+    const auto st = [d](s64 o, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), v); };
+    s64 i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i a = ld(i), b = ld(i + 32), c = ld(i + 64), e = ld(i + 96);
+        st(i, a);
+        st(i + 32, b);
+        st(i + 64, c);
+        st(i + 96, e);
+    }
+    for (; i + 32 <= n; i += 32) st(i, ld(i));
+    if (i < n) st(n - 32, ld(n - 32));
+}
+
 // Long unmasked runs: the string move, which writes whole cache lines without reading them first
 // and beats a vector loop once a run is a few kilobytes long.
 constexpr s64 kStringMoveMin = 1536;
 // The head and the last vector are stored apart so that the string move starts on a 64-byte
-// boundary of the destination, where it runs fastest.
+// boundary of the destination, where it runs fastest. The portable build moves runs shorter than
+// kVectorMoveMax by vector_move instead: timed in turns, the string move took 1.05-1.15 of its
+// time on one-channel 8u mirror borders of 1920x1080 and mirrors of 1920-byte rows, while on
+// rows of 7680 bytes (four-channel 8u and 32f mirrors of 1920x1080) the vector moves were the
+// slower.
+constexpr s64 kVectorMoveMax = 4096;
 inline void string_move(byte* d, const byte* s, s64 n) {
+#if ZOT_EMULATED_AVX512
+    if (n < kVectorMoveMax) {
+        vector_move(d, s, n);
+        return;
+    }
+#endif
     const __m512i head = _mm512_loadu_si512(s), tail = _mm512_loadu_si512(s + n - 64);
     const s64 a = 64 - s64(reinterpret_cast<std::uintptr_t>(d) & 63);
     byte* dd = d + a;

@@ -32,6 +32,19 @@ struct Order {
 // for 8u C4 and C3C4 swaps.
 inline bool streams(s64 w, s64 h, int Ns, int Nd) { return engine::streams(engine::Stream::Planar, w * h, w, Ns, Nd); }
 
+// The 8u swaps of the portable build that change the channel count or reorder three channels
+// stream only once their traffic reaches the largest cache (the engine's Bytes rule): timed in
+// turns at 1920x1080 with a 32 MiB cache, ordinary stores take 0.7-0.75 of the time of
+// non-temporal ones for C3C4 and C3 swaps, 0.85-1.0 for C4C3 (for C4, 1.0-1.08: they keep the
+// rule).
+template <int e, int Ns, int Nd>
+inline bool swap_streams(s64 w, s64 h) {
+#if ZOT_EMULATED_AVX512
+    if (e == 1 && (Ns == 3 || Nd == 3)) return engine::streams(engine::Stream::Bytes, w * h, w, Ns, Nd);
+#endif
+    return streams(w, h, Ns * e, Nd * e);
+}
+
 // One kernel per element size and channel counts: each vector step turns K whole source pixels
 // into K destination pixels with one lane permutation (16- and 32-bit elements) or with a dword
 // spread, an in-lane byte shuffle and a dword gather (bytes), then blends the fill value and
@@ -336,7 +349,7 @@ StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int
     };
     if (StatusCode st = Chk::run(a, engine::NoCheck{}, order)) return st;
     const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
-    const bool nt = streams(roi.width, roi.height, Ns * e, Nd * e);
+    const bool nt = swap_streams<e, Ns, Nd>(roi.width, roi.height);
     k.run(cb(s), ss, wb(d), ds, roi.width, roi.height, nt);
     if (nt) rows::stream_fence();
     return StatusOk;
