@@ -148,11 +148,43 @@ struct IntDotOp {
         step<0>(s, _mm512_maskz_loadu_epi8(k0, a), _mm512_maskz_loadu_epi8(k0, b), _mm512_maskz_loadu_epi8(k0w, a - 2),
                 _mm512_maskz_loadu_epi8(k0w, b - 2));
         s64 x = 64;
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build: the whole steps' sums in six 256-bit registers of their own (the
+        // 512-bit values went through the stack at every step), lanes 0-7 and 8-15 of each, added
+        // to s after the loop as the same exact lane sums.
+        if (x + 192 <= n) {
+            const __m128i sel4 = _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128);
+            const __m256i sel = _mm256_set_m128i(sel4, sel4);
+            __m256i t0l = _mm256_setzero_si256(), t0h = t0l, t1l = t0l, t1h = t0l, t2l = t0l, t2h = t0l;
+            auto pairs = [&sel](const char* p, const char* q) __attribute__((always_inline)) {
+                return _mm256_madd_epi16(_mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), sel),
+                                         _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), sel));
+            };
+            // One step: the register at p into (ul, uh), the one two bytes before it into (vl, vh).
+            auto stepv = [&pairs](__m256i& ul, __m256i& uh, __m256i& vl, __m256i& vh, const char* p, const char* q)
+                __attribute__((always_inline)) {
+                ul = _mm256_add_epi32(ul, pairs(p, q));
+                uh = _mm256_add_epi32(uh, pairs(p + 32, q + 32));
+                vl = _mm256_add_epi32(vl, pairs(p - 2, q - 2));
+                vh = _mm256_add_epi32(vh, pairs(p + 30, q + 30));
+            };
+            for (; x + 192 <= n; x += 192) {
+                stepv(t1l, t1h, t2l, t2h, a + x, b + x);
+                stepv(t2l, t2h, t0l, t0h, a + x + 64, b + x + 64);
+                stepv(t0l, t0h, t1l, t1h, a + x + 128, b + x + 128);
+            }
+            auto join = [](__m256i l, __m256i h) { return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1); };
+            s[0] = _mm512_add_epi32(s[0], join(t0l, t0h));
+            s[1] = _mm512_add_epi32(s[1], join(t1l, t1h));
+            s[2] = _mm512_add_epi32(s[2], join(t2l, t2h));
+        }
+#else
         for (; x + 192 <= n; x += 192) {
             whole<1>(s, a + x, b + x);
             whole<2>(s, a + x + 64, b + x + 64);
             whole<0>(s, a + x + 128, b + x + 128);
         }
+#endif
         tail<1>(s, a, b, x, n);
         tail<2>(s, a, b, x + 64, n);
         tail<0>(s, a, b, x + 128, n);
