@@ -1,6 +1,9 @@
 // Unbordered 64f box filter. The destination rows hold the row sums and the running vertical sum
 // until they receive their results, so no work buffer is needed.
+#include <immintrin.h>
+
 #include <algorithm>
+#include <type_traits>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -25,6 +28,30 @@ using window::kSeg;
 using window::RowChain;
 using window::RowClass;
 
+// The portable build's vector form of the sums: their sums, differences and products with the
+// left operand first as written, as the scalar steps give them (a NaN result then carries the same
+// operand's payload and sign), four columns a vector and one for the remaining columns.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_ORDERED_OP(V, name, insn)                                     \
+    inline V name(V a, V b) {                                             \
+        V r;                                                              \
+        asm(insn " %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));              \
+        return r;                                                         \
+    }
+ZOT_ORDERED_OP(__m256d, add, "vaddpd")
+ZOT_ORDERED_OP(__m256d, sub, "vsubpd")
+ZOT_ORDERED_OP(__m256d, mul, "vmulpd")
+ZOT_ORDERED_OP(__m128d, add, "vaddsd")
+ZOT_ORDERED_OP(__m128d, sub, "vsubsd")
+ZOT_ORDERED_OP(__m128d, mul, "vmulsd")
+#undef ZOT_ORDERED_OP
+inline __m256d mul(f64 a, __m256d b) { return mul(_mm256_set1_pd(a), b); }
+inline __m128d mul(f64 a, __m128d b) { return mul(_mm_set_sd(a), b); }
+inline f64 add(f64 a, f64 b) { return a + b; }
+inline f64 sub(f64 a, f64 b) { return a - b; }
+inline f64 mul(f64 a, f64 b) { return a * b; }
+#endif
+
 template <RowClass K>
 void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int mw, int mh) {
     auto S = [&](s64 r) { return row_at(origin, ss, r); };
@@ -32,6 +59,71 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
     const f64 R = 1.0 / (f64(mw) * f64(mh));
     const int n = std::min(mh, h);
     const int lastRow = mh == 1 ? h - 1 : h + mh - 2;
+#ifdef ZOT_EMULATED_AVX512
+    // Row r's sums hv(x) (columns x0 .. x0 + cnt - 1) enter the vertical accumulation. Every
+    // column's operations are its own, so the portable build takes the direct widths four columns
+    // a vector (hv then points to a buffer of the sums); each column's operations are unchanged.
+    auto vrow = [&](int r, int x0, int cnt, auto hv) {
+        auto each = [cnt, hv](auto body) {
+            int x = 0;
+            if constexpr (std::is_pointer_v<decltype(hv)>) {
+                for (; x + 4 <= cnt; x += 4)
+                    body(x, [](const F64* q) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q)); },
+                         _mm256_loadu_pd(hv + x), [](F64* q, __m256d v) { _mm256_storeu_pd(reinterpret_cast<f64*>(q), v); });
+                for (; x < cnt; ++x)
+                    body(x, [](const F64* q) { return _mm_load_sd(reinterpret_cast<const f64*>(q)); },
+                         _mm_load_sd(hv + x), [](F64* q, __m128d v) { _mm_store_sd(reinterpret_cast<f64*>(q), v); });
+            }
+            if constexpr (!std::is_pointer_v<decltype(hv)>)
+                for (; x < cnt; ++x) body(x, [](const F64* q) { return f64(*q); }, hv(x), [](F64* q, f64 t) { *q = t; });
+        };
+        if (mh == 1) {
+            F64* d = D(r) + x0;
+            each([&](int x, auto, auto v, auto st) { st(d + x, mul(R, v)); });
+        } else if (r == 0) {
+            F64* d0 = D(0) + x0;
+            F64* a = D(n - 1) + x0;
+            each([&](int x, auto, auto v, auto st) {
+                st(d0 + x, v);
+                st(a + x, v);
+            });
+        } else if (r <= n - 2) {
+            F64* dr = D(r) + x0;
+            F64* a = D(n - 1) + x0;
+            each([&](int x, auto ld, auto v, auto st) {
+                st(dr + x, v);
+                st(a + x, add(v, ld(a + x)));
+            });
+        } else if (r <= mh - 2) {
+            F64* a = D(n - 1) + x0;
+            each([&](int x, auto ld, auto v, auto st) { st(a + x, add(v, ld(a + x))); });
+        } else {
+            const int i = r - (mh - 1);
+            if (i <= h - mh - 1) {
+                F64* a = D(mh - 1 + i) + x0;
+                F64* na = D(mh + i) + x0;
+                F64* di = D(i) + x0;
+                each([&](int x, auto ld, auto v, auto st) {
+                    const auto t = add(v, ld(a + x));
+                    st(na + x, sub(t, ld(di + x)));
+                    st(di + x, mul(R, t));
+                    st(a + x, v);
+                });
+            } else if (i <= h - 2) {
+                F64* a = D(h - 1) + x0;
+                F64* di = D(i) + x0;
+                each([&](int x, auto ld, auto v, auto st) {
+                    const auto t = add(v, ld(a + x));
+                    st(a + x, sub(t, ld(di + x)));
+                    st(di + x, mul(R, t));
+                });
+            } else {
+                F64* a = D(h - 1) + x0;
+                each([&](int x, auto ld, auto v, auto st) { st(a + x, mul(R, add(v, ld(a + x)))); });
+            }
+        }
+    };
+#else
     // Row r's sums hv(x) (columns x0 .. x0 + cnt - 1) enter the vertical accumulation.
     auto vrow = [&](int r, int x0, int cnt, auto hv) {
         if (mh == 1) {
@@ -80,12 +172,39 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
             }
         }
     };
+#endif
     if constexpr (K == RowClass::W3 || K == RowClass::W5) {
         // Direct sums, formed where they are used.
         for (int r = 0; r <= lastRow; ++r) {
+#ifdef ZOT_EMULATED_AVX512
+            // A segment's sums into a buffer, four columns a vector, then the vertical step. The
+            // two pairs of a width of five are added in the order the scalar steps have always
+            // added them: the later pair first where the row only adds to the running sum, or is
+            // one of the last h - 1 rows that end it (only a NaN's sign and payload can tell).
+            alignas(32) f64 Hs[kSeg];
+            const Any<f64>* q = S(r);
+            const bool later = mh > 1 && r >= 1 && r > n - 2 && !(r >= mh - 1 && r - (mh - 1) <= h - mh - 1);
+            auto L = [q](int x) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q + x)); };
+            for (int x0 = 0; x0 < w; x0 += kSeg) {
+                const int cnt = std::min(kSeg, w - x0);
+                int x = 0;
+                auto sum = [later](auto ld, int X) {
+                    if constexpr (K == RowClass::W3) {
+                        return add(add(ld(X), ld(X + 1)), ld(X + 2));
+                    } else {
+                        const auto p01 = add(ld(X), ld(X + 1)), p23 = add(ld(X + 2), ld(X + 3));
+                        return add(later ? add(p23, p01) : add(p01, p23), ld(X + 4));
+                    }
+                };
+                for (; x + 4 <= cnt; x += 4) _mm256_store_pd(Hs + x, sum(L, x0 + x));
+                for (; x < cnt; ++x) Hs[x] = _mm_cvtsd_f64(sum([q](int X) { return _mm_load_sd(reinterpret_cast<const f64*>(q + X)); }, x0 + x));
+                vrow(r, x0, cnt, static_cast<const f64*>(Hs));
+            }
+#else
             RowChain c;
             c.start<K>(S(r), w, mw, false);
             vrow(r, 0, w, [&c](int x) { return c.at<K>(x); });
+#endif
         }
         return;
     }
