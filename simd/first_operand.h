@@ -21,6 +21,32 @@ inline __attribute__((always_inline)) __m256d add_first(__m256d a, __m256d b) {
     __asm__("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
     return r;
 }
+inline __attribute__((always_inline)) __m256d sub_first(__m256d a, __m256d b) {
+    __m256d r;
+    __asm__("vsubpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+inline __attribute__((always_inline)) __m256d mul_first(__m256d a, __m256d b) {
+    __m256d r;
+    __asm__("vmulpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+// The low lanes' forms (the upper lane is the first source's).
+inline __attribute__((always_inline)) __m128d add_first(__m128d a, __m128d b) {
+    __m128d r;
+    __asm__("vaddsd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+inline __attribute__((always_inline)) __m128d sub_first(__m128d a, __m128d b) {
+    __m128d r;
+    __asm__("vsubsd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+inline __attribute__((always_inline)) __m128d mul_first(__m128d a, __m128d b) {
+    __m128d r;
+    __asm__("vmulsd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
 inline __attribute__((always_inline)) __m256 mul_first(__m256 a, __m256 b) {
     __m256 r;
     __asm__("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));

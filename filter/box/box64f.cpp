@@ -7,10 +7,9 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
-#include "simd/access.h"
 #include "filter/window/window.h"
-#include "simd/rules.h"
 #include "simd/access.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 
 namespace zot::box {
@@ -28,28 +27,19 @@ using window::kSeg;
 using window::RowChain;
 using window::RowClass;
 
-// The portable build's vector form of the sums: their sums, differences and products with the
-// left operand first as written, as the scalar steps give them (a NaN result then carries the same
-// operand's payload and sign), four columns a vector and one for the remaining columns.
-#ifdef ZOT_EMULATED_AVX512
-#define ZOT_ORDERED_OP(V, name, insn)                                     \
-    inline V name(V a, V b) {                                             \
-        V r;                                                              \
-        asm(insn " %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));              \
-        return r;                                                         \
-    }
-ZOT_ORDERED_OP(__m256d, add, "vaddpd")
-ZOT_ORDERED_OP(__m256d, sub, "vsubpd")
-ZOT_ORDERED_OP(__m256d, mul, "vmulpd")
-ZOT_ORDERED_OP(__m128d, add, "vaddsd")
-ZOT_ORDERED_OP(__m128d, sub, "vsubsd")
-ZOT_ORDERED_OP(__m128d, mul, "vmulsd")
-#undef ZOT_ORDERED_OP
-inline __m256d mul(f64 a, __m256d b) { return mul(_mm256_set1_pd(a), b); }
-inline __m128d mul(f64 a, __m128d b) { return mul(_mm_set_sd(a), b); }
+// The sums, differences and products keep the left operand first as written (a NaN result then
+// carries that operand's payload and sign). The portable build also takes them four columns a vector
+// and one for the remaining columns.
 inline f64 add(f64 a, f64 b) { return a + b; }
 inline f64 sub(f64 a, f64 b) { return a - b; }
 inline f64 mul(f64 a, f64 b) { return a * b; }
+#ifdef ZOT_EMULATED_AVX512
+inline __m256d add(__m256d a, __m256d b) { return add_first(a, b); }
+inline __m256d sub(__m256d a, __m256d b) { return sub_first(a, b); }
+inline __m256d mul(f64 a, __m256d b) { return mul_first(_mm256_set1_pd(a), b); }
+inline __m128d add(__m128d a, __m128d b) { return add_first(a, b); }
+inline __m128d sub(__m128d a, __m128d b) { return sub_first(a, b); }
+inline __m128d mul(f64 a, __m128d b) { return mul_first(_mm_set_sd(a), b); }
 #endif
 
 template <RowClass K>
