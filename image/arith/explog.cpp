@@ -129,9 +129,7 @@ __m256i ln_scaled(__m512d x512, __m512d s512) {
     return _mm256_set_m128i(ln_scaled4(m1, e1, i1, s), ln_scaled4(m0, e0, i0, s));
 }
 
-__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
-
-__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
+inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
     const __m256 one = _mm256_set1_ps(1.0f), s = zot_emu::half<__m256>(s512, 0);
     __m256i n8[2];
     unsigned near = 0;
@@ -158,6 +156,8 @@ __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
     *r = zot_emu::join<__m512i>(n8[0], n8[1]);
     return __mmask16(near);
 }
+
+__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
 #else
 __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d one = _mm512_set1_pd(1.0);
