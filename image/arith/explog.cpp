@@ -129,19 +129,17 @@ __m256i ln_scaled(__m512d x512, __m512d s512) {
     return _mm256_set_m128i(ln_scaled4(m1, e1, i1, s), ln_scaled4(m0, e0, i0, s));
 }
 
-__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
-
-__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
+inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
     const __m256 one = _mm256_set1_ps(1.0f), s = zot_emu::half<__m256>(s512, 0);
     __m256i n8[2];
     unsigned near = 0;
     for (int h = 0; h < 2; ++h) {
         const __m256 f = _mm256_max_ps(_mm256_cvtepi32_ps(zot_emu::half<__m256i>(x512, h)), one);
         const __m256i b = _mm256_castps_si256(f), frac = _mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF));
-        const __m256 m = _mm256_castsi256_ps(
-            _mm256_or_si256(frac, _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(_mm256_srli_epi32(frac, 22), 23))));
-        __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(b, 23), _mm256_set1_epi32(127)));
-        e = _mm256_blendv_ps(e, _mm256_add_ps(e, one), _mm256_cmp_ps(m, one, _CMP_LT_OQ));
+        const __m256i below = _mm256_srli_epi32(frac, 22);  // 1 where m < 1 (fractions from one half on)
+        const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(frac, _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(below, 23))));
+        // the exponent, one more where m < 1: a small integer, the same float as the sum of the two
+        const __m256 e = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_sub_epi32(_mm256_srli_epi32(b, 23), _mm256_set1_epi32(127)), below));
         const __m256 u = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
         const __m256 w = _mm256_mul_ps(u, u);
         __m256 p = _mm256_set1_ps(kInvOdd<float>[6]);
@@ -158,6 +156,8 @@ __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel) {
     *r = zot_emu::join<__m512i>(n8[0], n8[1]);
     return __mmask16(near);
 }
+
+__mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
 #else
 __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d one = _mm512_set1_pd(1.0);

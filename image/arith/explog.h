@@ -131,7 +131,9 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 // The same with the relative part of the bound given: 2^-21 serves every rounding mode; rounding
 // to nearest, the logarithm's relative error stays below 2^-23.8 and 2^-23 serves, which sends
 // a quarter as many lanes to the double precision.
-__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
+// Inlined into the steps of LnIntOp (defined in explog.cpp, the one unit that runs them): passed
+// whole, the 512-bit values went through memory and the constants were set up again each call.
+inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
 inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1p-23f : 0x1p-21f); }
 #endif
 

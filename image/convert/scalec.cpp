@@ -295,10 +295,23 @@ struct NearF32 {
     // halves in memory and put the packs in order with two-register permutes. A step that fails
     // the test is computed again by `any`, whole.
     inline __attribute__((always_inline)) __m512i whole(const f32* p) const {
+        __m256i w[2 * kGroups];
+        if (__builtin_expect(!lanes(p, w), 0)) return redo(p);
+        return packed(w);
+    }
+    // The two 32-byte halves of a whole step's results, and whether every lane passed the test
+    // (the halves are then the step's results; otherwise redo gives them).
+    inline __attribute__((always_inline)) bool fast(const f32* p, __m256i& lo, __m256i& hi) const {
+        __m256i w[2 * kGroups];
+        const bool pass = lanes(p, w);
+        halves(w, lo, hi);
+        return pass;
+    }
+    // The 32-bit lanes of a whole step, and whether every lane passed the test.
+    inline __attribute__((always_inline)) bool lanes(const f32* p, __m256i* w) const {
         constexpr bool kFloor = sizeof(D) == 1;
         const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
         const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        __m256i w[2 * kGroups];
         __m256 t[2];
         for (int j = 0; j < 2 * kGroups; ++j) {
             const __m256 x = _mm256_loadu_ps(p + 8 * j);
@@ -320,12 +333,15 @@ struct NearF32 {
             const __m256i b = _mm256_castps_si256(v);
             return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
         };
-        if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) != 0xFF, 0))
-            return redo(p);
-        return packed(w);
+        return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
     }
     // The 32-bit lanes of a step, saturated to D in element order.
     static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) {
+        __m256i lo, hi;
+        halves(w, lo, hi);
+        return zot_emu::join<__m512i>(lo, hi);
+    }
+    static inline __attribute__((always_inline)) void halves(const __m256i* w, __m256i& lo, __m256i& hi) {
         constexpr bool kFloor = sizeof(D) == 1;
         __m256i q[kGroups];
         for (int g = 0; g < kGroups; ++g) {
@@ -333,12 +349,14 @@ struct NearF32 {
             q[g] = _mm256_permute4x64_epi64(v, 0xD8);
         }
         if constexpr (kGroups == 2) {
-            return zot_emu::join<__m512i>(q[0], q[1]);
+            lo = q[0];
+            hi = q[1];
         } else {
             const auto bytes = [](__m256i a, __m256i b) {
                 return _mm256_permute4x64_epi64(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), 0xD8);
             };
-            return zot_emu::join<__m512i>(bytes(q[0], q[1]), bytes(q[2], q[3]));
+            lo = bytes(q[0], q[1]);
+            hi = bytes(q[2], q[3]);
         }
     }
     // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
@@ -711,6 +729,53 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 }
 #endif
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rows of NearF32 with float constants into 16-bit destinations, whose test
+// fails wherever y is a half-integer (a few steps in a hundred at ordinary scales): whole steps
+// stored as they come, the steps whose test failed noted and computed again by redo after every run
+// of up to 64 steps (their sources still in the first-level cache), in place of a branch a step
+// that is mispredicted at each failure. Every element ends as the step-by-step walk leaves it, and
+// the same operations run, so the flags raised are the same. A row whose destination overlaps its
+// source takes the step-by-step walk. (With the bound of the other constants the test seldom
+// fails, and the step-by-step walk is the faster.)
+template <class D>
+void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF32<D, true>& caller_op) {
+    using Op = NearF32<D, true>;
+    static_assert(Op::kGroups > 1);
+    constexpr int B = Op::kBlock;
+    constexpr s64 kRun = 64;
+    const Op op = caller_op;
+    for (s64 y = 0; y < h; ++y) {
+        const f32* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
+        if (da < sa + u64(n) * sizeof(f32) && sa < da + u64(n) * sizeof(D)) {
+            run_row(sr, dr, n, op);
+            continue;
+        }
+        s64 i = 0;
+        while (n - i >= B) {
+            const s64 steps = std::min(kRun, (n - i) / B);
+            u64 failed = 0;  // a bit a step
+#pragma GCC unroll 4
+            for (s64 k = 0; k < steps; ++k) {
+                __m256i lo, hi;
+                const bool pass = op.fast(sr + i + B * k, lo, hi);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), lo);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, hi);
+                failed |= u64(!pass) << k;
+            }
+            for (; failed; failed &= failed - 1) {
+                const s64 at = i + B * s64(__builtin_ctzll(failed));
+                _mm512_storeu_si512(dr + at, op.redo(sr + at));
+            }
+            i += B * steps;
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+#endif
+
 template <class S, class D, class Op>
 void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     if constexpr (sizeof(S) == 1 && std::is_integral_v<D> && sizeof(D) <= 2) {
@@ -719,6 +784,9 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<Op, AccNear<S, D>> && sizeof(S) == 2 && std::is_integral_v<S>) {
         return near_rows16(s, ss, d, ds, n, h, op);
+    }
+    if constexpr (std::is_same_v<Op, NearF32<D, true>>) {
+        return near_rows_f32(s, ss, d, ds, n, h, op);
     }
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||

@@ -360,9 +360,8 @@ TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
 // values, at random places so that they fall in every lane of every register; odd row lengths
 // leave a masked last step in every row.
 template <class D>
-void check_float_halves(const char* name, ScaleCFn<zot32f, D> f) {
+void check_float_halves(const char* name, ScaleCFn<zot32f, D> f, int w = 301, int h = 24) {
     SCOPED_TRACE(name);
-    const int w = 301, h = 24;
     Image<zot32f> src(w, h);
     Image<D> dst(w, h);
     const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
@@ -423,6 +422,14 @@ TEST(ScaleC, PreciseFloatSourcesNearHalvesInEveryMode) {
     check_float_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
     check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R);
     check_float_halves<zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+}
+
+// The same in rows of 4099 elements: 16-bit destinations take a row's whole steps in runs of 64
+// (2048 elements) and compute the steps near a half again after each run, so these rows hold two
+// runs, each with such steps, and a masked last step.
+TEST(ScaleC, PreciseFloatSourcesNearHalvesInLongRows) {
+    check_float_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R, 4099, 3);
+    check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R, 4099, 3);
 }
 
 TEST(ScaleC, HandWorkedValues) {
