@@ -350,22 +350,22 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
         const int use = int(std::min<s64>(na, (left + 1) / 2));  // accepted pairs that give deviates
         int k0 = 0;
         if constexpr (kEmulated) {
-            // Whole groups of eight on the processor's own registers: the same operations, the
-            // two deviates of a pair put side by side by unpacking and swapping 128-bit halves.
+            // Whole groups of eight pairs: their logarithms first, all of them, so that the
+            // divisions and square roots no longer wait behind the next group's logarithm; then
+            // the same operations four pairs a step on the processor's own registers, the two
+            // deviates of a pair put side by side by unpacking and swapping 128-bit halves.
+            const int whole = use & ~7;
+            alignas(64) f64 lg[kPairs];
+            for (int k = 0; k < whole; k += 8)
+                store_full(lg + k, zot::elem::log_normal8(_mm512_load_pd(ar + k)));
             const __m256d s4 = _mm256_set1_pd(sigma), m4 = _mm256_set1_pd(mean), two = _mm256_set1_pd(-2.0);
-            for (; k0 + 8 <= use; k0 += 8) {
-                const __m256d r0 = _mm256_load_pd(ar + k0), r1 = _mm256_load_pd(ar + k0 + 4);
-                const __m512d lg = zot::elem::log_normal8(_mm512_insertf64x4(_mm512_castpd256_pd512(r0), r1, 1));
-                for (int h = 0; h < 2; ++h) {
-                    const __m256d r = h ? r1 : r0;
-                    const __m256d l = h ? _mm512_extractf64x4_pd(lg, 1) : _mm512_castpd512_pd256(lg);
-                    const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(l, two), r));
-                    const __m256d d1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a1 + k0 + 4 * h), s4), m4);
-                    const __m256d d2 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a2 + k0 + 4 * h), s4), m4);
-                    const __m256d lo = _mm256_unpacklo_pd(d1, d2), hi = _mm256_unpackhi_pd(d1, d2);
-                    _mm256_store_pd(dev + 2 * k0 + 8 * h, _mm256_permute2f128_pd(lo, hi, 0x20));
-                    _mm256_store_pd(dev + 2 * k0 + 8 * h + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
-                }
+            for (; k0 < whole; k0 += 4) {
+                const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_load_pd(lg + k0), two), _mm256_load_pd(ar + k0)));
+                const __m256d d1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a1 + k0), s4), m4);
+                const __m256d d2 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a2 + k0), s4), m4);
+                const __m256d lo = _mm256_unpacklo_pd(d1, d2), hi = _mm256_unpackhi_pd(d1, d2);
+                _mm256_store_pd(dev + 2 * k0, _mm256_permute2f128_pd(lo, hi, 0x20));
+                _mm256_store_pd(dev + 2 * k0 + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
             }
         }
         for (int k = k0; k < use; k += 8) {
