@@ -240,7 +240,7 @@ double zot::elem::pow_kernel(double x, double y) {
     // when y, Hs and L are each zero or of magnitude in [2^-250, 2^250), every operand and result
     // of the operations is zero or a multiple of 2^-604 below 2^504 in magnitude, so none of them
     // can raise a flag but precision. Precision is up already when r*r was inexact (its error,
-    // formed exactly, is not zero). Then the operations run as they are when the rounding is to
+    // formed exactly, is not zero; were precision unmasked, r*r would have trapped). Then the operations run as they are when the rounding is to
     // nearest, which one addition of two lanes shows: 1 + 0.75 ulp and -1 - 0.75 ulp both round
     // away from zero under that rounding only (and raise nothing new, precision being up).
     {
