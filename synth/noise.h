@@ -348,7 +348,27 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             }
         }
         const int use = int(std::min<s64>(na, (left + 1) / 2));  // accepted pairs that give deviates
-        for (int k = 0; k < use; k += 8) {
+        int k0 = 0;
+        if constexpr (kEmulated) {
+            // Whole groups of eight pairs: their logarithms first, all of them, so that the
+            // divisions and square roots no longer wait behind the next group's logarithm; then
+            // the same operations four pairs a step on the processor's own registers, the two
+            // deviates of a pair put side by side by unpacking and swapping 128-bit halves.
+            const int whole = use & ~7;
+            alignas(64) f64 lg[kPairs];
+            for (int k = 0; k < whole; k += 8)
+                store_full(lg + k, zot::elem::log_normal8(_mm512_load_pd(ar + k)));
+            const __m256d s4 = _mm256_set1_pd(sigma), m4 = _mm256_set1_pd(mean), two = _mm256_set1_pd(-2.0);
+            for (; k0 < whole; k0 += 4) {
+                const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_load_pd(lg + k0), two), _mm256_load_pd(ar + k0)));
+                const __m256d d1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a1 + k0), s4), m4);
+                const __m256d d2 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a2 + k0), s4), m4);
+                const __m256d lo = _mm256_unpacklo_pd(d1, d2), hi = _mm256_unpackhi_pd(d1, d2);
+                _mm256_store_pd(dev + 2 * k0, _mm256_permute2f128_pd(lo, hi, 0x20));
+                _mm256_store_pd(dev + 2 * k0 + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+            }
+        }
+        for (int k = k0; k < use; k += 8) {
             const __mmask8 m = __mmask8(first_n<8>(use - k));
             const __m512d r = _mm512_mask_loadu_pd(half, m, ar + k);  // idle lanes: a normal value
             const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(zot::elem::log_normal8(r), _mm512_set1_pd(-2.0)), r));

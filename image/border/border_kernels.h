@@ -160,6 +160,35 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
         _mm512_mask_storeu_epi8(d, k & X::AM, v);
         return;
     }
+#if ZOT_EMULATED_AVX512
+    if constexpr (!M) {
+        // The portable build: 32-byte moves on the processor's own registers (its 64-byte values
+        // went through the stack on their way to the stores), four a step once the destination
+        // is on a 32-byte boundary, the last move ending at the end of the run.
+        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+        if (n > 128) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+            const s64 a = 32 - s64(reinterpret_cast<std::uintptr_t>(d) & 31);
+            d += a;
+            s += a;
+            n -= a;
+            for (; n >= 128; d += 128, s += 128, n -= 128) {
+                const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+                const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+                const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
+                const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 96));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d), v0);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), v1);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 64), v2);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 96), v3);
+            }
+        }
+        for (; n > 32; d += 32, s += 32, n -= 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+        return;
+    }
+#endif
     u64 am = X::AM;
     if (n > 256) {
         // One unaligned vector, then stores aligned to 64 bytes.
@@ -308,6 +337,11 @@ inline void fill_pattern(byte* d, const Pattern& p, s64 n) {
 #if ZOT_EMULATED_AVX512
     if constexpr (!M && 16 % X::P == 0) {
         if (n > 0) fill_uniform_short<X::P>(d, _mm512_castsi512_si256(p.v[0]), n);
+        return;
+    } else if constexpr (!M) {
+        // Pixels of 3, 6 or 12 bytes: the rest copied from the pattern's own bytes at the phase
+        // of vector j (j 64-byte vectors in; the rest, under 64 bytes, ends within the 192).
+        if (n > 0) copy_bytes<X>(d, reinterpret_cast<const byte*>(p.v) + 64 * j, n);
         return;
     }
 #endif

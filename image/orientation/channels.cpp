@@ -257,6 +257,30 @@ struct Swap {
                     }
                 }
             }
+            if constexpr (kEmulated && Ns == 4 && Nd == 4 && e == 1) {
+                const auto u = [](const byte* p) { return reinterpret_cast<std::uintptr_t>(p); };
+                const s64 n = w * 4;
+                if (keep_lanes == 0 && fill_lanes == 0 && (sr == dr || u(dr) + n <= u(sr) || u(sr) + n <= u(dr))) {
+                    // The portable build's rows of four 8-bit channels that keep none, when the
+                    // row is written in place or apart from its source: the step's in-lane byte
+                    // shuffle on 32-byte quarters, 128 bytes read before any of them is written
+                    // (stores between the loads held them up when the destination lay a multiple
+                    // of 4 KiB from the source).
+                    const __m256i ctl = _mm512_castsi512_si256(idx);
+                    const auto sh = [ctl](const byte* p) {
+                        return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), ctl);
+                    };
+                    for (; x + 2 * K <= w; x += 2 * K) {
+                        const byte* sp = sr + x * 4;
+                        byte* dp = dr + x * 4;
+                        const __m256i a = sh(sp), b = sh(sp + 32), c = sh(sp + 64), f = sh(sp + 96);
+                        store_full(dp, a, nt);
+                        store_full(dp + 32, b, nt);
+                        store_full(dp + 64, c, nt);
+                        store_full(dp + 96, f, nt);
+                    }
+                }
+            }
             if constexpr (kEmulated && Ns == 4 && Nd == 4 && e == 4) {
                 if (keep_lanes == 0) {
                     // The portable build's rows of four 32-bit channels that keep none: each

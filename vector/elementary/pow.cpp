@@ -236,12 +236,42 @@ double zot::elem::pow_kernel(double x, double y) {
     double W, nq, wl, fh;
     bool formed = false;
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build: under round-to-nearest with every exception masked, the operations run
+    // The portable build without reading MXCSR (the read alone costs about a third of the kernel):
+    // when y, Hs and L are each zero or of magnitude in [2^-250, 2^250), every operand and result
+    // of the operations is zero or a multiple of 2^-604 below 2^504 in magnitude, so none of them
+    // can raise a flag but precision. Precision is up already when r*r was inexact (its error,
+    // formed exactly, is not zero; were precision unmasked, r*r would have trapped). Then the operations run as they are when the rounding is to
+    // nearest, which one addition of two lanes shows: 1 + 0.75 ulp and -1 - 0.75 ulp both round
+    // away from zero under that rounding only (and raise nothing new, precision being up).
+    {
+        const auto near = [](double v) {
+            const std::uint64_t m = u64_of(v) & kAbsMask;
+            return m == 0 || m - 0x3050000000000000u < 0x1F40000000000000u;
+        };
+        if (__builtin_expect(near(y) && near(Hs) && near(L) && fmadd(r, r, -z) != 0.0, 1)) {
+            __m128d one = _mm_set_pd(-1.0, 1.0);
+            __asm__("" : "+x"(one));
+            const __m128d t = _mm_add_pd(one, _mm_set_pd(-0x1.8p-53, 0x1.8p-53));
+            const __m128i away = _mm_set_epi64x(static_cast<long long>(0xBFF0000000000001u), 0x3FF0000000000001ll);
+            if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(t), away)) == 0xFFFF, 1)) {
+                const double p = y * Hs;
+                W = fmadd(y, L, p);
+                const double ep = fmadd(Hs, y, -p);
+                nq = W + shifter;
+                const double q = nq - shifter;
+                const double ew = fmadd(L, y, p - W);
+                wl = ep + ew;
+                fh = W - q;
+                formed = true;
+            }
+        }
+    }
+    // Otherwise, under round-to-nearest with every exception masked, the operations run
     // as they are when each operand is zero or of magnitude in [2^-450, 2^450) (where none can
     // raise a flag but precision, nor meet or give a subnormal). MXCSR is read once, and
     // precision, when it came up, is cleared again. An operand outside those magnitudes gives
     // MXCSR back as read and takes the operations one by one below.
-    if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+    if (!formed && __builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
         // MXCSR is read once the logarithm is formed (its operations tied before the read, so that
         // the flags it raised are in the value read): the read waits for the float operations
         // before it, and here they are those the product waits for anyway.
