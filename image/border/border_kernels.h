@@ -64,21 +64,32 @@ inline void store64(byte* d, __m512i v, u64 m) {
         _mm512_storeu_si512(d, v);
 }
 
-// Copies n >= 32 bytes (ranges apart) by 32-byte registers, four at a time, the last one ending
-// at the run's end (it may write again bytes already copied).
+// Copies n >= 32 bytes (ranges apart) by 32-byte registers: the processor's own (the portable
+// build's 64-byte values go through the stack on their way to the stores), four a step once the
+// destination is on a 32-byte boundary, the last move ending at the run's end (it may write again
+// bytes already copied).
 inline void vector_move(byte* d, const byte* s, s64 n) {
-    const auto ld = [s](s64 o) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o)); };
-    const auto st = [d](s64 o, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), v); };
-    s64 i = 0;
-    for (; i + 128 <= n; i += 128) {
-        const __m256i a = ld(i), b = ld(i + 32), c = ld(i + 64), e = ld(i + 96);
-        st(i, a);
-        st(i + 32, b);
-        st(i + 64, c);
-        st(i + 96, e);
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+    if (n > 128) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+        const s64 a = 32 - s64(reinterpret_cast<std::uintptr_t>(d) & 31);
+        d += a;
+        s += a;
+        n -= a;
+        for (; n >= 128; d += 128, s += 128, n -= 128) {
+            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+            const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
+            const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 96));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d), v0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), v1);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + 64), v2);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + 96), v3);
+        }
     }
-    for (; i + 32 <= n; i += 32) st(i, ld(i));
-    if (i < n) st(n - 32, ld(n - 32));
+    for (; n > 32; d += 32, s += 32, n -= 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
 }
 
 // Long unmasked runs: the string move, which writes whole cache lines without reading them first
@@ -161,31 +172,9 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
         return;
     }
 #if ZOT_EMULATED_AVX512
+    // The portable build moves the longer unmasked runs by 32-byte registers.
     if constexpr (!M) {
-        // The portable build: 32-byte moves on the processor's own registers (its 64-byte values
-        // went through the stack on their way to the stores), four a step once the destination
-        // is on a 32-byte boundary, the last move ending at the end of the run.
-        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
-        if (n > 128) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
-            const s64 a = 32 - s64(reinterpret_cast<std::uintptr_t>(d) & 31);
-            d += a;
-            s += a;
-            n -= a;
-            for (; n >= 128; d += 128, s += 128, n -= 128) {
-                const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-                const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-                const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
-                const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 96));
-                _mm256_store_si256(reinterpret_cast<__m256i*>(d), v0);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), v1);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 64), v2);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(d + 96), v3);
-            }
-        }
-        for (; n > 32; d += 32, s += 32, n -= 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+        vector_move(d, s, n);
         return;
     }
 #endif
