@@ -218,6 +218,17 @@ struct Kernel {
         return alo < bhi && blo < ahi;
     }
 
+    // f(e, m) for the registers of a row of n elements, e = 0, L, ..., in the portable build: the
+    // whole registers under the constant full mask (its masked loads and stores are then plain
+    // ones and the registers stay out of the stack; under a mask known only at run time every
+    // access may take its partial path), then the partial last one.
+    template <class F>
+    __attribute__((always_inline)) static void emulated_steps(int n, F&& f) {
+        int e = 0;
+        for (; e + L <= n; e += L) f(e, all_lanes<L>());
+        for (; e < n; e += L) f(e, first_n<L>(n - e));
+    }
+
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
     __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
@@ -357,22 +368,40 @@ struct Kernel {
             const int cn = std::min(kChunk, n - e0);
             const T* r = s + e0;
             int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
-            for (int i = 0; i < len; i += L) {
-                const Mask<L> m = first_n<L>(len - i);
-                put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+            if constexpr (kEmulated) {
+                emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                    put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+                });
+            } else {
+                for (int i = 0; i < len; i += L) {
+                    const Mask<L> m = first_n<L>(len - i);
+                    put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+                }
             }
             for (int j = 1; j < k; ++j) {
                 const int sh = (1 << j) * C;
                 len -= sh;  // windows of 2^(j + 1)
-                for (int i = 0; i < len; i += L) {
-                    const Mask<L> m = first_n<L>(len - i);
-                    put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                if constexpr (kEmulated) {
+                    emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                        put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                    });
+                } else {
+                    for (int i = 0; i < len; i += L) {
+                        const Mask<L> m = first_n<L>(len - i);
+                        put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                    }
                 }
             }
             const int sh = (mw - (1 << k)) * C;
-            for (int i = 0; i < cn; i += L) {
-                const Mask<L> m = first_n<L>(cn - i);
-                put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            if constexpr (kEmulated) {
+                emulated_steps(cn, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                    put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                });
+            } else {
+                for (int i = 0; i < cn; i += L) {
+                    const Mask<L> m = first_n<L>(cn - i);
+                    put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                }
             }
         }
     }
@@ -405,6 +434,8 @@ struct Kernel {
             T* h = slot_back(0);
             if (rows2) {
                 row_doubled(s, h, n, mw);
+            } else if constexpr (kEmulated) {
+                emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) { put(h + e, m, row_fold4(s + e, m, mw)); });
             } else {
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
@@ -418,23 +449,57 @@ struct Kernel {
                 int levels = 0;
                 for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot_back(back[j]);
                 const T* top = y >= 0 ? slot_back((mh - 1) % mh) : nullptr;
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(h + e, m);
-                    for (int j = 0; j < levels; ++j) {
-                        u = fold<Max, T>(load<T>(up[j] + e, m), u);
-                        put(up[j] + e, m, u);
+                if constexpr (kEmulated) {
+                    // The levels' loop unrolled where their number is known to the compiler (LV >
+                    // 0): the emulated register u then stays out of the stack, whose copy made
+                    // each level wait on the one before.
+                    auto columns = [&](auto lv) __attribute__((always_inline)) {
+                        constexpr int LV = decltype(lv)::value;
+                        const int nl = LV > 0 ? LV : levels;
+                        emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                            Vec<T> u = load<T>(h + e, m);
+                            for (int j = 0; j < nl; ++j) {
+                                u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                                put(up[j] + e, m, u);
+                            }
+                            if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                        });
+                    };
+                    switch (levels) {
+                        case 1: columns(std::integral_constant<int, 1>{}); break;
+                        case 2: columns(std::integral_constant<int, 2>{}); break;
+                        case 3: columns(std::integral_constant<int, 3>{}); break;
+                        case 4: columns(std::integral_constant<int, 4>{}); break;
+                        case 5: columns(std::integral_constant<int, 5>{}); break;
+                        default: columns(std::integral_constant<int, 0>{});
                     }
-                    if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                } else {
+                    for (int e = 0; e < n; e += L) {
+                        const Mask<L> m = first_n<L>(n - e);
+                        Vec<T> u = load<T>(h + e, m);
+                        for (int j = 0; j < levels; ++j) {
+                            u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                            put(up[j] + e, m, u);
+                        }
+                        if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                    }
                 }
             } else if (d) {
                 const T* rs[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
                 for (int i = 0; i < mh; ++i) rs[i] = slot_back(mh - 1 - i);
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(rs[0] + e, m);
-                    for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
-                    put(d + e, Mask<L>(m & keep), u);
+                if constexpr (kEmulated) {
+                    emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                        Vec<T> u = load<T>(rs[0] + e, m);
+                        for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
+                        put(d + e, Mask<L>(m & keep), u);
+                    });
+                } else {
+                    for (int e = 0; e < n; e += L) {
+                        const Mask<L> m = first_n<L>(n - e);
+                        Vec<T> u = load<T>(rs[0] + e, m);
+                        for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
+                        put(d + e, Mask<L>(m & keep), u);
+                    }
                 }
             }
         }
