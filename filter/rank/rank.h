@@ -229,6 +229,21 @@ struct Kernel {
         for (; e < n; e += L) f(e, first_n<L>(n - e));
     }
 
+    // The same, the partial last register taken (n >= L) as the whole one ending at element n
+    // (a partial emulated load reads element by element where its 64 bytes cross a page), for
+    // a pass whose lanes taken twice come out equal: one that writes other rows than it reads,
+    // or the column levels, where each element of a row only takes the fold of itself with
+    // values that the second time form again (a maximum or minimum taken twice is the same).
+    template <class F>
+    __attribute__((always_inline)) static void emulated_steps_ending(int n, F&& f) {
+        int e = 0;
+        for (; e + L <= n; e += L) f(e, all_lanes<L>());
+        if (e < n) {
+            if (n >= L) f(n - L, all_lanes<L>());
+            else f(e, first_n<L>(n - e));
+        }
+    }
+
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
     // bytes can take straight from the store (a masked store would make it wait).
     __attribute__((always_inline)) static void put(T* p, Mask<L> m, Vec<T> v) {
@@ -368,41 +383,59 @@ struct Kernel {
             const int cn = std::min(kChunk, n - e0);
             const T* r = s + e0;
             int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
-            if constexpr (kEmulated) {
-                emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
-                    put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
-                });
-            } else {
-                for (int i = 0; i < len; i += L) {
-                    const Mask<L> m = first_n<L>(len - i);
-                    put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
-                }
+            for (int i = 0; i < len; i += L) {
+                const Mask<L> m = first_n<L>(len - i);
+                put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
             }
             for (int j = 1; j < k; ++j) {
                 const int sh = (1 << j) * C;
                 len -= sh;  // windows of 2^(j + 1)
-                if constexpr (kEmulated) {
-                    emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
-                        put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
-                    });
-                } else {
-                    for (int i = 0; i < len; i += L) {
-                        const Mask<L> m = first_n<L>(len - i);
-                        put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
-                    }
+                for (int i = 0; i < len; i += L) {
+                    const Mask<L> m = first_n<L>(len - i);
+                    put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
                 }
             }
             const int sh = (mw - (1 << k)) * C;
-            if constexpr (kEmulated) {
-                emulated_steps(cn, [&](int i, Mask<L> m) __attribute__((always_inline)) {
-                    put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
-                });
-            } else {
-                for (int i = 0; i < cn; i += L) {
-                    const Mask<L> m = first_n<L>(cn - i);
-                    put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            for (int i = 0; i < cn; i += L) {
+                const Mask<L> m = first_n<L>(cn - i);
+                put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            }
+        }
+    }
+
+    // row_doubled in the portable build: a level's partial last register taken as the whole one
+    // ending at the level's end where the level is that long. The first level and the last
+    // write other rows than they read and take it last (emulated_steps_ending); a level in
+    // place folds it first, from the level's old elements, and stores it after the others,
+    // whose loads it would otherwise change; the lanes it shares with them come out equal.
+    __attribute__((always_inline)) static void emulated_row_doubled(const T* s, T* d, int n, int mw) {
+        alignas(64) T t[kChunk + kMargin];
+        const int k = floor_log2(mw);
+        for (int e0 = 0; e0 < n; e0 += kChunk) {
+            const int cn = std::min(kChunk, n - e0);
+            const T* r = s + e0;
+            int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
+            emulated_steps_ending(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+            });
+            for (int j = 1; j < k; ++j) {
+                const int sh = (1 << j) * C;
+                len -= sh;  // windows of 2^(j + 1)
+                auto level = [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                    return fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m));
+                };
+                if (len >= L && len % L != 0) {
+                    const Vec<T> end = level(len - L, all_lanes<L>());
+                    for (int i = 0; i + L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
+                    store_full(t + len - L, end);
+                } else {
+                    emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) { put(t + i, m, level(i, m)); });
                 }
             }
+            const int sh = (mw - (1 << k)) * C;
+            emulated_steps_ending(cn, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            });
         }
     }
 
@@ -433,9 +466,10 @@ struct Kernel {
             const T* s = rows(r);
             T* h = slot_back(0);
             if (rows2) {
-                row_doubled(s, h, n, mw);
+                if constexpr (kEmulated) emulated_row_doubled(s, h, n, mw);
+                else row_doubled(s, h, n, mw);
             } else if constexpr (kEmulated) {
-                emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) { put(h + e, m, row_fold4(s + e, m, mw)); });
+                emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) { put(h + e, m, row_fold4(s + e, m, mw)); });
             } else {
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
@@ -456,7 +490,7 @@ struct Kernel {
                     auto columns = [&](auto lv) __attribute__((always_inline)) {
                         constexpr int LV = decltype(lv)::value;
                         const int nl = LV > 0 ? LV : levels;
-                        emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                        emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
                             Vec<T> u = load<T>(h + e, m);
                             for (int j = 0; j < nl; ++j) {
                                 u = fold<Max, T>(load<T>(up[j] + e, m), u);
@@ -488,7 +522,7 @@ struct Kernel {
                 const T* rs[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
                 for (int i = 0; i < mh; ++i) rs[i] = slot_back(mh - 1 - i);
                 if constexpr (kEmulated) {
-                    emulated_steps(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                    emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
                         Vec<T> u = load<T>(rs[0] + e, m);
                         for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
                         put(d + e, Mask<L>(m & keep), u);
