@@ -425,8 +425,13 @@ struct Kernel {
                     return fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m));
                 };
                 if (len >= L && len % L != 0) {
+                    // The registers clear of the last one's elements first: the level before
+                    // has just stored its own last register there, and a load across that
+                    // store and the ones before it waits for them to reach the cache.
+                    int i = 0;
+                    for (; i + 2 * L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
                     const Vec<T> end = level(len - L, all_lanes<L>());
-                    for (int i = 0; i + L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
+                    for (; i + L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
                     store_full(t + len - L, end);
                 } else {
                     emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) { put(t + i, m, level(i, m)); });
