@@ -169,6 +169,22 @@ struct BorderedRows {
             for (int c = 0; c < C; ++c) d[c] = row[sx * C + c];
         };
         const s64 nl = l + ax, nr = s64(w) + rx - e;
+        if constexpr (kEmulated) {
+            // The portable build fills a replicated side from a local copy of its edge pixel:
+            // the line's stores may alias this record (8u), whose fields the loop above reloads
+            // after each store.
+            if (kind == BorderReplicate) {
+                T* const o = out + s64(ax) * C;  // column 0
+                T v[C];
+                for (int c = 0; c < C; ++c) v[c] = row[l * C + c];
+                for (s64 x = l - nl; x < l; ++x)
+                    for (int c = 0; c < C; ++c) o[x * C + c] = v[c];
+                for (int c = 0; c < C; ++c) v[c] = row[(e - 1) * C + c];
+                for (s64 x = e; x < e + nr; ++x)
+                    for (int c = 0; c < C; ++c) o[x * C + c] = v[c];
+                return out;
+            }
+        }
         for (s64 i = 0; i < nl; ++i) edge(i, l - 1 - i, leftOf);
         for (s64 i = 0; i < nr; ++i) edge(i, e + i, rightOf);
         return out;
