@@ -169,6 +169,22 @@ struct BorderedRows {
             for (int c = 0; c < C; ++c) d[c] = row[sx * C + c];
         };
         const s64 nl = l + ax, nr = s64(w) + rx - e;
+        if constexpr (kEmulated) {
+            // The portable build fills a replicated side from a local copy of its edge pixel:
+            // the line's stores may alias this record (8u), whose fields the loop above reloads
+            // after each store.
+            if (kind == BorderReplicate) {
+                T* const o = out + s64(ax) * C;  // column 0
+                T v[C];
+                for (int c = 0; c < C; ++c) v[c] = row[l * C + c];
+                for (s64 x = l - nl; x < l; ++x)
+                    for (int c = 0; c < C; ++c) o[x * C + c] = v[c];
+                for (int c = 0; c < C; ++c) v[c] = row[(e - 1) * C + c];
+                for (s64 x = e; x < e + nr; ++x)
+                    for (int c = 0; c < C; ++c) o[x * C + c] = v[c];
+                return out;
+            }
+        }
         for (s64 i = 0; i < nl; ++i) edge(i, l - 1 - i, leftOf);
         for (s64 i = 0; i < nr; ++i) edge(i, e + i, rightOf);
         return out;
@@ -216,6 +232,32 @@ struct Kernel {
         span(a, &alo, &ahi);
         span(b, &blo, &bhi);
         return alo < bhi && blo < ahi;
+    }
+
+    // f(e, m) for the registers of a row of n elements, e = 0, L, ..., in the portable build: the
+    // whole registers under the constant full mask (its masked loads and stores are then plain
+    // ones and the registers stay out of the stack; under a mask known only at run time every
+    // access may take its partial path), then the partial last one.
+    template <class F>
+    __attribute__((always_inline)) static void emulated_steps(int n, F&& f) {
+        int e = 0;
+        for (; e + L <= n; e += L) f(e, all_lanes<L>());
+        for (; e < n; e += L) f(e, first_n<L>(n - e));
+    }
+
+    // The same, the partial last register taken (n >= L) as the whole one ending at element n
+    // (a partial emulated load reads element by element where its 64 bytes cross a page), for
+    // a pass whose lanes taken twice come out equal: one that writes other rows than it reads,
+    // or the column levels, where each element of a row only takes the fold of itself with
+    // values that the second time form again (a maximum or minimum taken twice is the same).
+    template <class F>
+    __attribute__((always_inline)) static void emulated_steps_ending(int n, F&& f) {
+        int e = 0;
+        for (; e + L <= n; e += L) f(e, all_lanes<L>());
+        if (e < n) {
+            if (n >= L) f(n - L, all_lanes<L>());
+            else f(e, first_n<L>(n - e));
+        }
     }
 
     // Stores the lanes of m; whole registers by a plain store, which a later load of the same
@@ -377,6 +419,47 @@ struct Kernel {
         }
     }
 
+    // row_doubled in the portable build: a level's partial last register taken as the whole one
+    // ending at the level's end where the level is that long. The first level and the last
+    // write other rows than they read and take it last (emulated_steps_ending); a level in
+    // place folds it first, from the level's old elements, and stores it after the others,
+    // whose loads it would otherwise change; the lanes it shares with them come out equal.
+    __attribute__((always_inline)) static void emulated_row_doubled(const T* s, T* d, int n, int mw) {
+        alignas(64) T t[kChunk + kMargin];
+        const int k = floor_log2(mw);
+        for (int e0 = 0; e0 < n; e0 += kChunk) {
+            const int cn = std::min(kChunk, n - e0);
+            const T* r = s + e0;
+            int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
+            emulated_steps_ending(len, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+            });
+            for (int j = 1; j < k; ++j) {
+                const int sh = (1 << j) * C;
+                len -= sh;  // windows of 2^(j + 1)
+                auto level = [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                    return fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m));
+                };
+                if (len >= L && len % L != 0) {
+                    // The registers clear of the last one's elements first: the level before
+                    // has just stored its own last register there, and a load across that
+                    // store and the ones before it waits for them to reach the cache.
+                    int i = 0;
+                    for (; i + 2 * L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
+                    const Vec<T> end = level(len - L, all_lanes<L>());
+                    for (; i + L <= len; i += L) store_full(t + i, level(i, all_lanes<L>()));
+                    store_full(t + len - L, end);
+                } else {
+                    emulated_steps(len, [&](int i, Mask<L> m) __attribute__((always_inline)) { put(t + i, m, level(i, m)); });
+                }
+            }
+            const int sh = (mw - (1 << k)) * C;
+            emulated_steps_ending(cn, [&](int i, Mask<L> m) __attribute__((always_inline)) {
+                put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            });
+        }
+    }
+
     // Out of line, like out_n, with its folds inlined into it (the emulated lanes' folds are calls
     // the inliner would otherwise keep).
     template <class Rows>
@@ -404,7 +487,10 @@ struct Kernel {
             const T* s = rows(r);
             T* h = slot_back(0);
             if (rows2) {
-                row_doubled(s, h, n, mw);
+                if constexpr (kEmulated) emulated_row_doubled(s, h, n, mw);
+                else row_doubled(s, h, n, mw);
+            } else if constexpr (kEmulated) {
+                emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) { put(h + e, m, row_fold4(s + e, m, mw)); });
             } else {
                 for (int e = 0; e < n; e += L) {
                     const Mask<L> m = first_n<L>(n - e);
@@ -418,23 +504,57 @@ struct Kernel {
                 int levels = 0;
                 for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot_back(back[j]);
                 const T* top = y >= 0 ? slot_back((mh - 1) % mh) : nullptr;
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(h + e, m);
-                    for (int j = 0; j < levels; ++j) {
-                        u = fold<Max, T>(load<T>(up[j] + e, m), u);
-                        put(up[j] + e, m, u);
+                if constexpr (kEmulated) {
+                    // The levels' loop unrolled where their number is known to the compiler (LV >
+                    // 0): the emulated register u then stays out of the stack, whose copy made
+                    // each level wait on the one before.
+                    auto columns = [&](auto lv) __attribute__((always_inline)) {
+                        constexpr int LV = decltype(lv)::value;
+                        const int nl = LV > 0 ? LV : levels;
+                        emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                            Vec<T> u = load<T>(h + e, m);
+                            for (int j = 0; j < nl; ++j) {
+                                u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                                put(up[j] + e, m, u);
+                            }
+                            if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                        });
+                    };
+                    switch (levels) {
+                        case 1: columns(std::integral_constant<int, 1>{}); break;
+                        case 2: columns(std::integral_constant<int, 2>{}); break;
+                        case 3: columns(std::integral_constant<int, 3>{}); break;
+                        case 4: columns(std::integral_constant<int, 4>{}); break;
+                        case 5: columns(std::integral_constant<int, 5>{}); break;
+                        default: columns(std::integral_constant<int, 0>{});
                     }
-                    if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                } else {
+                    for (int e = 0; e < n; e += L) {
+                        const Mask<L> m = first_n<L>(n - e);
+                        Vec<T> u = load<T>(h + e, m);
+                        for (int j = 0; j < levels; ++j) {
+                            u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                            put(up[j] + e, m, u);
+                        }
+                        if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                    }
                 }
             } else if (d) {
                 const T* rs[kDoubleFrom];  // mh < kDoubleFrom here: row y + i is r - (mh - 1 - i)
                 for (int i = 0; i < mh; ++i) rs[i] = slot_back(mh - 1 - i);
-                for (int e = 0; e < n; e += L) {
-                    const Mask<L> m = first_n<L>(n - e);
-                    Vec<T> u = load<T>(rs[0] + e, m);
-                    for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
-                    put(d + e, Mask<L>(m & keep), u);
+                if constexpr (kEmulated) {
+                    emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                        Vec<T> u = load<T>(rs[0] + e, m);
+                        for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
+                        put(d + e, Mask<L>(m & keep), u);
+                    });
+                } else {
+                    for (int e = 0; e < n; e += L) {
+                        const Mask<L> m = first_n<L>(n - e);
+                        Vec<T> u = load<T>(rs[0] + e, m);
+                        for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rs[i] + e, m));
+                        put(d + e, Mask<L>(m & keep), u);
+                    }
                 }
             }
         }

@@ -4,6 +4,7 @@
 // top with M(r, e) = r > e ? r : e (r < e for the minimum).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -246,6 +247,14 @@ TEST(RankFilters, ReadsOnlyTheWindow) {
             for (unsigned word : {0xF0u, 0xA3u, 0x81u, 0x26u})
                 for (int w : {1, 3, 6, 33})
                     for (int h : {1, 2, 7}) check_case(f, w, h, m, word, rng, false, m.width / 2);
+    // Wide masks through the doubling folds, rows of several registers (16s: 32 to a register)
+    // with a partial last one: its loads end at the window's last element too. The margin is
+    // the larger reach, right for an even width (6: 3 right, 2 left).
+    for (const auto& f : filters<zot16s>())
+        for (const ImageSize& m : {ImageSize{15, 15}, ImageSize{6, 9}})
+            for (unsigned word : {0xF0u, 0x81u})
+                for (int w : {150, 161})
+                    for (int h : {1, 9}) check_case(f, w, h, m, word, rng, false, std::max(m.width, m.height) / 2);
 }
 
 // 32f NaN, infinities and signed zeros: the fold order of the reference at every pixel, for the
