@@ -391,26 +391,46 @@ struct KernelBase {
 template <int RC>
 struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
 #ifdef ZOT_EMULATED_AVX512
-    // Radius 2 on one row, eight pixels a step while eight remain: returns the first column left,
-    // with the east weights at distance 1 and 2 of the last group in lanes 8 .. 15 of e1 and e2.
-    int body8_r2(const u8* s, s64 ws, u8* d, int W, const Table256<false>& tab, __m512& e1, __m512& e2) const {
+    // Radius 2 on one row, eight pixels a step, the last step of fewer than eight too (its bytes
+    // read and written through a small copy, the lanes past the row 0 as the masked loads give).
+    void body8_r2(const u8* s, s64 ws, u8* d, int W, const Table256<false>& tab) const {
         const int n = 256;
         const __m256 one = _mm256_set1_ps(1.0f);
         const __m256 s4 = _mm256_set1_ps(this->p(n)), s2 = _mm256_set1_ps(this->p(n + 1)),
                      s1 = _mm256_set1_ps(this->p(n + 2));
         __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
-        auto bytes = [](const u8* q) { return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))); };
-        int x = 0;
-        for (; x + 8 <= W; x += 8) {
+        const auto step = [&](int x, auto tail) __attribute__((always_inline)) {
+            constexpr bool kTail = decltype(tail)::value;
+            const size_t left = size_t(W - x);
+            auto bytes = [left](const u8* q) __attribute__((always_inline)) {
+                if constexpr (kTail) {
+                    u64 b = 0;
+                    size_t o = 0;
+                    if (left & 4) {
+                        u32 t;
+                        std::memcpy(&t, q, 4);
+                        b = t, o = 4;
+                    }
+                    if (left & 2) {
+                        u16 t;
+                        std::memcpy(&t, q + o, 2);
+                        b |= u64(t) << (8 * o), o += 2;
+                    }
+                    if (left & 1) b |= u64(q[o]) << (8 * o);
+                    return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(s64(b)));
+                } else {
+                    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+                }
+            };
             const __m256i ci = bytes(s + x);
             const __m256 c = _mm256_cvtepi32_ps(ci);
-            auto nb = [&](int dy, int dx, __m256& t) {
+            auto nb = [&](int dy, int dx, __m256& t) __attribute__((always_inline)) {
                 const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
                 t = tab.look(_mm256_abs_epi32(_mm256_sub_epi32(vi, ci)));
                 return _mm256_cvtepi32_ps(vi);
             };
             // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
-            auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) {
+            auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) __attribute__((always_inline)) {
                 if (x == 0) return nb(0, -k, t);
                 const __m256i cur = _mm256_castps_si256(eastCur);
                 const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
@@ -438,12 +458,28 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
             const __m256 q = finite_or(_mm256_div_ps(N, D), c);
             // The caller's rounding mode, the low eight bits.
             const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x),
-                             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0))));
-        }
-        e1 = zot_emu::join<__m512>(_mm256_setzero_ps(), pe1);
-        e2 = zot_emu::join<__m512>(_mm256_setzero_ps(), pe2);
-        return x;
+            const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
+            if constexpr (kTail) {
+                u64 b8 = u64(_mm_cvtsi128_si64(o));
+                u8* t = d + x;
+                if (left & 4) {
+                    const u32 v = u32(b8);
+                    std::memcpy(t, &v, 4);
+                    b8 >>= 32, t += 4;
+                }
+                if (left & 2) {
+                    const u16 v = u16(b8);
+                    std::memcpy(t, &v, 2);
+                    b8 >>= 16, t += 2;
+                }
+                if (left & 1) *t = u8(b8);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), o);
+            }
+        };
+        int x = 0;
+        for (; x + 8 <= W; x += 8) step(x, std::false_type{});
+        if (x < W) step(x, std::true_type{});
     }
 #endif
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
@@ -461,9 +497,10 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
             int x0 = 0;
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (RC == 2) {
-                // The portable build: whole groups of eight on the processor's own registers, the
-                // same weights, sums and order; the last group of fewer than eight goes on below.
-                x0 = body8_r2(s, ws, d, W, tab, prevE1, prevE2);
+                // The portable build: groups of eight on the processor's own registers, the same
+                // weights, sums and order.
+                body8_r2(s, ws, d, W, tab);
+                continue;
             }
 #endif
             for (int x = x0; x < W; x += 16) {
