@@ -391,95 +391,133 @@ struct KernelBase {
 template <int RC>
 struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
 #ifdef ZOT_EMULATED_AVX512
-    // Radius 2 on one row, eight pixels a step, the last step of fewer than eight too (its bytes
-    // read and written through a small copy, the lanes past the row 0 as the masked loads give).
-    void body8_r2(const u8* s, s64 ws, u8* d, int W, const Table256<false>& tab) const {
+    // Radius 2, eight pixels a step, the last step of a row of fewer than eight too (its bytes read
+    // and written in pieces, the lanes past the row 0 as the masked loads give). The region goes in
+    // bands of up to kBand columns; within a band the weight between two rows is the south weight
+    // of the upper pixel and the north weight of the lower one (the same |difference|), so the
+    // north, north-west, north-east and distance-2 north weights are those of the rows above:
+    // rows of south (S), south-east (SE, two by row parity), south-west (SW) and distance-2 south
+    // (SS, two by row parity) weights. The first row of a band, and the first and last columns
+    // where a neighbour falls outside it, look their weights up.
+    static constexpr int kBand = 1024;
+    void rows8_r2(const u8* src, s64 ws, u8* dst, s64 ds, int W, int H, const Table256<false>& tab) const {
         const int n = 256;
         const __m256 one = _mm256_set1_ps(1.0f);
         const __m256 s4 = _mm256_set1_ps(this->p(n)), s2 = _mm256_set1_ps(this->p(n + 1)),
                      s1 = _mm256_set1_ps(this->p(n + 2));
-        __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
-        const auto step = [&](int x, auto tail) __attribute__((always_inline)) {
-            constexpr bool kTail = decltype(tail)::value;
-            const size_t left = size_t(W - x);
-            auto bytes = [left](const u8* q) __attribute__((always_inline)) {
-                if constexpr (kTail) {
-                    u64 b = 0;
-                    size_t o = 0;
-                    if (left & 4) {
-                        u32 t;
-                        std::memcpy(&t, q, 4);
-                        b = t, o = 4;
+        constexpr int kRow = kBand + 16;
+        alignas(32) f32 rows[6][kRow];
+        f32* const rS = rows[0] + 8;
+        f32* const rSW = rows[1] + 8;
+        for (int b0 = 0; b0 < W; b0 += kBand) {
+            const int bw = std::min(kBand, W - b0);
+            for (int y = 0; y < H; ++y) {
+                const u8* s = row_at(src, ws, y) + b0;
+                u8* d = row_at(dst, ds, y) + b0;
+                f32* const rSE = rows[2 + (y & 1)] + 8;
+                const f32* const pSE = rows[2 + ((y + 1) & 1)] + 8;
+                f32* const rSS = rows[4 + (y & 1)] + 8;
+                const bool up = y > 0, up2 = y > 1;
+                __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
+                const auto step = [&](int x, auto tail) __attribute__((always_inline)) {
+                    constexpr bool kTail = decltype(tail)::value;
+                    const size_t left = size_t(bw - x);
+                    auto bytes = [left](const u8* q) __attribute__((always_inline)) {
+                        if constexpr (kTail) {
+                            u64 v = 0;
+                            size_t o = 0;
+                            if (left & 4) {
+                                u32 t;
+                                std::memcpy(&t, q, 4);
+                                v = t, o = 4;
+                            }
+                            if (left & 2) {
+                                u16 t;
+                                std::memcpy(&t, q + o, 2);
+                                v |= u64(t) << (8 * o), o += 2;
+                            }
+                            if (left & 1) v |= u64(q[o]) << (8 * o);
+                            return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(s64(v)));
+                        } else {
+                            return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+                        }
+                    };
+                    const __m256i ci = bytes(s + x);
+                    const __m256 c = _mm256_cvtepi32_ps(ci);
+                    auto nb = [&](int dy, int dx, __m256& t) __attribute__((always_inline)) {
+                        const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
+                        t = tab.look(_mm256_abs_epi32(_mm256_sub_epi32(vi, ci)));
+                        return _mm256_cvtepi32_ps(vi);
+                    };
+                    // A neighbour whose weight is kept from a row above when `kept`.
+                    auto nb_kept = [&](int dy, int dx, bool kept, const f32* w, __m256& t) __attribute__((always_inline)) {
+                        if (!kept) return nb(dy, dx, t);
+                        t = _mm256_loadu_ps(w);
+                        return _mm256_cvtepi32_ps(bytes(row_at(s, ws, dy) + x + dx));
+                    };
+                    // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
+                    auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) __attribute__((always_inline)) {
+                        if (x == 0) return nb(0, -k, t);
+                        const __m256i cur = _mm256_castps_si256(eastCur);
+                        const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
+                        t = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
+                        return _mm256_cvtepi32_ps(bytes(s + x - k));
+                    };
+                    __m256 a, b, e, f, tnw;
+                    const __m256 vE = nb(0, 2, b), vS = nb(2, 0, a);
+                    const __m256 vN = nb_kept(-2, 0, up2, rSS + x, e);
+                    const __m256 vnw = nb_kept(-1, -1, up && x > 0 && !kTail, pSE + x - 1, tnw);
+                    const __m256 vW = west(2, b, pe2, f);
+                    pe2 = b;
+                    const __m256 A4 = _mm256_fmadd_ps(a, vS, _mm256_fmadd_ps(b, vE, _mm256_fmadd_ps(e, vN, _mm256_mul_ps(f, vW))));
+                    const __m256 S4 = _mm256_add_ps(a, _mm256_add_ps(b, _mm256_add_ps(e, f)));
+                    __m256 tsw, tse, tne, te;
+                    const __m256 vsw = nb(1, -1, tsw), vse = nb(1, 1, tse);
+                    const __m256 vne = nb_kept(-1, 1, up && x + 8 < bw, rSW + x + 1, tne);
+                    const __m256 ve = nb(0, 1, te);
+                    const __m256 A2 = _mm256_fmadd_ps(tnw, vnw, _mm256_fmadd_ps(tsw, vsw, _mm256_fmadd_ps(tse, vse, _mm256_mul_ps(tne, vne))));
+                    const __m256 S2 = _mm256_add_ps(_mm256_add_ps(tnw, tne), _mm256_add_ps(tsw, tse));
+                    __m256 ts, tn, tw;
+                    const __m256 vs = nb(1, 0, ts);
+                    const __m256 vn = nb_kept(-1, 0, up, rS + x, tn);
+                    const __m256 vw = west(1, te, pe1, tw);
+                    pe1 = te;
+                    // This row's south weights for the rows below (after the reads of the row above's).
+                    _mm256_storeu_ps(rS + x, ts);
+                    _mm256_storeu_ps(rSW + x, tsw);
+                    _mm256_storeu_ps(rSE + x, tse);
+                    _mm256_storeu_ps(rSS + x, a);
+                    const __m256 A1 = _mm256_fmadd_ps(ts, vs, _mm256_fmadd_ps(te, ve, _mm256_fmadd_ps(tn, vn, _mm256_mul_ps(tw, vw))));
+                    const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
+                    const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
+                    const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
+                    const __m256 q = finite_or(_mm256_div_ps(N, D), c);
+                    // The caller's rounding mode, the low eight bits.
+                    const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
+                    const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
+                    if constexpr (kTail) {
+                        u64 b8 = u64(_mm_cvtsi128_si64(o));
+                        u8* t = d + x;
+                        if (left & 4) {
+                            const u32 v = u32(b8);
+                            std::memcpy(t, &v, 4);
+                            b8 >>= 32, t += 4;
+                        }
+                        if (left & 2) {
+                            const u16 v = u16(b8);
+                            std::memcpy(t, &v, 2);
+                            b8 >>= 16, t += 2;
+                        }
+                        if (left & 1) *t = u8(b8);
+                    } else {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), o);
                     }
-                    if (left & 2) {
-                        u16 t;
-                        std::memcpy(&t, q + o, 2);
-                        b |= u64(t) << (8 * o), o += 2;
-                    }
-                    if (left & 1) b |= u64(q[o]) << (8 * o);
-                    return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(s64(b)));
-                } else {
-                    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
-                }
-            };
-            const __m256i ci = bytes(s + x);
-            const __m256 c = _mm256_cvtepi32_ps(ci);
-            auto nb = [&](int dy, int dx, __m256& t) __attribute__((always_inline)) {
-                const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
-                t = tab.look(_mm256_abs_epi32(_mm256_sub_epi32(vi, ci)));
-                return _mm256_cvtepi32_ps(vi);
-            };
-            // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
-            auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) __attribute__((always_inline)) {
-                if (x == 0) return nb(0, -k, t);
-                const __m256i cur = _mm256_castps_si256(eastCur);
-                const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
-                t = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
-                return _mm256_cvtepi32_ps(bytes(s + x - k));
-            };
-            __m256 a, b, e, f, tnw;
-            const __m256 vE = nb(0, 2, b), vS = nb(2, 0, a), vN = nb(-2, 0, e), vnw = nb(-1, -1, tnw);
-            const __m256 vW = west(2, b, pe2, f);
-            pe2 = b;
-            const __m256 A4 = _mm256_fmadd_ps(a, vS, _mm256_fmadd_ps(b, vE, _mm256_fmadd_ps(e, vN, _mm256_mul_ps(f, vW))));
-            const __m256 S4 = _mm256_add_ps(a, _mm256_add_ps(b, _mm256_add_ps(e, f)));
-            __m256 tsw, tse, tne, te;
-            const __m256 vsw = nb(1, -1, tsw), vse = nb(1, 1, tse), vne = nb(-1, 1, tne), ve = nb(0, 1, te);
-            const __m256 A2 = _mm256_fmadd_ps(tnw, vnw, _mm256_fmadd_ps(tsw, vsw, _mm256_fmadd_ps(tse, vse, _mm256_mul_ps(tne, vne))));
-            const __m256 S2 = _mm256_add_ps(_mm256_add_ps(tnw, tne), _mm256_add_ps(tsw, tse));
-            __m256 ts, tn, tw;
-            const __m256 vs = nb(1, 0, ts), vn = nb(-1, 0, tn);
-            const __m256 vw = west(1, te, pe1, tw);
-            pe1 = te;
-            const __m256 A1 = _mm256_fmadd_ps(ts, vs, _mm256_fmadd_ps(te, ve, _mm256_fmadd_ps(tn, vn, _mm256_mul_ps(tw, vw))));
-            const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
-            const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
-            const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
-            const __m256 q = finite_or(_mm256_div_ps(N, D), c);
-            // The caller's rounding mode, the low eight bits.
-            const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
-            const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
-            if constexpr (kTail) {
-                u64 b8 = u64(_mm_cvtsi128_si64(o));
-                u8* t = d + x;
-                if (left & 4) {
-                    const u32 v = u32(b8);
-                    std::memcpy(t, &v, 4);
-                    b8 >>= 32, t += 4;
-                }
-                if (left & 2) {
-                    const u16 v = u16(b8);
-                    std::memcpy(t, &v, 2);
-                    b8 >>= 16, t += 2;
-                }
-                if (left & 1) *t = u8(b8);
-            } else {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), o);
+                };
+                int x = 0;
+                for (; x + 8 <= bw; x += 8) step(x, std::false_type{});
+                if (x < bw) step(x, std::true_type{});
             }
-        };
-        int x = 0;
-        for (; x + 8 <= W; x += 8) step(x, std::false_type{});
-        if (x < W) step(x, std::true_type{});
+        }
     }
 #endif
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
@@ -488,6 +526,14 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
         const Table256<false> tab(reinterpret_cast<const float*>(this->tables));
         const int n = 256;
         const __m512 one = _mm512_set1_ps(1.0f);
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (RC == 2) {
+            // The portable build: groups of eight on the processor's own registers, the same
+            // weights, sums and order.
+            rows8_r2(src, ws, dst, ds, W, H, tab);
+            return;
+        }
+#endif
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
             u8* d = row_at(dst, ds, y);
@@ -495,14 +541,6 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
             // the east weight of the left one and the west weight of the right one.
             __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;
             int x0 = 0;
-#ifdef ZOT_EMULATED_AVX512
-            if constexpr (RC == 2) {
-                // The portable build: groups of eight on the processor's own registers, the same
-                // weights, sums and order.
-                body8_r2(s, ws, d, W, tab);
-                continue;
-            }
-#endif
             for (int x = x0; x < W; x += 16) {
                 const __mmask16 m = first_n<16>(W - x);
                 const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
