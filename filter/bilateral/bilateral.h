@@ -445,8 +445,10 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     const __m256i ci = bytes(s + x);
                     const __m256 c = _mm256_cvtepi32_ps(ci);
                     auto nb = [&](int dy, int dx, __m256& t) __attribute__((always_inline)) {
+                        // (|v - c| is within 0 .. 255: the entry itself, as the table's word
+                        // indices give it)
                         const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
-                        t = tab.look(_mm256_abs_epi32(_mm256_sub_epi32(vi, ci)));
+                        t = _mm256_i32gather_ps(tab.t, _mm256_abs_epi32(_mm256_sub_epi32(vi, ci)), 4);
                         return _mm256_cvtepi32_ps(vi);
                     };
                     // A neighbour whose weight is kept from a row above when `kept`.
@@ -491,7 +493,11 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
                     const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
                     const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
-                    const __m256 q = finite_or(_mm256_div_ps(N, D), c);
+                    // Not finite: the exponent's bits all set (the lanes the classification finds).
+                    const __m256 qd = _mm256_div_ps(N, D);
+                    const __m256i expo = _mm256_set1_epi32(0x7F800000);
+                    const __m256 q = _mm256_blendv_ps(
+                        qd, c, _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(qd), expo), expo)));
                     // The caller's rounding mode, the low eight bits.
                     const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
                     const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
