@@ -246,12 +246,27 @@ inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, 
 // --- Kernels -----------------------------------------------------------------------------------
 
 // The non-finite quotient lanes take the centre.
+#ifdef ZOT_EMULATED_AVX512
+// The portable build: a lane whose exponent bits are all set (the lanes of the classes 0x99,
+// NaN and infinite) found by one integer compare, in place of the emulated classification and
+// its mask.
+inline __m256 finite_or(__m256 q, __m256 c) {
+    const __m256i expo = _mm256_set1_epi32(0x7F800000);
+    return _mm256_blendv_ps(
+        q, c, _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(q), expo), expo)));
+}
+inline __m512 finite_or(__m512 q, __m512 c) {
+    return zot_emu::join<__m512>(finite_or(zot_emu::half<__m256>(q, 0), zot_emu::half<__m256>(c, 0)),
+                                 finite_or(zot_emu::half<__m256>(q, 1), zot_emu::half<__m256>(c, 1)));
+}
+#else
 inline __m512 finite_or(__m512 q, __m512 c) {
     return _mm512_mask_blend_ps(_mm512_fpclass_ps_mask(q, 0x99), q, c);
 }
 inline __m256 finite_or(__m256 q, __m256 c) {
     return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
 }
+#endif
 
 // A table of 256 floats held in sixteen registers as two planes of 16-bit halves (low and high),
 // read at the indices of two vectors at once: the indices narrowed to words (per 128-bit lane
@@ -493,11 +508,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
                     const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
                     const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
-                    // Not finite: the exponent's bits all set (the lanes the classification finds).
-                    const __m256 qd = _mm256_div_ps(N, D);
-                    const __m256i expo = _mm256_set1_epi32(0x7F800000);
-                    const __m256 q = _mm256_blendv_ps(
-                        qd, c, _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(qd), expo), expo)));
+                    const __m256 q = finite_or(_mm256_div_ps(N, D), c);
                     // The caller's rounding mode, the low eight bits.
                     const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
                     const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
