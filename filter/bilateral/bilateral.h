@@ -1124,9 +1124,16 @@ inline __m256 absdiff(__m256 a, __m256 b) { return _mm256_max_ps(_mm256_sub_ps(a
 // e = exp(t) when t > -25, else 0 (the exponential then gets +0).
 inline __m256 value_weight(__m256 d, __m256 cv) {
     const __m256 t = _mm256_mul_ps(_mm256_mul_ps(d, d), cv);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the compare's lanes as a vector, the same selections by AND, in place
+    // of the emulated mask register)
+    const __m256 ok = _mm256_cmp_ps(t, _mm256_set1_ps(kCut), _CMP_GT_OQ);
+    return _mm256_and_ps(vm::expf8(_mm256_and_ps(t, ok)), ok);
+#else
     const __mmask8 ok = _mm256_cmp_ps_mask(t, _mm256_set1_ps(kCut), _CMP_GT_OQ);
     const __m256 e = vm::expf8(_mm256_maskz_mov_ps(ok, t));
     return _mm256_maskz_mov_ps(ok, e);
+#endif
 }
 
 // 32f, one channel: eight pixels a step; e(dy, dx) the value weight of v(dy, dx) - c.
