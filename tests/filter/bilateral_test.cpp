@@ -650,6 +650,13 @@ TEST(BilateralFilter, EveryClassAgainstItsFormula8u) {
                         if (border == 3 && (sz[0] <= r || sz[1] <= r)) continue;  // mirror needs r + 1
                         ASSERT_EQ(check<zot8u>(sz[0], sz[1], r, C, wide, border, 300.0f, 4.0f, rng), 0);
                     }
+    // Rows of more than 1024 pixels, radius 2, on both paths (4 rows: the whole bordered copy;
+    // 7: the tile path, 4 columns fewer inside): the kernels may take such rows in parts of 1024
+    // columns, whose first columns must look their west weights up again; the last parts here
+    // have 8 to 17 columns.
+    for (int C : {1, 3})
+        for (int w : {1036, 1041, 2061})
+            for (int h : {4, 7}) ASSERT_EQ(check<zot8u>(w, h, 2, C, false, 0x01u, 300.0f, 4.0f, rng), 0);
     // A large radius walks its whole disc (radius 10: 317 positions), on both paths.
     for (int C : {1, 3})
         for (auto sz : {std::pair<int, int>{25, 22}, {30, 9}}) {

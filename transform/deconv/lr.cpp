@@ -214,7 +214,17 @@ struct Noting {
         note(zot_emu::half<__m256>(v, 0), zot_emu::half<__m256>(v, 1));
     }
     ZOT_LR_EMIT_INLINE void operator()(s64 e, fgen::F32Halves sums, __mmask16 m) {
-        if (m != 0xFFFF) return (*this)(e, fgen::FloatAccHalves::out(sums), m);
+        if (m != 0xFFFF) {
+            // (a row's last vector of fewer than 16 sums on its halves too, where the write has
+            // that form)
+            if constexpr (std::is_invocable_v<Write&, s64, fgen::F32Halves, __mmask16>) {
+                const fgen::F32Halves v = write(e, sums, m);
+                note(v.lo, v.hi);
+                return;
+            } else {
+                return (*this)(e, fgen::FloatAccHalves::out(sums), m);
+            }
+        }
         const fgen::F32Halves v = write(e, sums);
         note(v.lo, v.hi);
     }
@@ -237,18 +247,19 @@ Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
 #ifdef ZOT_EMULATED_AVX512
-// A write of both forms: whole(e, halves) and masked(e, sums, mask); the other build's writes take
-// the masked form alone.
-template <class Whole, class Masked>
-struct Writes : Whole, Masked {
+// A write of three forms: whole(e, halves), part(e, halves, mask) for a last vector of fewer
+// than 16 and masked(e, sums, mask); the other build's writes take the masked form alone.
+template <class Whole, class Part, class Masked>
+struct Writes : Whole, Part, Masked {
     using Whole::operator();
+    using Part::operator();
     using Masked::operator();
 };
-template <class Whole, class Masked>
-Writes<Whole, Masked> writes(Whole w, Masked m) {
-    return Writes<Whole, Masked>{w, m};
+template <class Whole, class Part, class Masked>
+Writes<Whole, Part, Masked> writes(Whole w, Part p, Masked m) {
+    return Writes<Whole, Part, Masked>{w, p, m};
 }
-#define ZOT_LR_WRITES(whole, ...) writes(whole, __VA_ARGS__)
+#define ZOT_LR_WRITES(whole, ...) writes(whole, part, __VA_ARGS__)
 #else
 #define ZOT_LR_WRITES(whole, ...) __VA_ARGS__
 #endif
@@ -461,6 +472,19 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 }
                 return fgen::F32Halves{v[0], v[1]};
             };
+            // The masked form's operations on the halves: every lane divided (the lanes out of
+            // the mask 0 / sum, as there), the quotient kept where |sum| > threshold in the mask.
+            auto part = [b, x, T8](s64 e, fgen::F32Halves sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
+                __m256 v[2];
+                for (int i = 0; i < 2; ++i) {
+                    const __m256 d = i ? sum.hi : sum.lo;
+                    const __m256i in = fgen::lanes_of(i ? unsigned(m) >> 8 : m & 0xFFu);
+                    const __m256 q = _mm256_div_ps(_mm256_maskload_ps(x + e + 8 * i, in), d);
+                    v[i] = _mm256_and_ps(q, _mm256_and_ps(_mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ), _mm256_castsi256_ps(in)));
+                    _mm256_maskstore_ps(b + e + 8 * i, in, v[i]);
+                }
+                return fgen::F32Halves{v[0], v[1]};
+            };
 #endif
             return noting(ZOT_LR_WRITES(whole, [b, x, T](s64 e, __m512 sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __mmask16 div = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(sum), T, _CMP_GT_OQ);
@@ -502,6 +526,27 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     _mm256_storeu_ps(o + 8, kept[1]);
                 } else if (in) {
                     _mm512_mask_storeu_ps(o, in, zot_emu::join<__m512>(kept[0], kept[1]));
+                }
+                return fgen::F32Halves{n[0], n[1]};
+            };
+            // The masked form's operations on the halves: every lane multiplied (the lanes out of
+            // the mask 0 q, as there), the product kept where |U| > eps and |Q| > eps in the mask.
+            auto part = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+                const __mmask16 in = out ? __mmask16(m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
+                f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
+                __m256 n[2];
+                for (int i = 0; i < 2; ++i) {
+                    const __m256i mi = fgen::lanes_of(i ? unsigned(m) >> 8 : m & 0xFFu);
+                    const __m256 v = _mm256_maskload_ps(was + e + 8 * i, mi), qh = i ? q.hi : q.lo;
+                    const __m256 keep = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
+                                                                    _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ)),
+                                                      _mm256_castsi256_ps(mi));
+                    n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
+                    if (keepU) _mm256_maskstore_ps(u + e + 8 * i, mi, n[i]);
+                    const unsigned ih = i ? unsigned(in) >> 8 : in & 0xFFu;
+                    if (ih)
+                        _mm256_maskstore_ps(o + 8 * i, fgen::lanes_of(ih),
+                                            _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ)));
                 }
                 return fgen::F32Halves{n[0], n[1]};
             };
