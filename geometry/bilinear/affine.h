@@ -139,6 +139,30 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
                 const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, right), _mm512_setzero_si512());
                 const __m512i sh = _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3);
+#ifdef ZOT_EMULATED_AVX512
+                // The portable build reads the same eight bytes a lane by plain loads (a lane off
+                // by the masked gather of its four), four pixels a register, then the low words of
+                // the pixels' elements in order by an in-lane shuffle and a 64-bit permutation.
+                __m256i lw[2], rw[2];
+                for (int h = 0; h < 2; ++h) {
+                    const u32 bits = u32(m) >> (8 * h) & 0xFF;
+                    const __m256i ah = h ? _mm512_extracti64x4_epi64(a, 1) : _mm512_castsi512_si256(a);
+                    const __m256i sv = h ? _mm512_extracti64x4_epi64(sh, 1) : _mm512_castsi512_si256(sh);
+                    const __m256i e0 = _mm256_srlv_epi64(warp::rows::vec::loads4x8(bits & 0xF, _mm256_castsi256_si128(ah), src),
+                                                         _mm256_cvtepu32_epi64(_mm256_castsi256_si128(sv)));
+                    const __m256i e1 = _mm256_srlv_epi64(warp::rows::vec::loads4x8(bits >> 4, _mm256_extracti128_si256(ah, 1), src),
+                                                         _mm256_cvtepu32_epi64(_mm256_extracti128_si256(sv, 1)));
+                    const auto low = [](__m256i x, __m256i y) {
+                        return _mm256_permute4x64_epi64(
+                            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(x), _mm256_castsi256_ps(y), 0x88)), 0xD8);
+                    };
+                    lw[h] = low(e0, e1);
+                    rw[h] = low(_mm256_srli_epi64(e0, 24), _mm256_srli_epi64(e1, 24));
+                }
+                l = _mm512_inserti64x4(_mm512_castsi256_si512(lw[0]), lw[1], 1);
+                r = _mm512_inserti64x4(_mm512_castsi256_si512(rw[0]), rw[1], 1);
+                return;
+#endif
                 __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(a), src, 1);
                 __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(a, 1), src, 1);
                 g0 = _mm512_srlv_epi64(g0, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(sh)));
