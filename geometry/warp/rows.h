@@ -596,11 +596,12 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
     }
 }
 
-// The blend of one element of `lin8` from the word pairs (left, right) of the upper row, top,
-// and of the lower row, bottom.
-ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
-    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(top, wx), 8));
-    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(bottom, wx), 8));
+// The blend of one element of `lin8` from the word pairs (left, right) of the upper row, top(),
+// and of the lower row, bottom(), each formed where its product is.
+template <class Top, class Bottom>
+ZOT_ROWS_INLINE __m256i lin8_of(Top top, Bottom bottom, __m256i wx, __m256i wy) {
+    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(top(), wx), 8));
+    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(bottom(), wx), 8));
     const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
     return clamp255(_mm256_srai_epi32(v, 20));
 }
@@ -608,7 +609,8 @@ ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m2
 // The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
 ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
                              __m256i wy) {
-    return lin8_pairs(pair16(byte_at(q00, sl), byte_at(q01, sr)), pair16(byte_at(q10, sl), byte_at(q11, sr)), wx, wy);
+    return lin8_of([&]() __attribute__((always_inline)) { return pair16(byte_at(q00, sl), byte_at(q01, sr)); },
+                   [&]() __attribute__((always_inline)) { return pair16(byte_at(q10, sl), byte_at(q11, sr)); }, wx, wy);
 }
 
 // The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
@@ -687,9 +689,11 @@ inline void linear_rgba(const char* base, s32 step, u8* dst, const f32* xMap, co
                 pairs[r][2 * h + 1] = _mm256_unpackhi_epi64(sa, sc);
             }
         }
-        __m256i out = lin8_pairs(pairs[0][0], pairs[1][0], wx, wy);
-        for (int c = 1; c < 4; ++c)
-            out = _mm256_or_si256(out, _mm256_slli_epi32(lin8_pairs(pairs[0][c], pairs[1][c], wx, wy), 8 * c));
+        __m256i out = _mm256_setzero_si256();
+        for (int c = 0; c < 4; ++c) {
+            const __m256i v = lin8_of([&] { return pairs[0][c]; }, [&] { return pairs[1][c]; }, wx, wy);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * c));
+        }
         u8* d = dst + s64(i) * 4;
         if (k.whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
         else _mm256_maskstore_epi32(reinterpret_cast<int*>(d), _mm256_castps_si256(k.in), out);
