@@ -848,15 +848,19 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         const T* q[R];
         block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
         if constexpr (std::is_same_v<T, f32>) {
+            // The shuffles of two loads of eight give the columns 0, 1, 4, 5, 2, 3, 6, 7 of a
+            // half; the weights are put in that order and the blend back in columns' order.
             for (int h = 0; h < 2; ++h) {
                 __m256 v[R];
-                const __m256 t = _mm256_loadu_ps(cw + j + 8 * h);
+                const __m256 t = _mm256_castpd_ps(
+                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_loadu_ps(cw + j + 8 * h)), 0xD8));
                 for (int k = 0; k < R; ++k) {
                     const f32* p = q[k] + pl.em.hoff[0][2 * h];
-                    const __m256 l0 = _mm256_loadu2_m128(p + 8, p), l1 = _mm256_loadu2_m128(p + 12, p + 4);
+                    const __m256 l0 = _mm256_loadu_ps(p), l1 = _mm256_loadu_ps(p + 8);
                     v[k] = Lerp::of(_mm256_shuffle_ps(l0, l1, 0x88), _mm256_shuffle_ps(l0, l1, 0xDD), t);
                 }
-                _mm256_storeu_ps(d + j + 8 * h, Lerp::of(v[0], v[1], wv));
+                const __m256 r = Lerp::of(v[0], v[1], wv);
+                _mm256_storeu_ps(d + j + 8 * h, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), 0xD8)));
             }
         } else {
             __m256i r[2];

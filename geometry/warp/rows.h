@@ -596,13 +596,21 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
     }
 }
 
+// The blend of one element of `lin8` from the word pairs (left, right) of the upper row, top(),
+// and of the lower row, bottom(), each formed where its product is.
+template <class Top, class Bottom>
+ZOT_ROWS_INLINE __m256i lin8_of(Top top, Bottom bottom, __m256i wx, __m256i wy) {
+    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(top(), wx), 8));
+    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(bottom(), wx), 8));
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
+    return clamp255(_mm256_srai_epi32(v, 20));
+}
+
 // The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
 ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
                              __m256i wy) {
-    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q00, sl), byte_at(q01, sr)), wx), 8));
-    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(q10, sl), byte_at(q11, sr)), wx), 8));
-    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
-    return clamp255(_mm256_srai_epi32(v, 20));
+    return lin8_of([&]() __attribute__((always_inline)) { return pair16(byte_at(q00, sl), byte_at(q01, sr)); },
+                   [&]() __attribute__((always_inline)) { return pair16(byte_at(q10, sl), byte_at(q11, sr)); }, wx, wy);
 }
 
 // The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
@@ -646,6 +654,49 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
             out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
         }
         store3(dst + s64(i) * 3, out, k);
+    }
+}
+
+// The rows of `linear` (8u C4) whose window has two columns: both pixels of a window row as one
+// 8-byte element, read for the pixels 0, 1, 4, 5 into one register and 2, 3, 6, 7 into another,
+// so that a byte shuffle of each and a 64-bit unpack of the two give the word pairs (left, right)
+// of a channel for pixels 0 .. 7 in order, two channels a shuffle; then `lin8` on the pairs.
+inline void linear_rgba(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width,
+                        const Bounds& b, s32 dy, bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const __m256i vstep = _mm256_set1_epi32(step), down = _mm256_set1_epi32(dy * step);
+    const s8 z = -1;
+    const __m256i chans[2] = {
+        _mm256_setr_epi8(0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z, 13, z, 0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z, 13, z),
+        _mm256_setr_epi8(2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z, 15, z, 2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z,
+                         15, z)};
+    for (s32 i = 0; i < width; i += 8) {
+        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 4, pos, i, s64(width) - i, b);
+        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!k.bits) continue;
+        const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
+        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+        const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
+        const u32 bits = u32(k.bits), lo = (bits & 3) | (bits >> 2 & 0xC), hi = (bits >> 2 & 3) | (bits >> 4 & 0xC);
+        __m256i pairs[2][4];  // [row][channel]
+        for (int r = 0; r < 2; ++r) {
+            const __m256i o = _mm256_permute4x64_epi64(r ? _mm256_add_epi32(o0, down) : o0, 0xD8);
+            const __m256i a = loads4x8(lo, _mm256_castsi256_si128(o), base);
+            const __m256i c = loads4x8(hi, _mm256_extracti128_si256(o, 1), base);
+            for (int h = 0; h < 2; ++h) {
+                const __m256i sa = _mm256_shuffle_epi8(a, chans[h]), sc = _mm256_shuffle_epi8(c, chans[h]);
+                pairs[r][2 * h] = _mm256_unpacklo_epi64(sa, sc);
+                pairs[r][2 * h + 1] = _mm256_unpackhi_epi64(sa, sc);
+            }
+        }
+        __m256i out = _mm256_setzero_si256();
+        for (int c = 0; c < 4; ++c) {
+            const __m256i v = lin8_of([&] { return pairs[0][c]; }, [&] { return pairs[1][c]; }, wx, wy);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * c));
+        }
+        u8* d = dst + s64(i) * 4;
+        if (k.whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+        else _mm256_maskstore_epi32(reinterpret_cast<int*>(d), _mm256_castps_si256(k.in), out);
     }
 }
 
@@ -810,6 +861,12 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     if constexpr (kEmulated && std::is_same_v<T, f32> && E == 1) {
         b8::linear_f32(base, step, dst, xMap, yMap, width, b, dx, dy, far);
         return true;
+    }
+    if constexpr (kEmulated && std::is_same_v<T, u8> && E == 4 && W == 4) {
+        if (dx) {
+            b8::linear_rgba(base, step, dst, xMap, yMap, width, b, dy, far);
+            return true;
+        }
     }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
