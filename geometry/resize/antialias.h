@@ -653,20 +653,22 @@ inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
 template <int Taps, bool Ask = false>
 inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
-    const s64 len = c.w;
+    // the plan's counts and offsets in registers (stores of floats may alias q and c)
+    const s64 len = c.w, blocks = q.blocks, direct = q.direct, rlo = q.rlo, left = c.left;
+    const Plan* const plan = q.plan;
     __m256 w8[Taps][2];
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
 #ifdef ZOT_EMULATED_AVX512
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
-    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
+    [[maybe_unused]] const u8* ask = blocks > 0 ? row + ahead + 4 * s64(plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < q.blocks; ++b) {
-        const Plan& p = q.plan[b];
+    for (s64 b = 0; b < blocks; ++b) {
+        const Plan& p = plan[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
-        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const f32* base = b < direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - rlo);
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
             // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
@@ -691,7 +693,7 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
             return order(h);
         };
         const __m256 lo = half(0), hi = half(1);
-        const s64 e = c.left + 16 * b;
+        const s64 e = left + 16 * b;
         if (e + 16 <= len) {
             _mm256_storeu_ps(out + e, lo);
             _mm256_storeu_ps(out + e + 8, hi);
