@@ -655,25 +655,28 @@ inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
 // (vectors of sixteen were also kept on the stack, a store of each half at every step): the
 // weights in the shuffles' lane order once per row, each half's chain, then its lanes back in
 // order; lane by lane the values and the chain of the picks.
-template <int Taps, bool Ask = false>
+// Held (32f): the plan's counts and offsets kept in registers (stores of floats may alias q and c),
+// so that the loop splits into the blocks read from the source and those from the widened row.
+template <int Taps, bool Ask = false, bool Held = false>
 inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
-    // the plan's counts and offsets in registers (stores of floats may alias q and c)
-    const s64 len = c.w, blocks = q.blocks, direct = q.direct, rlo = q.rlo, left = c.left;
-    const Plan* const plan = q.plan;
+    const s64 len = c.w;
+    [[maybe_unused]] const s64 blocks = q.blocks, direct = q.direct, rlo = q.rlo, left = c.left;
+    [[maybe_unused]] const Plan* const plan = q.plan;
     __m256 w8[Taps][2];
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
 #ifdef ZOT_EMULATED_AVX512
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
-    [[maybe_unused]] const u8* ask = blocks > 0 ? row + ahead + 4 * s64(plan[0].lo) : row;
+    [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < blocks; ++b) {
-        const Plan& p = plan[b];
+    for (s64 b = 0; b < (Held ? blocks : q.blocks); ++b) {
+        const Plan& p = (Held ? plan : q.plan)[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
-        const f32* base = b < direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - rlo);
+        const f32* base = b < (Held ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
+                                                         : wide + (p.lo - (Held ? rlo : q.rlo));
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
             // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
@@ -698,7 +701,7 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
             return order(h);
         };
         const __m256 lo = half(0), hi = half(1);
-        const s64 e = left + 16 * b;
+        const s64 e = (Held ? left : c.left) + 16 * b;
         if (e + 16 <= len) {
             _mm256_storeu_ps(out + e, lo);
             _mm256_storeu_ps(out + e + 8, hi);
@@ -878,7 +881,7 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
                 return planned_run<T, N, Taps, false, kPixelPicks, Ask>(row, c, q, wide, out);
             }
         if constexpr (N == 1)
-            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask>(row, c, q, wide, out);
+            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask, std::is_same_v<T, f32>>(row, c, q, wide, out);
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2, Ask>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2, Ask>(row, c, q, wide, out);
