@@ -484,6 +484,11 @@ constexpr int kPixelPicks = 4;
 // the order 0 1 4 5 2 3 6 7 (pairs 1 and 2 exchanged). The weights are put in that order once per
 // row and each block's values back in order once, after the chain: lane by lane the same steps.
 constexpr int kEvenOdd = 5;
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's whole rows of one channel of 32f by even and odd floats, the edge columns
+// too (even_odd_whole); the plan's blocks are those of kEvenOdd.
+constexpr int kEvenOddWhole = 7;
+#endif
 
 template <int R>
 constexpr s64 half_base(s64 lo8) { return std::min<s64>(lo8, 32 - 8 * R); }
@@ -650,10 +655,14 @@ inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi) {
 // (vectors of sixteen were also kept on the stack, a store of each half at every step): the
 // weights in the shuffles' lane order once per row, each half's chain, then its lanes back in
 // order; lane by lane the values and the chain of the picks.
-template <int Taps, bool Ask = false>
+// Held (32f): the plan's counts and offsets kept in registers (stores of floats may alias q and c),
+// so that the loop splits into the blocks read from the source and those from the widened row.
+template <int Taps, bool Ask = false, bool Held = false>
 inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto order = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
     const s64 len = c.w;
+    [[maybe_unused]] const s64 blocks = q.blocks, direct = q.direct, rlo = q.rlo, left = c.left;
+    [[maybe_unused]] const Plan* const plan = q.plan;
     __m256 w8[Taps][2];
     for (s64 k = 0; k < Taps; ++k)
         for (int l = 0; l < 2; ++l) w8[k][l] = order(_mm256_loadu_ps(q.weights + 16 * k + 8 * l));
@@ -661,12 +670,13 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < q.blocks; ++b) {
-        const Plan& p = q.plan[b];
+    for (s64 b = 0; b < (Held ? blocks : q.blocks); ++b) {
+        const Plan& p = (Held ? plan : q.plan)[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
-        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const f32* base = b < (Held ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
+                                                         : wide + (p.lo - (Held ? rlo : q.rlo));
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
             // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
@@ -691,7 +701,7 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
             return order(h);
         };
         const __m256 lo = half(0), hi = half(1);
-        const s64 e = c.left + 16 * b;
+        const s64 e = (Held ? left : c.left) + 16 * b;
         if (e + 16 <= len) {
             _mm256_storeu_ps(out + e, lo);
             _mm256_storeu_ps(out + e + 8, hi);
@@ -700,6 +710,87 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
         }
     }
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's whole rows of one channel of 32f whose columns' taps are all 2 elements on
+// from the last one's with the same weights (2:1 across): every column, the edge ones too, as the
+// even and odd floats of eight columns at a time read from the source row (the last eight again up
+// to the end: the same values over the same places), in place of the edge columns one at a time
+// and the blocks' last floats from the widened row. A load of eight that starts before the first
+// readable element or ends after the last one is the eight at that element moved into place, the
+// lanes beyond it repeating it: the clamped taps' values.
+template <int Taps>
+__attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    static_assert(Taps % 2 == 0, "taps in pairs");
+    const f32* x = reinterpret_cast<const f32*>(row);
+    // column 0's tap 0 (the first middle column's, 2 elements a column before it), the first and
+    // the last element the taps may read: the clamped table's first left tap and last right tap
+    // when there are such columns
+    const s64 w = c.w, taps = c.taps, far = std::numeric_limits<s64>::max() / 4;
+    const s64 o0 = s64(q.plan[0].lo) - 2 * c.left;
+    const s64 lo = c.left > 0 ? s64(c.table[0]) : -far;
+    const s64 hi = c.right > 0 ? s64(c.table[(c.left + c.right) * taps - 1]) : far;
+    __m256 wk[Taps];
+    for (int k = 0; k < Taps; ++k) wk[k] = _mm256_set1_ps(c.weights[k]);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto load = [&](s64 at, auto edge) {
+        if constexpr (decltype(edge)::value) {
+            if (at < lo)
+                return _mm256_permutevar8x32_ps(
+                    _mm256_loadu_ps(x + lo), _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))),
+                                                              _mm256_setzero_si256()));
+            if (at + 7 > hi)
+                return _mm256_permutevar8x32_ps(
+                    _mm256_loadu_ps(x + hi - 7), _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (hi - 7)))),
+                                                                  _mm256_set1_epi32(7)));
+        }
+        return _mm256_loadu_ps(x + at);
+    };
+    // columns j .. j + 7: taps 2g and 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g
+    auto eight = [&](s64 j, auto edge) {
+        const s64 at = o0 + 2 * j;
+        __m256 h;
+        if constexpr (Taps == 2) {
+            const __m256 a = load(at, edge), b = load(at + 8, edge);
+            h = Lerp::of(_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD), wk[1]);
+        } else {
+            h = _mm256_setzero_ps();
+            for (int g = 0; 2 * g < Taps; ++g) {
+                const __m256 a = load(at + 2 * g, edge), b = load(at + 2 * g + 8, edge);
+                h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * g]);
+                h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * g + 1]);
+            }
+        }
+        _mm256_storeu_ps(out + j, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(h), 0xD8)));
+    };
+    // eight columns from j read the elements o0 + 2 j .. o0 + 2 j + Taps + 13: those before the
+    // first readable one, those within (the loads as they are), then those after the last
+    s64 j = 0;
+    for (; j + 8 <= w && o0 + 2 * j < lo; j += 8) eight(j, std::true_type{});
+    for (; j + 8 <= w && o0 + 2 * j + Taps + 13 <= hi; j += 8) eight(j, std::false_type{});
+    for (; j + 8 <= w; j += 8) eight(j, std::true_type{});
+    if (j < w) eight(w - 8, std::true_type{});
+    // The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps
+    // from element lo + 2 i, the first weight set's lane i; the floats from the source up to the
+    // middle columns' last element q.rlo + q.ext, zeros after it as in the widened row), one at a
+    // time, so that they raise the flags they raised before (the values are not stored).
+    if (q.blocks == 0 || q.plan[q.blocks - 1].count >= 16) return;
+    const Plan& p = q.plan[q.blocks - 1];
+    const s64 rhi = q.rlo + q.ext;
+    auto val = [&](s64 k) { return k < rhi ? x[k] : 0.0f; };
+    for (s64 i = p.count; i < 16; ++i) {
+        const s64 at = s64(p.lo) + 2 * i;
+        f32 h;
+        if constexpr (Taps == 2) {
+            h = Lerp::of(val(at), val(at + 1), q.weights[16 + i]);
+        } else {
+            h = 0.0f;
+            for (int k = 0; k < Taps; ++k) h = ZeroChain::step(h, val(at + k), q.weights[16 * k + i]);
+        }
+        asm volatile("" : : "x"(h));
+    }
+}
+#endif
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's rows of six taps whose middle columns' taps are 3 pixels on from the last
@@ -790,7 +881,7 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
                 return planned_run<T, N, Taps, false, kPixelPicks, Ask>(row, c, q, wide, out);
             }
         if constexpr (N == 1)
-            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask>(row, c, q, wide, out);
+            if (q.halves == kEvenOdd) return even_odd_run<Taps, Ask, std::is_same_v<T, f32>>(row, c, q, wide, out);
         if (q.halves == 2) {
             if (q.oneSet) return planned_run<T, N, Taps, true, 2, Ask>(row, c, q, wide, out);
             return planned_run<T, N, Taps, false, 2, Ask>(row, c, q, wide, out);
@@ -1498,6 +1589,10 @@ inline void edge_vector(const u8* row, const EdgeLanes& el, s64 taps, f32* out) 
 // Taps > 0: the tap count as a constant.
 template <class T, int N, int Taps>
 inline void planned_row(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && N == 1 && Taps == 4)
+        if (q.halves == kEvenOddWhole) return even_odd_whole<Taps>(row, c, q, out);
+#endif
     auto edge = [&](s64 j, const s32* tab) { edge_column<T, N, Taps>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     if (!q.edges)
@@ -1818,6 +1913,21 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                     }
                 }
 #endif
+#ifdef ZOT_EMULATED_AVX512
+            // 32f, one channel, even and odd floats (even_odd_whole): every column's tap 0 two
+            // elements on from the last one's, all with column 0's weights, eight columns or
+            // more; a side that takes the edge element with 16 elements or more from it to the
+            // other side's last readable one (so that no load of eight passes both)
+            if constexpr (std::is_same_v<T, f32> && N == 1)
+                if (q.halves == kEvenOdd && !q.planar && xT == 4 && w >= 8) {
+                    const s64 o0 = s64(xi[0]) - hx + 1 - sx;
+                    // every column's weights those of the column before (one comparison of the rows)
+                    bool whole = std::memcmp(cols.weights, cols.weights + xT, 4 * xT * (w - 1)) == 0;
+                    for (s64 j = 1; j < w && whole; ++j) whole = s64(xi[j]) - hx + 1 - sx == o0 + 2 * j;
+                    // the columns through the clamped table: the first and last elements read
+                    if (whole && (L == 0 || w - rightFrom == 0 || srcW >= 16)) q.halves = kEvenOddWhole;
+                }
+#endif
             if constexpr (kPlanes && sizeof(T) <= 2 && N == 1)
                 if (q.planar && q.oneSet && plane_weights<T>(sets, xT, planeW)) q.planes = planeW;
             if (edge_lanes<N>(cols, rightFrom, edgeLanes)) q.edges = &edgeLanes;
@@ -1887,6 +1997,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     // start again at every row; a whole row goes as fast without, and rows in the cache slower
     // with): 32f in the row pass, the other types as the row is widened.
     const bool askNext = planned && 4 * q.ext <= 3 * N * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+    if constexpr (std::is_same_v<T, f32> && N == 1)
+        if (askNext && q.halves == kEvenOddWhole) q.halves = kEvenOdd;  // whole rows without the requests
 #endif
     auto widenInto = [&](s64 rr, int b) {
         if constexpr (kPixelPlanes<T>) {
@@ -1919,6 +2031,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         } else {
             if (q.planar) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
         }
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32> && N == 1)
+            if (q.halves == kEvenOddWhole) return row_pass_planned<T, N>(at, cols, q, nullptr, out);  // from the source
+#endif
         int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
         if (cur < 0) widenInto(rr, cur = 0);
         if (r + 1 <= lastRow) {
