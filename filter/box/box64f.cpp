@@ -61,8 +61,8 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
                     body(x, [](const F64* q) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q)); },
                          _mm256_loadu_pd(hv + x), [](F64* q, __m256d v) { _mm256_storeu_pd(reinterpret_cast<f64*>(q), v); });
                 for (; x < cnt; ++x)
-                    body(x, [](const F64* q) { return _mm_load_sd(reinterpret_cast<const f64*>(q)); },
-                         _mm_load_sd(hv + x), [](F64* q, __m128d v) { _mm_store_sd(reinterpret_cast<f64*>(q), v); });
+                    body(x, [](const F64* q) { return _mm_castsi128_pd(_mm_loadu_si64(q)); },
+                         _mm_load_sd(hv + x), [](F64* q, __m128d v) { _mm_storeu_si64(q, _mm_castpd_si128(v)); });
             }
             if constexpr (!std::is_pointer_v<decltype(hv)>)
                 for (; x < cnt; ++x) body(x, [](const F64* q) { return f64(*q); }, hv(x), [](F64* q, f64 t) { *q = t; });
@@ -187,7 +187,7 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
                     }
                 };
                 for (; x + 4 <= cnt; x += 4) _mm256_store_pd(Hs + x, sum(L, x0 + x));
-                for (; x < cnt; ++x) Hs[x] = _mm_cvtsd_f64(sum([q](int X) { return _mm_load_sd(reinterpret_cast<const f64*>(q + X)); }, x0 + x));
+                for (; x < cnt; ++x) Hs[x] = _mm_cvtsd_f64(sum([q](int X) { return _mm_castsi128_pd(_mm_loadu_si64(q + X)); }, x0 + x));
                 vrow(r, x0, cnt, static_cast<const f64*>(Hs));
             }
 #else
