@@ -390,6 +390,196 @@ struct KernelBase {
         return l;
     }
 };
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's 8u radius-2 rows for C channels: eight pixels a step on the processor's own
+// registers, the same weights, sums and order as the sixteen-lane kernels; the last step of a row
+// of fewer than eight too (its bytes read and written in pieces, the lanes past the row 0 as the
+// masked loads give). Every weight is the table's entry at the distance (the sum of the channels'
+// absolute differences). The region goes in bands of up to kBand columns; within a band the weight
+// between two rows is the south weight of the upper pixel and the north weight of the lower one
+// (the same distance), so the north, north-west, north-east and distance-2 north weights are those
+// of the rows above: rows of south (S), south-east (SE, two by row parity), south-west (SW) and
+// distance-2 south (SS, two by row parity) weights. The first row of a band, and the first and
+// last columns where a neighbour falls outside it, look their weights up.
+// Pol gives the channel count C, chans() (the channels of eight pixels from their 8 C bytes, in
+// two vectors), the sums of each group of four neighbours (sums4, sums2, sums1: distance 2,
+// diagonals, distance 1), out() (the results as output bytes), west_direct() (a west weight looked
+// up rather than taken from the east weights) and last() (the steps that end a row).
+
+// A neighbour of eight pixels: its channels' values and its weight.
+template <int C>
+struct Nb8 {
+    __m256 v[C];
+    __m256 t;
+};
+template <class Pol>
+struct Rows8R2 {
+    static constexpr int C = Pol::C, kBand = 1024, kRow = kBand + 48;
+    using Nb = Nb8<C>;
+    // n < 32 bytes from `from` to `to`, in pieces of 16, 8, 4, 2 and 1.
+    static inline __attribute__((always_inline)) void pieces(u8* to, const u8* from, size_t n) {
+        size_t o = 0;
+        if (n & 16) std::memcpy(to, from, 16), o = 16;
+        if (n & 8) std::memcpy(to + o, from + o, 8), o += 8;
+        if (n & 4) std::memcpy(to + o, from + o, 4), o += 4;
+        if (n & 2) std::memcpy(to + o, from + o, 2), o += 2;
+        if (n & 1) to[o] = from[o];
+    }
+    // n bytes from q (0 past them), or the whole 8 C.
+    template <bool kTail>
+    static inline __attribute__((always_inline)) void get(const u8* q, size_t n, __m128i& k0, __m128i& k1) {
+        if constexpr (kTail && C == 1) {
+            // (fewer than eight bytes: gathered in a register)
+            u64 v = 0;
+            size_t o = 0;
+            if (n & 4) {
+                u32 t;
+                std::memcpy(&t, q, 4);
+                v = t, o = 4;
+            }
+            if (n & 2) {
+                u16 t;
+                std::memcpy(&t, q + o, 2);
+                v |= u64(t) << (8 * o), o += 2;
+            }
+            if (n & 1) v |= u64(q[o]) << (8 * o);
+            k0 = _mm_cvtsi64_si128(s64(v)), k1 = _mm_setzero_si128();
+        } else if constexpr (kTail) {
+            alignas(16) u8 t[32] = {};
+            pieces(t, q, n);
+            k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+            k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(t + 16));
+        } else if constexpr (C == 1) {
+            k0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), k1 = _mm_setzero_si128();
+        } else {
+            k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            k1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 16));
+        }
+    }
+    template <bool kTail>
+    static inline __attribute__((always_inline)) void put(u8* p, size_t n, __m128i k0, __m128i k1) {
+        if constexpr (kTail && C == 1) {
+            u64 b8 = u64(_mm_cvtsi128_si64(k0));
+            if (n & 4) {
+                const u32 v = u32(b8);
+                std::memcpy(p, &v, 4);
+                b8 >>= 32, p += 4;
+            }
+            if (n & 2) {
+                const u16 v = u16(b8);
+                std::memcpy(p, &v, 2);
+                b8 >>= 16, p += 2;
+            }
+            if (n & 1) *p = u8(b8);
+        } else if constexpr (kTail) {
+            alignas(16) u8 t[32];
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), k0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(t + 16), k1);
+            pieces(p, t, n);
+        } else if constexpr (C == 1) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), k0);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), k0);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), k1);
+        }
+    }
+
+    static void run(const Pol& pol, const float* P, const u8* src, s64 ws, u8* dst, s64 ds, int W, int H) {
+        alignas(32) f32 rows[6][kRow];
+        f32* const rS = rows[0] + 8;
+        f32* const rSW = rows[1] + 8;
+        // (a last band of at least eight columns where the region has them)
+        for (int b0 = 0, bw = 0; b0 < W; b0 += bw) {
+            bw = W - b0 < kBand + 8 ? W - b0 : kBand;
+            for (int y = 0; y < H; ++y) {
+                const u8* s = row_at(src, ws, y) + C * s64(b0);
+                u8* d = row_at(dst, ds, y) + C * s64(b0);
+                f32* const rSE = rows[2 + (y & 1)] + 8;
+                const f32* const pSE = rows[2 + ((y + 1) & 1)] + 8;
+                f32* const rSS = rows[4 + (y & 1)] + 8;
+                const bool up = y > 0, up2 = y > 1;
+                __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
+                const auto step = [&](int x, auto tail, bool direct = false) __attribute__((always_inline)) {
+                    constexpr bool kTail = decltype(tail)::value;
+                    const size_t left = size_t(std::max(0, bw - x)), n = C * left;
+                    auto chans = [&](const u8* q, __m256i* ch) __attribute__((always_inline)) {
+                        __m128i k0, k1;
+                        get<kTail>(q, n, k0, k1);
+                        pol.chans(k0, k1, ch);
+                    };
+                    __m256i ci[C];
+                    chans(s + C * x, ci);
+                    __m256 c[C];
+                    for (int k = 0; k < C; ++k) c[k] = _mm256_cvtepi32_ps(ci[k]);
+                    // The neighbour at (dy, dx), its weight kept from a row above (w) when `kept`.
+                    auto nb = [&](int dy, int dx, bool kept = false, const f32* w = nullptr) __attribute__((always_inline)) {
+                        __m256i q[C];
+                        chans(row_at(s, ws, dy) + C * (x + dx), q);
+                        Nb r;
+                        for (int k = 0; k < C; ++k) r.v[k] = _mm256_cvtepi32_ps(q[k]);
+                        if (kept) {
+                            r.t = _mm256_loadu_ps(w);
+                        } else {
+                            __m256i dd = _mm256_abs_epi32(_mm256_sub_epi32(q[0], ci[0]));
+                            for (int k = 1; k < C; ++k)
+                                dd = _mm256_add_epi32(dd, _mm256_abs_epi32(_mm256_sub_epi32(q[k], ci[k])));
+                            r.t = _mm256_i32gather_ps(P, dd, 4);
+                        }
+                        return r;
+                    };
+                    // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
+                    auto west = [&](int k, __m256 eastCur, __m256 eastPrev) __attribute__((always_inline)) {
+                        if (x == 0 || Pol::west_direct(b0 + x, direct)) return nb(0, -k);
+                        __m256i q[C];
+                        chans(s + C * (x - k), q);
+                        Nb r;
+                        for (int j = 0; j < C; ++j) r.v[j] = _mm256_cvtepi32_ps(q[j]);
+                        const __m256i cur = _mm256_castps_si256(eastCur);
+                        const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
+                        r.t = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
+                        return r;
+                    };
+                    typename Pol::Sums sum;
+                    // This row's south weights for the rows below (after the reads of the row above's).
+                    {
+                        const Nb EE = nb(0, 2), SS = nb(2, 0), NN = nb(-2, 0, up2, rSS + x);
+                        const Nb WW = west(2, EE.t, pe2);
+                        pe2 = EE.t;
+                        pol.sums4(sum, SS, EE, NN, WW);
+                        _mm256_storeu_ps(rSS + x, SS.t);
+                    }
+                    {
+                        const Nb SE = nb(1, 1), SW = nb(1, -1);
+                        const Nb NW = nb(-1, -1, up && x > 0 && !kTail, pSE + x - 1);
+                        const Nb NE = nb(-1, 1, up && x + 8 < bw, rSW + x + 1);
+                        pol.sums2(sum, SE, SW, NW, NE);
+                        _mm256_storeu_ps(rSE + x, SE.t);
+                        _mm256_storeu_ps(rSW + x, SW.t);
+                    }
+                    {
+                        const Nb E = nb(0, 1), S = nb(1, 0), N = nb(-1, 0, up, rS + x);
+                        const Nb Wp = west(1, E.t, pe1);
+                        pe1 = E.t;
+                        _mm256_storeu_ps(rS + x, S.t);
+                        pol.sums1(sum, S, E, N, Wp);
+                    }
+                    __m128i o0, o1;
+                    pol.out(sum, c, o0, o1);
+                    put<kTail>(d + C * x, n, o0, o1);
+                };
+                int x = 0;
+                for (; x + 8 <= bw; x += 8) step(x, std::false_type{});
+                Pol::last(step, x, bw);
+            }
+        }
+    }
+};
+// The eight results' low eight bits (the caller's rounding mode), in the low eight bytes.
+inline __m128i bilat_bytes8(__m256 q) {
+    const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
+}
+#endif
 
 // 8u, one channel: sixteen pixels a step, the value weights read from the table at |v - c|.
 //   R1 (the table includes w(1)): N = fma(t(1,0), v(1,0), fma(t(0,1), v(0,1), fma(t(0,-1),
@@ -406,145 +596,47 @@ struct KernelBase {
 template <int RC>
 struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
 #ifdef ZOT_EMULATED_AVX512
-    // Radius 2, eight pixels a step, the last step of a row of fewer than eight too (its bytes read
-    // and written in pieces, the lanes past the row 0 as the masked loads give). The region goes in
-    // bands of up to kBand columns; within a band the weight between two rows is the south weight
-    // of the upper pixel and the north weight of the lower one (the same |difference|), so the
-    // north, north-west, north-east and distance-2 north weights are those of the rows above:
-    // rows of south (S), south-east (SE, two by row parity), south-west (SW) and distance-2 south
-    // (SS, two by row parity) weights. The first row of a band, and the first and last columns
-    // where a neighbour falls outside it, look their weights up.
-    static constexpr int kBand = 1024;
-    void rows8_r2(const u8* src, s64 ws, u8* dst, s64 ds, int W, int H, const Table256<false>& tab) const {
-        const int n = 256;
-        const __m256 one = _mm256_set1_ps(1.0f);
-        const __m256 s4 = _mm256_set1_ps(this->p(n)), s2 = _mm256_set1_ps(this->p(n + 1)),
-                     s1 = _mm256_set1_ps(this->p(n + 2));
-        constexpr int kRow = kBand + 48;
-        alignas(32) f32 rows[6][kRow];
-        f32* const rS = rows[0] + 8;
-        f32* const rSW = rows[1] + 8;
-        // (a last band of at least eight columns where the region has them)
-        for (int b0 = 0, bw = 0; b0 < W; b0 += bw) {
-            bw = W - b0 < kBand + 8 ? W - b0 : kBand;
-            for (int y = 0; y < H; ++y) {
-                const u8* s = row_at(src, ws, y) + b0;
-                u8* d = row_at(dst, ds, y) + b0;
-                f32* const rSE = rows[2 + (y & 1)] + 8;
-                const f32* const pSE = rows[2 + ((y + 1) & 1)] + 8;
-                f32* const rSS = rows[4 + (y & 1)] + 8;
-                const bool up = y > 0, up2 = y > 1;
-                __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
-                const auto step = [&](int x, auto tail, bool direct = false) __attribute__((always_inline)) {
-                    constexpr bool kTail = decltype(tail)::value;
-                    const size_t left = size_t(std::max(0, bw - x));
-                    auto bytes = [left](const u8* q) __attribute__((always_inline)) {
-                        if constexpr (kTail) {
-                            u64 v = 0;
-                            size_t o = 0;
-                            if (left & 4) {
-                                u32 t;
-                                std::memcpy(&t, q, 4);
-                                v = t, o = 4;
-                            }
-                            if (left & 2) {
-                                u16 t;
-                                std::memcpy(&t, q + o, 2);
-                                v |= u64(t) << (8 * o), o += 2;
-                            }
-                            if (left & 1) v |= u64(q[o]) << (8 * o);
-                            return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(s64(v)));
-                        } else {
-                            return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
-                        }
-                    };
-                    const __m256i ci = bytes(s + x);
-                    const __m256 c = _mm256_cvtepi32_ps(ci);
-                    auto nb = [&](int dy, int dx, __m256& t) __attribute__((always_inline)) {
-                        // (|v - c| is within 0 .. 255: the entry itself, as the table's word
-                        // indices give it)
-                        const __m256i vi = bytes(row_at(s, ws, dy) + x + dx);
-                        t = _mm256_i32gather_ps(tab.t, _mm256_abs_epi32(_mm256_sub_epi32(vi, ci)), 4);
-                        return _mm256_cvtepi32_ps(vi);
-                    };
-                    // A neighbour whose weight is kept from a row above when `kept`.
-                    auto nb_kept = [&](int dy, int dx, bool kept, const f32* w, __m256& t) __attribute__((always_inline)) {
-                        if (!kept) return nb(dy, dx, t);
-                        t = _mm256_loadu_ps(w);
-                        return _mm256_cvtepi32_ps(bytes(row_at(s, ws, dy) + x + dx));
-                    };
-                    // A west neighbour at distance k: its weight is the east weight of the pixel k to the left.
-                    auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& t) __attribute__((always_inline)) {
-                        if (x == 0 || direct) return nb(0, -k, t);
-                        const __m256i cur = _mm256_castps_si256(eastCur);
-                        const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
-                        t = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
-                        return _mm256_cvtepi32_ps(bytes(s + x - k));
-                    };
-                    __m256 a, b, e, f, tnw;
-                    const __m256 vE = nb(0, 2, b), vS = nb(2, 0, a);
-                    const __m256 vN = nb_kept(-2, 0, up2, rSS + x, e);
-                    const __m256 vnw = nb_kept(-1, -1, up && x > 0 && !kTail, pSE + x - 1, tnw);
-                    const __m256 vW = west(2, b, pe2, f);
-                    pe2 = b;
-                    const __m256 A4 = _mm256_fmadd_ps(a, vS, _mm256_fmadd_ps(b, vE, _mm256_fmadd_ps(e, vN, _mm256_mul_ps(f, vW))));
-                    const __m256 S4 = _mm256_add_ps(a, _mm256_add_ps(b, _mm256_add_ps(e, f)));
-                    __m256 tsw, tse, tne, te;
-                    const __m256 vsw = nb(1, -1, tsw), vse = nb(1, 1, tse);
-                    const __m256 vne = nb_kept(-1, 1, up && x + 8 < bw, rSW + x + 1, tne);
-                    const __m256 ve = nb(0, 1, te);
-                    const __m256 A2 = _mm256_fmadd_ps(tnw, vnw, _mm256_fmadd_ps(tsw, vsw, _mm256_fmadd_ps(tse, vse, _mm256_mul_ps(tne, vne))));
-                    const __m256 S2 = _mm256_add_ps(_mm256_add_ps(tnw, tne), _mm256_add_ps(tsw, tse));
-                    __m256 ts, tn, tw;
-                    const __m256 vs = nb(1, 0, ts);
-                    const __m256 vn = nb_kept(-1, 0, up, rS + x, tn);
-                    const __m256 vw = west(1, te, pe1, tw);
-                    pe1 = te;
-                    // This row's south weights for the rows below (after the reads of the row above's).
-                    _mm256_storeu_ps(rS + x, ts);
-                    _mm256_storeu_ps(rSW + x, tsw);
-                    _mm256_storeu_ps(rSE + x, tse);
-                    _mm256_storeu_ps(rSS + x, a);
-                    const __m256 A1 = _mm256_fmadd_ps(ts, vs, _mm256_fmadd_ps(te, ve, _mm256_fmadd_ps(tn, vn, _mm256_mul_ps(tw, vw))));
-                    const __m256 S1 = _mm256_add_ps(ts, _mm256_add_ps(te, _mm256_add_ps(tn, tw)));
-                    const __m256 N = _mm256_fmadd_ps(s1, A1, _mm256_fmadd_ps(s2, A2, _mm256_fmadd_ps(s4, A4, c)));
-                    const __m256 D = _mm256_fmadd_ps(s1, S1, _mm256_fmadd_ps(s2, S2, _mm256_fmadd_ps(s4, S4, one)));
-                    const __m256 q = finite_or(_mm256_div_ps(N, D), c);
-                    // The caller's rounding mode, the low eight bits.
-                    const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(q), _mm256_set1_epi32(0x0C080400));
-                    const __m128i o = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)));
-                    if constexpr (kTail) {
-                        u64 b8 = u64(_mm_cvtsi128_si64(o));
-                        u8* t = d + x;
-                        if (left & 4) {
-                            const u32 v = u32(b8);
-                            std::memcpy(t, &v, 4);
-                            b8 >>= 32, t += 4;
-                        }
-                        if (left & 2) {
-                            const u16 v = u16(b8);
-                            std::memcpy(t, &v, 2);
-                            b8 >>= 16, t += 2;
-                        }
-                        if (left & 1) *t = u8(b8);
-                    } else {
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), o);
-                    }
-                };
-                int x = 0;
-                for (; x + 8 <= bw; x += 8) step(x, std::false_type{});
-                // A last step of six or seven is followed by one of none (nothing read or
-                // written): the lanes past the row are then of the same kinds (and values) as in
-                // the sixteen-lane step that ends the row in the other form, which a step of at
-                // most five has already, so the exception flags are the same (that step's west
-                // weights looked up where it starts the row).
-                if (x < bw) {
-                    step(x, std::true_type{});
-                    if (bw - x >= 6) step(x + 8, std::true_type{}, x == 0);
-                }
+    // Radius 2 in the portable build (Rows8R2): the sums in the order above; a last step of six
+    // or seven is followed by one of none (nothing read or written): the lanes past the row are
+    // then of the same kinds (and values) as in the sixteen-lane step that ends the row in the
+    // other form, which a step of at most five has already, so the exception flags are the same
+    // (that step's west weights looked up where it starts the row).
+    struct R2 {
+        static constexpr int C = 1;
+        using Nb = Nb8<1>;
+        __m256 s4, s2, s1;
+        struct Sums {
+            __m256 A4, S4, A2, S2, A1, S1;
+        };
+        static inline __attribute__((always_inline)) void chans(__m128i k0, __m128i, __m256i* ch) {
+            ch[0] = _mm256_cvtepu8_epi32(k0);
+        }
+        inline __attribute__((always_inline)) void sums4(Sums& u, const Nb& S, const Nb& E, const Nb& N, const Nb& W) const {
+            u.A4 = _mm256_fmadd_ps(S.t, S.v[0], _mm256_fmadd_ps(E.t, E.v[0], _mm256_fmadd_ps(N.t, N.v[0], _mm256_mul_ps(W.t, W.v[0]))));
+            u.S4 = _mm256_add_ps(S.t, _mm256_add_ps(E.t, _mm256_add_ps(N.t, W.t)));
+        }
+        inline __attribute__((always_inline)) void sums2(Sums& u, const Nb& SE, const Nb& SW, const Nb& NW, const Nb& NE) const {
+            u.A2 = _mm256_fmadd_ps(NW.t, NW.v[0], _mm256_fmadd_ps(SW.t, SW.v[0], _mm256_fmadd_ps(SE.t, SE.v[0], _mm256_mul_ps(NE.t, NE.v[0]))));
+            u.S2 = _mm256_add_ps(_mm256_add_ps(NW.t, NE.t), _mm256_add_ps(SW.t, SE.t));
+        }
+        inline __attribute__((always_inline)) void sums1(Sums& u, const Nb& S, const Nb& E, const Nb& N, const Nb& W) const {
+            u.A1 = _mm256_fmadd_ps(S.t, S.v[0], _mm256_fmadd_ps(E.t, E.v[0], _mm256_fmadd_ps(N.t, N.v[0], _mm256_mul_ps(W.t, W.v[0]))));
+            u.S1 = _mm256_add_ps(S.t, _mm256_add_ps(E.t, _mm256_add_ps(N.t, W.t)));
+        }
+        inline __attribute__((always_inline)) void out(const Sums& u, const __m256* c, __m128i& o0, __m128i& o1) const {
+            const __m256 N = _mm256_fmadd_ps(s1, u.A1, _mm256_fmadd_ps(s2, u.A2, _mm256_fmadd_ps(s4, u.A4, c[0])));
+            const __m256 D = _mm256_fmadd_ps(s1, u.S1, _mm256_fmadd_ps(s2, u.S2, _mm256_fmadd_ps(s4, u.S4, _mm256_set1_ps(1.0f))));
+            o0 = bilat_bytes8(finite_or(_mm256_div_ps(N, D), c[0])), o1 = _mm_setzero_si128();
+        }
+        static bool west_direct(int, bool direct) { return direct; }
+        template <class Step>
+        static inline __attribute__((always_inline)) void last(const Step& step, int x, int bw) {
+            if (x < bw) {
+                step(x, std::true_type{});
+                if (bw - x >= 6) step(x + 8, std::true_type{}, x == 0);
             }
         }
-    }
+    };
 #endif
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         const int rr = this->r;
@@ -556,7 +648,8 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
         if constexpr (RC == 2) {
             // The portable build: groups of eight on the processor's own registers, the same
             // weights, sums and order.
-            rows8_r2(src, ws, dst, ds, W, H, tab);
+            const R2 pol{_mm256_set1_ps(this->p(n)), _mm256_set1_ps(this->p(n + 1)), _mm256_set1_ps(this->p(n + 2))};
+            Rows8R2<R2>::run(pol, tab.t, src, ws, dst, ds, W, H);
             return;
         }
 #endif
@@ -785,191 +878,83 @@ struct Planes3 {
 template <int RC>
 struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
 #ifdef ZOT_EMULATED_AVX512
-    // Radius 2 in the portable build: eight pixels a step on the processor's own registers, the
-    // same weights, sums and order; the last step of a row of fewer than eight too (its bytes read
-    // and written in pieces, the lanes past the row 0 as the masked loads give). Every weight is
-    // the table's entry at the distance (from 256 on they are +0 when the registers' table reads
-    // +0 there). As in the one-channel kernel, the region goes in bands of up to kBand columns
-    // whose north, north-west, north-east and distance-2 north weights are the south, south-east,
-    // south-west and distance-2 south weights of the rows above (the distance is the same).
-    static constexpr int kBand = 1024;
-    // 24 bytes as channels: pick[h][c] takes channel c's bytes of pixels 0 .. 7 from bytes
-    // 16 h .. 16 h + 15; put[h][k] places channel k's bytes (k = 0, 1 from the low and high eight
-    // bytes of one vector, 2 from another) at output bytes 16 h ...
-    struct Bytes3 {
-        __m128i pick[2][3], put[2][3];
-        Bytes3() {
-            alignas(16) s8 t[16];
-            for (int h = 0; h < 2; ++h)
-                for (int c = 0; c < 3; ++c) {
-                    for (int i = 0; i < 16; ++i) {
-                        const int j = 3 * i + c;
-                        t[i] = i < 8 && j / 16 == h ? s8(j % 16) : s8(-128);
+    // Radius 2 in the portable build (Rows8R2): the sums in the order above; every weight is the
+    // table's entry at the distance (from 256 on they are +0 when the registers' table reads +0
+    // there). West weights are looked up at a band's start and in the first sixteen columns, as
+    // the sixteen-lane step there does. An odd count of steps whose last has six pixels or more is
+    // followed by one of none (nothing read or written): the lanes past the row are then of the
+    // same kinds (and values) as in the sixteen-lane steps of the other form, which a last step of
+    // at most five has already, so the exception flags are the same.
+    struct R2 {
+        static constexpr int C = 3;
+        using Nb = Nb8<3>;
+        // 24 bytes as channels: pick[h][c] takes channel c's bytes of pixels 0 .. 7 from bytes
+        // 16 h .. 16 h + 15; put[h][k] places channel k's bytes (k = 0, 1 from the low and high
+        // eight bytes of one vector, 2 from another) at output bytes 16 h ...
+        struct Bytes3 {
+            __m128i pick[2][3], put[2][3];
+            Bytes3() {
+                alignas(16) s8 t[16];
+                for (int h = 0; h < 2; ++h)
+                    for (int c = 0; c < 3; ++c) {
+                        for (int i = 0; i < 16; ++i) {
+                            const int j = 3 * i + c;
+                            t[i] = i < 8 && j / 16 == h ? s8(j % 16) : s8(-128);
+                        }
+                        pick[h][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+                        for (int i = 0; i < 16; ++i) {
+                            const int o = 16 * h + i, ch = o % 3, px = o / 3;
+                            const bool here = o < 24 && (c == 2 ? ch == 2 : ch < 2);
+                            t[i] = here ? s8(c == 2 ? px : 8 * ch + px) : s8(-128);
+                        }
+                        put[h][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
                     }
-                    pick[h][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
-                    for (int i = 0; i < 16; ++i) {
-                        const int o = 16 * h + i, ch = o % 3, px = o / 3;
-                        const bool here = o < 24 && (c == 2 ? ch == 2 : ch < 2);
-                        t[i] = here ? s8(c == 2 ? px : 8 * ch + px) : s8(-128);
-                    }
-                    put[h][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
-                }
+            }
+        };
+        const Bytes3& bx;
+        __m256 s4, s2, s1;
+        struct Sums {
+            __m256 A1[3], A2[3], A4[3], V1, V2, V4;
+        };
+        inline __attribute__((always_inline)) void chans(__m128i k0, __m128i k1, __m256i* ch) const {
+            for (int c = 0; c < 3; ++c)
+                ch[c] = _mm256_cvtepu8_epi32(_mm_or_si128(_mm_shuffle_epi8(k0, bx.pick[0][c]), _mm_shuffle_epi8(k1, bx.pick[1][c])));
+        }
+        static inline __attribute__((always_inline)) void four(__m256* A, __m256& V, const Nb& a, const Nb& b, const Nb& c, const Nb& d) {
+            V = _mm256_add_ps(a.t, _mm256_add_ps(b.t, _mm256_add_ps(c.t, d.t)));
+            for (int k = 0; k < 3; ++k)
+                A[k] = _mm256_fmadd_ps(a.t, a.v[k], _mm256_fmadd_ps(b.t, b.v[k], _mm256_fmadd_ps(c.t, c.v[k], _mm256_mul_ps(d.v[k], d.t))));
+        }
+        inline __attribute__((always_inline)) void sums4(Sums& u, const Nb& S, const Nb& E, const Nb& N, const Nb& W) const {
+            four(u.A4, u.V4, S, E, N, W);
+        }
+        inline __attribute__((always_inline)) void sums2(Sums& u, const Nb& SE, const Nb& SW, const Nb& NW, const Nb& NE) const {
+            four(u.A2, u.V2, SE, SW, NW, NE);
+        }
+        inline __attribute__((always_inline)) void sums1(Sums& u, const Nb& S, const Nb& E, const Nb& N, const Nb& W) const {
+            u.V1 = _mm256_add_ps(S.t, _mm256_add_ps(N.t, _mm256_add_ps(W.t, E.t)));
+            for (int k = 0; k < 3; ++k)
+                u.A1[k] = _mm256_fmadd_ps(N.t, N.v[k], _mm256_fmadd_ps(S.t, S.v[k], _mm256_fmadd_ps(W.t, W.v[k], _mm256_mul_ps(E.v[k], E.t))));
+        }
+        inline __attribute__((always_inline)) void out(const Sums& u, const __m256* c, __m128i& o0, __m128i& o1) const {
+            const __m256 den = _mm256_add_ps(_mm256_set1_ps(1.0f),
+                                             _mm256_fmadd_ps(u.V2, s2, _mm256_fmadd_ps(u.V4, s4, _mm256_mul_ps(u.V1, s1))));
+            u64 b[3];
+            for (int k = 0; k < 3; ++k) {
+                const __m256 num = _mm256_fmadd_ps(u.A1[k], s1, _mm256_fmadd_ps(u.A4[k], s4, _mm256_fmadd_ps(u.A2[k], s2, c[k])));
+                b[k] = u64(_mm_cvtsi128_si64(bilat_bytes8(finite_or(_mm256_div_ps(num, den), c[k]))));
+            }
+            const __m128i X = _mm_set_epi64x(s64(b[1]), s64(b[0])), Y = _mm_cvtsi64_si128(s64(b[2]));
+            o0 = _mm_or_si128(_mm_shuffle_epi8(X, bx.put[0][0]), _mm_shuffle_epi8(Y, bx.put[0][2]));
+            o1 = _mm_or_si128(_mm_shuffle_epi8(X, bx.put[1][0]), _mm_shuffle_epi8(Y, bx.put[1][2]));
+        }
+        static bool west_direct(int col, bool) { return col < 16; }
+        template <class Step>
+        static inline __attribute__((always_inline)) void last(const Step& step, int x, int bw) {
+            if (x < bw) step(x, std::true_type{}), x += 8;
+            if ((x & 8) && (bw % 8 == 0 || bw % 8 >= 6)) step(x, std::true_type{});
         }
     };
-    void rows8_r2(const u8* src, s64 ws, u8* dst, s64 ds, int W, int H) const {
-        static const Bytes3 bx;
-        const int n = 768;
-        const float* P = reinterpret_cast<const float*>(this->tables);
-        const __m256 one = _mm256_set1_ps(1.0f);
-        const __m256 s4 = _mm256_set1_ps(this->p(n)), s2 = _mm256_set1_ps(this->p(n + 1)),
-                     s1 = _mm256_set1_ps(this->p(n + 2));
-        constexpr int kRow = kBand + 48;
-        alignas(32) f32 rows[6][kRow];
-        f32* const rS = rows[0] + 8;
-        f32* const rSW = rows[1] + 8;
-        struct Px {
-            __m256 v[3];
-            __m256 e;
-        };
-        // (a last band of at least eight columns where the region has them)
-        for (int b0 = 0, bw = 0; b0 < W; b0 += bw) {
-            bw = W - b0 < kBand + 8 ? W - b0 : kBand;
-            for (int y = 0; y < H; ++y) {
-                const u8* s = row_at(src, ws, y) + 3 * s64(b0);
-                u8* d = row_at(dst, ds, y) + 3 * s64(b0);
-                f32* const rSE = rows[2 + (y & 1)] + 8;
-                const f32* const pSE = rows[2 + ((y + 1) & 1)] + 8;
-                f32* const rSS = rows[4 + (y & 1)] + 8;
-                const bool up = y > 0, up2 = y > 1;
-                __m256 pe1 = _mm256_setzero_ps(), pe2 = pe1;
-                const auto step = [&](int x, auto tail) __attribute__((always_inline)) {
-                    constexpr bool kTail = decltype(tail)::value;
-                    const size_t left = size_t(std::max(0, bw - x)), nb3 = 3 * left;
-                    // The channels of the eight pixels from q.
-                    auto chans = [&](const u8* q, __m256i* ch) __attribute__((always_inline)) {
-                        __m128i k0, k1;
-                        if constexpr (kTail) {
-                            alignas(16) u8 t[32] = {};
-                            size_t o = 0;
-                            if (nb3 & 16) std::memcpy(t, q, 16), o = 16;
-                            if (nb3 & 8) std::memcpy(t + o, q + o, 8), o += 8;
-                            if (nb3 & 4) std::memcpy(t + o, q + o, 4), o += 4;
-                            if (nb3 & 2) std::memcpy(t + o, q + o, 2), o += 2;
-                            if (nb3 & 1) t[o] = q[o];
-                            k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
-                            k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(t + 16));
-                        } else {
-                            k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-                            k1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 16));
-                        }
-                        for (int c = 0; c < 3; ++c)
-                            ch[c] = _mm256_cvtepu8_epi32(
-                                _mm_or_si128(_mm_shuffle_epi8(k0, bx.pick[0][c]), _mm_shuffle_epi8(k1, bx.pick[1][c])));
-                    };
-                    __m256i ci[3];
-                    chans(s + 3 * x, ci);
-                    __m256 Cc[3];
-                    for (int c = 0; c < 3; ++c) Cc[c] = _mm256_cvtepi32_ps(ci[c]);
-                    // The values of the neighbour at (dy, dx), and its weight unless kept from a
-                    // row above (w).
-                    auto px = [&](int dy, int dx, bool kept = false, const f32* w = nullptr) __attribute__((always_inline)) {
-                        __m256i q[3];
-                        chans(row_at(s, ws, dy) + 3 * (x + dx), q);
-                        Px r;
-                        for (int c = 0; c < 3; ++c) r.v[c] = _mm256_cvtepi32_ps(q[c]);
-                        if (kept) {
-                            r.e = _mm256_loadu_ps(w);
-                        } else {
-                            __m256i dd = _mm256_abs_epi32(_mm256_sub_epi32(q[0], ci[0]));
-                            dd = _mm256_add_epi32(dd, _mm256_abs_epi32(_mm256_sub_epi32(q[1], ci[1])));
-                            dd = _mm256_add_epi32(dd, _mm256_abs_epi32(_mm256_sub_epi32(q[2], ci[2])));
-                            r.e = _mm256_i32gather_ps(P, dd, 4);
-                        }
-                        return r;
-                    };
-                    // The west neighbour at distance k, its weight from the east weights (looked
-                    // up at a band's start and in the first sixteen columns, as the sixteen-lane
-                    // step there does).
-                    auto west = [&](int k, __m256 eastCur, __m256 eastPrev) __attribute__((always_inline)) {
-                        if (x == 0 || b0 + x < 16) return px(0, -k);
-                        __m256i q[3];
-                        chans(s + 3 * (x - k), q);
-                        Px r;
-                        for (int c = 0; c < 3; ++c) r.v[c] = _mm256_cvtepi32_ps(q[c]);
-                        const __m256i cur = _mm256_castps_si256(eastCur);
-                        const __m256i mid = _mm256_permute2x128_si256(_mm256_castps_si256(eastPrev), cur, 0x21);
-                        r.e = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi8(cur, mid, 12) : _mm256_alignr_epi8(cur, mid, 8));
-                        return r;
-                    };
-                    const auto fma = [](__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); };
-                    const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
-                    const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
-                    __m256 A1[3], A2[3], A4[3];
-                    // Distance 2.
-                    const Px EE = px(0, 2), SS = px(2, 0), NN = px(-2, 0, up2, rSS + x);
-                    const Px WW = west(2, EE.e, pe2);
-                    pe2 = EE.e;
-                    const __m256 V4 = add(SS.e, add(EE.e, add(NN.e, WW.e)));
-                    for (int c = 0; c < 3; ++c)
-                        A4[c] = fma(SS.e, SS.v[c], fma(EE.e, EE.v[c], fma(NN.e, NN.v[c], mul(WW.v[c], WW.e))));
-                    _mm256_storeu_ps(rSS + x, SS.e);
-                    // Diagonals.
-                    const Px SE = px(1, 1), SW = px(1, -1);
-                    const Px NW = px(-1, -1, up && x > 0 && !kTail, pSE + x - 1);
-                    const Px NE = px(-1, 1, up && x + 8 < bw, rSW + x + 1);
-                    const __m256 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
-                    for (int c = 0; c < 3; ++c)
-                        A2[c] = fma(SE.e, SE.v[c], fma(SW.e, SW.v[c], fma(NW.e, NW.v[c], mul(NE.v[c], NE.e))));
-                    _mm256_storeu_ps(rSE + x, SE.e);
-                    _mm256_storeu_ps(rSW + x, SW.e);
-                    // Distance 1.
-                    const Px E = px(0, 1), S = px(1, 0), N = px(-1, 0, up, rS + x);
-                    const Px Wp = west(1, E.e, pe1);
-                    pe1 = E.e;
-                    _mm256_storeu_ps(rS + x, S.e);
-                    const __m256 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
-                    for (int c = 0; c < 3; ++c)
-                        A1[c] = fma(N.e, N.v[c], fma(S.e, S.v[c], fma(Wp.e, Wp.v[c], mul(E.v[c], E.e))));
-                    const __m256 den = add(one, fma(V2, s2, fma(V4, s4, mul(V1, s1))));
-                    u64 b[3];
-                    for (int c = 0; c < 3; ++c) {
-                        const __m256 num = fma(A1[c], s1, fma(A4[c], s4, fma(A2[c], s2, Cc[c])));
-                        // The caller's rounding mode, the low eight bits.
-                        const __m256i lo8 = _mm256_shuffle_epi8(_mm256_cvtps_epi32(finite_or(_mm256_div_ps(num, den), Cc[c])),
-                                                                _mm256_set1_epi32(0x0C080400));
-                        b[c] = u64(_mm_cvtsi128_si64(_mm256_castsi256_si128(
-                            _mm256_permutevar8x32_epi32(lo8, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0)))));
-                    }
-                    const __m128i X = _mm_set_epi64x(s64(b[1]), s64(b[0])), Y = _mm_cvtsi64_si128(s64(b[2]));
-                    const __m128i o0 = _mm_or_si128(_mm_shuffle_epi8(X, bx.put[0][0]), _mm_shuffle_epi8(Y, bx.put[0][2]));
-                    const __m128i o1 = _mm_or_si128(_mm_shuffle_epi8(X, bx.put[1][0]), _mm_shuffle_epi8(Y, bx.put[1][2]));
-                    u8* t = d + 3 * x;
-                    if constexpr (kTail) {
-                        alignas(16) u8 ob[32];
-                        _mm_store_si128(reinterpret_cast<__m128i*>(ob), o0);
-                        _mm_store_si128(reinterpret_cast<__m128i*>(ob + 16), o1);
-                        size_t o = 0;
-                        if (nb3 & 16) std::memcpy(t, ob, 16), o = 16;
-                        if (nb3 & 8) std::memcpy(t + o, ob + o, 8), o += 8;
-                        if (nb3 & 4) std::memcpy(t + o, ob + o, 4), o += 4;
-                        if (nb3 & 2) std::memcpy(t + o, ob + o, 2), o += 2;
-                        if (nb3 & 1) t[o] = ob[o];
-                    } else {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(t), o0);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(t + 16), o1);
-                    }
-                };
-                int x = 0;
-                for (; x + 8 <= bw; x += 8) step(x, std::false_type{});
-                if (x < bw) step(x, std::true_type{}), x += 8;
-                // An odd count of steps whose last has six pixels or more is followed by one of
-                // none (nothing read or written): the lanes past the row are then of the same
-                // kinds (and values) as in the sixteen-lane steps of the other form, which a last
-                // step of at most five has already, so the exception flags are the same.
-                if ((x & 8) && (bw % 8 == 0 || bw % 8 >= 6)) step(x, std::true_type{});
-            }
-        }
-    }
 #endif
     // When the value weights from 256 on are all +0 (a narrow value variance cuts the table there),
     // the first 256 are held in registers and the rest read as +0; else every weight is gathered.
@@ -977,7 +962,11 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (RC == 2) {
             const int rr = this->r;
-            rows8_r2(row_at(win, ws, rr) + 3 * rr, ws, row_at(dst, ds, 0), ds, W, H);
+            static const typename R2::Bytes3 bx;
+            const int n = 768;
+            const R2 pol{bx, _mm256_set1_ps(this->p(n)), _mm256_set1_ps(this->p(n + 1)), _mm256_set1_ps(this->p(n + 2))};
+            Rows8R2<R2>::run(pol, reinterpret_cast<const float*>(this->tables), row_at(win, ws, rr) + 3 * rr, ws,
+                             row_at(dst, ds, 0), ds, W, H);
             return;
         }
 #endif
