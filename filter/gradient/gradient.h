@@ -34,6 +34,10 @@
 #include "simd/rules.h"
 #include "vector/vecmath/vecmath.h"
 
+#ifdef ZOT_EMULATED_AVX512
+#include <cstring>
+#endif
+
 namespace zot::grad {
 
 using deriv::fmak;
@@ -450,6 +454,116 @@ struct Kernel {
     }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's 8u rows of one channel: 16 lanes of 16 bits in a 256-bit register a
+    // step (deriv::VS16), the same sums as the 32-lane form, whose masked loads and stores and
+    // 512-bit values went through memory by halves.
+    using VS16 = deriv::VS16;
+    template <int J>
+    static VS16 shift16(VS16 cur, VS16 nxt) {
+        return {pair_bytes<2 * J>(cur.v, nxt.v)};
+    }
+    template <int... J>
+    static VS16 gx16(VS16 cur, VS16 nxt, std::integer_sequence<int, J...>) {
+        const VS16 t[k] = {shift16<J>(cur, nxt)...};
+        return M::gx(t);
+    }
+    template <int... J>
+    static VS16 gy16(VS16 cur, VS16 nxt, std::integer_sequence<int, J...>) {
+        const VS16 t[k] = {shift16<J>(cur, nxt)...};
+        return M::gy(t);
+    }
+    // S and D of the 16 window columns from c, of which the first n (none if n <= 0) are read;
+    // the lanes from n on only reach outputs that are not stored. c + n is the window's width w,
+    // at least 16: a step with fewer than 16 columns left takes the 16 ending there and moves
+    // them down (p < 16 of the table is byte p, the others clear a byte).
+    static inline __attribute__((always_inline)) void column16(const S* const* rows, int c, int n, int w, VS16& s,
+                                                                VS16& d) {
+        alignas(32) static constexpr s8 down[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                    11, 12, 13, 14, 15, -128, -128, -128, -128, -128, -128,
+                                                    -128, -128, -128, -128, -128, -128, -128, -128, -128, -128};
+        VS16 v[k];
+        if (n >= 16) {
+            for (int i = 0; i < k; ++i)
+                v[i] = {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + c)))};
+        } else if (n > 0) {
+            const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + 16 - n));
+            for (int i = 0; i < k; ++i)
+                v[i] = {_mm256_cvtepu8_epi16(
+                    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + w - 16)), idx))};
+        } else {
+            for (int i = 0; i < k; ++i) v[i] = {_mm256_setzero_si256()};
+        }
+        s = M::s(v);
+        d = M::d(v);
+    }
+    static void store16(s16* p, int n, __m256i v) {
+        if (n >= 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+        } else {
+            alignas(32) s16 t[16];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(t), v);
+            std::memcpy(p, t, size_t(n) * sizeof(s16));
+        }
+    }
+    // components() of 8u rows of one channel, 16 outputs a step. Each step reads the next
+    // window columns, then stores its gx, gy and magnitude in turn, as the 32-lane form's steps
+    // do: output rows that share bytes only partly with each other or with the window rows would
+    // end differently with the shorter steps, and take that form.
+    template <bool X, bool Y, int G>
+    static bool components16(const S* const* rows, D* gx, D* gy, D* mag, int n) {
+        auto apart = [](const void* a, s64 na, const void* b, s64 nb) {
+            const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+            return x + uintptr_t(na) <= y || y + uintptr_t(nb) <= x;
+        };
+        const s64 nb = s64(n) * s64(sizeof(D)), wb = s64(n) + 2 * r;
+        auto fits = [&](const D* a, const D* b) { return a == b || apart(a, nb, b, nb); };
+        if constexpr ((X && Y) || G != 0)
+            if (!fits(gx, gy) || (G != 0 && (!fits(mag, gx) || !fits(mag, gy)))) return false;
+        for (int i = 0; i < k; ++i)
+            if ((X && !apart(gx, nb, rows[i], wb)) || (Y && !apart(gy, nb, rows[i], wb)) ||
+                (G != 0 && !apart(mag, nb, rows[i], wb)))
+                return false;
+        using Seq = std::make_integer_sequence<int, k>;
+        const int ww = n + 2 * r;
+        if (ww < 16) {
+            // Rows narrower than a step (the edge bands' columns): the same sums in 32 bits, each
+            // of which fits in 16 (so does the L1 magnitude, or it wraps there alike).
+            for (int x = 0; x < n; ++x) {
+                s32 sc[k], dc[k];
+                for (int j = 0; j < k; ++j) {
+                    s32 v[k];
+                    for (int i = 0; i < k; ++i) v[i] = rows[i][x + j];
+                    sc[j] = M::s(v);
+                    dc[j] = M::d(v);
+                }
+                const s32 ax = M::gx(sc), ay = M::gy(dc);
+                if constexpr (X) gx[x] = s16(ax);
+                if constexpr (Y) gy[x] = s16(ay);
+                if constexpr (G != 0) mag[x] = s16(std::abs(s16(ax)) + std::abs(s16(ay)));
+            }
+            return true;
+        }
+        VS16 s, d;
+        column16(rows, 0, ww, ww, s, d);
+        for (int x = 0; x < n; x += 16) {
+            const int m = n - x;
+            VS16 sn, dn;
+            column16(rows, x + 16, ww - x - 16, ww, sn, dn);
+            VS16 ax{}, ay{};
+            if constexpr (X) ax = gx16(s, sn, Seq{});
+            if constexpr (Y) ay = gy16(d, dn, Seq{});
+            s = sn;
+            d = dn;
+            if constexpr (X) store16(gx + x, m, ax.v);
+            if constexpr (Y) store16(gy + x, m, ay.v);
+            if constexpr (G != 0)
+                store16(mag + x, m, _mm256_add_epi16(_mm256_abs_epi16(ax.v), _mm256_abs_epi16(ay.v)));
+        }
+        return true;
+    }
+#endif
+
     // G: the magnitude formed with the components (1: |gx| + |gy|; 2: the single-precision root),
     // or 0: the root by rows from the stored components when a magnitude is asked for.
     template <bool X, bool Y, int G>
@@ -465,7 +579,9 @@ struct Kernel {
             D* m = (mask & OutMag) ? row_at(o.mag, o.ms, y) : nullptr;
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (std::is_same_v<S, f32> && C == 1) components8<X, Y, G>(rows, gx, gy, m, W);
-            else
+            else if constexpr (narrow) {
+                if (!components16<X, Y, G>(rows, gx, gy, m, W)) components<X, Y, G>(rows, gx, gy, m, W);
+            } else
 #endif
             components<X, Y, G>(rows, gx, gy, m, W);
             if (G == 0 && (mask & OutMag)) l2_row(gx, gy, m, W);

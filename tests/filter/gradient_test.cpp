@@ -389,15 +389,19 @@ void sweep(const char* what) {
 }
 
 // Widths on both sides of the 16- and 32-pixel vector blocks (and of 64 and 96) and their window
-// columns, with the components asked for alone and together, one and three channels.
+// columns, with the components asked for alone and together, one and three channels. Rows whose
+// window columns fill less than one 16-pixel block (widths 11 and 13 against 12 and 14, the 5x5
+// and 3x3 windows adding 4 and 2 columns) take both norms.
 template <class S>
 void across_blocks(const char* what) {
     auto rng = zt::seeded_rng(what);
     for (const MaskDef& md : kMasks) {
-        for (int w : {29, 30, 31, 34, 35, 36, 37, 61, 62, 63, 64, 65, 66, 67, 68, 95, 96, 97, 98, 129})
+        for (int w : {11, 12, 13, 14, 29, 30, 31, 34, 35, 36, 37, 61, 62, 63, 64, 65, 66, 67, 68, 95, 96, 97, 98, 129})
             for (int h : {2, 6, 13})
                 for (int which : {1, 2, 15})
                     run_case<S>(md, w, h, Border{h == 6 ? 0x06u : 0x03u}, 4, which, rng, false, w & 3);
+        for (int w : {11, 12, 13, 14})
+            for (unsigned bw : {0x01u, 0xF0u}) run_case<S>(md, w, 5, Border{bw}, 2, 15, rng, false, 1);
         for (int w : {12, 13, 14, 18, 19, 20, 21, 22, 45, 46, 47, 50, 51})
             for (int h : {6, 7}) run_case<S>(md, w, h, Border{0x01}, 4, 15, rng, false, 0, 3);
     }
