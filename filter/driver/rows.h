@@ -153,8 +153,14 @@ struct RowRing {
 
     // The direct form, for filters given no work buffer for a ring (out of place only): the
     // region is cut into strips of kStrip columns, each filtered down all its rows with its ring
-    // in a tile on the stack. Values are those of filter().
+    // in a tile on the stack. Values are those of filter(). The portable build's strips are
+    // wider: with 512 columns its 1920x1080 3x3 and 5x5 derivatives took 1.05-1.3 times as long
+    // (the source rows read in pieces a row step apart); the 5x5 tile is then 20 KiB.
+#ifdef ZOT_EMULATED_AVX512
+    static constexpr int kStrip = 2048;
+#else
     static constexpr int kStrip = 512;
+#endif
     static void filter_strips(const S* src, s64 ss, D* dst, s64 ds, ImageSize roi,
                               BorderType border, S v) {
         const Call c = call_of(src, ss, roi, border, v);

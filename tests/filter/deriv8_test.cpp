@@ -206,14 +206,15 @@ TEST(Derivative8u16s, EveryOperatorBorderAndSizeAgainstTheCorrelation) {
                     }
 }
 
-// Widths across the stack strips of the row pipeline and every tail length of the vector passes.
+// Widths across the stack strips of the row pipeline (512 columns, 2048 in the portable build) and
+// every tail length of the vector passes.
 TEST(Derivative8u16s, WideRowsAndEveryTail) {
     auto rng = zt::seeded_rng("Derivative8u16s wide");
     std::uniform_int_distribution<int> byte(0, 255);
     int n = 0;
     std::vector<int> widths;
     for (int w = 1; w <= 70; ++w) widths.push_back(w);
-    for (int w : {511, 512, 513, 1023, 1024, 1025, 1100}) widths.push_back(w);
+    for (int w : {511, 512, 513, 1023, 1024, 1025, 1100, 2047, 2048, 2049, 2100}) widths.push_back(w);
     for (const Op& op : kOps)
         for (int m = 1; m <= (op.five ? 2 : 1); ++m)
             for (unsigned word : {0x01u, 0xC3u, 0x46u, 0xF0u})
