@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "core/fpcontrol.h"
 #include "core/impl.h"
@@ -125,6 +126,12 @@ inline typename Acc::V sums_of(R r) {
 // (which then stay in registers); other emits receive the vector.
 template <class Acc, class Emit, class R, class M>
 constexpr bool kTakesRegisters = !std::is_same_v<R, typename Acc::V> && std::is_invocable_v<Emit&, s64, R, M>;
+// Whether a finish also takes two vectors of sums at once, emit.pair(e, a, b) for the 2 N
+// elements from e on (a finish that stores them together in fewer steps).
+template <class Emit, class R, class = void>
+constexpr bool kTakesPairs = false;
+template <class Emit, class R>
+constexpr bool kTakesPairs<Emit, R, std::void_t<decltype(std::declval<const Emit&>().pair(s64(0), std::declval<R>(), std::declval<R>()))>> = true;
 
 // Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
 // 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
@@ -408,7 +415,12 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     // under a mask, whose emit is the slow one.
     auto finish = [](const f32* p, s64 n, s64 e0, const auto& emit) __attribute__((noinline)) {
         constexpr s64 N = Acc::N;
+        using R = typename Acc::R;
         s64 e = 0;
+        if constexpr (kTakesPairs<std::decay_t<decltype(emit)>, R>)
+            for (; e + 2 * N <= n; e += 2 * N)
+                emit.pair(e0 + e, R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)},
+                          R{_mm256_load_ps(p + e + 16), _mm256_load_ps(p + e + 24)});
         for (; e + N <= n; e += N) emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(N));
         if (e == n) return;
         if (n >= N) emit(e0 + n - N, typename Acc::R{_mm256_loadu_ps(p + n - N), _mm256_loadu_ps(p + n - N + 8)}, first_n<N>(N));
