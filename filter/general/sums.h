@@ -312,7 +312,28 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
             if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
             if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
         };
-        if constexpr (Sparse) {
+        if constexpr (kEmulated && !Sparse && std::is_same_v<V, F32Halves>) {
+            // The portable build's float sums take a vector here as the body's steps do, window
+            // row 0 to the first sums alone, row kh to the second alone, and a whole vector by
+            // plain loads (the rows of a width that is no multiple of the body's step end in
+            // one): the tests and masked loads of every tap cost it more than the multiply-adds.
+            auto rows = [&](auto load) {
+                auto row = [base, wstep, e](int r) { return reinterpret_cast<const T*>(base + wstep * r) + e; };
+                for (int j = 0; j < kw; ++j) a0 = Acc::madd(load(row(0) + s64(j) * NC), Acc::tap(tapAt(0, j)), a0);
+                for (int r = 1; r < kh; ++r) {
+                    const T* s = row(r);
+                    for (int j = 0; j < kw; ++j) {
+                        V x = load(s + s64(j) * NC);
+                        if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
+                        a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
+                        a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
+                    }
+                }
+                for (int j = 0; j < kw; ++j) a1 = Acc::madd(load(row(kh) + s64(j) * NC), Acc::tap(tapAt(kh - 1, j)), a1);
+            };
+            if (m == all) rows([](const T* p) { return Acc::load(p); });
+            else rows([m](const T* p) { return Acc::load(p, m); });
+        } else if constexpr (Sparse) {
             for (int i = 0; i < nl; ++i) at(live[i].r, live[i].j, live[i].f, live[i].c0, live[i].c1);
         } else {
             for (int r = 0; r <= kh; ++r)
