@@ -254,15 +254,28 @@ struct HalvesFinish {
             _mm256_storeu_ps(d + e, acc.lo);
             _mm256_storeu_ps(d + e + 8, acc.hi);
         } else {
-            const __m256 lo = _mm256_set1_ps(F::lo), hi = _mm256_set1_ps(F::hi);
-            auto half = [&](__m256 a) {
-                __m256 v = round_by<Mode>(_mm256_add_ps(a, off));
-                if constexpr (F::nan == F::hi) v = _mm256_max_ps(_mm256_min_ps(v, hi), lo);
-                else v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
-                return _mm256_cvttps_epi32(v);
-            };
-            store_halves(d + e, half(acc.lo), half(acc.hi));
+            store_halves(d + e, ints(acc.lo), ints(acc.hi));
         }
+    }
+    // 8u: the 32 outputs of two whole vectors by two packs to words, one to bytes and one
+    // permute of their 32-bit groups (the packs keep the 128-bit lanes apart), half the steps
+    // of two vectors stored apart; the values are within 0..255, so every pack is exact.
+    template <class U = T, std::enable_if_t<std::is_same_v<U, u8>, int> = 0>
+    ZOT_EMIT_OP void pair(s64 e, F32Halves a, F32Halves b) const {
+        const __m256i w0 = _mm256_packus_epi32(ints(a.lo), ints(a.hi)), w1 = _mm256_packus_epi32(ints(b.lo), ints(b.hi));
+        // Groups of four bytes: a.lo 0-3, a.hi 0-3, b.lo 0-3, b.hi 0-3, then the same of 4-7.
+        const __m256i x = _mm256_packus_epi16(w0, w1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e),
+                            _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    // A half of the sums finished: the offset, the rounding and the clamp, as 32-bit integers.
+    ZOT_EMIT_OP __m256i ints(__m256 a) const {
+        using F = FloatFinish<T>;
+        const __m256 lo = _mm256_set1_ps(F::lo), hi = _mm256_set1_ps(F::hi);
+        __m256 v = round_by<Mode>(_mm256_add_ps(a, off));
+        if constexpr (F::nan == F::hi) v = _mm256_max_ps(_mm256_min_ps(v, hi), lo);
+        else v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+        return _mm256_cvttps_epi32(v);
     }
 };
 #endif

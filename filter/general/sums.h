@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "core/fpcontrol.h"
 #include "core/impl.h"
@@ -125,6 +126,12 @@ inline typename Acc::V sums_of(R r) {
 // (which then stay in registers); other emits receive the vector.
 template <class Acc, class Emit, class R, class M>
 constexpr bool kTakesRegisters = !std::is_same_v<R, typename Acc::V> && std::is_invocable_v<Emit&, s64, R, M>;
+// Whether a finish also takes two vectors of sums at once, emit.pair(e, a, b) for the 2 N
+// elements from e on (a finish that stores them together in fewer steps).
+template <class Emit, class R, class = void>
+constexpr bool kTakesPairs = false;
+template <class Emit, class R>
+constexpr bool kTakesPairs<Emit, R, std::void_t<decltype(std::declval<const Emit&>().pair(s64(0), std::declval<R>(), std::declval<R>()))>> = true;
 
 // Vectors of sums a step takes: the portable build holds a vector of sums in two of its sixteen
 // 256-bit registers, where three of them (six for two rows, twelve registers) leave room for the
@@ -305,7 +312,28 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
             if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
             if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
         };
-        if constexpr (Sparse) {
+        if constexpr (kEmulated && !Sparse && std::is_same_v<V, F32Halves>) {
+            // The portable build's float sums take a vector here as the body's steps do, window
+            // row 0 to the first sums alone, row kh to the second alone, and a whole vector by
+            // plain loads (the rows of a width that is no multiple of the body's step end in
+            // one): the tests and masked loads of every tap cost it more than the multiply-adds.
+            auto rows = [&](auto load) {
+                auto row = [base, wstep, e](int r) { return reinterpret_cast<const T*>(base + wstep * r) + e; };
+                for (int j = 0; j < kw; ++j) a0 = Acc::madd(load(row(0) + s64(j) * NC), Acc::tap(tapAt(0, j)), a0);
+                for (int r = 1; r < kh; ++r) {
+                    const T* s = row(r);
+                    for (int j = 0; j < kw; ++j) {
+                        V x = load(s + s64(j) * NC);
+                        if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
+                        a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
+                        a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
+                    }
+                }
+                for (int j = 0; j < kw; ++j) a1 = Acc::madd(load(row(kh) + s64(j) * NC), Acc::tap(tapAt(kh - 1, j)), a1);
+            };
+            if (m == all) rows([](const T* p) { return Acc::load(p); });
+            else rows([m](const T* p) { return Acc::load(p, m); });
+        } else if constexpr (Sparse) {
             for (int i = 0; i < nl; ++i) at(live[i].r, live[i].j, live[i].f, live[i].c0, live[i].c1);
         } else {
             for (int r = 0; r <= kh; ++r)
@@ -408,7 +436,12 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     // under a mask, whose emit is the slow one.
     auto finish = [](const f32* p, s64 n, s64 e0, const auto& emit) __attribute__((noinline)) {
         constexpr s64 N = Acc::N;
+        using R = typename Acc::R;
         s64 e = 0;
+        if constexpr (kTakesPairs<std::decay_t<decltype(emit)>, R>)
+            for (; e + 2 * N <= n; e += 2 * N)
+                emit.pair(e0 + e, R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)},
+                          R{_mm256_load_ps(p + e + 16), _mm256_load_ps(p + e + 24)});
         for (; e + N <= n; e += N) emit(e0 + e, typename Acc::R{_mm256_load_ps(p + e), _mm256_load_ps(p + e + 8)}, first_n<N>(N));
         if (e == n) return;
         if (n >= N) emit(e0 + n - N, typename Acc::R{_mm256_loadu_ps(p + n - N), _mm256_loadu_ps(p + n - N + 8)}, first_n<N>(N));
