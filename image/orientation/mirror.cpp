@@ -145,6 +145,15 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
     const byte* s = cb(src);
     byte* d = wb(dst);
     if (flip == 0) {
+#if ZOT_EMULATED_AVX512
+        // The portable build copies whole rows of 32 bytes or more by the border builders' moves:
+        // 32-byte registers, the string move for long rows (the emulated 64-byte moves take two
+        // 32-byte ones each through the stack).
+        if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
+            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
+            return StatusOk;
+        }
+#endif
         for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
     } else {
         const PixelRev<X::E, X::N> pr;

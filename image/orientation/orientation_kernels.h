@@ -14,7 +14,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "image/border/border_kernels.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotcore.h"
@@ -535,15 +534,6 @@ inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmas
 // the whole aligned 64-byte blocks are written with streaming stores (keep all ones).
 inline void copy_row(const byte* s, byte* d, s64 n, __mmask64 keep, bool stream) {
     s64 i = 0;
-    if constexpr (kEmulated) {
-        // The portable build moves whole rows of 32 bytes or more by the border builders' moves:
-        // 32-byte registers, the string move for long rows (the emulated 64-byte moves went
-        // through the stack).
-        if (!stream && keep == ~__mmask64(0) && n >= 32) {
-            border::string_move(d, s, n);
-            return;
-        }
-    }
     if (stream) {
         s64 h = s64((-reinterpret_cast<std::uintptr_t>(d)) & 63);
         if (h > n) h = n;
