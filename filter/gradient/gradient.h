@@ -538,9 +538,11 @@ struct Kernel {
                     dc[j] = M::d(v);
                 }
                 const s32 ax = M::gx(sc), ay = M::gy(dc);
-                if constexpr (X) gx[x] = s16(ax);
-                if constexpr (Y) gy[x] = s16(ay);
-                if constexpr (G != 0) mag[x] = s16(std::abs(s16(ax)) + std::abs(s16(ay)));
+                // (output rows lie a byte step apart whatever its remainder)
+                auto put = [x](D* p, s16 v) { std::memcpy(p + x, &v, sizeof v); };
+                if constexpr (X) put(gx, s16(ax));
+                if constexpr (Y) put(gy, s16(ay));
+                if constexpr (G != 0) put(mag, s16(std::abs(s16(ax)) + std::abs(s16(ay))));
             }
             return true;
         }
