@@ -50,17 +50,23 @@ void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void
 // pixel by pixel (the emulated masked loads and stores of a channel's lanes cost several times as
 // much). Ls and Ld are the bytes of a row from its pointer to its last element's end. Returns
 // false, having done nothing, when the byte ranges of the two regions meet.
-template <class T, int Cs, int Cd, int N = 1>
-bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, s64 Ld) {
-    const auto range = [&](const void* p, s64 step, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
-        const s64 last = s64(r.height - 1) * step;
+// Whether the byte ranges of two regions of `height` rows share no byte (rows of Ls and Ld bytes
+// from their pointers, steps ss and ds of either sign).
+inline bool regions_apart(const void* s, s64 ss, s64 Ls, const void* d, s64 ds, s64 Ld, s64 height) {
+    const auto range = [height](const void* p, s64 step, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
+        const s64 last = (height - 1) * step;
         lo = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last < 0 ? last : 0);
         hi = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len);
     };
     std::uintptr_t slo, shi, dlo, dhi;
     range(s, ss, Ls, slo, shi);
     range(d, ds, Ld, dlo, dhi);
-    if (slo < dhi && dlo < shi) return false;
+    return !(slo < dhi && dlo < shi);
+}
+
+template <class T, int Cs, int Cd, int N = 1>
+bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, s64 Ld) {
+    if (!regions_apart(s, ss, Ls, d, ds, Ld, r.height)) return false;
     for (s64 y = 0; y < r.height; ++y) {
         const T* sr = row_at(s, ss, y);
         T* dr = row_at(d, ds, y);
@@ -76,6 +82,40 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
             asm("" : "+r"(x));
         }
         for (; x < r.width; ++x) std::memcpy(dr + x * Cd, sr + x * Cs, N * sizeof(T));
+    }
+    return true;
+}
+
+// The portable build's copy of one 8-bit channel out of four-channel pixels between regions that
+// share no byte: 32 pixels a step, the channel byte of each 32-bit word read from the channel
+// pointer (its low byte) packed by two saturating packs of values below 256 and put in order by
+// one lane permute. A row's last step is the 32 pixels ending at its last one, read from 3 bytes
+// before them so that nothing past the row's last element is read (the channel byte is then each
+// word's high byte); rows of fewer than 33 pixels go pixel by pixel. Returns false, having done
+// nothing, when the byte ranges of the two regions meet.
+inline bool copy_channel_of_four_apart(const std::uint8_t* s, s64 ss, std::uint8_t* d, s64 ds, ImageSize r) {
+    const s64 w = r.width;
+    if (!regions_apart(s, ss, (w - 1) * 4 + 1, d, ds, w, r.height)) return false;
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const auto step = [order](const std::uint8_t* p, std::uint8_t* q, auto pick) __attribute__((always_inline)) {
+        const __m256i a = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+        const __m256i b = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
+        const __m256i c = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)));
+        const __m256i e = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96)));
+        const __m256i v = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(v, order));
+    };
+    const auto low = [](__m256i v) __attribute__((always_inline)) { return _mm256_and_si256(v, _mm256_set1_epi32(0xFF)); };
+    const auto high = [](__m256i v) __attribute__((always_inline)) { return _mm256_srli_epi32(v, 24); };
+    for (s64 y = 0; y < r.height; ++y) {
+        const std::uint8_t* sr = row_at(s, ss, y);
+        std::uint8_t* dr = row_at(d, ds, y);
+        if (w < 33) {
+            for (s64 x = 0; x < w; ++x) dr[x] = sr[4 * x];
+            continue;
+        }
+        for (s64 x = 0; x + 33 <= w; x += 32) step(sr + 4 * x, dr + x, low);
+        step(sr + 4 * (w - 32) - 3, dr + w - 32, high);
     }
     return true;
 }
