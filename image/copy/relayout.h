@@ -86,36 +86,71 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
     return true;
 }
 
-// The portable build's copy of one 8-bit channel out of four-channel pixels between regions that
-// share no byte: 32 pixels a step, the channel byte of each 32-bit word read from the channel
-// pointer (its low byte) packed by two saturating packs of values below 256 and put in order by
-// one lane permute. A row's last step is the 32 pixels ending at its last one, read from 3 bytes
-// before them so that nothing past the row's last element is read (the channel byte is then each
-// word's high byte); rows of fewer than 33 pixels go pixel by pixel. Returns false, having done
-// nothing, when the byte ranges of the two regions meet.
-inline bool copy_channel_of_four_apart(const std::uint8_t* s, s64 ss, std::uint8_t* d, s64 ds, ImageSize r) {
+// The portable build's copy of one 8-bit channel out of C-channel pixels (C = 3, 4) between
+// regions that share no byte, 32 pixels a step, in place of the general loop's emulated
+// two-register permutes:
+// - four channels: the channel byte of each 32-bit word read from the channel pointer (its low
+//   byte) packed by two saturating packs of values below 256 and put in order by one lane permute;
+//   a row's last step is the 32 pixels ending at its last one, read from 3 bytes before them (the
+//   channel byte is then each word's high byte);
+// - three channels: each 24 bytes (8 pixels) loaded as 32, their words 0-3 and 3-6 put into the
+//   two 128-bit lanes, each lane's four pixels picked by a byte shuffle into that load's word of
+//   the lane, the four loads' words joined and put in order by one lane permute; a step reads 10
+//   bytes past its last pixel's channel byte, so a row's last whole step starts 36 pixels before
+//   its end and its last 4 pixels go one by one.
+// Nothing past the row's last element is read; rows too short for one step go pixel by pixel.
+// Returns false, having done nothing, when the byte ranges of the two regions meet.
+template <int C>
+bool copy_channel_apart(const std::uint8_t* s, s64 ss, std::uint8_t* d, s64 ds, ImageSize r) {
+    static_assert(C == 3 || C == 4, "three or four channels");
     const s64 w = r.width;
-    if (!regions_apart(s, ss, (w - 1) * 4 + 1, d, ds, w, r.height)) return false;
+    if (!regions_apart(s, ss, (w - 1) * C + 1, d, ds, w, r.height)) return false;
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const auto step = [order](const std::uint8_t* p, std::uint8_t* q, auto pick) __attribute__((always_inline)) {
-        const __m256i a = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-        const __m256i b = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
-        const __m256i c = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)));
-        const __m256i e = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96)));
-        const __m256i v = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e));
+    const auto load = [](const std::uint8_t* p) __attribute__((always_inline)) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    };
+    const auto store = [order](std::uint8_t* q, __m256i v) __attribute__((always_inline)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(v, order));
+    };
+    // Four channels: `pick` leaves each word's channel byte as its value.
+    const auto step4 = [&](const std::uint8_t* p, std::uint8_t* q, auto pick) __attribute__((always_inline)) {
+        const __m256i a = pick(load(p)), b = pick(load(p + 32)), c = pick(load(p + 64)), e = pick(load(p + 96));
+        store(q, _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e)));
     };
     const auto low = [](__m256i v) __attribute__((always_inline)) { return _mm256_and_si256(v, _mm256_set1_epi32(0xFF)); };
     const auto high = [](__m256i v) __attribute__((always_inline)) { return _mm256_srli_epi32(v, 24); };
+    // Three channels: load k's pixels into word k of each lane.
+    const auto step3 = [&](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
+        const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+        const auto part = [&](int k, __m256i pat) __attribute__((always_inline)) {
+            return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(load(p + 24 * k), halves), pat);
+        };
+        const __m256i p0 = _mm256_setr_epi8(0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                                            0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128);
+        const __m256i p1 = _mm256_setr_epi8(-128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128,
+                                            -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128);
+        const __m256i p2 = _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128,
+                                            -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128);
+        const __m256i p3 = _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9,
+                                            -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9);
+        store(q, _mm256_or_si256(_mm256_or_si256(part(0, p0), part(1, p1)), _mm256_or_si256(part(2, p2), part(3, p3))));
+    };
+    constexpr s64 kMin = C == 4 ? 33 : 36;  // the narrowest row with one step
     for (s64 y = 0; y < r.height; ++y) {
         const std::uint8_t* sr = row_at(s, ss, y);
         std::uint8_t* dr = row_at(d, ds, y);
-        if (w < 33) {
-            for (s64 x = 0; x < w; ++x) dr[x] = sr[4 * x];
+        if (w < kMin) {
+            for (s64 x = 0; x < w; ++x) dr[x] = sr[C * x];
             continue;
         }
-        for (s64 x = 0; x + 33 <= w; x += 32) step(sr + 4 * x, dr + x, low);
-        step(sr + 4 * (w - 32) - 3, dr + w - 32, high);
+        if constexpr (C == 4) {
+            for (s64 x = 0; x + 33 <= w; x += 32) step4(sr + 4 * x, dr + x, low);
+            step4(sr + 4 * (w - 32) - 3, dr + w - 32, high);
+        } else {
+            for (s64 x = 0; x + 36 <= w; x += 32) step3(sr + 3 * x, dr + x);
+            step3(sr + 3 * (w - 36), dr + w - 36);
+            for (s64 x = w - 4; x < w; ++x) dr[x] = sr[3 * x];
+        }
     }
     return true;
 }
