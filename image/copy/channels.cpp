@@ -21,9 +21,8 @@ StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
         const s64 e = s64(sizeof(T));
         if (copy_elements_apart<T, 1, C>(s, ss, d, ds, r, r.width * e, (s64(r.width - 1) * C + 1) * e)) return StatusOk;
     }
-    if constexpr (kEmulated && (K == Relayout::C3C1 || K == Relayout::C4C1) && sizeof(T) == 1) {
-        if (copy_channel_apart<C>(reinterpret_cast<const std::uint8_t*>(s), ss, reinterpret_cast<std::uint8_t*>(d), ds, r))
-            return StatusOk;
+    if constexpr (kEmulated && (K == Relayout::C3C1 || K == Relayout::C4C1)) {
+        if (copy_channel_apart<C, int(sizeof(T))>(s, ss, d, ds, r)) return StatusOk;
     }
     // 8-bit pixels into pixels with alpha: the three colour bytes of each pixel as one copy (the
     // colour-lane masks of the general loop's stores go element by element there).

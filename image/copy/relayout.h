@@ -86,71 +86,65 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
     return true;
 }
 
-// The portable build's copy of one 8-bit channel out of C-channel pixels (C = 3, 4) between
-// regions that share no byte, 32 pixels a step, in place of the general loop's emulated
-// two-register permutes:
-// - four channels: the channel byte of each 32-bit word read from the channel pointer (its low
-//   byte) packed by two saturating packs of values below 256 and put in order by one lane permute;
-//   a row's last step is the 32 pixels ending at its last one, read from 3 bytes before them (the
-//   channel byte is then each word's high byte);
-// - three channels: each 24 bytes (8 pixels) loaded as 32, their words 0-3 and 3-6 put into the
-//   two 128-bit lanes, each lane's four pixels picked by a byte shuffle into that load's word of
-//   the lane, the four loads' words joined and put in order by one lane permute; a step reads 10
-//   bytes past its last pixel's channel byte, so a row's last whole step starts 36 pixels before
-//   its end and its last 4 pixels go one by one.
-// Nothing past the row's last element is read; rows too short for one step go pixel by pixel.
+// The portable build's copies of one channel out of C-channel pixels (C = 3, 4) of E-byte elements
+// between regions that share no byte, 32 bytes of the destination a step, in place of the general
+// loop's emulated two-register permutes. A step makes four loads of 32 bytes, C * 8 bytes apart;
+// for three channels each load's words 0-3 and 3-6 are put into its two 128-bit lanes by one lane
+// permute. Every lane then starts with a pixel and holds 4 / E of them, whose channel elements
+// (4 bytes) a byte shuffle puts into word k of the lane for load k; the four loads' words are
+// joined and put in order by one lane permute. A step reads 128 bytes (four channels) or 104
+// (three) from its first pixel, so a row's last step is the last one that reads nothing past the
+// row's last element, and the pixels after it go one by one, as do rows too short for one step.
 // Returns false, having done nothing, when the byte ranges of the two regions meet.
-template <int C>
-bool copy_channel_apart(const std::uint8_t* s, s64 ss, std::uint8_t* d, s64 ds, ImageSize r) {
-    static_assert(C == 3 || C == 4, "three or four channels");
-    const s64 w = r.width;
-    if (!regions_apart(s, ss, (w - 1) * C + 1, d, ds, w, r.height)) return false;
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const auto load = [](const std::uint8_t* p) __attribute__((always_inline)) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+template <int C, int E>
+struct ChannelPicks {
+    alignas(32) std::int8_t v[4][32];
+};
+template <int C, int E>
+constexpr ChannelPicks<C, E> channel_picks() {
+    ChannelPicks<C, E> p{};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 32; ++i) {
+            const int b = i % 16 % 4;  // byte b of word i % 16 / 4 of the lane
+            p.v[k][i] = i % 16 / 4 == k ? std::int8_t(b / E * C * E + b % E) : std::int8_t(-128);
+        }
+    return p;
+}
+template <int C, int E>
+inline constexpr ChannelPicks<C, E> kChannelPicks = channel_picks<C, E>();
+
+template <int C, int E>
+bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r) {
+    static_assert((C == 3 || C == 4) && (E == 1 || E == 2 || E == 4), "three or four channels of 1, 2 or 4 bytes");
+    const auto* s = static_cast<const std::uint8_t*>(src);
+    auto* d = static_cast<std::uint8_t*>(dst);
+    const s64 w = r.width, px = C * E;
+    const s64 row = (w - 1) * px + E;  // bytes from the channel pointer to the row's last element's end
+    if (!regions_apart(s, ss, row, d, ds, w * E, r.height)) return false;
+    constexpr s64 kPixels = 32 / E, kReads = C == 4 ? 128 : 104;
+    // The first pixel of the row's last step (negative: no step fits).
+    const s64 last = row >= kReads ? (row - kReads) / px : -1;
+    const auto step = [](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
+        const auto& pk = kChannelPicks<C, E>.v;
+        __m256i v[4];
+        for (int k = 0; k < 4; ++k) {
+            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * C * 8));
+            if constexpr (C == 3) a = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+            v[k] = _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(pk[k])));
+        }
+        const __m256i j = _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     };
-    const auto store = [order](std::uint8_t* q, __m256i v) __attribute__((always_inline)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(v, order));
-    };
-    // Four channels: `pick` leaves each word's channel byte as its value.
-    const auto step4 = [&](const std::uint8_t* p, std::uint8_t* q, auto pick) __attribute__((always_inline)) {
-        const __m256i a = pick(load(p)), b = pick(load(p + 32)), c = pick(load(p + 64)), e = pick(load(p + 96));
-        store(q, _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e)));
-    };
-    const auto low = [](__m256i v) __attribute__((always_inline)) { return _mm256_and_si256(v, _mm256_set1_epi32(0xFF)); };
-    const auto high = [](__m256i v) __attribute__((always_inline)) { return _mm256_srli_epi32(v, 24); };
-    // Three channels: load k's pixels into word k of each lane.
-    const auto step3 = [&](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
-        const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-        const auto part = [&](int k, __m256i pat) __attribute__((always_inline)) {
-            return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(load(p + 24 * k), halves), pat);
-        };
-        const __m256i p0 = _mm256_setr_epi8(0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
-                                            0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128);
-        const __m256i p1 = _mm256_setr_epi8(-128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128,
-                                            -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128);
-        const __m256i p2 = _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128,
-                                            -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9, -128, -128, -128, -128);
-        const __m256i p3 = _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9,
-                                            -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0, 3, 6, 9);
-        store(q, _mm256_or_si256(_mm256_or_si256(part(0, p0), part(1, p1)), _mm256_or_si256(part(2, p2), part(3, p3))));
-    };
-    constexpr s64 kMin = C == 4 ? 33 : 36;  // the narrowest row with one step
     for (s64 y = 0; y < r.height; ++y) {
         const std::uint8_t* sr = row_at(s, ss, y);
         std::uint8_t* dr = row_at(d, ds, y);
-        if (w < kMin) {
-            for (s64 x = 0; x < w; ++x) dr[x] = sr[C * x];
-            continue;
+        s64 x = 0;
+        if (last >= 0) {
+            for (; x < last; x += kPixels) step(sr + x * px, dr + x * E);
+            step(sr + last * px, dr + last * E);
+            x = last + kPixels;
         }
-        if constexpr (C == 4) {
-            for (s64 x = 0; x + 33 <= w; x += 32) step4(sr + 4 * x, dr + x, low);
-            step4(sr + 4 * (w - 32) - 3, dr + w - 32, high);
-        } else {
-            for (s64 x = 0; x + 36 <= w; x += 32) step3(sr + 3 * x, dr + x);
-            step3(sr + 3 * (w - 36), dr + w - 36);
-            for (s64 x = w - 4; x < w; ++x) dr[x] = sr[3 * x];
-        }
+        for (; x < w; ++x) std::memcpy(dr + x * E, sr + x * px, E);
     }
     return true;
 }
