@@ -19,12 +19,24 @@ namespace zot::stats {
 template <class T, int C>
 constexpr int kPixelLanes = kLanes<T> / C * C;
 
-// The lanes of channel c among the pixel lanes.
+// The lanes of channel c among the pixel lanes, for each c (a table built at compile time: worked
+// out where it is used, the mask was rebuilt lane by lane at every use).
+template <class T, int C>
+struct ChannelLanes {
+    u64 m[C];
+};
+template <class T, int C>
+constexpr ChannelLanes<T, C> make_channel_lanes() {
+    ChannelLanes<T, C> t{};
+    for (int c = 0; c < C; ++c)
+        for (int i = c; i < kPixelLanes<T, C>; i += C) t.m[c] |= 1ull << i;
+    return t;
+}
+template <class T, int C>
+inline constexpr ChannelLanes<T, C> kChannelLanes = make_channel_lanes<T, C>();
 template <class T, int C>
 constexpr u64 channel_lanes(int c) {
-    u64 m = 0;
-    for (int i = c; i < kPixelLanes<T, C>; i += C) m |= 1ull << i;
-    return m;
+    return kChannelLanes<T, C>.m[c];
 }
 
 // Whether an operation takes a leading run of each row straight from memory (a member kRun that
