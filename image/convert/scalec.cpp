@@ -279,6 +279,9 @@ struct NearF32 {
     static_assert(!Exact || sizeof(D) == 2);
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
+#if ZOT_EMULATED_AVX512
+    s32 k2 = 0;  // unsigned bytes: the bits of the largest float below 1 - k
+#endif
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
 #if ZOT_EMULATED_AVX512
         if constexpr (kGroups > 1) {
@@ -290,8 +293,8 @@ struct NearF32 {
 
 #if ZOT_EMULATED_AVX512
     // A whole step of the portable build in 256-bit registers: the lanes of `any` below (its plain
-    // operations, in the same order), the test of its two halves, and the packing by 128-bit lanes
-    // put back in order by a 64-bit permute a register. The 512-bit form held each value as two
+    // operations, in the same order; unsigned bytes by the equivalent form in `lanes`), the test of
+    // its two halves, and the packing of pack_lanes8. The 512-bit form held each value as two
     // halves in memory and put the packs in order with two-register permutes. A step that fails
     // the test is computed again by `any`, whole.
     inline __attribute__((always_inline)) __m512i whole(const f32* p) const {
@@ -312,52 +315,58 @@ struct NearF32 {
         constexpr bool kFloor = sizeof(D) == 1;
         const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
         const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        __m256 t[2];
-        for (int j = 0; j < 2 * kGroups; ++j) {
-            const __m256 x = _mm256_loadu_ps(p + 8 * j);
-            __m256 y = _mm256_fmadd_ps(x, mv, av);
-            if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
-            __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
-            if constexpr (kFloor) {
-                w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-                e = _mm256_max_ps(e, _mm256_setzero_ps());
-                t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
-            } else {
-                if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
-                w[j] = _mm256_cvtps_epi32(y);
-                t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+        if constexpr (kFloor && std::is_unsigned_v<D>) {
+            // Unsigned bytes from t = y rounded toward zero: t and floor(y) differ only below 0,
+            // where both saturate to 0, and f = y - t is exact (as y - rn is). A lane whose y is
+            // finite lies farther than k from every integer exactly when k < |f| < 1 - k, tested
+            // by the bits of |f| against k's and k2's, the largest float below 1 - k (a NaN f,
+            // from a NaN or infinite y, fails; |y| >= 2^23 gives f = 0, which fails). The
+            // subtraction and the conversion raise what they did from y - rn and floor(y)
+            // (invalid for an infinite y, a NaN y or one beyond 2^31; denormal for a denormal
+            // y), which covers what the float minimum and maximum of |r| raised.
+            __m256i lo = _mm256_set1_epi32(0x7FFFFFFF), hi = _mm256_setzero_si256();
+            for (int j = 0; j < 2 * kGroups; ++j) {
+                const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * j), mv, av);
+                const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                const __m256i f = _mm256_and_si256(_mm256_castps_si256(_mm256_sub_ps(y, t)), _mm256_castps_si256(sign));
+                w[j] = _mm256_cvtps_epi32(t);
+                lo = _mm256_min_epi32(lo, f);
+                hi = _mm256_max_epi32(hi, f);
             }
+            const __m256i pass = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(bits<s32>(k)), lo),
+                                                  _mm256_sub_epi32(hi, _mm256_set1_epi32(k2 + 1)));
+            return _mm256_movemask_ps(_mm256_castsi256_ps(pass)) == 0xFF;
+        } else {
+            __m256 t[2];
+            for (int j = 0; j < 2 * kGroups; ++j) {
+                const __m256 x = _mm256_loadu_ps(p + 8 * j);
+                __m256 y = _mm256_fmadd_ps(x, mv, av);
+                if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
+                __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+                if constexpr (kFloor) {
+                    w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    e = _mm256_max_ps(e, _mm256_setzero_ps());
+                    t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
+                } else {
+                    if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
+                    w[j] = _mm256_cvtps_epi32(y);
+                    t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+                }
+            }
+            const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
+            const auto gap = [&](__m256 v) {
+                const __m256i b = _mm256_castps_si256(v);
+                return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
+            };
+            return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
         }
-        const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
-        const auto gap = [&](__m256 v) {
-            const __m256i b = _mm256_castps_si256(v);
-            return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
-        };
-        return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
     }
     // The 32-bit lanes of a step, saturated to D in element order.
-    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) {
-        __m256i lo, hi;
-        halves(w, lo, hi);
-        return zot_emu::join<__m512i>(lo, hi);
-    }
+    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) { return pack_lanes8<D>(w); }
     static inline __attribute__((always_inline)) void halves(const __m256i* w, __m256i& lo, __m256i& hi) {
-        constexpr bool kFloor = sizeof(D) == 1;
-        __m256i q[kGroups];
-        for (int g = 0; g < kGroups; ++g) {
-            const __m256i v = std::is_signed_v<D> || kFloor ? _mm256_packs_epi32(w[2 * g], w[2 * g + 1]) : _mm256_packus_epi32(w[2 * g], w[2 * g + 1]);
-            q[g] = _mm256_permute4x64_epi64(v, 0xD8);
-        }
-        if constexpr (kGroups == 2) {
-            lo = q[0];
-            hi = q[1];
-        } else {
-            const auto bytes = [](__m256i a, __m256i b) {
-                return _mm256_permute4x64_epi64(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), 0xD8);
-            };
-            lo = bytes(q[0], q[1]);
-            hi = bytes(q[2], q[3]);
-        }
+        const __m512i v = packed(w);
+        lo = zot_emu::half<__m256i>(v, 0);
+        hi = zot_emu::half<__m256i>(v, 1);
     }
     // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
     // multiply-add and the addition of 1.5 * 2^52, whose low 32 bits are the integer; a group
@@ -480,6 +489,13 @@ inline bool near_f32(f64 mv, f64 av, f32 xmax, NearF32<D>& op) {
         while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
     }
     op = NearF32<D>{m1, a1, c1f, kf, AccNear<f32, D>{mv, av, xmax}};
+#if ZOT_EMULATED_AVX512
+    if constexpr (kHalf && std::is_unsigned_v<D>) {
+        f32 k2 = f32(1.0 - f64(kf));  // 1 - k is exact in double
+        while (f64(k2) >= 1.0 - f64(kf)) k2 = std::nextafter(k2, 0.0f);
+        op.k2 = bits<s32>(k2);
+    }
+#endif
     return true;
 }
 
