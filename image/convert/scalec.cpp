@@ -123,24 +123,9 @@ struct AccBiased {
     inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
 #if ZOT_EMULATED_AVX512
-        // The portable build's whole steps four elements at a time, each widened to 64-bit lanes
-        // straight from a 4-byte or 8-byte load (the 16-byte loads and their shifts took the
-        // shuffle unit's time).
         if (whole) {
-            const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
-            const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
             __m256d r[4];
-            for (int j = 0; j < 4; ++j) {
-                __m256i q;
-                if constexpr (sizeof(S) == 1) {
-                    s32 w;
-                    std::memcpy(&w, p + 4 * j, 4);
-                    q = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(w));
-                } else {
-                    q = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * j)));
-                }
-                r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
-            }
+            four(p, r);
             if constexpr (std::is_same_v<D, f32>) {
                 const auto pair = [](__m256d a, __m256d b) {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
@@ -157,6 +142,28 @@ struct AccBiased {
         if constexpr (std::is_same_v<D, f32>) return Halves{_mm512_cvtpd_ps(r.lo), _mm512_cvtpd_ps(r.hi)};
         else return r;
     }
+#if ZOT_EMULATED_AVX512
+    // The portable build's whole steps four elements at a time: 16 bytes loaded into both 128-bit
+    // lanes, and each four elements' 64-bit lanes taken from there by one in-lane byte shuffle
+    // (elements 4j, 4j+1 in the low lane, 4j+2, 4j+3 in the high one), then placed and scaled.
+    inline __attribute__((always_inline)) void four(const S* p, __m256d* r) const {
+        const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
+        const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
+        constexpr int E = int(sizeof(S));
+        // The shuffle control of the four elements from element e of a 16-byte lane: each
+        // element's bytes at the low end of a 64-bit lane, zeros above.
+        const auto pick = [](int e) {
+            const auto lane = [](int i) { return s64(E == 1 ? 0x8080808080808000ull | u64(i) : 0x8080808080800000ull | u64(0x101 * 2 * i + 0x100)); };
+            return _mm256_setr_epi64x(lane(e), lane(e + 1), lane(e + 2), lane(e + 3));
+        };
+        __m256i v[E];
+        for (int h = 0; h < E; ++h) v[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h));
+        for (int j = 0; j < 4; ++j) {
+            const __m256i q = _mm256_shuffle_epi8(v[4 * j / (16 / E)], pick(4 * j % (16 / E)));
+            r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+        }
+    }
+#endif
 };
 
 template <class S, class D>
@@ -792,6 +799,27 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 }
 #endif
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rows of AccBiased into floats: whole steps of 16 elements by its four(),
+// each four results narrowed and stored as 16 bytes (putting two narrowings into one 256-bit
+// register took as long as a narrowing); the rest of a row as the engine runs it.
+template <class S>
+void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const AccBiased<S, f32>& op) {
+    for (s64 y = 0; y < h; ++y) {
+        const S* sr = row_at(s, ss, y);
+        f32* dr = row_at(d, ds, y);
+        s64 i = 0;
+#pragma GCC unroll 2
+        for (; i + 16 <= n; i += 16) {
+            __m256d r[4];
+            op.four(sr + i, r);
+            for (int j = 0; j < 4; ++j) _mm_storeu_ps(dr + i + 4 * j, _mm256_cvtpd_ps(r[j]));
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+#endif
+
 template <class S, class D, class Op>
 void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     if constexpr (sizeof(S) == 1 && std::is_integral_v<D> && sizeof(D) <= 2) {
@@ -803,6 +831,9 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     }
     if constexpr (std::is_same_v<Op, NearF32<D, true>>) {
         return near_rows_f32(s, ss, d, ds, n, h, op);
+    }
+    if constexpr (std::is_same_v<Op, AccBiased<S, D>> && std::is_same_v<D, f32>) {
+        return biased_rows_f32(s, ss, d, ds, n, h, op);
     }
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
