@@ -123,24 +123,9 @@ struct AccBiased {
     inline __attribute__((always_inline)) auto operator()(__mmask16 k, const S* p) const {
         const bool whole = k == 0xFFFF;
 #if ZOT_EMULATED_AVX512
-        // The portable build's whole steps four elements at a time, each widened to 64-bit lanes
-        // straight from a 4-byte or 8-byte load (the 16-byte loads and their shifts took the
-        // shuffle unit's time).
         if (whole) {
-            const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
-            const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
             __m256d r[4];
-            for (int j = 0; j < 4; ++j) {
-                __m256i q;
-                if constexpr (sizeof(S) == 1) {
-                    s32 w;
-                    std::memcpy(&w, p + 4 * j, 4);
-                    q = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(w));
-                } else {
-                    q = _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * j)));
-                }
-                r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
-            }
+            four(p, r);
             if constexpr (std::is_same_v<D, f32>) {
                 const auto pair = [](__m256d a, __m256d b) {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
@@ -157,6 +142,28 @@ struct AccBiased {
         if constexpr (std::is_same_v<D, f32>) return Halves{_mm512_cvtpd_ps(r.lo), _mm512_cvtpd_ps(r.hi)};
         else return r;
     }
+#if ZOT_EMULATED_AVX512
+    // The portable build's whole steps four elements at a time: 16 bytes loaded into both 128-bit
+    // lanes, and each four elements' 64-bit lanes taken from there by one in-lane byte shuffle
+    // (elements 4j, 4j+1 in the low lane, 4j+2, 4j+3 in the high one), then placed and scaled.
+    inline __attribute__((always_inline)) void four(const S* p, __m256d* r) const {
+        const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
+        const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
+        constexpr int E = int(sizeof(S));
+        // The shuffle control of the four elements from element e of a 16-byte lane: each
+        // element's bytes at the low end of a 64-bit lane, zeros above.
+        const auto pick = [](int e) {
+            const auto lane = [](int i) { return s64(E == 1 ? 0x8080808080808000ull | u64(i) : 0x8080808080800000ull | u64(0x101 * 2 * i + 0x100)); };
+            return _mm256_setr_epi64x(lane(e), lane(e + 1), lane(e + 2), lane(e + 3));
+        };
+        __m256i v[E];
+        for (int h = 0; h < E; ++h) v[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h));
+        for (int j = 0; j < 4; ++j) {
+            const __m256i q = _mm256_shuffle_epi8(v[4 * j / (16 / E)], pick(4 * j % (16 / E)));
+            r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+        }
+    }
+#endif
 };
 
 template <class S, class D>
@@ -279,6 +286,9 @@ struct NearF32 {
     static_assert(!Exact || sizeof(D) == 2);
     f32 m1, a1, c1, k;
     AccNear<f32, D> precise;
+#if ZOT_EMULATED_AVX512
+    s32 k2 = 0;  // unsigned bytes: the bits of the largest float below 1 - k
+#endif
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
 #if ZOT_EMULATED_AVX512
         if constexpr (kGroups > 1) {
@@ -290,8 +300,8 @@ struct NearF32 {
 
 #if ZOT_EMULATED_AVX512
     // A whole step of the portable build in 256-bit registers: the lanes of `any` below (its plain
-    // operations, in the same order), the test of its two halves, and the packing by 128-bit lanes
-    // put back in order by a 64-bit permute a register. The 512-bit form held each value as two
+    // operations, in the same order; unsigned bytes by the equivalent form in `lanes`), the test of
+    // its two halves, and the packing of pack_lanes8. The 512-bit form held each value as two
     // halves in memory and put the packs in order with two-register permutes. A step that fails
     // the test is computed again by `any`, whole.
     inline __attribute__((always_inline)) __m512i whole(const f32* p) const {
@@ -312,52 +322,58 @@ struct NearF32 {
         constexpr bool kFloor = sizeof(D) == 1;
         const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
         const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        __m256 t[2];
-        for (int j = 0; j < 2 * kGroups; ++j) {
-            const __m256 x = _mm256_loadu_ps(p + 8 * j);
-            __m256 y = _mm256_fmadd_ps(x, mv, av);
-            if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
-            __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
-            if constexpr (kFloor) {
-                w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-                e = _mm256_max_ps(e, _mm256_setzero_ps());
-                t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
-            } else {
-                if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
-                w[j] = _mm256_cvtps_epi32(y);
-                t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+        if constexpr (kFloor && std::is_unsigned_v<D>) {
+            // Unsigned bytes from t = y rounded toward zero: t and floor(y) differ only below 0,
+            // where both saturate to 0, and f = y - t is exact (as y - rn is). A lane whose y is
+            // finite lies farther than k from every integer exactly when k < |f| < 1 - k, tested
+            // by the bits of |f| against k's and k2's, the largest float below 1 - k (a NaN f,
+            // from a NaN or infinite y, fails; |y| >= 2^23 gives f = 0, which fails). The
+            // subtraction and the conversion raise what they did from y - rn and floor(y)
+            // (invalid for an infinite y, a NaN y or one beyond 2^31; denormal for a denormal
+            // y), which covers what the float minimum and maximum of |r| raised.
+            __m256i lo = _mm256_set1_epi32(0x7FFFFFFF), hi = _mm256_setzero_si256();
+            for (int j = 0; j < 2 * kGroups; ++j) {
+                const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * j), mv, av);
+                const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                const __m256i f = _mm256_and_si256(_mm256_castps_si256(_mm256_sub_ps(y, t)), _mm256_castps_si256(sign));
+                w[j] = _mm256_cvtps_epi32(t);
+                lo = _mm256_min_epi32(lo, f);
+                hi = _mm256_max_epi32(hi, f);
             }
+            const __m256i pass = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(bits<s32>(k)), lo),
+                                                  _mm256_sub_epi32(hi, _mm256_set1_epi32(k2 + 1)));
+            return _mm256_movemask_ps(_mm256_castsi256_ps(pass)) == 0xFF;
+        } else {
+            __m256 t[2];
+            for (int j = 0; j < 2 * kGroups; ++j) {
+                const __m256 x = _mm256_loadu_ps(p + 8 * j);
+                __m256 y = _mm256_fmadd_ps(x, mv, av);
+                if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
+                __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+                if constexpr (kFloor) {
+                    w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    e = _mm256_max_ps(e, _mm256_setzero_ps());
+                    t[j & 1] = j < 2 ? e : _mm256_min_ps(t[j & 1], e);
+                } else {
+                    if constexpr (!Exact) e = _mm256_fmadd_ps(_mm256_and_ps(x, sign), _mm256_set1_ps(c1), e);
+                    w[j] = _mm256_cvtps_epi32(y);
+                    t[j & 1] = j < 2 ? e : _mm256_castsi256_ps(_mm256_max_epi32(_mm256_castps_si256(t[j & 1]), _mm256_castps_si256(e)));
+                }
+            }
+            const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
+            const auto gap = [&](__m256 v) {
+                const __m256i b = _mm256_castps_si256(v);
+                return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
+            };
+            return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
         }
-        const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
-        const auto gap = [&](__m256 v) {
-            const __m256i b = _mm256_castps_si256(v);
-            return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
-        };
-        return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
     }
     // The 32-bit lanes of a step, saturated to D in element order.
-    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) {
-        __m256i lo, hi;
-        halves(w, lo, hi);
-        return zot_emu::join<__m512i>(lo, hi);
-    }
+    static inline __attribute__((always_inline)) __m512i packed(const __m256i* w) { return pack_lanes8<D>(w); }
     static inline __attribute__((always_inline)) void halves(const __m256i* w, __m256i& lo, __m256i& hi) {
-        constexpr bool kFloor = sizeof(D) == 1;
-        __m256i q[kGroups];
-        for (int g = 0; g < kGroups; ++g) {
-            const __m256i v = std::is_signed_v<D> || kFloor ? _mm256_packs_epi32(w[2 * g], w[2 * g + 1]) : _mm256_packus_epi32(w[2 * g], w[2 * g + 1]);
-            q[g] = _mm256_permute4x64_epi64(v, 0xD8);
-        }
-        if constexpr (kGroups == 2) {
-            lo = q[0];
-            hi = q[1];
-        } else {
-            const auto bytes = [](__m256i a, __m256i b) {
-                return _mm256_permute4x64_epi64(std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b), 0xD8);
-            };
-            lo = bytes(q[0], q[1]);
-            hi = bytes(q[2], q[3]);
-        }
+        const __m512i v = packed(w);
+        lo = zot_emu::half<__m256i>(v, 0);
+        hi = zot_emu::half<__m256i>(v, 1);
     }
     // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
     // multiply-add and the addition of 1.5 * 2^52, whose low 32 bits are the integer; a group
@@ -480,6 +496,13 @@ inline bool near_f32(f64 mv, f64 av, f32 xmax, NearF32<D>& op) {
         while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
     }
     op = NearF32<D>{m1, a1, c1f, kf, AccNear<f32, D>{mv, av, xmax}};
+#if ZOT_EMULATED_AVX512
+    if constexpr (kHalf && std::is_unsigned_v<D>) {
+        f32 k2 = f32(1.0 - f64(kf));  // 1 - k is exact in double
+        while (f64(k2) >= 1.0 - f64(kf)) k2 = std::nextafter(k2, 0.0f);
+        op.k2 = bits<s32>(k2);
+    }
+#endif
     return true;
 }
 
@@ -776,6 +799,27 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 }
 #endif
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rows of AccBiased into floats: whole steps of 16 elements by its four(),
+// each four results narrowed and stored as 16 bytes (putting two narrowings into one 256-bit
+// register took as long as a narrowing); the rest of a row as the engine runs it.
+template <class S>
+void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const AccBiased<S, f32>& op) {
+    for (s64 y = 0; y < h; ++y) {
+        const S* sr = row_at(s, ss, y);
+        f32* dr = row_at(d, ds, y);
+        s64 i = 0;
+#pragma GCC unroll 2
+        for (; i + 16 <= n; i += 16) {
+            __m256d r[4];
+            op.four(sr + i, r);
+            for (int j = 0; j < 4; ++j) _mm_storeu_ps(dr + i + 4 * j, _mm256_cvtpd_ps(r[j]));
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+#endif
+
 template <class S, class D, class Op>
 void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     if constexpr (sizeof(S) == 1 && std::is_integral_v<D> && sizeof(D) <= 2) {
@@ -787,6 +831,9 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     }
     if constexpr (std::is_same_v<Op, NearF32<D, true>>) {
         return near_rows_f32(s, ss, d, ds, n, h, op);
+    }
+    if constexpr (std::is_same_v<Op, AccBiased<S, D>> && std::is_same_v<D, f32>) {
+        return biased_rows_f32(s, ss, d, ds, n, h, op);
     }
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||

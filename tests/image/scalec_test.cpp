@@ -432,6 +432,46 @@ TEST(ScaleC, PreciseFloatSourcesNearHalvesInLongRows) {
     check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R, 4099, 3);
 }
 
+// Float sources into bytes under the precise hint, at every rounding boundary of the destination:
+// for each half-integer n + 1/2, the 32 floats whose results lie just below it in one image and the
+// 32 just above it in another (a step holding floats from both sides is computed again whole, so
+// each side is tested alone), with constants that are no floats, so that the product in single
+// precision lands on the wrong side of a boundary. With m = 0.7 (0.69999999 as a float) and
+// a = -10^5, x * m is about 10^5 and its error about 10^-3, far above a unit of a result below 256:
+// the float result lies just below a boundary where the true one is at or above it (-0.7 and 10^5:
+// just above where the true one is below). The reference is the rule in double: fma(x, m, a)
+// rounded once, then to the nearest integer, ties to even, saturated. Rows of 1032 elements hold
+// whole steps and a masked last one.
+TEST(ScaleC, PreciseFloatToBytesAtEveryBoundary) {
+    const double consts[][2] = {{255.00001, 0.25}, {0.7, -1e5}, {-0.7, 1e5}, {1.0 / 3, -0.1}};
+    for (const auto& c : consts)
+        for (int side : {-1, 1}) {
+            const double m = c[0], a = c[1];
+            const float toward = (side < 0) == (m > 0) ? -INFINITY : INFINITY;
+            std::vector<float> vals;
+            for (int n = -2; n <= 257; ++n) {
+                float v = float((n + 0.5 - a) / m);
+                for (int i = 0; i < 32; ++i, v = std::nextafter(v, toward)) vals.push_back(v);
+            }
+            const int w = 1032, h = int((vals.size() + w - 1) / w);
+            Image<zot32f> src(w, h);
+            Image<zot8u> u(w, h);
+            Image<zot8s> s(w, h);
+            for (int y = 0, k = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x, ++k) src.at(x, y) = vals[std::size_t(k) % vals.size()];
+            ASSERT_EQ(zotiScaleC_32f8u_C1R(src.ptr(), src.step(), u.ptr(), u.step(), ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+            ASSERT_EQ(zotiScaleC_32f8s_C1R(src.ptr(), src.step(), s.ptr(), s.step(), ImageSize{w, h}, HintPrecise, m, a - 128.0), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double v = double(src.at(x, y));
+                    ASSERT_EQ(u.at(x, y), sat<zot8u>(std::nearbyint(std::fma(v, m, a)))) << v << " m " << m << " a " << a;
+                    ASSERT_EQ(s.at(x, y), sat<zot8s>(std::nearbyint(std::fma(v, m, a - 128.0)))) << v << " m " << m << " a " << a - 128.0;
+                }
+            ASSERT_TRUE(u.guards_intact());
+            ASSERT_TRUE(s.guards_intact());
+        }
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
