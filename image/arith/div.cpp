@@ -19,6 +19,9 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#if ZOT_EMULATED_AVX512
+#include "vector/rows/rows1d.h"
+#endif
 
 namespace zot::arith {
 namespace {
@@ -34,6 +37,21 @@ StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* 
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
 
+#if ZOT_EMULATED_AVX512
+// Rows of n single-precision quotients, h rows: 6 when a divisor was zero.
+inline StatusCode div_rows_32f(const f32* s1, s64 s1s, const f32* s2, s64 s2s, f32* d, s64 ds, s64 n, s64 h) {
+    const s64 bytes = n * s64(sizeof(f32));
+    if (h > 1 && s1s == bytes && s2s == bytes && ds == bytes && n * h < kMax31) {
+        n *= h;
+        h = 1;
+    }
+    int zero = 0;
+    for (s64 y = 0; y < h; ++y)
+        zero |= rows::div_kernel(row_at(s1, s1s, y), row_at(s2, s2s, y), row_at(d, ds, y), int(n));
+    return zero ? StatusDivByZeroWarning : StatusOk;
+}
+#endif
+
 // Chk: the argument checks in their order (engine::Checks, as the family table states them for
 // the entry); Div_Round's rounding mode is its Mode.
 template <class T, int CH, bool AC4, class Chk, bool Round>
@@ -46,6 +64,12 @@ StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Ima
         st = Chk::run(args);
     if (st) return st;
     if constexpr (std::is_same_v<T, f32>) {
+#if ZOT_EMULATED_AVX512
+        // The portable build's rows without alpha: the vector division rows, whose whole steps
+        // run on 256-bit halves with plain loads and stores (the same quotient a lane, the same
+        // zero divisors noted); rows lying end to end are one run.
+        if constexpr (!AC4) return div_rows_32f(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height);
+#endif
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
 #if ZOT_EMULATED_AVX512
