@@ -19,9 +19,6 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
-#if ZOT_EMULATED_AVX512
-#include "vector/rows/rows1d.h"
-#endif
 
 namespace zot::arith {
 namespace {
@@ -36,21 +33,6 @@ StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* 
     engine::run_image(op, d, ds, Region{s64(r.width) * ch, r.height}, ac4, false, Src<T>{s1, s1s}, Src<T>{s2, s2s});
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
-
-#if ZOT_EMULATED_AVX512
-// Rows of n single-precision quotients, h rows: 6 when a divisor was zero.
-inline StatusCode div_rows_32f(const f32* s1, s64 s1s, const f32* s2, s64 s2s, f32* d, s64 ds, s64 n, s64 h) {
-    const s64 bytes = n * s64(sizeof(f32));
-    if (h > 1 && s1s == bytes && s2s == bytes && ds == bytes && n * h < kMax31) {
-        n *= h;
-        h = 1;
-    }
-    int zero = 0;
-    for (s64 y = 0; y < h; ++y)
-        zero |= rows::div_kernel(row_at(s1, s1s, y), row_at(s2, s2s, y), row_at(d, ds, y), int(n));
-    return zero ? StatusDivByZeroWarning : StatusOk;
-}
-#endif
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them for
 // the entry); Div_Round's rounding mode is its Mode.
