@@ -49,8 +49,11 @@ StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Ima
 #if ZOT_EMULATED_AVX512
         // The portable build's rows without alpha: the vector division rows, whose whole steps
         // run on 256-bit halves with plain loads and stores (the same quotient a lane, the same
-        // zero divisors noted); rows lying end to end are one run.
-        if constexpr (!AC4) return div_rows_32f(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height);
+        // zero divisors noted).
+        if constexpr (!AC4) {
+            const int zero = div_rows_32f(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height);
+            if (zero >= 0) return zero ? StatusDivByZeroWarning : StatusOk;
+        }
 #endif
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
