@@ -46,6 +46,15 @@ StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Ima
         st = Chk::run(args);
     if (st) return st;
     if constexpr (std::is_same_v<T, f32>) {
+#if ZOT_EMULATED_AVX512
+        // The portable build's rows without alpha: the vector division rows, whose whole steps
+        // run on 256-bit halves with plain loads and stores (the same quotient a lane, the same
+        // zero divisors noted).
+        if constexpr (!AC4) {
+            const int zero = div_rows_32f(s1, s1s, s2, s2s, d, ds, s64(r.width) * CH, r.height);
+            if (zero >= 0) return zero ? StatusDivByZeroWarning : StatusOk;
+        }
+#endif
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
 #if ZOT_EMULATED_AVX512

@@ -47,6 +47,10 @@ struct DivImages {
 // taken in double precision.
 template <class T>
 int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s64 h, bool ac4, int mode, int sf);
+// The portable build's single-precision Div rows without alpha (div_rows.cpp): n quotients a
+// row, h rows, through the vector division rows. Returns whether a divisor was zero, or -1
+// (nothing done) where the destination lies over a source other than in place.
+int div_rows_32f(const f32* dv, s64 dvs, const f32* nv, s64 nvs, f32* d, s64 ds, s64 n, s64 h);
 #endif
 
 // dst = dividend / divisor in single precision.

@@ -1,12 +1,16 @@
 // The portable build's rows of two-image integer division in single precision, on AVX2
-// instructions (see div_rows in div.h). In their own file: beside the engine's division steps in
-// div.cpp they changed how the compiler laid out the steps of the division by constants.
+// instructions (see div_rows in div.h), and the single-precision rows (div_rows_32f). In their
+// own file: beside the engine's division steps in div.cpp they changed how the compiler laid out
+// the steps of the other divisions.
 #include "image/arith/div.h"
 
 #if ZOT_EMULATED_AVX512
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "image/engine/engine.h"
+#include "vector/rows/rows1d.h"
 
 namespace zot::arith {
 namespace {
@@ -129,6 +133,32 @@ int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s6
         using Q = std::decay_t<decltype(q)>;
         return ac4 ? run(DivRows<Q, true>(q.sf)) : run(DivRows<Q, false>(q.sf));
     });
+}
+
+int div_rows_32f(const f32* dv, s64 dvs, const f32* nv, s64 nvs, f32* d, s64 ds, s64 n, s64 h) {
+    // The bytes of an image's rows, first and last.
+    const auto span = [&](const f32* p, s64 step) {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p), z = reinterpret_cast<std::uintptr_t>(row_at(p, step, h - 1));
+        return std::pair<std::uintptr_t, std::uintptr_t>(std::min(a, z), std::max(a, z) + std::uintptr_t(n * 4));
+    };
+    const auto out = span(d, ds);
+    const auto meets = [&](const f32* p, s64 step) {
+        const auto in = span(p, step);
+        return !(p == d && step == ds) && in.first < out.second && out.first < in.second;
+    };
+    // A destination over a source other than in place: the engine's walk (which reads and writes
+    // its steps in its own order).
+    if (meets(dv, dvs) || meets(nv, nvs)) return -1;
+    // Rows lying end to end are one run.
+    const s64 bytes = n * s64(sizeof(f32));
+    if (h > 1 && dvs == bytes && nvs == bytes && ds == bytes && n * h < kMax31) {
+        n *= h;
+        h = 1;
+    }
+    int zero = 0;
+    for (s64 y = 0; y < h; ++y)
+        zero |= rows::div_kernel(row_at(dv, dvs, y), row_at(nv, nvs, y), row_at(d, ds, y), int(n));
+    return zero;
 }
 
 #define ZOT_DIV_ROWS(T) template int div_rows<T>(const T*, s64, const T*, s64, T*, s64, s64, s64, bool, int, int);

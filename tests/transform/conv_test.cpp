@@ -246,6 +246,56 @@ TEST(Conv, Float32) {
     for (const Case& c : cases()) run_case<zot32f>(c, rng, 0, 0, true);   // within the bound
 }
 
+// One-channel 32f valid kernels of up to 16 taps (the fused sums) on destinations 64 to 200
+// wide, whose rows are whole blocks of 64 outputs and a last part of 0 to 63: integer data keep
+// every sum exact, so each element is its reference wherever its block falls. Padded, misaligned
+// (a byte off the element) and end-to-end rows; the last row ends before an inaccessible page.
+TEST(Conv, Float32FusedRowEnds) {
+    auto rng = zt::seeded_rng("conv 32f fused row ends");
+    const int kernels[][2] = {{1, 1}, {3, 3}, {4, 4}, {2, 5}};
+    for (const zt::Layout& lay : zt::layouts(1))
+        for (const auto& k : kernels)
+            for (int dw : {64, 65, 100, 127, 128, 129, 191, 200})
+                run_case<zot32f>({1, dw + k[0] - 1, k[1] + 3, k[0], k[1], Valid, 1, 1, "fused row ends"}, rng, -8, 8,
+                                 false, lay);
+}
+
+// A NaN source under finite taps: each fused sum starts from +0 and adds its products in turn,
+// so the first NaN product is the source's NaN, made quiet, and the sum keeps it. One NaN of
+// bits 0xFFC12345 at column x0 of row 2 of a 132x5 image, kernel 3x3 of taps 1 .. 9: the outputs
+// (x, y) with x0 - 2 <= x <= x0, y <= 2 are that NaN, the others their exact integer sums.
+// Columns at block starts and ends and in the last part of 2 (destination 130 wide).
+TEST(Conv, Float32FusedNaNSourceKeepsItsPayload) {
+    const int iw = 132, ih = 5, dw = iw - 2, dh = ih - 2;
+    const std::uint32_t nan = 0xFFC12345u;
+    Image<zot32f> ker(3, 3);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) ker.at(i, j) = zot32f(1 + i + 3 * j);
+    for (int x0 : {0, 1, 2, 63, 64, 65, 66, 127, 128, 129, 130, 131}) {
+        Image<zot32f> img(iw, ih), dst(dw, dh);
+        for (int y = 0; y < ih; ++y)
+            for (int x = 0; x < iw; ++x) img.at(x, y) = zot32f((x * 7 + y * 3) % 17 - 8);
+        const Ref r = reference(img, ker, 1, true);  // the sums without the NaN, for the others
+        std::memcpy(&img.at(x0, 2), &nan, 4);
+        int size = 0;
+        ASSERT_EQ(zotiConvGetBufferSize({iw, ih}, {3, 3}, 13, 1, Valid | 1, &size), StatusOk);
+        std::vector<zot8u> buf(std::size_t(size) + 1);
+        ASSERT_EQ(zotiConv_32f_C1R(img.ptr(), img.step(), {iw, ih}, ker.ptr(), ker.step(), {3, 3}, dst.ptr(),
+                                   dst.step(), Valid | 1, buf.data()),
+                  StatusOk);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                std::uint32_t got;
+                std::memcpy(&got, &dst.at(x, y), 4);
+                if (x0 - 2 <= x && x <= x0 && y <= 2)
+                    EXPECT_EQ(got, nan) << "NaN at column " << x0 << ", output (" << x << ", " << y << ")";
+                else
+                    EXPECT_EQ(double(dst.at(x, y)), r.sum[std::size_t(y) * dw + x])
+                        << "NaN at column " << x0 << ", output (" << x << ", " << y << ")";
+            }
+    }
+}
+
 // Every case of every form (8u, 16s, 32f; C1, C3, C4) with both sources and the destination
 // beginning right after an inaccessible page: the image's first row, the kernel's first taps and
 // the destination's first element sit at a page's start, so a load that reaches before a row

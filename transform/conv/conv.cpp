@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -540,6 +541,29 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
     // A 32f destination larger than the caches is written with streaming stores from the first
     // 64-byte boundary of each row (when its elements sit on 4-byte boundaries).
     const bool stream = std::is_same_v<T, f32> && !grouped && s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22);
+    // The portable build's fused 32f rows end on a whole block where the destination's rows lie
+    // apart from the image's (a block then reads no output) and no tap is a NaN. Each product
+    // is added to the sum it is the destination of, so a lane's NaN is the sum's, else the
+    // source's, in the whole and the masked blocks alike (a NaN tap meeting a NaN source would
+    // be chosen by the form the compiler picked). Every row's masked block has lanes of the
+    // one tap past the row: the flags of the taps on zeros are those of the first masked block.
+    bool apart = false, masked = false;
+    if constexpr (kEmulated && S == Sum::Fused) {
+        bool nan_tap = false;
+        for (int t = 0; t < p.kh; ++t)
+            for (int i = 0; i < p.kw; ++i) {
+                u32 b;
+                std::memcpy(&b, p.ker + p.ks * t + 4 * s64(i), 4);
+                nan_tap = nan_tap || (b & 0x7FFFFFFFu) > 0x7F800000u;
+            }
+        const auto span = [](const u8* b, s64 step, s64 rows, s64 bytes) {
+            const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b);
+            const std::uintptr_t z = reinterpret_cast<std::uintptr_t>(b + step * (rows - 1));
+            return std::pair<std::uintptr_t, std::uintptr_t>(std::min(a, z), std::max(a, z) + std::uintptr_t(bytes));
+        };
+        const auto im = span(p.img, p.is, p.ih, s64(C) * p.iw * 4), out = span(p.dst, p.ds, p.dh, n * 4);
+        apart = C == 1 && !grouped && !nan_tap && (out.second <= im.first || im.second <= out.first);
+    }
     for (int y = 0; y < p.dh; ++y) {
         T* d = vwrow<T>(p.dst, p.ds, y);
         f32* keep = std::is_same_v<T, f32> ? reinterpret_cast<f32*>(d) : part;
@@ -557,6 +581,23 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
             for (s64 e = 0; e < n;) {
                 const s64 lim = e < head ? head : n;
                 if constexpr (kEmulated && std::is_same_v<T, f32>) {
+                    // A row's last part, short of a block, where the row holds a whole block and
+                    // the destination lies apart from the image: the whole block that ends with
+                    // the row, plain loads and stores (the outputs before the part that it covers
+                    // again get the same values, from the same products in the same order). The
+                    // first such part of a call takes the masked block, whose lanes past the row
+                    // raise the flags of the taps on zeros; the later ones' masked lanes would
+                    // raise no other flags (the same lanes' taps, see `apart`).
+                    if (e + B > lim && lim >= B && apart && masked) {
+                        e = lim - B;
+                        const __m256i none[2 * L] = {};
+                        __m256 h[2 * L];
+                        for (int v = 0; v < 2 * L; ++v) h[v] = _mm256_setzero_ps();
+                        block_sums_f32_halves<C, L, S, false>(p, tb, y, 0, p.kh, e, none, h);
+                        for (int v = 0; v < 2 * L; ++v) _mm256_storeu_ps(keep + e + 8 * v, h[v]);
+                        e = lim;
+                        continue;
+                    }
                     // Lane masks of the halves (all lanes inside the row for a whole block).
                     __m256i mk[2 * L];
                     const bool whole = e + B <= lim;
@@ -581,6 +622,7 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
                     } else {
                         block_sums_f32_halves<C, L, S, true>(p, tb, y, t0, t1, e, mk, h);
                         for (int v = 0; v < 2 * L; ++v) _mm256_maskstore_ps(keep + e + 8 * v, mk[v], h[v]);
+                        masked = true;
                     }
                     e = std::min(e + B, lim);
                     continue;
