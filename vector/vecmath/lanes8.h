@@ -88,18 +88,26 @@ ZOT_VM8 mv8 eq(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_EQ_OQ)}; }
 ZOT_VM8 vf8 sel(mv8 m, vf8 a, vf8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
 
 // Entry (idx mod 16) and (idx mod 32) of a table: permutes of its 8-entry pieces, chosen by the
-// index bits 3 and 4 moved up to the sign.
+// index bits 3 and 4 moved up to the sign. Each piece comes to the permute in a register: one that
+// reads its table from memory issues at half the rate, and the compiler would fold the piece's
+// load (or the reload of a piece kept across the loop) into it. The piece is tied to the index
+// so that it stays inside the loop, and is dropped with the permute where the result is unused.
+ZOT_VM8 __m256 piece(const float* t, vi8 idx) {
+    __m256 v = _mm256_loadu_ps(t);
+    asm("" : "+x"(v) : "x"(idx.v));
+    return v;
+}
 ZOT_VM8 vf8 perm16(const float* t, vi8 idx) {
-    const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v);
-    const __m256 hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v);
+    const __m256 lo = _mm256_permutevar8x32_ps(piece(t, idx), idx.v);
+    const __m256 hi = _mm256_permutevar8x32_ps(piece(t + 8, idx), idx.v);
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28)))};
 }
 ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
     const __m256 b3 = _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28));
-    const __m256 lo = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v),
-                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v), b3);
-    const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 16), idx.v),
-                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 24), idx.v), b3);
+    const __m256 lo = _mm256_blendv_ps(_mm256_permutevar8x32_ps(piece(t, idx), idx.v),
+                                       _mm256_permutevar8x32_ps(piece(t + 8, idx), idx.v), b3);
+    const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(piece(t + 16, idx), idx.v),
+                                       _mm256_permutevar8x32_ps(piece(t + 24, idx), idx.v), b3);
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 27)))};
 }
 
