@@ -186,6 +186,15 @@ struct ExpHA : ExpRare<true> {
         F S = scalef(perm32(sExpPow2HiTab, j), k);
         F r2 = r * r;
         F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
+        if constexpr (std::is_same_v<F, vf8>) {
+            F th, tc;
+            pair32<sExpPow2HiTab, sExpHACorrTab>(j, th, tc);
+            S = scalef(th, k);
+            p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
+        }
+#endif
         return fma(p, S, S);
     }
 };

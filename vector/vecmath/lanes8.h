@@ -19,6 +19,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "simd/formula_lanes.h"
 
 namespace zot::vm {
@@ -109,6 +111,33 @@ ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
     const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(piece(t + 16, idx), idx.v),
                                        _mm256_permutevar8x32_ps(piece(t + 24, idx), idx.v), b3);
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 27)))};
+}
+
+// Entries idx of two tables at once, from a table of their pairs (the first table's entry in the
+// low half): the eight indices read back from memory, one 64-bit load a lane (two lanes to a
+// 128-bit register, as its low and high half), the four registers joined by two inserts and split
+// by two shuffles, instead of the eight permutes and six blends of two perm32.
+struct Pair32 { float a, b; };
+template <const float (&A)[32], const float (&B)[32]> struct PairTable {
+    alignas(64) static constexpr Pair32 t[32] = {
+#define ZOT_P4(i) {A[i], B[i]}, {A[i + 1], B[i + 1]}, {A[i + 2], B[i + 2]}, {A[i + 3], B[i + 3]}
+        ZOT_P4(0), ZOT_P4(4), ZOT_P4(8), ZOT_P4(12), ZOT_P4(16), ZOT_P4(20), ZOT_P4(24), ZOT_P4(28)
+#undef ZOT_P4
+    };
+};
+template <const float (&A)[32], const float (&B)[32]>
+ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
+    const Pair32* t = PairTable<A, B>::t;
+    alignas(32) std::int32_t i[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), idx.v);
+    asm("" : "+m"(i));  // read back as eight loads (the compiler would extract them from the register)
+    auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
+        return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(t + j)), reinterpret_cast<const double*>(t + k));
+    };
+    const __m256 y0 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(i[0], i[1])), two(i[4], i[5]), 1));
+    const __m256 y1 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(i[2], i[3])), two(i[6], i[7]), 1));
+    a.v = _mm256_shuffle_ps(y0, y1, 0x88);
+    b.v = _mm256_shuffle_ps(y0, y1, 0xDD);
 }
 
 // a 2^floor(b), a normal and the result normal: the exponent field moved by floor(b).

@@ -158,6 +158,15 @@ struct LnHA {
         F r = fms_rn(x, c, cf<F>(1.0f));
         F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
         F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
+        if constexpr (std::is_same_v<F, vf8>) {
+            F hi, lo;
+            pair32<sLnHAHiTab, sLnHALoTab>(j, hi, lo);
+            A = fnma(k, cf<F>(kLn2Hi), hi);
+            B = fnma(k, cf<F>(kLn2Lo), lo);
+        }
+#endif
         F s = A + r;
         return tail(r, A, B, s, s - A);
     }
