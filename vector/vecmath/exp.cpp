@@ -157,6 +157,12 @@ struct ExpLA : ExpRare<false> {
         F r = minus_k_ln2(k, x);
         F th = perm32(sExpPow2HiTab, hi);
         F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: the unit above the EP factor added where x is not zero, in place of the
+        // selection (at zero the index is 0, the EP factor 1 and th * 1 = th).
+        if constexpr (std::is_same_v<F, vf8>)
+            T = th * asf(bits(low_factor<false, F>(lo)) - vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
+#endif
         F p = fma(T, r, T);
         return scalef(p, k);
     }
