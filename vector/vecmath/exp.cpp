@@ -157,6 +157,12 @@ struct ExpLA : ExpRare<false> {
         F r = minus_k_ln2(k, x);
         F th = perm32(sExpPow2HiTab, hi);
         F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: the unit above the EP factor added where x is not zero, in place of the
+        // selection (at zero the index is 0, the EP factor 1 and th * 1 = th).
+        if constexpr (std::is_same_v<F, vf8>)
+            T = th * asf(bits(low_factor<false, F>(lo)) - vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
+#endif
         F p = fma(T, r, T);
         return scalef(p, k);
     }
@@ -186,6 +192,15 @@ struct ExpHA : ExpRare<true> {
         F S = scalef(perm32(sExpPow2HiTab, j), k);
         F r2 = r * r;
         F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
+        if constexpr (std::is_same_v<F, vf8>) {
+            F th, tc;
+            pair32<sExpPow2HiTab, sExpHACorrTab>(j, th, tc);
+            S = scalef(th, k);
+            p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
+        }
+#endif
         return fma(p, S, S);
     }
 };

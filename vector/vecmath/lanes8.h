@@ -19,6 +19,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "simd/formula_lanes.h"
 
 namespace zot::vm {
@@ -88,19 +90,54 @@ ZOT_VM8 mv8 eq(vf8 a, vf8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_EQ_OQ)}; }
 ZOT_VM8 vf8 sel(mv8 m, vf8 a, vf8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
 
 // Entry (idx mod 16) and (idx mod 32) of a table: permutes of its 8-entry pieces, chosen by the
-// index bits 3 and 4 moved up to the sign.
+// index bits 3 and 4 moved up to the sign. Each piece comes to the permute in a register: one that
+// reads its table from memory issues at half the rate, and the compiler would fold the piece's
+// load (or the reload of a piece kept across the loop) into it. The piece is tied to the index
+// so that it stays inside the loop, and is dropped with the permute where the result is unused.
+ZOT_VM8 __m256 piece(const float* t, vi8 idx) {
+    __m256 v = _mm256_loadu_ps(t);
+    asm("" : "+x"(v) : "x"(idx.v));
+    return v;
+}
 ZOT_VM8 vf8 perm16(const float* t, vi8 idx) {
-    const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v);
-    const __m256 hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v);
+    const __m256 lo = _mm256_permutevar8x32_ps(piece(t, idx), idx.v);
+    const __m256 hi = _mm256_permutevar8x32_ps(piece(t + 8, idx), idx.v);
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28)))};
 }
 ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
     const __m256 b3 = _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 28));
-    const __m256 lo = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t), idx.v),
-                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 8), idx.v), b3);
-    const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 16), idx.v),
-                                       _mm256_permutevar8x32_ps(_mm256_loadu_ps(t + 24), idx.v), b3);
+    const __m256 lo = _mm256_blendv_ps(_mm256_permutevar8x32_ps(piece(t, idx), idx.v),
+                                       _mm256_permutevar8x32_ps(piece(t + 8, idx), idx.v), b3);
+    const __m256 hi = _mm256_blendv_ps(_mm256_permutevar8x32_ps(piece(t + 16, idx), idx.v),
+                                       _mm256_permutevar8x32_ps(piece(t + 24, idx), idx.v), b3);
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 27)))};
+}
+
+// Entries idx of two tables at once, from a table of their pairs (the first table's entry in the
+// low half): the eight indices read back from memory, one 64-bit load a lane (two lanes to a
+// 128-bit register, as its low and high half), the four registers joined by two inserts and split
+// by two shuffles, instead of the eight permutes and six blends of two perm32.
+struct Pair32 { float a, b; };
+template <const float (&A)[32], const float (&B)[32]> struct PairTable {
+    alignas(64) static constexpr Pair32 t[32] = {
+#define ZOT_P4(i) {A[i], B[i]}, {A[i + 1], B[i + 1]}, {A[i + 2], B[i + 2]}, {A[i + 3], B[i + 3]}
+        ZOT_P4(0), ZOT_P4(4), ZOT_P4(8), ZOT_P4(12), ZOT_P4(16), ZOT_P4(20), ZOT_P4(24), ZOT_P4(28)
+#undef ZOT_P4
+    };
+};
+template <const float (&A)[32], const float (&B)[32]>
+ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
+    const Pair32* t = PairTable<A, B>::t;
+    alignas(32) std::int32_t i[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), idx.v);
+    asm("" : "+m"(i));  // read back as eight loads (the compiler would extract them from the register)
+    auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
+        return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(t + j)), reinterpret_cast<const double*>(t + k));
+    };
+    const __m256 y0 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(i[0], i[1])), two(i[4], i[5]), 1));
+    const __m256 y1 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(i[2], i[3])), two(i[6], i[7]), 1));
+    a.v = _mm256_shuffle_ps(y0, y1, 0x88);
+    b.v = _mm256_shuffle_ps(y0, y1, 0xDD);
 }
 
 // a 2^floor(b), a normal and the result normal: the exponent field moved by floor(b).

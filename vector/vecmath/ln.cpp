@@ -51,6 +51,14 @@ template <class F> void ln_split(F x, F& r, F& E, I_<F>& i) {
     F e = getexp(x);
     F em = sel(lt(m, cf<F>(1.0f)), cf<F>(-1.0f), cf<F>(0.0f));
     E = e - em;
+#if ZOT_EMULATED_AVX512
+    // Direct lanes (positive normal): m lies below 1 where the fraction's top bit is set, and
+    // adding that bit once more carries it into the exponent field, which then holds E + 127
+    // (the exponent and selection above unused).
+    if constexpr (std::is_same_v<F, vf8>)
+        E = F{_mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(bits(x).v, _mm256_set1_epi32(0x400000)), 23),
+                                                  _mm256_set1_epi32(127)))};
+#endif
     i = srl<19>(bits(m)) & ci<I>(15);
     r = m - cf<F>(1.0f);
 }
@@ -158,6 +166,15 @@ struct LnHA {
         F r = fms_rn(x, c, cf<F>(1.0f));
         F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
         F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
+        if constexpr (std::is_same_v<F, vf8>) {
+            F hi, lo;
+            pair32<sLnHAHiTab, sLnHALoTab>(j, hi, lo);
+            A = fnma(k, cf<F>(kLn2Hi), hi);
+            B = fnma(k, cf<F>(kLn2Lo), lo);
+        }
+#endif
         F s = A + r;
         return tail(r, A, B, s, s - A);
     }
