@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -174,6 +175,67 @@ TEST(Engine, AlphaIsNeverWritten) {
             engine::run_image(AddSat8{}, d, ds, r, true, false, Src<u8>{a, as}, Src<u8>{b, bs});
         },
         [](const std::vector<i64>& v, int) { return clamp64(v[0] + v[1], 0, 255); }, "addsat8 ac4");
+}
+
+// Alpha-keeping rows of 32-bit elements. Floats: the root of each colour element, an alpha of
+// -1 in every pixel. The colour lanes hold perfect squares, so every stored root is exact and the
+// call must raise no flag at all; a step that took the root of an alpha lane would raise the
+// invalid flag, and one that stored its alpha lanes would overwrite the destination's alpha (out
+// of place a random value; in place the image's own -1 is both source and destination alpha).
+// Integers: a four-channel constant xored into each element, alpha kept as it was.
+struct SqrtF32 {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* a) const { return _mm512_sqrt_ps(_mm512_maskz_loadu_ps(m, a)); }
+};
+struct XorConst32 {
+    using Dst = s32;
+    static constexpr int kBlock = 16;
+    __m512i operator()(__mmask16 m, const s32* a, const __m512i& c) const {
+        return _mm512_xor_si512(_mm512_maskz_loadu_epi32(m, a), c);
+    }
+};
+
+TEST(Engine, AlphaKept32BitElements) {
+    auto rng = zt::seeded_rng("alpha32");
+    for (const zt::Layout& lay : zt::layouts(4))
+        for (Shape sh : shapes())
+            for (bool in_place : {false, true}) {
+                zt::Image<f32> a(sh.w, sh.h, 4, lay), d(sh.w, sh.h, 4, lay);
+                d.fill_random(rng);
+                for (int y = 0; y < sh.h; ++y)
+                    for (int i = 0; i < 4 * sh.w; ++i) {
+                        const int root = (i * 7 + y * 3) % 61;  // exact in float, square below 2^24
+                        a.row(y)[i] = i % 4 == 3 ? -1.0f : f32(root * root);
+                    }
+                if (in_place) d.set_pixels(a.pixels());
+                const auto before = d.pixels();
+                _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+                engine::run_image(SqrtF32{}, d.ptr(), d.step(), Region{4 * s64(sh.w), sh.h}, true, false,
+                                  Src<f32>{in_place ? d.ptr() : a.ptr(), in_place ? d.step() : a.step()});
+                const unsigned flags = _mm_getcsr() & 0x3Fu;
+                ASSERT_EQ(flags, 0u) << "w " << sh.w << " h " << sh.h << " misalign " << lay.misalign << " in place " << in_place;
+                const auto got = d.pixels();
+                for (int y = 0; y < sh.h; ++y)
+                    for (int i = 0; i < 4 * sh.w; ++i) {
+                        const std::size_t k = std::size_t(y) * 4 * sh.w + i;
+                        if (i % 4 == 3)
+                            ASSERT_EQ(std::memcmp(&got[k], &before[k], 4), 0) << "alpha changed, w " << sh.w << " element " << k;
+                        else
+                            ASSERT_EQ(f64(got[k]), f64((i * 7 + y * 3) % 61))
+                                << "w " << sh.w << " h " << sh.h << " misalign " << lay.misalign << " in place " << in_place
+                                << " element " << k;
+                    }
+                ASSERT_TRUE(d.guards_intact()) << "w " << sh.w;
+            }
+    const s32 c[4] = {-1, 0x12345678, s32(0x80000001u), 0x7FFF};
+    const ChannelConst<s32, 4> cc(c);
+    sweep<s32, s32>(
+        4, true, false, 1,
+        [&](const s32* a, int as, const s32*, int, s32* d, int ds, Region r) {
+            engine::run_image(XorConst32{}, d, ds, r, true, false, Src<s32>{a, as}, Const<s32, 4>{&cc});
+        },
+        [&](const std::vector<i64>& v, int e) { return v[0] ^ i64(c[e]); }, "xorconst32");
 }
 
 template <class T, int C>
