@@ -2516,11 +2516,13 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // first and last blocks take their clamped pixels as the folded row sums do; four channels:
     // the edge columns one element at a time from the clamped table (their kept sums after the
     // blocks'), the middle ones in the row sums' blocks, the last block again up to the middle's
-    // end. Three channels keep the walk: blocks of twelve results cost more in rounding and
-    // stores than the walk's rows of 32 save.
+    // end, in rows of kFourRowsMin pixels or more (narrower ones ran slower so: 128 pixels 1.05
+    // times the walk's time, 256 1.10, 480 0.98, 960 0.75 to 0.86). Three channels keep the walk:
+    // blocks of twelve results cost more in rounding and stores than the walk's rows of 32 save.
     if constexpr (N != 3) {
+        constexpr s64 kFourRowsMin = 512;
         const s64 heldBlocks = N == 1 ? w / kBlockCols + 2 : (rightFrom - L) / kBlockCols + 1;
-        bool linear2 = yT == 4 && (N == 1 ? folded : !fewMiddle) && sy == 3 &&
+        bool linear2 = yT == 4 && (N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) && sy == 3 &&
                        heldBlocks * 32 + 4 * N * edgeCols <= yT * a32(sumBytes * rowElems);  // within the ring
         if (linear2) {
             constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
