@@ -2506,6 +2506,158 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     const Rounder rnd(sx + sy, (_mm_getcsr() >> 13) & 3);
     __m256i inexact = _mm256_setzero_si256();
     const s32* yi = s->rows.index + y0;
+    // The linear kernel at 2:1 down the rows (row weights 1, 3, 3, 1 in 2^-3, every row), one or
+    // four channels: each destination row from its two new source rows and the partial sum its
+    // first two rows left, without rows of column sums. K = (M0 + 3 M1) + 3 M2 + M3 for the column
+    // sums M of its rows (as fill forms them); M2 + 3 M3 is kept per block for the next row, whose
+    // first two rows these are when its first tap is two rows on (else they are summed afresh).
+    // The same integers (every sum at most 8 2^sx times the type's maximum, sx + 3 <= 8: within
+    // the 16-bit lanes of 8u), rounded and flagged as column_row does. One channel: the
+    // first and last blocks take their clamped pixels as the folded row sums do; four channels:
+    // the edge columns one element at a time from the clamped table (their kept sums after the
+    // blocks'), the middle ones in the row sums' blocks, the last block again up to the middle's
+    // end, in rows of kFourRowsMin pixels or more (narrower ones ran slower so: 128 pixels 1.05
+    // times the walk's time, 256 1.10, 480 0.98, 960 0.75 to 0.86). Three channels keep the walk:
+    // blocks of twelve results cost more in rounding and stores than the walk's rows of 32 save.
+    if constexpr (N != 3) {
+        constexpr s64 kFourRowsMin = 512;
+        const s64 heldBlocks = N == 1 ? w / kBlockCols + 2 : (rightFrom - L) / kBlockCols + 1;
+        bool linear2 = yT == 4 && (N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) && sy == 3 &&
+                       heldBlocks * 32 + 4 * N * edgeCols <= yT * a32(sumBytes * rowElems);  // within the ring
+        if (linear2) {
+            constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
+            for (s64 y = 0; y < h && linear2; ++y) {
+                u64 row;
+                std::memcpy(&row, rowNum + y * yT, 8);
+                linear2 = row == kPattern;
+            }
+        }
+        if (linear2) {
+            const __m128i count8 = _mm_cvtsi32_si128(rnd.s);
+            const __m256i bias = Word ? _mm256_set1_epi32(rnd.bias) : _mm256_set1_epi16(s16(rnd.bias));
+            const __m256i odd = Word ? _mm256_set1_epi32(rnd.odd) : _mm256_set1_epi16(s16(rnd.odd));
+            const s32 lowBits = (1 << rnd.s) - 1;
+            const __m256i low = Word ? _mm256_set1_epi32(lowBits) : _mm256_set1_epi16(s16(lowBits));
+            u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, 32 bytes each
+            auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
+            auto triple = [&](__m256i p) { return add(p, add(p, p)); };
+            auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+            const T* r[4];
+            bool fresh = true;
+            // The column sums of row k of a block from its tap pairs, pairs(k, x, y) loading them.
+            auto colsum = [&](auto& pairs, int k) __attribute__((always_inline)) {
+                __m256i x, v;
+                pairs(k, x, v);
+                if constexpr (Word)
+                    return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                                             _mm256_madd_epi16(_mm256_xor_si256(v, flip), w23)),
+                                            back);
+                else
+                    return _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(v, w23));
+            };
+            // Block i of the row, its sixteen bytes of results at d.
+            auto step = [&](auto&& pairs, s64 i, T* d) __attribute__((always_inline)) {
+                __m256i* keep = reinterpret_cast<__m256i*>(held + 32 * i);
+                const __m256i m2 = colsum(pairs, 2), m3 = colsum(pairs, 3);
+                const __m256i q =
+                    fresh ? add(colsum(pairs, 0), triple(colsum(pairs, 1))) : _mm256_loadu_si256(keep);
+                __m256i K = add(add(q, triple(m2)), m3);
+                _mm256_storeu_si256(keep, add(m2, triple(m3)));
+                inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+                __m128i p;
+                if constexpr (Word) {
+                    const __m256i up = _mm256_and_si256(_mm256_srl_epi32(K, count8), odd);
+                    const __m256i v = _mm256_srl_epi32(_mm256_add_epi32(_mm256_add_epi32(K, bias), up), count8);
+                    p = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+                } else {
+                    const __m256i up = _mm256_and_si256(_mm256_srl_epi16(K, count8), odd);
+                    const __m256i v = _mm256_srl_epi16(_mm256_add_epi16(_mm256_add_epi16(K, bias), up), count8);
+                    p = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p);
+            };
+            u32 in = 0;
+            for (s64 y = 0; y < h; ++y) {
+                const s64 top = s64(yi[y]) - hy + 1;
+                fresh = y == 0 || top != s64(yi[y - 1]) - hy + 3;
+                for (int k = 0; k < 4; ++k)
+                    r[k] = reinterpret_cast<const T*>(row_at(src8, srcStep, clampRow(top + k) - syc));
+                T* d = reinterpret_cast<T*>(row_at(dst8, dstStep, y));
+                if constexpr (N == 1) {
+                    constexpr int E = sizeof(T);
+                    constexpr s64 V = 32 / E;  // pixels a vector
+                    const s64 t0 = tap0(0), last = w - kBlockCols;
+                    auto fill1 = [](T v) {
+                        return sizeof(T) == 2 ? _mm256_set1_epi16(s16(v)) : _mm256_set1_epi8(char(v));
+                    };
+                    auto plain = [&](s64 j) {
+                        return [&, j](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
+                            x = load(r[k] + t0 + 2 * j);
+                            v = load(r[k] + t0 + 2 * j + 2);
+                        };
+                    };
+                    // the first block: its pixels from the image's first, moved up by pl pixels
+                    if (pl == 0)
+                        step(plain(0), 0, d);
+                    else
+                        step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
+                            const __m256i u = load(r[k] + qL);
+                            const __m256i t = _mm256_permute2x128_si256(u, fill1(r[k][qL]), 0x02);
+                            x = pl == 1 ? _mm256_alignr_epi8(u, t, 16 - E) : _mm256_alignr_epi8(u, t, 16 - 2 * E);
+                            v = load(r[k] + t0 + 2);
+                        }, 0, d);
+                    // the middle blocks, the last of them again up to the last block (blocks from
+                    // column 1 on read only pixels inside the image)
+                    s64 i = 1;
+                    for (s64 j = kBlockCols; j < last; j += kBlockCols, ++i) {
+                        const s64 at = std::min(j, last - kBlockCols);
+                        step(plain(at), i, d + at);
+                    }
+                    // the last block: its second pixels up to the image's last, moved down by pr pixels
+                    if (pr == 0)
+                        step(plain(last), i, d + last);
+                    else
+                        step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
+                            const __m256i u = load(r[k] + qR - (V - 1));
+                            const __m256i t = _mm256_permute2x128_si256(u, fill1(r[k][qR]), 0x21);
+                            x = load(r[k] + t0 + 2 * last);
+                            v = pr == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E);
+                        }, i, d + last);
+                } else {
+                    // an edge column's sums one element at a time, its kept sums after the blocks'
+                    u32* const keep = reinterpret_cast<u32*>(held + 32 * heldBlocks);
+                    auto column = [&](s64 j) __attribute__((always_inline)) {
+                        const s32* o = table + edgeRow(j) * xT;
+                        auto M = [&](int k, int ch) __attribute__((always_inline)) {
+                            u32 m = 0;
+                            for (s64 t = 0; t < xT; ++t) m += u32(b[t]) * r[k][o[t] + ch];
+                            return m;
+                        };
+                        for (int ch = 0; ch < N; ++ch) {
+                            const u32 m2 = M(2, ch), m3 = M(3, ch);
+                            const u32 q = fresh ? M(0, ch) + 3 * M(1, ch) : keep[N * edgeRow(j) + ch];
+                            keep[N * edgeRow(j) + ch] = m2 + 3 * m3;
+                            d[N * j + ch] = T(rnd.one(q + 3 * m2 + m3, in));
+                        }
+                    };
+                    for (s64 j = 0; j < L; ++j) column(j);
+                    s64 i = 0;
+                    for (s64 j = L; j < rightFrom; j += kBlockCols, ++i) {
+                        const s64 at = std::min(j, rightFrom - kBlockCols);
+                        step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
+                            const T* q = r[k] + midAt + 2 * N * (at - L);
+                            x = _mm256_shuffle_epi8(load(q), order);
+                            v = _mm256_shuffle_epi8(load(q + 2 * N), order);
+                        }, i, d + N * at);
+                    }
+                    for (s64 j = rightFrom; j < w; ++j) column(j);
+                }
+            }
+            inexact = _mm256_or_si256(inexact, _mm256_set1_epi32(s32(in)));
+            if (!_mm256_testz_si256(inexact, inexact)) raise_inexact();
+            return true;
+        }
+    }
     RowWindow window(yT);
     window.walk(h, [&](s64 y) { return s64(yi[y]) - hy + 1; }, fill, [&](s64 y) {
         u16 a[8];
