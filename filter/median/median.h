@@ -583,30 +583,27 @@ struct Engine {
 #ifdef ZOT_EMULATED_AVX512
     // The portable build's keys in 256-bit registers: its 512-bit registers are two halves each,
     // and the sorted columns of two of them and of two output rows did not fit its sixteen
-    // registers. The same keys and exchanges, eight (16, 32) elements at a time.
+    // registers. The same order and exchanges, eight (16, 32) elements at a time; floats by signed
+    // keys (the unsigned keys with the sign bit flipped, so the same order): the magnitude bits
+    // of a negative value flipped, which also turns a key back into its value.
     struct Keys8 {
         static __m256i key(__m256i v) {
             if constexpr (std::is_same_v<T, f32>)
-                return _mm256_xor_si256(v, _mm256_or_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(s32(0x80000000u))));
+                return _mm256_xor_si256(v, _mm256_and_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(0x7FFFFFFF)));
             else return v;
         }
-        static __m256i value(__m256i k) {
-            if constexpr (std::is_same_v<T, f32>)
-                return _mm256_xor_si256(k, _mm256_or_si256(_mm256_andnot_si256(_mm256_srai_epi32(k, 31), _mm256_set1_epi32(-1)),
-                                                           _mm256_set1_epi32(s32(0x80000000u))));
-            else return k;
-        }
+        static __m256i value(__m256i k) { return key(k); }
         static __m256i min(__m256i a, __m256i b) {
             if constexpr (std::is_same_v<T, u8>) return _mm256_min_epu8(a, b);
             else if constexpr (std::is_same_v<T, u16>) return _mm256_min_epu16(a, b);
             else if constexpr (std::is_same_v<T, s16>) return _mm256_min_epi16(a, b);
-            else return _mm256_min_epu32(a, b);
+            else return _mm256_min_epi32(a, b);
         }
         static __m256i max(__m256i a, __m256i b) {
             if constexpr (std::is_same_v<T, u8>) return _mm256_max_epu8(a, b);
             else if constexpr (std::is_same_v<T, u16>) return _mm256_max_epu16(a, b);
             else if constexpr (std::is_same_v<T, s16>) return _mm256_max_epi16(a, b);
-            else return _mm256_max_epu32(a, b);
+            else return _mm256_max_epi32(a, b);
         }
     };
     // n < 64 bytes from s to d (apart), by two moves of the widest size that fits, overlapping.
@@ -665,7 +662,8 @@ struct Engine {
                 });
             };
             // The result of output row r from the sorted columns of two neighbouring registers.
-            auto merge = [&](const __m256i* p0, const __m256i* p1, int r) {
+            auto merge = [&](const __m256i* p0, const __m256i* p1, auto rc) {
+                constexpr int r = decltype(rc)::value;
                 __m256i v[MN::net.nslots];
                 each<MW * MH>([&](auto q) {
                     constexpr int s = MN::net.in[decltype(q)::value];
@@ -681,9 +679,10 @@ struct Engine {
                 columns(in, 0, p0, std::true_type{});
                 for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
                     columns(in, x + L8, p1, std::true_type{});
-                    for (int r = 0; r < R; ++r)
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), merge(p0, p1, r));
-                    for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x), merge(p0, p1, r));
+                    });
+                    each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
                 }
             }
             if (x < E) {
@@ -705,9 +704,10 @@ struct Engine {
                 columns(rows, 0, p0, std::false_type{});
                 for (s64 i = 0; i < E - x; i += L8) {
                     columns(rows, i + L8, p1, std::false_type{});
-                    for (int r = 0; r < R; ++r)
-                        _mm256_store_si256(reinterpret_cast<__m256i*>(&res[r][i]), merge(p0, p1, r));
-                    for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
+                    each<R>([&](auto r) {
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(&res[decltype(r)::value][i]), merge(p0, p1, r));
+                    });
+                    each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
                 }
                 for (int r = 0; r < R; ++r)
                     copy_short(reinterpret_cast<u8*>(out[r] + x), reinterpret_cast<const u8*>(res[r]), size_t(E - x) * ES);
