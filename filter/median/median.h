@@ -583,34 +583,60 @@ struct Engine {
 #ifdef ZOT_EMULATED_AVX512
     // The portable build's keys in 256-bit registers: its 512-bit registers are two halves each,
     // and the sorted columns of two of them and of two output rows did not fit its sixteen
-    // registers. The same keys and exchanges, eight (16, 32) elements at a time.
+    // registers. The same order and exchanges, eight (16, 32) elements at a time; floats by signed
+    // keys (the unsigned keys with the sign bit flipped, so the same order): the magnitude bits
+    // of a negative value flipped, which also turns a key back into its value.
     struct Keys8 {
         static __m256i key(__m256i v) {
             if constexpr (std::is_same_v<T, f32>)
-                return _mm256_xor_si256(v, _mm256_or_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(s32(0x80000000u))));
+                return _mm256_xor_si256(v, _mm256_and_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(0x7FFFFFFF)));
             else return v;
         }
-        static __m256i value(__m256i k) {
-            if constexpr (std::is_same_v<T, f32>)
-                return _mm256_xor_si256(k, _mm256_or_si256(_mm256_andnot_si256(_mm256_srai_epi32(k, 31), _mm256_set1_epi32(-1)),
-                                                           _mm256_set1_epi32(s32(0x80000000u))));
-            else return k;
-        }
+        static __m256i value(__m256i k) { return key(k); }
         static __m256i min(__m256i a, __m256i b) {
             if constexpr (std::is_same_v<T, u8>) return _mm256_min_epu8(a, b);
             else if constexpr (std::is_same_v<T, u16>) return _mm256_min_epu16(a, b);
             else if constexpr (std::is_same_v<T, s16>) return _mm256_min_epi16(a, b);
-            else return _mm256_min_epu32(a, b);
+            else return _mm256_min_epi32(a, b);
         }
         static __m256i max(__m256i a, __m256i b) {
             if constexpr (std::is_same_v<T, u8>) return _mm256_max_epu8(a, b);
             else if constexpr (std::is_same_v<T, u16>) return _mm256_max_epu16(a, b);
             else if constexpr (std::is_same_v<T, s16>) return _mm256_max_epi16(a, b);
-            else return _mm256_max_epu32(a, b);
+            else return _mm256_max_epi32(a, b);
         }
     };
-    // reg_rows over 256-bit registers for the outputs whose loads lie wholly in the row (no alpha,
-    // elements of up to four bytes); returns the element the 512-bit loop goes on from.
+    // n < 64 bytes from s to d (apart), by two moves of the widest size that fits, overlapping.
+    static void copy_short(u8* d, const u8* s, size_t n) {
+        if (n >= 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
+        } else if (n >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
+        } else if (n >= 8) {
+            const u64 a = load_u<u64>(s), b = load_u<u64>(s + n - 8);
+            store_u(d, a);
+            store_u(d + n - 8, b);
+        } else if (n >= 4) {
+            const u32 a = load_u<u32>(s), b = load_u<u32>(s + n - 4);
+            store_u(d, a);
+            store_u(d + n - 4, b);
+        } else if (n) {
+            const u8 a = s[0], b = s[n / 2], c = s[n - 1];
+            d[0] = a;
+            d[n / 2] = b;
+            d[n - 1] = c;
+        }
+    }
+    // reg_rows over 256-bit registers (no alpha, elements of up to four bytes), every output of
+    // the row: those whose loads lie wholly in the row straight from the rows, the last ones (and
+    // the whole of a row narrower than two registers) from zero-padded copies of the rows' last
+    // elements, their results copied out. Returns the end of the row.
     template <int MW, int MH, int R>
     static s64 reg_rows8(const u8* const* in, T* const* out, s64 E, s64 nin) {
         if constexpr (A || ES == 8 || (MW - 1) * C * ES > 32) {
@@ -619,14 +645,13 @@ struct Engine {
             using CN = ColumnNet<MW, MH, R>;
             using MN = MergeNet<MW, MH>;
             constexpr int L8 = 32 / ES;
-            if (E < L8 || nin < 2 * L8) return 0;
-            auto columns = [&](s64 i, __m256i* p) {
+            auto columns = [&](const u8* const* rows, s64 i, __m256i* p, auto ahead) {
                 __m256i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
                 each<MH + R - 1>([&](auto j) {
                     constexpr int s = CN::net.in[decltype(j)::value];
                     if constexpr (s >= 0) {
-                        const u8* q = in[decltype(j)::value] + i * ES;
-                        _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                        const u8* q = rows[decltype(j)::value] + i * ES;
+                        if constexpr (std::decay_t<decltype(ahead)>::value) _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
                         v[s] = Keys8::key(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
                     }
                 });
@@ -636,24 +661,58 @@ struct Engine {
                     if constexpr (s >= 0) p[decltype(o)::value] = v[s];
                 });
             };
+            // The result of output row r from the sorted columns of two neighbouring registers.
+            auto merge = [&](const __m256i* p0, const __m256i* p1, auto rc) {
+                constexpr int r = decltype(rc)::value;
+                __m256i v[MN::net.nslots];
+                each<MW * MH>([&](auto q) {
+                    constexpr int s = MN::net.in[decltype(q)::value];
+                    constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                    if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES>(p0[r * MH + k], p1[r * MH + k]);
+                });
+                net::run<MN, Keys8>(v);
+                return Keys8::value(v[MN::net.out[0]]);
+            };
             __m256i p0[R * MH], p1[R * MH];
-            columns(0, p0);
             s64 x = 0;
-            for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
-                columns(x + L8, p1);
-                for (int r = 0; r < R; ++r) {
-                    __m256i v[MN::net.nslots];
-                    each<MW * MH>([&](auto q) {
-                        constexpr int s = MN::net.in[decltype(q)::value];
-                        constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
-                        if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES>(p0[r * MH + k], p1[r * MH + k]);
+            if (E >= L8 && nin >= 2 * L8) {
+                columns(in, 0, p0, std::true_type{});
+                for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
+                    columns(in, x + L8, p1, std::true_type{});
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x), merge(p0, p1, r));
                     });
-                    net::run<MN, Keys8>(v);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), Keys8::value(v[MN::net.out[0]]));
+                    each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
                 }
-                for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
             }
-            return x;
+            if (x < E) {
+                // Fewer than two registers of window elements are left (fewer than one output
+                // register, or the row's last (MW - 1) * C elements reached), so at most two
+                // output registers read three registers of the copies.
+                alignas(32) u8 tail[MH + R - 1][3 * 32];
+                const u8* rows[MH + R - 1];
+                const size_t bytes = size_t(nin - x) * ES;
+                each<MH + R - 1>([&](auto j) {
+                    constexpr int k = decltype(j)::value;
+                    rows[k] = tail[k];
+                    if constexpr (CN::net.in[k] >= 0) {
+                        std::memset(tail[k], 0, sizeof tail[k]);
+                        copy_short(tail[k], in[k] + x * ES, bytes);
+                    }
+                });
+                alignas(32) T res[R][2 * L8];
+                columns(rows, 0, p0, std::false_type{});
+                for (s64 i = 0; i < E - x; i += L8) {
+                    columns(rows, i + L8, p1, std::false_type{});
+                    each<R>([&](auto r) {
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(&res[decltype(r)::value][i]), merge(p0, p1, r));
+                    });
+                    each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
+                }
+                for (int r = 0; r < R; ++r)
+                    copy_short(reinterpret_cast<u8*>(out[r] + x), reinterpret_cast<const u8*>(res[r]), size_t(E - x) * ES);
+            }
+            return E;
         }
     }
 #endif
@@ -688,6 +747,7 @@ struct Engine {
         s64 x = 0;
 #ifdef ZOT_EMULATED_AVX512
         x = reg_rows8<MW, MH, R>(in, out, E, nin);
+        if (x == E) return;
 #endif
         columns(x, p0);
         for (; x < E; x += L) {

@@ -562,6 +562,35 @@ TEST(MedianBorderChannels, RegisterAndChunkEdges) {
                            zotiFilterMedianBorder_16s_C4R, zotiFilterMedianBorder_16s_AC4R);
 }
 
+// The 3x3 square at every width whose row holds up to three 32-byte registers of elements (one
+// channel) or two (three and four channels), so a row's last outputs take every remainder of a
+// 32- and a 64-byte register and the one-pixel side bands go through the same rows; heights with
+// one and two row pairs, with and without a row left alone, each border kind.
+TEST(MedianBorder, Square3EveryWidth) {
+    const unsigned borders[] = {0x01, 0x06, 0xF0, 0x31};
+    auto widths = [&](auto zero, int variety, const char* name, auto fns) {
+        using T = decltype(zero);
+        auto rng = zt::seeded_rng(name);
+        const int L8 = 32 / int(sizeof(T));
+        for (int w = 1; w <= 3 * L8; ++w) run_case<T>(Case{w, 2 + w % 4, 3, 3, borders[w % 4]}, variety, rng);
+        if constexpr (!std::is_same_v<decltype(fns), std::nullptr_t>)
+            for (int w = 1; w <= 2 * L8 / 3 + 1; ++w) {
+                const Case c{w, 2 + w % 3, 3, 3, borders[w % 4]};
+                run_case_cn<T, 3, false>(fns[0], c, variety, rng);
+                run_case_cn<T, 4, false>(fns[1], c, variety, rng);
+                run_case_cn<T, 4, true>(fns[2], c, variety, rng);
+            }
+    };
+    const MedCnFn<zot8u> f8[] = {zotiFilterMedianBorder_8u_C3R, zotiFilterMedianBorder_8u_C4R,
+                                 zotiFilterMedianBorder_8u_AC4R};
+    const MedCnFn<zot16u> f16[] = {zotiFilterMedianBorder_16u_C3R, zotiFilterMedianBorder_16u_C4R,
+                                   zotiFilterMedianBorder_16u_AC4R};
+    widths(zot8u{}, 6, "median 3x3 widths 8u", f8);
+    widths(zot16u{}, 5, "median 3x3 widths 16u", f16);
+    widths(zot16s{}, 5, "median 3x3 widths 16s", nullptr);
+    widths(zot32f{}, 4, "median 3x3 widths 32f", nullptr);
+}
+
 // Windows of more than 49 8u values: regions several histogram stripes wide (a stripe holds 96
 // columns of windows), masks that do not fit a stripe or are higher than 255 rows, every type.
 TEST(MedianBorder, LargeMasksAcrossStripes) {
