@@ -172,10 +172,12 @@ inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
 
 #if ZOT_EMULATED_AVX512
 // The portable build's leading pixels of a fused destination row of three channels of 32f at 2:1
-// both ways (two source rows of weights wk; geometry/resize/super_halving.cpp): whole blocks of 16
+// both ways (two source rows of weights wk; geometry/resize/super_lanes.cpp): whole blocks of 16
 // pixels formed as whole_fused<f32, 3, 2, 2> forms them, in a unit of their own; returns the
 // pixels formed.
 ZOT_HIDDEN s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale);
+// The same for whole_fused<f32, 1> at 3:1 across (n source rows): its whole blocks of 16 pixels.
+ZOT_HIDDEN s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale);
 #endif
 
 // b_x = 1 with the vertical taps of a row (n <= kAreaRows) in registers: per register v of a block of 16
@@ -647,7 +649,15 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
 #endif
                     whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             } else if (fused) {
-                whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+#if ZOT_EMULATED_AVX512
+                if constexpr (std::is_same_v<T, f32> && N == 1) {
+                    // at 3:1 the whole blocks by thirds1_pixels, whole_fused the pixels after them
+                    const s64 p = ax == 3 ? thirds1_pixels(rows, wts, n, at_row(dst, dstStep, j), w, scale) : 0;
+                    for (int k = 0; k < n; ++k) rows[k] += 3 * p;
+                    whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
+                } else
+#endif
+                    whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             }
             else if (first)
                 std::fill(a, a + count, 0.0f);
