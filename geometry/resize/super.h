@@ -33,6 +33,7 @@
 #include "geometry/resize/spec.h"
 #include "geometry/sample/orders.h"
 #include "image/copy/copy_rows.h"
+#include "simd/visibility.h"
 
 namespace zot::resize {
 
@@ -168,6 +169,16 @@ template <class T, int R>
 inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
     for (int q = 0; q < R; ++q) r[q] = widen16<T>(s + 16 * q, m[q]);
 }
+
+#if ZOT_EMULATED_AVX512
+// The portable build's leading pixels of a fused destination row of three channels of 32f at 2:1
+// both ways (two source rows of weights wk; geometry/resize/super_lanes.cpp): whole blocks of 16
+// pixels formed as whole_fused<f32, 3, 2, 2> forms them, in a unit of their own; returns the
+// pixels formed.
+ZOT_HIDDEN s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale);
+// The same for whole_fused<f32, 1> at 3:1 across (n source rows): its whole blocks of 16 pixels.
+ZOT_HIDDEN s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale);
+#endif
 
 // b_x = 1 with the vertical taps of a row (n <= kAreaRows) in registers: per register v of a block of 16
 // pixels the span of its taps in each source row (at most 64 elements, R registers), the vertical
@@ -628,9 +639,25 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                 }
             }
             if (fused && n == 2 && ax == 2) {  // the 2:1 halving: its tap counts as constants
-                whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+#if ZOT_EMULATED_AVX512
+                if constexpr (std::is_same_v<T, f32> && N == 3) {
+                    // the leading blocks by halving3_pixels, whole_fused the pixels after them
+                    const s64 p = halving3_pixels(rows, wts, at_row(dst, dstStep, j), w, scale);
+                    for (int k = 0; k < n; ++k) rows[k] += 6 * p;
+                    whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + 3 * p, w - p, ax, scale);
+                } else
+#endif
+                    whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             } else if (fused) {
-                whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+#if ZOT_EMULATED_AVX512
+                if constexpr (std::is_same_v<T, f32> && N == 1) {
+                    // at 3:1 the whole blocks by thirds1_pixels, whole_fused the pixels after them
+                    const s64 p = ax == 3 ? thirds1_pixels(rows, wts, n, at_row(dst, dstStep, j), w, scale) : 0;
+                    for (int k = 0; k < n; ++k) rows[k] += 3 * p;
+                    whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
+                } else
+#endif
+                    whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
             }
             else if (first)
                 std::fill(a, a + count, 0.0f);

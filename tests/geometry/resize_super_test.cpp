@@ -271,6 +271,89 @@ TEST(ResizeSuper, ExactSmallCases) {
 // The tables of one axis: for each destination position of a period, the touched source
 // pixels ascending with their overlap (nearest float of the exact fraction), padded by the last
 // index with coverage 0.
+// Three channels of 32f halved both ways, at widths around whole blocks of 16 destination pixels
+// (15 .. 17, 31 .. 33, 48, 64) and heights 1 and 3, each row ending right before an inaccessible
+// page: integer sources below 2^20, so that every float sum of the four pixels is exact and each
+// value is their int64 sum / 4, in double. Then the flags: channel 0 of source pixel u is -2^127 for
+// u % 4 in {0, 3} and 2^127 for u % 4 in {1, 2} in the top row (0 in the lower one), so that every
+// destination pixel's own sum is 2^127 - 2^127 = 0, while channel 0 of two neighbouring
+// destination pixels' taps (u = 2p + 1 and 2p + 2) would add up past the float range: no
+// overflow may be raised.
+TEST(ResizeSuper, Halving32fThreeChannels) {
+    auto rng = zt::seeded_rng("resize super halving");
+    std::uniform_int_distribution<int> value(0, (1 << 20) - 1);
+    for (int dw : {15, 16, 17, 31, 32, 33, 48, 64})
+        for (int dh : {1, 3}) {
+            const int sw = 2 * dw, sh = 2 * dh;
+            zt::Image<zot32f> src(sw, sh, 3), dst(dw, dh, 3);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    for (int c = 0; c < 3; ++c) src.at(x, y, c) = zot32f(value(rng));
+            Spec spec(sw, sh, dw, dh, false);
+            int bs = 0;
+            ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, 3, &bs), 0);
+            std::vector<zot8u> buf(static_cast<size_t>(bs));
+            ASSERT_EQ(zotiResizeSuper_32f_C3R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
+                                              spec.p, buf.data()),
+                      0);
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        int64_t sum = 0;
+                        for (int v = 2 * y; v < 2 * y + 2; ++v)
+                            for (int u = 2 * x; u < 2 * x + 2; ++u) sum += int64_t(src.at(u, v, c));
+                        ASSERT_EQ(double(dst.at(x, y, c)), double(sum) / 4.0)
+                            << dw << "x" << dh << " at " << x << "," << y << "," << c;
+                    }
+            ASSERT_TRUE(dst.guards_intact());
+            if (dh != 1) continue;
+            const float big = std::ldexp(1.0f, 127);
+            for (int u = 0; u < sw; ++u) {
+                src.at(u, 0, 0) = u % 4 == 1 || u % 4 == 2 ? big : -big;
+                src.at(u, 1, 0) = 0.0f;
+            }
+            std::feclearexcept(FE_ALL_EXCEPT);
+            ASSERT_EQ(zotiResizeSuper_32f_C3R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
+                                              spec.p, buf.data()),
+                      0);
+            EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << dw;
+            for (int x = 0; x < dw; ++x) ASSERT_EQ(dst.at(x, 0, 0), 0.0f) << dw << " at " << x;
+        }
+}
+
+// One channel of 32f at 3:1 across, at widths around whole blocks of 16 destination pixels, each row
+// ending right before an inaccessible page: heights 3:1 (every coverage 1) and 5:2 (the middle
+// source row shared with coverage 1/2), integer sources below 2^16. Each value is the area mean of
+// area_mean's overlap rule, in double; the library's float sums of at most nine such terms are
+// exact, so only the scale's roundings and the product's separate it from the mean: within 2^-21
+// of it, relatively (a tap, row or lane taken wrongly is off by a whole source value).
+TEST(ResizeSuper, Thirds32fOneChannel) {
+    auto rng = zt::seeded_rng("resize super thirds");
+    std::uniform_int_distribution<int> value(1, (1 << 16) - 1);
+    const int heights[][2] = {{3, 1}, {6, 2}, {5, 2}};
+    for (int dw : {15, 16, 17, 32, 33, 48, 64})
+        for (const auto& hh : heights) {
+            const int sw = 3 * dw, sh = hh[0], dh = hh[1];
+            zt::Image<zot32f> src(sw, sh, 1), dst(dw, dh, 1);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) src.at(x, y) = zot32f(value(rng));
+            Spec spec(sw, sh, dw, dh, false);
+            int bs = 0;
+            ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, 1, &bs), 0);
+            std::vector<zot8u> buf(static_cast<size_t>(bs));
+            ASSERT_EQ(zotiResizeSuper_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
+                                              spec.p, buf.data()),
+                      0);
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                    const double want = area_mean(src, x, y, 0, dw, dh);
+                    ASSERT_LE(std::fabs(double(dst.at(x, y)) - want), want * std::ldexp(1.0, -21))
+                        << dw << " " << sh << "->" << dh << " at " << x << "," << y;
+                }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
 TEST(ResizeSuper, SpecTables) {
     const int cases[][2] = {{5, 3}, {3, 2}, {4, 2}, {7, 7}, {8, 1}, {10, 7}, {37, 16}, {9, 4}};
     for (const auto& c : cases) {

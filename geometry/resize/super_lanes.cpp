@@ -1,0 +1,107 @@
+// The super-sampling resize's leading pixels of fused 32f rows in the portable build (three channels
+// at 2:1 both ways, one channel at 3:1 across), in a unit of their own: the resize entries' unit,
+// whose inlining budget is shared by all its kernels, keeps its code as it is.
+#include "geometry/resize/super.h"
+
+#include <immintrin.h>
+
+#include "geometry/resize/tuning.h"
+#include "simd/first_operand.h"
+
+#if ZOT_EMULATED_AVX512
+namespace zot::resize {
+
+// The portable build's leading pixels of whole_fused<f32, 3, 2, 2> (three channels of 32f at 2:1
+// both ways, two source rows) on eight-lane registers and plain loads: a destination pixel a
+// 128-bit lane, two a register, its tap t the four floats at source pixel 2 p + t (the fourth, the
+// first channel after them, set to 0 after the vertical sums so that the horizontal sum raises no
+// flag for it), each pixel stored as four floats (the fourth written again by the next pixel). The
+// same sums in the same order as whole_fused's whole blocks, the operands in the order their
+// instructions there take them (where two NaNs meet, the first's). Whole blocks of 16 pixels up to
+// the last one that leaves a pixel after it (so that no load passes the row's end); returns the
+// pixels formed, the others are whole_fused's.
+s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale) {
+    const __m256 sv = _mm256_set1_ps(scale), w0 = _mm256_set1_ps(wk[0]), w1 = _mm256_set1_ps(wk[1]);
+    const f32 *r0 = reinterpret_cast<const f32*>(rows[0]), *r1 = reinterpret_cast<const f32*>(rows[1]);
+    const bool one0 = wk[0] == 1.0f, one1 = wk[1] == 1.0f;
+    f32* o = reinterpret_cast<f32*>(d);
+    const s64 end = w % 16 != 0 ? w - w % 16 : w - 16;
+    s64 p = 0;
+    for (; p < end; p += 2) {
+        _mm_prefetch(reinterpret_cast<const char*>(r0 + 6 * p) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(r1 + 6 * p) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+        __m256 sum = _mm256_setzero_ps();
+        for (int t = 0; t < 2; ++t) {
+            const s64 e = 6 * p + 3 * t;
+            const __m256 x0 = _mm256_loadu2_m128(r0 + e + 6, r0 + e), x1 = _mm256_loadu2_m128(r1 + e + 6, r1 + e);
+            __m256 a = add_first(one0 ? x0 : mul_first(w0, x0), _mm256_setzero_ps());
+            a = add_first(one1 ? x1 : mul_first(w1, x1), a);
+            sum = add_first(sum, _mm256_blend_ps(a, _mm256_setzero_ps(), 0x88));
+        }
+        const __m256 v = mul_first(sv, sum);
+        _mm_storeu_ps(o + 3 * p, _mm256_castps256_ps128(v));
+        _mm_storeu_ps(o + 3 * p + 3, _mm256_extractf128_ps(v, 1));
+    }
+    return p;
+}
+
+// The blends and the permutation that place tap t of eight pixels of one channel at 3:1: the float
+// 3 i + t of the 24 at their first lies in register (3 i + t) / 8 at lane (3 i + t) % 8, and the
+// eight pixels' lanes are all different.
+template <int t>
+struct Thirds {
+    static constexpr int mask(int reg) {
+        int m = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((3 * i + t) / 8 == reg) m |= 1 << ((3 * i + t) % 8);
+        return m;
+    }
+    static constexpr int kFrom1 = mask(1), kFrom2 = mask(2);
+    static __m256 of(const __m256* v) {
+        const __m256i idx = _mm256_setr_epi32(t, 3 + t, (6 + t) % 8, (9 + t) % 8, (12 + t) % 8, (15 + t) % 8,
+                                              (18 + t) % 8, (21 + t) % 8);
+        const __m256 b = _mm256_blend_ps(_mm256_blend_ps(v[0], v[1], kFrom1), v[2], kFrom2);
+        return _mm256_permutevar8x32_ps(b, idx);
+    }
+};
+
+// The portable build's leading pixels of whole_fused<f32, 1> at the ratio 3:1 across (n source rows
+// of weights wk) on eight-lane registers and plain loads: blocks of 16 pixels, the vertical sums of
+// their 48 floats as six registers of eight, then each half's taps by Thirds, the same sums in the
+// same order, the operands in the order whole_fused's instructions take them (where two NaNs meet,
+// the first's): the vertical sums of a block's first 16 floats keep the running sum first, the
+// others the row's term, the horizontal sums the tap. Whole blocks only; returns the pixels
+// formed.
+s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale) {
+    const __m256 sv = _mm256_set1_ps(scale);
+    f32* o = reinterpret_cast<f32*>(d);
+    s64 p = 0;
+    for (; p + 16 <= w; p += 16) {
+        __m256 v[6];
+        for (int q = 0; q < 6; ++q) v[q] = _mm256_setzero_ps();
+        for (int k = 0; k < n; ++k) {
+            const f32* r = reinterpret_cast<const f32*>(rows[k]) + 3 * p;
+            _mm_prefetch(reinterpret_cast<const char*>(r) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r) + tuning::tune(tuning::Knob::Ahead) + 64, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r) + tuning::tune(tuning::Knob::Ahead) + 128, _MM_HINT_T0);
+            const __m256 wv = _mm256_set1_ps(wk[k]);
+            const bool one = wk[k] == 1.0f;
+            for (int q = 0; q < 6; ++q) {
+                const __m256 x = _mm256_loadu_ps(r + 8 * q);
+                const __m256 term = one ? x : mul_first(wv, x);
+                v[q] = q < 2 ? add_first(v[q], term) : add_first(term, v[q]);
+            }
+        }
+        for (int h = 0; h < 2; ++h) {
+            __m256 sum = _mm256_setzero_ps();
+            sum = add_first(Thirds<0>::of(v + 3 * h), sum);
+            sum = add_first(Thirds<1>::of(v + 3 * h), sum);
+            sum = add_first(Thirds<2>::of(v + 3 * h), sum);
+            _mm256_storeu_ps(o + p + 8 * h, mul_first(sv, sum));
+        }
+    }
+    return p;
+}
+
+}  // namespace zot::resize
+#endif
