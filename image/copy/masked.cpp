@@ -33,6 +33,12 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
     constexpr u64 group_bits = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
     for (s64 x = 0; x < n; x += 64) {
         const s64 cnt = n - x < 64 ? n - x : 64;
+        if constexpr (kEmulated && P % 4 == 0) {
+            // The portable build stores whole double words by masked moves, which wait long on
+            // lines not yet in the cache: the destination lines two chunks ahead are asked for
+            // first (a prefetch reads or writes nothing the caller can see).
+            for (int l = 0; l < P; ++l) _mm_prefetch(reinterpret_cast<const char*>(d + std::size_t(x + 128) * P + 64 * l), _MM_HINT_T0);
+        }
         const __m512i mb = _mm512_maskz_loadu_epi8(rows::bytes_mask(std::size_t(cnt)), m + x);
         const u64 k = _mm512_test_epi8_mask(mb, mb);
         if (!k) continue;
