@@ -44,6 +44,21 @@ inline T* row_at(T* base, s64 step, s64 y) {
     return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + step * y);
 }
 
+// Whether two regions of rows share no byte by the ranges their rows span: ha rows of la bytes
+// from a, steps sa bytes apart, and hb rows of lb bytes from b, steps sb (either sign). Rows that
+// interleave without meeting count as meeting: a caller takes its general path for them.
+inline bool rows_apart(const void* a, s64 sa, s64 ha, s64 la, const void* b, s64 sb, s64 hb, s64 lb) {
+    const auto range = [](const void* p, s64 step, s64 rows, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
+        const s64 last = (rows - 1) * step;
+        lo = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last < 0 ? last : 0);
+        hi = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len);
+    };
+    std::uintptr_t alo, ahi, blo, bhi;
+    range(a, sa, ha, la, alo, ahi);
+    range(b, sb, hb, lb, blo, bhi);
+    return ahi <= blo || bhi <= alo;
+}
+
 // --- Element traits ----------------------------------------------------------------------------
 
 template <class T>

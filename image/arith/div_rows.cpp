@@ -5,9 +5,7 @@
 #include "image/arith/div.h"
 
 #if ZOT_EMULATED_AVX512
-#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "image/engine/engine.h"
 #include "vector/rows/rows1d.h"
@@ -136,15 +134,8 @@ int div_rows(const T* dv, s64 dvs, const T* nv, s64 nvs, T* d, s64 ds, s64 n, s6
 }
 
 int div_rows_32f(const f32* dv, s64 dvs, const f32* nv, s64 nvs, f32* d, s64 ds, s64 n, s64 h) {
-    // The bytes of an image's rows, first and last.
-    const auto span = [&](const f32* p, s64 step) {
-        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p), z = reinterpret_cast<std::uintptr_t>(row_at(p, step, h - 1));
-        return std::pair<std::uintptr_t, std::uintptr_t>(std::min(a, z), std::max(a, z) + std::uintptr_t(n * 4));
-    };
-    const auto out = span(d, ds);
     const auto meets = [&](const f32* p, s64 step) {
-        const auto in = span(p, step);
-        return !(p == d && step == ds) && in.first < out.second && out.first < in.second;
+        return !(p == d && step == ds) && !rows_apart(p, step, h, n * 4, d, ds, h, n * 4);
     };
     // A destination over a source other than in place: the engine's walk (which reads and writes
     // its steps in its own order).

@@ -50,23 +50,9 @@ void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void
 // pixel by pixel (the emulated masked loads and stores of a channel's lanes cost several times as
 // much). Ls and Ld are the bytes of a row from its pointer to its last element's end. Returns
 // false, having done nothing, when the byte ranges of the two regions meet.
-// Whether the byte ranges of two regions of `height` rows share no byte (rows of Ls and Ld bytes
-// from their pointers, steps ss and ds of either sign).
-inline bool regions_apart(const void* s, s64 ss, s64 Ls, const void* d, s64 ds, s64 Ld, s64 height) {
-    const auto range = [height](const void* p, s64 step, s64 len, std::uintptr_t& lo, std::uintptr_t& hi) {
-        const s64 last = (height - 1) * step;
-        lo = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last < 0 ? last : 0);
-        hi = reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(last > 0 ? last : 0) + std::uintptr_t(len);
-    };
-    std::uintptr_t slo, shi, dlo, dhi;
-    range(s, ss, Ls, slo, shi);
-    range(d, ds, Ld, dlo, dhi);
-    return !(slo < dhi && dlo < shi);
-}
-
 template <class T, int Cs, int Cd, int N = 1>
 bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, s64 Ld) {
-    if (!regions_apart(s, ss, Ls, d, ds, Ld, r.height)) return false;
+    if (!rows_apart(s, ss, r.height, Ls, d, ds, r.height, Ld)) return false;
     for (s64 y = 0; y < r.height; ++y) {
         const T* sr = row_at(s, ss, y);
         T* dr = row_at(d, ds, y);
@@ -120,7 +106,7 @@ bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r)
     auto* d = static_cast<std::uint8_t*>(dst);
     const s64 w = r.width, px = C * E;
     const s64 row = (w - 1) * px + E;  // bytes from the channel pointer to the row's last element's end
-    if (!regions_apart(s, ss, row, d, ds, w * E, r.height)) return false;
+    if (!rows_apart(s, ss, r.height, row, d, ds, r.height, w * E)) return false;
     constexpr s64 kPixels = 32 / E, kReads = C == 4 ? 128 : 104;
     // The first pixel of the row's last step (negative: no step fits).
     const s64 last = row >= kReads ? (row - kReads) / px : -1;

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
-#include <utility>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -556,13 +555,7 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
                 std::memcpy(&b, p.ker + p.ks * t + 4 * s64(i), 4);
                 nan_tap = nan_tap || (b & 0x7FFFFFFFu) > 0x7F800000u;
             }
-        const auto span = [](const u8* b, s64 step, s64 rows, s64 bytes) {
-            const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b);
-            const std::uintptr_t z = reinterpret_cast<std::uintptr_t>(b + step * (rows - 1));
-            return std::pair<std::uintptr_t, std::uintptr_t>(std::min(a, z), std::max(a, z) + std::uintptr_t(bytes));
-        };
-        const auto im = span(p.img, p.is, p.ih, s64(C) * p.iw * 4), out = span(p.dst, p.ds, p.dh, n * 4);
-        apart = C == 1 && !grouped && !nan_tap && (out.second <= im.first || im.second <= out.first);
+        apart = C == 1 && !grouped && !nan_tap && rows_apart(p.img, p.is, p.ih, s64(C) * p.iw * 4, p.dst, p.ds, p.dh, n * 4);
     }
     for (int y = 0; y < p.dh; ++y) {
         T* d = vwrow<T>(p.dst, p.ds, y);
