@@ -117,35 +117,45 @@ inline __attribute__((always_inline)) void put_colour_word(u8* q, u64 w) {
 }
 
 // The colour elements of the first px pixels of a 64-byte integer register v of E-byte elements
-// (16 / E pixels when whole) to p. The portable build's byte- and word-masked stores of the
-// colour pattern went out of line, through a copy of the register on the stack; these take the
-// register's eight 64-bit words apart and store each pixel's colour with two plain stores.
+// (16 / E pixels when whole) to p. The portable build's masked stores of the colour pattern went
+// out of line, through a copy of the register on the stack (bytes and words), or as a masked move
+// per 32 bytes (32-bit elements, slow to issue and slower still on lines not yet in the cache);
+// these store each pixel's colour with two plain stores: bytes and words from the register's
+// eight 64-bit words, 32-bit elements from each 16-byte pixel (its first two elements, then the
+// third).
 template <int E>
 inline __attribute__((always_inline)) void store_colour(void* p, const __m512i& v, int px = 16 / E) {
+    static_assert(E == 1 || E == 2 || E == 4);
     __m256i lo, hi;
     std::memcpy(&lo, &v, 32);
     std::memcpy(&hi, reinterpret_cast<const char*>(&v) + 32, 32);
     const __m128i h[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
                           _mm256_extracti128_si256(hi, 1)};
     u8* q = static_cast<u8*>(p);
-    if (px == 16 / E) {
+    if constexpr (E == 4) {
+        for (int j = 0; j < 4 && j < px; ++j) {
+            const u32 c = u32(_mm_extract_epi32(h[j], 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16 * j), h[j]);
+            std::memcpy(q + 16 * j + 8, &c, 4);
+        }
+    } else if (px == 16 / E) {
         for (int j = 0; j < 4; ++j) {
             put_colour_word<E>(q + 16 * j, u64(_mm_cvtsi128_si64(h[j])));
             put_colour_word<E>(q + 16 * j + 8, u64(_mm_extract_epi64(h[j], 1)));
         }
-        return;
-    }
-    alignas(16) u64 w[8];
-    for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(w + 2 * j), h[j]);
-    int j = 0;
-    if constexpr (E == 1)
-        for (; j + 2 <= px; j += 2) put_colour_word<1>(q + 4 * j, w[j / 2]);
-    else
-        for (; j < px; ++j) put_colour_word<2>(q + 8 * j, w[j]);
-    if (j < px) {  // one pixel of bytes left: the low half of its word
-        const u16 a = u16(w[j / 2]);
-        std::memcpy(q + 4 * j, &a, 2);
-        q[4 * j + 2] = u8(w[j / 2] >> 16);
+    } else {
+        alignas(16) u64 w[8];
+        for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(w + 2 * j), h[j]);
+        int j = 0;
+        if constexpr (E == 1)
+            for (; j + 2 <= px; j += 2) put_colour_word<1>(q + 4 * j, w[j / 2]);
+        else
+            for (; j < px; ++j) put_colour_word<2>(q + 8 * j, w[j]);
+        if (j < px) {  // one pixel of bytes left: the low half of its word
+            const u16 a = u16(w[j / 2]);
+            std::memcpy(q + 4 * j, &a, 2);
+            q[4 * j + 2] = u8(w[j / 2] >> 16);
+        }
     }
 }
 
@@ -166,18 +176,6 @@ inline __attribute__((always_inline)) auto step_result(const Op& op, s64 i, s64 
     }
 }
 
-// Whether a row's alpha-keeping steps take the colour stores: the portable build, 8-bit and
-// 16-bit elements in steps of one 64-byte integer register.
-template <class Op, class... A>
-constexpr bool colour_rows() {
-    using D = typename Op::Dst;
-    if constexpr (!kEmulated || sizeof(D) > 2 || step_of<Op>() * sizeof(D) != 64) return false;
-    else
-        return std::is_same_v<decltype(step_result(std::declval<const Op&>(), 0, 0, Mask<step_of<Op>()>(0),
-                                                   std::declval<const A&>()...)),
-                              __m512i>;
-}
-
 // Operations whose whole steps may compute the alpha lanes from the pixels' alpha (their
 // results there are never stored): sources of integers or constants, and nothing noted per lane.
 // Operations that note what they met (zero divisors, negative roots) in mutable members say so
@@ -193,17 +191,34 @@ template <class Op>
 struct HasMerge<Op, std::void_t<decltype(std::declval<const Op&>().merge(std::declval<const Op&>()))>>
     : std::true_type {};
 
+// Whether a row's alpha-keeping steps take the colour stores: the portable build, 8-bit and
+// 16-bit elements in steps of one 64-byte integer register, and 32-bit elements where, besides,
+// every source is of integers. Operations on floats keep the masked stores: a change of how
+// their results are stored moves the compiler's choice of operand order in their commutative
+// operations, and with it which NaN a result keeps where two meet.
+template <class Op, class... A>
+constexpr bool colour_rows() {
+    using D = typename Op::Dst;
+    if constexpr (!kEmulated || sizeof(D) > 4 || step_of<Op>() * sizeof(D) != 64) return false;
+    else if constexpr (sizeof(D) == 4 && !(IntegerArg<A>::value && ...)) return false;
+    else
+        return std::is_same_v<decltype(step_result(std::declval<const Op&>(), 0, 0, Mask<step_of<Op>()>(0),
+                                                   std::declval<const A&>()...)),
+                              __m512i>;
+}
+
 // An alpha-keeping row of the portable build: steps from the row's start (every register starts
 // on a pixel), each step's colour stored by store_colour; the last step, of whole pixels, under
-// the mask of the remaining colour lanes. Whole steps of operations whose every argument is of
-// integers and that note nothing compute all lanes (whole loads; the alpha lanes' results are
-// dropped), the others under the colour mask.
+// the mask of the remaining colour lanes. Whole steps of 8-bit and 16-bit operations whose every
+// argument is of integers and that note nothing compute all lanes (whole loads; the alpha lanes'
+// results are dropped), the others under the colour mask (32-bit elements always: their
+// operations may go through floats, whose flags the alpha lanes must not raise).
 template <class Op, class... A>
 inline __attribute__((always_inline)) void run_row_colour(const Op& op, typename Op::Dst* d, s64 n, const A&... a) {
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>(), E = int(sizeof(D));
     constexpr Mask<S> keep = ac4_keep<S>();
-    constexpr Mask<S> body = !HasMerge<Op>::value && (IntegerArg<A>::value && ...) ? all_lanes<S>() : keep;
+    constexpr Mask<S> body = E < 4 && !HasMerge<Op>::value && (IntegerArg<A>::value && ...) ? all_lanes<S>() : keep;
     s64 i = 0, k = 0;
     for (; i + S <= n; i += S, ++k) store_colour<E>(d + i, step_result(op, i, k, body, a...));
     if (i < n) store_colour<E>(d + i, step_result(op, i, k, Mask<S>(first_n<S>(n - i) & keep), a...), int((n - i) / 4));
