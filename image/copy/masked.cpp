@@ -74,6 +74,168 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's byte and word stores under a mask write a random mask's selected bytes
+// one short run at a time, with a mispredicted branch at almost every run. Whole pixels of one and
+// two bytes go another way there. In each 64-pixel chunk, 64-byte pieces whose pixels are all
+// selected are stored whole and pieces with none skipped, as before; a chunk of a few long runs
+// is written run by run; any other chunk's selected pixels are listed, each mask byte's set bits
+// looked up as up to eight offsets and the list advanced by their count. A block's list is then
+// written by one load and one store a listed pixel, so that the only branch is the loop's end.
+// Unselected pixels are never written.
+
+// The offsets 0..7 of the set bits of each byte value, in increasing order, as 16-bit lanes.
+struct BitOffsets {
+    alignas(16) u16 v[256][8];
+};
+constexpr BitOffsets make_bit_offsets() {
+    BitOffsets t{};
+    for (int b = 0; b < 256; ++b) {
+        int n = 0;
+        for (int i = 0; i < 8; ++i)
+            if (b >> i & 1) t.v[b][n++] = u16(i);
+    }
+    return t;
+}
+inline constexpr BitOffsets kBitOffsets = make_bit_offsets();
+
+// Pixels listed at a time (the list's offsets are 16-bit).
+constexpr s64 kListBlock = 2048;
+
+// The selection bits of mask bytes [0, cnt) of m, cnt <= 64; bytes past cnt are not read.
+inline u64 selection_bits(const u8* m, s64 cnt) {
+    if (cnt == 64) {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32));
+        const u64 lo = u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, z)));
+        const u64 hi = u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, z)));
+        return ~(lo | hi << 32);
+    }
+    const __m512i mb = _mm512_maskz_loadu_epi8(rows::bytes_mask(std::size_t(cnt)), m);
+    return _mm512_test_epi8_mask(mb, mb);
+}
+
+// Bytes [0, n) of s to q, 1 <= n <= 128, by pieces of 32 bytes and the short-run copy's two
+// overlapping pieces (which write and read those bytes only).
+inline void put_bytes(char* q, const char* s, int n) {
+    if (n > 64) {
+        std::memcpy(q, s, 32);
+        std::memcpy(q + 32, s + 32, 32);
+        q += 64;
+        s += 64;
+        n -= 64;
+    }
+    zot_emu::small_store::put_run(q, s, n);
+}
+
+// A fill's value: its 64-byte pattern three times (read from any offset below 64).
+struct FillPattern {
+    alignas(64) char bytes[192];
+};
+
+// Copies (s0 non-null) or fills (with `fill`) the selected pixels of h rows of n pixels of P
+// bytes, P = 1 or 2, every byte of a pixel written; source, destination and mask share no byte.
+template <int P>
+void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
+    static_assert(P == 1 || P == 2);
+    constexpr int G = 64 / P;  // pixels of a 64-byte piece
+    constexpr u64 piece = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
+    alignas(16) u16 list[kListBlock + 8];
+    u64 ks[kListBlock / 64];
+    u16 px;  // a fill's pixel
+    std::memcpy(&px, fill.bytes, 2);
+    for (s64 y = 0; y < h; ++y) {
+        const u8* const s = s0 ? row_at(s0, ss, y) : nullptr;
+        u8* const d = row_at(d0, ds, y);
+        const u8* const m = row_at(m0, ms, y);
+        for (s64 x0 = 0; x0 < n; x0 += kListBlock) {
+            const s64 end = n - x0 < kListBlock ? n : x0 + kListBlock;
+            // The block's selection bits first, and their count.
+            const int whole = int((end - x0) / 64), chunks = int((end - x0 + 63) / 64);
+            if (whole == chunks) {
+                // A block without a selected pixel is passed over by one test.
+                __m256i any = _mm256_setzero_si256();
+                for (int c = 0; c < 2 * whole; ++c)
+                    any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + x0 + 32 * c)));
+                if (_mm256_testz_si256(any, any)) continue;
+            }
+            int selected = 0;
+            for (int c = 0; c < whole; ++c) {
+                ks[c] = selection_bits(m + x0 + 64 * c, 64);
+                selected += __builtin_popcountll(ks[c]);
+            }
+            if (whole < chunks) {
+                ks[whole] = selection_bits(m + x0 + 64 * whole, end - x0 - 64 * whole);
+                selected += __builtin_popcountll(ks[whole]);
+            }
+            if (!selected) continue;
+            // Blocks of at most six selected pixels a chunk on average list the first eight of a
+            // chunk one by one, the rest (rarely any) by the offset table.
+            const bool sparse = selected <= 6 * chunks;
+            int len = 0;
+            for (int c = 0; c < chunks; ++c) {
+                u64 k = ks[c];
+                if (!k) continue;
+                const s64 x = x0 + 64 * c;
+                char* const q = reinterpret_cast<char*>(d + std::size_t(x) * P);
+                const char* const p = s ? reinterpret_cast<const char*>(s + std::size_t(x) * P) : nullptr;
+                for (int g = 0; g < 64 / G; ++g) {
+                    if (((k >> (g * G)) & piece) != piece) continue;
+                    // A whole piece (of a whole chunk only: the bits past the row are clear).
+                    const char* const from = p ? p + 64 * g : fill.bytes;
+                    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+                    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g), a);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g + 32), b);
+                    k &= ~(piece << (g * G));
+                }
+                if (!k) continue;
+                if (4 * __builtin_popcountll(k & ~(k << 1)) <= __builtin_popcountll(k)) {
+                    // Few long runs: each written at once.
+                    while (k) {
+                        const int o = __builtin_ctzll(k);
+                        const int run = __builtin_ctzll(~(k >> o));
+                        put_bytes(q + o * P, p ? p + o * P : fill.bytes + (o * P) % 64, run * P);
+                        k &= k + (k & (~k + 1));
+                    }
+                    continue;
+                }
+                const int at = 64 * c;
+                if (sparse) {
+                    // Eight entries written whatever the count (those past it are not used).
+                    const int cnt = __builtin_popcountll(k);
+#pragma GCC unroll 8
+                    for (int i = 0; i < 8; ++i) {
+                        list[len + i] = u16(at + __builtin_ctzll(k | u64(1) << 63));
+                        k &= k - 1;
+                    }
+                    len += cnt < 8 ? cnt : 8;
+                    if (!k) continue;
+                }
+                const __m128i base = _mm_set1_epi16(short(at));
+#pragma GCC unroll 8
+                for (int j = 0; j < 8; ++j) {
+                    const unsigned b = unsigned(k >> (8 * j)) & 255;
+                    const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(kBitOffsets.v[b]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + len), _mm_add_epi16(o, _mm_add_epi16(base, _mm_set1_epi16(short(8 * j)))));
+                    len += __builtin_popcount(b);
+                }
+            }
+            u8* const db = d + std::size_t(x0) * P;
+            if (s) {
+                const u8* const sb = s + std::size_t(x0) * P;
+#pragma GCC unroll 4
+                for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, sb + std::size_t(list[i]) * P, P);
+            } else {
+#pragma GCC unroll 4
+                for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, &px, P);
+            }
+        }
+    }
+}
+#endif
+
 template <int P>
 void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, ImageSize r, const u8* m, int ms, u64 own) {
     s64 w = r.width, h = r.height;
@@ -82,6 +244,20 @@ void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, Image
         w *= h;
         h = 1;
     }
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (P == 1 || P == 2) {
+        // Listed pixels are written after the block's mask is read and in another order than
+        // the chunk walk's: only for regions that share no byte.
+        if (own == (u64(1) << P) - 1 && rows_apart(d, ds, h, w * P, m, ms, h, w) && (!s || rows_apart(d, ds, h, w * P, s, ss, h, w * P))) {
+            FillPattern fill;
+            _mm512_storeu_si512(fill.bytes, value);
+            std::memcpy(fill.bytes + 64, fill.bytes, 64);
+            std::memcpy(fill.bytes + 128, fill.bytes, 64);
+            listed_rows<P>(s, ss, fill, d, ds, m, ms, w, h);
+            return;
+        }
+    }
+#endif
     for (s64 y = 0; y < h; ++y)
         masked_row<P>(s ? row_at(s, ss, y) : nullptr, value, row_at(d, ds, y), row_at(m, ms, y), w, own);
 }

@@ -1,6 +1,8 @@
 // Masked copies and fills: only the pixels whose mask byte is non-zero are written (channels 0 to 2
 // in the AC4 forms); every other byte keeps its value.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -152,6 +154,78 @@ TEST(CopyMasked, ContiguousAndOntoItself) {
     const auto keep = a;
     ASSERT_EQ(zotiCopy_16s_C3MR(a.data(), w * 6, a.data(), w * 6, {w, h}, m.data(), w), StatusOk);
     EXPECT_EQ(a, keep);
+}
+
+// A destination row that runs from writable memory onto a read-only page (or from a read-only
+// page onto writable memory), with every pixel on the read-only page unselected: writing any of
+// their bytes, even with the value it holds, faults. The pixels on the writable side are selected
+// at random (about half, or seven in eight) or all, so that chunks of every kind meet the page
+// edge; their bytes must be the source's (or the value's) and every other byte as it was.
+// Widths around 32 and 64 pixels and around 2048.
+struct PageEdgeCase {
+    const char* name;
+    int pixel;  // bytes
+    std::function<StatusCode(const zot8u* s, const zot8u* v, zot8u* d, int w, const zot8u* m)> fn;
+};
+
+TEST(Masked, UnselectedPixelsOnReadOnlyPage) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto step = [](int w, int px) { return w * px; };
+    const std::vector<PageEdgeCase> cases = {
+        {"Copy_8u_C1MR", 1, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) { return zotiCopy_8u_C1MR(s, w, d, w, {w, 1}, m, w); }},
+        {"Set_8u_C1MR", 1, [&](const zot8u*, const zot8u* v, zot8u* d, int w, const zot8u* m) { return zotiSet_8u_C1MR(*v, d, w, {w, 1}, m, w); }},
+        {"Copy_16u_C1MR", 2, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_16u_C1MR(reinterpret_cast<const zot16u*>(s), step(w, 2), reinterpret_cast<zot16u*>(d), step(w, 2), {w, 1}, m, w); }},
+        {"Set_16u_C1MR", 2, [&](const zot8u*, const zot8u* v, zot8u* d, int w, const zot8u* m) {
+             zot16u x;
+             std::memcpy(&x, v, 2);
+             return zotiSet_16u_C1MR(x, reinterpret_cast<zot16u*>(d), step(w, 2), {w, 1}, m, w); }},
+        {"Copy_8u_C3MR", 3, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) { return zotiCopy_8u_C3MR(s, step(w, 3), d, step(w, 3), {w, 1}, m, w); }},
+        {"Copy_16u_C3MR", 6, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_16u_C3MR(reinterpret_cast<const zot16u*>(s), step(w, 6), reinterpret_cast<zot16u*>(d), step(w, 6), {w, 1}, m, w); }},
+    };
+    auto rng = zt::seeded_rng("masked read-only page");
+    for (const PageEdgeCase& c : cases)
+        for (int w : {1, 2, 31, 32, 33, 63, 64, 65, 95, 127, 128, 129, 200, 2047, 2048, 2049, 2111})
+            for (int split : {0, 1, w / 3, w / 2, w - 1, w})
+                for (int style = 0; style < 6; ++style) {
+                    // style: 0-2 writable pixels first, 3-5 read-only ones first; within each,
+                    // about half, seven in eight or all of the writable pixels selected.
+                    const bool writable_first = style < 3;
+                    const int lane = style % 3;
+                    const std::size_t bytes = std::size_t(w) * c.pixel;
+                    const std::size_t pages = (bytes + page - 1) / page + 1;
+                    const std::size_t len = 2 * pages * page;
+                    void* map = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                    ASSERT_NE(map, MAP_FAILED);
+                    zot8u* const base = static_cast<zot8u*>(map);
+                    zot8u* const edge = base + pages * page;  // the read-only side ends or starts here
+                    for (std::size_t i = 0; i < len; ++i) base[i] = zot8u(rng());
+                    // `split` pixels on the first side of the edge.
+                    zot8u* const d = edge - std::size_t(split) * c.pixel;
+                    std::vector<zot8u> src(bytes), m(static_cast<std::size_t>(w));
+                    for (auto& b : src) b = zot8u(rng());
+                    for (int x = 0; x < w; ++x) {
+                        const bool writable = (x < split) == writable_first;
+                        const unsigned r = unsigned(rng());
+                        const bool on = lane == 0 ? (r & 1) != 0 : lane == 1 ? (r & 7) != 0 : true;
+                        m[std::size_t(x)] = writable && on ? zot8u(1 + (r >> 8) % 255) : 0;
+                    }
+                    const std::vector<zot8u> before(d, d + bytes);
+                    const zot8u value[6] = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
+                    zot8u* const ro = writable_first ? edge : base;
+                    ASSERT_EQ(mprotect(ro, pages * page, PROT_READ), 0);
+                    const StatusCode st = c.fn(src.data(), value, d, w, m.data());
+                    ASSERT_EQ(mprotect(ro, pages * page, PROT_READ | PROT_WRITE), 0);
+                    ASSERT_EQ(st, StatusOk) << c.name;
+                    const bool fill = std::strncmp(c.name, "Set", 3) == 0;
+                    for (std::size_t i = 0; i < bytes; ++i) {
+                        const std::size_t x = i / std::size_t(c.pixel);
+                        const zot8u want = !m[x] ? before[i] : fill ? value[i % std::size_t(c.pixel)] : src[i];
+                        ASSERT_EQ(d[i], want) << c.name << " w=" << w << " split=" << split << " style=" << style << " byte " << i;
+                    }
+                    munmap(map, len);
+                }
 }
 
 // Pointers first (destination, mask, source or value array: -8), then the size (-6); nothing
