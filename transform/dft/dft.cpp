@@ -215,7 +215,11 @@ StatusCode complex_dft(const DftSpec1D* s, const C32* src, C32* dst, int L, std:
         return StatusOk;
     }
     if (L <= 50) {
+#ifdef ZOT_EMULATED_AVX512
+        dir_c_pairs<Inv>(src, dst, L, s->directTable, w);
+#else
         dir_c<Inv>(src, dst, L, s->directTable, w);
+#endif
         return StatusOk;
     }
     return conv_c<Inv>(s, src, dst, L, w);
