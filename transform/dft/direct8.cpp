@@ -1,7 +1,7 @@
-// The portable build's complex direct method (see dir_c in methods.cpp, whose walk and sums it
-// keeps): eight outputs m at a time, one per lane, each lane's (cos, -sin) pair gathered from
-// the table as one 64-bit element, two gathers of four pairs a term in place of two of eight
-// floats.
+// The portable build's direct method (see dir_c, dir_r_fwd and dir_r_inv in methods.cpp, whose
+// walk and sums it keeps): eight outputs m at a time, one per lane, each lane's (cos, -sin) pair
+// gathered from the table as one 64-bit element, two gathers of four pairs a term in place of
+// two of eight floats.
 #include "transform/dft/methods.h"
 
 #ifdef ZOT_EMULATED_AVX512
@@ -111,6 +111,66 @@ void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8
 }
 template void dir_c_pairs<false>(const C32*, C32*, int, const float*, std::uint8_t*);
 template void dir_c_pairs<true>(const C32*, C32*, int, const float*, std::uint8_t*);
+
+namespace {
+// C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for real a, d, as dir_sums
+// in methods.cpp forms them (odd k from `start`, even k from zero, an odd last term fused last;
+// the accumulators' NaN first in every term, the odd k's sums first in their total).
+void sums_pairs(const float* table, int n, int m0, const float* a, const float* d, float start, V* C, V* S) {
+    const int h = (n - 1) / 2;
+    const V z = _mm256_setzero_ps();
+    V c[2] = {_mm256_set1_ps(start), z}, s[2] = {z, z};
+    V cs = c[0], ss = s[0];
+    walk_pairs(table, n, m0,
+               [&](V cw, V sw, int k, int q) {
+                   c[q] = acc_first(cw, a[k - 1], c[q]);
+                   s[q] = acc_first(sw, d[k - 1], s[q]);
+               },
+               [&](V cw, V sw, int k) {
+                   cs = c[0], ss = s[0];
+                   if (h >= 2) cs = add_first(c[0], c[1]), ss = add_first(s[0], s[1]);
+                   cs = acc_first(cw, a[k - 1], cs);
+                   ss = acc_first(sw, d[k - 1], ss);
+               });
+    if (h % 2 == 0) cs = add_first(c[0], c[1]), ss = add_first(s[0], s[1]);
+    *C = cs;
+    *S = ss;
+}
+}  // namespace
+
+void dir_r_fwd_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
+    const int h = (n - 1) / 2;
+    float* a = reinterpret_cast<float*>(work);
+    float* d = a + h;
+    const float x0 = src[0];
+    for (int j = 1; j <= h; ++j) a[j - 1] = src[j] + src[n - j], d[j - 1] = src[j] - src[n - j];
+    float f0 = x0;
+    for (int j = 0; j < h; ++j) f0 += a[j];
+    dst[0] = f0;
+    for (int m0 = 1; m0 <= h; m0 += 8) {
+        V C, S;
+        sums_pairs(table, n, m0, a, d, x0, &C, &S);
+        lanes_out(m0, h, C, [&](int k, float v) { dst[2 * k - 1] = v; });
+        lanes_out(m0, h, S, [&](int k, float v) { dst[2 * k] = v; });
+    }
+}
+
+void dir_r_inv_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
+    const int h = (n - 1) / 2;
+    float* u = reinterpret_cast<float*>(work);
+    float* v = u + h;
+    const float f0 = src[0];
+    for (int k = 1; k <= h; ++k) u[k - 1] = 2.f * src[2 * k - 1], v[k - 1] = 2.f * src[2 * k];
+    float x0 = f0;
+    for (int k = 0; k < h; ++k) x0 += u[k];
+    dst[0] = x0;
+    for (int m0 = 1; m0 <= h; m0 += 8) {
+        V A, B;
+        sums_pairs(table, n, m0, u, v, f0, &A, &B);
+        lanes_out(m0, h, add_first(B, A), [&](int m, float x) { dst[m] = x; });
+        lanes_out(m0, h, _mm256_sub_ps(A, B), [&](int m, float x) { dst[n - m] = x; });
+    }
+}
 
 }  // namespace zot::dft
 
