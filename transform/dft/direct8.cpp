@@ -65,8 +65,11 @@ inline V value_first(V w, float v, V acc) { return fmadd132_first(_mm256_set1_ps
 
 }  // namespace
 
-// Every addition and fused multiply-add names its first source, so that where two NaNs meet
-// the NaN that comes out is the one the eight-lane gathers of main's form gave.
+// Every addition and fused multiply-add names its first source (the compiler may otherwise put
+// either operand first), so that where two NaNs meet the NaN that comes out is the one dir_c's
+// portable form gives: in the terms of odd k the accumulator's NaN first but the value's in
+// S.im, in every term of even k the accumulator's, in the last term the value's; C.re and S sum
+// the even k's accumulator first, C.im the odd k's; U_m = i S + C.
 template <bool Inv>
 void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
     const int h = (n - 1) / 2;
