@@ -165,22 +165,22 @@ inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const
 }
 #ifdef ZOT_EMULATED_AVX512
 inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const CV8* v) {
-    __m256d t[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][value]
+    __m256d t[2][2][4];   // [values 0-3, 4-7][group][value]
     for (int j = 0; j < 8; ++j) {
         const CV8 w = j < cnt ? (c.norm ? bf::cmul(c.scale, v[j]) : v[j]) : CV8{_mm256_setzero_ps(), _mm256_setzero_ps()};
-        // (rows 0 1 4 5 2 3 6 7 in the lanes, which the in-lane unpacks pair as rows 0-3 and 4-7)
-        auto part = [](__m256 x) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), 0xD8)); };
-        const __m256 re = part(w.re), im = part(w.im);
-        t[j / 4][0][j % 4] = _mm256_castps_pd(_mm256_unpacklo_ps(re, im));
-        t[j / 4][1][j % 4] = _mm256_castps_pd(_mm256_unpackhi_ps(re, im));
+        // (the in-lane unpacks pair rows 0 1 4 5 and rows 2 3 6 7, the groups transposed
+        // together; row l of the group g = (l >> 1) & 1 is its row i = (l & 1) | ((l >> 1) & 2))
+        t[j / 4][0][j % 4] = _mm256_castps_pd(_mm256_unpacklo_ps(w.re, w.im));
+        t[j / 4][1][j % 4] = _mm256_castps_pd(_mm256_unpackhi_ps(w.re, w.im));
     }
-    __m256d a[2][2][4];   // [values 0-3, 4-7][rows 0-3, 4-7][row]
+    __m256d a[2][2][4];   // [values 0-3, 4-7][group][row of the group]
     for (int h = 0; h < 2; ++h)
         for (int g = 0; g < 2; ++g) transpose4(t[h][g], a[h][g]);
     const __m256i lo = zot_emu::lane_mask<float>(m & 0xFF), hi = zot_emu::lane_mask<float>(m >> 8);
     for (int l = 0; l < c.rows; ++l) {
         float* p = reinterpret_cast<float*>(c.dst + c.dStep * l + at);
-        const __m256 x = _mm256_castpd_ps(a[0][l / 4][l % 4]), y = _mm256_castpd_ps(a[1][l / 4][l % 4]);
+        const int g = (l >> 1) & 1, i = (l & 1) | ((l >> 1) & 2);
+        const __m256 x = _mm256_castpd_ps(a[0][g][i]), y = _mm256_castpd_ps(a[1][g][i]);
         if (m == 0xFFFF) {
             _mm256_storeu_ps(p, x);
             _mm256_storeu_ps(p + 8, y);

@@ -215,7 +215,11 @@ StatusCode complex_dft(const DftSpec1D* s, const C32* src, C32* dst, int L, std:
         return StatusOk;
     }
     if (L <= 50) {
+#ifdef ZOT_EMULATED_AVX512
+        dir_c_pairs<Inv>(src, dst, L, s->directTable, w);
+#else
         dir_c<Inv>(src, dst, L, s->directTable, w);
+#endif
         return StatusOk;
     }
     return conv_c<Inv>(s, src, dst, L, w);
@@ -275,7 +279,11 @@ StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::u
         if (sc) scale_by(*sc, dst, n);
     } else {
         if (s->primeFact) pf_r_fwd(s, src, dst, w);
+#ifdef ZOT_EMULATED_AVX512
+        else if (n <= 50) dir_r_fwd_pairs(src, dst, n, s->directTable, w);
+#else
         else if (n <= 50) dir_r_fwd(src, dst, n, s->directTable, w);
+#endif
         else st = conv_r_fwd(s, src, dst, w);
         if (st != StatusOk) return st;
         if (sc) scale_by(*sc, dst, n);
@@ -319,7 +327,11 @@ StatusCode inv_r(const float* src, float* dst, const std::uint8_t* block, std::u
         if (st != StatusOk) return st;
     } else {
         if (s->primeFact) pf_r_inv(s, dst, dst, w);
+#ifdef ZOT_EMULATED_AVX512
+        else if (n <= 50) dir_r_inv_pairs(dst, dst, n, s->directTable, w);
+#else
         else if (n <= 50) dir_r_inv(dst, dst, n, s->directTable, w);
+#endif
         else st = conv_r_inv(s, dst, dst, w);
         if (st != StatusOk) return st;
     }

@@ -26,6 +26,13 @@ void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* wo
 // Direct method of odd length n (scratch: 8 bytes per value complex, 4 real).
 template <bool Inv>
 void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work);
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build's forms of the direct method, the same results; direct8.cpp)
+template <bool Inv>
+void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work);
+void dir_r_fwd_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
+void dir_r_inv_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
+#endif
 void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
 void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
 
