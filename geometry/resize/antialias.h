@@ -793,6 +793,17 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
+// The portable build's strips of whole rows (even_odd_whole) at 2:1 both ways, four row taps:
+// when every destination row's window starts two source rows after the last one's, each
+// destination row from the two new source rows filtered into the ring's free rows and the two
+// filtered rows held from the last, its column sums by the same chain as col_taps' on eight-lane
+// registers (antialias_whole.cpp, a unit of its own so that the entries' unit keeps its
+// inlining); false, having done nothing, for other windows.
+bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
+                    s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring);
+#endif
+
+#ifdef ZOT_EMULATED_AVX512
 // The portable build's rows of six taps whose middle columns' taps are 3 pixels on from the last
 // one's, all with the same weights (a 3:1 reduction), one or three channels: each register of
 // eight elements takes tap k by loads at its window + N k put together by blends, in blocks of G
@@ -2095,6 +2106,14 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             return true;
         }
     }
+#endif
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && N == 1)
+        if (planned && q.halves == kEvenOddWhole && yT == 4 && xT == 4 &&
+            even_odd_pairs(src8, srcStep, dst8, dstStep, sy, e.cT ? 0 : std::numeric_limits<s64>::min(),
+                           e.cB ? srcH - 1 : std::numeric_limits<s64>::max(), yi, h, hy, s->rows.weights32f + y0 * yT,
+                           cols, q, ring)) [[unlikely]]
+            return true;
 #endif
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
     // slot(0), the others after it, wrapping.
