@@ -719,7 +719,9 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
 // and the blocks' last floats from the widened row. A load of eight that starts before the first
 // readable element or ends after the last one is the eight at that element moved into place, the
 // lanes beyond it repeating it: the clamped taps' values.
-template <int Taps>
+// Blocked (the 2:1 strips of antialias_whole.cpp): each eight columns from block b's eight floats
+// on (8 b) in the shuffles' lane order (0 1 4 5 2 3 6 7), each load once.
+template <int Taps, bool Blocked = false>
 __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& c, const Planned& q, f32* out) {
     static_assert(Taps % 2 == 0, "taps in pairs");
     const f32* x = reinterpret_cast<const f32*>(row);
@@ -747,7 +749,7 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
         return _mm256_loadu_ps(x + at);
     };
     // columns j .. j + 7: taps 2g and 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g
-    auto eight = [&](s64 j, auto edge) {
+    auto eight = [&](s64 j, auto edge, s64 put) {
         const s64 at = o0 + 2 * j;
         __m256 h;
         if constexpr (Taps == 2) {
@@ -756,20 +758,22 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
         } else {
             h = _mm256_setzero_ps();
             for (int g = 0; 2 * g < Taps; ++g) {
-                const __m256 a = load(at + 2 * g, edge), b = load(at + 2 * g + 8, edge);
+                __m256 a = load(at + 2 * g, edge), b = load(at + 2 * g + 8, edge);
+                if constexpr (Blocked) asm("" : "+x"(a), "+x"(b));  // each loaded once (else folded into each shuffle)
                 h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * g]);
                 h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * g + 1]);
             }
         }
-        _mm256_storeu_ps(out + j, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(h), 0xD8)));
+        if constexpr (Blocked) _mm256_storeu_ps(out + put, h);
+        else _mm256_storeu_ps(out + put, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(h), 0xD8)));
     };
     // eight columns from j read the elements o0 + 2 j .. o0 + 2 j + Taps + 13: those before the
     // first readable one, those within (the loads as they are), then those after the last
     s64 j = 0;
-    for (; j + 8 <= w && o0 + 2 * j < lo; j += 8) eight(j, std::true_type{});
-    for (; j + 8 <= w && o0 + 2 * j + Taps + 13 <= hi; j += 8) eight(j, std::false_type{});
-    for (; j + 8 <= w; j += 8) eight(j, std::true_type{});
-    if (j < w) eight(w - 8, std::true_type{});
+    for (; j + 8 <= w && o0 + 2 * j < lo; j += 8) eight(j, std::true_type{}, j);
+    for (; j + 8 <= w && o0 + 2 * j + Taps + 13 <= hi; j += 8) eight(j, std::false_type{}, j);
+    for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, j);
+    if (j < w) eight(w - 8, std::true_type{}, Blocked ? j : w - 8);
     // The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps
     // from element lo + 2 i, the first weight set's lane i; the floats from the source up to the
     // middle columns' last element q.rlo + q.ext, zeros after it as in the widened row), one at a
@@ -790,6 +794,17 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
         asm volatile("" : : "x"(h));
     }
 }
+#endif
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's strips of whole rows (even_odd_whole) at 2:1 both ways, four row taps:
+// when every destination row's window starts two source rows after the last one's, each
+// destination row from the two new source rows filtered into the ring's free rows and the two
+// filtered rows held from the last, its column sums by the same chain as col_taps' on eight-lane
+// registers (antialias_whole.cpp, a unit of its own so that the entries' unit keeps its
+// inlining); false, having done nothing, for other windows.
+bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
+                    s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring);
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
@@ -2095,6 +2110,14 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             return true;
         }
     }
+#endif
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && N == 1)
+        if (planned && q.halves == kEvenOddWhole && yT == 4 && xT == 4 &&
+            even_odd_pairs(src8, srcStep, dst8, dstStep, sy, e.cT ? 0 : std::numeric_limits<s64>::min(),
+                           e.cB ? srcH - 1 : std::numeric_limits<s64>::max(), yi, h, hy, s->rows.weights32f + y0 * yT,
+                           cols, q, ring)) [[unlikely]]
+            return true;
 #endif
     // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
     // slot(0), the others after it, wrapping.
