@@ -8,6 +8,9 @@
 #include "image/engine/entry_frames.h"
 #include "image/orientation/orientation_kernels.h"
 #include "image/orientation/transpose.h"
+#if ZOT_EMULATED_AVX512
+#include "vector/rows/copyset.h"
+#endif
 
 namespace zot::orient {
 namespace {
@@ -151,6 +154,13 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         // 32-byte ones each through the stack).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
             for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
+            return StatusOk;
+        }
+        // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 about
+        // 0.6 of the time of the emulated 64-byte ones, and below that of ordinary stores.
+        if (stream && keep == ~__mmask64(0)) {
+            for (s64 y = 0; y < H; ++y) rows::copy_bytes(row_at(s, ss, y), row_at(d, ds, H - 1 - y), std::size_t(rowb), true);
+            rows::stream_fence();
             return StatusOk;
         }
 #endif
