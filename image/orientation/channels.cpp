@@ -292,15 +292,21 @@ struct Swap {
                     const __m256 fm = _mm256_castsi256_ps(_mm256_setr_epi32(
                         -int(fill_lanes & 1), -int(fill_lanes >> 1 & 1), -int(fill_lanes >> 2 & 1), -int(fill_lanes >> 3 & 1),
                         -int(fill_lanes >> 4 & 1), -int(fill_lanes >> 5 & 1), -int(fill_lanes >> 6 & 1), -int(fill_lanes >> 7 & 1)));
+                    // The halves are stored one by one, streamed when the step's 64 bytes are
+                    // aligned (joined into one emulated register they went through the stack).
+                    const bool fills = fill_lanes != 0;
                     for (; x + K <= w; x += K) {
                         const byte* sp = sr + x * 16;
+                        byte* dp = dr + x * 16;
                         __m256 a = _mm256_permutevar_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(sp)), ctl);
                         __m256 b = _mm256_permutevar_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(sp + 32)), ctl);
-                        if (fill_lanes) {
+                        if (fills) {
                             a = _mm256_blendv_ps(a, fv, fm);
                             b = _mm256_blendv_ps(b, fv, fm);
                         }
-                        store_full(dr + x * 16, _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(a)), _mm256_castps_si256(b), 1), nt);
+                        const bool st = nt && (reinterpret_cast<std::uintptr_t>(dp) & 63) == 0;
+                        store_full(dp, _mm256_castps_si256(a), st);
+                        store_full(dp + 32, _mm256_castps_si256(b), st);
                     }
                 }
             }

@@ -8,6 +8,9 @@
 #include "image/engine/entry_frames.h"
 #include "image/orientation/orientation_kernels.h"
 #include "image/orientation/transpose.h"
+#if ZOT_EMULATED_AVX512
+#include "vector/rows/copyset.h"
+#endif
 
 namespace zot::orient {
 namespace {
@@ -124,6 +127,14 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     return StatusOk;
 }
 
+#if ZOT_EMULATED_AVX512
+// Rows 0 .. H - 1 of s to rows H - 1 .. 0 of d by the row copy's streaming stores, fenced.
+[[gnu::noinline]] void stream_rows_reversed(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
+    for (s64 y = 0; y < H; ++y) rows::copy_bytes(row_at(s, ss, y), row_at(d, ds, H - 1 - y), std::size_t(rowb), true);
+    rows::stream_fence();
+}
+#endif
+
 template <class T, int L, class Chk>
 StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
     using X = Px<T, L>;
@@ -151,6 +162,12 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         // 32-byte ones each through the stack).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
             for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
+            return StatusOk;
+        }
+        // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 about
+        // 0.6 of the time of the emulated 64-byte ones, and below that of ordinary stores.
+        if (stream && keep == ~__mmask64(0)) {
+            stream_rows_reversed(s, ss, d, ds, rowb, H);
             return StatusOk;
         }
 #endif

@@ -168,6 +168,32 @@ TEST(Copy, OntoItself) {
     }
 }
 
+// A row of up to 64 bytes whose destination overlaps its source is read whole before any byte is
+// written: the result is the source row as it was before the call, wherever the rows meet. Rows
+// that only touch (the destination starting or ending exactly at the source's edge) are plain
+// copies at every length. Expected bytes come from a copy of the buffer taken before the call.
+TEST(Copy, ShortRowsOverTheirSourceAndTouchingRows) {
+    auto rng = zt::seeded_rng("overlap");
+    std::vector<unsigned char> buf(1024);
+    auto check = [&](int n, int shift) {
+        for (auto& b : buf) b = (unsigned char)rng();
+        const std::vector<unsigned char> before = buf;
+        const int s = 400 + (n & 7);
+        ASSERT_EQ(zotiCopy_8u_C1R(buf.data() + s, n, buf.data() + s + shift, n, {n, 1}), StatusOk);
+        for (int i = 0; i < int(buf.size()); ++i) {
+            const int j = i - s - shift;  // index in the destination row
+            const unsigned char want = j >= 0 && j < n ? before[std::size_t(s + j)] : before[std::size_t(i)];
+            ASSERT_EQ(buf[std::size_t(i)], want) << "n=" << n << " shift=" << shift << " byte " << i;
+        }
+    };
+    for (int n = 1; n <= 64; ++n)
+        for (int shift = -n; shift <= n; ++shift) check(n, shift);
+    for (int n : {65, 100, 128, 129, 255, 300}) {
+        check(n, n);
+        check(n, -n);
+    }
+}
+
 // NaN payloads and negative zeros are copied bit for bit.
 TEST(Copy, FloatBitPatterns) {
     const zot32u pats[] = {0x7FC00001u, 0xFFBADBADu, 0x80000000u, 0x7F800001u, 0x00000001u};

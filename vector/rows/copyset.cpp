@@ -124,6 +124,129 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
 
 constexpr std::size_t kStringMove = 4096;
 
+#ifdef ZOT_EMULATED_AVX512
+// Whether the destination's offset in its 4 KiB page lies 1 to 159 bytes above the source's,
+// where string moves are slow.
+inline bool near_above(const u8* s, const u8* d) {
+    return u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u < 159u;
+}
+
+// The portable build moves runs by 32-byte registers of its own: its 512-bit registers are pairs
+// kept in memory, so every emulated load went to the stack and back, and a row end's masked move
+// was a call.
+inline __m256i ld32(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void st32(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+template <class W>
+inline W ldw(const u8* p) {
+    W v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class W>
+inline void stw(u8* p, W v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A run of at most 64 bytes by two moves of the largest size that fits, overlapping in the
+// middle. Both are read before either is written, as the masked move reads the whole run before
+// writing it, so a run that overlaps its source comes out the same.
+inline void copy_short(const u8* s, u8* d, std::size_t n) {
+    if (n >= 32) {
+        const __m256i a = ld32(s), b = ld32(s + n - 32);
+        st32(d, a);
+        st32(d + n - 32, b);
+    } else if (n >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
+    } else if (n >= 8) {
+        const u64 a = ldw<u64>(s), b = ldw<u64>(s + n - 8);
+        stw(d, a);
+        stw(d + n - 8, b);
+    } else if (n >= 4) {
+        const u32 a = ldw<u32>(s), b = ldw<u32>(s + n - 4);
+        stw(d, a);
+        stw(d + n - 4, b);
+    } else if (n >= 2) {
+        const u16 a = ldw<u16>(s), b = ldw<u16>(s + n - 2);
+        stw(d, a);
+        stw(d + n - 2, b);
+    } else if (n) {
+        *d = *s;
+    }
+}
+
+// A run of more than 64 bytes that lies apart from its source (or is it): the head up to the
+// destination's next 64-byte boundary, the aligned body four registers a step, and the tail as
+// the run's last 64 bytes over bytes that the body moves too (the same values). With `NT` the
+// body is streamed and the head and tail move only the bytes outside it.
+template <bool NT>
+void copy_apart(const u8* s, u8* d, std::size_t n) {
+    u8* const end = d + n;
+    const u8* const send = s + n;
+    const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if (a) {
+        if constexpr (NT) {
+            copy_short(s, d, a);
+        } else {
+            const __m256i h0 = ld32(s), h1 = ld32(s + 32);
+            st32(d, h0);
+            st32(d + 32, h1);
+        }
+        s += a;
+        d += a;
+        n -= a;
+    }
+    if (!NT && n >= kStringMove && !near_above(s, d)) {
+        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+        return;
+    }
+    auto put = [](u8* p, __m256i v) {
+        if constexpr (NT) _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+        else _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    };
+    for (; n >= 128; s += 128, d += 128, n -= 128) {
+        const __m256i v0 = ld32(s), v1 = ld32(s + 32), v2 = ld32(s + 64), v3 = ld32(s + 96);
+        put(d, v0);
+        put(d + 32, v1);
+        put(d + 64, v2);
+        put(d + 96, v3);
+    }
+    if (n >= 64) {
+        const __m256i v0 = ld32(s), v1 = ld32(s + 32);
+        put(d, v0);
+        put(d + 32, v1);
+        s += 64;
+        d += 64;
+        n -= 64;
+    }
+    if (n) {
+        if constexpr (NT) {
+            copy_short(s, d, n);
+        } else {
+            const __m256i t0 = ld32(send - 64), t1 = ld32(send - 32);
+            st32(end - 64, t0);
+            st32(end - 32, t1);
+        }
+    }
+}
+
+// Copies runs of at most 64 bytes and runs that lie apart from their source (or are it); false
+// for the others, which take the general path.
+template <bool NT>
+inline bool copy_fast(const u8* s, u8* d, std::size_t n) {
+    if (n <= 64) {
+        copy_short(s, d, n);
+        return true;
+    }
+    const std::uintptr_t su = reinterpret_cast<std::uintptr_t>(s), du = reinterpret_cast<std::uintptr_t>(d);
+    if (su != du && (du - su < n || su - du < n)) return false;
+    copy_apart<NT>(s, d, n);
+    return true;
+}
+#endif
+
 template <bool NT>
 void copy_impl(const u8* s, u8* d, std::size_t n) {
     if (n <= 64) {
@@ -228,9 +351,28 @@ Pattern make_own(int period, int first, int count) {
 }
 
 void copy_bytes(const void* src, void* dst, std::size_t n, bool nt) {
+#ifdef ZOT_EMULATED_AVX512
+    if (nt ? copy_fast<true>(static_cast<const u8*>(src), static_cast<u8*>(dst), n)
+           : copy_fast<false>(static_cast<const u8*>(src), static_cast<u8*>(dst), n))
+        return;
+#endif
     if (nt) copy_impl<true>(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
     else copy_impl<false>(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
 }
+
+#ifdef ZOT_EMULATED_AVX512
+void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t n, s64 height, bool nt) {
+    const u8* s = static_cast<const u8*>(src);
+    u8* d = static_cast<u8*>(dst);
+    for (s64 y = 0; y < height; ++y) {
+        const u8* sr = row_at(s, srcStep, y);
+        u8* dr = row_at(d, dstStep, y);
+        if (nt ? copy_fast<true>(sr, dr, n) : copy_fast<false>(sr, dr, n)) continue;
+        if (nt) copy_impl<true>(sr, dr, n);
+        else copy_impl<false>(sr, dr, n);
+    }
+}
+#endif
 
 void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt) {
     if (nt) fill_impl<Store::stream>(static_cast<u8*>(dst), n, pat, nullptr);
