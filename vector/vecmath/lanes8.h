@@ -162,6 +162,15 @@ ZOT_VM8 vf8 rcp14(vf8 a) { return {zot_emu::rcp14_8(a.v)}; }
 inline vf8 half8(vf x, int i) { return {zot_emu::half<__m256>(x.v, i)}; }
 inline vf join8(vf8 lo, vf8 hi) { return {zot_emu::join<__m512>(lo.v, hi.v)}; }
 
+// A constant the compiler keeps as a value of the loop (in a register, or spilled and read back
+// as a memory operand) instead of building it anew at each use from a general register and a
+// broadcast, which takes the permute unit that the table look-ups need.
+inline __attribute__((always_inline)) __m256i k8(u32 c) {
+    __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    asm("" : "+x"(v));
+    return v;
+}
+
 // MXCSR, as the walk's frame records it, rounds to nearest with its precision flag up.
 inline bool nearest_precise() {
     const zot_emu::RunState& s = zot_emu::run_state;
@@ -171,11 +180,11 @@ inline bool nearest_precise() {
 inline bool lanes_within(vf x, u32 lo, u32 hi) {
     __m256i off = _mm256_setzero_si256();
     for (int i = 0; i < 2; ++i) {
-        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(0x7FFFFFFF));
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), k8(0x7FFFFFFFu));
         // m - lo as unsigned above hi - lo, zero excepted
-        const __m256i d = _mm256_sub_epi32(m, _mm256_set1_epi32(static_cast<int>(lo)));
-        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
-                                               _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u)));
+        const __m256i d = _mm256_sub_epi32(m, k8(lo));
+        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
+                                               k8((hi - lo) ^ 0x80000000u));
         off = _mm256_or_si256(off, _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), out));
     }
     return _mm256_testz_si256(off, off);
@@ -193,9 +202,9 @@ inline bool magnitudes_at_most(vf x, u32 hi) {
 inline bool positive_within(vf x, u32 lo, u32 hi) {
     __m256i off = _mm256_setzero_si256();
     for (int i = 0; i < 2; ++i) {
-        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(static_cast<int>(lo)));
-        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
-                                                      _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u))));
+        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), k8(lo));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
+                                                      k8((hi - lo) ^ 0x80000000u)));
     }
     return _mm256_testz_si256(off, off);
 }

@@ -115,14 +115,6 @@ constexpr bool steps_within() {
     return true;
 }
 static_assert(steps_within(), "every step's offset lies within the bounds");
-// A constant the compiler keeps as a value of the loop (in a register, or spilled and read back
-// as a memory operand) instead of building it anew at each use from a general register and a
-// broadcast, which takes the permute unit that the table look-ups need.
-inline __attribute__((always_inline)) __m256i k8(u32 c) {
-    __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-    asm("" : "+x"(v));
-    return v;
-}
 inline vf8 ha_reciprocal(vf8 x) {
     const __m256i b = _mm256_castps_si256(x.v);
     const __m256i m = _mm256_or_si256(_mm256_and_si256(b, k8(0x007FFFFF)), k8(0x3F800000));
