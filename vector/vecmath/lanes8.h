@@ -114,9 +114,11 @@ ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
 }
 
 // Entries idx of two tables at once, from a table of their pairs (the first table's entry in the
-// low half): the eight indices read back from memory, one 64-bit load a lane (two lanes to a
-// 128-bit register, as its low and high half), the four registers joined by two inserts and split
-// by two shuffles, instead of the eight permutes and six blends of two perm32.
+// low half): the eight indices moved to general registers two at a time (four 64-bit moves out of
+// the register, which reach the loads sooner than a store of the register read back as eight
+// loads), one 64-bit load a lane (two lanes to a 128-bit register, as its low and high half), the
+// four registers joined by two inserts and split by two shuffles, instead of the eight permutes
+// and six blends of two perm32.
 struct Pair32 { float a, b; };
 template <const float (&A)[32], const float (&B)[32]> struct PairTable {
     alignas(64) static constexpr Pair32 t[32] = {
@@ -128,9 +130,11 @@ template <const float (&A)[32], const float (&B)[32]> struct PairTable {
 template <const float (&A)[32], const float (&B)[32]>
 ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
     const Pair32* t = PairTable<A, B>::t;
-    alignas(32) std::int32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), idx.v);
-    asm("" : "+m"(i));  // read back as eight loads (the compiler would extract them from the register)
+    std::uint32_t i[8];
+    const __m128i l = _mm256_castsi256_si128(idx.v), h = _mm256_extracti128_si256(idx.v, 1);
+    const std::uint64_t w[4] = {std::uint64_t(_mm_cvtsi128_si64(l)), std::uint64_t(_mm_extract_epi64(l, 1)),
+                                std::uint64_t(_mm_cvtsi128_si64(h)), std::uint64_t(_mm_extract_epi64(h, 1))};
+    for (int q = 0; q < 4; ++q) { i[2 * q] = std::uint32_t(w[q]); i[2 * q + 1] = std::uint32_t(w[q] >> 32); }
     auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
         return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(t + j)), reinterpret_cast<const double*>(t + k));
     };
