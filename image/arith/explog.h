@@ -129,12 +129,13 @@ __m256i ln_scaled(__m512d x, __m512d s);
 __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 #if ZOT_EMULATED_AVX512
 // The same with the relative part of the bound given: 2^-21 serves every rounding mode; rounding
-// to nearest, the logarithm's relative error stays below 2^-23.8 and 2^-23 serves, which sends
-// a quarter as many lanes to the double precision.
+// to nearest, the logarithm's largest relative error over the inputs 2 ... 65535 is 2^-23.876
+// (at 3035), and 1.25 2^-24 (2^-23.678) serves, which sends a sixth as many lanes to the double
+// precision as 2^-21 does.
 // Inlined into the steps of LnIntOp (defined in explog.cpp, the one unit that runs them): passed
 // whole, the 512-bit values went through memory and the constants were set up again each call.
 inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
-inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1p-23f : 0x1p-21f); }
+inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1.4p-24f : 0x1p-21f); }
 #endif
 
 // 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is

@@ -114,9 +114,11 @@ ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
 }
 
 // Entries idx of two tables at once, from a table of their pairs (the first table's entry in the
-// low half): the eight indices read back from memory, one 64-bit load a lane (two lanes to a
-// 128-bit register, as its low and high half), the four registers joined by two inserts and split
-// by two shuffles, instead of the eight permutes and six blends of two perm32.
+// low half): the eight indices moved to general registers two at a time (four 64-bit moves out of
+// the register, which reach the loads sooner than a store of the register read back as eight
+// loads), one 64-bit load a lane (two lanes to a 128-bit register, as its low and high half), the
+// four registers joined by two inserts and split by two shuffles, instead of the eight permutes
+// and six blends of two perm32.
 struct Pair32 { float a, b; };
 template <const float (&A)[32], const float (&B)[32]> struct PairTable {
     alignas(64) static constexpr Pair32 t[32] = {
@@ -128,9 +130,11 @@ template <const float (&A)[32], const float (&B)[32]> struct PairTable {
 template <const float (&A)[32], const float (&B)[32]>
 ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
     const Pair32* t = PairTable<A, B>::t;
-    alignas(32) std::int32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), idx.v);
-    asm("" : "+m"(i));  // read back as eight loads (the compiler would extract them from the register)
+    std::uint32_t i[8];
+    const __m128i l = _mm256_castsi256_si128(idx.v), h = _mm256_extracti128_si256(idx.v, 1);
+    const std::uint64_t w[4] = {std::uint64_t(_mm_cvtsi128_si64(l)), std::uint64_t(_mm_extract_epi64(l, 1)),
+                                std::uint64_t(_mm_cvtsi128_si64(h)), std::uint64_t(_mm_extract_epi64(h, 1))};
+    for (int q = 0; q < 4; ++q) { i[2 * q] = std::uint32_t(w[q]); i[2 * q + 1] = std::uint32_t(w[q] >> 32); }
     auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
         return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(t + j)), reinterpret_cast<const double*>(t + k));
     };
@@ -162,6 +166,15 @@ ZOT_VM8 vf8 rcp14(vf8 a) { return {zot_emu::rcp14_8(a.v)}; }
 inline vf8 half8(vf x, int i) { return {zot_emu::half<__m256>(x.v, i)}; }
 inline vf join8(vf8 lo, vf8 hi) { return {zot_emu::join<__m512>(lo.v, hi.v)}; }
 
+// A constant the compiler keeps as a value of the loop (in a register, or spilled and read back
+// as a memory operand) instead of building it anew at each use from a general register and a
+// broadcast, which takes the permute unit that the table look-ups need.
+inline __attribute__((always_inline)) __m256i k8(u32 c) {
+    __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    asm("" : "+x"(v));
+    return v;
+}
+
 // MXCSR, as the walk's frame records it, rounds to nearest with its precision flag up.
 inline bool nearest_precise() {
     const zot_emu::RunState& s = zot_emu::run_state;
@@ -171,11 +184,11 @@ inline bool nearest_precise() {
 inline bool lanes_within(vf x, u32 lo, u32 hi) {
     __m256i off = _mm256_setzero_si256();
     for (int i = 0; i < 2; ++i) {
-        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(0x7FFFFFFF));
+        const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), k8(0x7FFFFFFFu));
         // m - lo as unsigned above hi - lo, zero excepted
-        const __m256i d = _mm256_sub_epi32(m, _mm256_set1_epi32(static_cast<int>(lo)));
-        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
-                                               _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u)));
+        const __m256i d = _mm256_sub_epi32(m, k8(lo));
+        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
+                                               k8((hi - lo) ^ 0x80000000u));
         off = _mm256_or_si256(off, _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), out));
     }
     return _mm256_testz_si256(off, off);
@@ -193,9 +206,9 @@ inline bool magnitudes_at_most(vf x, u32 hi) {
 inline bool positive_within(vf x, u32 lo, u32 hi) {
     __m256i off = _mm256_setzero_si256();
     for (int i = 0; i < 2; ++i) {
-        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), _mm256_set1_epi32(static_cast<int>(lo)));
-        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, _mm256_set1_epi32(INT32_MIN)),
-                                                      _mm256_set1_epi32(static_cast<int>((hi - lo) ^ 0x80000000u))));
+        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), k8(lo));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
+                                                      k8((hi - lo) ^ 0x80000000u)));
     }
     return _mm256_testz_si256(off, off);
 }

@@ -115,28 +115,26 @@ constexpr bool steps_within() {
     return true;
 }
 static_assert(steps_within(), "every step's offset lies within the bounds");
-// A constant the compiler keeps as a value of the loop (in a register, or spilled and read back
-// as a memory operand) instead of building it anew at each use from a general register and a
-// broadcast, which takes the permute unit that the table look-ups need.
-inline __attribute__((always_inline)) __m256i k8(u32 c) {
-    __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-    asm("" : "+x"(v));
-    return v;
-}
-inline vf8 ha_reciprocal(vf8 x) {
+// q0 is formed as a float (64 e - 31.75 is positive: its floor is its truncation) and converted
+// once, off the path to d; c's bits 18 ... 22, the table index, are q modulo 32 (the exponent
+// part has none of them).
+inline vf8 ha_reciprocal(vf8 x, vi8& j) {
     const __m256i b = _mm256_castps_si256(x.v);
     const __m256i m = _mm256_or_si256(_mm256_and_si256(b, k8(0x007FFFFF)), k8(0x3F800000));
     const __m256 mf = _mm256_castsi256_ps(m);
     const __m256 e = _mm256_rcp_ps(mf);
-    const __m256i q0 = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_fmsub_ps(e, _mm256_set1_ps(64.0f), _mm256_set1_ps(31.75f))),
-                                        k8(31));
-    const __m256 d = _mm256_fmsub_ps(mf, _mm256_add_ps(_mm256_cvtepi32_ps(q0), _mm256_set1_ps(32.5f)), _mm256_set1_ps(64.0f));
+    const __m256 q0f = _mm256_min_ps(_mm256_round_ps(_mm256_fmsub_ps(e, _mm256_set1_ps(64.0f), _mm256_set1_ps(31.75f)),
+                                                     _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
+                                     _mm256_set1_ps(31.0f));
+    const __m256i q0 = _mm256_cvttps_epi32(q0f);
+    const __m256 d = _mm256_fmsub_ps(mf, _mm256_add_ps(q0f, _mm256_set1_ps(32.5f)), _mm256_set1_ps(64.0f));
     const __m256 sure = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepLo), _CMP_LT_OQ);   // m below the step
     const __m256 maybe = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepHi), _CMP_LE_OQ);  // m perhaps below it
     __m256i up = _mm256_castps_si256(sure);  // all ones where q = q0 + 1
     if (__builtin_expect(!_mm256_testc_ps(sure, maybe), 0)) up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, m);
     const __m256i q = _mm256_sub_epi32(q0, up);
     const __m256i c = _mm256_add_epi32(_mm256_sub_epi32(k8(253 << 23), _mm256_and_si256(b, k8(0x7F800000))), _mm256_slli_epi32(q, 18));
+    j.v = _mm256_and_si256(q, k8(31));
     return {_mm256_castsi256_ps(c)};
 }
 #endif
@@ -158,10 +156,14 @@ struct LnHA {
         using I = I_<F>;
         F c;
 #if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<F, vf8>) c = ha_reciprocal(x); else
+        I jq;
+        if constexpr (std::is_same_v<F, vf8>) c = ha_reciprocal(x, jq); else
 #endif
         c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
         I j = srl<18>(bits(c)) & ci<I>(31);
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) j = jq;
+#endif
         F k = getexp(c);
         F r = fms_rn(x, c, cf<F>(1.0f));
         F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
