@@ -164,13 +164,16 @@ inline f32 narrow_const(f64 c) {
 }
 
 #if ZOT_EMULATED_AVX512
-// The portable build's plain products of mode M (0 or 1): run() when MXCSR masks every exception and
-// rounds as M does, and then MXCSR given back as it was found (the flags the products raised
-// cleared again); false, with nothing run, otherwise.
+// The portable build's plain products of mode M (0 or 1): run() when MXCSR masks every exception,
+// with MXCSR's rounding set to M's for the call where it differs, and then MXCSR given back as it
+// was found (the rounding, and the flags the products raised cleared again); false, with nothing
+// run, otherwise.
 template <int M, class F>
 inline bool plain_products(const F& run) {
     const unsigned csr = zot_emu::csr_read();
-    if (((csr >> 13) & 3u) != (M == 0 ? 3u : 0u) || (csr & 0x1F80u) != 0x1F80u) return false;
+    if ((csr & 0x1F80u) != 0x1F80u) return false;
+    const unsigned want = (csr & ~0x6000u) | (M == 0 ? 0x6000u : 0u);
+    if (want != csr) zot_emu::csr_write(want);
     run();
     if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
     return true;

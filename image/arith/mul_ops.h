@@ -256,7 +256,7 @@ struct MulD {
 
 #if ZOT_EMULATED_AVX512
 // MulD<T, M, true> of 16-bit T in the portable build, for a call whose MXCSR rounds as mode M
-// (0 toward zero, 1 to nearest) with every exception masked: there the products under M's named
+// (0 toward zero, 1 to nearest; set so for the call) with every exception masked: there the products under M's named
 // rounding are the plain products, and the conversion of the clamped product rounds as M does.
 // A step is 64 bytes of results in 256-bit registers: four doubles a product, NaN made 0, clamped,
 // converted and packed with saturation, the packs by 128-bit lanes put in order by a 64-bit
@@ -294,8 +294,8 @@ struct MulDPlain {
 };
 
 // MulD<T, M, false> of 8-bit and 16-bit integer T in the portable build, for a call whose float
-// constants are zero or normal and finite and whose MXCSR rounds as mode M and masks every
-// exception: the products under M's named rounding are then the plain products, never NaN and
+// constants are zero or normal and finite and whose MXCSR rounds as mode M (set so for the call)
+// and masks every exception: the products under M's named rounding are then the plain products, never NaN and
 // never subnormal, and the product's conversion rounds as M does. A step is 64 bytes of results
 // in 256-bit registers, each eight elements widened straight from memory (a masked step's from a
 // copy of its lanes, zeros past the mask), packed in order by pack_lanes8. Clamp: a product may
