@@ -585,6 +585,14 @@ struct Fst {
             return r;
         } else {
             const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(r, _mm256_set1_ps(f32(lower_bound<D>()))));
+            if constexpr (std::is_unsigned_v<D>) {
+                // The lower bound 0 leaves every lane at +0 or above (the maximum gives the bound's +0
+                // for -0 and NaN), so a lane at 2^31 or above, converted to 0x80000000, is the only one
+                // above 2^31 - 1 as an unsigned number: the unsigned minimum gives it 2^31 - 1, as the
+                // blend below does. The compare it leaves out raised nothing the maximum does not (a
+                // denormal r).
+                return _mm256_min_epu32(v, _mm256_set1_epi32(0x7FFFFFFF));
+            }
             const __m256 big = _mm256_cmp_ps(r, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
             return _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
         }
