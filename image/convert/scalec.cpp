@@ -156,6 +156,22 @@ struct AccBiased {
             const auto lane = [](int i) { return s64(E == 1 ? 0x8080808080808000ull | u64(i) : 0x8080808080800000ull | u64(0x101 * 2 * i + 0x100)); };
             return _mm256_setr_epi64x(lane(e), lane(e + 1), lane(e + 2), lane(e + 3));
         };
+        if constexpr (E == 1) {
+            // Bytes: each eight elements' 8 bytes in both 128-bit lanes beside the two high bytes of
+            // 2^52 (0x30, 0x43 at bytes 8 and 9), so that one byte shuffle places two elements with
+            // 2^52 already added (the elements are below 2^8).
+            const __m256i high = _mm256_set1_epi64x(0x4330);
+            for (int h = 0; h < 2; ++h) {
+                const __m256i u = _mm256_blend_epi32(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * h))), high, 0xCC);
+                for (int k = 0; k < 2; ++k) {
+                    const auto lane = [](int i) { return s64(0x0908808080808000ull | u64(i)); };
+                    const int e = 4 * k;
+                    const __m256i q = _mm256_shuffle_epi8(u, _mm256_setr_epi64x(lane(e), lane(e + 1), lane(e + 2), lane(e + 3)));
+                    r[2 * h + k] = _mm256_fmadd_pd(_mm256_castsi256_pd(q), mq, cq);
+                }
+            }
+            return;
+        }
         __m256i v[E];
         for (int h = 0; h < E; ++h) v[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h));
         for (int j = 0; j < 4; ++j) {
