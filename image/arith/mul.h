@@ -163,6 +163,23 @@ inline f32 narrow_const(f64 c) {
     return _mm_cvtss_f32(_mm_cvt_roundsd_ss(_mm_setzero_ps(), _mm_set_sd(c), kRound<M>));
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's plain products of mode M (0 or 1): run() when MXCSR masks every exception,
+// with MXCSR's rounding set to M's for the call where it differs, and then MXCSR given back as it
+// was found (the rounding, and the flags the products raised cleared again); false, with nothing
+// run, otherwise.
+template <int M, class F>
+inline bool plain_products(const F& run) {
+    const unsigned csr = zot_emu::csr_read();
+    if ((csr & 0x1F80u) != 0x1F80u) return false;
+    const unsigned want = (csr & ~0x6000u) | (M == 0 ? 0x6000u : 0u);
+    if (want != csr) zot_emu::csr_write(want);
+    run();
+    if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
+    return true;
+}
+#endif
+
 template <class T, int CH, int M, bool Acc>
 void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
     if constexpr (Acc) {
@@ -176,12 +193,10 @@ void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
                 const u64 b = bits<u64>(c[k]) & 0x7FFFFFFFFFFFFFFFull;
                 normal &= b == 0 || b >= 0x0010000000000000ull;
             }
-            const unsigned csr = zot_emu::csr_read();
-            if (normal && ((csr >> 13) & 3u) == (M == 0 ? 3u : 0u) && (csr & 0x1F80u) == 0x1F80u) {
-                engine::run_image(MulDPlain<T, M>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
-                if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);  // the flags the products raised
+            if (normal && plain_products<M>([&] {
+                    engine::run_image(MulDPlain<T, M>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
+                }))
                 return;
-            }
         }
 #endif
         engine::run_image(MulD<T, M, true>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
@@ -189,6 +204,26 @@ void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
         f32 cf[4] = {};
         for (int k = 0; k < CH; ++k) cf[k] = narrow_const<M>(c[k]);
         const ChannelConst<f32, CH> cc(cf);
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_integral_v<T> && sizeof(T) <= 2 && (M == 0 || M == 1)) {
+            // Float constants zero or normal and finite (told by their bits); below 2^22 (8-bit T)
+            // or 2^14 every product lies within 2^30 and needs no clamp before the packs.
+            bool plain = true, small = true;
+            for (int k = 0; k < CH; ++k) {
+                const u32 b = bits<u32>(cf[k]) & 0x7FFFFFFFu;
+                plain &= b == 0 || (b >= 0x00800000u && b < 0x7F800000u);
+                small &= b < (sizeof(T) == 1 ? 0x4A800000u : 0x46800000u);
+            }
+            const auto run = [&](auto op) {
+                engine::run_image(op, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f32, CH>{&cc});
+            };
+            if (plain && plain_products<M>([&] {
+                    if (small) run(MulFPlain<T, M, false>{});
+                    else run(MulFPlain<T, M, true>{});
+                }))
+                return;
+        }
+#endif
         engine::run_image(MulD<T, M, false>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f32, CH>{&cc});
     }
 }

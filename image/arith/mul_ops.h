@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "image/engine/engine.h"
+#include "image/engine/pack_lanes.h"
 
 namespace zot::arith {
 
@@ -255,7 +256,7 @@ struct MulD {
 
 #if ZOT_EMULATED_AVX512
 // MulD<T, M, true> of 16-bit T in the portable build, for a call whose MXCSR rounds as mode M
-// (0 toward zero, 1 to nearest) with every exception masked: there the products under M's named
+// (0 toward zero, 1 to nearest; set so for the call) with every exception masked: there the products under M's named
 // rounding are the plain products, and the conversion of the clamped product rounds as M does.
 // A step is 64 bytes of results in 256-bit registers: four doubles a product, NaN made 0, clamped,
 // converted and packed with saturation, the packs by 128-bit lanes put in order by a 64-bit
@@ -289,6 +290,50 @@ struct MulDPlain {
             out[g] = _mm256_permute4x64_epi64(std::is_signed_v<T> ? _mm256_packs_epi32(a0, a1) : _mm256_packus_epi32(a0, a1), 0xD8);
         }
         return zot_emu::join<__m512i>(out[0], out[1]);
+    }
+};
+
+// MulD<T, M, false> of 8-bit and 16-bit integer T in the portable build, for a call whose float
+// constants are zero or normal and finite and whose MXCSR rounds as mode M (set so for the call)
+// and masks every exception: the products under M's named rounding are then the plain products, never NaN and
+// never subnormal, and the product's conversion rounds as M does. A step is 64 bytes of results
+// in 256-bit registers, each eight elements widened straight from memory (a masked step's from a
+// copy of its lanes, zeros past the mask), packed in order by pack_lanes8. Clamp: a product may
+// reach 2^31 and is first brought to at most T's largest value; below 2^31 the packs saturate as
+// the clamp does (a product below -2^31 converts to the integer indefinite, the smallest int32).
+// The caller gives MXCSR back as it found it.
+template <class T, int M, bool Clamp>
+struct MulFPlain {
+    static_assert(std::is_integral_v<T> && sizeof(T) <= 2 && (M == 0 || M == 1));
+    using Dst = T;
+    static constexpr int kBlock = int(64 / sizeof(T));
+    template <class V>
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const T* a, const V& c) const {
+        if (m == all_lanes<kBlock>()) return whole(a, c);
+        alignas(32) T lanes[kBlock];
+        __m256i x[2];
+        load_halves<T, kBlock>(a, m, x);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), x[0]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes) + 1, x[1]);
+        return whole(lanes, c);
+    }
+    template <class V>
+    __attribute__((always_inline)) __m512i whole(const T* a, const V& c) const {
+        constexpr int Q = kBlock / 8;
+        __m256i w[Q];
+        for (int q = 0; q < Q; ++q) {
+            __m256i v;
+            if constexpr (sizeof(T) == 1) {
+                v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 8 * q)));
+            } else {
+                const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8 * q));
+                v = std::is_signed_v<T> ? _mm256_cvtepi16_epi32(e) : _mm256_cvtepu16_epi32(e);
+            }
+            __m256 p = _mm256_mul_ps(_mm256_cvtepi32_ps(v), zot_emu::half<__m256>(c.reg(q / 2), q % 2));
+            if constexpr (Clamp) p = _mm256_min_ps(p, _mm256_set1_ps(f32(Limits<T>::hi)));
+            w[q] = M == 0 ? _mm256_cvttps_epi32(p) : _mm256_cvtps_epi32(p);
+        }
+        return pack_lanes8<T>(w);
     }
 };
 #endif

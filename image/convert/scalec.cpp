@@ -143,24 +143,34 @@ struct AccBiased {
         else return r;
     }
 #if ZOT_EMULATED_AVX512
-    // The portable build's whole steps four elements at a time: 16 bytes loaded into both 128-bit
-    // lanes, and each four elements' 64-bit lanes taken from there by one in-lane byte shuffle
-    // (elements 4j, 4j+1 in the low lane, 4j+2, 4j+3 in the high one), then placed and scaled.
+    // The portable build's whole steps four elements at a time, each four elements' 64-bit lanes
+    // taken by one in-lane byte shuffle (elements 4j, 4j+1 in the low lane, 4j+2, 4j+3 in the high
+    // one), then placed and scaled. 16-bit elements: 16 bytes loaded into both 128-bit lanes, each
+    // element's bytes put at the low end of a 64-bit lane and 2^52 added. Bytes: each eight
+    // elements' 8 bytes loaded into both lanes beside the two high bytes of 2^52 (0x30, 0x43 at
+    // bytes 8 and 9), which the shuffle puts above the element: the lane is 2^52 + v as it comes.
     inline __attribute__((always_inline)) void four(const S* p, __m256d* r) const {
-        const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
         const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
         constexpr int E = int(sizeof(S));
-        // The shuffle control of the four elements from element e of a 16-byte lane: each
-        // element's bytes at the low end of a 64-bit lane, zeros above.
+        // The shuffle control of elements e ... e + 3 of a 16-byte lane.
         const auto pick = [](int e) {
-            const auto lane = [](int i) { return s64(E == 1 ? 0x8080808080808000ull | u64(i) : 0x8080808080800000ull | u64(0x101 * 2 * i + 0x100)); };
+            const auto lane = [](int i) { return s64(E == 1 ? 0x0908808080808000ull | u64(i) : 0x8080808080800000ull | u64(0x101 * 2 * i + 0x100)); };
             return _mm256_setr_epi64x(lane(e), lane(e + 1), lane(e + 2), lane(e + 3));
         };
-        __m256i v[E];
-        for (int h = 0; h < E; ++h) v[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h));
-        for (int j = 0; j < 4; ++j) {
-            const __m256i q = _mm256_shuffle_epi8(v[4 * j / (16 / E)], pick(4 * j % (16 / E)));
-            r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+        if constexpr (E == 1) {
+            const __m256i high = _mm256_set1_epi64x(0x4330);
+            for (int h = 0; h < 2; ++h) {
+                const __m256i u = _mm256_blend_epi32(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * h))), high, 0xCC);
+                for (int k = 0; k < 2; ++k) r[2 * h + k] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(u, pick(4 * k))), mq, cq);
+            }
+        } else {
+            const __m256i b52 = _mm256_set1_epi64x(0x4330000000000000ll);  // the bits of 2^52
+            __m256i v[2];
+            for (int h = 0; h < 2; ++h) v[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h));
+            for (int j = 0; j < 4; ++j) {
+                const __m256i q = _mm256_shuffle_epi8(v[j / 2], pick(4 * (j % 2)));
+                r[j] = _mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, b52)), mq, cq);
+            }
         }
     }
 #endif
@@ -585,6 +595,14 @@ struct Fst {
             return r;
         } else {
             const __m256i v = _mm256_cvtps_epi32(_mm256_max_ps(r, _mm256_set1_ps(f32(lower_bound<D>()))));
+            if constexpr (std::is_unsigned_v<D>) {
+                // The lower bound 0 leaves every lane at +0 or above (the maximum gives the bound's +0
+                // for -0 and NaN), so a lane at 2^31 or above, converted to 0x80000000, is the only one
+                // above 2^31 - 1 as an unsigned number: the unsigned minimum gives it 2^31 - 1, as the
+                // blend below does. The compare it leaves out raised nothing the maximum does not (a
+                // denormal r).
+                return _mm256_min_epu32(v, _mm256_set1_epi32(0x7FFFFFFF));
+            }
             const __m256 big = _mm256_cmp_ps(r, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
             return _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
         }

@@ -430,42 +430,46 @@ TEST(MulC64f, OtherModesRoundAsTheCallerSays) {
     c64f_caller_modes<zot32f>(4, zotiMulC64f_32f_C4R, zotiMulC64f_32f_C4IR, "32f C4");
 }
 
-// Modes 0 and 1 with hint 2 over rows long enough for whole steps of 64 bytes and a tail, one to
-// four channels (a three-channel constant cycles across registers): every element is the double
-// product truncated (0) or rounded to nearest even (1) and saturated, NaN giving 0, whatever the
-// caller's rounding; no flag of the caller is raised or cleared. The constants give ties (2.5),
-// products beyond the range (1e300, infinity), NaN and a small negative factor.
+// Modes 0 and 1 with either hint over rows long enough for whole steps of 64 bytes and a tail, one
+// to four channels (a three-channel constant cycles across registers): every element is the double
+// product (hint 2), or the float product of the constant rounded to float by the mode, truncated (0)
+// or rounded to nearest even (1) and saturated, NaN giving 0, whatever the caller's rounding; no
+// flag of the caller is raised or cleared. The constants give ties (2.5), products beyond the range
+// (1e300, infinity), NaN, a small negative factor, and factors whose products pass 2^31 from
+// 8-bit (1e7 x 255 > 2^31) and 16-bit sources (40000 x 65535 > 2^31).
 template <class T>
 void c64f_whole_rows(int ch, C64R<T> f, const char* what) {
-    const double sets[2][4] = {{2.5, -1.5, 1e300, NAN}, {-0.6, 3.7, -1e-3, INFINITY}};
+    const double sets[3][4] = {{2.5, -1.5, 1e300, NAN}, {-0.6, 3.7, -1e-3, INFINITY}, {1e7, -40000.0, 40000.0, -1e7}};
     for (int w : {1, 31, 32, 33, 70, 129})
         for (const double* cs : sets) {
             Image<T> s(w, 2, ch), d(w, 2, ch);
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < w; ++x)
                     for (int c = 0; c < ch; ++c) {
-                        const i64 span = hi_of<T>() - lo_of<T>() + 1;  // 2^16
+                        const i64 span = hi_of<T>() - lo_of<T>() + 1;  // 2^8 or 2^16
                         s.at(x, y, c) = T(lo_of<T>() + (i64(x) * 40503 + i64(y) * 977 + c * 131) % span);
                     }
             const int before = std::fegetround();
-            for (int mode : {0, 1})
-                for (int round : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD}) {
-                    std::fesetround(round);
-                    const unsigned csr = _mm_getcsr() & ~0x3Fu;  // flags down
-                    _mm_setcsr(csr);
-                    const StatusCode st = f(s.ptr(), s.step(), cs, d.ptr(), d.step(), {w, 2}, HintPrecise, mode);
-                    const unsigned after = _mm_getcsr();
-                    std::fesetround(before);
-                    SCOPED_TRACE(testing::Message() << what << " width " << w << " mode " << mode << " rounding " << round);
-                    ASSERT_EQ(st, StatusOk);
-                    EXPECT_EQ(after, csr) << "the caller's MXCSR changed";
-                    for (int y = 0; y < 2; ++y)
-                        for (int x = 0; x < w; ++x)
-                            for (int c = 0; c < ch; ++c)
-                                ASSERT_EQ(i64(d.at(x, y, c)), ref_c64f<T>(i64(s.at(x, y, c)), cs[c], HintPrecise, mode))
-                                    << "pixel " << x << " row " << y << " channel " << c;
-                    ASSERT_TRUE(d.guards_intact());
-                }
+            for (int hint : {int(HintQuick), int(HintPrecise)})
+                for (int mode : {0, 1})
+                    for (int round : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD}) {
+                        std::fesetround(round);
+                        const unsigned csr = _mm_getcsr() & ~0x3Fu;  // flags down
+                        _mm_setcsr(csr);
+                        const StatusCode st = f(s.ptr(), s.step(), cs, d.ptr(), d.step(), {w, 2}, hint, mode);
+                        const unsigned after = _mm_getcsr();
+                        std::fesetround(before);
+                        SCOPED_TRACE(testing::Message() << what << " width " << w << " hint " << hint << " mode " << mode
+                                                        << " rounding " << round);
+                        ASSERT_EQ(st, StatusOk);
+                        EXPECT_EQ(after, csr) << "the caller's MXCSR changed";
+                        for (int y = 0; y < 2; ++y)
+                            for (int x = 0; x < w; ++x)
+                                for (int c = 0; c < ch; ++c)
+                                    ASSERT_EQ(i64(d.at(x, y, c)), ref_c64f<T>(i64(s.at(x, y, c)), cs[c], hint, mode))
+                                        << "pixel " << x << " row " << y << " channel " << c;
+                        ASSERT_TRUE(d.guards_intact());
+                    }
         }
 }
 
@@ -474,6 +478,8 @@ TEST(MulC64f, WholeRowsTruncatedOrRoundedToNearest) {
     c64f_whole_rows<zot16u>(1, zotiMulC64f_16u_C1R, "16u C1");
     c64f_whole_rows<zot16s>(3, zotiMulC64f_16s_C3R, "16s C3");
     c64f_whole_rows<zot16u>(4, zotiMulC64f_16u_C4R, "16u C4");
+    c64f_whole_rows<zot8u>(1, zotiMulC64f_8u_C1R, "8u C1");
+    c64f_whole_rows<zot8u>(3, zotiMulC64f_8u_C3R, "8u C3");
 }
 
 // --- Checks, in their order ---------------------------------------------------------------------

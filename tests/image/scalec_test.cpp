@@ -118,28 +118,31 @@ void check_scalec(const char* name, ScaleCFn<S, D> f) {
                                 {1.0 + std::ldexp(1.0, -12), -4098.0}, {1.0, 0.5}, {3.7, -12.25}, {1.0, 1e300},
                                 {1.0 + std::ldexp(1.0, -52), 0.0}};
     // 8-bit sources are looked up in a table of the 256 results on images of 1024 pixels or more.
-    for (int h : {int((vals.size() + 28) / 29), sizeof(S) == 1 ? 40 : 0}) {
-        if (h == 0) continue;
-        const int w = 29;
-        Image<S> src(w, h);
-        Image<D> dst(w, h);
-        for (int y = 0, k = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x, ++k) src.at(x, y) = vals[std::size_t(k) % vals.size()];
-        for (const auto& c : consts)
-            for (int hint : {int(HintPrecise), int(HintQuick), 1, -1}) {
-                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c[0], c[1]), StatusOk);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const D want = scalec_ref<S, D>(src.at(x, y), c[0], c[1], hint == HintPrecise);
-                        const D got = dst.at(x, y);
-                        if constexpr (std::is_floating_point_v<D>) {
-                            if (std::isnan(want) && std::isnan(got)) continue;
+    // Rows of 29 elements are shorter than a step of 64 bytes of either side; rows of 131 hold whole
+    // steps and a masked last one.
+    for (int w : {29, 131})
+        for (int h : {int((vals.size() + w - 1) / w), sizeof(S) == 1 ? 40 : 0}) {
+            if (h == 0) continue;
+            Image<S> src(w, h);
+            Image<D> dst(w, h);
+            for (int y = 0, k = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x, ++k) src.at(x, y) = vals[std::size_t(k) % vals.size()];
+            for (const auto& c : consts)
+                for (int hint : {int(HintPrecise), int(HintQuick), 1, -1}) {
+                    ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c[0], c[1]), StatusOk);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const D want = scalec_ref<S, D>(src.at(x, y), c[0], c[1], hint == HintPrecise);
+                            const D got = dst.at(x, y);
+                            if constexpr (std::is_floating_point_v<D>) {
+                                if (std::isnan(want) && std::isnan(got)) continue;
+                            }
+                            ASSERT_EQ(got, want) << "m " << c[0] << " a " << c[1] << " hint " << hint << " width " << w
+                                                 << " source " << double(src.at(x, y));
                         }
-                        ASSERT_EQ(got, want) << "m " << c[0] << " a " << c[1] << " hint " << hint << " source " << double(src.at(x, y));
-                    }
-                ASSERT_TRUE(dst.guards_intact());
-            }
-    }
+                    ASSERT_TRUE(dst.guards_intact());
+                }
+        }
 }
 
 TEST(ScaleC, EveryPairBothHints) {
