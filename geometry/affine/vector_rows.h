@@ -51,6 +51,9 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
            warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 3);
 }
 
+// The helpers marked ZOT_ROWS_INLINE are always inlined in the portable build, which passes each
+// 64-byte vector argument of an out-of-line call through the stack.
+
 // The bilinear value of the taps a (top left), b (top right), c (bottom left), d (bottom right):
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
 // product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
@@ -60,7 +63,7 @@ ZOT_AFFINE_INLINE __m512 rows_fused_ps(__m512 a, __m512 b, __m512 c, __m512 d, _
     const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
     return _mm512_fmadd_ps(fy, bt, t);
 }
-inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
+ZOT_ROWS_INLINE __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
     const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
     const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
     const __m512 v = _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
@@ -93,7 +96,7 @@ ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v) {
 // The blend of sixteen pixels of lanes m to d (three bytes each, lane k at d + 3 k) from the
 // fractions and the taps' words: channel c at byte c of q00 and q10, at byte c + R of q01 and q11.
 template <int R>
-inline void blend_rgb8(u8* d, __mmask16 m, __m512 fx, __m512 fy, __m512i q00, __m512i q01, __m512i q10, __m512i q11) {
+ZOT_ROWS_INLINE void blend_rgb8(u8* d, __mmask16 m, __m512 fx, __m512 fy, __m512i q00, __m512i q01, __m512i q10, __m512i q11) {
     using warp::rows::vec::byte_at;
     __m512i out = _mm512_setzero_si512();
     for (int c = 0; c < 3; ++c) {
@@ -107,7 +110,7 @@ inline void blend_rgb8(u8* d, __mmask16 m, __m512 fx, __m512 fy, __m512i q00, __
 
 // Sixteen pixels at (x, y) of lanes m read without a test; the cells are limited above to
 // (xLimit - 1, yLimit - 1).
-inline void lerp_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512 x, __m512 y, s32 xLimit, s32 yLimit) {
+ZOT_ROWS_INLINE void lerp_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512 x, __m512 y, s32 xLimit, s32 yLimit) {
     using warp::rows::vec::gather;
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
@@ -121,14 +124,14 @@ inline void lerp_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512 x, __m
 
 // The pixel at byte offset o (lanes m) in the low three bytes of a word: the word ending at its
 // last byte, or starting at the image's first byte for the first pixel.
-inline __m512i pixel_rgb8(const u8* src, __mmask16 m, __m512i o) {
+ZOT_ROWS_INLINE __m512i pixel_rgb8(const u8* src, __mmask16 m, __m512i o) {
     const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, _mm512_set1_epi32(1)), _mm512_setzero_si512());
     return _mm512_srlv_epi32(warp::rows::vec::gather(m, a, src), _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3));
 }
 
 // The cells and fractions of clamped taps of one axis: positions limited to [-2, limit + 2], cells
 // truncated, fractions rounded to float and at least 0.
-inline void clamped_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+ZOT_ROWS_INLINE void clamped_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
     pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
     const __m256i ia = _mm512_maskz_cvttpd_epi32(__mmask8(m), pa), ib = _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb);
     const __m512 fa = _mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia))));
@@ -144,7 +147,7 @@ struct ClampedTaps {
     __m512i c0, c1, r0, r1;
     __m512 fx, fy;
 };
-inline ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 step, s32 xLimit, s32 yLimit) {
+ZOT_ROWS_INLINE ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 step, s32 xLimit, s32 yLimit) {
     ClampedTaps t;
     __m512i ix, iy;
     clamped_cell(m, ua, ub, xLimit, ix, t.fx);
@@ -160,8 +163,8 @@ inline ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va,
 // Sixteen pixels at the double positions (u, v) of lanes m with every tap clamped into the source:
 // positions limited to [-2, limit + 2], cells truncated, fractions u - cell rounded to float and
 // at least 0, tap columns clamp(cell, 0, xLimit) and clamp(cell + 1, 0, xLimit), rows likewise.
-inline void clamped_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
-                         s32 xLimit, s32 yLimit) {
+ZOT_ROWS_INLINE void clamped_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va,
+                                  __m512d vb, s32 xLimit, s32 yLimit) {
     const ClampedTaps t = clamped_taps(m, ua, ub, va, vb, step, xLimit, yLimit);
     const __m512i three = _mm512_set1_epi32(3);
     const __m512i c0 = _mm512_mullo_epi32(t.c0, three), c1 = _mm512_mullo_epi32(t.c1, three);
@@ -316,7 +319,7 @@ inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 tw
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.
-inline __m512 to_ps(__mmask16 m, __m512d lo, __m512d hi) {
+ZOT_ROWS_INLINE __m512 to_ps(__mmask16 m, __m512d lo, __m512d hi) {
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), lo)),
                               _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), hi), 1);
 }

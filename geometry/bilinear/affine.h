@@ -280,6 +280,31 @@ inline void near8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
 template <int PX, int kChunk>
 inline void lin8_prefetch(const void* src, s32 srcStep, f64 x0, f64 y0, const f64* c, s32 xmax, s32 ymax) {
     static_assert(kChunk % 32 == 0, "whole vectors of every fourth pixel");
+    if constexpr (kEmulated) {
+        // The portable build's 64-bit truncations and products go lane by lane: the clamped
+        // positions lie in 0 .. 2^31, so each is truncated to 32 bits (the same value and flags)
+        // and multiplied as a 64-bit product of 32-bit values, four lanes a register.
+        const __m256d zero = _mm256_setzero_pd(), hx = _mm256_set1_pd(f64(xmax)), hy = _mm256_set1_pd(f64(ymax - 1));
+        const __m256d cx = _mm256_set1_pd(c[0]), cy = _mm256_set1_pd(c[3]);
+        const __m256d bx = _mm256_set1_pd(x0), by = _mm256_set1_pd(y0);
+        const __m256i vstep = _mm256_set1_epi64x(srcStep), vch = _mm256_set1_epi64x(PX);
+        alignas(32) s64 off[kChunk / 4];
+        for (s32 h = 0; h < kChunk / 16; ++h) {
+            const __m256d j = _mm256_add_pd(_mm256_setr_pd(0, 4, 8, 12), _mm256_set1_pd(f64(kChunk + 16 * h)));
+            const __m256d px = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(bx, _mm256_mul_pd(j, cx)), zero), hx);
+            const __m256d py = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(by, _mm256_mul_pd(j, cy)), zero), hy);
+            const __m256i iy = _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(py));
+            const __m256i ix = _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(px));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(off + 4 * h),
+                               _mm256_add_epi64(_mm256_mul_epi32(iy, vstep), _mm256_mul_epi32(ix, vch)));
+        }
+        const char* base = reinterpret_cast<const char*>(src);
+        for (s32 q = 0; q < kChunk / 4; ++q) {
+            _mm_prefetch(base + off[q], _MM_HINT_T0);
+            _mm_prefetch(base + off[q] + srcStep, _MM_HINT_T0);
+        }
+        return;
+    }
     const __m512d j4 = _mm512_setr_pd(0, 4, 8, 12, 16, 20, 24, 28), zero = _mm512_setzero_pd();
     const __m512d hx = _mm512_set1_pd(f64(xmax)), hy = _mm512_set1_pd(f64(ymax - 1));
     const __m512d cx = _mm512_set1_pd(c[0]), cy = _mm512_set1_pd(c[3]);

@@ -298,6 +298,9 @@ const Case kCases[] = {
     {"factor 1, shift 0", 19, 5, 4, {2, 1, 1, 12, 3, 3}, 19, 5, 4, {0, 0, 0, 19, 5, 4}, {1, 1, 1}, {0, 0, 0}},
     {"enlarged by 10 in plane", 10, 10, 3, {0, 0, 0, 10, 10, 3}, 100, 100, 6, {0, 0, 0, 100, 100, 6}, {10, 10, 2}, {0, 0, 0}},
     {"wide rows (gathers, spans over 64)", 150, 3, 3, {0, 0, 0, 150, 3, 3}, 70, 4, 5, {0, 0, 0, 70, 4, 5}, {0.45, 1.2, 1.6}, {0, 0, 0}},
+    // Rows of 150 at 2:1: the inner columns run whole blocks on one repeating pattern of taps and
+    // weights, and the blocks past the last whole one of 32 end near the row's last tap.
+    {"up by 2 in rows of whole blocks", 75, 4, 3, {0, 0, 0, 75, 4, 3}, 150, 8, 6, {0, 0, 0, 150, 8, 6}, {2, 2, 2}, {0, 0, 0}},
 };
 
 const int kMethods[] = {1, 2, 4, 5, 6, 7};

@@ -132,6 +132,9 @@ struct Work {
     M* planes[kMaxK];
     s64 stride;  // elements between rows of a cached plane
     s64 bytes;   // from the rounded start to the end of the last region
+#if ZOT_EMULATED_AVX512
+    const void* inner = nullptr;  // the portable build's linear rows: InnerCols<T> of the call
+#endif
 };
 
 template <class M>
@@ -306,11 +309,17 @@ void plane_pass(const S& src, s64 n, const Geometry& g, const Work<Inter<T, K>>&
         int slot[K];
         ring.find(need, slot, [&](int s, s64 r) {
             const T* row = row_of(plane, src.rowStep, r);
-            if constexpr (K == 2)
+            if constexpr (K == 2) {
+#if ZOT_EMULATED_AVX512
+                if (k.inner)
+                    return row_linear<T>(row, X.n, w, k.idx[0], reinterpret_cast<const LinW<T>*>(k.frac[0]),
+                                         k.rows[s], *static_cast<const InnerCols<T>*>(k.inner));
+#endif
                 row_linear<T>(row, X.n, w, k.idx[0], reinterpret_cast<const LinW<T>*>(k.frac[0]),
                               k.rows[s]);
-            else
+            } else {
                 row_cubic<T>(row, X.n, w, k.idx[0], k.wt[0], k.rows[s]);
+            }
         });
         Inter<T, K>* d = out + j * k.stride;
         if constexpr (K == 2) {
@@ -395,8 +404,15 @@ StatusCode run(const S& src, const D& dst, const Geometry& g, int code, u8* buff
     if (code == 1) {
         nearest_pass<T>(src, dst, g, layout<T>(buffer, w, h, d, code));
     } else if (code == 2) {
+#if ZOT_EMULATED_AVX512
+        Work<Mid<T>> k = layout<Mid<T>>(buffer, w, h, d, code);
+        linear_tables<T>(g, k);
+        const InnerCols<T> cols(g.ax[0].n, g.ax[0].size, k.idx[0], reinterpret_cast<const LinW<T>*>(k.frac[0]));
+        k.inner = &cols;
+#else
         const Work<Mid<T>> k = layout<Mid<T>>(buffer, w, h, d, code);
         linear_tables<T>(g, k);
+#endif
         filter_pass<T, 2>(src, dst, g, k);
     } else {
         cubic_pass<T>(src, dst, g, layout<f32>(buffer, w, h, d, code), code);

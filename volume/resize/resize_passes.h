@@ -64,6 +64,44 @@ inline void row_linear(const T* row, s32 W, s32 w, const s32* ci, const LinW<T>*
     for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's linear rows: the inner columns (both taps inside the row) and the resize
+// core's plan of their fixed-pattern blocks, found once a call, since every row of the call has
+// the same column table. The column table grows with the column, so the columns before i0 take
+// tap 0 twice and those from i1 on the last tap twice.
+template <class T>
+struct InnerCols {
+    s32 i0, i1;
+    resize::RowPlan<T, 1> plan;
+    static s32 first(s32 W, s32 w, const s32* ci) {
+        s32 i0 = 0;
+        while (i0 < w && ci[i0] < 0) ++i0;
+        return i0;
+    }
+    static s32 end(s32 W, s32 w, const s32* ci, s32 i0) {
+        s32 i1 = w;
+        while (i1 > i0 && ci[i1 - 1] > W - 2) --i1;
+        return i1;
+    }
+    InnerCols(s32 W, s32 w, const s32* ci, const LinW<T>* cw)
+        : i0(first(W, w, ci)), i1(end(W, w, ci, i0)),
+          plan(ci + i0, cw + s64(resize::Lin<T>::kColW) * i0, i1 - i0) {}
+};
+
+// row_linear with the inner columns' plan: the same elements by the same formulas.
+template <class T>
+inline void row_linear(const T* row, s32 W, s32 w, const s32* ci, const LinW<T>* cw, Mid<T>* out,
+                       const InnerCols<T>& c) {
+    constexpr s64 kw = resize::Lin<T>::kColW;
+    row_linear<T>(row, W, c.i0, ci, cw, out);
+    if (c.i1 > c.i0)
+        resize::row_pass<T, 1>(reinterpret_cast<const Any<T>*>(row), c.i1 - c.i0, ci + c.i0, cw + kw * c.i0,
+                               out + c.i0, &c.plan);
+    const s32 r = std::max(c.i0, c.i1);
+    row_linear<T>(row, W, w - r, ci + r, cw + kw * r, out + r);
+}
+#endif
+
 // The linear column pass of two filtered rows (upper r0, lower r1) into one row of a cached plane.
 template <class T>
 inline void col_linear(Mid<T>* d, s32 w, const Mid<T>* r0, const Mid<T>* r1, LinW<T> wy) {
