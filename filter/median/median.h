@@ -24,6 +24,7 @@
 
 #include "simd/access.h"
 #include "simd/pair_bytes.h"
+#include "simd/short_copy.h"
 #include "filter/driver/bordered.h"
 #include "filter/median/network.h"
 #include "image/engine/entry_frames.h"
@@ -606,33 +607,6 @@ struct Engine {
             else return _mm256_max_epi32(a, b);
         }
     };
-    // n < 64 bytes from s to d (apart), by two moves of the widest size that fits, overlapping.
-    static void copy_short(u8* d, const u8* s, size_t n) {
-        if (n >= 32) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
-        } else if (n >= 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
-        } else if (n >= 8) {
-            const u64 a = load_u<u64>(s), b = load_u<u64>(s + n - 8);
-            store_u(d, a);
-            store_u(d + n - 8, b);
-        } else if (n >= 4) {
-            const u32 a = load_u<u32>(s), b = load_u<u32>(s + n - 4);
-            store_u(d, a);
-            store_u(d + n - 4, b);
-        } else if (n) {
-            const u8 a = s[0], b = s[n / 2], c = s[n - 1];
-            d[0] = a;
-            d[n / 2] = b;
-            d[n - 1] = c;
-        }
-    }
     // reg_rows over 256-bit registers (no alpha, elements of up to four bytes), every output of
     // the row: those whose loads lie wholly in the row straight from the rows, the last ones (and
     // the whole of a row narrower than two registers) from zero-padded copies of the rows' last
@@ -697,7 +671,7 @@ struct Engine {
                     rows[k] = tail[k];
                     if constexpr (CN::net.in[k] >= 0) {
                         std::memset(tail[k], 0, sizeof tail[k]);
-                        copy_short(tail[k], in[k] + x * ES, bytes);
+                        copy_short(in[k] + x * ES, tail[k], bytes);
                     }
                 });
                 alignas(32) T res[R][2 * L8];
@@ -710,7 +684,7 @@ struct Engine {
                     each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
                 }
                 for (int r = 0; r < R; ++r)
-                    copy_short(reinterpret_cast<u8*>(out[r] + x), reinterpret_cast<const u8*>(res[r]), size_t(E - x) * ES);
+                    copy_short(reinterpret_cast<const u8*>(res[r]), reinterpret_cast<u8*>(out[r] + x), size_t(E - x) * ES);
             }
             return E;
         }

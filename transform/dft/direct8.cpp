@@ -10,6 +10,7 @@
 
 #include "simd/first_operand.h"
 #include "transform/dft/butterfly.h"
+#include "transform/dft/lanes_out.h"
 
 namespace zot::dft {
 
@@ -49,14 +50,6 @@ inline void walk_pairs(const float* table, int n, int m0, Term term, Last last) 
         next();
     }
     if (k == h) step([&](V cw, V sw) { last(cw, sw, k); });
-}
-
-// Lane values to memory: `out(m, value of lane m)` for the lanes m0 + l <= h.
-template <class Out>
-inline void lanes_out(int m0, int h, __m256 v, Out out) {
-    alignas(32) float f[8];
-    _mm256_store_ps(f, v);
-    for (int l = 0; l < 8 && m0 + l <= h; ++l) out(m0 + l, f[l]);
 }
 
 // Of a term w v + acc (w a table entry, never NaN): the accumulator's NaN first, or the value's.

@@ -6,6 +6,7 @@
 
 #include "simd/lanes.h"
 #include "transform/dft/butterfly.h"
+#include "transform/dft/lanes_out.h"
 #include "transform/dft/tables.h"
 #include "transform/fft/transpose.h"
 
@@ -1092,20 +1093,6 @@ using DirectPath = DirectGather8;
 #else
 using DirectPath = DirectLanes;
 #endif
-
-// Lane values to memory: `out(m, value of lane m)` for the lanes m0 + l <= h.
-template <class Out>
-void lanes_out(int m0, int h, __m512 v, Out out) {
-    alignas(64) float f[16];
-    _mm512_store_ps(f, v);
-    for (int l = 0; l < 16 && m0 + l <= h; ++l) out(m0 + l, f[l]);
-}
-template <class Out>
-void lanes_out(int m0, int h, __m256 v, Out out) {
-    alignas(32) float f[8];
-    _mm256_store_ps(f, v);
-    for (int l = 0; l < 8 && m0 + l <= h; ++l) out(m0 + l, f[l]);
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // One-dimensional copy, fill and zero.
 #include "vector/rows/copyset.h"
 
+#include "simd/short_copy.h"
 #include "simd/stream_policy.h"
 
 #include <algorithm>
@@ -136,46 +137,6 @@ inline bool near_above(const u8* s, const u8* d) {
 // was a call.
 inline __m256i ld32(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void st32(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-template <class W>
-inline W ldw(const u8* p) {
-    W v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class W>
-inline void stw(u8* p, W v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-// A run of at most 64 bytes by two moves of the largest size that fits, overlapping in the
-// middle. Both are read before either is written, as the masked move reads the whole run before
-// writing it, so a run that overlaps its source comes out the same.
-inline void copy_short(const u8* s, u8* d, std::size_t n) {
-    if (n >= 32) {
-        const __m256i a = ld32(s), b = ld32(s + n - 32);
-        st32(d, a);
-        st32(d + n - 32, b);
-    } else if (n >= 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
-                      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
-    } else if (n >= 8) {
-        const u64 a = ldw<u64>(s), b = ldw<u64>(s + n - 8);
-        stw(d, a);
-        stw(d + n - 8, b);
-    } else if (n >= 4) {
-        const u32 a = ldw<u32>(s), b = ldw<u32>(s + n - 4);
-        stw(d, a);
-        stw(d + n - 4, b);
-    } else if (n >= 2) {
-        const u16 a = ldw<u16>(s), b = ldw<u16>(s + n - 2);
-        stw(d, a);
-        stw(d + n - 2, b);
-    } else if (n) {
-        *d = *s;
-    }
-}
 
 // A run of more than 64 bytes that lies apart from its source (or is it): the head up to the
 // destination's next 64-byte boundary, the aligned body four registers a step, and the tail as
