@@ -125,13 +125,14 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
 
 constexpr std::size_t kStringMove = 4096;
 
-#ifdef ZOT_EMULATED_AVX512
-// Whether the destination's offset in its 4 KiB page lies 1 to 159 bytes above the source's,
-// where string moves are slow.
-inline bool near_above(const u8* s, const u8* d) {
-    return u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u < 159u;
+// Long runs held in the cache go by string moves, except when the destination's offset in its
+// 4 KiB page lies 1 to 159 bytes above the source's, where they are slow. Equal offsets are fine
+// for the string move and faster than the vector loop.
+inline bool string_move_suits(const u8* s, const u8* d) {
+    return u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u >= 159u;
 }
 
+#ifdef ZOT_EMULATED_AVX512
 // The portable build moves runs by 32-byte registers of its own: its 512-bit registers are pairs
 // kept in memory, so every emulated load went to the stack and back, and a row end's masked move
 // was a call.
@@ -159,7 +160,7 @@ void copy_apart(const u8* s, u8* d, std::size_t n) {
         d += a;
         n -= a;
     }
-    if (!NT && n >= kStringMove && !near_above(s, d)) {
+    if (!NT && n >= kStringMove && string_move_suits(s, d)) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -215,34 +216,18 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
         return;
     }
-    // The portable build moves the head and, with ordinary stores, the tail of a run longer than
-    // 64 bytes as whole unaligned registers over bytes that the body moves too (the same values):
-    // the emulated masked moves of the two ends took most of the time of rows of a few hundred
-    // bytes. The run's last 64 bytes are read before the body is written. Only for runs that lie
-    // apart (or are the same): a destination a little below its source would have the head's
-    // store overwrite source bytes the body has yet to read.
-    const std::uintptr_t su = reinterpret_cast<std::uintptr_t>(s), du = reinterpret_cast<std::uintptr_t>(d);
-    const bool whole_ends = kEmulated && (su == du || (du - su >= n && su - du >= n));
-    [[maybe_unused]] const __m512i last = whole_ends && !NT ? ld(s + n - 64) : __m512i{};
-    [[maybe_unused]] u8* const end = d + n;
+    // (The portable build moves runs of at most 64 bytes and runs that lie apart by copy_fast
+    // before it comes here.)
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
     if (a) {
-        if (whole_ends) {
-            _mm512_storeu_si512(d, ld(s));
-        } else {
-            const __mmask64 m = bytes_mask(a);
-            _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
-        }
+        const __mmask64 m = bytes_mask(a);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
         s += a;
         d += a;
         n -= a;
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
-    // Long runs held in the cache go by string moves, except when the destination's offset in its
-    // 4 KiB page lies 1 to 159 bytes above the source's, where they are slow. Equal offsets are
-    // fine for the string move and faster than the vector loop.
-    if (!NT && n >= kStringMove &&
-        u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u >= 159u) {
+    if (!NT && n >= kStringMove && string_move_suits(s, d)) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -263,12 +248,8 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         n -= 64;
     }
     if (n) {
-        if (whole_ends && !NT) {
-            _mm512_storeu_si512(end - 64, last);
-        } else {
-            const __mmask64 m = bytes_mask(n);
-            _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
-        }
+        const __mmask64 m = bytes_mask(n);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
     }
 }
 
