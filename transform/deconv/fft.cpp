@@ -257,12 +257,43 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             Complex32fc* to = spec + u * N;
             for (s64 v = half; v < N; v += 8) {
                 const s64 n = std::min<s64>(8, N - v);
+#ifdef ZOT_EMULATED_AVX512
+                // (the portable build: a whole step as two halves of four values, each reversed
+                // within itself by one 64-bit permute, in place of the 512-bit permute through
+                // memory)
+                if (n == 8) {
+                    const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(s64(0x8000000000000000ull)));
+                    const double* f = reinterpret_cast<const double*>(from + N - v - 7);
+                    double* o = reinterpret_cast<double*>(to + v);
+                    const __m256d lo = _mm256_loadu_pd(f), hi = _mm256_loadu_pd(f + 4);
+                    _mm256_storeu_pd(o, _mm256_xor_pd(_mm256_permute4x64_pd(hi, 0x1B), sign));
+                    _mm256_storeu_pd(o + 4, _mm256_xor_pd(_mm256_permute4x64_pd(lo, 0x1B), sign));
+                    continue;
+                }
+#endif
                 const __m512i z = _mm512_maskz_loadu_epi64(__mmask8(0xFF << (8 - n)), from + N - v - 7);
                 _mm512_mask_storeu_epi64(to + v, first_n<8>(n),
                                          _mm512_xor_si512(_mm512_permutexvar_epi64(reverse, z), imSign));
             }
         }
         rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(half * N));
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the imaginary parts' signs flipped in place of the interleaved
+        // values, four at a time, where the compiler's form took the parts apart by lane permutes
+        // and put them back together)
+        const auto mirror = [W](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
+            const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi64x(s64(0x8000000000000000ull)));
+            const s64 n = std::min(cols, W);
+            for (s64 y = from; y < rows; ++y) {
+                const Complex32fc* m = reinterpret_cast<const Complex32fc*>(xform::bytes(d, step * (rows - y)));
+                Complex32fc* o = reinterpret_cast<Complex32fc*>(xform::bytes(d, step * y));
+                s64 x = 0;
+                for (; x + 4 <= n; x += 4)
+                    _mm256_storeu_ps(&o[x].re, _mm256_xor_ps(_mm256_loadu_ps(&m[x].re), sign));
+                for (; x < n; ++x) o[x] = {m[x].re, -m[x].im};
+            }
+        };
+#else
         const auto mirror = [W](Complex32fc* d, s64 step, s64 from, s64 rows, s64 cols) {
             for (s64 y = from; y < rows; ++y) {
                 const Complex32fc* m = reinterpret_cast<const Complex32fc*>(xform::bytes(d, step * (rows - y)));
@@ -270,6 +301,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
                 for (s64 x = 0; x < std::min(cols, W); ++x) o[x] = {m[x].re, -m[x].im};
             }
         };
+#endif
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);
         for (s64 y = 0; y < H; ++y) {
