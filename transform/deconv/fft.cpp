@@ -314,6 +314,23 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
                 const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
                 for (s64 x = 0; x < W; x += 16) {
                     const s64 n = std::min<s64>(16, W - x);
+#ifdef ZOT_EMULATED_AVX512
+                    // (the portable build: a whole step on 256-bit halves, the even floats of each
+                    // pair of vectors by one shuffle and one 64-bit permute, in place of the
+                    // emulated two-source permute, masked compare and masked store)
+                    if (n == 16) {
+                        const float* f = &w[x].re;
+                        const __m256 t = _mm256_set1_ps(thr), magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+                        for (int h = 0; h < 2; ++h) {
+                            const __m256 p = _mm256_loadu_ps(f + 16 * h), q = _mm256_loadu_ps(f + 16 * h + 8);
+                            const __m256 v = _mm256_castpd_ps(
+                                _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(p, q, 0x88)), 0xD8));
+                            const __m256 keep = _mm256_cmp_ps(_mm256_and_ps(v, magnitude), t, _CMP_GT_OQ);
+                            _mm256_storeu_ps(reinterpret_cast<float*>(d + 4 * x) + 8 * h, _mm256_and_ps(keep, v));
+                        }
+                        continue;
+                    }
+#endif
                     const __mmask16 m = first_n<16>(n);
                     const __m512 a = _mm512_maskz_loadu_ps(first_n<16>(2 * n), w + x);
                     const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), w + x + 8);
