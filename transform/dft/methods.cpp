@@ -198,12 +198,15 @@ inline bf::CV8 load8_any(const C32* p, const Lanes8& m) {
     return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
 }
 
+// (whole stores as vectors of floats at any address, which leave the loops' pointers and counts
+// in registers: after an intrinsic store, which may write anything, they were read again)
+typedef float Floats8 __attribute__((vector_size(32), aligned(1)));
 inline void store8_any(C32* p, bf::CV8 v, const Lanes8& m) {
     float* f = &p->re;
     const __m256 a = _mm256_unpacklo_ps(v.re, v.im), b = _mm256_unpackhi_ps(v.re, v.im);
     if (m.whole) {
-        _mm256_storeu_ps(f, a);
-        _mm256_storeu_ps(f + 8, b);
+        *reinterpret_cast<Floats8*>(f) = a;
+        *reinterpret_cast<Floats8*>(f + 8) = b;
     } else {
         _mm256_maskstore_ps(f, m.lo, a);
         _mm256_maskstore_ps(f + 8, m.hi, b);
