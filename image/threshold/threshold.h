@@ -47,7 +47,7 @@ struct ThreshOp {
 #if ZOT_EMULATED_AVX512
     // The portable build's 32f steps: the register's elements as two 256-bit halves (a whole
     // register read directly, a partial one by the masked load, its other lanes 0).
-    static void halves(MaskT<T> m, const T* p, __m256* h) {
+    __attribute__((always_inline)) static void halves(MaskT<T> m, const T* p, __m256* h) {
         if (m == all_lanes<kBlock>()) {
             h[0] = _mm256_loadu_ps(p);
             h[1] = _mm256_loadu_ps(p + 8);
@@ -62,7 +62,7 @@ struct ThreshOp {
     // vectors and blends, in place of the emulated comparison into a mask and the masked move
     // that spreads it out again.
     template <int pred, bool AX>
-    static Vec<T> blend_by(MaskT<T> m, const T* p, const Vec<T>& c, const Vec<T>& y) {
+    __attribute__((always_inline)) static Vec<T> blend_by(MaskT<T> m, const T* p, const Vec<T>& c, const Vec<T>& y) {
         __m256 h[2];
         halves(m, p, h);
         for (int i = 0; i < 2; ++i) {
