@@ -244,10 +244,13 @@ struct MomentOp {
             S[2] += e * xi * xi;
             S[3] += e * xi * xi * xi;
         }
-        for (int q = 0; q < 4; ++q) acc[q] = _mm512_add_pd(acc[q], _mm512_set_pd(0, 0, 0, 0, 0, 0, 0, double(S[q])));
+        for (int q = 0; q < 4; ++q) row8[q] = double(S[q]);  // exact: below 2^53
+        ran8 = true;
         x += n;
         return n;
     }
+    bool ran8 = false;  // the row's sums are in row8 (done() reads them)
+    double row8[4];
 #endif
 
     explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
@@ -353,6 +356,14 @@ struct MomentOp {
     }
     bool done() {
         if constexpr (C == 1 && kInt) {
+#if ZOT_EMULATED_AVX512
+            // A row run8 summed: its sums go to lane 0 as they are (the registers hold 0 and
+            // lane 1 stays 0, so the lane sum below is the same).
+            if (ran8) {
+                ran8 = false;
+                for (int p = 0; p < 4; ++p) lane[0][p][0] = row8[p];
+            } else {
+#endif
             alignas(64) double pr[8];
             _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
             pair2 = _mm512_setzero_pd();
@@ -362,6 +373,9 @@ struct MomentOp {
                 acc[p] = _mm512_setzero_pd();
             }
             pair = _mm512_setzero_pd();
+#if ZOT_EMULATED_AVX512
+            }
+#endif
         } else if constexpr (C == 1) {
             for (int p = 0; p < 4; ++p) {
                 _mm512_storeu_pd(lane[0][p], acc[p]);
