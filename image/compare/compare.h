@@ -48,6 +48,34 @@ inline MaskT<T> holds(const Vec<T>& a, const Vec<T>& b) {
 template <class T, Rel R>
 struct RelTest {
     MaskT<T> operator()(const Vec<T>& a, const Vec<T>& b) const { return holds<T, R>(a, b); }
+#if ZOT_EMULATED_AVX512
+    // The portable build: the relation on 256-bit halves as lanes of all ones, or, where kNot,
+    // as the lanes where it does not hold (negated once per step after packing): 16s as the
+    // strict signed compare (<= and >= negated), 8u and 16u as x <= y, that is x == min(x, y)
+    // (< and > negated).
+    static constexpr bool kLanes256 = true;
+    static constexpr bool kSigned = std::is_same_v<T, s16>;
+    static constexpr bool kNot = !std::is_same_v<T, f32> && R != Rel::Eq &&
+                                 (kSigned ? R == Rel::Le || R == Rel::Ge : R == Rel::Lt || R == Rel::Gt);
+    using H = std::conditional_t<std::is_same_v<T, f32>, __m256, __m256i>;
+    static __m256i lanes(H a, H b) {
+        if constexpr (std::is_same_v<T, f32>) {
+            constexpr int p = R == Rel::Lt ? _CMP_LT_OQ : R == Rel::Le ? _CMP_LE_OQ
+                            : R == Rel::Eq ? _CMP_EQ_OQ : R == Rel::Ge ? _CMP_GE_OQ : _CMP_GT_OQ;
+            return _mm256_castps_si256(_mm256_cmp_ps(a, b, p));
+        } else if constexpr (R == Rel::Eq) {
+            return sizeof(T) == 1 ? _mm256_cmpeq_epi8(a, b) : _mm256_cmpeq_epi16(a, b);
+        } else if constexpr (kSigned) {
+            // Lt, Ge: b > a; Gt, Le: a > b.
+            return R == Rel::Lt || R == Rel::Ge ? _mm256_cmpgt_epi16(b, a) : _mm256_cmpgt_epi16(a, b);
+        } else {
+            // Le, Gt: a <= b; Ge, Lt: b <= a.
+            const __m256i x = R == Rel::Le || R == Rel::Gt ? a : b, y = R == Rel::Le || R == Rel::Gt ? b : a;
+            if constexpr (sizeof(T) == 1) return _mm256_cmpeq_epi8(_mm256_min_epu8(x, y), x);
+            else return _mm256_cmpeq_epi16(_mm256_min_epu16(x, y), x);
+        }
+    }
+#endif
 };
 // Equality within the tolerance eps.
 struct EpsTest {
@@ -95,6 +123,14 @@ inline u64 pixel_bits(const u64* w) {
     }
 }
 
+#if ZOT_EMULATED_AVX512
+// Whether a test has the portable build's 256-bit lane form (a member kLanes256 that is true).
+template <class Test, class = void>
+struct HasLanes256 : std::false_type {};
+template <class Test>
+struct HasLanes256<Test, std::enable_if_t<Test::kLanes256>> : std::true_type {};
+#endif
+
 // 64 pixels a step: the C x 64 elements of each source in registers of T, the test's lane bits
 // gathered into words of 64 elements, and one mask byte per pixel.
 template <class T, int C, bool AC4, class Test>
@@ -109,6 +145,43 @@ struct MaskOp {
     // other(r, mask) gives the other operand of register r of the step.
     template <class Other>
     __attribute__((always_inline)) __m512i run(__mmask64 m, const T* a, const Other& other) const {
+#if ZOT_EMULATED_AVX512
+        // The portable build: one-channel whole steps compare 256-bit halves into lanes of all
+        // ones and pack them to bytes (signed saturation keeps 0 and -1), in place of the emulated
+        // masks gathered into bits and spread out to bytes again.
+        if constexpr (C == 1 && HasLanes256<Test>::value) {
+            if (m == ~0ull) {
+                using H = typename Test::H;
+                __m256i h[2 * kRegs];
+                for (int r = 0; r < kRegs; ++r) {
+                    const Vec<T> b = other(r, all_lanes<L>());
+                    for (int i = 0; i < 2; ++i) {
+                        H x;
+                        std::memcpy(&x, a + r * L + i * (L / 2), 32);  // rows may lie at any byte
+                        h[2 * r + i] = test.lanes(x, zot_emu::half<H>(b, i));
+                    }
+                }
+                __m256i out[2];
+                if constexpr (sizeof(T) == 1) {
+                    out[0] = h[0];
+                    out[1] = h[1];
+                } else if constexpr (sizeof(T) == 2) {
+                    for (int i = 0; i < 2; ++i)
+                        out[i] = _mm256_permute4x64_epi64(_mm256_packs_epi16(h[2 * i], h[2 * i + 1]), 0xD8);
+                } else {
+                    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+                    for (int i = 0; i < 2; ++i) {
+                        const __m256i w01 = _mm256_packs_epi32(h[4 * i], h[4 * i + 1]);
+                        const __m256i w23 = _mm256_packs_epi32(h[4 * i + 2], h[4 * i + 3]);
+                        out[i] = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), order);
+                    }
+                }
+                if constexpr (Test::kNot)
+                    for (auto& o : out) o = _mm256_xor_si256(o, _mm256_set1_epi8(-1));
+                return zot_emu::join<__m512i>(out[0], out[1]);
+            }
+        }
+#endif
         u64 w[C] = {};
         if (m == ~0ull) {
             for (int r = 0; r < kRegs; ++r)

@@ -99,6 +99,7 @@ struct MomentOp {
     static constexpr bool kRun = C == 1 && kInt;
     s64 run(const T* p, s64 n) {
         if (!exact) return 0;
+        if constexpr (sizeof(T) == 1) return run8(p, n);
         __m256d sum[4][2];
         for (auto& q : sum) q[0] = q[1] = _mm256_setzero_pd();
         __m256d X0 = _mm256_setr_pd(0, 1, 2, 3), X1 = _mm256_setr_pd(4, 5, 6, 7);
@@ -134,6 +135,122 @@ struct MomentOp {
         x += n;
         return n;
     }
+
+    // 8u rows in integers, 32 columns a step at x = x0 + 32 b + j (j = 0 ... 31, b the step of a
+    // chunk of up to kSteps): the step's sums M_k = sum I j^k (k = 0 by the byte sums, k = 1 ... 3
+    // by 16-bit products with j^k, four columns a 32-bit lane) go into running sums P_{k,d} (P_{k,0}
+    // += M_k, P_{k,d} += P_{k,d-1}), d = 0 ... 3 - k, so that P_{k,d} = sum_b C(r + d, d) M_k(b)
+    // with r the steps after b. At the chunk's end these give sum_b b^m M_k(b) and so the chunk's
+    // sums of I x^p, all in 64-bit integers; every value is an integer below 2^53 (exact), so the
+    // sums are the same as any order of double additions gives.
+    static constexpr int kSteps = 64;
+    // Bounds of the 32-bit lanes over a chunk: 255 times the largest lane weight sum_j j^k times
+    // the sum of the running sum's weights C(kSteps + d, d + 1).
+    static constexpr bool lanes_fit() {
+        for (int k = 1; k <= 3; ++k) {
+            const int d = 3 - k;
+            s64 worst = 0;  // lane 7: columns 14, 15 of the low half and 30, 31 of the high one
+            for (int j : {14, 15, 30, 31}) {
+                s64 t = 1;
+                for (int e = 0; e < k; ++e) t *= j;
+                worst += t;
+            }
+            s64 w = 1;  // C(kSteps + d, d + 1)
+            for (int i = 0; i <= d; ++i) w = w * (kSteps + d - i) / (i + 1);
+            if (255 * worst * w >= (s64(1) << 31)) return false;
+        }
+        return true;
+    }
+    static_assert(lanes_fit(), "a chunk's 32-bit running sums must stay below 2^31");
+
+    static s64 lanes32(__m256i v) {  // the eight lanes, each below 2^31
+        const __m256i s = _mm256_add_epi64(_mm256_cvtepu32_epi64(_mm256_castsi256_si128(v)),
+                                           _mm256_cvtepu32_epi64(_mm256_extracti128_si256(v, 1)));
+        return lanes64(s);
+    }
+    static s64 lanes64(__m256i v) {
+        const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        return _mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1);
+    }
+
+    s64 run8(const T* p, s64 n) {
+        alignas(32) static constexpr s16 kPow[3][32] = {
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
+            {0, 1, 4, 9, 16, 25, 36, 49, 64, 81, 100, 121, 144, 169, 196, 225, 256, 289, 324, 361, 400, 441, 484, 529,
+             576, 625, 676, 729, 784, 841, 900, 961},
+            {0, 1, 8, 27, 64, 125, 216, 343, 512, 729, 1000, 1331, 1728, 2197, 2744, 3375, 4096, 4913, 5832, 6859, 8000,
+             9261, 10648, 12167, 13824, 15625, 17576, 19683, 21952, 24389, 27000, 29791}};
+        __m256i w[3][2];
+        for (int k = 0; k < 3; ++k)
+            for (int h = 0; h < 2; ++h) w[k][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPow[k] + 16 * h));
+        u64 S[4] = {0, 0, 0, 0};
+        s64 i = 0;
+        while (i + 32 <= n) {
+            const s64 N = (n - i) / 32 < kSteps ? (n - i) / 32 : kSteps;
+            __m256i P0[4], P1[3], P2[2], P3;
+            for (auto& v : P0) v = _mm256_setzero_si256();
+            for (auto& v : P1) v = _mm256_setzero_si256();
+            for (auto& v : P2) v = _mm256_setzero_si256();
+            P3 = _mm256_setzero_si256();
+            for (s64 b = 0; b < N; ++b) {
+                const u8* q = reinterpret_cast<const u8*>(p + i + 32 * b);
+                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                P0[0] = _mm256_add_epi64(P0[0], _mm256_sad_epu8(v, _mm256_setzero_si256()));
+                for (int d = 1; d < 4; ++d) P0[d] = _mm256_add_epi64(P0[d], P0[d - 1]);
+                const __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+                const __m256i hi = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)));
+                auto m = [&](int k) { return _mm256_add_epi32(_mm256_madd_epi16(lo, w[k][0]), _mm256_madd_epi16(hi, w[k][1])); };
+                P3 = _mm256_add_epi32(P3, m(2));
+                P2[0] = _mm256_add_epi32(P2[0], m(1));
+                P2[1] = _mm256_add_epi32(P2[1], P2[0]);
+                P1[0] = _mm256_add_epi32(P1[0], m(0));
+                for (int d = 1; d < 3; ++d) P1[d] = _mm256_add_epi32(P1[d], P1[d - 1]);
+            }
+            // Running sums to R_m = sum_b r^m M(b) (r = N - 1 - b), then Q_m = sum_b b^m M(b).
+            const s64 n1 = N - 1;
+            auto moments = [n1](const s64* P, int depth, s64* Q) {
+                s64 Rs[4] = {P[0], 0, 0, 0};
+                if (depth >= 1) Rs[1] = P[1] - P[0];
+                if (depth >= 2) Rs[2] = 2 * P[2] - 3 * Rs[1] - 2 * Rs[0];
+                if (depth >= 3) Rs[3] = 6 * P[3] - 6 * Rs[2] - 11 * Rs[1] - 6 * Rs[0];
+                Q[0] = Rs[0];
+                if (depth >= 1) Q[1] = n1 * Rs[0] - Rs[1];
+                if (depth >= 2) Q[2] = n1 * n1 * Rs[0] - 2 * n1 * Rs[1] + Rs[2];
+                if (depth >= 3) Q[3] = n1 * n1 * n1 * Rs[0] - 3 * n1 * n1 * Rs[1] + 3 * n1 * Rs[2] - Rs[3];
+            };
+            s64 P[4][4], Q[4][4];
+            for (int d = 0; d < 4; ++d) P[0][d] = lanes64(P0[d]);
+            for (int d = 0; d < 3; ++d) P[1][d] = lanes32(P1[d]);
+            for (int d = 0; d < 2; ++d) P[2][d] = lanes32(P2[d]);
+            P[3][0] = lanes32(P3);
+            for (int k = 0; k < 4; ++k) moments(P[k], 3 - k, Q[k]);
+            // The chunk's sums of I u^k, u = 32 b + j, then of I (x0 + u)^p.
+            const u64 U0 = u64(Q[0][0]), U1 = 32 * u64(Q[0][1]) + u64(Q[1][0]),
+                      U2 = 1024 * u64(Q[0][2]) + 64 * u64(Q[1][1]) + u64(Q[2][0]),
+                      U3 = 32768 * u64(Q[0][3]) + 3072 * u64(Q[1][2]) + 96 * u64(Q[2][1]) + u64(Q[3][0]);
+            const u64 x0 = u64(i);
+            S[0] += U0;
+            S[1] += x0 * U0 + U1;
+            S[2] += x0 * x0 * U0 + 2 * x0 * U1 + U2;
+            S[3] += x0 * x0 * x0 * U0 + 3 * x0 * x0 * U1 + 3 * x0 * U2 + U3;
+            i += 32 * N;
+        }
+        for (; i < n; ++i) {
+            u8 e;
+            std::memcpy(&e, p + i, 1);
+            const u64 xi = u64(i);
+            S[0] += e;
+            S[1] += e * xi;
+            S[2] += e * xi * xi;
+            S[3] += e * xi * xi * xi;
+        }
+        for (int q = 0; q < 4; ++q) row8[q] = double(S[q]);  // exact: below 2^53
+        ran8 = true;
+        x += n;
+        return n;
+    }
+    bool ran8 = false;  // the row's sums are in row8 (done() reads them)
+    double row8[4];
 #endif
 
     explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
@@ -239,6 +356,14 @@ struct MomentOp {
     }
     bool done() {
         if constexpr (C == 1 && kInt) {
+#if ZOT_EMULATED_AVX512
+            // A row run8 summed: its sums go to lane 0 as they are (the registers hold 0 and
+            // lane 1 stays 0, so the lane sum below is the same).
+            if (ran8) {
+                ran8 = false;
+                for (int p = 0; p < 4; ++p) lane[0][p][0] = row8[p];
+            } else {
+#endif
             alignas(64) double pr[8];
             _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
             pair2 = _mm512_setzero_pd();
@@ -248,6 +373,9 @@ struct MomentOp {
                 acc[p] = _mm512_setzero_pd();
             }
             pair = _mm512_setzero_pd();
+#if ZOT_EMULATED_AVX512
+            }
+#endif
         } else if constexpr (C == 1) {
             for (int p = 0; p < 4; ++p) {
                 _mm512_storeu_pd(lane[0][p], acc[p]);

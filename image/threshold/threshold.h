@@ -44,8 +44,42 @@ template <class T, Var V, bool Greater>
 struct ThreshOp {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+#if ZOT_EMULATED_AVX512
+    // The portable build's 32f steps: the register's elements as two 256-bit halves (a whole
+    // register read directly, a partial one by the masked load, its other lanes 0).
+    __attribute__((always_inline)) static void halves(MaskT<T> m, const T* p, __m256* h) {
+        if (m == all_lanes<kBlock>()) {
+            h[0] = _mm256_loadu_ps(p);
+            h[1] = _mm256_loadu_ps(p + 8);
+        } else {
+            const __m512 v = load<T>(p, m);
+            h[0] = zot_emu::half<__m256>(v, 0);
+            h[1] = zot_emu::half<__m256>(v, 1);
+        }
+    }
+    // 32f by halves: x where the ordered comparison `pred` of a against b fails, y where it
+    // holds (a and b: 0 the element, 1 the first constant, 2 the second), by comparisons into
+    // vectors and blends, in place of the emulated comparison into a mask and the masked move
+    // that spreads it out again.
+    template <int pred, bool AX>
+    __attribute__((always_inline)) static Vec<T> blend_by(MaskT<T> m, const T* p, const Vec<T>& c, const Vec<T>& y) {
+        __m256 h[2];
+        halves(m, p, h);
+        for (int i = 0; i < 2; ++i) {
+            using zot_emu::half;
+            const __m256 k = half<__m256>(c, i);
+            const __m256 holds = AX ? _mm256_cmp_ps(h[i], k, pred) : _mm256_cmp_ps(k, h[i], pred);
+            h[i] = _mm256_blendv_ps(h[i], half<__m256>(y, i), holds);
+        }
+        return zot_emu::join<__m512>(h[0], h[1]);
+    }
+#endif
     // One-sided: the threshold register (and the value register).
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
+#if ZOT_EMULATED_AVX512
+        // t where t < x (greater side) or t > x (less side).
+        if constexpr (std::is_same_v<T, f32>) return blend_by<Greater ? _CMP_LT_OQ : _CMP_GT_OQ, false>(m, p, t, t);
+#endif
         const Vec<T> x = load<T>(p, m);
 #if ZOT_EMULATED_AVX512
         // The portable build: integer clamps as the minimum (greater side) or maximum (less side)
@@ -58,6 +92,10 @@ struct ThreshOp {
         return Greater ? select<T>(holds<T, Rel::Lt>(t, x), x, t) : select<T>(holds<T, Rel::Gt>(t, x), x, t);
     }
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) const {
+#if ZOT_EMULATED_AVX512
+        // v where x > t (greater side) or x < t (less side).
+        if constexpr (std::is_same_v<T, f32>) return blend_by<Greater ? _CMP_GT_OQ : _CMP_LT_OQ, true>(m, p, t, v);
+#endif
         const Vec<T> x = load<T>(p, m);
         return select<T>(Greater ? holds<T, Rel::Gt>(x, t) : holds<T, Rel::Lt>(x, t), x, v);
     }
@@ -69,14 +107,7 @@ struct ThreshOp {
         // the emulated comparisons into masks and the masked moves that spread them out again.
         if constexpr (std::is_same_v<T, f32>) {
             __m256 h[2];
-            if (m == all_lanes<kBlock>()) {
-                h[0] = _mm256_loadu_ps(p);
-                h[1] = _mm256_loadu_ps(p + 8);
-            } else {
-                const __m512 v = load<T>(p, m);
-                h[0] = zot_emu::half<__m256>(v, 0);
-                h[1] = zot_emu::half<__m256>(v, 1);
-            }
+            halves(m, p, h);
             for (int i = 0; i < 2; ++i) {
                 using zot_emu::half;
                 const __m256 x = h[i];

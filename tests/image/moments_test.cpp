@@ -182,6 +182,21 @@ TYPED_TEST(Moments, WideRowsOfSmallValues) {
         }
 }
 
+// 8u rows of full-range values up to the widest whose row sums stay below 2^52 (2899 columns:
+// 255 (w (w - 1) / 2)^2 < 2^52), so every order of additions gives the exact sums: widths about
+// 2048 columns, where the sums over a row are taken in parts, and rows of 255 (the largest
+// terms) against the 128-bit direct sum.
+TEST(MomentsByte, FullRangeRowsUpToTheExactWidth) {
+    auto rng = zt::seeded_rng("moments full range");
+    for (int w : {2016, 2047, 2048, 2049, 2080, 2111, 2899})
+        for (bool full : {false, true}) {
+            zt::Image<zot8u> img(w, 3, 1);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x) img.at(x, y) = full ? 255 : zot8u(rng());
+            check_fill(img, C1, true, full ? "all 255" : "random");
+        }
+}
+
 // The fourth channel of AC4 has no influence (NaN there included); the state does not depend on
 // the state's alignment or on where the region lies; after a C1 fill channels 1 and 2 are zero.
 TYPED_TEST(Moments, AlphaAlignmentAndPlace) {
