@@ -145,10 +145,10 @@ inline void put_long(char* q, const char* s, int n) {
 
 // Copies (s0 non-null) or fills (with `fill`, P = 1 or 2 only) the selected pixels of h rows of
 // n pixels of P bytes, every byte of a pixel written; source, destination and mask share no byte.
-// Pixels of 12 bytes are copies only.
+// Pixels of 12 and 16 bytes are copies only.
 template <int P>
 void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
-    static_assert(P == 1 || P == 2 || P == 12);
+    static_assert(P == 1 || P == 2 || P == 12 || P == 16);
     // A piece: the fewest whole pixels that fill whole 64-byte lines (64 bytes, or 192 for
     // 12-byte pixels), stored whole when all its pixels are selected.
     constexpr int G = (P % 3 == 0 ? 192 : 64) / P;
@@ -278,8 +278,8 @@ void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, Image
             return;
         }
     }
-    if constexpr (P == 12) {
-        // Copies of 12-byte pixels (the masked double-word moves of the chunk walk issue slowly
+    if constexpr (P == 12 || P == 16) {
+        // Copies of 12- and 16-byte pixels (the masked double-word moves of the chunk walk issue slowly
         // and wait on lines not yet in the cache): the same listing, copies only.
         if (s && own == (u64(1) << P) - 1 && rows_apart(d, ds, h, w * P, m, ms, h, w) && rows_apart(d, ds, h, w * P, s, ss, h, w * P)) {
             listed_rows<P>(s, ss, FillPattern{}, d, ds, m, ms, w, h);
