@@ -77,7 +77,8 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's byte and word stores under a mask write a random mask's selected bytes
 // one short run at a time, with a mispredicted branch at almost every run. Whole pixels of one and
-// two bytes go another way there. In each 64-pixel chunk, 64-byte pieces whose pixels are all
+// two bytes go another way there (and so do copies of 12- and 16-byte pixels, whose masked
+// double-word moves are slow too). In each 64-pixel chunk, 64-byte pieces whose pixels are all
 // selected are stored whole and pieces with none skipped, as before; a chunk of a few long runs
 // is written run by run; any other chunk's selected pixels are listed, each mask byte's set bits
 // looked up as up to eight offsets and the list advanced by their count. A block's list is then
