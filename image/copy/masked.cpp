@@ -77,7 +77,8 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's byte and word stores under a mask write a random mask's selected bytes
 // one short run at a time, with a mispredicted branch at almost every run. Whole pixels of one and
-// two bytes go another way there. In each 64-pixel chunk, 64-byte pieces whose pixels are all
+// two bytes go another way there (and so do copies of 12- and 16-byte pixels, whose masked
+// double-word moves are slow too). In each 64-pixel chunk, 64-byte pieces whose pixels are all
 // selected are stored whole and pieces with none skipped, as before; a chunk of a few long runs
 // is written run by run; any other chunk's selected pixels are listed, each mask byte's set bits
 // looked up as up to eight offsets and the list advanced by their count. A block's list is then
@@ -134,12 +135,25 @@ struct FillPattern {
     alignas(64) char bytes[192];
 };
 
-// Copies (s0 non-null) or fills (with `fill`) the selected pixels of h rows of n pixels of P
-// bytes, P = 1 or 2, every byte of a pixel written; source, destination and mask share no byte.
+// Bytes [0, n) of s to q, n >= 1, by pieces of 64 bytes and put_bytes for the last 1 to 128.
+inline void put_long(char* q, const char* s, int n) {
+    for (; n > 128; n -= 64, q += 64, s += 64) {
+        std::memcpy(q, s, 32);
+        std::memcpy(q + 32, s + 32, 32);
+    }
+    put_bytes(q, s, n);
+}
+
+// Copies (s0 non-null) or fills (with `fill`, P = 1 or 2 only) the selected pixels of h rows of
+// n pixels of P bytes, every byte of a pixel written; source, destination and mask share no byte.
+// Pixels of 12 and 16 bytes are copies only.
 template <int P>
 void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
-    static_assert(P == 1 || P == 2);
-    constexpr int G = 64 / P;  // pixels of a 64-byte piece
+    static_assert(P == 1 || P == 2 || P == 12 || P == 16);
+    // A piece: the fewest whole pixels that fill whole 64-byte lines (64 bytes, or 192 for
+    // 12-byte pixels), stored whole when all its pixels are selected.
+    constexpr int G = (P % 3 == 0 ? 192 : 64) / P;
+    constexpr int kPieceBytes = G * P;
     constexpr u64 piece = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
     alignas(16) u16 list[kListBlock + 8];
     u64 ks[kListBlock / 64];
@@ -183,11 +197,18 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                 for (int g = 0; g < 64 / G; ++g) {
                     if (((k >> (g * G)) & piece) != piece) continue;
                     // A whole piece (of a whole chunk only: the bits past the row are clear).
-                    const char* const from = p ? p + 64 * g : fill.bytes;
-                    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-                    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g), a);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g + 32), b);
+                    if constexpr (P <= 2) {
+                        const char* const from = p ? p + 64 * g : fill.bytes;
+                        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+                        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g), a);
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g + 32), b);
+                    } else {
+#pragma GCC unroll 8
+                        for (int i = 0; i < kPieceBytes; i += 32)
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + kPieceBytes * g + i),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kPieceBytes * g + i)));
+                    }
                     k &= ~(piece << (g * G));
                 }
                 if (!k) continue;
@@ -196,7 +217,8 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                     while (k) {
                         const int o = __builtin_ctzll(k);
                         const int run = __builtin_ctzll(~(k >> o));
-                        put_bytes(q + o * P, p ? p + o * P : fill.bytes + (o * P) % 64, run * P);
+                        if constexpr (P <= 2) put_bytes(q + o * P, p ? p + o * P : fill.bytes + (o * P) % 64, run * P);
+                        else put_long(q + o * P, p + o * P, run * P);
                         k &= k + (k & (~k + 1));
                     }
                     continue;
@@ -227,7 +249,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                 const u8* const sb = s + std::size_t(x0) * P;
 #pragma GCC unroll 4
                 for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, sb + std::size_t(list[i]) * P, P);
-            } else {
+            } else if constexpr (P <= 2) {
 #pragma GCC unroll 4
                 for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, &px, P);
             }
@@ -254,6 +276,14 @@ void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, Image
             std::memcpy(fill.bytes + 64, fill.bytes, 64);
             std::memcpy(fill.bytes + 128, fill.bytes, 64);
             listed_rows<P>(s, ss, fill, d, ds, m, ms, w, h);
+            return;
+        }
+    }
+    if constexpr (P == 12 || P == 16) {
+        // Copies of 12- and 16-byte pixels (the masked double-word moves of the chunk walk issue slowly
+        // and wait on lines not yet in the cache): the same listing, copies only.
+        if (s && own == (u64(1) << P) - 1 && rows_apart(d, ds, h, w * P, m, ms, h, w) && rows_apart(d, ds, h, w * P, s, ss, h, w * P)) {
+            listed_rows<P>(s, ss, FillPattern{}, d, ds, m, ms, w, h);
             return;
         }
     }

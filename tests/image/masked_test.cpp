@@ -183,6 +183,10 @@ TEST(Masked, UnselectedPixelsOnReadOnlyPage) {
         {"Copy_8u_C3MR", 3, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) { return zotiCopy_8u_C3MR(s, step(w, 3), d, step(w, 3), {w, 1}, m, w); }},
         {"Copy_16u_C3MR", 6, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
              return zotiCopy_16u_C3MR(reinterpret_cast<const zot16u*>(s), step(w, 6), reinterpret_cast<zot16u*>(d), step(w, 6), {w, 1}, m, w); }},
+        {"Copy_32f_C3MR", 12, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_32f_C3MR(reinterpret_cast<const zot32f*>(s), step(w, 12), reinterpret_cast<zot32f*>(d), step(w, 12), {w, 1}, m, w); }},
+        {"Copy_32f_C4MR", 16, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_32f_C4MR(reinterpret_cast<const zot32f*>(s), step(w, 16), reinterpret_cast<zot32f*>(d), step(w, 16), {w, 1}, m, w); }},
     };
     auto rng = zt::seeded_rng("masked read-only page");
     for (const PageEdgeCase& c : cases)
