@@ -56,7 +56,10 @@ struct DivRows {
     __attribute__((always_inline)) __m256i quot8(__m256i d, __m256i a, __m256i& z) const {
         const __m256i dz = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
         z = _mm256_or_si256(z, dz);
-        const __m256 D = _mm256_or_ps(_mm256_cvtepi32_ps(d), _mm256_and_ps(_mm256_castsi256_ps(dz), _mm256_set1_ps(tiny)));
+        // Unsigned divisors are +0 or 1 and more, so a zero one is the larger of it and `tiny` (a
+        // maximum of a zero and a normal number raises nothing).
+        const __m256 D = std::is_unsigned_v<T> ? _mm256_max_ps(_mm256_cvtepi32_ps(d), _mm256_set1_ps(tiny))
+                                               : _mm256_or_ps(_mm256_cvtepi32_ps(d), _mm256_and_ps(_mm256_castsi256_ps(dz), _mm256_set1_ps(tiny)));
         __m256 q;
         if constexpr (Sc < 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sll_epi32(a, _mm_cvtsi32_si128(-sf))), D);
         else if constexpr (Sc == 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(a), D);
