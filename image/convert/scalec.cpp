@@ -578,19 +578,8 @@ struct Fst {
     // above, in one 256-bit register (WholeSteps); into 32f from 8-bit and 16-bit integers the
     // fused multiply-add's register itself.
     inline __attribute__((always_inline)) auto eight(const S* p) const {
-        static_assert((std::is_integral_v<D> && std::is_same_v<S, f32>) || (std::is_integral_v<S> && sizeof(S) <= 2));
         static_assert(std::is_integral_v<D> || std::is_same_v<D, f32>);
-        __m256 x;
-        if constexpr (std::is_same_v<S, f32>) {
-            x = _mm256_loadu_ps(p);
-        } else {
-            const __m128i v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m256i q;
-            if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v);
-            else q = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v);
-            x = _mm256_cvtepi32_ps(q);
-        }
-        const __m256 r = _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
+        const __m256 r = product8(p);
         if constexpr (std::is_same_v<D, f32>) {
             return r;
         } else {
@@ -614,6 +603,11 @@ struct Fst {
     // elements with the same flags; the only lane converted to 0x80000000 is one of 2^31 or above.
     inline __attribute__((always_inline)) __m256i eight_signed(const S* p) const {
         static_assert(std::is_integral_v<D> && std::is_signed_v<D> && sizeof(D) <= 2);
+        return _mm256_cvtps_epi32(_mm256_max_ps(product8(p), _mm256_set1_ps(-1073741824.0f)));
+    }
+    // v * m + a of eight elements p[0..7] of a float or 8-bit or 16-bit source.
+    inline __attribute__((always_inline)) __m256 product8(const S* p) const {
+        static_assert((std::is_integral_v<D> && std::is_same_v<S, f32>) || (std::is_integral_v<S> && sizeof(S) <= 2));
         __m256 x;
         if constexpr (std::is_same_v<S, f32>) {
             x = _mm256_loadu_ps(p);
@@ -624,8 +618,7 @@ struct Fst {
             else q = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v);
             x = _mm256_cvtepi32_ps(q);
         }
-        const __m256 r = _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
-        return _mm256_cvtps_epi32(_mm256_max_ps(r, _mm256_set1_ps(-1073741824.0f)));
+        return _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
     }
 #endif
 };
