@@ -5,6 +5,7 @@
 #include "image/arith/div.h"
 
 #if ZOT_EMULATED_AVX512
+#include <cmath>
 #include <cstring>
 
 #include "image/engine/engine.h"
@@ -24,10 +25,22 @@ struct DivRows {
     static constexpr int kBlock = kLanes<T>;
     static constexpr bool kRow = true;
     static constexpr int kStep = int(32 / sizeof(T));  // elements a step, in groups of 8 lanes
+    // 8u, and 16s rounding other than half away, leave the limits to the packs: every quotient,
+    // rounded, is then within 2^30, and the packs saturate it as the clamp to T does before the
+    // rounding (its bounds are integers). A zero divisor is then 2^(-15-sf), whose quotient of a
+    // dividend a (the division of a 2^-sf, or of a followed by the scale) is a 2^15 exactly: 0 for
+    // a zero dividend, beyond the limit by its sign for any other, as a quotient of 2^-40 is. Both
+    // raise nothing (exact quotients of a power of two; the minimum and maximum of the clamp raise
+    // nothing for quotients that are neither NaN nor denormal). Half away adds 1 to the truncated
+    // quotient in every lane, exact while below 2^24: so 8u (below 255 2^15) but not 16s. 16u keeps
+    // the clamp, since no power of two takes both a 1 and a 65535 beyond 65535 and below 2^31.
+    static constexpr bool kPackLimits = sizeof(T) == 1 || (std::is_signed_v<T> && !std::is_same_v<Q, rows::IntQuotient<T, Rnd::Away>>);
     int sf;
     f32 scale;  // 2^-sf
+    f32 tiny;   // a zero divisor's value
     mutable bool zero = false;
-    explicit DivRows(int s) : sf(s), scale(s >= 0 ? 1.0f / f32(s64(1) << s) : f32(s64(1) << -s)) {}
+    explicit DivRows(int s)
+        : sf(s), scale(s >= 0 ? 1.0f / f32(s64(1) << s) : f32(s64(1) << -s)), tiny(kPackLimits ? std::ldexp(1.0f, -15 - s) : 0x1p-40f) {}
 
     static __attribute__((always_inline)) __m256i lanes8(const T* p) {
         if constexpr (std::is_same_v<T, u8>) return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -35,7 +48,7 @@ struct DivRows {
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     // The quotients of eight divisors d and dividends a as IntQuotient takes them: a zero divisor
-    // is 2^-40, the quotient scaled, then limited to T and rounded by Q's own clamp and to_int.
+    // is `tiny`, the quotient scaled, then rounded by Q's to_int (16u: limited by Q's clamp first).
     // Below a scale factor of 0 the dividend is scaled first, by an integer shift (a 2^-sf is
     // below 2^23, and the rounded quotient of a 2^-sf is the rounded quotient of a times 2^-sf,
     // with the same flags); at 0 there is nothing to scale. Sc: the scale factor's sign.
@@ -43,12 +56,16 @@ struct DivRows {
     __attribute__((always_inline)) __m256i quot8(__m256i d, __m256i a, __m256i& z) const {
         const __m256i dz = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
         z = _mm256_or_si256(z, dz);
-        const __m256 D = _mm256_or_ps(_mm256_cvtepi32_ps(d), _mm256_and_ps(_mm256_castsi256_ps(dz), _mm256_set1_ps(0x1p-40f)));
+        // Unsigned divisors are +0 or 1 and more, so a zero one is the larger of it and `tiny` (a
+        // maximum of a zero and a normal number raises nothing).
+        const __m256 D = std::is_unsigned_v<T> ? _mm256_max_ps(_mm256_cvtepi32_ps(d), _mm256_set1_ps(tiny))
+                                               : _mm256_or_ps(_mm256_cvtepi32_ps(d), _mm256_and_ps(_mm256_castsi256_ps(dz), _mm256_set1_ps(tiny)));
         __m256 q;
         if constexpr (Sc < 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sll_epi32(a, _mm_cvtsi32_si128(-sf))), D);
         else if constexpr (Sc == 0) q = _mm256_div_ps(_mm256_cvtepi32_ps(a), D);
         else q = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(a), D), _mm256_set1_ps(scale));
-        return Q::to_int(Q::clamp(q));
+        if constexpr (kPackLimits) return Q::to_int(q);
+        else return Q::to_int(Q::clamp(q));
     }
     // The quotients of one step of kStep elements from divisors dv and dividends nv, in order.
     // AC4: the alpha lanes divide 0 by 1 (exact, so no flag is raised and no zero noted).

@@ -31,6 +31,26 @@ struct Plain64 {
             else if constexpr (!std::is_signed_v<S> && std::is_signed_v<D>) return _mm512_min_epu16(v, _mm512_set1_epi16(32767));
             else return v;
         } else {
+#if ZOT_EMULATED_AVX512
+            // The portable build's whole steps by 256-bit halves: each pack of two halves and a
+            // 64-bit permute puts 32 results in order (the 512-bit pack and permute are two
+            // packs, four permutes and two blends there).
+            if (m == all_lanes<kBlock>()) {
+                __m256i q[2];
+                for (int h = 0; h < 2; ++h) {
+                    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * h));
+                    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * h + 16));
+                    if constexpr (!std::is_signed_v<S>) {
+                        const __m256i top = _mm256_set1_epi16(std::is_signed_v<D> ? 127 : 255);
+                        a = _mm256_min_epu16(a, top);
+                        b = _mm256_min_epu16(b, top);
+                    }
+                    const __m256i c = std::is_signed_v<D> ? _mm256_packs_epi16(a, b) : _mm256_packus_epi16(a, b);
+                    q[h] = _mm256_permute4x64_epi64(c, 0xD8);
+                }
+                return zot_emu::join<__m512i>(q[0], q[1]);
+            }
+#endif
             __m512i a = load<S>(p, __mmask32(m)), b = load<S>(p + 32, __mmask32(m >> 32));
             if constexpr (!std::is_signed_v<S>) {
                 const __m512i top = _mm512_set1_epi16(std::is_signed_v<D> ? 127 : 255);

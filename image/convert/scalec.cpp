@@ -578,19 +578,8 @@ struct Fst {
     // above, in one 256-bit register (WholeSteps); into 32f from 8-bit and 16-bit integers the
     // fused multiply-add's register itself.
     inline __attribute__((always_inline)) auto eight(const S* p) const {
-        static_assert((std::is_integral_v<D> && std::is_same_v<S, f32>) || (std::is_integral_v<S> && sizeof(S) <= 2));
         static_assert(std::is_integral_v<D> || std::is_same_v<D, f32>);
-        __m256 x;
-        if constexpr (std::is_same_v<S, f32>) {
-            x = _mm256_loadu_ps(p);
-        } else {
-            const __m128i v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m256i q;
-            if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v);
-            else q = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v);
-            x = _mm256_cvtepi32_ps(q);
-        }
-        const __m256 r = _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
+        const __m256 r = product8(p);
         if constexpr (std::is_same_v<D, f32>) {
             return r;
         } else {
@@ -607,8 +596,60 @@ struct Fst {
             return _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
         }
     }
+    // Signed 8-bit and 16-bit destinations: eight lanes of eight() with the lower bound -2^30 and
+    // without the choice of 2^31 - 1 for r of 2^31 or above. Below -2^30 both bounds are exact
+    // integers that saturate to D's minimum, and the maximum raises the same flags whatever its
+    // bound (invalid for a NaN r, denormal for a denormal one), so the lanes pack to the same
+    // elements with the same flags; the only lane converted to 0x80000000 is one of 2^31 or above.
+    inline __attribute__((always_inline)) __m256i eight_signed(const S* p) const {
+        static_assert(std::is_integral_v<D> && std::is_signed_v<D> && sizeof(D) <= 2);
+        return _mm256_cvtps_epi32(_mm256_max_ps(product8(p), _mm256_set1_ps(-1073741824.0f)));
+    }
+    // v * m + a of eight elements p[0..7] of a float or 8-bit or 16-bit source.
+    inline __attribute__((always_inline)) __m256 product8(const S* p) const {
+        static_assert((std::is_integral_v<D> && std::is_same_v<S, f32>) || (std::is_integral_v<S> && sizeof(S) <= 2));
+        __m256 x;
+        if constexpr (std::is_same_v<S, f32>) {
+            x = _mm256_loadu_ps(p);
+        } else {
+            const __m128i v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m256i q;
+            if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v);
+            else q = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v);
+            x = _mm256_cvtepi32_ps(q);
+        }
+        return _mm256_fmadd_ps(x, _mm256_set1_ps(m), _mm256_set1_ps(a));
+    }
 #endif
 };
+
+#if ZOT_EMULATED_AVX512
+// Fst into signed 8-bit and 16-bit destinations, the portable build's steps: a masked step as
+// WholeSteps runs it; a whole step by eight_signed, the smallest lane kept as it goes, and only a
+// step holding 0x80000000 (a lane of 2^31 or above) gives those lanes 2^31 - 1, as the compare and
+// the blend of eight() do for every register. That compare raises nothing the maximum before it
+// does not (a denormal r; a NaN r is quiet), so leaving it out changes no flag.
+template <class S, class D>
+struct FstSigned {
+    using Dst = D;
+    static constexpr int kBlock = int(64 / sizeof(D));
+    WholeSteps<S, D, Fst<S, D>> steps;
+    inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const S* p) const {
+        if (m != all_lanes<kBlock>()) return steps(m, p);
+        constexpr int N = 2 * kBlock / 16;
+        const __m256i top = _mm256_set1_epi32(int(0x80000000u));
+        __m256i w[N], low;
+        for (int j = 0; j < N; ++j) {
+            w[j] = steps.op.eight_signed(p + 8 * j);
+            low = j == 0 ? w[j] : _mm256_min_epi32(low, w[j]);
+        }
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(low, top))) != 0, 0)) {
+            for (int j = 0; j < N; ++j) w[j] = _mm256_xor_si256(w[j], _mm256_cmpeq_epi32(w[j], top));
+        }
+        return pack_lanes8<D>(w);
+    }
+};
+#endif
 
 // 8-bit sources into 8-bit and 16-bit destinations: the result depends on the source byte alone,
 // so the call computes the 256 results once with the element operation and looks every pixel up
@@ -856,7 +897,8 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
                                                     (std::is_same_v<D, f32> && kSmallInt))) {
-        return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op});
+        if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) return run_image(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
+        else return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op});
     }
 #endif
     run_image(s, ss, d, ds, n, h, op);

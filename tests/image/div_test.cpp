@@ -10,6 +10,7 @@
 // warning of a zero divisor in any row, AC4 alpha, the checks in order on both paths of the
 // 64-bit forms: there.)
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -144,6 +145,47 @@ TEST(Div, FixedCases) {
         EXPECT_EQ(got, c.want) << "type " << c.type << ": " << c.a << " / " << c.d << " sf " << c.sf << " mode "
                                << c.mode;
     }
+}
+
+// --- Exact quotients raise no precision flag ------------------------------------------------------
+
+// Rows of 45 elements (whole steps and a part) whose quotients a * 2^-sf / d are all integers: the
+// dividend is k d 2^sf (sf >= 0) or k d (sf < 0), k from -4 to 4 (0 to 8 unsigned), d from 1 to 7
+// in magnitude, and every fifth divisor is zero with a dividend of -1000, 0 or 1000 (0, 100
+// or 200 unsigned): the limit by the dividend's sign, or 0. Nothing is rounded, so no mode raises
+// the precision flag, zero divisors included.
+template <class T, class F>
+void exact_quotients_flags(F div, const char* what) {
+    constexpr int w = 45;
+    const bool sgn = std::numeric_limits<T>::is_signed;
+    for (int sf : {-5, -1, 0, 2}) {
+        Img<T> dv(w, 1), dd(w, 1), out(w, 1);
+        for (int x = 0; x < w; ++x) {
+            const i64 d = x % 5 == 0 ? 0 : sgn && x % 2 ? -(x % 7 + 1) : x % 7 + 1;
+            const i64 k = (x * 5) % 9 - (sgn ? 4 : 0);
+            const i64 at_zero = sgn ? (x % 3 - 1) * 1000 : x % 3 * 100;
+            dv.at(x, 0) = T(d);
+            dd.at(x, 0) = T(d == 0 ? at_zero : k * d * (sf > 0 ? i64(1) << sf : 1));
+        }
+        for (int mode = 0; mode <= 2; ++mode) {
+            const unsigned csr = _mm_getcsr();
+            _mm_setcsr(csr & ~0x3Fu);
+            const StatusCode st = div(dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(), out.step(), ImageSize{w, 1}, mode, sf);
+            const unsigned flags = _mm_getcsr() & 0x3Fu;
+            _mm_setcsr(csr);
+            ASSERT_EQ(st, StatusDivByZeroWarning) << what;
+            EXPECT_EQ(flags & 0x20u, 0u) << what << " sf " << sf << " mode " << mode;
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(out.at(x, 0), ref_div<T>(dd.at(x, 0), dv.at(x, 0), sf, mode))
+                    << what << " sf " << sf << " mode " << mode << ": " << i64(dd.at(x, 0)) << " / " << i64(dv.at(x, 0));
+        }
+    }
+}
+
+TEST(Div, ExactQuotientsRaiseNoPrecisionFlag) {
+    exact_quotients_flags<zot8u>(zotiDiv_Round_8u_C1RSfs, "8u");
+    exact_quotients_flags<zot16u>(zotiDiv_Round_16u_C1RSfs, "16u");
+    exact_quotients_flags<zot16s>(zotiDiv_Round_16s_C1RSfs, "16s");
 }
 
 // --- Division by constants ---------------------------------------------------------------------
