@@ -257,13 +257,14 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     // widened to floats.
     constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && (std::is_same_v<T, f32> || std::is_same_v<T, u8>) &&
                                  (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8));
-    // The portable build's one channel with five to eight taps (the Lanczos sums): whole runs of
-    // sixteen columns by halves of eight, each column's taps one load of eight elements (integers
-    // widened to floats, exactly) and its weights one load of eight floats (the load past the K
-    // taps within the row's elements, past the K weights within the next column's), the eight
-    // loads of a half transposed so that register k holds tap k (or weight k) of the eight
-    // columns, then S::row on the lanes: the products and sums of S::row.
-    constexpr bool kRowChains = kEmulated && N == 1 && K > 4 && K <= 8;
+    // The portable build's one channel with four to eight taps (the Lanczos sums; the cubic's
+    // four taps are kRowQuads'): whole runs of sixteen columns by halves of eight, each column's
+    // taps one load of eight elements (integers widened to floats, exactly) and its weights one
+    // load of eight floats (the load past the K taps within the row's elements, past the K weights
+    // within the next columns'), the eight loads of a half transposed so that register k holds tap
+    // k (or weight k) of the eight columns, then S::row on the lanes: the products and sums of
+    // S::row.
+    constexpr bool kRowChains = kEmulated && N == 1 && K >= 4 && K <= 8 && !kRowQuads;
     if constexpr (kRowQuads) {
         // Every run of sixteen columns, a last shorter run as the sixteen ending at its end (the
         // columns it shares with the run before computed again by the same operations, the same
