@@ -659,8 +659,9 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     for (int k = 0; k < n; ++k) rows[k] += 3 * p;
                     whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
                 } else if constexpr (std::is_same_v<T, f32> && N == 3) {
-                    // at 3:1 the whole blocks by thirds3_pixels (which moves the rows past them),
-                    // whole_fused the pixels after them
+                    // at 3:1 the whole blocks by thirds3_pixels (which moves the rows past them:
+                    // this unit's inlining is at its growth limit, so a larger call here changes
+                    // how its other kernels compile), whole_fused the pixels after them
                     const s64 p = ax == 3 ? thirds3_pixels(rows, wts, n, at_row(dst, dstStep, j), w, scale) : 0;
                     whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + 3 * p, w - p, ax, scale);
                 } else
