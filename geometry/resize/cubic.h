@@ -257,12 +257,14 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     // widened to floats.
     constexpr bool kPixelQuads = kEmulated && (N == 3 || N == 4) && (std::is_same_v<T, f32> || std::is_same_v<T, u8>) &&
                                  (std::is_same_v<S, CubicSums<N>> || (K > 4 && K <= 8));
-    // The portable build's one channel of 32f with five to eight taps (the Lanczos sums): whole
-    // runs of sixteen columns by halves of eight, each column's taps and weights one load of eight
-    // floats each (the load past the K taps within the row's elements, past the K weights within
-    // the next column's), the eight loads of a half transposed so that register k holds tap k (or
-    // weight k) of the eight columns, then S::row on the lanes: the products and sums of S::row.
-    constexpr bool kRowChains = kEmulated && N == 1 && std::is_same_v<T, f32> && K > 4 && K <= 8;
+    // The portable build's one channel with four to eight taps (the Lanczos sums; the cubic's
+    // four taps are kRowQuads'): whole runs of sixteen columns by halves of eight, each column's
+    // taps one load of eight elements (integers widened to floats, exactly) and its weights one
+    // load of eight floats (the load past the K taps within the row's elements, past the K weights
+    // within the next columns'), the eight loads of a half transposed so that register k holds tap
+    // k (or weight k) of the eight columns, then S::row on the lanes: the products and sums of
+    // S::row.
+    constexpr bool kRowChains = kEmulated && N == 1 && K >= 4 && K <= 8 && !kRowQuads;
     if constexpr (kRowQuads) {
         // Every run of sixteen columns, a last shorter run as the sixteen ending at its end (the
         // columns it shares with the run before computed again by the same operations, the same
@@ -289,13 +291,24 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
         const s32 n = std::min<s32>(16, i1 - j);
         if constexpr (kRowChains) {
             if (n == 16 && j + 16 < w && s64(colIdx[j + 15]) - (H - 1) + 7 <= last) {
-                const f32* e = reinterpret_cast<const f32*>(s);
+                // the eight elements at e as floats
+                auto taps8 = [&](s64 e) {
+                    const u8* at = reinterpret_cast<const u8*>(s + e);
+                    if constexpr (std::is_same_v<T, f32>) {
+                        return _mm256_loadu_ps(reinterpret_cast<const f32*>(at));
+                    } else if constexpr (std::is_same_v<T, u8>) {
+                        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+                    } else {
+                        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                        return _mm256_cvtepi32_ps(std::is_same_v<T, u16> ? _mm256_cvtepu16_epi32(x) : _mm256_cvtepi16_epi32(x));
+                    }
+                };
                 for (int hf = 0; hf < 2; ++hf) {
                     const s64 c0 = j + 8 * hf;
                     __m256 a[8], b[8];
                     for (int q = 0; q < 8; ++q) {
                         a[q] = _mm256_loadu_ps(cw + K * (c0 + q));
-                        b[q] = _mm256_loadu_ps(e + (s64(colIdx[c0 + q]) - (H - 1)));
+                        b[q] = taps8(s64(colIdx[c0 + q]) - (H - 1));
                     }
                     transpose8(a);
                     transpose8(b);

@@ -178,6 +178,9 @@ inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
 ZOT_HIDDEN s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale);
 // The same for whole_fused<f32, 1> at 3:1 across (n source rows): its whole blocks of 16 pixels.
 ZOT_HIDDEN s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale);
+// Three channels at 3:1 across: its whole blocks of 16 pixels up to the last one that leaves a pixel
+// after it, the n rows moved on past their taps.
+ZOT_HIDDEN s64 thirds3_pixels(const Any<f32>** rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale);
 #endif
 
 // b_x = 1 with the vertical taps of a row (n <= kAreaRows) in registers: per register v of a block of 16
@@ -655,6 +658,12 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     const s64 p = ax == 3 ? thirds1_pixels(rows, wts, n, at_row(dst, dstStep, j), w, scale) : 0;
                     for (int k = 0; k < n; ++k) rows[k] += 3 * p;
                     whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
+                } else if constexpr (std::is_same_v<T, f32> && N == 3) {
+                    // at 3:1 the whole blocks by thirds3_pixels (which moves the rows past them:
+                    // this unit's inlining is at its growth limit, so a larger call here changes
+                    // how its other kernels compile), whole_fused the pixels after them
+                    const s64 p = ax == 3 ? thirds3_pixels(rows, wts, n, at_row(dst, dstStep, j), w, scale) : 0;
+                    whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j) + 3 * p, w - p, ax, scale);
                 } else
 #endif
                     whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);

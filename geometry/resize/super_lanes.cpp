@@ -103,5 +103,69 @@ s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* 
     return p;
 }
 
+// The portable build's leading pixels of whole_fused<f32, 3> at 3:1 across (n source rows of
+// weights wk) on eight-lane registers and plain loads: a destination pixel a 128-bit lane, two a
+// register, its tap t the four floats at source pixel 3 p + t (the fourth, the first channel of the
+// pixel after them, set to 0 after the vertical sums so that the horizontal sum raises no flag for
+// it), each pair of pixels stored as 3 + 3 floats. The same sums in the same order as whole_fused's
+// whole blocks: ((0 + w0 S0) + w1 S1) + ... down the rows, then ((0 + R0) + R1) + R2 across, the
+// operands in the order whole_fused's instructions take them (where two NaNs meet, the first's):
+// the horizontal sums the tap first, the vertical sums the running sum first in the lanes whose
+// floats whole_fused holds in the first of the four registers of sixteen that span its register's
+// 54 floats, the row's term first in the others (ThirdsDown). Whole blocks of 16 pixels up to the
+// last one that leaves a pixel after it (no load passes the row's end); returns the pixels formed,
+// the rows moved on past their taps.
+namespace {
+// Lane l of the pair of pixels (2 m, 2 m + 1) of a block, tap t: all ones where the vertical sum
+// keeps the running sum first. whole_fused's register v (the block's elements 16 v .. 16 v + 15)
+// spans the floats of the pixels from 16 v / 3 on, 9 a pixel, in registers of sixteen; the first
+// of them keeps the running sum first.
+struct ThirdsDown {
+    alignas(32) s32 mask[8][3][8];
+    constexpr ThirdsDown() : mask() {
+        for (int m = 0; m < 8; ++m)
+            for (int l = 0; l < 8; ++l)
+                for (int t = 0; t < 3; ++t) {
+                    const int px = 2 * m + l / 4, c = l % 4 < 3 ? l % 4 : 0, v = (3 * px + c) / 16;
+                    const int e = (px - (16 * v) / 3) * 9 + c + 3 * t;  // the float's place in v's span
+                    mask[m][t][l] = e < 16 ? -1 : 0;
+                }
+    }
+};
+constexpr ThirdsDown kDown{};
+}  // namespace
+
+s64 thirds3_pixels(const Any<f32>** rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale) {
+    const __m256 sv = _mm256_set1_ps(scale);
+    f32* o = reinterpret_cast<f32*>(d);
+    s64 p = 0;
+    for (; p + 16 < w; p += 16) {
+        for (int k = 0; k < n; ++k) {
+            const char* r = reinterpret_cast<const char*>(reinterpret_cast<const f32*>(rows[k]) + 9 * p);
+            for (int b = 0; b < 576; b += 64) _mm_prefetch(r + tuning::tune(tuning::Knob::Ahead) + b, _MM_HINT_T0);
+        }
+        for (int m = 0; m < 8; ++m) {
+            __m256 sum = _mm256_setzero_ps();
+            for (int t = 0; t < 3; ++t) {
+                const s64 e = 9 * (p + 2 * m) + 3 * t;
+                const __m256 first = _mm256_load_ps(reinterpret_cast<const f32*>(kDown.mask[m][t]));
+                __m256 a = _mm256_setzero_ps();
+                for (int k = 0; k < n; ++k) {
+                    const f32* r = reinterpret_cast<const f32*>(rows[k]);
+                    const __m256 x = _mm256_loadu2_m128(r + e + 9, r + e);
+                    const __m256 term = wk[k] == 1.0f ? x : mul_first(_mm256_set1_ps(wk[k]), x);
+                    a = _mm256_blendv_ps(add_first(term, a), add_first(a, term), first);
+                }
+                sum = add_first(_mm256_blend_ps(a, _mm256_setzero_ps(), 0x88), sum);
+            }
+            const __m256 v = mul_first(sv, sum);
+            _mm_storeu_ps(o + 3 * (p + 2 * m), _mm256_castps256_ps128(v));
+            _mm_storeu_ps(o + 3 * (p + 2 * m) + 3, _mm256_extractf128_ps(v, 1));
+        }
+    }
+    for (int k = 0; k < n; ++k) rows[k] += 9 * p;
+    return p;
+}
+
 }  // namespace zot::resize
 #endif

@@ -321,37 +321,41 @@ TEST(ResizeSuper, Halving32fThreeChannels) {
         }
 }
 
-// One channel of 32f at 3:1 across, at widths around whole blocks of 16 destination pixels, each row
-// ending right before an inaccessible page: heights 3:1 (every coverage 1) and 5:2 (the middle
-// source row shared with coverage 1/2), integer sources below 2^16. Each value is the area mean of
-// area_mean's overlap rule, in double; the library's float sums of at most nine such terms are
-// exact, so only the scale's roundings and the product's separate it from the mean: within 2^-21
-// of it, relatively (a tap, row or lane taken wrongly is off by a whole source value).
-TEST(ResizeSuper, Thirds32fOneChannel) {
+// One and three channels of 32f at 3:1 across, at widths around whole blocks of 16 destination
+// pixels, each row ending right before an inaccessible page: heights 3:1 (every coverage 1) and 5:2
+// (the middle source row shared with coverage 1/2), integer sources below 2^16. Each value is the
+// area mean of area_mean's overlap rule, in double; the library's float sums of at most nine such
+// terms are exact, so only the scale's roundings and the product's separate it from the mean:
+// within 2^-21 of it, relatively (a tap, row, channel or lane taken wrongly is off by a whole
+// source value).
+TEST(ResizeSuper, Thirds32f) {
     auto rng = zt::seeded_rng("resize super thirds");
     std::uniform_int_distribution<int> value(1, (1 << 16) - 1);
     const int heights[][2] = {{3, 1}, {6, 2}, {5, 2}};
-    for (int dw : {15, 16, 17, 32, 33, 48, 64})
-        for (const auto& hh : heights) {
-            const int sw = 3 * dw, sh = hh[0], dh = hh[1];
-            zt::Image<zot32f> src(sw, sh, 1), dst(dw, dh, 1);
-            for (int y = 0; y < sh; ++y)
-                for (int x = 0; x < sw; ++x) src.at(x, y) = zot32f(value(rng));
-            Spec spec(sw, sh, dw, dh, false);
-            int bs = 0;
-            ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, 1, &bs), 0);
-            std::vector<zot8u> buf(static_cast<size_t>(bs));
-            ASSERT_EQ(zotiResizeSuper_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
-                                              spec.p, buf.data()),
-                      0);
-            for (int y = 0; y < dh; ++y)
-                for (int x = 0; x < dw; ++x) {
-                    const double want = area_mean(src, x, y, 0, dw, dh);
-                    ASSERT_LE(std::fabs(double(dst.at(x, y)) - want), want * std::ldexp(1.0, -21))
-                        << dw << " " << sh << "->" << dh << " at " << x << "," << y;
-                }
-            ASSERT_TRUE(dst.guards_intact());
-        }
+    for (int n : {1, 3})
+        for (int dw : {15, 16, 17, 32, 33, 48, 64})
+            for (const auto& hh : heights) {
+                const int sw = 3 * dw, sh = hh[0], dh = hh[1];
+                zt::Image<zot32f> src(sw, sh, n), dst(dw, dh, n);
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x)
+                        for (int c = 0; c < n; ++c) src.at(x, y, c) = zot32f(value(rng));
+                Spec spec(sw, sh, dw, dh, false);
+                int bs = 0;
+                ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, zot32u(n), &bs), 0);
+                std::vector<zot8u> buf(static_cast<size_t>(bs));
+                auto* fn = n == 1 ? zotiResizeSuper_32f_C1R : zotiResizeSuper_32f_C3R;
+                ASSERT_EQ(fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, spec.p, buf.data()), 0);
+                for (int y = 0; y < dh; ++y)
+                    for (int x = 0; x < dw; ++x)
+                        for (int c = 0; c < n; ++c) {
+                            const double want = area_mean(src, x, y, c, dw, dh);
+                            ASSERT_LE(std::fabs(double(dst.at(x, y, c)) - want), want * std::ldexp(1.0, -21))
+                                << n << " channels, " << dw << " " << sh << "->" << dh << " at " << x << "," << y
+                                << "," << c;
+                        }
+                ASSERT_TRUE(dst.guards_intact());
+            }
 }
 
 TEST(ResizeSuper, SpecTables) {
