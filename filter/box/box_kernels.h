@@ -292,10 +292,8 @@ struct IntRows {
         }
         // Wide masks: H[e + C] = H[e] + col[e + mw C] - col[e], as prefix sums within a vector.
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, u8> && !A) {
-            wide_row8(out, span);
-            return;
-        }
+        wide_row8(out, span);
+        return;
 #endif
         __mmask16 m = tail16(N);
         __m512i prev = _mm512_maskz_loadu_epi32(m, col);
@@ -330,7 +328,8 @@ struct IntRows {
             return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(s), r));
         }
     }
-    // Eight means as elements in the low bytes, saturated as store16 saturates them.
+    // Eight means as elements in the low bytes, saturated as store16 saturates them (a mean of
+    // bytes lies far below 2^15, where the signed word pack's saturation is the unsigned one).
     static __m128i narrow8(__m256i v) {
         const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
         if constexpr (std::is_signed_v<T>) {
@@ -338,7 +337,7 @@ struct IntRows {
         } else {
             const __m128i w = _mm_packus_epi32(lo, hi);
             if constexpr (sizeof(T) == 2) return w;
-            else return _mm_packus_epi16(_mm_min_epu16(w, _mm_set1_epi16(255)), w);
+            else return _mm_packus_epi16(w, w);
         }
     }
     // The first n (at most 8) elements of r at p, the alpha elements of an alpha layout left.
@@ -413,25 +412,15 @@ struct IntRows {
         }
         return d;
     }
-    // The wide-mask row of 8u images without alpha in the portable build: the same sums eight
-    // lanes a step in one 256-bit register, the last C sums of a step carried into the next.
+    // The wide-mask row of the portable build: the same sums eight lanes a step in one 256-bit
+    // register, the last C sums of a step carried into the next (the emulated lane permutes of
+    // the 16-lane form gather through the stack).
     void wide_row8(T* out, s64 span) const {
         const __m256 r = _mm256_set1_ps(1.0f / float(mw * mh));
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i idx = _mm256_setr_epi32(8 - C + 0 % C, 8 - C + 1 % C, 8 - C + 2 % C, 8 - C + 3 % C,
                                               8 - C + 4 % C, 8 - C + 5 % C, 8 - C + 6 % C, 8 - C + 7 % C);
-        auto put = [&](s64 e, __m256i h) {
-            const __m256i v = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(h), r));
-            const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-            const __m128i b = _mm_packus_epi16(w, w);
-            if (e + 8 <= N) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + e), b);
-            } else {
-                alignas(16) u8 t[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(t), b);
-                std::memcpy(out + e, t, size_t(N - e));
-            }
-        };
+        auto put = [&](s64 e, __m256i h) { put8(out + e, narrow8(mean8(h, r)), std::min<s64>(8, N - e)); };
         auto mask = [&](s64 e) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane); };
         __m256i q = mask(0);
         __m256i prev = _mm256_maskload_epi32(col, q);
