@@ -258,6 +258,12 @@ struct IntRows {
     // Writes output row from the current column sums (alpha elements untouched).
     void row(T* out) const {
         const s64 span = s64(mw) * C;
+#ifdef ZOT_EMULATED_AVX512
+        if (mw <= 8) {
+            narrow_row8(out, span);
+            return;
+        }
+#endif
         if (mw <= 8) {
             s64 e = 0;
             for (; e + 64 <= N; e += 64) {
@@ -286,10 +292,8 @@ struct IntRows {
         }
         // Wide masks: H[e + C] = H[e] + col[e + mw C] - col[e], as prefix sums within a vector.
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, u8> && !A) {
-            wide_row8(out, span);
-            return;
-        }
+        wide_row8(out, span);
+        return;
 #endif
         __mmask16 m = tail16(N);
         __m512i prev = _mm512_maskz_loadu_epi32(m, col);
@@ -312,6 +316,80 @@ struct IntRows {
         }
     }
 #ifdef ZOT_EMULATED_AVX512
+    // Mean's rule on eight sums, lane for lane.
+    __attribute__((always_inline)) __m256i mean8(__m256i s, __m256 r) const {
+        if constexpr (kHalfUp<T, C>) {
+            const bool off = std::is_signed_v<T>;
+            if (off) s = _mm256_add_epi32(s, _mm256_set1_epi32(32768 * mw * mh));
+            __m256i v = _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(s), r, _mm256_set1_ps(0.5f)));
+            if (off) v = _mm256_sub_epi32(v, _mm256_set1_epi32(32768));
+            return v;
+        } else {
+            return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(s), r));
+        }
+    }
+    // Eight means as elements in the low bytes, saturated as store16 saturates them (a mean of
+    // bytes lies far below 2^15, where the signed word pack's saturation is the unsigned one).
+    static __m128i narrow8(__m256i v) {
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        if constexpr (std::is_signed_v<T>) {
+            return _mm_packs_epi32(lo, hi);
+        } else {
+            const __m128i w = _mm_packus_epi32(lo, hi);
+            if constexpr (sizeof(T) == 2) return w;
+            else return _mm_packus_epi16(w, w);
+        }
+    }
+    // The first n (at most 8) elements of r at p, the alpha elements of an alpha layout left.
+    __attribute__((always_inline)) static void put8(T* p, __m128i r, s64 n) {
+        if constexpr (!A) {
+            if (n == 8) {
+                if constexpr (sizeof(T) == 1) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), r);
+                else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
+                return;
+            }
+        }
+        alignas(16) T t[16 / sizeof(T)];
+        _mm_store_si128(reinterpret_cast<__m128i*>(t), r);
+        if constexpr (A) {
+            for (s64 i = 0; i < n; i += 4) std::memcpy(p + i, t + i, 3 * sizeof(T));
+        } else {
+            std::memcpy(p, t, size_t(n) * sizeof(T));
+        }
+    }
+    // The narrow-mask row of the portable build: the same sums and means eight lanes a step in
+    // 256-bit registers, four steps a pass so that the sums stay in registers; the row's last
+    // elements under AVX2 lane masks (the column sums end mw - 1 pixels past them).
+    void narrow_row8(T* out, s64 span) const {
+        const __m256 r = _mm256_set1_ps(1.0f / float(mw * mh));
+        auto load = [&](s64 i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + i)); };
+        s64 e = 0;
+        for (; e + 32 <= N; e += 32) {
+            __m256i a0 = load(e), a1 = load(e + 8), a2 = load(e + 16), a3 = load(e + 24);
+            for (s64 k = C; k < span; k += C) {
+                a0 = _mm256_add_epi32(a0, load(e + k));
+                a1 = _mm256_add_epi32(a1, load(e + k + 8));
+                a2 = _mm256_add_epi32(a2, load(e + k + 16));
+                a3 = _mm256_add_epi32(a3, load(e + k + 24));
+            }
+            put8(out + e, narrow8(mean8(a0, r)), 8);
+            put8(out + e + 8, narrow8(mean8(a1, r)), 8);
+            put8(out + e + 16, narrow8(mean8(a2, r)), 8);
+            put8(out + e + 24, narrow8(mean8(a3, r)), 8);
+        }
+        for (; e + 8 <= N; e += 8) {
+            __m256i a = load(e);
+            for (s64 k = C; k < span; k += C) a = _mm256_add_epi32(a, load(e + k));
+            put8(out + e, narrow8(mean8(a, r)), 8);
+        }
+        if (e < N) {
+            const __m256i q = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(N - e)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(col + e), q);
+            for (s64 k = C; k < span; k += C)
+                a = _mm256_add_epi32(a, _mm256_maskload_epi32(reinterpret_cast<const int*>(col + e + k), q));
+            put8(out + e, narrow8(mean8(a, r)), N - e);
+        }
+    }
     // Lanes of v up by S within eight (lane i takes lane i - S, the first S lanes take 0).
     template <int S>
     static __m256i lanes_up8(__m256i v) {
@@ -334,25 +412,15 @@ struct IntRows {
         }
         return d;
     }
-    // The wide-mask row of 8u images without alpha in the portable build: the same sums eight
-    // lanes a step in one 256-bit register, the last C sums of a step carried into the next.
+    // The wide-mask row of the portable build: the same sums eight lanes a step in one 256-bit
+    // register, the last C sums of a step carried into the next (the emulated lane permutes of
+    // the 16-lane form gather through the stack).
     void wide_row8(T* out, s64 span) const {
         const __m256 r = _mm256_set1_ps(1.0f / float(mw * mh));
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i idx = _mm256_setr_epi32(8 - C + 0 % C, 8 - C + 1 % C, 8 - C + 2 % C, 8 - C + 3 % C,
                                               8 - C + 4 % C, 8 - C + 5 % C, 8 - C + 6 % C, 8 - C + 7 % C);
-        auto put = [&](s64 e, __m256i h) {
-            const __m256i v = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(h), r));
-            const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-            const __m128i b = _mm_packus_epi16(w, w);
-            if (e + 8 <= N) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + e), b);
-            } else {
-                alignas(16) u8 t[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(t), b);
-                std::memcpy(out + e, t, size_t(N - e));
-            }
-        };
+        auto put = [&](s64 e, __m256i h) { put8(out + e, narrow8(mean8(h, r)), std::min<s64>(8, N - e)); };
         auto mask = [&](s64 e) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane); };
         __m256i q = mask(0);
         __m256i prev = _mm256_maskload_epi32(col, q);

@@ -589,9 +589,13 @@ struct Engine {
     // of a negative value flipped, which also turns a key back into its value.
     struct Keys8 {
         static __m256i key(__m256i v) {
-            if constexpr (std::is_same_v<T, f32>)
-                return _mm256_xor_si256(v, _mm256_and_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(0x7FFFFFFF)));
-            else return v;
+            if constexpr (std::is_same_v<T, f32>) {
+                // The flipped bits chosen by the sign bit itself.
+                const __m256 f = _mm256_castsi256_ps(v);
+                return _mm256_castps_si256(_mm256_blendv_ps(f, _mm256_xor_ps(f, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))), f));
+            } else {
+                return v;
+            }
         }
         static __m256i value(__m256i k) { return key(k); }
         static __m256i min(__m256i a, __m256i b) {

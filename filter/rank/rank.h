@@ -353,12 +353,53 @@ struct Kernel {
             int e = 0;
             if constexpr (kEmulated)
                 for (; e + L <= n; e += L) put(d + e, keep, window_fold<MW>(s, wstep, e, all_lanes<L>(), mw, mh));
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (std::is_same_v<T, f32>) {
+                if (e < n) tail_fold8<MW>(s, wstep, d, e, n, mw, mh);
+                continue;
+            }
+#endif
             for (; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
                 put(d + e, Mask<L>(m & keep), window_fold<MW>(s, wstep, e, m, mw, mh));
             }
         }
     }
+
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's last elements of a 32f row straight from the window, n - e < L of
+    // them from element e, in two 256-bit registers under AVX2 lane masks, where the emulated
+    // partial loads would take each element on its own: window_fold's folds in its order, the
+    // lanes at n and past it read as zero, every load before the stores, and the colour lanes
+    // below n stored.
+    template <int MW>
+    __attribute__((always_inline)) static void tail_fold8(const T* s, s64 wstep, T* d, int e, int n, int mw, int mh) {
+        if constexpr (MW > 0) mw = MW;
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i q0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - e), lane);
+        const __m256i q1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - e - 8), lane);
+        auto f = [](__m256 r, __m256 v) { return Max ? _mm256_max_ps(r, v) : _mm256_min_ps(r, v); };
+        auto fold8 = [&](int x, __m256i q) __attribute__((always_inline)) {
+            auto row = [&](const T* p) __attribute__((always_inline)) {
+                __m256 r = _mm256_maskload_ps(p + x, q);
+                for (int j = 1; j < mw; ++j) r = f(r, _mm256_maskload_ps(p + x + j * C, q));
+                return r;
+            };
+            __m256 r = row(s);
+            for (int i = 1; i < mh; ++i) r = f(r, row(row_at(s, wstep, i)));
+            return r;
+        };
+        const __m256i colour = A ? _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0) : _mm256_set1_epi32(-1);
+        const __m256 r0 = fold8(e, q0);
+        if (n - e > 8) {
+            const __m256 r1 = fold8(e + 8, q1);
+            _mm256_maskstore_ps(d + e, _mm256_and_si256(q0, colour), r0);
+            _mm256_maskstore_ps(d + e + 8, _mm256_and_si256(q1, colour), r1);
+        } else {
+            _mm256_maskstore_ps(d + e, _mm256_and_si256(q0, colour), r0);
+        }
+    }
+#endif
 
     // Wide masks over integers. A maximum or minimum of integers does not depend on the order or
     // the grouping of its operands, nor on an operand taken twice, so a window of m folds as two
@@ -572,6 +613,13 @@ struct Kernel {
         // The first mh - 1 window rows into the ring.
         for (int i = 0; i < mh - 1; ++i) {
             const T* s = rows(i);
+#ifdef ZOT_EMULATED_AVX512
+            // The ring lies apart from the window rows, so a lane may be taken twice.
+            emulated_steps_ending(n, [&](int e, Mask<L> m) __attribute__((always_inline)) {
+                put(slot(i) + e, m, row_fold<MW>(s, e, m, mw));
+            });
+            continue;
+#endif
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
                 put(slot(i) + e, m, row_fold<MW>(s, e, m, mw));
@@ -605,6 +653,19 @@ struct Kernel {
             int e = 0;
             if constexpr (kEmulated)
                 for (; e + L <= n; e += L) step(e, all_lanes<L>());
+#ifdef ZOT_EMULATED_AVX512
+            // A partial last register as the whole one ending at element n: its lanes below e
+            // come out as they did, unless the output row shares bytes with the window row's
+            // elements that register reads (the ring is the work buffer's).
+            if (e < n && e > 0) {
+                const u8 *o0 = reinterpret_cast<const u8*>(d), *o1 = reinterpret_cast<const u8*>(d + n);
+                const u8 *w0 = reinterpret_cast<const u8*>(s + (n - L)), *w1 = reinterpret_cast<const u8*>(s + n + (mw - 1) * C);
+                if (o1 <= w0 || w1 <= o0) {
+                    step(n - L, all_lanes<L>());
+                    e = n;
+                }
+            }
+#endif
             for (; e < n; e += L) step(e, first_n<L>(n - e));
             oldest = oldest + 1 == mh ? 0 : oldest + 1;
         }
