@@ -468,12 +468,12 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's sixteen-lane loops of one-element pixels: the lines of prefetch_ahead for
-// the same four positions, their x and y together in one 256-bit register (x in the low half),
-// clamped and truncated on their bits as the ByLane form does, so that no status flag is raised.
-// The masked sixteen-lane steps took about half of a 16-bit nearest row of a large source. Rows
-// of wider pixels keep the masked form: with this one their pixel loads waited longer (1.3-2x
-// slower at 1080p, the same lines fetched).
+// The portable build's sixteen-lane loops of two-byte pixels (16u and 16s, one channel): the lines
+// of prefetch_ahead for the same four positions, their x and y together in one 256-bit register
+// (x in the low half), clamped and truncated on their bits as the ByLane form does, so that no
+// status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row of
+// a large source. Rows of wider pixels (32f, three and four channels) keep the masked form: with
+// this one their pixel loads waited longer (1.3-2x slower at 1080p, the same lines fetched).
 template <int R0 = 0>
 inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                             const Bounds& b) {
@@ -921,7 +921,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
-            if constexpr (E == 1) prefetch_ahead4(base, step, s32(sizeof(T)), pos, i, s64(width) - i, b);
+            if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
             else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         }
 #else
@@ -1002,7 +1002,7 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
-            if constexpr (E == 1) prefetch_ahead4(base, step, s32(sizeof(T)), pos, i, s64(width) - i, b);
+            if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
             else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         }
 #else
