@@ -471,9 +471,10 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 // The portable build's sixteen-lane loops of two-byte pixels (16u and 16s, one channel): the lines
 // of prefetch_ahead for the same four positions, their x and y together in one 256-bit register
 // (x in the low half), clamped and truncated on their bits as the ByLane form does, so that no
-// status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row of
-// a large source. Rows of wider pixels (32f, three and four channels) keep the masked form: with
-// this one their pixel loads waited longer (1.3-2x slower at 1080p, the same lines fetched).
+// status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row
+// and a third of a 16-bit linear row of a large source. Rows of wider pixels (32f, three and four
+// channels) keep the masked form: with this one their pixel loads waited longer (1.3-2x slower at
+// 1080p, the same lines fetched).
 template <int R0 = 0>
 inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                             const Bounds& b) {
@@ -818,7 +819,14 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+#ifdef ZOT_EMULATED_AVX512
+        if (far) {
+            if constexpr (P == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
+            else prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+        }
+#else
         if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+#endif
         const Cells k = cells(x, y, b, live, lx, ly, step);
         const __mmask16 m = k.m;
         if (!m) return;
@@ -919,14 +927,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-#ifdef ZOT_EMULATED_AVX512
-        if (far) {
-            if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
-        }
-#else
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
-#endif
         const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
         const __mmask16 m = k.m;
         if (!m) return;
