@@ -467,6 +467,56 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's sixteen-lane loops of two-byte pixels (16u and 16s, one channel): the lines
+// of prefetch_ahead for the same four positions, their x and y together in one 256-bit register
+// (x in the low half), clamped and truncated on their bits as the ByLane form does, so that no
+// status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row
+// and a third of a 16-bit linear row of a large source. Rows of wider pixels (32f, three and four
+// channels) keep the masked form: with this one their pixel loads waited longer (1.3-2x slower at
+// 1080p, the same lines fetched).
+template <int R0 = 0>
+inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
+                            const Bounds& b) {
+    constexpr int kAhead = 64;
+    if (left <= kAhead) return;
+    // Positions past the row are taken as 0; the others are read one by one.
+    f32 v[8] = {};
+    const s64 on = left - kAhead;
+    for (int k = 0; k < 4; ++k)
+        if (4 * k < on) {
+            v[k] = pos.x(i + kAhead + 4 * k);
+            v[4 + k] = pos.y(i + kAhead + 4 * k);
+        }
+    const __m256i q = _mm256_castps_si256(_mm256_setr_ps(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+    const auto bits = [](f32 f) { return load_u<s32>(&f); };
+    const s32 xl = bits(0.0f), xh = bits(f32(b.xLast)), yl = bits(f32(-R0)), yh = bits(f32(b.yLast - 2 - R0));
+    const __m256i lo = _mm256_setr_epi32(xl, xl, xl, xl, yl, yl, yl, yl);
+    const __m256i hi = _mm256_setr_epi32(xh, xh, xh, xh, yh, yh, yh, yh);
+    // max(v, lo) then min(., hi) on the bits (lo <= hi, neither below 0, so the bits order as
+    // the values); a NaN or a value at or below lo (negative ones included) to lo.
+    const __m256i nan = _mm256_cmpgt_epi32(_mm256_and_si256(q, _mm256_set1_epi32(0x7FFFFFFF)), _mm256_set1_epi32(0x7F800000));
+    const __m256i toLo = _mm256_or_si256(nan, _mm256_cmpgt_epi32(_mm256_add_epi32(lo, _mm256_set1_epi32(1)), q));
+    const __m256i c = _mm256_blendv_epi8(_mm256_min_epi32(q, hi), lo, toLo);
+    // Truncation of a non-negative float: its significand shifted right by 150 - biased exponent
+    // (0 below 1, where the count reaches 24 or more) or left by the opposite count (at most 8,
+    // 2^31 giving 0x80000000); a variable shift by a count of 32 or more gives 0.
+    const __m256i m = _mm256_or_si256(_mm256_and_si256(c, _mm256_set1_epi32(0x7FFFFF)), _mm256_set1_epi32(0x800000));
+    const __m256i sh = _mm256_sub_epi32(_mm256_set1_epi32(150), _mm256_srli_epi32(c, 23));
+    const __m256i t = _mm256_or_si256(_mm256_srlv_epi32(m, sh), _mm256_sllv_epi32(m, _mm256_sub_epi32(_mm256_setzero_si256(), sh)));
+    const __m128i ix = _mm256_castsi256_si128(t), iy = _mm256_extracti128_si256(t, 1);
+    const __m128i off = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(iy, _mm_set1_epi32(R0)), _mm_set1_epi32(step)),
+                                      _mm_mullo_epi32(ix, _mm_set1_epi32(P)));
+    const s32 o[4] = {_mm_cvtsi128_si32(off), _mm_extract_epi32(off, 1), _mm_extract_epi32(off, 2), _mm_extract_epi32(off, 3)};
+    for (int k = 0; k < 4; ++k) {
+        const char* p = base + o[k];
+        _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(p + step, _MM_HINT_T0);
+        _mm_prefetch(p + 2 * s64(step), _MM_HINT_T0);
+    }
+}
+#endif
+
 // --- The portable build's 8u and 32f blocks ---------------------------------------------------
 //
 // Eight pixels a step in 256-bit registers, every lane through the steps of the sixteen-lane
@@ -769,7 +819,14 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+#ifdef ZOT_EMULATED_AVX512
+        if (far) {
+            if constexpr (P == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
+            else prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+        }
+#else
         if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+#endif
         const Cells k = cells(x, y, b, live, lx, ly, step);
         const __mmask16 m = k.m;
         if (!m) return;
@@ -944,7 +1001,14 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+#ifdef ZOT_EMULATED_AVX512
+        if (far) {
+            if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
+            else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+        }
+#else
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+#endif
         const __mmask16 m = F == Form::Clip ? inside(x, y, b, live) : live;
         if (!m) return;
         const __m512i ix = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx)

@@ -71,8 +71,9 @@ i64 floordiv(i64 a, i64 d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
 // Runs a row function over every case, layout, run length 1 .. 40 and rounding mode; `want` gives
 // element c of a pixel inside (a double holding the element exactly).
 // With onImage the rectangle is the whole image and every position lies on it (the plain forms).
-// A source beyond the second-level cache, where the rows prefetch ahead (runs longer than 64).
-const Case kFar[] = {{1000, 400, {3, 2, 990, 390, 999, 399}}};
+// Sources beyond the second-level cache, where the rows prefetch ahead (runs longer than 64): 1000 x
+// 400 for pixels of three bytes or more, 1100 x 500 for pixels of two bytes or more.
+const Case kFar[] = {{1000, 400, {3, 2, 990, 390, 999, 399}}, {1100, 500, {1, 3, 1097, 496, 1099, 499}}};
 
 template <class T, int E, int W, class Row, class Want>
 void check(Row row, Want want, bool onImage = false, bool far = false, bool fourByFour = false) {
@@ -289,6 +290,11 @@ TEST(WarpRowPixels, FarSource) {
     check<zot16u, 4, 4>(&zot::warp::nearest_row<zot16u, 4, 4, Form::Clip>, &ref_rounded<zot16u, 4>, false, true);
     check<zot16s, 3, 3>(&zot::warp::linear_row<zot16s, 3, 3, Form::Clip>, &ref_linear16<zot16s, 3>, false, true);
     check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8, false, true);
+    // One-element rows, whose sixteen-pixel steps look ahead through their own positions.
+    check<zot16u, 1, 1>(&zot::warp::method_row<zot::warp::NearestHalfUp, zot16u, 1, 1, false>, &ref_nearest<zot16u, 1>,
+                        false, true);
+    check<zot16s, 1, 1>(&zot::warp::linear_row<zot16s, 1, 1, Form::Clip>, &ref_linear16<zot16s, 1>, false, true);
+    check<float, 1, 1>(&zot::warp::nearest_row<float, 1, 1, Form::Clip>, &ref_rounded<float, 1>, false, true);
 }
 
 TEST(WarpRowPixels, Linear8uC3) { check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8); }
