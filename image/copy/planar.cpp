@@ -12,18 +12,9 @@ namespace zot::copy {
 namespace {
 
 // Whether a split or join of a region of w x h pixels of C elements of e bytes streams its stores:
-// the engine's Planar rule over the bytes read and written. The portable build streams only once
-// that traffic reaches half the largest cache (the engine's BytesHalf rule): timed in turns with
-// a 32 MiB cache, ordinary stores take 0.49 (joins) and 0.66-0.73 (splits) of the time of
-// non-temporal ones for three 8u planes of 1920x1080 (12.4 MB), and 0.65-0.81 for four 32f planes
-// of 320x240 (2.5 MB); three 16u planes of 1920x1080 (24.9 MB) take 1.06-1.35 with them, so
-// they keep streaming.
+// the engine's Planar rule over the bytes read and written.
 inline bool streams(int C, int e, s64 w, s64 h) {
-#ifdef ZOT_EMULATED_AVX512
-    return engine::streams(engine::Stream::BytesHalf, w * h * C, w * C, e, e);
-#else
     return engine::streams(engine::Stream::Planar, w * h * C, w * C, e, e);
-#endif
 }
 
 // Chk, in both: the argument checks in their order (engine::Checks, as the family table states
