@@ -500,6 +500,40 @@ struct FloatDivide {
         }
         return _mm512_sub_epi32(q, inc);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's quotients of eight sums, a half of a vector: the steps of mask_free
+    // (and of a divisor of 1) on 256-bit registers, lane for lane the same operations.
+    ZOT_EMIT_OP __m256i apply8(__m256 s) const {
+        using zot_emu::half;
+        if (one) return _mm256_cvtps_epi32(s);
+        const __m256 sp = _mm256_xor_ps(s, half<__m256>(sign, 0));
+        const __m256 q0 = _mm256_round_ps(_mm256_mul_ps(sp, half<__m256>(rD, 0)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m256i Dh = half<__m256i>(Di, 0);
+        __m256i q = _mm256_cvtps_epi32(q0), r = _mm256_cvtps_epi32(_mm256_fnmadd_ps(q0, half<__m256>(D, 0), sp));
+        const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+        auto neg8 = [](__m256i v) { return _mm256_srai_epi32(v, 31); };
+        const __m256i low = neg8(r);
+        q = _mm256_add_epi32(q, low);
+        r = _mm256_add_epi32(r, _mm256_and_si256(low, Dh));
+        const __m256i below = neg8(_mm256_sub_epi32(r, Dh));
+        q = _mm256_sub_epi32(q, _mm256_andnot_si256(below, ones));
+        r = _mm256_sub_epi32(r, _mm256_andnot_si256(below, Dh));
+        __m256i inc;
+        if constexpr (Mode == RoundTowardZero) {
+            inc = _mm256_and_si256(neg8(_mm256_castps_si256(sp)), neg8(_mm256_sub_epi32(zero, r)));
+        } else {
+            const __m256i t = _mm256_sub_epi32(_mm256_add_epi32(r, r), Dh);
+            const __m256i lt = neg8(t), gt = neg8(_mm256_sub_epi32(zero, t));
+            __m256i tie;
+            if constexpr (Mode == RoundHalfEven)
+                tie = _mm256_sub_epi32(zero, _mm256_and_si256(q, _mm256_set1_epi32(1)));
+            else
+                tie = _mm256_andnot_si256(neg8(q), ones);
+            inc = _mm256_or_si256(gt, _mm256_andnot_si256(_mm256_or_si256(lt, gt), tie));
+        }
+        return _mm256_sub_epi32(q, inc);
+    }
+#endif
 };
 
 // The same on 32 lanes of 16-bit sums s, |s| + |d| / 2 <= 32767: the magnitude m of s x sign(d)
@@ -578,6 +612,25 @@ struct Int16Finish {
         const __m256i hi = _mm256_max_epi16(_mm256_add_epi16(div->apply8<Mode>(acc.hi), off), zero);
         // Bytes in the order lo 0-7, hi 0-7, lo 8-15, hi 8-15; the quadword permute restores it.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+};
+
+// The portable build's finish of a whole vector of float sums of integer taps in its register
+// form, for a divisor that takes FloatDivide (within 2^23, not a power of two): the quotient on
+// each half, the clamped offset and the saturation as the vector's finish forms them (narrow),
+// then the packs of store_i; other vectors and divisors take the vector's finish.
+template <class T, int Mode, class Vector>
+struct FloatQuotientFinish {
+    Vector vector;
+    T* d;
+    const FloatDivide<Mode>* div;  // null: the divisor takes the vector's finish
+    __m256i off;                    // the clamped offset
+    ZOT_EMIT_OP void operator()(s64 e, __m512 acc, __mmask16 m) const { vector(e, acc, m); }
+    ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
+        if (m != 0xFFFF || !div) return vector(e, FloatAccHalves::out(acc), m);
+        const __m256i lo = _mm256_set1_epi32(Limits<T>::lo), hi = _mm256_set1_epi32(Limits<T>::hi);
+        auto q = [&](__m256 s) { return _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(div->apply8(s), off), lo), hi); };
+        store_halves(d + e, q(acc.lo), q(acc.hi));
     }
 };
 
@@ -697,11 +750,17 @@ struct IntKernel {
         // The portable build's 16-bit sums: a whole vector's quotients on its halves, packed to
         // bytes with the unsigned saturation of the vector's narrowing (the quotients plus the
         // offset lie within 16 bits, the negative ones taken to 0 first).
+        // (the float sums' quotient on the halves: named here for the float sums alone, so that
+        // no other path's code keeps the divide's constants)
+        const FloatDivide<Mode>* const quotient = std::is_same_v<Acc, FloatAccHalves> && fast && !pow2 ? &fdiv : nullptr;
         auto makeEmit = [&](int y) {
             auto v = makeVectorEmit(y);
             if constexpr (std::is_same_v<Acc, Int16AccHalves>) {
                 return Int16Finish<Mode, decltype(v)>{v, reinterpret_cast<u8*>(row_at(dst, dstep, y)), &div16,
                                                       _mm256_set1_epi16(s16(offset))};
+            } else if constexpr (std::is_same_v<Acc, FloatAccHalves>) {
+                return FloatQuotientFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), quotient,
+                                                                 _mm256_set1_epi32(offsetC())};
             } else {
                 return v;
             }
