@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
@@ -423,13 +424,17 @@ struct Yuv422Rows8 {
     const s32 *lo, *co;
     const f32 *lw, *cw;
     bool rep;
-    s64 readLo, readHi;  // the bytes the tile's gathers read in a row: readLo .. readHi - 1
+    // The shuffled steps' bounds on their taps t (byte offsets), lane by lane: t >= least,
+    // t <= most (luma, chroma), and each half's t - (its first t) <= the span.
+    __m256i least, lumaMost, chromaMost;
 
     Yuv422Rows8(const u8* base_, s64 step_, s64 w_, s64 pairs_, const s32* lo_, const f32* lw_, const s32* co_,
                 const f32* cw_, bool rep_, s64 W_, s64 P_)
         : base(base_), step(step_), w(w_), pairs(pairs_), W(W_), P(P_), lo(lo_), co(co_), lw(lw_), cw(cw_), rep(rep_) {
-        // The taps rise with the index: the first and last lanes read the lowest and highest bytes.
+        // The bytes the tile's gathers read in a row, readLo .. readHi - 1: the taps rise with the
+        // index, so the first and last lanes read the lowest and highest bytes.
         const s64 qa0 = lo[0] / 2, qaN = lo[w - 1] / 2, ca0 = co[0] / 4, caN = co[pairs - 1] / 4;
+        s64 readLo, readHi;
         if (rep) {
             readLo = std::min(std::max<s64>(2 * lim(qa0 + 1, W - 1) - 2, 0), 4 * lim(ca0, P - 1));
             readHi = std::max(std::max<s64>(2 * lim(qaN + 1, W - 1) - 2, 0) + 4, 4 * lim(caN + 1, P - 1) + 4);
@@ -437,15 +442,27 @@ struct Yuv422Rows8 {
             readLo = std::min(2 * qa0, 4 * ca0);
             readHi = std::max(2 * qaN + 4, 4 * caN + 8);
         }
+        // Border 1: both taps inside the image (t >= 0, and t / 2 + 1 <= W - 1 or t / 4 + 1 <= P - 1),
+        // so that no lane is limited. Every step: its first lane's tap from readLo on (the lowest
+        // of them), the second half's piece (lane 4 on, 16 or 32 bytes) ending by readHi.
+        const s64 top = std::numeric_limits<s32>::max();
+        const s64 low = std::max<s64>(rep ? 0 : std::numeric_limits<s32>::min(), readLo);
+        const s64 lumaEnd = rep ? 2 * (W - 2) : top, chromaEnd = rep ? 4 * (P - 2) : top;
+        const auto ends = [](s64 piece, s64 taps) {  // lanes 0 .. 4 the piece's bound, 5 .. 7 the taps'
+            const s32 p = s32(std::min(piece, taps)), t = s32(taps);
+            return _mm256_setr_epi32(p, p, p, p, p, t, t, t);
+        };
+        least = _mm256_set1_epi32(s32(low));
+        lumaMost = ends(readHi - 16, lumaEnd);
+        chromaMost = ends(readHi - 32, chromaEnd);
     }
     static s64 lim(s64 v, s64 hi) { return std::min(std::max<s64>(v, 0), hi); }
 
-    // Eight taps t (byte offsets, rising) shuffled from two pieces of `bytes` each: no limiting
-    // (both taps inside 0 .. hi pixels of `unit` bytes with border 1), each half's lanes within
-    // `span` bytes of its first, and its `bytes` from there inside the bytes the gathers read.
-    bool shuffled(const s32* t, s64 unit, s64 hi, s64 span, s64 bytes) const {
-        return (!rep || (t[0] >= 0 && t[7] / unit + 1 <= hi)) && t[0] >= readLo && t[4] + bytes <= readHi &&
-               t[3] - t[0] <= span && t[7] - t[4] <= span;
+    // Whether the eight taps t (their differences d from each half's first) are shuffled.
+    __attribute__((always_inline)) static bool shuffled(__m256i t, __m256i d, __m256i least, __m256i most, s32 span) {
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(least, t), _mm256_cmpgt_epi32(t, most)),
+                                            _mm256_cmpgt_epi32(d, _mm256_set1_epi32(span)));
+        return _mm256_testz_si256(out, out);
     }
     // The 16 bytes at p and at p + d as one register (p's the low half).
     __attribute__((always_inline)) static __m256i halves(const u8* p, s64 d) {
@@ -454,8 +471,17 @@ struct Yuv422Rows8 {
     }
 
     // Source row r (limited to the image with border 1) into out: luma, U, V.
-    void filter(s64 r, f32* const (&out)[3]) const {
-        const u8* rowb = base + r * step;
+    void filter(s64 r, f32* const (&out)[3]) const { filter(*this, r, out); }
+    // The same from a copy of the fields (the vector stores may alias any memory, so the
+    // fields of *this would be read again after each).
+    static void filter(const Yuv422Rows8 t, s64 r, f32* const (&out)[3]) {
+        const s64 w = t.w, pairs = t.pairs, W = t.W, P = t.P;
+        const s32 *lo = t.lo, *co = t.co;
+        const f32 *lw = t.lw, *cw = t.cw;
+        const bool rep = t.rep;
+        const __m256i least = t.least, lumaMost = t.lumaMost, chromaMost = t.chromaMost;
+        f32* const o[3] = {out[0], out[1], out[2]};
+        const u8* rowb = t.base + r * t.step;
         const int* row = reinterpret_cast<const int*>(rowb);
         const __m256i zero8 = _mm256_setzero_si256(), one8 = _mm256_set1_epi32(1), ff8 = _mm256_set1_epi32(0xFF);
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -466,15 +492,17 @@ struct Yuv422Rows8 {
             if (n == 8) _mm256_storeu_ps(d, v);
             else _mm256_maskstore_ps(d, m, v);
         };
+        // Each half's taps less its first.
+        const auto rel = [](__m256i q) __attribute__((always_inline)) { return _mm256_sub_epi32(q, _mm256_shuffle_epi32(q, 0)); };
         for (s64 i = 0; i < w; i += 8) {
             const s64 n = std::min<s64>(w - i, 8);
             const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
             __m256i a, b;
             __m256 wx;
-            if (n == 8 && shuffled(lo + i, 2, W - 1, 12, 16)) {
-                // Lane byte d = 2p - (the half's first tap): the dword (d, 0, d + 2, 0) of its bytes.
-                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + i));
-                const __m256i d = _mm256_sub_epi32(t, _mm256_shuffle_epi32(t, 0));
+            const __m256i q = _mm256_maskload_epi32(lo + i, m);
+            const __m256i d = rel(q);
+            if (n == 8 && shuffled(q, d, least, lumaMost, 12)) {
+                // Lane byte d: the dword (d, 0, d + 2, 0) of its half's 16 bytes.
                 const __m256i c = _mm256_add_epi32(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)),
                                                    _mm256_set1_epi32(s32(0x80028000u)));
                 const __m256i g = _mm256_shuffle_epi8(halves(rowb + lo[i], lo[i + 4] - lo[i]), c);
@@ -482,8 +510,7 @@ struct Yuv422Rows8 {
                 b = _mm256_srli_epi32(g, 16);
                 wx = _mm256_loadu_ps(lw + i);
             } else {
-                const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(lo + i, m), 1);
-                __m256i qa = q, qb = _mm256_add_epi32(q, one8), at;
+                __m256i qa = _mm256_srai_epi32(q, 1), qb = _mm256_add_epi32(qa, one8), at;
                 if (rep) {
                     qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
                     at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
@@ -497,18 +524,18 @@ struct Yuv422Rows8 {
                 b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
                 wx = _mm256_maskload_ps(lw + i, m);
             }
-            put(out[0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
+            put(o[0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
         }
         for (s64 k = 0; k < pairs; k += 8) {
             const s64 n = std::min<s64>(pairs - k, 8);
             const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
             __m256i ua, ub, va, vb;
             __m256 wx;
-            if (n == 8 && shuffled(co + k, 4, P - 1, 24, 32)) {
-                // Lane byte d = 4p - (the half's first tap): the dword (d + 1, d + 3, d + 5, d + 7) of its
-                // 32 bytes, each index plus 0x70 (under 0x80 in the first 16, the second's with 0x80 off).
-                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + k));
-                const __m256i d = _mm256_sub_epi32(t, _mm256_shuffle_epi32(t, 0));
+            const __m256i q = _mm256_maskload_epi32(co + k, m);
+            const __m256i d = rel(q);
+            if (n == 8 && shuffled(q, d, least, chromaMost, 24)) {
+                // Lane byte d: the dword (d + 1, d + 3, d + 5, d + 7) of its half's 32 bytes, each
+                // index plus 0x70 (under 0x80 in the first 16, the second's with 0x80 off).
                 const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
                                                         0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
                 const __m256i c0 = _mm256_add_epi8(_mm256_shuffle_epi8(d, spread), _mm256_set1_epi32(0x77757371));
@@ -523,8 +550,7 @@ struct Yuv422Rows8 {
                 vb = _mm256_srli_epi32(g, 24);
                 wx = _mm256_loadu_ps(cw + k);
             } else {
-                const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(co + k, m), 2);
-                __m256i qa = q, qb = _mm256_add_epi32(q, one8);
+                __m256i qa = _mm256_srai_epi32(q, 2), qb = _mm256_add_epi32(qa, one8);
                 if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
                 wx = _mm256_maskload_ps(cw + k, m);
                 const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
@@ -534,8 +560,8 @@ struct Yuv422Rows8 {
                 va = _mm256_srli_epi32(ga, 24);
                 vb = _mm256_srli_epi32(gb, 24);
             }
-            put(out[1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
-            put(out[2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+            put(o[1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
+            put(o[2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
         }
     }
 
