@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
@@ -407,6 +408,195 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
     return yuv422_final(s, tile);
 }
 
+// The portable build's filtered rows of the linear method: eight lanes a step in 256-bit registers
+// (see yuv422_linear for the formula). Each tap comes from a dword gathered inside the row (with
+// border 1; around it with 0xF0): a luma pixel and its right neighbour from the dword ending at
+// the neighbour's chroma byte (from the row's first byte for the first pixel), U and V of a pair
+// from the pair's dword. A whole step of eight whose taps need no limiting takes them instead by
+// byte shuffles, each 128-bit half (four lanes) from the bytes at its first lane's tap: luma from
+// 16 bytes when its four pixels p lie within 12 bytes (both taps, 2p and 2p + 2, in them), chroma
+// from 32 when its four pairs lie within 24 bytes (U and V of both pairs, 4p + 1 .. 4p + 7). Such
+// a step's bytes lie between the first and the last byte the tile's gathers read in every row,
+// so it reads no other bytes.
+struct Yuv422Rows8 {
+    const u8* base;
+    s64 step, w, pairs, W, P;
+    const s32 *lo, *co;
+    const f32 *lw, *cw;
+    bool rep;
+    // The shuffled steps' bounds on their taps t (byte offsets), lane by lane: t >= least,
+    // t <= most (luma, chroma), and each half's t - (its first t) <= the span.
+    __m256i least, lumaMost, chromaMost;
+
+    Yuv422Rows8(const u8* base_, s64 step_, s64 w_, s64 pairs_, const s32* lo_, const f32* lw_, const s32* co_,
+                const f32* cw_, bool rep_, s64 W_, s64 P_)
+        : base(base_), step(step_), w(w_), pairs(pairs_), W(W_), P(P_), lo(lo_), co(co_), lw(lw_), cw(cw_), rep(rep_) {
+        // The bytes the tile's gathers read in a row, readLo .. readHi - 1: the taps rise with the
+        // index, so the first and last lanes read the lowest and highest bytes.
+        const s64 qa0 = lo[0] / 2, qaN = lo[w - 1] / 2, ca0 = co[0] / 4, caN = co[pairs - 1] / 4;
+        s64 readLo, readHi;
+        if (rep) {
+            readLo = std::min(std::max<s64>(2 * lim(qa0 + 1, W - 1) - 2, 0), 4 * lim(ca0, P - 1));
+            readHi = std::max(std::max<s64>(2 * lim(qaN + 1, W - 1) - 2, 0) + 4, 4 * lim(caN + 1, P - 1) + 4);
+        } else {
+            readLo = std::min(2 * qa0, 4 * ca0);
+            readHi = std::max(2 * qaN + 4, 4 * caN + 8);
+        }
+        // Border 1: both taps inside the image (t >= 0, and t / 2 + 1 <= W - 1 or t / 4 + 1 <= P - 1),
+        // so that no lane is limited. Every step: its first lane's tap from readLo on (the lowest
+        // of them), the second half's piece (lane 4 on, 16 or 32 bytes) ending by readHi.
+        const s64 top = std::numeric_limits<s32>::max();
+        const s64 low = std::max<s64>(rep ? 0 : std::numeric_limits<s32>::min(), readLo);
+        const s64 lumaEnd = rep ? 2 * (W - 2) : top, chromaEnd = rep ? 4 * (P - 2) : top;
+        const auto ends = [](s64 piece, s64 taps) {  // lanes 0 .. 4 the piece's bound, 5 .. 7 the taps'
+            const s32 p = s32(std::min(piece, taps)), t = s32(taps);
+            return _mm256_setr_epi32(p, p, p, p, p, t, t, t);
+        };
+        least = _mm256_set1_epi32(s32(low));
+        lumaMost = ends(readHi - 16, lumaEnd);
+        chromaMost = ends(readHi - 32, chromaEnd);
+    }
+    static s64 lim(s64 v, s64 hi) { return std::min(std::max<s64>(v, 0), hi); }
+
+    // Whether the eight taps t (their differences d from each half's first) are shuffled.
+    __attribute__((always_inline)) static bool shuffled(__m256i t, __m256i d, __m256i least, __m256i most, s32 span) {
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(least, t), _mm256_cmpgt_epi32(t, most)),
+                                            _mm256_cmpgt_epi32(d, _mm256_set1_epi32(span)));
+        return _mm256_testz_si256(out, out);
+    }
+    // The 16 bytes at p and at p + d as one register (p's the low half).
+    __attribute__((always_inline)) static __m256i halves(const u8* p, s64 d) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + d)), 1);
+    }
+
+    // Source row r (limited to the image with border 1) into out: luma, U, V.
+    void filter(s64 r, f32* const (&out)[3]) const { filter(*this, r, out); }
+    // The same from a copy of the fields (the vector stores may alias any memory, so the
+    // fields of *this would be read again after each).
+    static void filter(const Yuv422Rows8 t, s64 r, f32* const (&out)[3]) {
+        const s64 w = t.w, pairs = t.pairs, W = t.W, P = t.P;
+        const s32 *lo = t.lo, *co = t.co;
+        const f32 *lw = t.lw, *cw = t.cw;
+        const bool rep = t.rep;
+        const __m256i least = t.least, lumaMost = t.lumaMost, chromaMost = t.chromaMost;
+        f32* const o[3] = {out[0], out[1], out[2]};
+        const u8* rowb = t.base + r * t.step;
+        const int* row = reinterpret_cast<const int*>(rowb);
+        const __m256i zero8 = _mm256_setzero_si256(), one8 = _mm256_set1_epi32(1), ff8 = _mm256_set1_epi32(0xFF);
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const auto clamp = [&](__m256i v, s64 hi) __attribute__((always_inline)) {
+            return _mm256_min_epi32(_mm256_max_epi32(v, zero8), _mm256_set1_epi32(s32(hi)));
+        };
+        const auto put = [](f32* d, __m256i m, s64 n, __m256 v) __attribute__((always_inline)) {
+            if (n == 8) _mm256_storeu_ps(d, v);
+            else _mm256_maskstore_ps(d, m, v);
+        };
+        // Each half's taps less its first.
+        const auto rel = [](__m256i q) __attribute__((always_inline)) { return _mm256_sub_epi32(q, _mm256_shuffle_epi32(q, 0)); };
+        for (s64 i = 0; i < w; i += 8) {
+            const s64 n = std::min<s64>(w - i, 8);
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            __m256i a, b;
+            __m256 wx;
+            const __m256i q = _mm256_maskload_epi32(lo + i, m);
+            const __m256i d = rel(q);
+            if (n == 8 && shuffled(q, d, least, lumaMost, 12)) {
+                // Lane byte d: the dword (d, 0, d + 2, 0) of its half's 16 bytes.
+                const __m256i c = _mm256_add_epi32(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)),
+                                                   _mm256_set1_epi32(s32(0x80028000u)));
+                const __m256i g = _mm256_shuffle_epi8(halves(rowb + lo[i], lo[i + 4] - lo[i]), c);
+                a = _mm256_and_si256(g, ff8);
+                b = _mm256_srli_epi32(g, 16);
+                wx = _mm256_loadu_ps(lw + i);
+            } else {
+                __m256i qa = _mm256_srai_epi32(q, 1), qb = _mm256_add_epi32(qa, one8), at;
+                if (rep) {
+                    qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
+                    at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
+                } else {
+                    at = _mm256_slli_epi32(qa, 1);
+                }
+                const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
+                const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
+                const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
+                a = _mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8);
+                b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
+                wx = _mm256_maskload_ps(lw + i, m);
+            }
+            put(o[0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
+        }
+        for (s64 k = 0; k < pairs; k += 8) {
+            const s64 n = std::min<s64>(pairs - k, 8);
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            __m256i ua, ub, va, vb;
+            __m256 wx;
+            const __m256i q = _mm256_maskload_epi32(co + k, m);
+            const __m256i d = rel(q);
+            if (n == 8 && shuffled(q, d, least, chromaMost, 24)) {
+                // Lane byte d: the dword (d + 1, d + 3, d + 5, d + 7) of its half's 32 bytes, each
+                // index plus 0x70 (under 0x80 in the first 16, the second's with 0x80 off).
+                const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
+                                                        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+                const __m256i c0 = _mm256_add_epi8(_mm256_shuffle_epi8(d, spread), _mm256_set1_epi32(0x77757371));
+                const __m256i c1 = _mm256_xor_si256(c0, _mm256_set1_epi8(char(0x80)));
+                const u8* p0 = rowb + co[k];
+                const s64 dd = co[k + 4] - co[k];
+                const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(halves(p0, dd), c0),
+                                                  _mm256_shuffle_epi8(halves(p0 + 16, dd), c1));
+                ua = _mm256_and_si256(g, ff8);
+                va = _mm256_and_si256(_mm256_srli_epi32(g, 8), ff8);
+                ub = _mm256_and_si256(_mm256_srli_epi32(g, 16), ff8);
+                vb = _mm256_srli_epi32(g, 24);
+                wx = _mm256_loadu_ps(cw + k);
+            } else {
+                __m256i qa = _mm256_srai_epi32(q, 2), qb = _mm256_add_epi32(qa, one8);
+                if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
+                wx = _mm256_maskload_ps(cw + k, m);
+                const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
+                const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
+                ua = _mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8);
+                ub = _mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8);
+                va = _mm256_srli_epi32(ga, 24);
+                vb = _mm256_srli_epi32(gb, 24);
+            }
+            put(o[1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
+            put(o[2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+        }
+    }
+
+    // Destination row d from the filtered rows a (r) and b (r + 1): fma(wy, hb - ha, ha) converted
+    // in the current rounding mode (out of range and NaN give 0x80000000), saturated to 0 .. 255
+    // by the unsigned 16-bit packs and a minimum; lanes past the row's end are 0 and not stored.
+    static void mix(f32* const (&a)[3], f32* const (&b)[3], f32 weight, u8* d, s64 pairs) {
+        const __m256 wy = _mm256_set1_ps(weight);
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), max16 = _mm256_set1_epi16(255);
+        // 16-bit U0..U3 V0..V3 of each half as the dwords U | V << 16
+        const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                                0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        const auto row = [&](int c, s64 i, s64 n) __attribute__((always_inline)) {
+            __m256 x, y;
+            if (n >= 8) {
+                x = _mm256_loadu_ps(a[c] + i), y = _mm256_loadu_ps(b[c] + i);
+            } else {
+                const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+                x = _mm256_maskload_ps(a[c] + i, m), y = _mm256_maskload_ps(b[c] + i, m);
+            }
+            return _mm256_cvtps_epi32(sample::order::Lerp::of(x, y, wy));
+        };
+        for (s64 k = 0; k < pairs; k += 8) {
+            const s64 n = std::min<s64>(pairs - k, 8);
+            // Luma Y0 | Y1 << 16 per pair (the packs take the halves in turn), chroma U | V << 16.
+            const __m256i y = _mm256_permute4x64_epi64(
+                _mm256_min_epu16(_mm256_packus_epi32(row(0, 2 * k, 2 * n), row(0, 2 * k + 8, 2 * n - 8)), max16), 0xD8);
+            const __m256i uv = _mm256_shuffle_epi8(_mm256_min_epu16(_mm256_packus_epi32(row(1, k, n), row(2, k, n)), max16), pairUp);
+            const __m256i v = _mm256_or_si256(y, _mm256_slli_epi32(uv, 8));
+            if (n == 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), v);
+            else _mm256_maskstore_epi32(reinterpret_cast<int*>(d + 4 * k), _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index), v);
+        }
+    }
+};
+
 // The border's test comes after the spec's contents (the offset's).
 template <class Chk>
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
@@ -510,54 +700,9 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             }
         }
     };
-    // The portable build: eight lanes a step in 256-bit registers, each tap from a dword gathered
-    // inside the row (with border 1; around it as above with 0xF0): a luma pixel and its right
-    // neighbour from the dword ending at the neighbour's chroma byte (from the row's first byte
-    // for the first pixel), U and V of a pair from the pair's dword; the same blend per lane.
+    // The portable build's rows (Yuv422Rows8).
     auto filter8 = [&](s64 r, f32* const (&out)[3]) {
-        const int* row = reinterpret_cast<const int*>(base + lim(r, H - 1) * srcStep);
-        const __m256i zero8 = _mm256_setzero_si256(), one8 = _mm256_set1_epi32(1), ff8 = _mm256_set1_epi32(0xFF);
-        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const auto clamp = [&](__m256i v, s64 hi) __attribute__((always_inline)) {
-            return _mm256_min_epi32(_mm256_max_epi32(v, zero8), _mm256_set1_epi32(s32(hi)));
-        };
-        const auto put = [](f32* d, __m256i m, s64 n, __m256 v) __attribute__((always_inline)) {
-            if (n == 8) _mm256_storeu_ps(d, v);
-            else _mm256_maskstore_ps(d, m, v);
-        };
-        for (s64 i = 0; i < w; i += 8) {
-            const s64 n = std::min<s64>(w - i, 8);
-            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
-            const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(lo + i, m), 1);
-            __m256i qa = q, qb = _mm256_add_epi32(q, one8), at;
-            if (rep) {
-                qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
-                at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
-            } else {
-                at = _mm256_slli_epi32(qa, 1);
-            }
-            const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
-            const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
-            const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
-            const __m256 a = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8));
-            const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8));
-            put(out[0] + i, m, n, sample::order::Lerp::of(a, b, _mm256_maskload_ps(lw + i, m)));
-        }
-        for (s64 k = 0; k < pairs; k += 8) {
-            const s64 n = std::min<s64>(pairs - k, 8);
-            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
-            const __m256i q = _mm256_srai_epi32(_mm256_maskload_epi32(co + k, m), 2);
-            __m256i qa = q, qb = _mm256_add_epi32(q, one8);
-            if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
-            const __m256 wx = _mm256_maskload_ps(cw + k, m);
-            const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
-            const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
-            const __m256 ua = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8));
-            const __m256 ub = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8));
-            put(out[1] + k, m, n, sample::order::Lerp::of(ua, ub, wx));
-            const __m256 va = _mm256_cvtepi32_ps(_mm256_srli_epi32(ga, 24)), vb = _mm256_cvtepi32_ps(_mm256_srli_epi32(gb, 24));
-            put(out[2] + k, m, n, sample::order::Lerp::of(va, vb, wx));
-        }
+        Yuv422Rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P).filter(lim(r, H - 1), out);
     };
     // The rows r and r + 1 of a destination row in the window of the two buffers.
     RowWindow window(2);
@@ -568,6 +713,10 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     const __m512i maxv = _mm512_set1_epi32(255);
     window.walk(h, [&](s64 j) { return s64(s->rowIndex[off.y + j]); }, fill, [&](s64 j) {
         const s64 A = window.slot(0), B = window.slot(1);
+#ifdef ZOT_EMULATED_AVX512
+        Yuv422Rows8::mix(buf[A], buf[B], s->rowWeight[off.y + j], pDst + j * dstStep, pairs);
+        return;
+#endif
         const __m512 wy = _mm512_set1_ps(s->rowWeight[off.y + j]);
         // fma(wy, hB - hA, hA) converted in the current rounding mode (out of range and NaN give
         // 0x80000000), saturated to 0 .. 255.
