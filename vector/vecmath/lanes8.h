@@ -180,16 +180,16 @@ inline bool nearest_precise() {
     const zot_emu::RunState& s = zot_emu::run_state;
     return s.on && (s.csr & 0x6020u) == 0x0020u;
 }
-// Every lane's magnitude, as bits, zero or within [lo, hi].
+// Every lane's magnitude, as bits, zero or within [lo, hi] (0 < lo <= hi < 2^31).
 inline bool lanes_within(vf x, u32 lo, u32 hi) {
+    // The smaller, as unsigned, of m - lo and m + (hi - lo) is m - lo within [lo, hi], hi - lo at
+    // zero, and above hi - lo elsewhere (m - lo wraps below lo, m + (hi - lo) does not); it is
+    // below 2^31, so a signed comparison settles it.
     __m256i off = _mm256_setzero_si256();
     for (int i = 0; i < 2; ++i) {
         const __m256i m = _mm256_and_si256(_mm256_castps_si256(half8(x, i).v), k8(0x7FFFFFFFu));
-        // m - lo as unsigned above hi - lo, zero excepted
-        const __m256i d = _mm256_sub_epi32(m, k8(lo));
-        const __m256i out = _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
-                                               k8((hi - lo) ^ 0x80000000u));
-        off = _mm256_or_si256(off, _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), out));
+        const __m256i v = _mm256_min_epu32(_mm256_sub_epi32(m, k8(lo)), _mm256_add_epi32(m, k8(hi - lo)));
+        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(v, k8(hi - lo)));
     }
     return _mm256_testz_si256(off, off);
 }
@@ -202,15 +202,13 @@ inline bool magnitudes_at_most(vf x, u32 hi) {
     }
     return _mm256_testz_si256(off, off);
 }
-// Every lane positive and its bits within [lo, hi] (no zero, no sign).
+// Every lane positive and its bits within [lo, hi] (no zero, no sign): the larger of the halves'
+// bits less lo, as unsigned, at most hi - lo.
 inline bool positive_within(vf x, u32 lo, u32 hi) {
-    __m256i off = _mm256_setzero_si256();
-    for (int i = 0; i < 2; ++i) {
-        const __m256i d = _mm256_sub_epi32(_mm256_castps_si256(half8(x, i).v), k8(lo));
-        off = _mm256_or_si256(off, _mm256_cmpgt_epi32(_mm256_xor_si256(d, k8(0x80000000u)),
-                                                      k8((hi - lo) ^ 0x80000000u)));
-    }
-    return _mm256_testz_si256(off, off);
+    const __m256i d = _mm256_max_epu32(_mm256_sub_epi32(_mm256_castps_si256(half8(x, 0).v), k8(lo)),
+                                       _mm256_sub_epi32(_mm256_castps_si256(half8(x, 1).v), k8(lo)));
+    const __m256i in = _mm256_cmpeq_epi32(_mm256_max_epu32(d, k8(hi - lo)), k8(hi - lo));
+    return _mm256_testc_si256(in, _mm256_cmpeq_epi32(in, in));
 }
 
 }  // namespace zot::vm

@@ -138,6 +138,28 @@ inline __attribute__((always_inline)) V eval_lanes(V x, M act, M& sp) {
     return y;
 }
 
+#if ZOT_EMULATED_AVX512
+// Whole vectors of direct lanes from element i on, up to the first other vector or the last whole
+// one; returns where it stopped. A function of its own, which calls nothing: the kernel's
+// constants are set up once before its loop (the walk's step, which may call the rare routine,
+// cannot keep any across a call).
+template <class K>
+__attribute__((noinline)) s64 direct_run(const float* src, float* dst, s64 i, s64 n) {
+    if (i + 16 > n) return i;
+    vf8 h0{_mm256_loadu_ps(src + i)}, h1{_mm256_loadu_ps(src + i + 8)};
+    if (!K::direct(join8(h0, h1))) return i;
+    for (;;) {  // each turn evaluates a vector admitted before it
+        _mm256_storeu_ps(dst + i, K::eval(h0).v);
+        _mm256_storeu_ps(dst + i + 8, K::eval(h1).v);
+        i += 16;
+        if (i + 16 > n) return i;
+        h0.v = _mm256_loadu_ps(src + i);
+        h1.v = _mm256_loadu_ps(src + i + 8);
+        if (!K::direct(join8(h0, h1))) return i;
+    }
+}
+#endif
+
 template <class K, class T>
 int walk_one(const T* src, T* dst, int n) {
     using L = WalkLanes<T>;
@@ -146,19 +168,8 @@ int walk_one(const T* src, T* dst, int n) {
     if (!src || !dst) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
-    walk::for_lanes<L::kN>(n, [&](s64 i, M act) __attribute__((always_inline)) {
+    auto step = [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
-#if ZOT_EMULATED_AVX512
-        // A whole vector of direct lanes goes from its halves to memory (joined, the result
-        // passed through the stack on its way to the stores).
-        if constexpr (std::is_same_v<T, float> && HasDirect<K>::value) {
-            if (act == L::kAll && K::direct(x)) {
-                _mm256_storeu_ps(dst + i, K::eval(half8(x, 0)).v);
-                _mm256_storeu_ps(dst + i + 8, K::eval(half8(x, 1)).v);
-                return;
-            }
-        }
-#endif
         M sp;
         typename L::V y = eval_lanes<K>(x, act, sp);
         if (__builtin_expect(sp != 0, 0)) {
@@ -181,7 +192,23 @@ int walk_one(const T* src, T* dst, int n) {
             L::storeu(dst + i, y.v);
         else
             L::mask_storeu(dst + i, act, y.v);
-    });
+    };
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, float> && HasDirect<K>::value) {
+        // Whole vectors of direct lanes by direct_run, straight from memory to memory by their
+        // halves; the step takes each other whole vector and the last partial one.
+        s64 i = 0;
+        for (;;) {
+            i = direct_run<K>(src, dst, i, n);
+            if (i + L::kN > n) break;
+            step(i, L::kAll);
+            i += L::kN;
+        }
+        if (i < n) step(i, tail16(n - i));
+        return status;
+    }
+#endif
+    walk::for_lanes<L::kN>(n, step);
     return status;
 }
 template <class K, class T>
