@@ -1466,7 +1466,9 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
 // row 4 + j in its high lane, spread within the lane (the last piece is read from byte 32 of the
 // 48, so that no load passes the tile); after the in-lane 4 x 4 transpose, register j holds
 // destination row 4k + j over the tile's eight rows, packed back to 12 bytes in each lane and
-// joined to 24.
+// joined to 24. Whole: the 24 bytes are stored as 32, the 8 past the piece being the start of the
+// destination row's next piece, which the tile below writes (two shuffles and one store a row in
+// place of three shuffles and two stores).
 struct Tile3 {
     static constexpr int Rows = 8, Cols = 16;
     static constexpr int Band = 64;  // three source lines, as the other three-byte tilings
@@ -1488,6 +1490,7 @@ struct Tile3 {
         pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
         join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     }
+    template <bool Whole>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds) const {
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
@@ -1504,8 +1507,12 @@ struct Tile3 {
             for (int j = 0; j < 4; ++j) {
                 const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
                 byte* q = d + (4 * k + j) * ds;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
+                if constexpr (Whole) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
+                } else {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
+                }
             }
         }
     }
@@ -1521,7 +1528,9 @@ ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int
         if (rows == Tile3::Rows && cols == Tile3::Cols) {
             s64 ts_step = ss, td_step = ds;
             asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-            tile.run(ts, ts_step, td, td_step);
+            // The tile below, whole or partial, writes at least the 8 bytes past each piece.
+            if (y0 + Tile3::Rows + 3 <= h) tile.run<true>(ts, ts_step, td, td_step);
+            else tile.run<false>(ts, ts_step, td, td_step);
             return;
         }
         transpose_part<3>(ts, ss, td, ds, cols, rows);
