@@ -1461,34 +1461,47 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
 }
 
 // Three-byte pixels in the portable build: tiles of 8 source rows by 16 columns (48 bytes of each
-// source row), as the 4-byte tiles above once each piece of four pixels is spread to 4-byte
-// slots. Register j of group k takes piece k (12 bytes) of source row j in its low lane and of
-// row 4 + j in its high lane, spread within the lane (the last piece is read from byte 32 of the
-// 48, so that no load passes the tile); after the in-lane 4 x 4 transpose, register j holds
-// destination row 4k + j over the tile's eight rows, packed back to 12 bytes in each lane and
-// joined to 24. Whole: the 24 bytes are stored as 32, the 8 past the piece being the start of the
-// destination row's next piece, which the tile below writes (two shuffles and one store a row in
-// place of three shuffles and two stores).
+// source row), each piece of four pixels spread to 4-byte slots. Register j of group k takes piece
+// k (12 bytes) of source row j in its low lane and of row 4 + j in its high lane, spread within
+// the lane with its pixels turned by j slots (the last piece is read from byte 32 of the 48, so
+// that no load passes the tile): the four slots of destination row 4k + i then lie in four
+// different registers, and three dword blends gather them (in place of the 4 x 4 transpose's eight
+// interleaves a group), packed back to 12 bytes in each lane and joined to 24. Whole: the 24 bytes
+// are stored as 32, the 8 past the piece being the start of the destination row's next piece,
+// which the tile below writes (one store a row in place of a shuffle and two stores).
 struct Tile3 {
     static constexpr int Rows = 8, Cols = 16;
     static constexpr int Band = 64;  // three source lines, as the other three-byte tilings
-    __m256i spread[2], pack, join;
+    // spread[o][j]: row j's four pixels to the dword slots of its lanes, pixel p to slot (p + j) % 4
+    // (o: the piece read from byte 4 of its load); pack[i]: the slot (i + j) % 4 of lane after lane
+    // to the 3 bytes of source row j of destination row i.
+    __m256i spread[2][4], pack[4], join;
     Tile3() {
-        for (int o = 0; o < 2; ++o) {
-            alignas(32) byte b[32];
-            for (int i = 0; i < 32; ++i) {
-                const int l = i & 15, slot = l % 4;
-                b[i] = byte(slot < 3 ? 4 * o + (l / 4) * 3 + slot : 0x80);
+        for (int o = 0; o < 2; ++o)
+            for (int j = 0; j < 4; ++j) {
+                alignas(32) byte b[32];
+                for (int i = 0; i < 32; ++i) {
+                    const int l = i & 15, slot = l % 4, p = (l / 4 - j) & 3;
+                    b[i] = byte(slot < 3 ? 4 * o + p * 3 + slot : 0x80);
+                }
+                spread[o][j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
             }
-            spread[o] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        for (int i = 0; i < 4; ++i) {
+            alignas(32) byte b[32];
+            for (int t = 0; t < 32; ++t) {
+                const int l = t & 15;
+                b[t] = byte(l < 12 ? ((i + l / 3) & 3) * 4 + l % 3 : 0x80);
+            }
+            pack[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
         }
-        alignas(32) byte b[32];
-        for (int i = 0; i < 32; ++i) {
-            const int l = i & 15;
-            b[i] = byte(l < 12 ? (l / 3) * 4 + l % 3 : 0x80);
-        }
-        pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
         join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    }
+    // Destination row i of a group: slot (i + j) % 4 of register j, for j = 0 ... 3, by blends.
+    template <int i>
+    static ZOT_TILE_INLINE __m256i gather(const __m256i* r) {
+        constexpr int m1 = 0x11 << ((i + 1) & 3), m2 = 0x11 << ((i + 2) & 3), m3 = 0x11 << ((i + 3) & 3);
+        const __m256i a = _mm256_blend_epi32(r[0], r[1], m1), b = _mm256_blend_epi32(r[2], r[3], m3);
+        return _mm256_blend_epi32(a, b, m2 | m3);
     }
     template <bool Whole>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds) const {
@@ -1500,20 +1513,19 @@ struct Tile3 {
                 const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
                 const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * ss));
-                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3]);
+                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3][j]);
             }
-            lane_transpose<4, 4>(r);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
-                byte* q = d + (4 * k + j) * ds;
+            each_of(std::make_integer_sequence<int, 4>{}, [&](auto ic) ZOT_TILE_LAMBDA {
+                constexpr int i = decltype(ic)::value;
+                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(gather<i>(r), pack[i]), join);
+                byte* q = d + (4 * k + i) * ds;
                 if constexpr (Whole) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
                 } else {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
                 }
-            }
+            });
         }
     }
 };
