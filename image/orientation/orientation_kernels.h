@@ -1414,6 +1414,10 @@ struct LineTile256 {
     // The groups g0 ... g1 - 1 of the tile at s (source columns 16 / e * g0 on), to destination
     // rows 16 / e * g0 on.
     static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int g0 = 0, int g1 = 4) {
+        if constexpr (e == 1) {
+            run_bytes(s, ss, d, ds, g0, g1);
+            return;
+        }
 #pragma GCC unroll 1
         for (int k = g0; k < g1; ++k) {
             __m256i r[R];
@@ -1428,6 +1432,54 @@ struct LineTile256 {
 #pragma GCC unroll 16
             for (int j = 0; j < R; ++j) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (k * R + j) * ds), r[j]);
+            }
+        }
+    }
+
+    // One-byte pixels: the 16 x 16 byte transpose of a group in two passes of two rounds on four
+    // registers each, in place of four rounds over all sixteen (whose copies did not fit the
+    // sixteen registers and went through the stack). Pass one, for the rows 4g ... 4g + 3: bytes
+    // and then 16-bit pairs interleaved, leaving in register m of the four the columns 4m ...
+    // 4m + 3 over the four rows, a dword each. Pass two, for the columns 4m ... 4m + 3: the 4 x 4
+    // transpose of those dwords over the four row groups, 32-bit and then 64-bit interleaves,
+    // leaving destination row 4m + c in register c.
+    static ZOT_TILE_INLINE void run_bytes(const byte* s, s64 ss, byte* d, s64 ds, int g0, int g1) {
+        const s64 half = R * ss;
+#pragma GCC unroll 1
+        for (int k = g0; k < g1; ++k) {
+            __m256i b[4][4];  // [m][g]
+            const byte* p = s + 16 * k;
+            byte* q = d + k * R * ds;
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                __m256i r[4];
+#pragma GCC unroll 4
+                for (int i = 0; i < 4; ++i) {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
+                    r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                    p += ss;
+                    asm("" : "+r"(p));  // the rows by one addition each, not offsets kept aside
+                }
+                const __m256i a0 = _mm256_unpacklo_epi8(r[0], r[1]), a1 = _mm256_unpackhi_epi8(r[0], r[1]);
+                const __m256i a2 = _mm256_unpacklo_epi8(r[2], r[3]), a3 = _mm256_unpackhi_epi8(r[2], r[3]);
+                b[0][g] = _mm256_unpacklo_epi16(a0, a2);
+                b[1][g] = _mm256_unpackhi_epi16(a0, a2);
+                b[2][g] = _mm256_unpacklo_epi16(a1, a3);
+                b[3][g] = _mm256_unpackhi_epi16(a1, a3);
+            }
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                const __m256i c0 = _mm256_unpacklo_epi32(b[m][0], b[m][1]), c1 = _mm256_unpackhi_epi32(b[m][0], b[m][1]);
+                const __m256i c2 = _mm256_unpacklo_epi32(b[m][2], b[m][3]), c3 = _mm256_unpackhi_epi32(b[m][2], b[m][3]);
+                const __m256i o[4] = {_mm256_unpacklo_epi64(c0, c2), _mm256_unpackhi_epi64(c0, c2),
+                                      _mm256_unpacklo_epi64(c1, c3), _mm256_unpackhi_epi64(c1, c3)};
+#pragma GCC unroll 4
+                for (int c = 0; c < 4; ++c) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), o[c]);
+                    q += ds;
+                    asm("" : "+r"(q));
+                }
             }
         }
     }
