@@ -1888,16 +1888,17 @@ struct StreamFetch {
     }
 };
 
-// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
-// of each of its destination rows, so that fetching every line of every piece fetched each line
-// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
-// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98). The 1- and 2-byte tiles fetch only their source
+// The portable build's three- and six-byte tiles fetch each destination line once: a tile writes
+// 24 bytes of each of its destination rows, so that fetching every line of every piece fetched
+// each line more than twice (measured with tight rows, as times the walk fetching every line:
+// 3-byte pixels at 1920x1080 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98; 6-byte pixels at
+// 1920x1080 0.89). The 1- and 2-byte tiles fetch only their source
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if constexpr (kEmulated && P == 3) {
+    if constexpr (kEmulated && (P == 3 || P == 6)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
             transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
             return;
