@@ -1414,6 +1414,10 @@ struct LineTile256 {
     // The groups g0 ... g1 - 1 of the tile at s (source columns 16 / e * g0 on), to destination
     // rows 16 / e * g0 on.
     static ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, int g0 = 0, int g1 = 4) {
+        if constexpr (e == 1) {
+            run_bytes(s, ss, d, ds, g0, g1);
+            return;
+        }
 #pragma GCC unroll 1
         for (int k = g0; k < g1; ++k) {
             __m256i r[R];
@@ -1428,6 +1432,54 @@ struct LineTile256 {
 #pragma GCC unroll 16
             for (int j = 0; j < R; ++j) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (k * R + j) * ds), r[j]);
+            }
+        }
+    }
+
+    // One-byte pixels: the 16 x 16 byte transpose of a group in two passes of two rounds on four
+    // registers each, in place of four rounds over all sixteen (whose copies did not fit the
+    // sixteen registers and went through the stack). Pass one, for the rows 4g ... 4g + 3: bytes
+    // and then 16-bit pairs interleaved, leaving in register m of the four the columns 4m ...
+    // 4m + 3 over the four rows, a dword each. Pass two, for the columns 4m ... 4m + 3: the 4 x 4
+    // transpose of those dwords over the four row groups, 32-bit and then 64-bit interleaves,
+    // leaving destination row 4m + c in register c.
+    static ZOT_TILE_INLINE void run_bytes(const byte* s, s64 ss, byte* d, s64 ds, int g0, int g1) {
+        const s64 half = R * ss;
+#pragma GCC unroll 1
+        for (int k = g0; k < g1; ++k) {
+            __m256i b[4][4];  // [m][g]
+            const byte* p = s + 16 * k;
+            byte* q = d + k * R * ds;
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                __m256i r[4];
+#pragma GCC unroll 4
+                for (int i = 0; i < 4; ++i) {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
+                    r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                    p += ss;
+                    asm("" : "+r"(p));  // the rows by one addition each, not offsets kept aside
+                }
+                const __m256i a0 = _mm256_unpacklo_epi8(r[0], r[1]), a1 = _mm256_unpackhi_epi8(r[0], r[1]);
+                const __m256i a2 = _mm256_unpacklo_epi8(r[2], r[3]), a3 = _mm256_unpackhi_epi8(r[2], r[3]);
+                b[0][g] = _mm256_unpacklo_epi16(a0, a2);
+                b[1][g] = _mm256_unpackhi_epi16(a0, a2);
+                b[2][g] = _mm256_unpacklo_epi16(a1, a3);
+                b[3][g] = _mm256_unpackhi_epi16(a1, a3);
+            }
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                const __m256i c0 = _mm256_unpacklo_epi32(b[m][0], b[m][1]), c1 = _mm256_unpackhi_epi32(b[m][0], b[m][1]);
+                const __m256i c2 = _mm256_unpacklo_epi32(b[m][2], b[m][3]), c3 = _mm256_unpackhi_epi32(b[m][2], b[m][3]);
+                const __m256i o[4] = {_mm256_unpacklo_epi64(c0, c2), _mm256_unpackhi_epi64(c0, c2),
+                                      _mm256_unpacklo_epi64(c1, c3), _mm256_unpackhi_epi64(c1, c3)};
+#pragma GCC unroll 4
+                for (int c = 0; c < 4; ++c) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), o[c]);
+                    q += ds;
+                    asm("" : "+r"(q));
+                }
             }
         }
     }
@@ -1460,71 +1512,105 @@ ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, i
     }, fetch);
 }
 
-// Three-byte pixels in the portable build: tiles of 8 source rows by 16 columns (48 bytes of each
-// source row), as the 4-byte tiles above once each piece of four pixels is spread to 4-byte
-// slots. Register j of group k takes piece k (12 bytes) of source row j in its low lane and of
-// row 4 + j in its high lane, spread within the lane (the last piece is read from byte 32 of the
-// 48, so that no load passes the tile); after the in-lane 4 x 4 transpose, register j holds
-// destination row 4k + j over the tile's eight rows, packed back to 12 bytes in each lane and
-// joined to 24.
+// Three-element pixels of 1- and 2-byte elements (3- and 6-byte pixels) in the portable build:
+// tiles of 2S source rows by 4S columns (48 bytes of each source row), S = 4 / e pixels to a
+// 16-byte lane, each piece of S pixels (12 bytes) spread to slots of 4e bytes. Register j < S of
+// group k takes piece k of source row j in its low lane and of row S + j in its high lane, spread
+// within the lane with its pixels turned by j slots (the last piece is read from byte 32 of the 48,
+// so that no load passes the tile): the S slots of destination row Sk + i then lie in S different
+// registers, and dword blends gather them (three for S = 4, in place of the 4 x 4 transpose's
+// eight interleaves a group), packed back to 12 bytes in each lane and joined to 24. Whole: the
+// 24 bytes are stored as 32, the 8 past the piece being the start of the destination row's next
+// piece, which the tile below writes (one store a row in place of a shuffle and two stores).
+template <int e>
 struct Tile3 {
-    static constexpr int Rows = 8, Cols = 16;
-    static constexpr int Band = 64;  // three source lines, as the other three-byte tilings
-    __m256i spread[2], pack, join;
+    static_assert(e == 1 || e == 2);
+    static constexpr int S = 4 / e;  // pixels of a lane, rows of a group
+    static constexpr int Rows = 2 * S, Cols = 4 * S;
+    static constexpr int Band = 64 / e;  // three source lines, as the other three-element tilings
+    // Rows of the tile below that write the 8 bytes past a whole tile's pieces.
+    static constexpr int Below = e == 1 ? 3 : 2;
+    // spread[o][j]: row j's pixels to the slots of its lanes, pixel p to slot (p + j) % S (o: the
+    // piece read from byte 4 of its load); pack[i]: slot (i + j) % S of each lane to the 3e bytes
+    // of source row j of destination row i.
+    __m256i spread[2][S], pack[S], join;
     Tile3() {
-        for (int o = 0; o < 2; ++o) {
-            alignas(32) byte b[32];
-            for (int i = 0; i < 32; ++i) {
-                const int l = i & 15, slot = l % 4;
-                b[i] = byte(slot < 3 ? 4 * o + (l / 4) * 3 + slot : 0x80);
+        for (int o = 0; o < 2; ++o)
+            for (int j = 0; j < S; ++j) {
+                alignas(32) byte b[32];
+                for (int t = 0; t < 32; ++t) {
+                    const int l = t & 15, slot = l / (4 * e), at = l % (4 * e), p = (slot - j + S) % S;
+                    b[t] = byte(at < 3 * e ? 4 * o + p * 3 * e + at : 0x80);
+                }
+                spread[o][j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
             }
-            spread[o] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        for (int i = 0; i < S; ++i) {
+            alignas(32) byte b[32];
+            for (int t = 0; t < 32; ++t) {
+                const int l = t & 15, j = l / (3 * e);
+                b[t] = byte(l < 12 ? ((i + j) % S) * 4 * e + l % (3 * e) : 0x80);
+            }
+            pack[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
         }
-        alignas(32) byte b[32];
-        for (int i = 0; i < 32; ++i) {
-            const int l = i & 15;
-            b[i] = byte(l < 12 ? (l / 3) * 4 + l % 3 : 0x80);
-        }
-        pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
         join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     }
+    // The blend mask of slot q in both lanes.
+    static constexpr int slot_mask(int q) { return e == 1 ? 0x11 << q : 0x33 << (2 * q); }
+    // Destination row i of a group: slot (i + j) % S of register j, for j < S, by blends.
+    template <int i>
+    static ZOT_TILE_INLINE __m256i gather(const __m256i* r) {
+        if constexpr (S == 2) {
+            return _mm256_blend_epi32(r[0], r[1], slot_mask((i + 1) % 2));
+        } else {
+            constexpr int m1 = slot_mask((i + 1) & 3), m2 = slot_mask((i + 2) & 3), m3 = slot_mask((i + 3) & 3);
+            const __m256i a = _mm256_blend_epi32(r[0], r[1], m1), b = _mm256_blend_epi32(r[2], r[3], m3);
+            return _mm256_blend_epi32(a, b, m2 | m3);
+        }
+    }
+    template <bool Whole>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds) const {
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            __m256i r[4];
+            __m256i r[S];
 #pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
+            for (int j = 0; j < S; ++j) {
                 const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
                 const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * ss));
-                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3]);
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + S * ss));
+                r[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread[k == 3][j]);
             }
-            lane_transpose<4, 4>(r);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(r[j], pack), join);
-                byte* q = d + (4 * k + j) * ds;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
-            }
+            each_of(std::make_integer_sequence<int, S>{}, [&](auto ic) ZOT_TILE_LAMBDA {
+                constexpr int i = decltype(ic)::value;
+                const __m256i v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(gather<i>(r), pack[i]), join);
+                byte* q = d + (S * k + i) * ds;
+                if constexpr (Whole) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
+                } else {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(v));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_extracti128_si256(v, 1));
+                }
+            });
         }
     }
 };
 
-template <bool Back, class Fetch>
+template <int e, bool Back, class Fetch>
 ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
-    static const Tile3 built;
-    const Tile3 tile = built;  // its tables held in registers across the walk
-    tile_walk<Tile3, Tile3::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
-        const byte* ts = s + y0 * ss + s64(x0) * 3;
-        byte* td = d + x0 * ds + s64(y0) * 3;
-        if (rows == Tile3::Rows && cols == Tile3::Cols) {
+    using TT = Tile3<e>;
+    constexpr int P = 3 * e;
+    static const TT built;
+    const TT tile = built;  // its tables held in registers across the walk
+    tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const byte* ts = s + y0 * ss + s64(x0) * P;
+        byte* td = d + x0 * ds + s64(y0) * P;
+        if (rows == TT::Rows && cols == TT::Cols) {
             s64 ts_step = ss, td_step = ds;
             asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-            tile.run(ts, ts_step, td, td_step);
+            if (y0 + TT::Rows + TT::Below <= h) tile.template run<true>(ts, ts_step, td, td_step);
+            else tile.template run<false>(ts, ts_step, td, td_step);
             return;
         }
-        transpose_part<3>(ts, ss, td, ds, cols, rows);
+        transpose_part<P>(ts, ss, td, ds, cols, rows);
     }, fetch);
 }
 
@@ -1585,8 +1671,8 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
-    if constexpr (kEmulated && P == 3 && !Stream) {
-        transpose_walk3<Back>(s, ss, d, ds, w, h, fetch);
+    if constexpr (kEmulated && (P == 3 || P == 6) && !Stream) {
+        transpose_walk3<P / 3, Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
     if constexpr (kEmulated && P == 12 && !Stream) {
@@ -1802,16 +1888,17 @@ struct StreamFetch {
     }
 };
 
-// The portable build's three-byte tiles fetch each destination line once: a tile writes 24 bytes
-// of each of its destination rows, so that fetching every line of every piece fetched each line
-// more than twice (measured with tight rows, as times the walk fetching every line: 1920x1080
-// 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98). The 1- and 2-byte tiles fetch only their source
+// The portable build's three- and six-byte tiles fetch each destination line once: a tile writes
+// 24 bytes of each of its destination rows, so that fetching every line of every piece fetched
+// each line more than twice (measured with tight rows, as times the walk fetching every line:
+// 3-byte pixels at 1920x1080 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98; 6-byte pixels at
+// 1920x1080 0.89). The 1- and 2-byte tiles fetch only their source
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
-    if constexpr (kEmulated && P == 3) {
+    if constexpr (kEmulated && (P == 3 || P == 6)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
             transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
             return;

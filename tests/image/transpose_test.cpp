@@ -126,7 +126,9 @@ TEST(Transpose, TileAndBandEdges) {
 // Six-byte pixels (16-bit three-channel) take tiles of 8 source rows and 16 columns in bands of 64
 // columns (128 for destination rows longer than 4 KB): heights either side of one and three tile rows (the rows whose destination stores stop
 // at their own 48 bytes), widths either side of the tile and the band, odd steps (3 bytes of
-// padding: no multiple of the pixel size nor of 2) and misaligned rows.
+// padding: no multiple of the pixel size nor of 2) and misaligned rows. The portable build's tiles
+// are 4 rows by 8 columns in bands of 32 and store 8 bytes into the piece of the tile below when at
+// least two rows follow them: heights 9 and 10 put one and two rows after the last whole tile row.
 TEST(Transpose, SixBytePixelTileEdges) {
     const int ws[] = {1, 15, 16, 17, 31, 63, 64, 65, 79, 80, 81, 129};
     const int hs[] = {7, 8, 9, 10, 11, 23, 24, 25, 26};
@@ -153,12 +155,13 @@ TEST(Transpose, SixBytePixelTileEdges) {
 // abutting the inaccessible page on the last row when the height is a whole number of tiles);
 // heights either side of one and two tile rows (whose stores stop at their own 48 bytes) and of
 // 256 rows; odd padding and misaligned rows.
-// The portable build's window tiles are 8 rows high and store 4 bytes into the piece of the tile
-// below when at least two rows follow them: heights 9, 10, 18 and 26 put one or two rows after the
-// last whole tile row.
+// The portable build's tiles are 8 rows high and store 8 bytes into the piece of the tile below
+// when at least three rows follow them: heights 9, 10, 18 and 26 put one or two rows after the
+// last whole tile row (its pieces stored exactly), 11 and 19 three (the 8 bytes land in the 9 of
+// the rows below).
 TEST(Transpose, ThreeBytePixelWindowTiles) {
     const int ws[] = {33, 34, 35, 48, 49, 50, 63, 64, 65, 66, 80, 81, 97, 113, 127, 128, 129, 145, 193};
-    const int hs[] = {9, 10, 16, 17, 18, 26, 31, 32, 33, 48, 64, 255, 256, 257};
+    const int hs[] = {9, 10, 11, 16, 17, 18, 19, 26, 31, 32, 33, 48, 64, 255, 256, 257};
     auto rng = zt::seeded_rng("three-byte windows");
     for (int w : ws)
         for (int h : hs) {
