@@ -588,6 +588,10 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
     return h;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi);
+#endif
+
 // Ask: the portable build's requests for the next row (q.ahead), in a loop of their own.
 template <class T, int N, int Taps, bool OneSet, int Halves, bool Ask = false>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
@@ -624,6 +628,20 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
                                                           q.weights + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32> && Halves > 0) {
+            // the halves stored straight from the processor's registers (the emulated vector of
+            // sixteen was kept on the stack for the masked store at every block)
+            const __m256 lo = _mm512_castps512_ps256(h), hi = _mm512_extractf32x8_ps(h, 1);
+            if (e + 16 <= len) {
+                _mm256_storeu_ps(out + e, lo);
+                _mm256_storeu_ps(out + e + 8, hi);
+            } else {
+                store_first(out + e, p.count, lo, hi);
+            }
+            continue;
+        }
+#endif
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     }
