@@ -177,7 +177,9 @@ std::vector<Case> dctCases(int W, int H) {
 
 // Shapes that reach every path: one row (whole-row calls), one column (contiguous-column
 // shortcuts not taken), blocks of eight, four and single columns, rows wider than the work
-// buffer's spare room (a one-row complex image of 256 or 300 elements).
+// buffer's spare room (a one-row complex image of 256 or 300 elements); for the DCT, blocks of
+// eight columns from 128 x 128 on (136 x 129: seventeen blocks, the last row after sixteen
+// groups of eight rows).
 TEST(OddSteps, EveryTransformEntryMatchesTheAlignedImage) {
     std::mt19937_64 rng(20261227);
     std::vector<Case> all;
@@ -185,7 +187,7 @@ TEST(OddSteps, EveryTransformEntryMatchesTheAlignedImage) {
         for (Case& c : fftCases(o.first, o.second)) all.push_back(c);
     for (auto s : {std::pair{1, 1}, {13, 3}, {1, 7}, {9, 1}, {300, 1}, {7, 5}, {17, 19}})
         for (Case& c : dftCases(s.first, s.second)) all.push_back(c);
-    for (auto s : {std::pair{8, 8}, {1, 5}, {5, 1}, {9, 8}, {40, 3}})
+    for (auto s : {std::pair{8, 8}, {1, 5}, {5, 1}, {9, 8}, {40, 3}, {136, 129}})
         for (Case& c : dctCases(s.first, s.second)) all.push_back(c);
     for (const Case& c : all) check(c, rng);
 }

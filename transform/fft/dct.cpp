@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "transform/fft/bitrev.h"
+#ifdef ZOT_EMULATED_AVX512
+#include <immintrin.h>
+#endif
 #include "vector/elementary/elementary.h"
 
 namespace zot::fft {
@@ -385,14 +388,53 @@ inline Complex32fc cmul(Complex32fc a, Complex32fc b) {
     return {std::fma(a.re, b.re, -(a.im * b.im)), std::fma(a.re, b.im, a.im * b.re)};
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's products b[j] = cmul(b[j], w[j]), j < n, on interleaved values: four a
+// step by one product vector (Im b Im w, Im b Re w) and one alternating fused multiply-subtract
+// and -add, the last n % 4 by the product negated and added. These are the operations, and the
+// NaN each keeps where two meet, of the compiled loop of cmul they replace: its whole steps of
+// eight and four values take the product as the first source of a fused multiply-subtract (the
+// real part) or -add, its last n % 4 values the negated product as the first source of a fused
+// multiply-add.
+inline void cmul_rows(Complex32fc* b, const Complex32fc* w, s64 n) {
+    float* f = &b->re;
+    const float* t = &w->re;
+    s64 j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m256 a = _mm256_loadu_ps(f + 2 * j), k = _mm256_loadu_ps(t + 2 * j);
+        __m256 z = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(k, 0xB1));
+        __asm__("vfmaddsub231ps %2, %1, %0" : "+x"(z) : "x"(_mm256_moveldup_ps(a)), "x"(k));
+        _mm256_storeu_ps(f + 2 * j, z);
+    }
+    for (; j < n; ++j) {
+        const Complex32fc a = b[j], k = w[j];
+        __m128 z = _mm_setr_ps(-(a.im * k.im), a.im * k.re, 0.0f, 0.0f);
+        __asm__("vfmadd231ps %2, %1, %0"
+                : "+x"(z)
+                : "x"(_mm_setr_ps(a.re, a.re, 0.0f, 0.0f)), "x"(_mm_setr_ps(k.re, k.im, 0.0f, 0.0f)));
+        alignas(16) float o[4];
+        _mm_store_ps(o, z);
+        b[j] = {o[0], o[1]};
+    }
+}
+#endif
+
 // The chirp transform of b[0 .. M-1] (zero beyond): the length-M DFT left in b[0 .. M-1].
 StatusCode chirp(const DctSpec1D* r, Complex32fc* b, s64 m) {
     const s64 l = r->convLength;
     std::uint8_t* fw = reinterpret_cast<std::uint8_t*>(b + l);
     if (StatusCode st = fft_fwd_c_to_c(b, b, r->fftSpec, fw)) return st;
+#ifdef ZOT_EMULATED_AVX512
+    cmul_rows(b, r->kernelSpectrum, l);
+#else
     for (s64 j = 0; j < l; ++j) b[j] = cmul(b[j], r->kernelSpectrum[j]);
+#endif
     if (StatusCode st = fft_inv_c_to_c(b, b, r->fftSpec, fw)) return st;
+#ifdef ZOT_EMULATED_AVX512
+    cmul_rows(b, r->chirpTable, m);
+#else
     for (s64 j = 0; j < m; ++j) b[j] = cmul(b[j], r->chirpTable[j]);
+#endif
     return StatusOk;
 }
 

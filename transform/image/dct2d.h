@@ -89,6 +89,15 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
         s64 off[32];
         for (int c = 0; c < n; ++c)
             for (int k = 0; k < K; ++k) off[c * K + k] = 4 * (P * (x + c) + k);
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: eight whole one-channel columns by transposes of eight rows)
+        if (P == 1 && K == 1 && n == 8) {
+            gather8f(bytes(s, 4 * x), sStep, H, B);
+            for (int e = 0; e < 8; ++e) ZOT_TRY(call(B + e * H, B + e * H, C, B + 8 * H));
+            scatter8f(bytes(pDst, 4 * x), dstStep, H, B);
+            return StatusOk;
+        }
+#endif
         gather(s, sStep, H, off, n * K, B);
         for (int e = 0; e < n * K; ++e) ZOT_TRY(call(B + e * H, B + e * H, C, B + n * K * H));
         scatter(pDst, dstStep, H, off, n * K, B);

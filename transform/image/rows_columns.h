@@ -56,6 +56,9 @@
 #include "simd/access.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "transform/fft/transpose.h"
+#endif
 
 namespace zot::xform {
 
@@ -232,6 +235,35 @@ inline void scatter8c(void* base, s64 step, s64 len, const Complex32fc* planes) 
     for (; y < len; ++y)
         for (int e = 0; e < 8; ++e) std::memcpy(b + step * y + 8 * e, d + e * len + y, 8);
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight adjacent floats (32 bytes) of each row to eight planes and back:
+// eight rows at a time by an 8 x 8 transpose on native vectors, the last rows float by float.
+inline void gather8f(const void* base, s64 step, s64 len, float* planes) {
+    const char* b = static_cast<const char*>(base);
+    s64 y = 0;
+    for (; y + 8 <= len; y += 8) {
+        __m256 r[8];
+        for (int l = 0; l < 8; ++l) r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(b + step * (y + l)));
+        fft::transpose8(r);
+        for (int e = 0; e < 8; ++e) _mm256_storeu_ps(planes + e * len + y, r[e]);
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(planes + e * len + y, b + step * y + 4 * e, 4);
+}
+inline void scatter8f(void* base, s64 step, s64 len, const float* planes) {
+    char* b = static_cast<char*>(base);
+    s64 y = 0;
+    for (; y + 8 <= len; y += 8) {
+        __m256 r[8];
+        for (int e = 0; e < 8; ++e) r[e] = _mm256_loadu_ps(planes + e * len + y);
+        fft::transpose8(r);
+        for (int l = 0; l < 8; ++l) _mm256_storeu_ps(reinterpret_cast<float*>(b + step * (y + l)), r[l]);
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(b + step * y + 4 * e, planes + e * len + y, 4);
+}
+#endif
 
 // Element e of row y (byte offset off[e]) to plane e (position e * len + y), for y < len.
 template <class T>
