@@ -39,6 +39,16 @@ inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, 
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;
 }
+// a * b - c in the even lanes and a * b + c in the odd ones, in the 231 form (c first).
+inline __attribute__((always_inline)) __m256 fmaddsub231_first(__m256 c, __m256 a, __m256 b) {
+    __asm__("vfmaddsub231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
+    return c;
+}
+// a * b + c in the 231 form on four lanes (c first).
+inline __attribute__((always_inline)) __m128 fmadd231_first(__m128 c, __m128 a, __m128 b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
+    return c;
+}
 
 }  // namespace zot
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd/first_operand.h"
 #include "transform/fft/bitrev.h"
 #ifdef ZOT_EMULATED_AVX512
 #include <immintrin.h>
@@ -403,15 +404,13 @@ inline void cmul_rows(Complex32fc* b, const Complex32fc* w, s64 n) {
     for (; j + 4 <= n; j += 4) {
         const __m256 a = _mm256_loadu_ps(f + 2 * j), k = _mm256_loadu_ps(t + 2 * j);
         __m256 z = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(k, 0xB1));
-        __asm__("vfmaddsub231ps %2, %1, %0" : "+x"(z) : "x"(_mm256_moveldup_ps(a)), "x"(k));
+        z = fmaddsub231_first(z, _mm256_moveldup_ps(a), k);
         _mm256_storeu_ps(f + 2 * j, z);
     }
     for (; j < n; ++j) {
         const Complex32fc a = b[j], k = w[j];
-        __m128 z = _mm_setr_ps(-(a.im * k.im), a.im * k.re, 0.0f, 0.0f);
-        __asm__("vfmadd231ps %2, %1, %0"
-                : "+x"(z)
-                : "x"(_mm_setr_ps(a.re, a.re, 0.0f, 0.0f)), "x"(_mm_setr_ps(k.re, k.im, 0.0f, 0.0f)));
+        const __m128 z = fmadd231_first(_mm_setr_ps(-(a.im * k.im), a.im * k.re, 0.0f, 0.0f),
+                                        _mm_setr_ps(a.re, a.re, 0.0f, 0.0f), _mm_setr_ps(k.re, k.im, 0.0f, 0.0f));
         alignas(16) float o[4];
         _mm_store_ps(o, z);
         b[j] = {o[0], o[1]};
