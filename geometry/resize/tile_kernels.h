@@ -717,15 +717,24 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                 evenOdd[v][h] = evenOdd[v][h] && pl.em.hsel[v][h][0][k] == 2 * k && pl.em.hsel[v][h][1][k] == 2 * k + 1;
         }
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
+    // The plan's offsets and sizes in locals: the stores could alias the plan, which would be
+    // read again every block.
+    s32 hoff[N][4];
+    for (int v = 0; v < N; ++v)
+        for (int i = 0; i < 4; ++i) hoff[v][i] = pl.em.hoff[v][i];
+    const s32 stop = 16 * pl.blocks, direct = 16 * pl.em.direct, reach = pl.em.reach, bytes = pl.bytes;
     // 32f blended: the two rows' halves go to the sink as they are (no 512-bit values between).
     constexpr bool kHalves = std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>;
     alignas(32) T tail[R][kTail];
-    for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+    for (s32 j = j0; j < stop; j += 16) {
         const T* q[R];
-        block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
+        block_rows<T, R>(s, colIdx[j], j < direct, end, reach, bytes, tail, q);
         const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
+        // The registers of a block unrolled: each one's weight source and offsets are then known
+        // to the compiler (in a loop they were read and tested every register).
+#pragma GCC unroll 4
         for (int v = 0; v < N; ++v) {
             __m256i wv[2];
             for (int h = 0; h < 2; ++h) {
@@ -739,10 +748,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             for (int k = 0; k < R; ++k) {
                 __m256i r[2];
                 for (int h = 0; h < 2; ++h) {
-                    const T* p = q[k] + pl.em.hoff[v][2 * h];
+                    const T* p = q[k] + hoff[v][2 * h];
                     if constexpr (k8u) {
                         const __m256i x = _mm256_shuffle_epi8(
-                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + pl.em.hoff[v][2 * h + 1]),
+                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + hoff[v][2 * h + 1]),
                                                 reinterpret_cast<const __m128i*>(p)),
                             sel[v][h][0]);
                         r[h] = _mm256_srai_epi32(
