@@ -723,8 +723,9 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     for (int v = 0; v < N; ++v)
         for (int i = 0; i < 4; ++i) hoff[v][i] = pl.em.hoff[v][i];
     const s32 stop = 16 * pl.blocks, direct = 16 * pl.em.direct, reach = pl.em.reach, bytes = pl.bytes;
-    // 32f blended: the two rows' halves go to the sink as they are (no 512-bit values between).
-    constexpr bool kHalves = std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>;
+    // 32f and 8u blended: the two rows' halves go to the sink as they are (no 512-bit values between).
+    constexpr bool kHalves = (std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>) ||
+                             (k8u && std::is_same_v<Sink, Blended<u8>>);
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < stop; j += 16) {
         const T* q[R];
@@ -1187,12 +1188,27 @@ struct Blended {
             else store_sat<T>(d + e, r);
         }
     }
-    // The same blend of 16 values of 32f a row given as two halves of eight (row_halves).
+    // The same blend of 16 values of 32f or 8u a row given as two halves of eight (row_halves;
+    // 8u: the row-pass values in 32-bit lanes). 8u: the signed pack to words and the unsigned
+    // pack to bytes clamp to 0..255 as Q14Col does; a 64-bit permute restores the order.
     void halves(s64 e, const __m256i (&r)[2][2]) const {
-        static_assert(std::is_same_v<T, f32>);
-        for (int h = 0; h < 2; ++h)
-            _mm256_storeu_ps(d + e + 8 * h, Lerp::of(_mm256_castsi256_ps(r[0][h]), _mm256_castsi256_ps(r[1][h]),
-                                                     _mm256_set1_ps(w)));
+        static_assert(std::is_same_v<T, f32> || std::is_same_v<T, u8>);
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m256i pair = _mm256_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            __m256i v[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i ul = _mm256_or_si256(_mm256_and_si256(r[0][h], _mm256_set1_epi32(0xFFFF)),
+                                                   _mm256_slli_epi32(r[1][h], 16));
+                v[h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ul, pair), _mm256_set1_epi32(0x80000)), 20);
+            }
+            const __m256i x = _mm256_permute4x64_epi64(_mm256_packs_epi32(v[0], v[1]), 0xD8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e),
+                             _mm_packus_epi16(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1)));
+        } else {
+            for (int h = 0; h < 2; ++h)
+                _mm256_storeu_ps(d + e + 8 * h, Lerp::of(_mm256_castsi256_ps(r[0][h]), _mm256_castsi256_ps(r[1][h]),
+                                                         _mm256_set1_ps(w)));
+        }
     }
 };
 struct PairsBlended {  // 32 values of 8u a row
