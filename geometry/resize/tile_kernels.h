@@ -264,6 +264,7 @@ struct RowPlan {
         s32 preach = 0, pdirect = 0;
         bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
+        bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
     };
@@ -330,6 +331,13 @@ struct RowPlan {
         for (int v = 0; v < N; ++v) first = std::min({first, em.hoff[v][0], em.hoff[v][1], em.hoff[v][2], em.hoff[v][3]});
         em.direct = direct_blocks(colIdx, w, blocks, 16, em.reach, first);
         em.halves = em.direct >= 0;
+        if constexpr (!std::is_same_v<T, u8>) {
+            em.evenOdd = em.halves;
+            for (int v = 0; v < N; ++v)
+                for (int h = 0; h < 2; ++h)
+                    for (int k = 0; k < 8; ++k)
+                        em.evenOdd = em.evenOdd && em.hsel[v][h][0][k] == 2 * k && em.hsel[v][h][1][k] == 2 * k + 1;
+        }
         if constexpr (N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
             em.quarter = em.halves;
             for (int h = 0; h < 2; ++h)
@@ -709,15 +717,25 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                 evenOdd[v][h] = evenOdd[v][h] && pl.em.hsel[v][h][0][k] == 2 * k && pl.em.hsel[v][h][1][k] == 2 * k + 1;
         }
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
-    // 32f blended: the two rows' halves go to the sink as they are (no 512-bit values between).
-    constexpr bool kHalves = std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>;
+    // The plan's offsets and sizes in locals: the stores could alias the plan, which would be
+    // read again every block.
+    s32 hoff[N][4];
+    for (int v = 0; v < N; ++v)
+        for (int i = 0; i < 4; ++i) hoff[v][i] = pl.em.hoff[v][i];
+    const s32 stop = 16 * pl.blocks, direct = 16 * pl.em.direct, reach = pl.em.reach, bytes = pl.bytes;
+    // 32f and 8u blended: the two rows' halves go to the sink as they are (no 512-bit values between).
+    constexpr bool kHalves = (std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>) ||
+                             (k8u && std::is_same_v<Sink, Blended<u8>>);
     alignas(32) T tail[R][kTail];
-    for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+    for (s32 j = j0; j < stop; j += 16) {
         const T* q[R];
-        block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
+        block_rows<T, R>(s, colIdx[j], j < direct, end, reach, bytes, tail, q);
         const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
+        // The registers of a block unrolled: each one's weight source and offsets are then known
+        // to the compiler (in a loop they were read and tested every register).
+#pragma GCC unroll 4
         for (int v = 0; v < N; ++v) {
             __m256i wv[2];
             for (int h = 0; h < 2; ++h) {
@@ -731,10 +749,10 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             for (int k = 0; k < R; ++k) {
                 __m256i r[2];
                 for (int h = 0; h < 2; ++h) {
-                    const T* p = q[k] + pl.em.hoff[v][2 * h];
+                    const T* p = q[k] + hoff[v][2 * h];
                     if constexpr (k8u) {
                         const __m256i x = _mm256_shuffle_epi8(
-                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + pl.em.hoff[v][2 * h + 1]),
+                            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + hoff[v][2 * h + 1]),
                                                 reinterpret_cast<const __m128i*>(p)),
                             sel[v][h][0]);
                         r[h] = _mm256_srai_epi32(
@@ -814,16 +832,10 @@ inline s32 row_pixels3(const Any<f32>* const (&s)[R], const s32* colIdx, const f
 }
 
 // Whether each half of the plan's blocks picks its taps a and b as the even and odd elements of
-// the sixteen at its offset (the ratio 2:1 of one channel).
+// the sixteen at its offset (the ratio 2:1 of one channel), as the plan found once.
 template <class T, int N>
 inline bool even_odd(const RowPlan<T, N>& pl) {
-    if constexpr (kEmulated && !std::is_same_v<T, f64>) {
-        for (int v = 0; v < N; ++v)
-            for (int h = 0; h < 2; ++h)
-                for (int k = 0; k < 8; ++k)
-                    if (pl.em.hsel[v][h][0][k] != 2 * k || pl.em.hsel[v][h][1][k] != 2 * k + 1) return false;
-        return true;
-    }
+    if constexpr (kEmulated && !std::is_same_v<T, f64> && !std::is_same_v<T, u8>) return pl.em.evenOdd;
     return false;
 }
 
@@ -844,40 +856,65 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
     const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2;  // past the blocks' last tap
     alignas(32) T tail[R][kTail];
     const __m256 wv = _mm256_set1_ps(w);
+    if constexpr (std::is_same_v<T, f32>) {
+        // The plan's offsets, sizes and the direct blocks' end in locals (the stores could alias
+        // the plan, which would be read again every block). The shuffles of two loads of eight
+        // give the columns 0, 1, 4, 5, 2, 3, 6, 7 of a half; the weights are put in that order
+        // and the blend back in columns' order.
+        const s32 off[2] = {pl.em.hoff[0][0], pl.em.hoff[0][2]};
+        const s32 stop = 16 * pl.blocks, direct = std::max(j0, std::min(stop, 16 * pl.em.direct));
+        auto block = [&](const f32* qa, const f32* qb, s32 j) {
+            for (int h = 0; h < 2; ++h) {
+                const __m256 t = _mm256_castpd_ps(
+                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_loadu_ps(cw + j + 8 * h)), 0xD8));
+                const f32* pa = qa + off[h];
+                const f32* pb = qb + off[h];
+                const __m256 a0 = _mm256_loadu_ps(pa), a1 = _mm256_loadu_ps(pa + 8);
+                const __m256 b0 = _mm256_loadu_ps(pb), b1 = _mm256_loadu_ps(pb + 8);
+                const __m256 u = Lerp::of(_mm256_shuffle_ps(a0, a1, 0x88), _mm256_shuffle_ps(a0, a1, 0xDD), t);
+                const __m256 l = Lerp::of(_mm256_shuffle_ps(b0, b1, 0x88), _mm256_shuffle_ps(b0, b1, 0xDD), t);
+                const __m256 r = Lerp::of(u, l, wv);
+                _mm256_storeu_ps(d + j + 8 * h, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), 0xD8)));
+            }
+        };
+        const f32* const ra = reinterpret_cast<const f32*>(s[0]);
+        const f32* const rb = reinterpret_cast<const f32*>(s[1]);
+        s32 j = j0;
+        for (; j < direct; j += 16) {
+            const f32* qa = ra + colIdx[j];
+            const f32* qb = rb + colIdx[j];
+            const char* aa = reinterpret_cast<const char*>(qa) + tuning::tune(tuning::Knob::Ahead);
+            const char* ab = reinterpret_cast<const char*>(qb) + tuning::tune(tuning::Knob::Ahead);
+            _mm_prefetch(aa, _MM_HINT_T0);  // a block's 32 floats of each row: two lines
+            _mm_prefetch(aa + 64, _MM_HINT_T0);
+            _mm_prefetch(ab, _MM_HINT_T0);
+            _mm_prefetch(ab + 64, _MM_HINT_T0);
+            block(qa, qb, j);
+        }
+        for (; j < stop; j += 16) {
+            const T* q[R];
+            block_rows<T, R>(s, colIdx[j], false, end, pl.em.reach, pl.bytes, tail, q);
+            block(q[0], q[1], j);
+        }
+        return;
+    }
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
         const T* q[R];
         block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
-        if constexpr (std::is_same_v<T, f32>) {
-            // The shuffles of two loads of eight give the columns 0, 1, 4, 5, 2, 3, 6, 7 of a
-            // half; the weights are put in that order and the blend back in columns' order.
-            for (int h = 0; h < 2; ++h) {
-                __m256 v[R];
-                const __m256 t = _mm256_castpd_ps(
-                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_loadu_ps(cw + j + 8 * h)), 0xD8));
-                for (int k = 0; k < R; ++k) {
-                    const f32* p = q[k] + pl.em.hoff[0][2 * h];
-                    const __m256 l0 = _mm256_loadu_ps(p), l1 = _mm256_loadu_ps(p + 8);
-                    v[k] = Lerp::of(_mm256_shuffle_ps(l0, l1, 0x88), _mm256_shuffle_ps(l0, l1, 0xDD), t);
-                }
-                const __m256 r = Lerp::of(v[0], v[1], wv);
-                _mm256_storeu_ps(d + j + 8 * h, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), 0xD8)));
+        __m256i r[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i sum = _mm256_setzero_si256();
+            for (int k = 0; k < R; ++k) {
+                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q[k] + pl.em.hoff[0][2 * h]));
+                const __m256i e = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
+                                                         : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+                const __m256i o = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
+                sum = _mm256_add_epi32(sum, _mm256_add_epi32(e, o));
             }
-        } else {
-            __m256i r[2];
-            for (int h = 0; h < 2; ++h) {
-                __m256i sum = _mm256_setzero_si256();
-                for (int k = 0; k < R; ++k) {
-                    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q[k] + pl.em.hoff[0][2 * h]));
-                    const __m256i e = std::is_same_v<T, u16> ? _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF))
-                                                             : _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
-                    const __m256i o = std::is_same_v<T, u16> ? _mm256_srli_epi32(x, 16) : _mm256_srai_epi32(x, 16);
-                    sum = _mm256_add_epi32(sum, _mm256_add_epi32(e, o));
-                }
-                r[h] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(0.25f)));
-            }
-            const __m256i p = std::is_same_v<T, u16> ? _mm256_packus_epi32(r[0], r[1]) : _mm256_packs_epi32(r[0], r[1]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_permute4x64_epi64(p, 0xD8));
+            r[h] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(0.25f)));
         }
+        const __m256i p = std::is_same_v<T, u16> ? _mm256_packus_epi32(r[0], r[1]) : _mm256_packs_epi32(r[0], r[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_permute4x64_epi64(p, 0xD8));
     }
 }
 
@@ -1151,12 +1188,27 @@ struct Blended {
             else store_sat<T>(d + e, r);
         }
     }
-    // The same blend of 16 values of 32f a row given as two halves of eight (row_halves).
+    // The same blend of 16 values of 32f or 8u a row given as two halves of eight (row_halves;
+    // 8u: the row-pass values in 32-bit lanes). 8u: the signed pack to words and the unsigned
+    // pack to bytes clamp to 0..255 as Q14Col does; a 64-bit permute restores the order.
     void halves(s64 e, const __m256i (&r)[2][2]) const {
-        static_assert(std::is_same_v<T, f32>);
-        for (int h = 0; h < 2; ++h)
-            _mm256_storeu_ps(d + e + 8 * h, Lerp::of(_mm256_castsi256_ps(r[0][h]), _mm256_castsi256_ps(r[1][h]),
-                                                     _mm256_set1_ps(w)));
+        static_assert(std::is_same_v<T, f32> || std::is_same_v<T, u8>);
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m256i pair = _mm256_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            __m256i v[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i ul = _mm256_or_si256(_mm256_and_si256(r[0][h], _mm256_set1_epi32(0xFFFF)),
+                                                   _mm256_slli_epi32(r[1][h], 16));
+                v[h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ul, pair), _mm256_set1_epi32(0x80000)), 20);
+            }
+            const __m256i x = _mm256_permute4x64_epi64(_mm256_packs_epi32(v[0], v[1]), 0xD8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e),
+                             _mm_packus_epi16(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1)));
+        } else {
+            for (int h = 0; h < 2; ++h)
+                _mm256_storeu_ps(d + e + 8 * h, Lerp::of(_mm256_castsi256_ps(r[0][h]), _mm256_castsi256_ps(r[1][h]),
+                                                         _mm256_set1_ps(w)));
+        }
     }
 };
 struct PairsBlended {  // 32 values of 8u a row
