@@ -161,6 +161,15 @@ bool lr_state_ok(const LrHeader<C>& s) {
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
                  bool sparse) {
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's sparse passes two vectors of sums a step: with three, the sums of
+    // two rows and the emitters' notes did not fit its sixteen registers and went to memory)
+    if (sparse) {
+        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                              [&](int y) { return makeEmit(a + y); }, true);
+        return;
+    }
+#endif
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
