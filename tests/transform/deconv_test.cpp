@@ -770,6 +770,48 @@ TEST(DeconvLR, NonFiniteCellsMeetZeroTaps) {
     }
 }
 
+// Kernels with zero taps over finite images take the passes that skip those taps. Their rows
+// here are long enough for whole steps of several sum vectors with a short rest (grid widths
+// W + k - 1 from 21 to 136), and the heights give pairs of rows and a last single one. The
+// kernels are positive where not zero and not symmetric, so a tap taken from the wrong row or
+// column, or a sum vector handed to the wrong column, moves values away from the reference.
+TEST(DeconvLR, SparseKernelsOverWideRows) {
+    auto rng = zt::seeded_rng("DeconvLR.SparseWide");
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    struct Case { int k, w, h, iters; int keepEvery; } cases[] = {
+        {5, 17, 9, 2, 0},  {5, 29, 7, 3, 3},  {5, 60, 18, 2, 2},  {3, 95, 5, 1, 0},
+        {3, 31, 20, 4, 2}, {7, 130, 6, 2, 4}, {4, 45, 11, 2, 3},
+    };
+    for (int C : {1, 3})
+        for (const Case& cs : cases) {
+            // keepEvery 0: one tap off the centre (a shift); else every keepEvery-th tap kept.
+            std::vector<float> ker(std::size_t(cs.k) * cs.k * C, 0.0f);
+            for (int ch = 0; ch < C; ++ch) {
+                std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
+                if (cs.keepEvery == 0) {
+                    v[std::size_t(cs.k) + std::size_t(cs.k - 1 - ch % cs.k)] = 1.0;
+                } else {
+                    double sum = 0;
+                    for (std::size_t e = 0; e < v.size(); ++e)
+                        if ((e + std::size_t(ch)) % std::size_t(cs.keepEvery) == 0) sum += (v[e] = pos(rng));
+                    for (double& e : v) e /= sum;
+                }
+                for (std::size_t e = 0; e < v.size(); ++e) ker[e * C + ch] = float(v[e]);
+            }
+            const ImageSize m{cs.w + cs.k - 1, cs.h + cs.k - 1};
+            Block b(lr_size(C, cs.k, m), 8);
+            ASSERT_EQ(lr_init(C, b, ker.data(), cs.k, m, 0.0f), 0);
+            Image<zot32f> src(cs.w, cs.h, C), dst(cs.w, cs.h, C);
+            src.fill_random(rng, 1.0, 10.0);
+            ASSERT_EQ(lr_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, cs.iters, b), 0);
+            EXPECT_TRUE(dst.guards_intact());
+            for (int ch = 0; ch < C; ++ch) {
+                const Expected ex = lr_reference(plane(src, ch), cs.w, cs.h, kplane(ker, cs.k, C, ch), cs.k, 0.0, cs.iters);
+                expect_near(dst, ch, ex, 0.0, "sparse");
+            }
+        }
+}
+
 // A state copied byte for byte to another address holds the addresses of the first block: the
 // executors refuse it (-17) and write nothing; the first block still serves.
 TEST(DeconvStates, ACopiedStateIsRefused) {

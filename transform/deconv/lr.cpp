@@ -44,6 +44,7 @@
 #include "filter/general/sums.h"
 #include "transform/deconv/border.h"
 #include "simd/lanes.h"
+#include "simd/short_copy.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
@@ -161,6 +162,15 @@ bool lr_state_ok(const LrHeader<C>& s) {
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
                  bool sparse) {
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build's sparse passes two vectors of sums a step: with three, the sums of
+    // two rows and the emitters' notes did not fit its sixteen registers and went to memory)
+    if (sparse) {
+        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                              [&](int y) { return makeEmit(a + y); }, true);
+        return;
+    }
+#endif
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
@@ -184,6 +194,18 @@ inline bool all_finite(__m512i seen) {
 namespace emu {
 inline __m256 abs8(__m256 x) { return _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
 inline __m256 low8(__m512 x) { return zot_emu::half<__m256>(x, 0); }
+// The lanes of the mask (one run of neighbouring lanes) of the halves (lo, hi) stored to p, no
+// other byte written: the masked stores of AVX2 (and so the emulated 512-bit ones) are slow
+// microcoded stores, which at every row's ends cost more than the rows' other steps; the lanes
+// go through a stack buffer and move by the short-run copy.
+__attribute__((always_inline)) inline void store_run(f32* p, __m256 lo, __m256 hi, unsigned mask) {
+    if (mask == 0) return;
+    alignas(32) f32 buf[16];
+    _mm256_store_ps(buf, lo);
+    _mm256_store_ps(buf + 8, hi);
+    const unsigned a = _tzcnt_u32(mask), b = 32 - _lzcnt_u32(mask);
+    copy_short(reinterpret_cast<const u8*>(buf + a), reinterpret_cast<u8*>(p) + 4 * a, std::size_t(4 * (b - a)));
+}
 }  // namespace emu
 #else
 #define ZOT_LR_EMIT_INLINE
@@ -407,12 +429,25 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // they are read.
         // (The sides are a few floats a row: cleared by masked stores.)
         auto clear = [](f32* p, s64 n) {
-            if constexpr (kEmulated) {
-                // (the portable build's masked stores of a few floats were calls: the same zeros
-                // written by a plain fill)
-                if (n > 0) std::memset(p, 0, std::size_t(4 * n));
-                return;
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build's masked stores of a few floats were calls: the same zeros
+            // written by a plain fill, a side of at most eight floats by two overlapping
+            // unaligned stores of 16, 8 or 4 bytes inside it, where a call for every side of
+            // every row cost more than the stores)
+            const __m128i z = _mm_setzero_si128();
+            if (n >= 4 && n <= 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), z);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), z);
+            } else if (n >= 2 && n < 4) {
+                _mm_storeu_si64(p, z);
+                _mm_storeu_si64(p + n - 2, z);
+            } else if (n == 1) {
+                _mm_storeu_si32(p, z);
+            } else if (n > 8) {
+                std::memset(p, 0, std::size_t(4 * n));
             }
+            return;
+#endif
             for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
         };
         auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
@@ -481,8 +516,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     const __m256i in = fgen::lanes_of(i ? unsigned(m) >> 8 : m & 0xFFu);
                     const __m256 q = _mm256_div_ps(_mm256_maskload_ps(x + e + 8 * i, in), d);
                     v[i] = _mm256_and_ps(q, _mm256_and_ps(_mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ), _mm256_castsi256_ps(in)));
-                    _mm256_maskstore_ps(b + e + 8 * i, in, v[i]);
                 }
+                emu::store_run(b + e, v[0], v[1], m);
                 return fgen::F32Halves{v[0], v[1]};
             };
 #endif
@@ -524,8 +559,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 if (in == 0xFFFF) {
                     _mm256_storeu_ps(o, kept[0]);
                     _mm256_storeu_ps(o + 8, kept[1]);
-                } else if (in) {
-                    _mm512_mask_storeu_ps(o, in, zot_emu::join<__m512>(kept[0], kept[1]));
+                } else {
+                    emu::store_run(o, kept[0], kept[1], in);
                 }
                 return fgen::F32Halves{n[0], n[1]};
             };
@@ -534,7 +569,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             auto part = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __mmask16 in = out ? __mmask16(m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
                 f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
-                __m256 n[2];
+                __m256 n[2], kept[2];
                 for (int i = 0; i < 2; ++i) {
                     const __m256i mi = fgen::lanes_of(i ? unsigned(m) >> 8 : m & 0xFFu);
                     const __m256 v = _mm256_maskload_ps(was + e + 8 * i, mi), qh = i ? q.hi : q.lo;
@@ -542,12 +577,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                                                                     _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ)),
                                                       _mm256_castsi256_ps(mi));
                     n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
-                    if (keepU) _mm256_maskstore_ps(u + e + 8 * i, mi, n[i]);
-                    const unsigned ih = i ? unsigned(in) >> 8 : in & 0xFFu;
-                    if (ih)
-                        _mm256_maskstore_ps(o + 8 * i, fgen::lanes_of(ih),
-                                            _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ)));
+                    kept[i] = _mm256_setzero_ps();
+                    if (i ? unsigned(in) >> 8 : in & 0xFFu)
+                        kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
                 }
+                if (keepU) emu::store_run(u + e, n[0], n[1], m);
+                emu::store_run(o, kept[0], kept[1], in);
                 return fgen::F32Halves{n[0], n[1]};
             };
 #endif
