@@ -1278,6 +1278,94 @@ ZOT_ROWS_INLINE void cub_poly(__m512 c, __m512i s, __m512* w) {
     sample::order::PowerPairs::weights(sample::kLagrange32, u, w);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+namespace b8 {
+
+// The portable build's rows of `cubic` (8u C1): the sixteen pixels of each step as two blocks of
+// eight, both through every step of the sixteen-lane form once a pixel of the sixteen is inside
+// (the weights' products of the lanes outside are formed there as well, with the same operands,
+// so that they raise the same flags); lanes outside convert nothing and read nothing.
+ZOT_ROWS_INLINE __m256i cub_start(__m256 c, __m256 in, s32 last) {
+    const __m256i s = _mm256_sub_epi32(trunc_in(c, in), _mm256_set1_epi32(1));
+    return _mm256_max_epi32(_mm256_min_epi32(s, _mm256_set1_epi32(last - 3)), _mm256_setzero_si256());
+}
+// Entry i of iCubTab and entry 1536 - i with its halves swapped, as one 8-byte element (the
+// weight pairs (w0, w1) and (w2, w3) of the table position i).
+struct CubQuad {
+    CubPair lo, hi;
+};
+constexpr std::array<CubQuad, 1537> make_cub_quads() {
+    std::array<CubQuad, 1537> q{};
+    for (int i = 0; i <= 1536; ++i) q[i] = {iCubTab[i], {iCubTab[1536 - i].w1, iCubTab[1536 - i].w0}};
+    return q;
+}
+inline constexpr std::array<CubQuad, 1537> kCubQuads = make_cub_quads();
+
+ZOT_ROWS_INLINE void cub_table(__m256 in, __m256 c, __m256i s, __m256i& w01, __m256i& w23) {
+    const __m256 d = _mm256_mul_ps(_mm256_set1_ps(512.0f), _mm256_sub_ps(c, _mm256_cvtepi32_ps(s)));
+    __m256i i = round_in(d, in);
+    i = _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(1536)), _mm256_setzero_si256());
+    const __m256i m = _mm256_castps_si256(in);
+    if (_mm256_movemask_ps(in) == 0xFF) {
+        // Every lane inside: one 8-byte element a lane, elements 0, 1, 4, 5 in a and 2, 3, 6, 7 in
+        // b (two per 128-bit half), the pairs parted by two shuffles.
+        const char* t = reinterpret_cast<const char*>(kCubQuads.data());
+        const __m256i off = _mm256_slli_epi32(i, 3);
+        const __m128i l = _mm256_castsi256_si128(off), h = _mm256_extracti128_si256(off, 1);
+        const u64 o0 = u64(_mm_cvtsi128_si64(l)), o1 = u64(_mm_extract_epi64(l, 1));
+        const u64 o2 = u64(_mm_cvtsi128_si64(h)), o3 = u64(_mm_extract_epi64(h, 1));
+        const auto at = [t](u64 q) __attribute__((always_inline)) { return load_u<s64>(t + u32(q)); };
+        const __m128i a0 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o0)), at(o0 >> 32), 1);
+        const __m128i b0 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o1)), at(o1 >> 32), 1);
+        const __m128i a1 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o2)), at(o2 >> 32), 1);
+        const __m128i b1 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o3)), at(o3 >> 32), 1);
+        const __m256 a = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(a0), a1, 1));
+        const __m256 b = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(b0), b1, 1));
+        w01 = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
+        w23 = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+        return;
+    }
+    w01 = loads8(m, _mm256_slli_epi32(i, 2), iCubTab.data());
+    const __m256i r = loads8(m, _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1536), i), 2), iCubTab.data());
+    w23 = _mm256_or_si256(_mm256_srli_epi32(r, 16), _mm256_slli_epi32(r, 16));
+}
+ZOT_ROWS_INLINE void cubic_block(const char* base, s32 step, u8* d, const Step& k, const Bounds& b) {
+    const __m256i sx = cub_start(k.x, k.in, b.xLast), sy = cub_start(k.y, k.in, b.yLast);
+    const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(sy, _mm256_set1_epi32(step)), sx);
+    __m256i wx01, wx23, wy01, wy23;
+    cub_table(k.in, k.x, sx, wx01, wx23);
+    cub_table(k.in, k.y, sy, wy01, wy23);
+    const __m256i m = _mm256_castps_si256(k.in);
+    // Bytes 0, 1 and 2, 3 of each word as the halves of a lane.
+    const __m256i pick01 = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1,
+                                            0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i pick23 = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1,
+                                            2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    __m256i h[4];
+    for (int r = 0; r < 4; ++r) {
+        const __m256i q = loads8(m, _mm256_add_epi32(o, _mm256_set1_epi32(r * step)), base);
+        const __m256i lo = _mm256_shuffle_epi8(q, pick01), hi = _mm256_shuffle_epi8(q, pick23);
+        h[r] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, wx01), _mm256_madd_epi16(hi, wx23)), 8);
+    }
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(h[0], h[1]), wy01), _mm256_madd_epi16(pair16(h[2], h[3]), wy23));
+    if (k.bits) store(d, clamp255(_mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(0x80000)), 20)), k);
+}
+inline void cubic(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                  bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    for (s64 i = 0; i < width; i += 16) {
+        if (far) prefetch_ahead<-1, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
+        const Step k0 = at(xMap, yMap, s32(i), width, b.xMin, b.yMin, b.xMax, b.yMax);
+        const Step k1 = at(xMap, yMap, s32(i) + 8, width, b.xMin, b.yMin, b.xMax, b.yMax);
+        if (!(k0.bits | k1.bits)) continue;
+        cubic_block(base, step, dst + i, k0, b);
+        cubic_block(base, step, dst + i + 8, k1, b);
+    }
+}
+
+}  // namespace b8
+#endif
+
 // Cubic of 8u C1 and 32f C1 (a source of at least four columns and rows).
 template <class T, int E, int W>
 inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
@@ -1285,6 +1373,12 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
     const bool far = far_source(step, b);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, u8>) {
+        b8::cubic(base, step, dst, xMap, yMap, width, b, far);
+        return true;
+    }
+#endif
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead<-1, kEmulated>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
