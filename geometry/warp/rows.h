@@ -144,6 +144,24 @@ ZOT_ROWS_INLINE __m256i loads8(__m256i in, __m256i off, const void* base) {
     hi = _mm_insert_epi32(hi, at(o3 >> 32), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
+// The portable build's eight 8-byte elements at the signed byte offsets off (every lane live):
+// the first four bytes of each in lo, the last four in hi, lane by lane.
+ZOT_ROWS_INLINE void pairs8(__m256i off, const void* base, __m256i& lo, __m256i& hi) {
+    const char* p = static_cast<const char*>(base);
+    const __m128i l = _mm256_castsi256_si128(off), h = _mm256_extracti128_si256(off, 1);
+    const u64 o0 = u64(_mm_cvtsi128_si64(l)), o1 = u64(_mm_extract_epi64(l, 1));
+    const u64 o2 = u64(_mm_cvtsi128_si64(h)), o3 = u64(_mm_extract_epi64(h, 1));
+    const auto at = [p](u64 q) __attribute__((always_inline)) { return load_u<s64>(p + s32(u32(q))); };
+    // Elements 0, 1, 4, 5 in a and 2, 3, 6, 7 in b (two per 128-bit half), parted by two shuffles.
+    const __m128i a0 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o0)), at(o0 >> 32), 1);
+    const __m128i b0 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o1)), at(o1 >> 32), 1);
+    const __m128i a1 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o2)), at(o2 >> 32), 1);
+    const __m128i b1 = _mm_insert_epi64(_mm_cvtsi64_si128(at(o3)), at(o3 >> 32), 1);
+    const __m256 a = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(a0), a1, 1));
+    const __m256 b = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(b0), b1, 1));
+    lo = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
+    hi = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+}
 // The eight lanes of mask bits m as all-ones lanes.
 ZOT_ROWS_INLINE __m256i lanes_of(u32 m) {
     const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
@@ -584,11 +602,6 @@ ZOT_ROWS_INLINE __m256i sat16(__m256i v) {
 ZOT_ROWS_INLINE __m256i pair16(__m256i a, __m256i b) {
     return _mm256_or_si256(_mm256_and_si256(a, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(b, 16));
 }
-// The one-channel linear blocks keep the gather instruction (no faster on plain loads: with their
-// many steps per word the loads' inserts compete for the same units); the others read by `loads8`.
-ZOT_ROWS_INLINE __m256i gather(__m256i in, __m256i off, const void* base) {
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), static_cast<const int*>(base), off, in, 1);
-}
 // Byte sh / 8 of each word.
 ZOT_ROWS_INLINE __m256i byte_at(__m256i w, __m256i sh) {
     return _mm256_and_si256(_mm256_srlv_epi32(w, sh), _mm256_set1_epi32(0xFF));
@@ -620,13 +633,20 @@ ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
     return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1)), w1);
 }
 
-// The rows of `linear` (8u C1).
+// The rows of `linear` (8u C1): each row's word by `loads8`, its two taps paired by one shift and
+// one byte shuffle (while each tap took a shift and a mask of its own, the loads' inserts competed
+// with those steps and the gather instruction was as fast).
 inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                    s32 dx, s32 dy, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
-    const __m256i right = _mm256_set1_epi32(8 * dx);
+    // Bytes 0 and dx of each word as the halves of its lane (the taps of columns ix, ix + dx once
+    // the word is shifted down to column ix).
+    const __m256i pick = dx ? _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1,
+                                               0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1)
+                            : _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1,
+                                               0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
     for (s32 i = 0; i < width; i += 8) {
         if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
@@ -635,12 +655,14 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
         const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
         // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
         const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3), sh1 = _mm256_add_epi32(sh0, right);
+        const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3);
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a);
         const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i w0 = gather(m, o0, base), w1 = gather(m, _mm256_add_epi32(o0, down), base);
-        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w0, sh0), byte_at(w0, sh1)), wx), 8));
-        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(pair16(byte_at(w1, sh0), byte_at(w1, sh1)), wx), 8));
+        const __m256i w0 = loads8(m, o0, base), w1 = loads8(m, _mm256_add_epi32(o0, down), base);
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w0, sh0), pick);
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w1, sh0), pick);
+        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(p0, wx), 8));
+        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(p1, wx), 8));
         const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
         store(dst + i, clamp255(_mm256_srai_epi32(v, 20)), k);
     }
@@ -768,10 +790,20 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
         const __m256i o10 = _mm256_add_epi32(o00, down);
         const __m256 m = k.in;
         const __m256i mi = _mm256_castps_si256(m);
-        const __m256 p00 = _mm256_castsi256_ps(loads8(mi, o00, fb));
-        const __m256 p01 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o00, right), fb));
-        const __m256 p10 = _mm256_castsi256_ps(loads8(mi, o10, fb));
-        const __m256 p11 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o10, right), fb));
+        __m256 p00, p01, p10, p11;
+        if (dx && k.bits == 0xFF) {
+            // Every lane inside and the cell two columns wide: each row's pair as one 8-byte element.
+            __m256i l, r;
+            pairs8(o00, fb, l, r);
+            p00 = _mm256_castsi256_ps(l), p01 = _mm256_castsi256_ps(r);
+            pairs8(o10, fb, l, r);
+            p10 = _mm256_castsi256_ps(l), p11 = _mm256_castsi256_ps(r);
+        } else {
+            p00 = _mm256_castsi256_ps(loads8(mi, o00, fb));
+            p01 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o00, right), fb));
+            p10 = _mm256_castsi256_ps(loads8(mi, o10, fb));
+            p11 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o10, right), fb));
+        }
         const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
         const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
         const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
@@ -1278,6 +1310,82 @@ ZOT_ROWS_INLINE void cub_poly(__m512 c, __m512i s, __m512* w) {
     sample::order::PowerPairs::weights(sample::kLagrange32, u, w);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+namespace b8 {
+
+// The portable build's rows of `cubic` (8u C1): the sixteen pixels of each step as two blocks of
+// eight, both through every step of the sixteen-lane form once a pixel of the sixteen is inside
+// (the weights' products of the lanes outside are formed there as well, with the same operands,
+// so that they raise the same flags); lanes outside convert nothing and read nothing.
+ZOT_ROWS_INLINE __m256i cub_start(__m256 c, __m256 in, s32 last) {
+    const __m256i s = _mm256_sub_epi32(trunc_in(c, in), _mm256_set1_epi32(1));
+    return _mm256_max_epi32(_mm256_min_epi32(s, _mm256_set1_epi32(last - 3)), _mm256_setzero_si256());
+}
+// Entry i of iCubTab and entry 1536 - i with its halves swapped, as one 8-byte element (the
+// weight pairs (w0, w1) and (w2, w3) of the table position i).
+struct CubQuad {
+    CubPair lo, hi;
+};
+constexpr std::array<CubQuad, 1537> make_cub_quads() {
+    std::array<CubQuad, 1537> q{};
+    for (int i = 0; i <= 1536; ++i) q[i] = {iCubTab[i], {iCubTab[1536 - i].w1, iCubTab[1536 - i].w0}};
+    return q;
+}
+inline constexpr std::array<CubQuad, 1537> kCubQuads = make_cub_quads();
+
+ZOT_ROWS_INLINE void cub_table(__m256 in, __m256 c, __m256i s, __m256i& w01, __m256i& w23) {
+    const __m256 d = _mm256_mul_ps(_mm256_set1_ps(512.0f), _mm256_sub_ps(c, _mm256_cvtepi32_ps(s)));
+    __m256i i = round_in(d, in);
+    i = _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(1536)), _mm256_setzero_si256());
+    const __m256i m = _mm256_castps_si256(in);
+    if (_mm256_movemask_ps(in) == 0xFF) {
+        // Every lane inside: one 8-byte element a lane.
+        pairs8(_mm256_slli_epi32(i, 3), kCubQuads.data(), w01, w23);
+        return;
+    }
+    w01 = loads8(m, _mm256_slli_epi32(i, 2), iCubTab.data());
+    const __m256i r = loads8(m, _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1536), i), 2), iCubTab.data());
+    w23 = _mm256_or_si256(_mm256_srli_epi32(r, 16), _mm256_slli_epi32(r, 16));
+}
+ZOT_ROWS_INLINE void cubic_block(const char* base, s32 step, u8* d, const Step& k, const Bounds& b) {
+    const __m256i sx = cub_start(k.x, k.in, b.xLast), sy = cub_start(k.y, k.in, b.yLast);
+    const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(sy, _mm256_set1_epi32(step)), sx);
+    __m256i wx01, wx23, wy01, wy23;
+    cub_table(k.in, k.x, sx, wx01, wx23);
+    cub_table(k.in, k.y, sy, wy01, wy23);
+    const __m256i m = _mm256_castps_si256(k.in);
+    // Bytes 0, 1 and 2, 3 of each word as the halves of a lane.
+    const __m256i pick01 = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1,
+                                            0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i pick23 = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1,
+                                            2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    __m256i h[4];
+    for (int r = 0; r < 4; ++r) {
+        const __m256i q = loads8(m, _mm256_add_epi32(o, _mm256_set1_epi32(r * step)), base);
+        const __m256i lo = _mm256_shuffle_epi8(q, pick01), hi = _mm256_shuffle_epi8(q, pick23);
+        h[r] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, wx01), _mm256_madd_epi16(hi, wx23)), 8);
+    }
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(h[0], h[1]), wy01), _mm256_madd_epi16(pair16(h[2], h[3]), wy23));
+    if (k.bits) store(d, clamp255(_mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(0x80000)), 20)), k);
+}
+inline void cubic(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+                  bool far) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    for (s64 i = 0; i < width; i += 16) {
+        if (far) prefetch_ahead<-1, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
+        // A second block wholly past the row holds zeros there, whose steps raise nothing.
+        const bool two = width - i > 8;
+        const Step k0 = at(xMap, yMap, s32(i), width, b.xMin, b.yMin, b.xMax, b.yMax);
+        const Step k1 = two ? at(xMap, yMap, s32(i) + 8, width, b.xMin, b.yMin, b.xMax, b.yMax) : Step{};
+        if (!(k0.bits | k1.bits)) continue;
+        cubic_block(base, step, dst + i, k0, b);
+        if (two) cubic_block(base, step, dst + i + 8, k1, b);
+    }
+}
+
+}  // namespace b8
+#endif
+
 // Cubic of 8u C1 and 32f C1 (a source of at least four columns and rows).
 template <class T, int E, int W>
 inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
@@ -1285,6 +1393,12 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
     const bool far = far_source(step, b);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, u8>) {
+        b8::cubic(base, step, dst, xMap, yMap, width, b, far);
+        return true;
+    }
+#endif
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead<-1, kEmulated>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
