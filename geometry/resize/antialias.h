@@ -1995,6 +1995,15 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     if (planned && !q.planar)
         for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
 #ifdef ZOT_EMULATED_AVX512
+    // The portable build's picks of three channels (pixel runs) and of halves take the lanes past
+    // a block's count (never stored) from floats past the row's last element; the widening writes
+    // zeros only to the sixteenth element from its first one (the 32f blocks read from the source
+    // are not widened), so the floats from the row's end to the next sixteen are cleared here:
+    // else those lanes compute on whatever the stack held and raise its flags (a denormal).
+    if (planned && !q.planar)
+        for (auto& wr : wide) std::memset(wr + q.ext, 0, ((q.ext + 15) / 16 * 16 - q.ext) * sizeof(f32));
+#endif
+#ifdef ZOT_EMULATED_AVX512
     // Folded edges: the readable elements from the image's first pixel to its last (a clamped
     // side), and the planes moved on so that the widening's whole steps store on 32-byte
     // boundaries.

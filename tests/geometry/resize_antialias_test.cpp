@@ -16,6 +16,7 @@
 // Bit for bit over reductions, enlargements, border words, types, channel counts, whole images and
 // random tilings, both forms, guarded memory; then within a stated bound of the exact filtered
 // value in double; the checks of the initialisers and entries in order.
+#include <alloca.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -659,6 +660,78 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
 
 // A tile that overhangs the destination is cut silently; one wider or higher than the whole
 // destination is cut with the warning 48. Nothing outside the cut tile is written.
+// The stack the call runs on holds denormal floats (or zeros) and starts at every 16-byte offset
+// within 128 bytes: nothing the call computes may take a value from memory it did not write, so
+// the flags and the results are those of the clean stack, and no denormal flag is raised. The
+// data are multiples of 1/100 in [-100, 900) with a quarter quiet NaNs and the linear weights are
+// not tiny, so no step meets a denormal operand (0x02 stays clear). Three-channel tiles whose
+// last block of columns is short (those lanes past the block read beyond the row's elements),
+// one channel and whole images too.
+__attribute__((noinline)) void dirty_stack(std::uint32_t bits) {
+    volatile std::uint32_t junk[64 * 1024];
+    for (std::size_t i = 0; i < 64 * 1024; ++i) junk[i] = bits;
+    (void)junk[0];
+}
+template <class F>
+__attribute__((noinline)) void at_stack_offset(int pad, const F& f) {
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(alloca(std::size_t(pad) + 1));
+    p[0] = 0xFF;
+    f();
+}
+
+TEST(ResizeAntialiasing, FlagsDoNotDependOnTheStack) {
+    struct Case {
+        int ch, sw, sh, dw, dh, x0, w;
+    };
+    for (const Case& c : {Case{3, 257, 255, 128, 127, 42, 86}, Case{3, 300, 60, 100, 20, 26, 74},
+                          Case{3, 300, 60, 100, 20, 0, 100}, Case{1, 257, 60, 128, 30, 10, 118}}) {
+        zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, Linear);
+        ASSERT_EQ(zotiResizeAntialiasingLinearInit({c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib()), StatusOk);
+        std::mt19937 rng(5);
+        const int srcE = c.sw * c.ch, dstE = c.dw * c.ch;
+        std::vector<float> src(std::size_t(srcE) * c.sh);
+        for (float& v : src) {
+            v = float(rng() % 100000) / 100.0f - 100.0f;
+            if (rng() % 4 == 0) {
+                const std::uint32_t bits = 0x7FC00000u | (rng() & 0x3FFFFF);
+                std::memcpy(&v, &bits, 4);
+            }
+        }
+        ImagePoint so{};
+        ASSERT_EQ(zotiResizeGetSrcOffset_8u(b.p(), {c.x0, 0}, &so), StatusOk);
+        int bs = 0;
+        ASSERT_EQ(zotiResizeGetBufferSize_8u(b.p(), {c.w, c.dh}, zot32u(c.ch), &bs), StatusOk);
+        std::vector<zot8u> buf(static_cast<std::size_t>(bs));
+        auto fn = c.ch == 1 ? zotiResizeAntialiasing_32f_C1R : zotiResizeAntialiasing_32f_C3R;
+        std::vector<float> first;
+        unsigned firstFlags = 0;
+        for (std::uint32_t junk : {0u, 1u, 0x7FFFu})
+            for (int pad = 0; pad < 128; pad += 16) {
+                std::vector<float> dst(std::size_t(dstE) * c.dh, 0.0f);
+                unsigned flags = 0;
+                dirty_stack(junk);
+                at_stack_offset(pad, [&] {
+                    const unsigned saved = _mm_getcsr();
+                    _mm_setcsr(0x1F80);
+                    const StatusCode st = fn(src.data() + std::size_t(so.y) * srcE + so.x * c.ch, srcE * 4,
+                                             dst.data() + c.x0 * c.ch, dstE * 4, {c.x0, 0}, {c.w, c.dh},
+                                             BorderReplicate, nullptr, b.p(), buf.data());
+                    flags = _mm_getcsr() & 0x3F;
+                    _mm_setcsr(saved);
+                    ASSERT_EQ(st, StatusOk);
+                });
+                EXPECT_EQ(flags & 0x02, 0u) << c.ch << " " << c.sw << " junk " << junk << " pad " << pad;
+                if (first.empty()) {
+                    first = dst;
+                    firstFlags = flags;
+                    continue;
+                }
+                EXPECT_EQ(flags, firstFlags) << c.ch << " " << c.sw << " junk " << junk << " pad " << pad;
+                ASSERT_EQ(std::memcmp(dst.data(), first.data(), dst.size() * 4), 0) << c.ch << " " << c.sw;
+            }
+    }
+}
+
 TEST(ResizeAntialiasing, TileClipping) {
     zt::SpecBlock b = make_block({300, 20}, {100, 8}, Lanczos3);
     ASSERT_EQ(zotiResizeAntialiasingLanczosInit({300, 20}, {100, 8}, 3, b.p(), b.ib()), StatusOk);
