@@ -29,25 +29,21 @@ ZOT_FIRST_SOURCE_OP(__m128d, sub_first, "vsubsd")
 ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 #undef ZOT_FIRST_SOURCE_OP
 
-// a * b - c in the 231 form (c, a, b the first, second and third sources) and a * b + c in the
-// 132 form (a, c, b).
-inline __attribute__((always_inline)) __m256 fmsub231_first(__m256 c, __m256 a, __m256 b) {
-    __asm__("vfmsub231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
-    return c;
-}
+// The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
+// fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd
+// ones; fmadd231_first (four lanes) a * b + c. And a * b + c in the 132 form (a, c, b).
+#define ZOT_FIRST_SOURCE_FMA231(V, name, insn)                             \
+    inline __attribute__((always_inline)) V name(V c, V a, V b) {          \
+        __asm__(insn " %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));            \
+        return c;                                                          \
+    }
+ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
+ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
+ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
+#undef ZOT_FIRST_SOURCE_FMA231
 inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, __m256 b) {
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;
-}
-// a * b - c in the even lanes and a * b + c in the odd ones, in the 231 form (c first).
-inline __attribute__((always_inline)) __m256 fmaddsub231_first(__m256 c, __m256 a, __m256 b) {
-    __asm__("vfmaddsub231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
-    return c;
-}
-// a * b + c in the 231 form on four lanes (c first).
-inline __attribute__((always_inline)) __m128 fmadd231_first(__m128 c, __m128 a, __m128 b) {
-    __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
-    return c;
 }
 
 }  // namespace zot

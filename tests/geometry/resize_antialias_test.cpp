@@ -16,7 +16,6 @@
 // Bit for bit over reductions, enlargements, border words, types, channel counts, whole images and
 // random tilings, both forms, guarded memory; then within a stated bound of the exact filtered
 // value in double; the checks of the initialisers and entries in order.
-#include <alloca.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 
 #include "geometry/resize_tests.h"
 #include "support/image.h"
+#include "support/stack.h"
 #include "zotip.h"
 
 namespace {
@@ -658,8 +658,6 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
     }
 }
 
-// A tile that overhangs the destination is cut silently; one wider or higher than the whole
-// destination is cut with the warning 48. Nothing outside the cut tile is written.
 // The stack the call runs on holds denormal floats (or zeros) and starts at every 16-byte offset
 // within 128 bytes: nothing the call computes may take a value from memory it did not write, so
 // the flags and the results are those of the clean stack, and no denormal flag is raised. The
@@ -667,18 +665,6 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
 // not tiny, so no step meets a denormal operand (0x02 stays clear). Three-channel tiles whose
 // last block of columns is short (those lanes past the block read beyond the row's elements),
 // one channel and whole images too.
-__attribute__((noinline)) void dirty_stack(std::uint32_t bits) {
-    volatile std::uint32_t junk[64 * 1024];
-    for (std::size_t i = 0; i < 64 * 1024; ++i) junk[i] = bits;
-    (void)junk[0];
-}
-template <class F>
-__attribute__((noinline)) void at_stack_offset(int pad, const F& f) {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(alloca(std::size_t(pad) + 1));
-    p[0] = 0xFF;
-    f();
-}
-
 TEST(ResizeAntialiasing, FlagsDoNotDependOnTheStack) {
     struct Case {
         int ch, sw, sh, dw, dh, x0, w;
@@ -709,8 +695,8 @@ TEST(ResizeAntialiasing, FlagsDoNotDependOnTheStack) {
             for (int pad = 0; pad < 128; pad += 16) {
                 std::vector<float> dst(std::size_t(dstE) * c.dh, 0.0f);
                 unsigned flags = 0;
-                dirty_stack(junk);
-                at_stack_offset(pad, [&] {
+                zt::dirty_stack(junk);
+                zt::at_stack_offset(pad, [&] {
                     const unsigned saved = _mm_getcsr();
                     _mm_setcsr(0x1F80);
                     const StatusCode st = fn(src.data() + std::size_t(so.y) * srcE + so.x * c.ch, srcE * 4,
@@ -732,6 +718,8 @@ TEST(ResizeAntialiasing, FlagsDoNotDependOnTheStack) {
     }
 }
 
+// A tile that overhangs the destination is cut silently; one wider or higher than the whole
+// destination is cut with the warning 48. Nothing outside the cut tile is written.
 TEST(ResizeAntialiasing, TileClipping) {
     zt::SpecBlock b = make_block({300, 20}, {100, 8}, Lanczos3);
     ASSERT_EQ(zotiResizeAntialiasingLanczosInit({300, 20}, {100, 8}, 3, b.p(), b.ib()), StatusOk);

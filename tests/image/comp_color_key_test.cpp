@@ -3,13 +3,12 @@
 // set bits, and steps shorter than the row.
 #include <gtest/gtest.h>
 
-#include <alloca.h>
-
 #include <cstdint>
 #include <cstring>
 #include <random>
 
 #include "support/image.h"
+#include "support/stack.h"
 #include "zotip.h"
 
 namespace {
@@ -52,17 +51,6 @@ TYPED_TEST_SUITE(CompColorKey, Types);
 // The stack the call runs on holds set bits and starts at every 16-byte offset within 64 bytes:
 // a comparison of a step must not take anything from memory it did not write. Pixels that differ
 // from the key on their last channel only, three channels, rows that cross several steps.
-__attribute__((noinline)) void dirty_stack() {
-    volatile unsigned char junk[32768];
-    for (std::size_t i = 0; i < sizeof(junk); ++i) junk[i] = 0xFF;
-}
-template <class F>
-__attribute__((noinline)) void at_stack_offset(int pad, const F& f) {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(alloca(std::size_t(pad) + 1));
-    p[0] = 0xFF;
-    f();
-}
-
 TYPED_TEST(CompColorKey, ResultsDoNotDependOnTheStack) {
     using T = TypeParam;
     std::mt19937 rng(37);
@@ -74,8 +62,8 @@ TYPED_TEST(CompColorKey, ResultsDoNotDependOnTheStack) {
             for (int x = 0; x < w; ++x)
                 for (int c = 0; c < 3; ++c) s1.at(x, y, c) = T(key[c] + (c == 2 && x % 5 != 4 ? 1 : 0));
         for (int pad = 0; pad < 128; pad += 16) {
-            dirty_stack();
-            at_stack_offset(pad, [&] { ASSERT_EQ(call<T>(3, s1, s2, d, {w, 2}, key), 0); });
+            zt::dirty_stack(0xFFFFFFFFu);
+            zt::at_stack_offset(pad, [&] { ASSERT_EQ(call<T>(3, s1, s2, d, {w, 2}, key), 0); });
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < w; ++x)
                     for (int c = 0; c < 3; ++c)
