@@ -1600,13 +1600,16 @@ ZOT_TILE_INLINE void transpose_walk3(const byte* s, s64 ss, byte* d, s64 ds, int
     constexpr int P = 3 * e;
     static const TT built;
     const TT tile = built;  // its tables held in registers across the walk
+    // Regions of 1 MiB or more store each piece as it is: there the destination line under the 8
+    // bytes past a piece has often left the cache before the tile below writes it.
+    const bool small = s64(w) * h * P < (s64(1) << 20);
     tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
         if (rows == TT::Rows && cols == TT::Cols) {
             s64 ts_step = ss, td_step = ds;
             asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-            if (y0 + TT::Rows + TT::Below <= h) tile.template run<true>(ts, ts_step, td, td_step);
+            if (small && y0 + TT::Rows + TT::Below <= h) tile.template run<true>(ts, ts_step, td, td_step);
             else tile.template run<false>(ts, ts_step, td, td_step);
             return;
         }
