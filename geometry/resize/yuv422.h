@@ -466,8 +466,7 @@ struct Yuv422Rows8 {
     }
     // The 16 bytes at p and at p + d as one register (p's the low half).
     __attribute__((always_inline)) static __m256i halves(const u8* p, s64 d) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + d)), 1);
+        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + d), reinterpret_cast<const __m128i*>(p));
     }
 
     // Source row r (limited to the image with border 1) into out: luma, U, V.
