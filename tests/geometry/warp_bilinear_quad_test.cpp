@@ -688,7 +688,7 @@ TEST(WarpBilinearQuad, RowStateCarriedByAddition) {
     std::vector<zot::warp::RowSpan> spans(1000, {0, 0});
     for (int r = 100; r < 1000; r += 100) spans[size_t(r)] = {3, 2};  // empty rows
     std::vector<float> coords(64, -7.0f);
-    zot8u src[16] = {}, dst[4] = {};
+    zot8u src[16] = {}, dst[16] = {};  // dst: room for the kernel's whole 8-byte stores
     zot::bilinear::QuadArgs g{src, dst, 4, 0, 0, 999, spans.data(), map, &t, 3, 0, coords.data(),
                               10, 10, 12, 12, 3, 3};
     zot::bilinear::kQuadClipFunc[0](g);
