@@ -396,7 +396,7 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
         const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i));
         const __m256i n8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i));
         zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256())));
-        const u32 odd = ties.dset.members(d8) & ties.nset.members(n8);
+        const u32 pick = ties.dset.members(d8) & ties.nset.members(n8);  // a bit an element
         __m256i w[4];
         const auto group = [&](const u8* pd, const u8* pn, int g, bool refine) __attribute__((always_inline)) {
             const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pd + 8 * g)));
@@ -405,12 +405,12 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
             w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, refine ? refined(d, D, N) : _mm256_div_ps(N, D)));
         };
         for (int g = 0; g < 4; ++g) group(dv + i, nv + i, g, false);
-        if (__builtin_expect(odd != 0, 0)) {
+        if (__builtin_expect(pick != 0, 0)) {
             // Read again rather than kept: the operands are dead after the quotients in the common case.
             const u8 *pd = dv + i, *pn = nv + i;
             asm("" : "+r"(pd), "+r"(pn));
             for (int g = 0; g < 4; ++g)
-                if (odd >> (8 * g) & 0xFF) group(pd, pn, g, true);
+                if (pick >> (8 * g) & 0xFF) group(pd, pn, g, true);
         }
         store_packed8(dst + i, ~__mmask32(0), w);
     }
