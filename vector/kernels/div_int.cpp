@@ -334,16 +334,12 @@ struct TieDivisors {
     alignas(32) u32 words[8] = {};
     // The pairs whose refined quotient rounds otherwise than the instruction's: their divisors and
     // their dividends, each as a set of bytes. `pairs` is false where the sets cannot be tested
-    // by nibbles, or where a divisor and a dividend of the sets divide exactly (see div_8u_nearest).
+    // by nibbles or where such a pair's quotient is no half-integer (see div_8u_nearest).
     bool divisor[256] = {}, dividend[256] = {};
+    bool halves = true;  // every such pair's quotient a half-integer
     NibbleSet dset, nset;
     bool pairs;
-    TieDivisors() : dset(find()), nset(dividend) {
-        pairs = dset.ok && nset.ok;
-        for (int d = 1; d < 256; ++d)
-            for (int n = 0; n < 256; ++n)
-                if (divisor[d] && dividend[n] && n % d == 0) pairs = false;
-    }
+    TieDivisors() : dset(find()), nset(dividend), pairs(dset.ok && nset.ok && halves) {}
     const bool* find() {
         u8 dv[256], nv[256], out[256];
         for (int b = 0; b < 256; ++b) nv[b] = u8(b);
@@ -354,6 +350,7 @@ struct TieDivisors {
                 if (f32(out[n]) != std::min(std::nearbyint(f32(n) / f32(d)), 255.0f)) {
                     words[d % 8] |= 1u << (31 - d / 8);
                     divisor[d] = dividend[n] = true;
+                    halves = halves && 2 * n % d == 0 && 2 * n / d % 2 == 1;
                 }
         }
         return divisor;
@@ -361,13 +358,13 @@ struct TieDivisors {
 };
 
 // Whole steps test the divisor and dividend bytes of all 32 elements at once rather than the
-// quotients group by group (that test was half the time of a row): a group holding a divisor and
-// a dividend of the pairs' sets takes the refined quotient, the others the instruction's. Every
-// pair that rounds otherwise is among them, so the integers are those of the group test. The
-// refined quotient raises the precision flag and nothing else; a group of either test that takes
-// it holds a quotient that is no integer (a half-integer, or one of divisor and dividend of the
-// sets, which do not divide exactly), whose conversion raises that flag in both: so the flags
-// are those of the group test too.
+// quotients group by group (that test was half the time of a row): only a group holding a divisor
+// and a dividend of the pairs' sets in one lane has its quotients tested, and takes the refined
+// quotient where such a lane's quotient is a half-integer; the others keep the instruction's. Every
+// pair that rounds otherwise is such a lane, so the integers are those of the group test. The
+// refined quotient raises the precision flag and nothing else, and a group that takes it under
+// either test holds a half-integer quotient, whose conversion raises that flag in both: so the
+// flags are those of the group test too.
 int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
     static const Rcp8u tab;
     static const TieDivisors ties;
@@ -390,29 +387,56 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
     };
     if (!ties.pairs) return div_8u_rows(dv, nv, dst, len, grouped);
     const __m256 top = _mm256_set1_ps(255.0f);
+    // Runs of 64 whole steps. Where more than a quarter of a run's steps held lanes of the sets
+    // (a region of such pairs, each step then tested both ways), the next four runs take the
+    // group test alone, as fast there, before the byte test is tried again.
+    constexpr s64 kRun = 64 * 32;
     u32 zero = 0;
     s64 i = 0;
-    for (; i + 32 <= len; i += 32) {
-        const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i));
-        const __m256i n8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i));
-        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256())));
-        const u32 pick = ties.dset.members(d8) & ties.nset.members(n8);  // a bit an element
-        __m256i w[4];
-        const auto group = [&](const u8* pd, const u8* pn, int g, bool refine) __attribute__((always_inline)) {
-            const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pd + 8 * g)));
-            const __m256i n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pn + 8 * g)));
-            const __m256 D = _mm256_max_ps(_mm256_cvtepi32_ps(d), at_zero), N = _mm256_cvtepi32_ps(n);
-            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, refine ? refined(d, D, N) : _mm256_div_ps(N, D)));
-        };
-        for (int g = 0; g < 4; ++g) group(dv + i, nv + i, g, false);
-        if (__builtin_expect(pick != 0, 0)) {
-            // Read again rather than kept: the operands are dead after the quotients in the common case.
-            const u8 *pd = dv + i, *pn = nv + i;
-            asm("" : "+r"(pd), "+r"(pn));
-            for (int g = 0; g < 4; ++g)
-                if (pick >> (8 * g) & 0xFF) group(pd, pn, g, true);
+    int grouped_runs = 0;
+    while (len - i >= 32) {
+        const s64 end = i + std::min(kRun, (len - i) / 32 * 32);
+        if (grouped_runs > 0) {
+            --grouped_runs;
+            zero |= u32(div_8u_rows(dv + i, nv + i, dst + i, int(end - i), grouped));
+            i = end;
+            continue;
         }
-        store_packed8(dst + i, ~__mmask32(0), w);
+        int tested = 0;
+        for (; i < end; i += 32) {
+            const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i));
+            const __m256i n8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i));
+            zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256())));
+            const u32 pick = ties.dset.members(d8) & ties.nset.members(n8);  // a bit an element
+            __m256i w[4];
+            __m256 q[4];
+            const auto group = [&](const u8* pd, const u8* pn, int g, bool refine) __attribute__((always_inline)) {
+                const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pd + 8 * g)));
+                const __m256i n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pn + 8 * g)));
+                const __m256 D = _mm256_max_ps(_mm256_cvtepi32_ps(d), at_zero), N = _mm256_cvtepi32_ps(n);
+                if (refine) {
+                    w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, refined(d, D, N)));
+                } else {
+                    q[g] = _mm256_div_ps(N, D);
+                    w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q[g]));
+                }
+            };
+            for (int g = 0; g < 4; ++g) group(dv + i, nv + i, g, false);
+            if (__builtin_expect(pick != 0, 0)) {
+                ++tested;
+                // Read again rather than kept: the operands are dead after the quotients in the common case.
+                const u8 *pd = dv + i, *pn = nv + i;
+                asm("" : "+r"(pd), "+r"(pn));
+                for (int g = 0; g < 4; ++g) {
+                    const u32 lanes = pick >> (8 * g) & 0xFF;
+                    if (!lanes) continue;
+                    const __m256 frac = _mm256_sub_ps(q[g], _mm256_round_ps(q[g], _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    if (u32(_mm256_movemask_ps(_mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) & lanes) group(pd, pn, g, true);
+                }
+            }
+            store_packed8(dst + i, ~__mmask32(0), w);
+        }
+        if (tested > 16) grouped_runs = 4;
     }
     if (i < len) zero |= div_8u_step(dv, nv, dst, i, first_n<32>(len - i), grouped);
     return zero != 0;
