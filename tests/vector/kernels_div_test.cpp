@@ -372,7 +372,7 @@ TEST(DivInt, Div8uRandomRunsEveryOffset) {
 
 // Under rounding to nearest without a scale factor, a pair's quotient and the precision flag it
 // raises are those it has alone (the last, partial group of a row) wherever it sits in whole groups
-// of 32: among exact neighbours (8 / 2 = 4 raises nothing), and in a row of every dividend over
+// of 32: among exact neighbours (8 / 2 = 4 raises nothing), and in long rows of every dividend over
 // one divisor. Exact halves may round either way (above), but each pair always the same way.
 TEST(DivInt, Div8uPairsAgreeAloneAndInWholeGroups) {
     constexpr unsigned kPrecision = 0x20;
@@ -386,7 +386,7 @@ TEST(DivInt, Div8uPairsAgreeAloneAndInWholeGroups) {
         zot::kern::div_sfs<zot8u>(&d, &n, &alone[k], 1, 0);
         raised[k] = (_mm_getcsr() & kPrecision) != 0;
     }
-    std::vector<zot8u> dv(64), nv(64), o(64), all(256);
+    std::vector<zot8u> dv(64), nv(64), o(64);
     for (int k = 0; k < 65536; ++k) {
         const int p = (k * 7) % 64;
         std::fill(dv.begin(), dv.end(), zot8u(2));
@@ -404,14 +404,21 @@ TEST(DivInt, Div8uPairsAgreeAloneAndInWholeGroups) {
             }
         }
     }
-    _mm_setcsr(csr);
-    std::vector<zot8u> n256(256);
-    for (int n = 0; n < 256; ++n) n256[n] = zot8u(n);
+    // Long rows cycling through every dividend over one divisor (thousands of whole groups): the
+    // flag is raised when some element raises it alone.
+    constexpr int kLong = 6 * 2048 + 37;
+    std::vector<zot8u> nl(kLong), ol(kLong);
+    for (int i = 0; i < kLong; ++i) nl[i] = zot8u(i % 256);
     for (int d = 0; d < 256; ++d) {
-        const std::vector<zot8u> d256(256, zot8u(d));
-        zot::kern::div_sfs<zot8u>(d256.data(), n256.data(), all.data(), 256, 0);
-        for (int n = 0; n < 256; ++n) ASSERT_EQ(+all[n], +alone[d * 256 + n]) << n << " / " << d;
+        const std::vector<zot8u> dl(kLong, zot8u(d));
+        bool want = false;
+        for (int n = 0; n < 256; ++n) want = want || raised[d * 256 + n];
+        _mm_setcsr(csr & ~0x3Fu);
+        zot::kern::div_sfs<zot8u>(dl.data(), nl.data(), ol.data(), kLong, 0);
+        ASSERT_EQ((_mm_getcsr() & kPrecision) != 0, want) << d;
+        for (int i = 0; i < kLong; ++i) ASSERT_EQ(+ol[i], +alone[d * 256 + i % 256]) << i % 256 << " / " << d << " at " << i;
     }
+    _mm_setcsr(csr);
 }
 
 TEST(DivInt, DivCRev16uEveryDivisor) {
