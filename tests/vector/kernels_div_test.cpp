@@ -1,5 +1,7 @@
 // Division kernels: zero-divisor results and flags, scale factors, rounding against exact
 // rational references, estimate paths within their stated bounds, every count and offset.
+#include <xmmintrin.h>
+
 #include "kernels_support.h"
 
 namespace {
@@ -366,6 +368,57 @@ TEST(DivInt, Div8uRandomRunsEveryOffset) {
             ASSERT_EQ(kt::values(*b), kt::values(*o));
         });
     }
+}
+
+// Under rounding to nearest without a scale factor, a pair's quotient and the precision flag it
+// raises are those it has alone (the last, partial group of a row) wherever it sits in whole groups
+// of 32: among exact neighbours (8 / 2 = 4 raises nothing), and in long rows of every dividend over
+// one divisor. Exact halves may round either way (above), but each pair always the same way.
+TEST(DivInt, Div8uPairsAgreeAloneAndInWholeGroups) {
+    constexpr unsigned kPrecision = 0x20;
+    const unsigned csr = _mm_getcsr();
+    std::vector<zot8u> alone(65536);
+    std::vector<bool> raised(65536);
+    zot::kern::div_sfs<zot8u>(alone.data(), alone.data(), alone.data(), 64, 0);  // the first call's tables, made once
+    for (int k = 0; k < 65536; ++k) {
+        const zot8u d = zot8u(k >> 8), n = zot8u(k & 255);
+        _mm_setcsr(csr & ~0x3Fu);
+        zot::kern::div_sfs<zot8u>(&d, &n, &alone[k], 1, 0);
+        raised[k] = (_mm_getcsr() & kPrecision) != 0;
+    }
+    std::vector<zot8u> dv(64), nv(64), o(64);
+    for (int k = 0; k < 65536; ++k) {
+        const int p = (k * 7) % 64;
+        std::fill(dv.begin(), dv.end(), zot8u(2));
+        std::fill(nv.begin(), nv.end(), zot8u(8));
+        dv[p] = zot8u(k >> 8);
+        nv[p] = zot8u(k & 255);
+        _mm_setcsr(csr & ~0x3Fu);
+        zot::kern::div_sfs<zot8u>(dv.data(), nv.data(), o.data(), 64, 0);
+        const bool got = (_mm_getcsr() & kPrecision) != 0;
+        ASSERT_EQ(+o[p], +alone[k]) << (k & 255) << " / " << (k >> 8) << " at " << p;
+        ASSERT_EQ(got, bool(raised[k])) << (k & 255) << " / " << (k >> 8) << " at " << p;
+        for (int i = 0; i < 64; ++i) {
+            if (i != p) {
+                ASSERT_EQ(o[i], 4);
+            }
+        }
+    }
+    // Long rows cycling through every dividend over one divisor (thousands of whole groups): the
+    // flag is raised when some element raises it alone.
+    constexpr int kLong = 6 * 2048 + 37;
+    std::vector<zot8u> nl(kLong), ol(kLong);
+    for (int i = 0; i < kLong; ++i) nl[i] = zot8u(i % 256);
+    for (int d = 0; d < 256; ++d) {
+        const std::vector<zot8u> dl(kLong, zot8u(d));
+        bool want = false;
+        for (int n = 0; n < 256; ++n) want = want || raised[d * 256 + n];
+        _mm_setcsr(csr & ~0x3Fu);
+        zot::kern::div_sfs<zot8u>(dl.data(), nl.data(), ol.data(), kLong, 0);
+        ASSERT_EQ((_mm_getcsr() & kPrecision) != 0, want) << d;
+        for (int i = 0; i < kLong; ++i) ASSERT_EQ(+ol[i], +alone[d * 256 + i % 256]) << i % 256 << " / " << d << " at " << i;
+    }
+    _mm_setcsr(csr);
 }
 
 TEST(DivInt, DivCRev16uEveryDivisor) {

@@ -209,38 +209,49 @@ inline __m256 refined8(__m256 D, __m256 N, __m256 r) {
     return _mm256_add_ps(q1, _mm256_mul_ps(_mm256_mul_ps(e, e), q1));
 }
 
-// The rows' walk, 32 elements a step: quot(d, n) gives the quotients of eight lanes (divisors
-// and dividends widened to 32 bits) as floats, not negative; each is limited to 255, converted
-// in the caller's mode and packed back to bytes. Returns whether a divisor was zero.
+// Four registers of eight 32-bit lanes within 0 ... 255 stored as 32 bytes in order, under the mask m.
+inline __attribute__((always_inline)) void store_packed8(u8* p, __mmask32 m, const __m256i* w) {
+    // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
+    const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
+    const __m256i o = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    if (m == ~__mmask32(0)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), o);
+    else _mm256_mask_storeu_epi8(p, m, o);
+}
+
+// One step of the rows' walk, 32 elements from i under the mask m: quot(d, n) gives the quotients
+// of eight lanes (divisors and dividends widened to 32 bits) as floats, not negative; each is
+// limited to 255, converted in the caller's mode and packed back to bytes. Returns the step's
+// zero divisors, a bit an element.
+template <class Quot>
+inline __attribute__((always_inline)) u32 div_8u_step(const u8* dv, const u8* nv, u8* dst, s64 i, __mmask32 m, Quot quot) {
+    const __m256 top = _mm256_set1_ps(255.0f);
+    const bool full = m == ~__mmask32(0);
+    const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
+    const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
+    const u32 zero = u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
+    __m256i w[4];
+    for (int g = 0; g < 4; ++g) {
+        __m256i d, n;
+        if (full) {  // eight bytes widened straight from memory (no lane extracts and shifts)
+            d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dv + i + 8 * g)));
+            n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(nv + i + 8 * g)));
+        } else {
+            const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
+            const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
+            d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
+            n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
+        }
+        w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, quot(d, n)));
+    }
+    store_packed8(dst + i, m, w);
+    return zero;
+}
+
+// The rows' walk, 32 elements a step (div_8u_step). Returns whether a divisor was zero.
 template <class Quot>
 int div_8u_rows(const u8* dv, const u8* nv, u8* dst, int len, Quot quot) {
-    const __m256 top = _mm256_set1_ps(255.0f);
     u32 zero = 0;
-    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        const bool full = m == ~__mmask32(0);
-        const __m256i d8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i)) : _mm256_maskz_loadu_epi8(m, dv + i);
-        const __m256i n8 = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i)) : _mm256_maskz_loadu_epi8(m, nv + i);
-        zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256()))) & u32(m);
-        __m256i w[4];
-        for (int g = 0; g < 4; ++g) {
-            __m256i d, n;
-            if (full) {  // eight bytes widened straight from memory (no lane extracts and shifts)
-                d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dv + i + 8 * g)));
-                n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(nv + i + 8 * g)));
-            } else {
-                const __m128i dg = g < 2 ? _mm256_castsi256_si128(d8) : _mm256_extracti128_si256(d8, 1);
-                const __m128i ng = g < 2 ? _mm256_castsi256_si128(n8) : _mm256_extracti128_si256(n8, 1);
-                d = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(dg, 8) : dg);
-                n = _mm256_cvtepu8_epi32(g & 1 ? _mm_srli_si128(ng, 8) : ng);
-            }
-            w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, quot(d, n)));
-        }
-        // Packed, the 4-byte groups hold elements 0-3 of w[0] ... w[3], then 4-7 of each: put back in order.
-        const __m256i p = _mm256_packus_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
-        const __m256i o = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
-        else _mm256_mask_storeu_epi8(dst + i, m, o);
-    });
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) { zero |= div_8u_step(dv, nv, dst, i, m, quot); });
     return zero != 0;
 }
 
@@ -282,40 +293,153 @@ int div_8u_avx2(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
 // its estimates read from the table. (Taking it for every half-integer, one group in twelve,
 // the branch went wrong often enough on long rows to cost a fifth of the time.) Zero divisors
 // divide by 2^-15 in both, exactly.
+// A set of byte values tested for 32 bytes at once: v is in it exactly when hi[v >> 4] & lo[v & 15]
+// is not zero, with one bit for each distinct set of low nibbles that a high nibble takes (both
+// tables repeated in the two 16-byte lanes, as the byte shuffle reads them). `ok` is false when
+// there are more than eight such sets.
+struct NibbleSet {
+    alignas(32) u8 hi[32] = {}, lo[32] = {};
+    bool ok = true;
+    explicit NibbleSet(const bool* in) {
+        u16 lows[16] = {}, sets[8];
+        for (int v = 0; v < 256; ++v)
+            if (in[v]) lows[v >> 4] |= u16(1u << (v & 15));
+        int k = 0;
+        for (int h = 0; h < 16; ++h) {
+            if (!lows[h]) continue;
+            int j = 0;
+            while (j < k && sets[j] != lows[h]) ++j;
+            if (j == 8) {
+                ok = false;
+                return;
+            }
+            if (j == k) sets[k++] = lows[h];
+            hi[h] = hi[h + 16] = u8(1u << j);
+            for (int l = 0; l < 16; ++l)
+                if (lows[h] >> l & 1) lo[l] = lo[l + 16] = u8(lo[l] | (1u << j));
+        }
+    }
+    // The bytes of v that are in the set, a bit a byte.
+    inline __attribute__((always_inline)) u32 members(__m256i v) const {
+        const __m256i low4 = _mm256_set1_epi8(0x0F);
+        const __m256i h = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(hi)), _mm256_and_si256(_mm256_srli_epi16(v, 4), low4));
+        const __m256i l = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(lo)), _mm256_and_si256(v, low4));
+        return ~u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(h, l), _mm256_setzero_si256())));
+    }
+};
+
 struct TieDivisors {
     // Divisor d is bit 31 - d / 8 of word d % 8, so that a lane's word is a permute by the
     // divisor's low bits and its bit the sign bit after a shift left by d / 8.
     alignas(32) u32 words[8] = {};
-    TieDivisors() {
+    // The pairs whose refined quotient rounds otherwise than the instruction's: their divisors and
+    // their dividends, each as a set of bytes. `pairs` is false where the sets cannot be tested
+    // by nibbles or where such a pair's quotient is no half-integer (see div_8u_nearest).
+    bool divisor[256] = {}, dividend[256] = {};
+    bool halves = true;  // every such pair's quotient a half-integer
+    NibbleSet dset, nset;
+    bool pairs;
+    TieDivisors() : dset(find()), nset(dividend), pairs(dset.ok && nset.ok && halves) {}
+    const bool* find() {
         u8 dv[256], nv[256], out[256];
         for (int b = 0; b < 256; ++b) nv[b] = u8(b);
         for (int d = 1; d < 256; ++d) {
             std::memset(dv, d, sizeof dv);
             div_8u_avx2<false>(dv, nv, out, 256, 0);
             for (int n = 0; n < 256; ++n)
-                if (f32(out[n]) != std::min(std::nearbyint(f32(n) / f32(d)), 255.0f)) words[d % 8] |= 1u << (31 - d / 8);
+                if (f32(out[n]) != std::min(std::nearbyint(f32(n) / f32(d)), 255.0f)) {
+                    words[d % 8] |= 1u << (31 - d / 8);
+                    divisor[d] = dividend[n] = true;
+                    halves = halves && 2 * n % d == 0 && 2 * n / d % 2 == 1;
+                }
         }
+        return divisor;
     }
 };
 
+// Whole steps test the divisor and dividend bytes of all 32 elements at once rather than the
+// quotients group by group (that test was half the time of a row): only a group holding a divisor
+// and a dividend of the pairs' sets in one lane has its quotients tested, and takes the refined
+// quotient where such a lane's quotient is a half-integer; the others keep the instruction's. Every
+// pair that rounds otherwise is such a lane, so the integers are those of the group test. The
+// refined quotient raises the precision flag and nothing else, and a group that takes it under
+// either test holds a half-integer quotient, whose conversion raises that flag in both: so the
+// flags are those of the group test too.
 int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
     static const Rcp8u tab;
     static const TieDivisors ties;
     const __m256 at_zero = _mm256_set1_ps(pow2f(-15)), r_zero = _mm256_set1_ps(pow2f(15)), half = _mm256_set1_ps(0.5f);
+    // The refined quotient, its estimates read from the table.
+    const auto refined = [&](__m256i d, __m256 D, __m256 N) __attribute__((always_inline)) {
+        const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+        return refined8(D, N, _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z));
+    };
     const __m256i tie_words = _mm256_load_si256(reinterpret_cast<const __m256i*>(ties.words));
-    return div_8u_rows(dv, nv, dst, len, [&](__m256i d, __m256i n) __attribute__((always_inline)) {
+    const auto grouped = [&](__m256i d, __m256i n) __attribute__((always_inline)) {
         // The sign bit: a divisor of the set.
         const __m256 o = _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_permutevar8x32_epi32(tie_words, d), _mm256_srli_epi32(d, 3)));
         // A zero divisor's 2^-15 as the larger of it and the divisor (every other divisor is 1 or more).
         const __m256 D = _mm256_max_ps(_mm256_cvtepi32_ps(d), at_zero), N = _mm256_cvtepi32_ps(n);
         const __m256 q = _mm256_div_ps(N, D);
         const __m256 frac = _mm256_sub_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-        if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0)) {
-            const __m256 z = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
-            return refined8(D, N, _mm256_blendv_ps(_mm256_i32gather_ps(tab.r, d, 4), r_zero, z));
-        }
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_and_ps(o, _mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) != 0, 0)) return refined(d, D, N);
         return q;
-    });
+    };
+    if (!ties.pairs) return div_8u_rows(dv, nv, dst, len, grouped);
+    const __m256 top = _mm256_set1_ps(255.0f);
+    // Runs of 64 whole steps. Where more than a quarter of a run's steps held lanes of the sets
+    // (a region of such pairs, each step then tested both ways), the next four runs take the
+    // group test alone, as fast there, before the byte test is tried again.
+    constexpr s64 kRun = 64 * 32;
+    u32 zero = 0;
+    s64 i = 0;
+    int grouped_runs = 0;
+    while (len - i >= 32) {
+        const s64 end = i + std::min(kRun, (len - i) / 32 * 32);
+        if (grouped_runs > 0) {
+            --grouped_runs;
+            zero |= u32(div_8u_rows(dv + i, nv + i, dst + i, int(end - i), grouped));
+            i = end;
+            continue;
+        }
+        int tested = 0;
+        for (; i < end; i += 32) {
+            const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dv + i));
+            const __m256i n8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nv + i));
+            zero |= u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d8, _mm256_setzero_si256())));
+            const u32 pick = ties.dset.members(d8) & ties.nset.members(n8);  // a bit an element
+            __m256i w[4];
+            __m256 q[4];
+            const auto group = [&](const u8* pd, const u8* pn, int g, bool refine) __attribute__((always_inline)) {
+                const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pd + 8 * g)));
+                const __m256i n = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pn + 8 * g)));
+                const __m256 D = _mm256_max_ps(_mm256_cvtepi32_ps(d), at_zero), N = _mm256_cvtepi32_ps(n);
+                if (refine) {
+                    w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, refined(d, D, N)));
+                } else {
+                    q[g] = _mm256_div_ps(N, D);
+                    w[g] = _mm256_cvtps_epi32(_mm256_min_ps(top, q[g]));
+                }
+            };
+            for (int g = 0; g < 4; ++g) group(dv + i, nv + i, g, false);
+            if (__builtin_expect(pick != 0, 0)) {
+                ++tested;
+                // Read again rather than kept: the operands are dead after the quotients in the common case.
+                const u8 *pd = dv + i, *pn = nv + i;
+                asm("" : "+r"(pd), "+r"(pn));
+                for (int g = 0; g < 4; ++g) {
+                    const u32 lanes = pick >> (8 * g) & 0xFF;
+                    if (!lanes) continue;
+                    const __m256 frac = _mm256_sub_ps(q[g], _mm256_round_ps(q[g], _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                    if (u32(_mm256_movemask_ps(_mm256_cmp_ps(frac, half, _CMP_EQ_OQ))) & lanes) group(pd, pn, g, true);
+                }
+            }
+            store_packed8(dst + i, ~__mmask32(0), w);
+        }
+        if (tested > 16) grouped_runs = 4;
+    }
+    if (i < len) zero |= div_8u_step(dv, nv, dst, i, first_n<32>(len - i), grouped);
+    return zero != 0;
 }
 
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
