@@ -196,6 +196,38 @@ inline void trilinear_taps(const Reach<T>& r, __mmask16 m, __m512i i, __m512i j,
             pair<T>(r, m, row_offset(r, w ? b1 : b0, c ? c1 : c0), a0, a1, v[c][w][0], v[c][w][1]);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's eight-lane form of trilinear_taps for 32f sources, on 256-bit registers:
+// the lanes whose 32-bit element of sel is all ones are read. Each pair is two four-element
+// 64-bit gathers, of lanes 0, 1, 4, 5 and of lanes 2, 3, 6, 7, so that one in-lane shuffle each
+// puts the first and the second words in lane order; a1 = a0 takes the first word twice.
+inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i j, __m256i k,
+                            __m256 v[2][2][2]) {
+    auto lo = [](const __m512i& q) { return zot_emu::half<__m256i>(q, 0); };
+    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    const __m256i a0 = _mm256_max_epi32(i, zero);
+    const __m256i b[2] = {_mm256_max_epi32(j, zero), _mm256_add_epi32(j, one)};
+    const __m256i c[2] = {_mm256_max_epi32(k, zero), _mm256_add_epi32(k, one)};
+    const __m256 same = _mm256_castsi256_ps(_mm256_cmpeq_epi32(a0, _mm256_add_epi32(i, one)));
+    const __m256i col = _mm256_slli_epi32(_mm256_sub_epi32(a0, lo(r.aRef)), 2);
+    const __m256i sp = _mm256_permute4x64_epi64(sel, 0xD8);
+    const __m256i m0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(sp));
+    const __m256i m1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(sp, 1));
+    const auto base = reinterpret_cast<const long long*>(r.base);
+    for (int q = 0; q < 2; ++q) {
+        const __m256i pc = _mm256_mullo_epi32(_mm256_sub_epi32(c[q], lo(r.cRef)), lo(r.plane));
+        for (int w = 0; w < 2; ++w) {
+            const __m256i o = _mm256_add_epi32(pc, _mm256_mullo_epi32(_mm256_sub_epi32(b[w], lo(r.bRef)), lo(r.row)));
+            const __m256i off = _mm256_permute4x64_epi64(_mm256_add_epi32(o, col), 0xD8);
+            const __m256 g0 = _mm256_castsi256_ps(_mm256_mask_i32gather_epi64(zero, base, _mm256_castsi256_si128(off), m0, 1));
+            const __m256 g1 = _mm256_castsi256_ps(_mm256_mask_i32gather_epi64(zero, base, _mm256_extracti128_si256(off, 1), m1, 1));
+            v[q][w][0] = _mm256_shuffle_ps(g0, g1, 0x88);
+            v[q][w][1] = _mm256_blendv_ps(_mm256_shuffle_ps(g0, g1, 0xDD), v[q][w][0], same);
+        }
+    }
+}
+#endif
+
 // Stores the lanes of m of a single-precision result rounded in the current mode and saturated
 // (8u, 16u), or as it is (32f).
 template <class T>
@@ -359,9 +391,72 @@ inline __mmask16 inside_mask(__mmask16 m, const __m512 (&v)[3], const Bounds& b)
     return m;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's trilinear 32f rows: sixteen voxels a step as row() takes them, each half
+// of eight lanes on 256-bit registers by the inside test, integer parts, fractions, taps and sums
+// of row(); both halves are formed before either is stored.
+inline void linear_row8(const Reach<f32>& r, f32* dst, const Box& box, s32 width, const f32* xs,
+                        const f32* ys, const f32* zs) {
+    const Bounds b(box);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const f32* map[3] = {xs, ys, zs};
+    for (s64 i = 0; i < width; i += kStep) {
+        unsigned in[2] = {0, 0};
+        __m256 res[2];
+        for (int h = 0; h < 2; ++h) {
+            const s64 at = i + 8 * h, n = width - at;
+            if (n <= 0) break;
+            const unsigned t = unsigned(first_n<8>(n));
+            const __m256i tv = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(t)), bit), bit);
+            __m256 v[3];
+            __m256 ok = _mm256_castsi256_ps(tv);
+            for (int a = 0; a < 3; ++a) {
+                v[a] = n >= 8 ? _mm256_loadu_ps(map[a] + at) : _mm256_maskload_ps(map[a] + at, tv);
+                ok = _mm256_and_ps(ok, _mm256_cmp_ps(v[a], zot_emu::half<__m256>(b.lo[a], 0), _CMP_GE_OQ));
+                ok = _mm256_and_ps(ok, _mm256_cmp_ps(v[a], zot_emu::half<__m256>(b.hi[a], 0), _CMP_LE_OQ));
+            }
+            in[h] = unsigned(_mm256_movemask_ps(ok));
+            if (!in[h]) continue;
+            __m256i ix[3];
+            __m256 f[3], g[3];
+            for (int a = 0; a < 3; ++a) {
+                const __m256i q = _mm256_cvttps_epi32(v[a]);
+                ix[a] = _mm256_add_epi32(q, _mm256_cmpeq_epi32(q, zot_emu::half<__m256i>(b.top[a], 0)));
+                f[a] = _mm256_sub_ps(v[a], _mm256_cvtepi32_ps(ix[a]));
+                g[a] = _mm256_sub_ps(one, f[a]);
+            }
+            __m256 q[2][2][2];
+            trilinear_taps8(r, _mm256_castps_si256(ok), ix[0], ix[1], ix[2], q);
+            __m256 P[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m256 p = _mm256_mul_ps(g[1], q[k][0][0]);
+                const __m256 d = _mm256_fmsub_ps(g[1], q[k][0][1], p);
+                const __m256 u = _mm256_fmadd_ps(f[0], q[k][1][1], _mm256_mul_ps(g[0], q[k][1][0]));
+                const __m256 sm = _mm256_add_ps(p, _mm256_mul_ps(u, f[1]));
+                P[k] = _mm256_fmadd_ps(f[0], d, sm);
+            }
+            res[h] = _mm256_add_ps(_mm256_mul_ps(g[2], P[0]), _mm256_mul_ps(f[2], P[1]));
+        }
+        for (int h = 0; h < 2; ++h) {
+            f32* o = dst + i + 8 * h;
+            if (in[h] == 0xFF) {
+                _mm256_storeu_ps(o, res[h]);
+            } else if (in[h]) {
+                const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+                _mm256_maskstore_ps(o, sel, res[h]);
+            }
+        }
+    }
+}
+#endif
+
 // One destination row of the method K, sixteen voxels a step.
 template <class T, Kernel K>
 void row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys, const f32* zs) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) return linear_row8(r, dst, box, width, xs, ys, zs);
+#endif
     const Bounds b(box);
     const __m512 one = _mm512_set1_ps(1.0f);
     for (s64 i = 0; i < width; i += kStep) {

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "volume/remap/vec.h"
 
@@ -207,9 +208,79 @@ inline __m512i trunc16(const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0
 inline __m512i round16(const __m512d v[2]) { return join(_mm512_cvtpd_epi32(v[0]), _mm512_cvtpd_epi32(v[1])); }
 inline __m512 single16(const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's trilinear 32f rows: the sixteen positions of a step as columns() forms
+// them, then each half of eight lanes on 256-bit registers by the inside test, integer parts,
+// fractions, taps and sums of row(); both halves are formed before either is stored. Where two
+// NaNs meet, the one kept is row()'s: the product's NaN over the addend's in each fused step
+// (the second column's tap, the first row's sum) and the first plane's in the last sum.
+inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
+    using H = __m256d;
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    f64 x = r.px, y = r.py, z = r.pz;
+    for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
+        Pos p;
+        next16(x, r.dx, s.nearest, p.x[0], p.x[1]);
+        next16(y, r.dy, s.nearest, p.y[0], p.y[1]);
+        next16(z, r.dz, s.nearest, p.z[0], p.z[1]);
+        const s64 left = s64(r.x1) - c + 1;
+        unsigned in[2];
+        __m256 res[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m512d* v[3] = {&p.x[h], &p.y[h], &p.z[h]};
+            unsigned m = 0;
+            for (int q = 0; q < 2; ++q) {
+                __m256d t = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+                for (int a = 0; a < 3; ++a) {
+                    const H u = zot_emu::half<H>(*v[a], q);
+                    t = _mm256_and_pd(t, _mm256_cmp_pd(u, zot_emu::half<H>(s.lo[a], 0), _CMP_GE_OQ));
+                    t = _mm256_and_pd(t, _mm256_cmp_pd(u, zot_emu::half<H>(s.hi[a], 0), _CMP_LE_OQ));
+                }
+                m |= unsigned(_mm256_movemask_pd(t)) << (4 * q);
+            }
+            in[h] = m & unsigned(first_lanes<8>(left - 8 * h));
+            if (!in[h]) continue;
+            __m256i n[3];
+            __m256 f[3], g[3];
+            for (int a = 0; a < 3; ++a) {
+                const H u0 = zot_emu::half<H>(*v[a], 0), u1 = zot_emu::half<H>(*v[a], 1);
+                const __m256i t = _mm256_set_m128i(_mm256_cvttpd_epi32(u1), _mm256_cvttpd_epi32(u0));
+                n[a] = _mm256_add_epi32(t, _mm256_cmpeq_epi32(t, zot_emu::half<__m256i>(s.top[a], 0)));
+                const __m256 sp = _mm256_set_m128(_mm256_cvtpd_ps(u1), _mm256_cvtpd_ps(u0));
+                f[a] = _mm256_sub_ps(sp, _mm256_cvtepi32_ps(n[a]));
+                g[a] = _mm256_sub_ps(one, f[a]);
+            }
+            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+            __m256 t[2][2][2];
+            vremap::vec::trilinear_taps8(s.reach, sel, n[0], n[1], n[2], t);
+            __m256 V[2];
+            for (int q = 0; q < 2; ++q) {
+                __m256 U[2];
+                for (int w = 0; w < 2; ++w) U[w] = fmadd132_first(t[q][w][1], _mm256_mul_ps(g[0], t[q][w][0]), f[0]);
+                V[q] = fmadd132_first(U[0], _mm256_mul_ps(f[1], U[1]), g[1]);
+            }
+            res[h] = add_first(_mm256_mul_ps(g[2], V[0]), _mm256_mul_ps(f[2], V[1]));
+        }
+        for (int h = 0; h < 2; ++h) {
+            f32* o = dst + c + 8 * h;
+            if (in[h] == 0xFF) {
+                _mm256_storeu_ps(o, res[h]);
+            } else if (in[h]) {
+                const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+                _mm256_maskstore_ps(o, sel, res[h]);
+            }
+        }
+    }
+}
+#endif
+
 // One destination row of the method K.
 template <class T, Kernel K>
 void row(const Source<T>& s, T* dst, const Row& r) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) return linear_row8(s, dst, r);
+#endif
     constexpr bool cubic = K != Kernel::Nearest && K != Kernel::Linear;
     const __m512 one = _mm512_set1_ps(1.0f);
     columns<cubic>(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
