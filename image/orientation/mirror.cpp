@@ -137,8 +137,8 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
 
 #if ZOT_EMULATED_AVX512
 // Rows of one-element pixels reversed about axis 1 or 2 with every byte written and no streaming:
-// whole 64-byte steps by 32-byte halves inline for every row (flip_copy_row's own, called per
-// row, set up a frame each time), the row's last pixels by flip_copy_row.
+// every row's whole 64-byte steps in one loop (flip_copy_row, called per row, set up a frame each
+// time for the same steps), the row's last pixels by flip_copy_row.
 template <int E>
 void flip_rows_halves(const PixelRev<E, 1>& pr, const byte* s, s64 ss, byte* d, s64 ds, s64 W, s64 H, int flip) {
     constexpr s64 K = 64 / E;
@@ -147,13 +147,7 @@ void flip_rows_halves(const PixelRev<E, 1>& pr, const byte* s, s64 ss, byte* d, 
         const byte* sr = row_at(s, ss, y);
         byte* dr = row_at(d, ds, flip == 1 ? y : H - 1 - y);
         const byte* q = sr + W * E - 64;
-        for (s64 x = 0; x < whole; x += K, q -= 64) {
-            byte* o = dr + x * E;
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-            store_full(o, Rev<E>::half(a));
-            store_full(o + 32, Rev<E>::half(b));
-        }
+        for (s64 x = 0; x < whole; x += K, q -= 64) Rev<E>::step_halves(q, dr + x * E);
         if (whole < W) flip_copy_row(pr, sr, dr + whole * E, W - whole, ~__mmask64(0), false);
     }
 }
