@@ -385,6 +385,34 @@ StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int
     return StatusOk;
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's three-channel duplication steps (dup): 32 source bytes to 96.
+// Destination register j covers source bytes (32 j) / 3 .. (32 j + 31) / 3: 0-10, 10-21, 21-31.
+// Ordinary stores at every size, as the block loop's emulated 64-byte streaming stores are:
+// 32-byte streaming stores took 1.07-1.09 times as long at 1920x1080.
+struct Dup3 {
+    __m256i ctl[3];
+    Dup3() {
+        for (int j = 0; j < 3; ++j) {
+            alignas(32) byte c[32];
+            for (int i = 0; i < 32; ++i) {
+                const int base = j == 0 ? 0 : j == 2 ? 16 : (i < 16 ? 0 : 16);
+                c[i] = byte((32 * j + i) / 3 - base);
+            }
+            ctl[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+        }
+    }
+    inline __attribute__((always_inline)) void step(const byte* s, byte* d) const {
+        const __m256i lo = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        const __m256i hi = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        store_full(d, _mm256_shuffle_epi8(lo, ctl[0]));
+        store_full(d + 32, _mm256_shuffle_epi8(v, ctl[1]));
+        store_full(d + 64, _mm256_shuffle_epi8(hi, ctl[2]));
+    }
+};
+#endif
+
 // Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step, and for
 // three channels blocks of 64 pixels whose three whole destination vectors are each one dword
 // permutation and one in-lane byte shuffle of the 64 source bytes. Large images are written with
@@ -408,6 +436,15 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
         const byte* sr = row_at(s, ss, y);
         byte* dr = row_at(d, ds, y);
         s64 x = 0;
+#if ZOT_EMULATED_AVX512
+        if constexpr (Nd == 3) {
+            // The portable build: 32 pixels a step, three 32-byte destination registers each
+            // one in-lane byte shuffle of source bytes 0-15 (both lanes), 0-31, or 16-31 (both
+            // lanes); the 64-pixel block's dword permutations take several AVX2 steps each.
+            const Dup3 q;
+            for (; x + 32 <= w; x += 32) q.step(sr + x, dr + 3 * x);
+        }
+#endif
         if constexpr (Nd == 3)
             for (; x + 64 <= w; x += 64) {
                 const __m512i v = _mm512_loadu_si512(sr + x);

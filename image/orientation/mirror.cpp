@@ -135,6 +135,24 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
 }
 #endif
 
+#if ZOT_EMULATED_AVX512
+// Rows of one-element pixels reversed about axis 1 or 2 with every byte written and no streaming:
+// every row's whole 64-byte steps in one loop (flip_copy_row, called per row, set up a frame each
+// time for the same steps), the row's last pixels by flip_copy_row.
+template <int E>
+void flip_rows_halves(const PixelRev<E, 1>& pr, const byte* s, s64 ss, byte* d, s64 ds, s64 W, s64 H, int flip) {
+    constexpr s64 K = 64 / E;
+    const s64 whole = W / K * K;
+    for (s64 y = 0; y < H; ++y) {
+        const byte* sr = row_at(s, ss, y);
+        byte* dr = row_at(d, ds, flip == 1 ? y : H - 1 - y);
+        const byte* q = sr + W * E - 64;
+        for (s64 x = 0; x < whole; x += K, q -= 64) Rev<E>::step_halves(q, dr + x * E);
+        if (whole < W) flip_copy_row(pr, sr, dr + whole * E, W - whole, ~__mmask64(0), false);
+    }
+}
+#endif
+
 template <class T, int L, class Chk>
 StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
     using X = Px<T, L>;
@@ -174,6 +192,14 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
     } else {
         const PixelRev<X::E, X::N> pr;
+#if ZOT_EMULATED_AVX512
+        if constexpr (X::N == 1) {
+            if (!stream && keep == ~__mmask64(0)) {
+                flip_rows_halves<X::E>(pr, s, ss, d, ds, W, H, flip);
+                return StatusOk;
+            }
+        }
+#endif
         for (s64 y = 0; y < H; ++y)
             flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
     }

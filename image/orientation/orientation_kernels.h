@@ -104,6 +104,12 @@ struct Rev {
             return x;
         }
     }
+    // The portable build's whole step: the 64 bytes at q reversed to o, each 32-byte half
+    // reversed into the other half.
+    static ZOT_TILE_INLINE void step_halves(const byte* q, byte* o) {
+        store_full(o, half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32))));
+        store_full(o + 32, half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))));
+    }
     __m512i operator()(__m512i v) const {
         if constexpr (kEmulated) {
             const __m256i lo = half(_mm512_extracti64x4_epi64(v, 1)), hi = half(_mm512_castsi512_si256(v));
@@ -452,12 +458,7 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
         // emulated masked store, whose mask is known only when it runs, kept every vector on the
         // stack as well).
         if (st == ~__mmask64(0))
-            for (; x + K <= w; x += K) {
-                const byte* q = s + (w - x - K) * P;
-                byte* o = d + x * P;
-                store_full(o, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32))));
-                store_full(o + 32, Rev<E>::half(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))));
-            }
+            for (; x + K <= w; x += K) Rev<E>::step_halves(s + (w - x - K) * P, d + x * P);
     }
     for (; x + K <= w; x += K)
         _mm512_mask_storeu_epi8(d + x * P, st, pr.block_full(s + (w - x - K) * P));
