@@ -541,12 +541,34 @@ std::int64_t batchWorkBytes(const FftSpec1D* sp, ColumnLayout layout, int lanes)
     return s64(lanes <= batchChunkLanes(layout) ? 64 : 128) << sp->order;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: sequences of up to 64 interleaved values, one chunk, with the row tables
+// formed in closed form; `run` builds the same tables by its count)
+template <bool Inv>
+[[gnu::noinline]] void smallInterleaved(const FftSpec1D* sp, int lanes, const char* src, s64 sStep,
+                                        char* dst, s64 dStep) {
+    const RowIoTables t(RowIoTables::Interleaved{}, lanes);
+    const RowIo<__m256> io{t};
+    const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    smallColumns<__m256, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
+}
+#endif
+
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
                 void* dst, s64 dStep, float* work, float* work2) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);
     const int perChunk = batchChunkLanes(layout);
+#ifdef ZOT_EMULATED_AVX512
+    if (sp->order <= kSmallOrder && layout.P == 1 && layout.K == 1) {
+        // (one chunk after the other, as the emulated path below runs them)
+        const s64 cb = chunkBytes(layout);
+        for (int g = 0, c = 0; g < lanes; g += perChunk, ++c)
+            smallInterleaved<Inv>(sp, std::min(perChunk, lanes - g), s + cb * c, sStep, d + cb * c, dStep);
+        return;
+    }
+#endif
     if (lanes <= perChunk) {
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
     } else if (kEmulated && perChunk == 8) {
