@@ -451,13 +451,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
 // vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
 // `lanes` zero), the small kernel in place and the transposes back; each row written only in its
 // 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
-template <bool Inv>
-void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
-                  bool doScale, float scale) {
+// (each length its own instance: the chunk loops unrolled, the bit-reversed positions constants)
+template <bool Inv, int p>
+void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, bool doScale,
+                  float scale) {
     using C8 = Cx<__m256>;
-    const int F = 2 << p;
+    constexpr int F = 2 << p;
     alignas(32) C8 x[64];
     const __m256i none = _mm256_setzero_si256();
+#pragma GCC unroll 16
     for (int c0 = 0; c0 < F; c0 += 8) {
         __m256 r[8];
         const int nf = std::min(8, F - c0);
@@ -473,13 +475,16 @@ void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 d
             }
         }
         transpose8(r);
+#pragma GCC unroll 4
         for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
     }
     smallStages<__m256, Inv>(x, p);
     const __m256 vs = _mm256_set1_ps(scale);
+#pragma GCC unroll 16
     for (int c0 = 0; c0 < F; c0 += 8) {
         __m256 r[8];
         const int nf = std::min(8, F - c0);
+#pragma GCC unroll 4
         for (int j = 0; j < 8; j += 2) {
             C8 y = j < nf ? x[(c0 + j) / 2] : C8{_mm256_setzero_ps(), _mm256_setzero_ps()};
             if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
@@ -495,6 +500,18 @@ void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 d
             for (int l = 0; l < lanes; ++l)
                 _mm256_maskstore_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), m, r[l]);
         }
+    }
+}
+template <bool Inv>
+void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    switch (p) {
+        case 1: return complexRows8<Inv, 1>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 2: return complexRows8<Inv, 2>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 3: return complexRows8<Inv, 3>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 4: return complexRows8<Inv, 4>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 5: return complexRows8<Inv, 5>(src, sStep, lanes, dst, dStep, doScale, scale);
+        default: return complexRows8<Inv, 6>(src, sStep, lanes, dst, dStep, doScale, scale);
     }
 }
 #endif
