@@ -451,13 +451,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
 // vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
 // `lanes` zero), the small kernel in place and the transposes back; each row written only in its
 // 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
-template <bool Inv>
-void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
-                  bool doScale, float scale) {
+// (each length its own instance: the chunk loops unrolled, the bit-reversed positions constants)
+template <bool Inv, int p>
+void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, bool doScale,
+                  float scale) {
     using C8 = Cx<__m256>;
-    const int F = 2 << p;
+    constexpr int F = 2 << p;
     alignas(32) C8 x[64];
     const __m256i none = _mm256_setzero_si256();
+#pragma GCC unroll 16
     for (int c0 = 0; c0 < F; c0 += 8) {
         __m256 r[8];
         const int nf = std::min(8, F - c0);
@@ -473,13 +475,16 @@ void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 d
             }
         }
         transpose8(r);
+#pragma GCC unroll 4
         for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
     }
     smallStages<__m256, Inv>(x, p);
     const __m256 vs = _mm256_set1_ps(scale);
+#pragma GCC unroll 16
     for (int c0 = 0; c0 < F; c0 += 8) {
         __m256 r[8];
         const int nf = std::min(8, F - c0);
+#pragma GCC unroll 4
         for (int j = 0; j < 8; j += 2) {
             C8 y = j < nf ? x[(c0 + j) / 2] : C8{_mm256_setzero_ps(), _mm256_setzero_ps()};
             if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
@@ -495,6 +500,18 @@ void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 d
             for (int l = 0; l < lanes; ++l)
                 _mm256_maskstore_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), m, r[l]);
         }
+    }
+}
+template <bool Inv>
+void complexRows8(const char* src, s64 sStep, int lanes, int p, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    switch (p) {
+        case 1: return complexRows8<Inv, 1>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 2: return complexRows8<Inv, 2>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 3: return complexRows8<Inv, 3>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 4: return complexRows8<Inv, 4>(src, sStep, lanes, dst, dStep, doScale, scale);
+        case 5: return complexRows8<Inv, 5>(src, sStep, lanes, dst, dStep, doScale, scale);
+        default: return complexRows8<Inv, 6>(src, sStep, lanes, dst, dStep, doScale, scale);
     }
 }
 #endif
@@ -541,12 +558,34 @@ std::int64_t batchWorkBytes(const FftSpec1D* sp, ColumnLayout layout, int lanes)
     return s64(lanes <= batchChunkLanes(layout) ? 64 : 128) << sp->order;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: sequences of up to 64 interleaved values, one chunk, with the row tables
+// formed in closed form; `run` builds the same tables by its count)
+template <bool Inv>
+[[gnu::noinline]] void smallInterleaved(const FftSpec1D* sp, int lanes, const char* src, s64 sStep,
+                                        char* dst, s64 dStep) {
+    const RowIoTables t(RowIoTables::Interleaved{}, lanes);
+    const RowIo<__m256> io{t};
+    const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    smallColumns<__m256, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
+}
+#endif
+
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
                 void* dst, s64 dStep, float* work, float* work2) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);
     const int perChunk = batchChunkLanes(layout);
+#ifdef ZOT_EMULATED_AVX512
+    if (sp->order <= kSmallOrder && layout.P == 1 && layout.K == 1) {
+        // (one chunk after the other, as the emulated path below runs them)
+        const s64 cb = chunkBytes(layout);
+        for (int g = 0, c = 0; g < lanes; g += perChunk, ++c)
+            smallInterleaved<Inv>(sp, std::min(perChunk, lanes - g), s + cb * c, sStep, d + cb * c, dStep);
+        return;
+    }
+#endif
     if (lanes <= perChunk) {
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
     } else if (kEmulated && perChunk == 8) {

@@ -54,6 +54,30 @@ struct RowIoTables {
         st[0] = _mm512_load_si512(s[0]);
         st[1] = _mm512_load_si512(s[1]);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the tables of the interleaved layout, P = K = 1, in closed form, lane l's
+    // parts at floats 2l and 2l + 1 of the group: the tables the count above builds for it)
+    struct Interleaved {};
+    RowIoTables(Interleaved, int lanes) {
+        alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int k = lane >> 3, fr = 2 * (lane & 7);
+            r[lane] = 2 * lane;
+            i[lane] = 2 * lane + 1;
+            s[k][fr] = lane;
+            s[k][fr + 1] = 16 + lane;
+        }
+        m[0] = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, unsigned(2 * std::min(lanes, 8))));
+        m[1] = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, unsigned(2 * std::max(lanes - 8, 0))));
+        chunk = 64;
+        last = lanes > 0 ? 4 * (2 * lanes - 1) : 0;
+        interleaved = true;
+        re = _mm512_load_si512(r);
+        im = _mm512_load_si512(i);
+        st[0] = _mm512_load_si512(s[0]);
+        st[1] = _mm512_load_si512(s[1]);
+    }
+#endif
 };
 
 // (V: 256-bit vectors for up to one chunk's lanes, or up to 8 lanes over two chunks when
