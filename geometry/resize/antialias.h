@@ -800,7 +800,10 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
     const Plan& p = q.plan[q.blocks - 1];
     const s64 rhi = q.rlo + q.ext;
     auto val = [&](s64 k) { return k < rhi ? x[k] : 0.0f; };
-    for (s64 i = p.count; i < 16; ++i) {
+    // Blocked: not the lanes whose taps all lie from rhi on (each step adds +0 times a weight of
+    // the columns' own set, or zero, to +0: no flag the stored columns do not raise)
+    const s64 lanes = Blocked ? std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2)) : 16;
+    for (s64 i = p.count; i < lanes; ++i) {
         const s64 at = s64(p.lo) + 2 * i;
         f32 h;
         if constexpr (Taps == 2) {
