@@ -800,7 +800,10 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
     const Plan& p = q.plan[q.blocks - 1];
     const s64 rhi = q.rlo + q.ext;
     auto val = [&](s64 k) { return k < rhi ? x[k] : 0.0f; };
-    for (s64 i = p.count; i < 16; ++i) {
+    // Blocked: not the lanes whose taps all lie from rhi on (each step adds +0 times a weight of
+    // the columns' own set, or zero, to +0: no flag the stored columns do not raise)
+    const s64 lanes = Blocked ? std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2)) : 16;
+    for (s64 i = p.count; i < lanes; ++i) {
         const s64 at = s64(p.lo) + 2 * i;
         f32 h;
         if constexpr (Taps == 2) {
@@ -2320,6 +2323,40 @@ inline __m256i pair_order() {
 
 constexpr s64 kColTaps = 4;
 
+// The row weights' numerators in 2^-8 of h rows of yT taps (two taps: the second alone), a row
+// with the weights of the row before taking its numerators (four taps: the weights' bits compared
+// at once), their bits ORed into any; false when a weight is no such multiple or a row of more
+// than two taps does not sum to 2^8.
+__attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 yT, u16* rowNum, u32& any) {
+    bool ok = true;
+    for (s64 y = 0; y < h; ++y) {
+        if (yT == 4 && y > 0) {
+            const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + y * yT));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + (y - 1) * yT));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) == 0xFFFF) {
+                std::memcpy(rowNum + y * yT, rowNum + (y - 1) * yT, 8);
+                continue;
+            }
+        }
+        bool same = y > 0;
+        for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
+        if (same) {
+            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
+            continue;
+        }
+        s32 sum = 0;
+        for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) {
+            const s32 n = numerator(rw[y * yT + k], kShift);
+            ok = ok && n >= 0;
+            sum += n;
+            any |= u32(n);
+            rowNum[y * yT + k] = u16(n);
+        }
+        ok = ok && (yT == 2 || sum == (1 << kShift));
+    }
+    return ok;
+}
+
 template <class T, int N>
 inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
                  const Spec* s, u8* buf, s64 budget) {
@@ -2380,26 +2417,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<M32*>(take(sumBytes * rowElems));
     const f32* rw = s->rows.weights32f + y0 * yT;
     any = 0;
-    bool ok = true;
-    for (s64 y = 0; y < h; ++y) {
-        // a row with the weights of the row before: its numerators
-        bool same = y > 0;
-        for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
-        if (same) {
-            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
-            continue;
-        }
-        s32 sum = 0;
-        for (s64 k = yT == 2 ? 1 : 0; k < yT; ++k) {
-            const s32 n = numerator(rw[y * yT + k], kShift);
-            ok = ok && n >= 0;
-            sum += n;
-            any |= u32(n);
-            rowNum[y * yT + k] = u16(n);
-        }
-        ok = ok && (yT == 2 || sum == (1 << kShift));
-    }
-    if (!ok) return false;
+    if (!row_numerators(rw, h, yT, rowNum, any)) return false;
     const int ty = trailing(any, kShift), sy = kShift - ty;
     if (sx + sy > kShift) return false;
     // The middle columns' taps 2 pixels apart.
