@@ -664,6 +664,17 @@ struct Engine {
             s64 x = 0;
             if (E >= L8 && nin >= 2 * L8) {
                 columns(in, 0, p0, std::true_type{}, std::false_type{});
+                // Two steps a turn, the two registers' sorted columns taking turns as the left one.
+                for (; x + 2 * L8 <= E && x + 3 * L8 <= nin; x += 2 * L8) {
+                    columns(in, x + L8, p1, std::true_type{}, std::false_type{});
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x), merge(p0, p1, r));
+                    });
+                    columns(in, x + 2 * L8, p0, std::true_type{}, std::false_type{});
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x + L8), merge(p1, p0, r));
+                    });
+                }
                 for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
                     columns(in, x + L8, p1, std::true_type{}, std::false_type{});
                     each<R>([&](auto r) {
