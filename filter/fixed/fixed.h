@@ -30,6 +30,9 @@
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#ifdef ZOT_EMULATED_AVX512
+#include <cstring>
+#endif
 #include "zotip/types.h"
 
 namespace zot::fixed {
@@ -216,8 +219,28 @@ struct Kernel {
         }
     };
 
+#ifdef ZOT_EMULATED_AVX512
+    // Rows of a row's last, partial register, read by the two halves' AVX2 masked loads under
+    // masks made once per call: the lanes from the row's end on are zero, as the 512-bit masked
+    // load gives them (whose emulation rebuilds the halves' masks at every load and passes the
+    // value through memory).
+    struct MaskedRows {
+        const T* r[K];
+        __m256i lo, hi;  // the lanes of the row in each half
+        ZOT_FIXED_INLINE V at(int i, int j, const int e, typename L::M) const {
+            const T* p = r[i] + e + j * C;
+            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_maskload_ps(p, lo)), _mm256_maskload_ps(p + 8, hi), 1);
+        }
+    };
+#define ZOT_FIXED_ROWS template <class Rw>
+#else
+    using Rw = Rows;
+#define ZOT_FIXED_ROWS
+#endif
+
     // The value of sixteen outputs at element e of the row (before saturation).
-    ZOT_FIXED_INLINE static V value(const Rows& w, int e, typename L::M m) {
+    ZOT_FIXED_ROWS
+    ZOT_FIXED_INLINE static V value(const Rw& w, int e, typename L::M m) {
         const V c = w.at(R, R, e, m);
         if constexpr (K == 3) {
             V col[3];
@@ -260,9 +283,74 @@ struct Kernel {
             return sum;
         }
     }
+#undef ZOT_FIXED_ROWS
+
+#ifdef ZOT_EMULATED_AVX512
+    // Stores the first n (1..15) elements of v at p from its halves and quarters, in place of
+    // the emulated masked store.
+    ZOT_FIXED_INLINE static void store_first(T* p, V v, int n) {
+        const __m256 h[2] = {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+        __m256 x = h[0];
+        if (n >= 8) {
+            _mm256_storeu_ps(p, x);
+            p += 8;
+            n -= 8;
+            x = h[1];
+        }
+        __m128 q = _mm256_castps256_ps128(x);
+        if (n >= 4) {
+            _mm_storeu_ps(p, q);
+            p += 4;
+            n -= 4;
+            q = _mm256_extractf128_ps(x, 1);
+        }
+        if (n >= 2) {
+            const u64 t = u64(_mm_cvtsi128_si64(_mm_castps_si128(q)));
+            std::memcpy(p, &t, 8);
+            p += 2;
+            n -= 2;
+            q = _mm_movehl_ps(q, q);
+        }
+        if (n) {
+            const u32 t = u32(_mm_cvtsi128_si32(_mm_castps_si128(q)));
+            std::memcpy(p, &t, 4);
+        }
+    }
+
+    // 32f 3x3 without alpha: the whole registers of a row as below; its last, partial register
+    // (the inner block's row end and every row of the one-pixel side bands) by MaskedRows and
+    // store_first: the emulated masked loads and store took as long as five whole registers.
+    // The same lanes, so the same values and flags; where two NaNs meet, this form keeps the same
+    // NaN as the masked form (swept). The 5x5 and AC4 kernels keep the masked form, whose NaN
+    // choices this one does not repeat.
+    static void out_masked_end(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) {
+        const int n = W * C;
+        constexpr int N = L::N;
+        const int whole = n - n % N, rest = n - whole;
+        MaskedRows c;
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        c.lo = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        c.hi = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lane);
+        for (int y = 0; y < H; ++y) {
+            Rows w;
+            for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
+            T* d = row_at(dst, dstep, y);
+            for (int e = 0; e < whole; e += N) L::store(d + e, all_lanes<N>(), value(w, e, all_lanes<N>()));
+            if (!rest) continue;
+            for (int i = 0; i < K; ++i) c.r[i] = w.r[i] + whole;
+            store_first(d + whole, value(c, 0, all_lanes<N>()), rest);
+        }
+    }
+#endif
 
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
                     void*) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32> && K == 3 && !A) {
+            out_masked_end(win, wstep, dst, dstep, W, H);
+            return;
+        }
+#endif
         const int n = W * C;
         constexpr int N = L::N;
         using M = typename L::M;

@@ -623,14 +623,23 @@ struct Engine {
             using CN = ColumnNet<MW, MH, R>;
             using MN = MergeNet<MW, MH>;
             constexpr int L8 = 32 / ES;
-            auto columns = [&](const u8* const* rows, s64 i, __m256i* p, auto ahead) {
+            // masked: (32-bit elements) the lanes from element nin on are not read and are zero,
+            // as in the zero-padded copies below.
+            auto columns = [&](const u8* const* rows, s64 i, __m256i* p, auto ahead, auto masked) {
                 __m256i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+                __m256i lanes;
+                if constexpr (std::decay_t<decltype(masked)>::value)
+                    lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::clamp<s64>(nin - i, 0, L8))),
+                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
                 each<MH + R - 1>([&](auto j) {
                     constexpr int s = CN::net.in[decltype(j)::value];
                     if constexpr (s >= 0) {
                         const u8* q = rows[decltype(j)::value] + i * ES;
                         if constexpr (std::decay_t<decltype(ahead)>::value) _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
-                        v[s] = Keys8::key(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
+                        if constexpr (std::decay_t<decltype(masked)>::value)
+                            v[s] = Keys8::key(_mm256_maskload_epi32(reinterpret_cast<const int*>(q), lanes));
+                        else
+                            v[s] = Keys8::key(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)));
                     }
                 });
                 net::run<CN, Keys8>(v);
@@ -654,34 +663,33 @@ struct Engine {
             __m256i p0[R * MH], p1[R * MH];
             s64 x = 0;
             if (E >= L8 && nin >= 2 * L8) {
-                columns(in, 0, p0, std::true_type{});
+                columns(in, 0, p0, std::true_type{}, std::false_type{});
+                // Two steps a turn, the two registers' sorted columns taking turns as the left one.
+                for (; x + 2 * L8 <= E && x + 3 * L8 <= nin; x += 2 * L8) {
+                    columns(in, x + L8, p1, std::true_type{}, std::false_type{});
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x), merge(p0, p1, r));
+                    });
+                    columns(in, x + 2 * L8, p0, std::true_type{}, std::false_type{});
+                    each<R>([&](auto r) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x + L8), merge(p1, p0, r));
+                    });
+                }
                 for (; x + L8 <= E && x + 2 * L8 <= nin; x += L8) {
-                    columns(in, x + L8, p1, std::true_type{});
+                    columns(in, x + L8, p1, std::true_type{}, std::false_type{});
                     each<R>([&](auto r) {
                         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[decltype(r)::value] + x), merge(p0, p1, r));
                     });
                     each<R * MH>([&](auto q) { p0[decltype(q)::value] = p1[decltype(q)::value]; });
                 }
             }
-            if (x < E) {
-                // Fewer than two registers of window elements are left (fewer than one output
-                // register, or the row's last (MW - 1) * C elements reached), so at most two
-                // output registers read three registers of the copies.
-                alignas(32) u8 tail[MH + R - 1][3 * 32];
-                const u8* rows[MH + R - 1];
-                const size_t bytes = size_t(nin - x) * ES;
-                each<MH + R - 1>([&](auto j) {
-                    constexpr int k = decltype(j)::value;
-                    rows[k] = tail[k];
-                    if constexpr (CN::net.in[k] >= 0) {
-                        std::memset(tail[k], 0, sizeof tail[k]);
-                        copy_short(in[k] + x * ES, tail[k], bytes);
-                    }
-                });
+            // The row's last outputs from the registers of window elements from element i0 of
+            // rows, E - x outputs (at most two output registers), their results copied out.
+            auto last = [&](const u8* const* rows, s64 i0, auto masked) {
                 alignas(32) T res[R][2 * L8];
-                columns(rows, 0, p0, std::false_type{});
+                columns(rows, i0, p0, std::false_type{}, masked);
                 for (s64 i = 0; i < E - x; i += L8) {
-                    columns(rows, i + L8, p1, std::false_type{});
+                    columns(rows, i0 + i + L8, p1, std::false_type{}, masked);
                     each<R>([&](auto r) {
                         _mm256_store_si256(reinterpret_cast<__m256i*>(&res[decltype(r)::value][i]), merge(p0, p1, r));
                     });
@@ -689,6 +697,31 @@ struct Engine {
                 }
                 for (int r = 0; r < R; ++r)
                     copy_short(reinterpret_cast<const u8*>(res[r]), reinterpret_cast<u8*>(out[r] + x), size_t(E - x) * ES);
+            };
+            if (x < E) {
+                // Fewer than two registers of window elements are left (fewer than one output
+                // register, or the row's last (MW - 1) * C elements reached), so at most two
+                // output registers read three registers of window elements. 32-bit elements
+                // are read from the rows by masked loads; others from zero-padded copies of the
+                // rows' last elements, which give the same registers (the copies' stores and the
+                // loads that span them took about a tenth of a 256-column 32f image's time,
+                // most of it in its one-column side bands).
+                if constexpr (ES == 4) {
+                    last(in, x, std::true_type{});
+                } else {
+                    alignas(32) u8 tail[MH + R - 1][3 * 32];
+                    const u8* rows[MH + R - 1];
+                    const size_t bytes = size_t(nin - x) * ES;
+                    each<MH + R - 1>([&](auto j) {
+                        constexpr int k = decltype(j)::value;
+                        rows[k] = tail[k];
+                        if constexpr (CN::net.in[k] >= 0) {
+                            std::memset(tail[k], 0, sizeof tail[k]);
+                            copy_short(in[k] + x * ES, tail[k], bytes);
+                        }
+                    });
+                    last(rows, 0, std::false_type{});
+                }
             }
             return E;
         }

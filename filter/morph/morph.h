@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "filter/rank/rank.h"
 #include "image/engine/entry_frames.h"
@@ -29,44 +30,46 @@ template <bool Max>
 inline __m256d fold4(__m256d r, __m256d e) {
     return Max ? _mm256_max_pd(r, e) : _mm256_min_pd(r, e);
 }
-// Columns x .. x + 4G - 1 of the outputs (G groups of four; lanes at or past W neither read nor
-// written), rows 0 .. H - 1, keeping h of the two rows above in registers.
-template <bool Max, int G>
-inline void column_strip(const f64* src, int ss, f64* dst, int ds, s64 x, s64 W, int H) {
-    __m256i q[G];
-    const bool whole = x + 4 * G <= W;
-    for (int g = 0; g < G; ++g) {
-        const s64 n = std::min<s64>(4, std::max<s64>(0, W - x - 4 * g));
-        q[g] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3));
-    }
-    auto h = [&](int y, int g) __attribute__((always_inline)) {
-        const f64* r = row_at(src, ss, y) + x + 4 * g - 1;
-        if (whole)
+// The portable build: strips of up to kStrip columns walked down the region, h of the two rows
+// above each row kept in two strip-wide rows on the stack, so that h of each row is formed once
+// for the three outputs over it. A strip's rows are read and written as runs of up to 8 KiB,
+// which the hardware prefetchers follow (strips of 16 columns in registers reached a new page at
+// every row of a wide image and spent most of their time waiting for memory). Lanes at or past
+// the strip's end are neither read nor written.
+constexpr int kStrip = 1024;
+template <bool Max>
+inline void wide_strip(const f64* src, int ss, f64* dst, int ds, s64 x0, s64 W, int H) {
+    alignas(32) f64 ring[2][kStrip];
+    const s64 n = std::min<s64>(kStrip, W - x0);
+    const s64 whole = n & ~s64(3);
+    const __m256i q = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - whole), _mm256_setr_epi64x(0, 1, 2, 3));
+    auto h = [&](int y, s64 x, bool part) __attribute__((always_inline)) {
+        const f64* r = row_at(src, ss, y) + x0 + x - 1;
+        if (!part)
             return fold4<Max>(fold4<Max>(_mm256_loadu_pd(r), _mm256_loadu_pd(r + 1)), _mm256_loadu_pd(r + 2));
-        return fold4<Max>(fold4<Max>(_mm256_maskload_pd(r, q[g]), _mm256_maskload_pd(r + 1, q[g])),
-                          _mm256_maskload_pd(r + 2, q[g]));
+        return fold4<Max>(fold4<Max>(_mm256_maskload_pd(r, q), _mm256_maskload_pd(r + 1, q)), _mm256_maskload_pd(r + 2, q));
     };
-    __m256d up[G], mid[G];
-    for (int g = 0; g < G; ++g) {
-        up[g] = h(-1, g);
-        mid[g] = h(0, g);
+    f64* up = ring[0];
+    f64* mid = ring[1];
+    for (s64 x = 0; x < n; x += 4) {
+        const bool part = x == whole;
+        _mm256_store_pd(up + x, h(-1, x, part));
+        _mm256_store_pd(mid + x, h(0, x, part));
     }
     for (int y = 0; y < H; ++y) {
-        f64* d = row_at(dst, ds, y) + x;
-        for (int g = 0; g < G; ++g) {
-            const __m256d down = h(y + 1, g);
-            const __m256d v = fold4<Max>(down, fold4<Max>(mid[g], up[g]));
-            if (whole) _mm256_storeu_pd(d + 4 * g, v);
-            else _mm256_maskstore_pd(d + 4 * g, q[g], v);
-            up[g] = mid[g];
-            mid[g] = down;
+        f64* d = row_at(dst, ds, y) + x0;
+        for (s64 x = 0; x < whole; x += 4) {
+            const __m256d down = h(y + 1, x, false);
+            _mm256_storeu_pd(d + x, fold4<Max>(down, fold4<Max>(_mm256_load_pd(mid + x), _mm256_load_pd(up + x))));
+            _mm256_store_pd(up + x, down);
         }
+        if (whole < n) {
+            const __m256d down = h(y + 1, whole, true);
+            _mm256_maskstore_pd(d + whole, q, fold4<Max>(down, fold4<Max>(_mm256_load_pd(mid + whole), _mm256_load_pd(up + whole))));
+            _mm256_store_pd(up + whole, down);
+        }
+        std::swap(up, mid);
     }
-}
-template <bool Max>
-inline void columns(const f64* src, int ss, f64* dst, int ds, ImageSize roi) {
-    const s64 W = roi.width;
-    for (s64 x = 0; x < W; x += 16) column_strip<Max, 4>(src, ss, dst, ds, x, W, roi.height);
 }
 
 // Chk: the argument checks in their order (engine::Checks, as the family table states them); then
@@ -77,12 +80,11 @@ StatusCode morph3x3(const f64* src, int ss, f64* dst, int ds, ImageSize roi) {
     if (s64(ss) < 8 * s64(roi.width) + 16 || s64(ds) < 8 * s64(roi.width)) return StatusRowExceedsStep;
     using K = rank::Kernel<Max, f64, 1, false>;
     const s64 W = roi.width;
-    // The portable build walks columns of 16 outputs down the region in 256-bit registers, each
-    // row's h formed once for the three outputs over it; a destination that shares bytes with
-    // the rows read keeps the row order below.
+    // The portable build walks strips down the region (wide_strip); a destination that shares
+    // bytes with the rows read keeps the row order below.
     if constexpr (kEmulated) {
         if (!K::overlap({row_at(src, ss, -1) - 1, ss, 8 * (W + 2), roi.height + 2}, {dst, ds, 8 * W, roi.height})) {
-            columns<Max>(src, ss, dst, ds, roi);
+            for (s64 x = 0; x < W; x += kStrip) wide_strip<Max>(src, ss, dst, ds, x, W, roi.height);
             return StatusOk;
         }
     }

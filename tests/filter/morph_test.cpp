@@ -36,46 +36,62 @@ bool same(double a, double b) {
     return std::memcmp(&a, &b, 8) == 0;
 }
 
-TEST(Morph3x3, EveryOutputFollowsOneOrder) {
-    auto rng = zt::seeded_rng("morph 3x3");
+// One region of w x h outputs with steps `extra` bytes longer than the rows, the source mixed
+// from NaN, infinities, signed zeros and small integers: every output bit for bit against the
+// reference, and no byte outside the destination rows written.
+void check_region(bool mx, int w, int h, int extra, std::mt19937_64& rng) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const double specials[] = {0.0, -0.0, nan, inf, -inf, 1.0, -1.0};
     std::uniform_int_distribution<int> pick(0, 9);
-    for (bool mx : {true, false}) {
-        const Fn fn = mx ? zotiDilate3x3_64f_C1R : zotiErode3x3_64f_C1R;
+    const Fn fn = mx ? zotiDilate3x3_64f_C1R : zotiErode3x3_64f_C1R;
+    // The source window: (w + 2) x (h + 2) pixels, the region at (1, 1).
+    const long ss = 8L * w + 16 + extra, ds = 8L * w + extra + 5 * (extra % 2);
+    Bytes src(extra % 8 + 1, ss, h + 2, 8L * (w + 2)), dst(extra % 5, ds, h, 8L * w);
+    for (int y = 0; y < h + 2; ++y)
+        for (int x = 0; x < w + 2; ++x) {
+            const int p = pick(rng);
+            src.set(x, y, p < 7 ? specials[p] : double(int(rng() % 7) - 3));
+        }
+    const Bytes before = dst;
+    ASSERT_EQ(fn(reinterpret_cast<const zot64f*>(src.at(1, 1)), int(ss), reinterpret_cast<zot64f*>(dst.at(0, 0)),
+                 int(ds), ImageSize{w, h}),
+              StatusOk);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto hr = [&](int r) { return M(mx, M(mx, src.get(x, r), src.get(x + 1, r)), src.get(x + 2, r)); };
+            const double ref = M(mx, hr(y + 2), M(mx, hr(y + 1), hr(y)));
+            ASSERT_TRUE(same(dst.get(x, y), ref)) << (mx ? "dilate " : "erode ") << w << "x" << h << " extra " << extra
+                                                  << " at " << x << "," << y << ": " << dst.get(x, y) << " vs " << ref;
+        }
+    // Nothing outside the destination rows is written.
+    for (size_t i = 0; i < dst.b.size(); ++i) {
+        const long r = long(i) - dst.base;
+        const bool in = r >= 0 && r / ds < h && r % ds < 8L * w;
+        if (!in) ASSERT_EQ(dst.b[i], before.b[i]) << "byte " << i;
+    }
+}
+
+TEST(Morph3x3, EveryOutputFollowsOneOrder) {
+    auto rng = zt::seeded_rng("morph 3x3");
+    for (bool mx : {true, false})
         for (int h = 1; h <= 6; ++h)
             for (int w = 1; w <= 20; ++w)
                 for (int extra : {0, 3, 12}) {
-                    // The source window: (w + 2) x (h + 2) pixels, the region at (1, 1).
-                    const long ss = 8L * w + 16 + extra, ds = 8L * w + extra + 5 * (extra % 2);
-                    Bytes src(extra % 8 + 1, ss, h + 2, 8L * (w + 2)), dst(extra % 5, ds, h, 8L * w);
-                    for (int y = 0; y < h + 2; ++y)
-                        for (int x = 0; x < w + 2; ++x) {
-                            const int p = pick(rng);
-                            src.set(x, y, p < 7 ? specials[p] : double(int(rng() % 7) - 3));
-                        }
-                    const Bytes before = dst;
-                    ASSERT_EQ(fn(reinterpret_cast<const zot64f*>(src.at(1, 1)), int(ss),
-                                 reinterpret_cast<zot64f*>(dst.at(0, 0)), int(ds), ImageSize{w, h}),
-                              StatusOk);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x) {
-                            auto hr = [&](int r) {
-                                return M(mx, M(mx, src.get(x, r), src.get(x + 1, r)), src.get(x + 2, r));
-                            };
-                            const double ref = M(mx, hr(y + 2), M(mx, hr(y + 1), hr(y)));
-                            ASSERT_TRUE(same(dst.get(x, y), ref))
-                                << (mx ? "dilate " : "erode ") << w << "x" << h << " extra " << extra << " at " << x
-                                << "," << y << ": " << dst.get(x, y) << " vs " << ref;
-                        }
-                    // Nothing outside the destination rows is written.
-                    for (size_t i = 0; i < dst.b.size(); ++i) {
-                        const long r = long(i) - dst.base;
-                        const bool in = r >= 0 && r / ds < h && r % ds < 8L * w;
-                        if (!in) ASSERT_EQ(dst.b[i], before.b[i]) << "byte " << i;
-                    }
+                    check_region(mx, w, h, extra, rng);
+                    if (::testing::Test::HasFatalFailure()) return;
                 }
-    }
+}
+
+// Rows longer than the portable build's strips of 1024 columns: widths on both sides of one and
+// two strip edges, with a last group of one to four columns in the final strip.
+TEST(Morph3x3, RowsAcrossStrips) {
+    auto rng = zt::seeded_rng("morph 3x3, wide");
+    for (bool mx : {true, false})
+        for (int w : {1023, 1024, 1025, 1030, 2047, 2050})
+            for (int h : {1, 4}) {
+                check_region(mx, w, h, w % 2 ? 3 : 0, rng);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
 }
 
 // A lone NaN decides the result only from row y - 1, column x + 1; nine zeros of mixed signs give
