@@ -67,7 +67,9 @@ void check_region(bool mx, int w, int h, int extra, std::mt19937_64& rng) {
     for (size_t i = 0; i < dst.b.size(); ++i) {
         const long r = long(i) - dst.base;
         const bool in = r >= 0 && r / ds < h && r % ds < 8L * w;
-        if (!in) ASSERT_EQ(dst.b[i], before.b[i]) << "byte " << i;
+        if (!in) {
+            ASSERT_EQ(dst.b[i], before.b[i]) << "byte " << i;
+        }
     }
 }
 
