@@ -922,6 +922,16 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
     }
 }
 
+// row_halves out of line: three channels of 32f take it only where the taps lie close (larger
+// images), and inlined its unrolled registers made the tile's kernel larger and its 2:1 rows
+// (row_pixels3) slower.
+template <class T, int N, int R, class Sink>
+__attribute__((noinline)) void row_halves_apart(const Any<T>* const (&s)[R], const s32* colIdx,
+                                                const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl,
+                                                s32 j0, Sink sink) {
+    row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
@@ -936,7 +946,11 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
         }
         if constexpr (std::is_same_v<T, f32> && N == 1)
             if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
-        if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+        if constexpr (std::is_same_v<T, f32> && N == 3) {
+            if (pl.em.halves) return row_halves_apart<T, N, R>(s, colIdx, cw, pl, j0, sink);
+        } else {
+            if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+        }
     }
     if constexpr (kEmulated && std::is_same_v<T, f32> && N == 3) j0 = row_pixels3<R>(s, colIdx, cw, pl, j0, sink);
     bool wide = false;
