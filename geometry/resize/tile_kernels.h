@@ -265,6 +265,7 @@ struct RowPlan {
         bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
+        bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
     };
@@ -447,13 +448,15 @@ struct RowPlan {
 // The portable build's rows of a block at the element e of R source rows, for its plain loads of
 // `reach` elements: the rows themselves (their lines ahead asked for) while the block is among the
 // `direct` ones (j below direct, in blocks), else the copies in tail of the elements from e to
-// `end` (past the blocks' last tap, under reach from e), zeros after them.
+// `end` (past the blocks' last tap, under reach from e), zeros after them. ask: false leaves the
+// lines ahead to the hardware.
 template <class T, int R, int K>
 inline void block_rows(const Any<T>* const (&s)[R], s64 e, bool direct, s64 end, s32 reach,
-                       s32 bytes, T (&tail)[R][K], const T* (&q)[R]) {
+                       s32 bytes, T (&tail)[R][K], const T* (&q)[R], bool ask = true) {
     if (direct) {
         for (int k = 0; k < R; ++k) {
             q[k] = reinterpret_cast<const T*>(s[k] + e);
+            if (!ask) continue;
             const char* ahead = reinterpret_cast<const char*>(q[k]) + tuning::tune(tuning::Knob::Ahead);
             _mm_prefetch(ahead, _MM_HINT_T0);
             for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
@@ -723,13 +726,14 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
     for (int v = 0; v < N; ++v)
         for (int i = 0; i < 4; ++i) hoff[v][i] = pl.em.hoff[v][i];
     const s32 stop = 16 * pl.blocks, direct = 16 * pl.em.direct, reach = pl.em.reach, bytes = pl.bytes;
+    const bool ask = !std::is_same_v<T, f32> || pl.em.ask;
     // 32f and 8u blended: the two rows' halves go to the sink as they are (no 512-bit values between).
     constexpr bool kHalves = (std::is_same_v<T, f32> && std::is_same_v<Sink, Blended<f32>>) ||
                              (k8u && std::is_same_v<Sink, Blended<u8>>);
     alignas(32) T tail[R][kTail];
     for (s32 j = j0; j < stop; j += 16) {
         const T* q[R];
-        block_rows<T, R>(s, colIdx[j], j < direct, end, reach, bytes, tail, q);
+        block_rows<T, R>(s, colIdx[j], j < direct, end, reach, bytes, tail, q, ask);
         const s64 wj = (k8u ? 2 : 1) * s64(j);  // 8u: the Q14 pair of a column as one 32-bit word
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + wj + (k8u ? 16 : 8)));
@@ -918,6 +922,16 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
     }
 }
 
+// row_halves out of line: three channels of 32f take it only where the taps lie close (larger
+// images), and inlined its unrolled registers made the tile's kernel larger and its 2:1 rows
+// (row_pixels3) slower.
+template <class T, int N, int R, class Sink>
+__attribute__((noinline)) void row_halves_apart(const Any<T>* const (&s)[R], const s32* colIdx,
+                                                const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl,
+                                                s32 j0, Sink sink) {
+    row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+}
+
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
@@ -932,7 +946,11 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
         }
         if constexpr (std::is_same_v<T, f32> && N == 1)
             if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
-        if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+        if constexpr (std::is_same_v<T, f32> && N == 3) {
+            if (pl.em.halves) return row_halves_apart<T, N, R>(s, colIdx, cw, pl, j0, sink);
+        } else {
+            if (pl.em.halves) return row_halves<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+        }
     }
     if constexpr (kEmulated && std::is_same_v<T, f32> && N == 3) j0 = row_pixels3<R>(s, colIdx, cw, pl, j0, sink);
     bool wide = false;
@@ -1280,7 +1298,18 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     M* const bufs[2] = {b1, b2};
     auto top = [&](s64 r) { return next == 1 ? s64(rowIdx[r]) : s64(rowIdx[r]) / next; };
     const bool fromLast = top(h - 1) < top(0);
+#if ZOT_EMULATED_AVX512
+    RowPlan<T, N> plan(colIdx, cw, w);
+    if constexpr (std::is_same_v<T, f32>) {
+        // A tile whose source rows span less than AskFrom bytes leaves the lines ahead to the
+        // hardware (block_rows).
+        const s64 rows = std::abs(top(h - 1) - top(0)) + 2;
+        const s64 bytes = (s64(colIdx[w - 1]) - colIdx[0] + 2 * N) * s64(sizeof(T));
+        plan.em.ask = rows * bytes >= tuning::tune(tuning::Knob::AskFrom);
+    }
+#else
     const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile
+#endif
     const s64 count = s64(w) * N;
     RowWindow window(2);
     auto fill = [&](s64 q, s64 slot) {

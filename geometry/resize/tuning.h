@@ -21,6 +21,8 @@ enum class Knob {
     PickSpan,     // elements a block of the cubic and Lanczos row passes, or of the nearest rows,
                   // may span to pick its taps from registers (wider blocks, and every block when 0,
                   // gather them or copy one pixel at a time)
+    AskFrom,      // bytes of source a 32f linear tile spans from which the portable build's row
+                  // halves ask for their lines ahead (smaller tiles leave it to the hardware)
 };
 
 // The portable build (AVX-512 carried out over AVX2), where some of the AVX-512 build's fast
@@ -70,6 +72,11 @@ constexpr Tuning kTuning[] = {
     // now pick eight lanes at a time from 32 bytes or 16 pairs of the row in 256-bit registers,
     // and gather only the blocks whose taps do not fit).
     {Knob::PickSpan, kPortable ? 0 : 64},
+    // AskFrom: a source that stays in the cache from call to call is read faster without the
+    // requests (32f four channels 256x256 -> 128x128 about 0.93 of the time); larger ones need
+    // them once other work has run between calls (one channel 1920x1080 -> 1280x720, 8 MiB: 1.28
+    // of the time without them), and from about 16 MiB even when nothing else runs.
+    {Knob::AskFrom, s64(2) << 20},
 };
 
 constexpr s64 tune(Knob k) { return kTuning[int(k)].value; }
