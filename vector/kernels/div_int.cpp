@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/fpcontrol.h"
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
 #include "simd/store_sat.h"
@@ -281,12 +282,14 @@ int div_8u_avx2(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
 // holding a half-integer quotient of such a divisor takes the refined quotient, for every lane,
 // its estimates read from the table. (Taking it for every half-integer, one group in twelve,
 // the branch went wrong often enough on long rows to cost a fifth of the time.) Zero divisors
-// divide by 2^-15 in both, exactly.
+// divide by 2^-15 in both, exactly. The set is found in MXCSR's default state, its divisions'
+// flags dropped.
 struct TieDivisors {
     // Divisor d is bit 31 - d / 8 of word d % 8, so that a lane's word is a permute by the
     // divisor's low bits and its bit the sign bit after a shift left by d / 8.
     alignas(32) u32 words[8] = {};
     TieDivisors() {
+        const MxcsrDefaultScope fp;
         u8 dv[256], nv[256], out[256];
         for (int b = 0; b < 256; ++b) nv[b] = u8(b);
         for (int d = 1; d < 256; ++d) {
