@@ -62,4 +62,20 @@ private:
     std::uint32_t saved_;
 };
 
+// Runs the work of a scope in MXCSR's default state (rounding to nearest, every exception masked,
+// no DAZ or FTZ, no flag up) and on exit gives the caller its MXCSR back exactly, dropping the
+// flags the work raised. Tables built once, on a kernel's first call, are built inside one: what
+// they hold does not depend on the state of the call that happened to come first, and that call
+// leaves the flags any later one does.
+class MxcsrDefaultScope {
+public:
+    MxcsrDefaultScope() : saved_(ps_set_ssx(kMxcsrDefault, 0xFFFFu)) {}
+    ~MxcsrDefaultScope() { zot_set_cw_ssx(saved_); }
+    MxcsrDefaultScope(const MxcsrDefaultScope&) = delete;
+    MxcsrDefaultScope& operator=(const MxcsrDefaultScope&) = delete;
+
+private:
+    std::uint32_t saved_;
+};
+
 }  // namespace zot

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/fpcontrol.h"
 #include "geometry/resize/spec.h"
 #include "geometry/sample/kernel.h"
 #include "simd/lanes.h"
@@ -166,6 +167,7 @@ inline void filter_phases(const FilterAxisShape& a, s32 type, s32 U, s32* floors
 }
 
 // --- Built-in rows of unit 256 -----------------------------------------------------------------
+// Built once, in MXCSR's default state.
 
 struct FixedRows {
     s32 sR, dR, T;
@@ -174,6 +176,7 @@ struct FixedRows {
 
 inline const FixedRows* fixed_rows(s32 sR, s32 dR, s32 type) {
     static const std::vector<FixedRows> table = [] {
+        const MxcsrDefaultScope fp;
         static const s32 ratios[][2] = {
             {1, 2},  {1, 3},  {1, 4},  {1, 5},  {2, 3},  {2, 5},  {3, 4},  {3, 5},  {3, 8},
             {4, 5},  {4, 9},  {5, 6},  {7, 10}, {8, 9},  {8, 15}, {9, 16}, {10, 11}, {2, 1},

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/fpcontrol.h"
 #include "vector/elementary/elementary.h"
 #include "simd/rules.h"
 
@@ -278,21 +279,18 @@ inline f32 lanczos(f32 p, f32 q) { return sinc_rad(p) * sinc_rad(q); }
 
 // The tables of the Lanczos kernel at s = j / step, j = 0 .. m step (two lobes: step 200; three:
 // 100), each value lanczos(pi s, pi s / m) rounded to float; the entries behind are 0.
-// The table is built once, on the first call, in whatever rounding mode that caller holds: it is
-// formed rounding to nearest (the mode bits put back after), so that every call reads the same
-// table whichever came first.
+// The table is built once, on the first call, in MXCSR's default state (the caller's MXCSR given
+// back after, without the flags the building raised), so that every call reads the same table
+// whichever came first.
 struct LanczosTable {
     f32 v[404];
     LanczosTable(int m, int step) : v() {
-        constexpr u32 kRounding = 0x6000u;
-        const u32 saved = _mm_getcsr();
-        _mm_setcsr(saved & ~kRounding);
+        const MxcsrDefaultScope fp;
         const f64 pi = 3.14159265358979323846;
         for (int j = 0; j <= m * step; ++j) {
             const f64 x = f64(j) / f64(step);
             v[j] = j == 0 ? 1.0f : f32(lanczos(pi * x, pi * x / m));
         }
-        _mm_setcsr((_mm_getcsr() & ~kRounding) | (saved & kRounding));
     }
 };
 

@@ -45,6 +45,7 @@
 #include "geometry/sample/orders.h"
 #include "geometry/sample/positions.h"
 #include "geometry/warp/quad.h"
+#include "core/fpcontrol.h"
 #include "simd/lanes.h"
 #include "simd/access.h"
 #include "simd/rules.h"
@@ -1759,10 +1760,11 @@ inline f64 lanczos3(f64 t, f64 t3) {
 }
 
 // tblL3[j] = L(j / 100) rounded to single precision, j = 0 .. 300; exact zeros at the crossings
-// j = 100 and 200 and from 300 on.
+// j = 100 and 200 and from 300 on. Built once, in MXCSR's default state.
 struct LanczosTable {
     f32 v[304];
     LanczosTable() {
+        const MxcsrDefaultScope fp;
         for (int j = 0; j < 304; ++j) {
             const f64 t = j / 100.0;
             v[j] = (j % 100 == 0 && j > 0) ? 0.0f : f32(lanczos3(t, t / 3));

@@ -141,6 +141,30 @@ TEST_F(FpControl, MxcsrScopeRestoresControlAndAccumulatesFlags) {
     EXPECT_NE(raw_mxcsr() & 0x10, 0u);
 }
 
+// The default-state scope: inside, exactly 0x1F80 (nearest, all masked, no DAZ/FTZ, no flag)
+// whatever the caller held (toward zero with DAZ, FTZ and its invalid flag up; the zero divide
+// unmasked, which the work then raises without a trap); after, the caller's whole MXCSR exactly,
+// its own flags kept and the work's (zero divide, underflow, precision) dropped.
+TEST_F(FpControl, MxcsrDefaultScopeWorksInTheDefaultStateAndRestoresTheCallerExactly) {
+    const std::uint32_t callers[] = {0x1F80, 0x1F80 | 0x6000 | 0x40 | 0x8000 | 0x1, 0x1F80 & ~0x200u};
+    for (const std::uint32_t caller : callers) {
+        raw_set_mxcsr(caller);
+        {
+            const zot::MxcsrDefaultScope s;
+            EXPECT_EQ(raw_mxcsr(), 0x1F80u) << std::hex << caller;
+            volatile float one = 1.0f, zero = 0.0f, three = 3.0f, tiny = 1e-20f;
+            volatile float q = one / zero, t = one / three, u = tiny * tiny;
+            const std::uint32_t raised = raw_mxcsr() & 0x3Fu;  // before u is read (a denormal operand)
+            EXPECT_EQ(raised, 0x4u | 0x20u | 0x10u) << std::hex << caller;
+            EXPECT_EQ(t, 0x1.555556p-2f);  // 1/3 rounded to nearest (toward zero: 0x1.555554p-2)
+            EXPECT_GT(u, 0.0f);            // about 1e-40, a denormal: not flushed to zero
+            (void)q;
+        }
+        EXPECT_EQ(raw_mxcsr(), caller) << std::hex;
+        raw_set_mxcsr(0x1F80);
+    }
+}
+
 // ---- x87 ----------------------------------------------------------------------------------------
 
 TEST_F(FpControl, X87ControlWordSetAndRounding) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fpcontrol.h"
 #include "transform/fft/bitrev.h"
 #include "vector/vecmath/vecmath.h"
 
@@ -11,9 +12,11 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
+// sin(2 pi k / 1024) for k = 0 .. 256 rounded to float, built once in MXCSR's default state.
 struct FixedBase {
     float v[264];
     FixedBase() {
+        const MxcsrDefaultScope fp;
         for (int k = 0; k <= 256; ++k) v[k] = static_cast<float>(std::sin(kTwoPi * k / 1024.0));
         v[256] = 1.0f;
         for (int k = 257; k < 264; ++k) v[k] = 0.0f;

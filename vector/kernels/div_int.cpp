@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/fpcontrol.h"
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
 #include "simd/store_sat.h"
@@ -340,7 +341,9 @@ struct TieDivisors {
     NibbleSet dset, nset;
     bool pairs;
     TieDivisors() : dset(find()), nset(dividend), pairs(dset.ok && nset.ok && halves) {}
+    // Found in MXCSR's default state, whatever the first caller's: its divisions' flags dropped.
     const bool* find() {
+        const MxcsrDefaultScope fp;
         u8 dv[256], nv[256], out[256];
         for (int b = 0; b < 256; ++b) nv[b] = u8(b);
         for (int d = 1; d < 256; ++d) {

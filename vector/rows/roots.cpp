@@ -49,11 +49,12 @@ int int_sqrt(const T* src, T* dst, int len, int sf) {
 
 // sqrt(x) * 2^k rounded to nearest and saturated, for k = 0 to 7 (the negated scale factor);
 // table k is meaningful for x below 256, 256, 256, 256, 256, 64, 16 and 4, larger sources
-// saturate there, and the unused entries hold 255.
+// saturate there, and the unused entries hold 255. Built once, in MXCSR's default state.
 struct Sqrt8uTables {
     u8 t[8][256];
     const u8* p[8];
     Sqrt8uTables() {
+        const MxcsrDefaultScope fp;
         for (int k = 0; k < 8; ++k) {
             for (int x = 0; x < 256; ++x) {
                 const double r = std::nearbyint(std::ldexp(std::sqrt(double(x)), k));
