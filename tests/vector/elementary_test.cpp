@@ -197,8 +197,12 @@ TEST(ElementaryExp, SpotValuesAndSpecialCases) {
         double got = 0;
         int fl = flags_of([&] { got = zot::exp_one(r.x); });
         EXPECT_EQ(B(got), B(r.want)) << r.x << " gives " << got;
-        if (r.flags) EXPECT_TRUE(fl & r.flags) << r.x;
-        if (r.flags == 0) EXPECT_EQ(fl & ~FE_INEXACT, 0) << r.x;
+        if (r.flags) {
+            EXPECT_TRUE(fl & r.flags) << r.x;
+        }
+        if (r.flags == 0) {
+            EXPECT_EQ(fl & ~FE_INEXACT, 0) << r.x;
+        }
     }
     EXPECT_EQ(B(zot::exp_one(D(0x7FF4000000000001u))), 0x7FFC000000000001u);
 
@@ -219,7 +223,9 @@ TEST(ElementaryExp, SpotValuesAndSpecialCases) {
         float got = 0;
         int fl = flags_of([&] { got = zot::exp_one_f(r.x); });
         EXPECT_EQ(B(got), B(r.want)) << r.x << " gives " << got;
-        if (r.flags) EXPECT_TRUE(fl & r.flags) << r.x;
+        if (r.flags) {
+            EXPECT_TRUE(fl & r.flags) << r.x;
+        }
     }
     EXPECT_TRUE(std::isnan(zot::exp_one_f(NAN)));
 }
@@ -383,7 +389,9 @@ TEST(ElementaryPow, SpecialValueRules) {
         double got = 0;
         int fl = flags_of([&] { got = zot::pow_one(r.x, r.y); });
         EXPECT_EQ(B(got), r.want) << "pow(" << r.x << ", " << r.y << ") gives " << got;
-        if (r.flags) EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
+        if (r.flags) {
+            EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
+        }
     }
     // NaN operands come back quieted.
     EXPECT_EQ(B(zot::pow_one(D(0x7FF0000000000011u), 2.0)), 0x7FF8000000000011u);
@@ -414,7 +422,9 @@ TEST(ElementaryPow, SpotValuesOverflowAndUnderflow) {
         double got = 0;
         int fl = flags_of([&] { got = zot::pow_one(r.x, r.y); });
         EXPECT_EQ(B(got), B(r.want)) << "pow(" << r.x << ", " << r.y << ") gives " << got;
-        if (r.flags) EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
+        if (r.flags) {
+            EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
+        }
     }
 }
 

@@ -357,8 +357,9 @@ TEST(RowsPhase, EveryTailAndSpecialPairs) {
             ASSERT_EQ(fb(ph[i]), fb(at[i]));
             const double want = std::atan2(double(im[i]), double(re[i]));
             if (std::isfinite(re[i]) && std::isfinite(im[i]) && (re[i] != 0 || im[i] != 0) &&
-                std::fabs(want) > 1e-30)
+                std::fabs(want) > 1e-30) {
                 ASSERT_LE(std::fabs(ph[i] - want), std::ldexp(std::fabs(want), -20));
+            }
         }
     }
 }
