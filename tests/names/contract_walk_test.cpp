@@ -1070,7 +1070,9 @@ Recipe build_spec(const Plan& p, const Placement* at = nullptr) {
         r.why = get_size + " returned " + std::to_string(s);
         return r;
     }
-    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1, 0, at);
+    Placement spec_at;
+    if (at) spec_at = *at, spec_at.offset = at->offset / 16 * 16;  // a specification holds typed records
+    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1, 0, at ? &spec_at : nullptr);
     init_buf.assign(size_t(std::max(1LL, init_size)), 0);
     v[spec_name] = ptr(r.spec->ptr());
     v["pInitBuf"] = ptr(init_buf.data());
@@ -1328,7 +1330,11 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng, const Placement* at = nu
             const long long q = query_buffer(p);
             a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
         }
-        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1, 0, at));
+        // arrays, specifications and work buffers move by 16-byte steps: the library reads and
+        // writes typed records and sums in them
+        Placement array_at;
+        if (at) array_at = *at, array_at.offset = at->offset / 16 * 16;
+        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1, 0, at ? &array_at : nullptr));
     }
     (void)rng;
     return true;
