@@ -221,29 +221,37 @@ template <class T, int C, bool A>
 struct Strips {
     static constexpr int ES = int(sizeof(T));
     // Builds the bordered copy of the source area s (ssz) at d (dsz), the source at column left,
-    // row top. The mirror builders copy all four elements of an alpha layout: a strip's alpha is
-    // never read. The sizes come from checked arguments and the steps are taken as they are, of
-    // any sign (the entries of some filters test no step), so the builders' own tests are not run.
+    // row top. The copy is work memory the kernels read whole pixels from, so the builders write
+    // all four elements of an alpha layout (the source's alpha, a constant border's alpha 0): a
+    // float kernel's alpha lanes, never stored, then compute on the image's own values and not on
+    // what the work buffer held before (which could raise flags). The sizes come from checked
+    // arguments and the steps are taken as they are, of any sign (the entries of some filters test
+    // no step), so the builders' own tests are not run.
     static StatusCode build(int kind, const T* s, s64 ss, ImageSize ssz, T* d, s64 ds,
                             ImageSize dsz, int top, int left, const T* value) {
         namespace b = border;
         const b::Geo g = b::geo(ssz, dsz, top, left);
         const auto* sb = reinterpret_cast<const b::byte*>(s);
         auto* db = reinterpret_cast<b::byte*>(d);
+        using X = b::Px<ES, C, false>;
         switch (kind) {
             case BorderReplicate: {
-                using X = b::Px<ES, C, A>;
                 b::build<X>(sb, ss, db, ds, g, b::ReplicateKind<X>(g));
                 return StatusOk;
             }
             case BorderReflect: {
-                using X = b::Px<ES, C, false>;
                 b::build<X>(sb, ss, db, ds, g, b::MirrorKind<X>(g));
                 return StatusOk;
             }
             case BorderConstant: {
-                using X = b::Px<ES, C, A>;
-                b::build<X>(sb, ss, db, ds, g, b::const_kind<X, ES, C, A>(value));
+                if constexpr (A) {
+                    // an alpha layout's value has three elements; its pixel's alpha is 0
+                    b::byte px[16] = {};
+                    std::memcpy(px, value, size_t(3) * ES);
+                    b::build<X>(sb, ss, db, ds, g, b::ConstKind<X>(px));
+                } else {
+                    b::build<X>(sb, ss, db, ds, g, b::const_kind<X, ES, C, false>(value));
+                }
                 return StatusOk;
             }
             default:
@@ -253,6 +261,10 @@ struct Strips {
     // Copies h rows of w pixels (alpha layouts leave the destination's alpha).
     static void copy(const T* s, s64 ss, T* d, s64 ds, s64 w, s64 h) {
         border::copy_rows<ES, C, A>(s, ss, d, ds, w, h);
+    }
+    // Copies h rows of w pixels into the work buffer: whole pixels, alpha included (see build).
+    static void take(const T* s, s64 ss, T* d, s64 ds, s64 w, s64 h) {
+        border::copy_rows<ES, C, false>(s, ss, d, ds, w, h);
     }
 };
 
@@ -351,7 +363,7 @@ struct BorderedDriver {
             T* copy = reinterpret_cast<T*>(Regions(buf, L, false).saved);
             const int BW = rw + g.mw - 1, BH = rh + g.mh - 1;
             const s64 cstep = s64(BW) * P;
-            S::copy(at(src, ss, -g.ax, -g.ay), ss, copy, cstep, BW, BH);
+            S::take(at(src, ss, -g.ax, -g.ay), ss, copy, cstep, BW, BH);
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
                        BorderAllInMemory, vals, buf, false, kern);
         }
@@ -459,7 +471,7 @@ struct BorderedDriver {
         auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
             return S::build(kind, s, sstep, ss, d, s64(dw) * P, ImageSize{dw, dh}, top, left, vals);
         };
-        auto copy = [&](const T* s, T* d, int w, int h) { S::copy(s, sstep, d, s64(w) * P, w, h); };
+        auto copy = [&](const T* s, T* d, int w, int h) { S::take(s, sstep, d, s64(w) * P, w, h); };
 
         // The strips' sizes follow from arguments the entry has checked, so the builders do not
         // fail; a failure would still be returned (out of place after the inner block).
@@ -568,7 +580,7 @@ struct BorderedDriver {
             T* inner = at(dst, dstep, g.ax, g.ay);
             if (small && !SB) {
                 T* copyp = reinterpret_cast<T*>(ring);
-                S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
+                S::take(dst, dstep, copyp, s64(rw) * P, rw, rh);
                 kern.out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
             } else if constexpr (OIP) {
                 kern.out(dst, dstep, inner, dstep, innerW, innerH, g, colsum);

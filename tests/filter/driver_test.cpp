@@ -4,7 +4,10 @@
 // regions smaller and larger than the mask, every border kind with in-memory sides, in place and
 // out of place, one, three and four channels with alpha. The reference extends the source by the
 // border rule and sums in 64-bit integers; the work buffer is exactly the kernel's layout, so the
-// sanitized build catches a driver that writes past what its size helpers promise.
+// sanitized build catches a driver that writes past what its size helpers promise. The work buffer
+// starts as a word no image holds: the alpha layouts' kernel, which reads the alpha of every
+// window it sums (as a float kernel computes on its alpha lanes), must never meet it, so the
+// strips and copies the driver builds hold whole pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,6 +33,8 @@ struct SumKernel {
     static constexpr int C = C_;
     static constexpr bool A = A_;
     static constexpr int P = C * 4;
+    static constexpr Elem kStale = 0x7F7F7F7F;  // the work buffer's bytes before the call
+    static inline int stale_alpha = 0;          // alpha elements read that hold them
 
     static zot::filt::FilterLayout layout(ImageSize roi, const Geometry& g) {
         zot::filt::FilterLayout l;
@@ -54,7 +59,11 @@ struct SumKernel {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 for (int ch = 0; ch < C; ++ch) {
-                    if (A && ch == 3) continue;
+                    if (A && ch == 3) {
+                        for (int j = 0; j < g.mh; ++j)
+                            for (int i = 0; i < g.mw; ++i) stale_alpha += get(win, wstep, x + i, y + j, 3) == kStale;
+                        continue;
+                    }
                     long long s = 0;
                     for (int j = 0; j < g.mh; ++j)
                         for (int i = 0; i < g.mw; ++i) s += weight(i, j) * get(win, wstep, x + i, y + j, ch);
@@ -108,7 +117,8 @@ std::string run(const Case& c, std::uint64_t& seed) {
     const std::vector<T> outBefore = out;
     T vals[4] = {next(), next(), next(), next()};
     const zot::filt::FilterLayout L = K::layout({c.rw, c.rh}, g);
-    std::vector<zot::u8> buf(std::size_t(zot::filt::layout_total(L)));
+    std::vector<zot::u8> buf(std::size_t(zot::filt::layout_total(L)), 0x7F);
+    K::stale_alpha = 0;
     auto at = [&](std::vector<T>& v, long s, int x, int y) { return &v[std::size_t(y * (s / 4) + x * C)]; };
     T* src = at(img, step, M, M);
     T* dst = c.inplace ? src : out.data();
@@ -116,6 +126,7 @@ std::string run(const Case& c, std::uint64_t& seed) {
         src, step, dst, c.inplace ? step : dstep, {c.rw, c.rh}, g, BorderType(c.border), vals,
         buf.data());
     if (st != StatusOk) return "status " + std::to_string(st);
+    if (K::stale_alpha) return std::to_string(K::stale_alpha) + " alpha elements read from the work buffer's old bytes";
 
     const zt::filt::BorderMap bm{c.border, c.rw, c.rh, g.ax, g.ay, g.rx, g.ry};
     auto orig = [&](long x, long y, int ch) -> long long {

@@ -21,6 +21,20 @@
 // mask for the bordered filters, with every interpolation for the remaps and bilinear warps, and
 // with a map that misses the destination for the warps.
 //
+// A second walk runs the valid call of every plan on the same content at other placements and
+// requires the same status, MXCSR flags and destination bytes, nothing written outside the rows
+// and no source changed: the region's first byte 0, one element, 35 and 53 bytes past a 64-byte
+// boundary (rounded to the element), steps of remainders 0, 1 and 37 modulo 64 and a 4 KiB step,
+// the region an ROI inside wider rows; every byte around the rows, the work buffer and the stack
+// below the caller hold garbage of the placement's own (denormal and signalling-NaN words),
+// and the call's frame starts 0 to 112 bytes further down; MXCSR rounds to nearest, and in two
+// placements rounds down with denormals flushed. The float sources carry special values (zeros of
+// both signs, denormals, infinities, NaN, huge values). Where a pixel cannot depend on the
+// region's width (kWidthDependent lists the families where it does), the family's plan also runs
+// 70 pixels wide and wide enough that those pixels' last partial vector becomes whole: the pixels
+// both calls write agree, the narrow call leaves the rest of the destination as it was and raises
+// no flag the wide call does not.
+//
 // Names it cannot classify are in kSkipped with the reason per group; the run prints how many it
 // covers. Each name runs in a child process, so a call that faults is reported as that name's
 // fault and the walk goes on. Faults the walk still finds are in kKnownFaults with what the name
@@ -32,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -44,8 +59,10 @@
 #include <vector>
 
 #include "names/call_table.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "support/names.h"
+#include "support/stack.h"
 
 namespace {
 
@@ -182,8 +199,76 @@ struct BlockOf : Block {
         return b;
     }
 };
-// `shift` elements off the natural alignment of the rows, when asked.
-std::unique_ptr<Block> make_block(int elem, int elems, int rows, int shift = 0) {
+// Where a call's memory sits: the region's first byte this many bytes past a 64-byte boundary
+// (rounded down to the element), the step's remainder modulo 64 (rounded up to the element; -1: a
+// whole multiple of 4 KiB), and bytes of other pixels left and right of every row (the region an
+// ROI of a larger image). The bytes around the rows are garbage of the placement's own seed:
+// denormal and signalling-NaN words of both signs among random ones.
+struct Placement {
+    int offset = 0, step_rem = 0, columns = 0;
+    std::uint64_t seed = 1;
+    int stack_pad = 0;             // the call's frame this many bytes further down the stack
+    std::uint32_t stack_word = 0;  // the word the stack below the caller holds
+};
+struct PlacedBlock : Block {
+    std::vector<unsigned char> mem, initial;
+    unsigned char* first = nullptr;
+    int row_bytes = 0, rows = 0;
+    std::ptrdiff_t stride = 0;
+    // `lead` bytes of each row come before the region (the pixels a call may read on its left).
+    PlacedBlock(int elem, int elems, int rows_, int lead, const Placement& at) : row_bytes(elems * elem), rows(rows_) {
+        const std::ptrdiff_t e = elem, cols = (at.columns + e - 1) / e * e, least = 2 * cols + row_bytes;
+        if (at.step_rem < 0) {
+            stride = (least + 4095) / 4096 * 4096;
+        } else {
+            const std::ptrdiff_t rem = (at.step_rem + e - 1) / e * e % 64;
+            stride = (least + 63) / 64 * 64 + rem;
+            if (stride - 64 >= least) stride -= 64;
+        }
+        const std::ptrdiff_t off = at.offset / e * e;
+        const std::ptrdiff_t total = 128 + cols + stride * rows + 128;
+        mem.resize(size_t(total) + 64);
+        unsigned char* base = mem.data() + (64 - reinterpret_cast<std::uintptr_t>(mem.data()) % 64) % 64;
+        // the region's first byte at off past a 64-byte boundary
+        std::ptrdiff_t start = 64 + cols + lead;
+        start += ((off - start) % 64 + 64) % 64;
+        first = base + start - lead;
+        std::mt19937_64 g(at.seed ^ (std::uint64_t(row_bytes) << 20) ^ std::uint64_t(rows));
+        static const std::uint32_t words[] = {0x00000001u, 0x7FA00001u, 0xFF800003u, 0x80000007u};
+        for (size_t k = 0; k + 8 <= mem.size(); k += 8) {
+            const std::uint64_t r = g();
+            const std::uint32_t w[2] = {r % 3 ? words[(r >> 8) % 4] : std::uint32_t(r >> 32),
+                                        (r >> 16) % 3 ? words[(r >> 24) % 4] : std::uint32_t(r)};
+            std::memcpy(&mem[k], w, 8);
+        }
+        initial = mem;
+    }
+    unsigned char* ptr() override { return first; }
+    int step() const override { return int(stride); }
+    bool guards_intact() const override {
+        // the bytes before the first row, between the rows and after the last one
+        const unsigned char* m0 = mem.data();
+        const unsigned char* i0 = initial.data();
+        auto same = [&](const unsigned char* from, const unsigned char* to) {
+            return to <= from || std::memcmp(from, i0 + (from - m0), size_t(to - from)) == 0;
+        };
+        for (int y = 0; y <= rows; ++y) {
+            const unsigned char* from = y == 0 ? m0 : first + std::ptrdiff_t(y - 1) * stride + row_bytes;
+            const unsigned char* to = y == rows ? m0 + mem.size() : first + std::ptrdiff_t(y) * stride;
+            if (!same(from, to)) return false;
+        }
+        return true;
+    }
+    std::vector<unsigned char> contents() const override {
+        std::vector<unsigned char> v;
+        for (int y = 0; y < rows; ++y) v.insert(v.end(), first + y * stride, first + y * stride + row_bytes);
+        return v;
+    }
+};
+// `shift` elements off the natural alignment of the rows, when asked; or at a placement.
+std::unique_ptr<Block> make_block(int elem, int elems, int rows, int shift = 0, const Placement* at = nullptr,
+                                  int lead = 0) {
+    if (at) return std::make_unique<PlacedBlock>(elem, elems, rows, lead, *at);
     zt::Layout lay;
     lay.misalign = shift * elem;
     switch (elem) {
@@ -653,6 +738,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             if (tok == "AP4" || tok == "AC1") return {std::nullopt, "layout " + tok};
             if (tok[0] == 'P') return {std::nullopt, "planes passed one by one"};
             d.channels = channels_of(tok);
+            if (d.dst && ln.stem.rfind("zotiCompare", 0) == 0) d.channels = 1;  // one 8u mask value a pixel
             if (d.dst && ln.dst == "24u") d.channels *= 3;  // three bytes a pixel
             if (q.is_const || in_place) source_margins(d, kn, v, reach);
             if (d.dst) d.transposed = kn.transposed;
@@ -872,7 +958,7 @@ struct Recipe {
 // Builds the specification (or state) of an executor in a guarded block, by the family's size query
 // and initialiser (a resize specification holds addresses inside itself, so every block is built
 // where the calls read it), and its work buffer's size.
-Recipe build_spec(const Plan& p) {
+Recipe build_spec(const Plan& p, const Placement* at = nullptr) {
     Recipe r;
     const zt::ListedName& ln = p.ln;
     const bool wide = ln.has("L");
@@ -984,7 +1070,9 @@ Recipe build_spec(const Plan& p) {
         r.why = get_size + " returned " + std::to_string(s);
         return r;
     }
-    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1);
+    Placement spec_at;
+    if (at) spec_at = *at, spec_at.offset = at->offset / 16 * 16;  // a specification holds typed records
+    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1, 0, at ? &spec_at : nullptr);
     init_buf.assign(size_t(std::max(1LL, init_size)), 0);
     v[spec_name] = ptr(r.spec->ptr());
     v["pInitBuf"] = ptr(init_buf.data());
@@ -1200,10 +1288,10 @@ long long query_buffer(Plan& p) {
     return size;
 }
 
-bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
+bool allocate(Plan& p, Memory& m, std::mt19937_64& rng, const Placement* at = nullptr) {
     Recipe r;
     if (p.spec_family) {
-        r = build_spec(p);
+        r = build_spec(p, at);
         if (!r.why.empty() || !r.spec) {
             // another region or border may be one the family does not serve
             if (p.variant.full) report("F specification: " + (r.why.empty() ? std::string("not built") : r.why));
@@ -1222,7 +1310,7 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (const ImageDesc& d : p.images) {
         const int w = region_w(p, d), h = region_h(p, d);
         m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, (h + d.top + d.bottom) * d.depth,
-                                      p.variant.shift));
+                                      p.variant.shift, at, d.left * d.channels * d.elem));
     }
     for (ArrayDesc& a : p.arrays) {
         if (a.spec) {
@@ -1242,14 +1330,19 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
             const long long q = query_buffer(p);
             a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
         }
-        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1));
+        // arrays, specifications and work buffers move by 16-byte steps: the library reads and
+        // writes typed records and sums in them
+        Placement array_at;
+        if (at) array_at = *at, array_at.offset = at->offset / 16 * 16;
+        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1, 0, at ? &array_at : nullptr));
     }
     (void)rng;
     return true;
 }
 
-// Fills sources and destinations: integers with any bytes, floats with values in [0.5, 10).
-void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
+// Fills sources and destinations: integers with any bytes, floats with values in [0.5, 10); and the
+// work buffer with any bytes, unless `work` is false.
+void fill(Plan& p, Memory& m, std::mt19937_64& rng, bool work = true) {
     for (size_t i = 0; i < p.images.size(); ++i) {
         const ImageDesc& d = p.images[i];
         Block& b = *m.images[i];
@@ -1272,7 +1365,7 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
         unsigned char* b = m.arrays[i]->ptr();
         if (a.spec) continue;
         if (a.work) {
-            for (int k = 0; k < a.count; ++k) b[k] = static_cast<unsigned char>(rng());
+            for (int k = 0; work && k < a.count; ++k) b[k] = static_cast<unsigned char>(rng());
             continue;
         }
         for (int k = 0; k < a.count; ++k)
@@ -1588,27 +1681,39 @@ int skip_row_of(const std::string& name) {
     return -1;
 }
 
-TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
-    std::map<std::string, zt::ListedName> listed;
-    for (const auto& ln : zt::listed_names()) listed[ln.name] = ln;
-    ASSERT_FALSE(listed.empty());
+// Every plan of every built name the walk classifies: the full set of cases at the valid region,
+// then the valid call at the other sizes, borders, masks and interpolations; and what it could not
+// classify.
+struct Walk {
     std::vector<Plan> plans;
     int skipped = 0, covered = 0;
-    std::vector<int> skip_uses(kSkipped.size(), 0);
-    std::vector<std::string> unlisted;
+    std::vector<int> skip_uses = std::vector<int>(kSkipped.size(), 0);
+    std::vector<std::string> unlisted;        // not classified and in no skip row
+    std::vector<std::string> undeclared;      // built but not in names.tsv
+    std::vector<std::string> now_classified;  // classified, yet in a skip row
+};
+Walk classify_all() {
+    Walk out;
+    std::map<std::string, zt::ListedName> listed;
+    for (const auto& ln : zt::listed_names()) listed[ln.name] = ln;
+    auto& plans = out.plans;
+    int& skipped = out.skipped;
+    int& covered = out.covered;
+    auto& skip_uses = out.skip_uses;
+    auto& unlisted = out.unlisted;
     for (size_t i = 0; i < zct::kEntryCount; ++i) {
         const Entry& e = zct::kEntries[i];
         auto it = listed.find(e.name);
         if (it == listed.end()) {
-            ADD_FAILURE() << e.name << " is declared but not in names.tsv";
+            out.undeclared.push_back(e.name);
             continue;
         }
         const bool volume = it->second.name.rfind("zotr", 0) == 0;
         Classified c = volume ? classify_volume(e, it->second, {}) : classify(e, it->second);
         const int skip_row = skip_row_of(e.name);
         if (c.plan) {
-            if (skip_row >= 0)
-                ADD_FAILURE() << e.name << " is classified now: drop it from the skip row " << kSkipped[size_t(skip_row)].first;
+            if (skip_row >= 0) out.now_classified.push_back(std::string(e.name) + " is classified now: drop it from the skip row " +
+                                                            kSkipped[size_t(skip_row)].first);
             const bool bordered = c.plan->bordered;
             plans.push_back(std::move(*c.plan));
             std::vector<Variant> more = volume ? std::vector<Variant>{} : variants_of_size();
@@ -1650,34 +1755,34 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
         if (skip_row < 0) unlisted.push_back(it->second.stem + ": " + c.why + " (" + e.name + ")");
         else ++skip_uses[size_t(skip_row)];
     }
-    std::set<std::string> seen_unlisted;
-    for (const auto& u : unlisted) {
-        const std::string fam = u.substr(0, u.find(':'));
-        if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
-    }
-    for (size_t k = 0; k < kSkipped.size(); ++k) {
-        if (!skip_uses[k]) ADD_FAILURE() << "the skip row " << kSkipped[k].first << " names no skipped name";
-        std::printf("[ skipped  ] %3d %s\n", skip_uses[k], kSkipped[k].second.c_str());
-    }
-    std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu rows of reasons), of %zu built\n",
-                covered, plans.size(), skipped, kSkipped.size(), zct::kEntryCount);
+    return out;
+}
 
-    // One child runs the plans in order and reports each; when a call faults, a new child goes on
-    // with the next plan.
-    std::map<std::string, std::vector<std::string>> faults;
+using Faults = std::map<std::string, std::vector<std::string>>;
+
+// One child runs the plans in order through `runner` and reports each; when a call faults, a new
+// child goes on with the next plan. The faults by name.
+Faults run_in_children(const std::vector<Plan>& plans, void (*runner)(Plan)) {
+    Faults faults;
     size_t next = 0;
     while (next < plans.size()) {
         int fd[2];
-        ASSERT_EQ(pipe(fd), 0);
+        if (pipe(fd) != 0) {
+            ADD_FAILURE() << "pipe failed";
+            return faults;
+        }
         const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            return faults;
+        }
         if (pid == 0) {
             close(fd[0]);
             g_report = fd[1];
             for (size_t j = next; j < plans.size(); ++j) {
                 report("B " + std::to_string(j));
                 alarm(20);
-                run(plans[j]);
+                runner(plans[j]);
                 report("E " + std::to_string(j));
             }
             _exit(0);
@@ -1712,28 +1817,322 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             next = plans.size();
         }
     }
+    return faults;
+}
 
-    std::vector<bool> used(kKnownFaults.size(), false);
-    int known = 0;
+// Every fault of a name no row of `known` names fails the test, and so does a row that names no
+// name at fault. Returns how many names at fault the rows name.
+int check_faults(const Faults& faults, const std::vector<std::pair<std::string, std::string>>& known) {
+    std::vector<bool> used(known.size(), false);
+    int listed = 0;
     for (const auto& [name, list] : faults) {
         bool listed_fault = false;
-        for (size_t k = 0; k < kKnownFaults.size(); ++k) {
-            if (std::regex_match(name, compiled(kKnownFaults[k].first))) {
+        for (size_t k = 0; k < known.size(); ++k) {
+            if (std::regex_match(name, compiled(known[k].first))) {
                 used[k] = true;
                 listed_fault = true;
             }
         }
         if (listed_fault) {
-            ++known;
+            ++listed;
             continue;
         }
         std::string all;
         for (const auto& f : list) all += "\n    " + f;
         ADD_FAILURE() << name << ":" << all;
     }
-    for (size_t k = 0; k < kKnownFaults.size(); ++k)
-        if (!used[k]) ADD_FAILURE() << "known fault " << kKnownFaults[k].first << " no longer fails: remove it";
+    for (size_t k = 0; k < known.size(); ++k)
+        if (!used[k]) ADD_FAILURE() << "known fault " << known[k].first << " no longer fails: remove it";
+    return listed;
+}
+
+TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
+    ASSERT_FALSE(zt::listed_names().empty());
+    const Walk walk = classify_all();
+    const auto& plans = walk.plans;
+    for (const auto& n : walk.undeclared) ADD_FAILURE() << n << " is declared but not in names.tsv";
+    for (const auto& n : walk.now_classified) ADD_FAILURE() << n;
+    std::set<std::string> seen_unlisted;
+    for (const auto& u : walk.unlisted) {
+        const std::string fam = u.substr(0, u.find(':'));
+        if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
+    }
+    const auto& skip_uses = walk.skip_uses;
+    const int covered = walk.covered, skipped = walk.skipped;
+    for (size_t k = 0; k < kSkipped.size(); ++k) {
+        if (!skip_uses[k]) ADD_FAILURE() << "the skip row " << kSkipped[k].first << " names no skipped name";
+        std::printf("[ skipped  ] %3d %s\n", skip_uses[k], kSkipped[k].second.c_str());
+    }
+    std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu rows of reasons), of %zu built\n",
+                covered, plans.size(), skipped, kSkipped.size(), zct::kEntryCount);
+
+    const int known = check_faults(run_in_children(plans, run), kKnownFaults);
     std::printf("[ walk     ] %d names with known faults\n", known);
+}
+
+
+// --- The same pixels at other placements --------------------------------------------------------------
+
+// The caller's MXCSR: every exception masked and no flag set, rounding to nearest; or rounding down
+// with denormal results flushed and denormal operands read as zero.
+constexpr std::uint32_t kNearest = 0x1F80, kDownFlushed = 0x1F80 | 0x2000 | 0x8040;
+struct Placed {
+    Placement at;
+    std::uint32_t mxcsr;
+    bool variants;  // run for the other sizes, borders, masks and interpolations too (not only the
+                    // valid region's plan)
+    const char* what;
+};
+// Offsets and step remainders are rounded to each block's element, so 8u rows sit at odd bytes and
+// wider elements at their own multiples; the results of one MXCSR are compared with the first
+// placement of that MXCSR.
+const Placed kPlacements[] = {
+    {{0, 0, 0, 11, 0, 0x00000000u}, kNearest, true, "aligned rows, step 0 mod 64, stack of zeros"},
+    {{1, 1, 0, 12, 16, 0x00000001u}, kNearest, true, "one element off, step 1 mod 64, stack of denormals, frame 16 bytes down"},
+    {{35, -1, 0, 13, 96, 0x7FA00001u}, kNearest, false, "35 bytes off, 4 KiB step, stack of signalling NaNs, frame 96 bytes down"},
+    {{53, 37, 24, 14, 112, 0xFF800003u}, kNearest, true,
+     "53 bytes off, step 37 mod 64, an ROI 24 bytes into wider rows, stack of negative signalling NaNs, frame 112 bytes down"},
+    {{0, 0, 0, 15, 0, 0x00000000u}, kDownFlushed, false, "round down and flushed: aligned rows, stack of zeros"},
+    {{53, 37, 24, 16, 112, 0x00000001u}, kDownFlushed, false,
+     "round down and flushed: 53 bytes off, step 37 mod 64, in wider rows, stack of denormals, frame 112 bytes down"},
+};
+
+// The content of a plan's memory, the same wherever it sits: fill's values with one element in
+// eight of every float image a special value, and the work buffer the placement's own garbage.
+void fill_placed(Plan& p, Memory& m, const Placement& at) {
+    std::mt19937_64 rng(std::hash<std::string>{}(p.ln.name));
+    fill(p, m, rng, false);
+    static const double specials[] = {0.0, -0.0, 1e-310, -3e-39, 1e-30, -1e30, 1e300, -INFINITY, INFINITY, NAN, -7.5, 2.5};
+    for (size_t i = 0; i < p.images.size(); ++i) {
+        const ImageDesc& d = p.images[i];
+        if (!(d.num == Num::F32 || d.num == Num::F64 || d.elem == 8)) continue;
+        const Num n = d.num == Num::F64 || d.elem == 8 ? Num::F64 : Num::F32;
+        const int eb = bytes_of(n);
+        Block& b = *m.images[i];
+        const int row = (region_w(p, d) + d.left + d.right) * d.channels * d.elem;
+        for (int y = 0; y < (region_h(p, d) + d.top + d.bottom) * d.depth; ++y)
+            for (int k = 0; k + eb <= row; k += eb)
+                if (rng() % 8 == 0) put_elem(b.ptr() + std::ptrdiff_t(y) * b.step() + k, n, specials[rng() % 12]);
+    }
+    std::mt19937_64 garbage(at.seed);
+    for (size_t i = 0; i < p.arrays.size(); ++i) {
+        if (!p.arrays[i].work) continue;
+        unsigned char* b = m.arrays[i]->ptr();
+        for (int k = 0; k < p.arrays[i].count; k += 8) {
+            const std::uint64_t g = garbage();
+            std::memcpy(b + k, &g, size_t(std::min(8, p.arrays[i].count - k)));
+        }
+    }
+}
+
+// What a call gave: its status, the MXCSR flags after it, every destination's bytes (images in
+// full, result arrays; not the work buffer nor a state, which may hold addresses), and what it
+// broke (a byte written outside a region, a source changed).
+struct Outcome {
+    StatusCode status = 0;
+    std::uint32_t flags = 0;
+    std::vector<std::vector<unsigned char>> out;
+    std::string broke;
+};
+Outcome call_placed(const Plan& p, Memory& m, const Placed& pl, int w, int h) {
+    const Snapshot before = take(p, m);
+    auto args = arguments(p, m, w, h, -1, -1);
+    Outcome o;
+    std::uint32_t after_mx = 0;
+    zt::at_stack_offset(pl.at.stack_pad, [&] {
+        zt::dirty_stack(pl.at.stack_word);
+        zt::raw_set_mxcsr(pl.mxcsr);
+        o.status = p.e->call(args.data());
+        after_mx = zt::raw_mxcsr();
+    });
+    zt::raw_set_mxcsr(kNearest);
+    o.flags = after_mx & 0x3F;
+    if (!guards_intact(m)) o.broke = "wrote outside its rows";
+    if (take(p, m).src != before.src) o.broke += o.broke.empty() ? "changed a source" : ", changed a source";
+    for (size_t i = 0; i < p.images.size(); ++i)
+        if (p.images[i].dst) o.out.push_back(m.images[i]->contents());
+    for (size_t i = 0; i < p.arrays.size(); ++i)
+        if (p.arrays[i].dst && !p.arrays[i].work && !p.arrays[i].spec) o.out.push_back(m.arrays[i]->contents());
+    return o;
+}
+
+// The first difference of two outcomes, or empty.
+std::string differs(const Outcome& a, const Outcome& b) {
+    char buf[200];
+    if (a.status != b.status) {
+        std::snprintf(buf, sizeof buf, "status %d, not %d", b.status, a.status);
+        return buf;
+    }
+    if (a.flags != b.flags) {
+        std::snprintf(buf, sizeof buf, "MXCSR flags 0x%02X, not 0x%02X", b.flags, a.flags);
+        return buf;
+    }
+    for (size_t i = 0; i < a.out.size() && i < b.out.size(); ++i)
+        for (size_t k = 0; k < a.out[i].size() && k < b.out[i].size(); ++k)
+            if (a.out[i][k] != b.out[i][k]) {
+                std::snprintf(buf, sizeof buf, "destination %zu byte %zu is 0x%02X, not 0x%02X", i, k, b.out[i][k], a.out[i][k]);
+                return buf;
+            }
+    return "";
+}
+
+// The valid call of a plan at every placement: the same status, flags and destination bytes as at
+// the first placement of its MXCSR, nothing written outside the rows, no source changed.
+void run_placed(Plan p0) {
+    std::optional<Outcome> first[2];
+    for (const Placed& pl : kPlacements) {
+        if (!p0.variant.full && !pl.variants) continue;
+        Plan p = p0;
+        Memory m;
+        std::mt19937_64 rng(0);
+        if (!allocate(p, m, rng, &pl.at)) return;  // the first walk reports a refused specification
+        fill_placed(p, m, pl.at);
+        report(std::string("C ") + pl.what);
+        const Outcome o = call_placed(p, m, pl, p.w, p.h);
+        char size[64];
+        std::snprintf(size, sizeof size, "%dx%d, variant border 0x%X mask %d interpolation %d: ", p.w, p.h,
+                      unsigned(p.variant.border), p.variant.side, p.variant.interp);
+        if (!o.broke.empty()) report("F " + std::string(size) + pl.what + ": " + o.broke);
+        auto& ref = first[pl.mxcsr == kNearest ? 0 : 1];
+        if (!ref) {
+            ref = o;
+            continue;
+        }
+        const std::string d = differs(*ref, o);
+        if (!d.empty()) report("F " + std::string(size) + pl.what + ": " + d);
+    }
+}
+
+// The bytes of a destination image's rows that a call at w x h writes (its region), as a mask over
+// the image's contents.
+std::vector<bool> region_mask(const Plan& p, const ImageDesc& d, int w, int h) {
+    const int px = d.channels * d.elem;
+    const int row = (region_w(p, d) + d.left + d.right) * px, rows = region_h(p, d) + d.top + d.bottom;
+    const int cols = d.transposed ? h : w, lines = d.transposed ? w : h;
+    std::vector<bool> in(size_t(row) * size_t(rows) * size_t(d.depth), false);
+    for (int z = 0; z < d.depth; ++z)
+        for (int y = d.top; y < d.top + lines; ++y)
+            for (int x = d.left * px; x < (d.left + cols) * px; ++x) in[(size_t(z) * rows + size_t(y)) * size_t(row) + size_t(x)] = true;
+    return in;
+}
+
+// The same content called at a narrower region: every pixel the narrow call writes is the wide
+// call's, the rest of the destination stays as it was, and the narrow call raises no flag the wide
+// one does not (its pixels are a part of the wide call's).
+constexpr int kNarrow = 70;  // the narrow call's width
+void run_widths(Plan p) {
+    Memory m;
+    std::mt19937_64 rng(0);
+    const Placed& pl = kPlacements[3];  // in wider rows, a column offset
+    if (!allocate(p, m, rng, &pl.at)) return;
+    const int narrow = kNarrow;
+    fill_placed(p, m, pl.at);
+    const Snapshot before = take(p, m);
+    report("C " + std::to_string(narrow) + " wide");
+    const Outcome a = call_placed(p, m, pl, narrow, p.h);
+    fill_placed(p, m, pl.at);
+    report("C " + std::to_string(p.w) + " wide");
+    const Outcome b = call_placed(p, m, pl, p.w, p.h);
+    char buf[300];
+    const std::string at = std::to_string(narrow) + " and " + std::to_string(p.w) + " wide, " + std::to_string(p.h) + " high: ";
+    if (!a.broke.empty() || !b.broke.empty()) report("F " + at + a.broke + " " + b.broke);
+    // (the wide call's own pixels may warn where the narrow call's do not)
+    if (a.status < 0 || b.status < 0) {
+        std::snprintf(buf, sizeof buf, "F %sstatus %d and %d", at.c_str(), a.status, b.status);
+        report(buf);
+        return;
+    }
+    if (a.flags & ~b.flags) {
+        std::snprintf(buf, sizeof buf, "F %sthe narrow call raised MXCSR flags 0x%02X, the wide one 0x%02X", at.c_str(), a.flags, b.flags);
+        report(buf);
+    }
+    size_t di = 0;
+    for (size_t i = 0; i < p.images.size(); ++i) {
+        const ImageDesc& d = p.images[i];
+        if (!d.dst) continue;
+        const std::vector<bool> in = region_mask(p, d, narrow, p.h);
+        const auto& na = a.out[di], wi = b.out[di], was = before.dst[di];
+        ++di;
+        for (size_t k = 0; k < na.size(); ++k) {
+            const unsigned char want = in[k] ? wi[k] : was[k];
+            if (na[k] != want) {
+                std::snprintf(buf, sizeof buf, "F %sdestination %zu byte %zu (%s) is 0x%02X, not 0x%02X", at.c_str(), i, k,
+                              in[k] ? "in both regions" : "outside the narrow region", na[k], want);
+                report(buf);
+                break;
+            }
+        }
+    }
+}
+
+// Families whose pixels depend on the region's width by their rule (the pixels at the narrow and
+// the wide call's right edge, or every pixel), and why.
+const std::vector<std::pair<std::string, std::string>> kWidthDependent = {
+    {"zoti(MulPack|MulPackConj|MagnitudePack|PhasePack|CplxExtendToPack)_.*",
+     "packed spectra: the meaning of the last columns follows the width"},
+    {"zotiImageJaehne_.*", "the Jaehne image: a function of the position relative to the region's size"},
+    {"zotiWin(Bartlett|Hamming)(Sep)?_.*", "windows: weights relative to the region's width"},
+    {"zotiTranspose_.*IR", "in-place transposes: the region is square"},
+};
+
+// Names whose results depend on where their pixels sit, and what they do.
+const std::vector<std::pair<std::string, std::string>> kPlacementFaults = {
+};
+
+TEST(ContractWalk, SamePixelsGiveTheSameBytesWhereverTheySit) {
+    Walk walk = classify_all();
+    ASSERT_FALSE(walk.plans.empty());
+    // Every plan at every placement.
+    const Faults placed = run_in_children(walk.plans, run_placed);
+    // The widths: the family's plan at its valid height, wide enough that a pixel of the narrow
+    // call's last partial vector lies in a whole vector of the wide call (at 64-byte vectors), the
+    // border (if any) on the right in memory. The narrow call has 70 columns.
+    std::vector<Plan> wide;
+    std::map<std::string, int> why_not;
+    std::vector<int> dependent_uses(kWidthDependent.size(), 0);
+    for (const Plan& p : walk.plans) {
+        if (!p.variant.full) continue;
+        std::string why;
+        bool results = false, borders = false, images = false;
+        int px = 64;
+        for (const ImageDesc& d : p.images) {
+            px = std::min(px, d.channels * d.elem);
+            images = images || d.dst;
+            borders = borders || (d.dst && (d.grow || d.writes_around));
+        }
+        for (const ArrayDesc& a : p.arrays) results = results || (a.dst && !a.work && !a.spec);
+        int row = -1;
+        for (size_t k = 0; k < kWidthDependent.size(); ++k)
+            if (std::regex_match(p.ln.name, compiled(kWidthDependent[k].first))) row = int(k);
+        if (row >= 0) ++dependent_uses[size_t(row)], why = kWidthDependent[size_t(row)].second;
+        else if (p.volume) why = "volumes: the destination box is the call's size";
+        else if (p.sized_by_spec) why = "transforms: the region is the specification's";
+        else if (results) why = "results over the whole region (statistics, norms, sums)";
+        else if (!images) why = "no destination image";
+        else if (borders) why = "border copies: the border follows the region's edges";
+        if (!why.empty()) {
+            ++why_not[why];
+            continue;
+        }
+        const int w = kNarrow + (64 + px - 1) / px;
+        Variant v{p.bordered ? BorderReplicate | BorderRightInMemory : BorderReplicate, 3, false, w, p.h};
+        Classified c = classify(*p.e, p.ln, v);
+        if (c.plan) wide.push_back(std::move(*c.plan));
+    }
+    const Faults widths = run_in_children(wide, run_widths);
+    for (size_t k = 0; k < kWidthDependent.size(); ++k)
+        if (!dependent_uses[k]) ADD_FAILURE() << "the width row " << kWidthDependent[k].first << " names no plan";
+    for (const auto& [why, n] : why_not) std::printf("[ widths   ] %4d not compared: %s\n", n, why.c_str());
+    size_t full = 0, for_variants = 0;
+    for (const Plan& p : walk.plans) full += p.variant.full;
+    for (const Placed& pl : kPlacements) for_variants += pl.variants;
+    std::printf("[ placed   ] %zu plans of the valid region at %zu placements, %zu other plans at %zu; %zu plans at two widths\n",
+                full, std::size(kPlacements), walk.plans.size() - full, for_variants, wide.size());
+    Faults all = placed;
+    for (const auto& [name, list] : widths)
+        for (const auto& f : list) all[name].push_back("widths: " + f);
+    const int known = check_faults(all, kPlacementFaults);
+    std::printf("[ placed   ] %d names with known faults\n", known);
 }
 
 }  // namespace
