@@ -226,6 +226,20 @@ inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i
         }
     }
 }
+
+// Stores the two eight-lane halves of a sixteen-voxel step at o: half h's lanes whose bit is set
+// in in[h] (all eight by one plain store, none by no store at all).
+__attribute__((always_inline)) inline void store_halves8(f32* o, const __m256 res[2], const unsigned in[2]) {
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    for (int h = 0; h < 2; ++h) {
+        if (in[h] == 0xFF) {
+            _mm256_storeu_ps(o + 8 * h, res[h]);
+        } else if (in[h]) {
+            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+            _mm256_maskstore_ps(o + 8 * h, sel, res[h]);
+        }
+    }
+}
 #endif
 
 // Stores the lanes of m of a single-precision result rounded in the current mode and saturated
@@ -438,15 +452,7 @@ inline void linear_row8(const Reach<f32>& r, f32* dst, const Box& box, s32 width
             }
             res[h] = _mm256_add_ps(_mm256_mul_ps(g[2], P[0]), _mm256_mul_ps(f[2], P[1]));
         }
-        for (int h = 0; h < 2; ++h) {
-            f32* o = dst + i + 8 * h;
-            if (in[h] == 0xFF) {
-                _mm256_storeu_ps(o, res[h]);
-            } else if (in[h]) {
-                const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
-                _mm256_maskstore_ps(o, sel, res[h]);
-            }
-        }
+        store_halves8(dst + i, res, in);
     }
 }
 #endif

@@ -149,6 +149,13 @@ inline __m512 join(__m256 lo, __m256 hi) {
 // Sixteen positions of the three axes.
 struct Pos {
     __m512d x[2], y[2], z[2];
+    // The next sixteen positions of the three axes from (x, y, z) by the row's steps; the three
+    // become the positions after them.
+    __attribute__((always_inline)) void next(f64& x, f64& y, f64& z, const Row& r, bool nearest) {
+        next16(x, r.dx, nearest, this->x[0], this->x[1]);
+        next16(y, r.dy, nearest, this->y[0], this->y[1]);
+        next16(z, r.dz, nearest, this->z[0], this->z[1]);
+    }
 };
 
 // What the rows of one call share: the tap access, the box's bounds in double and its upper
@@ -194,9 +201,7 @@ inline void columns(const Row& r, const Source<T>& s, Body body) {
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
         Pos p;
-        next16(x, r.dx, s.nearest, p.x[0], p.x[1]);
-        next16(y, r.dy, s.nearest, p.y[0], p.y[1]);
-        next16(z, r.dz, s.nearest, p.z[0], p.z[1]);
+        p.next(x, y, z, r, s.nearest);
         const __mmask16 m = inside_mask<NanIn>(first_n<16>(s64(r.x1) - c + 1), p, s);
         if (m) body(c, m, p);
     }
@@ -221,9 +226,7 @@ inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
         Pos p;
-        next16(x, r.dx, s.nearest, p.x[0], p.x[1]);
-        next16(y, r.dy, s.nearest, p.y[0], p.y[1]);
-        next16(z, r.dz, s.nearest, p.z[0], p.z[1]);
+        p.next(x, y, z, r, s.nearest);
         const s64 left = s64(r.x1) - c + 1;
         unsigned in[2];
         __m256 res[2];
@@ -262,15 +265,7 @@ inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
             }
             res[h] = add_first(_mm256_mul_ps(g[2], V[0]), _mm256_mul_ps(f[2], V[1]));
         }
-        for (int h = 0; h < 2; ++h) {
-            f32* o = dst + c + 8 * h;
-            if (in[h] == 0xFF) {
-                _mm256_storeu_ps(o, res[h]);
-            } else if (in[h]) {
-                const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
-                _mm256_maskstore_ps(o, sel, res[h]);
-            }
-        }
+        vremap::vec::store_halves8(dst + c, res, in);
     }
 }
 #endif
