@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include "simd/first_operand.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
@@ -167,7 +168,24 @@ template <> StatusCode mul<f32>(const f32* a, const f32* b, f32* dst, int len) {
 template <> StatusCode mul_inplace<f32>(const f32* src, f32* srcdst, int len) { return mul<f32>(src, srcdst, srcdst, len); }
 template <> StatusCode mul<Complex32fc>(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
+#if ZOT_EMULATED_AVX512
+    // The portable build: whole steps of eight values by 256-bit halves with plain loads and
+    // stores, the product inline with the instructions and sources of cmul (whose 16-lane form
+    // the compiler called through the stack at every step); the last part step as below. Each
+    // half is loaded before it is stored, so dst may be a or b.
+    const s64 whole = s64(len) & ~s64(7);
+    const f32* x = reinterpret_cast<const f32*>(a);
+    const f32* y = reinterpret_cast<const f32*>(b);
+    f32* d = reinterpret_cast<f32*>(dst);
+    for (s64 i = 0; i < 2 * whole; i += 8) {
+        const __m256 va = _mm256_loadu_ps(x + i), vb = _mm256_loadu_ps(y + i);
+        const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
+        _mm256_storeu_ps(d + i, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+    }
+    if (whole < len) mapc(a + whole, b + whole, dst + whole, int(len - whole), cmul);
+#else
     mapc(a, b, dst, len, cmul);
+#endif
     return StatusOk;
 }
 template <> StatusCode mul_inplace<Complex32fc>(const Complex32fc* src, Complex32fc* srcdst, int len) {
