@@ -159,7 +159,7 @@ TEST(RowsComplex, ProductRoundsAsFusedWithRealPartOfSecond) {
     EXPECT_EQ(d[1].re, -1.0f);
     EXPECT_EQ(d[1].im, 0.0f);
     auto rng = zt::seeded_rng("rows-cmul");
-    for (int n : {1, 7, 8, 9, 17, 33, 377}) {
+    for (int n : {1, 7, 8, 9, 12, 13, 17, 33, 377}) {
         auto x = random_vec<float>(2 * n, rng, -3, 3), y = random_vec<float>(2 * n, rng, -3, 3);
         Guarded<Complex32fc> o(n, 1);
         std::vector<Complex32fc> sd(n);
@@ -176,6 +176,40 @@ TEST(RowsComplex, ProductRoundsAsFusedWithRealPartOfSecond) {
             ASSERT_EQ(fb(sd[k].im), fb(im));
         }
         ASSERT_TRUE(o.guards_intact());
+    }
+}
+
+// Where NaNs meet (or an infinity meets a zero), the bits of a product depend on its operands
+// alone: the same pair gives the same bits at every position of a row (whole steps and the last
+// part step), as a separate product into a third row and in place into either operand.
+TEST(RowsComplex, ProductBitsDoNotDependOnPosition) {
+    const float nanA = bf(0x7FC01234u), nanB = bf(0xFFC05678u), inf = INFINITY;
+    struct Case {
+        Complex32fc a, b;
+    };
+    const Case cases[] = {
+        {{nanA, 1.0f}, {2.0f, nanB}},  {{1.0f, nanA}, {nanB, 2.0f}}, {{nanA, nanB}, {nanB, nanA}},
+        {{inf, 0.0f}, {0.0f, inf}},    {{nanA, 0.0f}, {inf, 0.0f}},  {{-0.0f, 3.0f}, {0.0f, -0.0f}},
+        {{2.0f, -inf}, {nanB, 0.0f}},  {{3e38f, 3e38f}, {3e38f, -3e38f}},
+    };
+    for (const Case& c : cases) {
+        Complex32fc one;
+        ASSERT_EQ(mul<Complex32fc>(&c.a, &c.b, &one, 1), StatusOk);
+        for (int n : {4, 8, 12, 13, 16, 21}) {
+            for (int k = 0; k < n; ++k) {
+                std::vector<Complex32fc> a(n, Complex32fc{1.0f, 0.5f}), b(n, Complex32fc{0.25f, -1.0f}), d(n);
+                a[k] = c.a;
+                b[k] = c.b;
+                std::vector<Complex32fc> inA(a), inB(b);
+                ASSERT_EQ(mul<Complex32fc>(a.data(), b.data(), d.data(), n), StatusOk);
+                ASSERT_EQ(mul<Complex32fc>(inA.data(), b.data(), inA.data(), n), StatusOk);
+                ASSERT_EQ(mul<Complex32fc>(a.data(), inB.data(), inB.data(), n), StatusOk);
+                for (const Complex32fc* r : {d.data(), inA.data(), inB.data()}) {
+                    ASSERT_EQ(fb(r[k].re), fb(one.re)) << "n " << n << " at " << k;
+                    ASSERT_EQ(fb(r[k].im), fb(one.im)) << "n " << n << " at " << k;
+                }
+            }
+        }
     }
 }
 

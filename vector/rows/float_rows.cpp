@@ -7,6 +7,9 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
+#include "simd/first_operand.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
@@ -167,7 +170,33 @@ template <> StatusCode mul<f32>(const f32* a, const f32* b, f32* dst, int len) {
 template <> StatusCode mul_inplace<f32>(const f32* src, f32* srcdst, int len) { return mul<f32>(src, srcdst, srcdst, len); }
 template <> StatusCode mul<Complex32fc>(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
+#if ZOT_EMULATED_AVX512
+    // The portable build: four values a step on 256-bit halves, the product inline with the
+    // instructions and sources of cmul as the optimised build compiles it (its 16-lane form was
+    // called through the stack at every step, and at lower optimisation the compiler took the
+    // product's operands in the other order). The last part step runs on a zeroed copy (the
+    // lanes a masked load clears), so every value goes through the same instructions wherever
+    // it sits. Each step loads before it stores, so dst may be a or b.
+    const auto step = [](const f32* x, const f32* y, f32* d) __attribute__((always_inline)) {
+        const __m256 va = _mm256_loadu_ps(x), vb = _mm256_loadu_ps(y);
+        const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
+        _mm256_storeu_ps(d, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+    };
+    const f32* x = reinterpret_cast<const f32*>(a);
+    const f32* y = reinterpret_cast<const f32*>(b);
+    f32* d = reinterpret_cast<f32*>(dst);
+    const s64 n = 2 * s64(len), whole = n & ~s64(7);
+    for (s64 i = 0; i < whole; i += 8) step(x + i, y + i, d + i);
+    if (whole < n) {
+        alignas(32) f32 pa[8] = {}, pb[8] = {};
+        std::memcpy(pa, x + whole, std::size_t(4 * (n - whole)));
+        std::memcpy(pb, y + whole, std::size_t(4 * (n - whole)));
+        step(pa, pb, pa);
+        std::memcpy(d + whole, pa, std::size_t(4 * (n - whole)));
+    }
+#else
     mapc(a, b, dst, len, cmul);
+#endif
     return StatusOk;
 }
 template <> StatusCode mul_inplace<Complex32fc>(const Complex32fc* src, Complex32fc* srcdst, int len) {
