@@ -181,6 +181,40 @@ struct MaskOp {
                 return zot_emu::join<__m512i>(out[0], out[1]);
             }
         }
+        // Four-channel 8-bit and 16-bit elements (C4, and AC4 with alpha left out): the channels'
+        // lanes of all ones (16-bit ones packed to bytes, pixels back in order), each pixel one
+        // 32-bit lane, taken to all ones where every compared channel holds (where kNot: where
+        // none of them fails), then packed to bytes as the 32-bit lanes above.
+        if constexpr (C == 4 && sizeof(T) <= 2 && HasLanes256<Test>::value) {
+            if (m == ~0ull) {
+                using H = typename Test::H;
+                __m256i h[2 * kRegs];
+                for (int r = 0; r < kRegs; ++r) {
+                    const Vec<T> b = other(r, all_lanes<L>());
+                    for (int i = 0; i < 2; ++i) {
+                        H x;
+                        std::memcpy(&x, a + r * L + i * (L / 2), 32);  // rows may lie at any byte
+                        h[2 * r + i] = test.lanes(x, zot_emu::half<H>(b, i));
+                    }
+                }
+                const __m256i colour = _mm256_set1_epi32(AC4 ? 0x00FFFFFF : -1), ones = _mm256_set1_epi32(-1);
+                __m256i p[8];
+                for (int j = 0; j < 8; ++j) {
+                    __m256i g = h[j];
+                    if constexpr (sizeof(T) == 2) g = _mm256_permute4x64_epi64(_mm256_packs_epi16(h[2 * j], h[2 * j + 1]), 0xD8);
+                    p[j] = Test::kNot ? _mm256_cmpeq_epi32(_mm256_and_si256(g, colour), _mm256_setzero_si256())
+                                      : _mm256_cmpeq_epi32(_mm256_or_si256(g, _mm256_xor_si256(colour, ones)), ones);
+                }
+                const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+                __m256i out[2];
+                for (int i = 0; i < 2; ++i) {
+                    const __m256i w01 = _mm256_packs_epi32(p[4 * i], p[4 * i + 1]);
+                    const __m256i w23 = _mm256_packs_epi32(p[4 * i + 2], p[4 * i + 3]);
+                    out[i] = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), order);
+                }
+                return zot_emu::join<__m512i>(out[0], out[1]);
+            }
+        }
 #endif
         u64 w[C] = {};
         if (m == ~0ull) {

@@ -85,6 +85,37 @@ struct ShiftBy {
         }
     }
 };
+
+// The portable build's 8u shift of four-channel pixels by the count of each channel (counts
+// already clamped, so at most 8), as products of 16-bit lanes, each byte by the power of two of its
+// own count: a left shift keeps the low byte of x * 2^c (even bytes: the product's low byte; odd
+// bytes, taken alone: the product's high byte), a right shift is the high word of the byte placed
+// at the top of its lane times 2^(8 - c), that is floor(x / 2^c), moved back to its byte. The
+// emulated per-lane 16-bit shifts take each word apart in two 32-bit shifts.
+template <Dir D>
+struct ShiftBytes4 {
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    __m256i even, odd;  // the factors of channels 0 and 2, 1 and 3, in every pixel's two words
+    explicit ShiftBytes4(const u8* c) {
+        const auto f = [](u8 k) { return int(D == Dir::Left ? 1u << k : 1u << (8 - k)); };
+        even = _mm256_set1_epi32(f(c[0]) | f(c[2]) << 16);
+        odd = _mm256_set1_epi32(f(c[1]) | f(c[3]) << 16);
+    }
+    __m512i operator()(Mask<kBlock> m, const u8* s) const {
+        const __m512i x = load<u8>(s, m);
+        const __m256i high = _mm256_set1_epi16(-256);
+        __m256i r[2];
+        for (int i = 0; i < 2; ++i) {
+            const __m256i v = zot_emu::half<__m256i>(x, i), hi = _mm256_and_si256(v, high);
+            if constexpr (D == Dir::Left)
+                r[i] = _mm256_or_si256(_mm256_andnot_si256(high, _mm256_mullo_epi16(v, even)), _mm256_mullo_epi16(hi, odd));
+            else
+                r[i] = _mm256_or_si256(_mm256_mulhi_epu16(_mm256_slli_epi16(v, 8), even), _mm256_slli_epi16(_mm256_mulhi_epu16(hi, odd), 8));
+        }
+        return zot_emu::join<__m512i>(r[0], r[1]);
+    }
+};
 #endif
 
 // The count of a lane: logical shifts clear the lane from W on, arithmetic ones give the sign
@@ -115,6 +146,12 @@ StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSiz
         const ChannelConst<T, 1> one(e);
         engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, 1>{&one});
     } else {
+#if ZOT_EMULATED_AVX512
+        if constexpr (sizeof(T) == 1 && C == 4) {
+            engine::run_image(ShiftBytes4<D>(e), d, ds, g, AC4, false, Src<T>{s, ss});
+            return StatusOk;
+        }
+#endif
         const ChannelConst<T, C> pattern(e);
         engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, C>{&pattern});
     }

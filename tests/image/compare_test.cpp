@@ -118,6 +118,51 @@ TEST(Compare, StreamedMasksGiveThePlainResults) {
     }, "streamed");
 }
 
+// Four-channel 8u, 16u and 16s (C4, and AC4 whose alpha is never looked at), with constants and of
+// two images: every relation at every width from 1 to 140 (two whole steps of 64 pixels and the
+// rest), with channels that meet the other operand often.
+template <class T, class CmpC, class Cmp>
+void four_channels_every_width(const char* type, CmpC cmpc_c4, CmpC cmpc_ac4, Cmp cmp_c4, Cmp cmp_ac4) {
+    auto rng = zt::seeded_rng("compare four channels");
+    const std::vector<T> v = interesting<T>();
+    const T k[4] = {v[1], v[5], v[2], v[6]};
+    std::uniform_int_distribution<int> pick(0, 5), any(0, int(v.size()) - 1), bits(0, 65535);
+    for (const bool ac4 : {false, true})
+        for (int w = 1; w <= 140; ++w) {
+            zt::Image<T> a(w, 2, 4, zt::misaligned(w % 5 * int(sizeof(T)))), b(w, 2, 4);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        const int q = pick(rng);  // the channel's constant, a value near the ends, or any bits
+                        a.at(x, y, c) = q < 3 ? k[c] : q < 5 ? v[any(rng)] : T(bits(rng));
+                        b.at(x, y, c) = pick(rng) < 3 ? a.at(x, y, c) : v[any(rng)];
+                    }
+            for (int op = 0; op < 5; ++op) {
+                const int n = ac4 ? 3 : 4;
+                const std::string what = std::string(type) + (ac4 ? " AC4" : " C4") + " w " + std::to_string(w) + " op " + std::to_string(op);
+                zt::Image<zot8u> d(w, 2, 1, zt::misaligned(1));
+                ASSERT_EQ((ac4 ? cmpc_ac4 : cmpc_c4)(a.ptr(), a.step(), k, d.ptr(), d.step(), {w, 2}, op), StatusOk);
+                expect_mask(d, [&](int x, int y) {
+                    for (int c = 0; c < n; ++c)
+                        if (!ref_rel(op, i64(a.at(x, y, c)), i64(k[c]))) return false;
+                    return true;
+                }, what + " constant");
+                ASSERT_EQ((ac4 ? cmp_ac4 : cmp_c4)(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, 2}, op), StatusOk);
+                expect_mask(d, [&](int x, int y) {
+                    for (int c = 0; c < n; ++c)
+                        if (!ref_rel(op, i64(a.at(x, y, c)), i64(b.at(x, y, c)))) return false;
+                    return true;
+                }, what + " two images");
+            }
+        }
+}
+
+TEST(Compare, FourChannelIntegersEveryWidth) {
+    four_channels_every_width<zot8u>("8u", zotiCompareC_8u_C4R, zotiCompareC_8u_AC4R, zotiCompare_8u_C4R, zotiCompare_8u_AC4R);
+    four_channels_every_width<zot16u>("16u", zotiCompareC_16u_C4R, zotiCompareC_16u_AC4R, zotiCompare_16u_C4R, zotiCompare_16u_AC4R);
+    four_channels_every_width<zot16s>("16s", zotiCompareC_16s_C4R, zotiCompareC_16s_AC4R, zotiCompare_16s_C4R, zotiCompare_16s_AC4R);
+}
+
 // --- Equality within a tolerance ------------------------------------------------------------------
 
 TEST(CompareEqualEps, Boundaries) {

@@ -90,4 +90,37 @@ TEST(Shift, WidthsAndOffsets) {
             }
 }
 
+// Per-channel counts of four-channel 8u (C4, and AC4 whose alpha is kept), in place and not: each
+// byte shifted by its own channel's count, counts of 8 and beyond clearing it, at every width
+// from 1 to 70 (a whole step of 16 pixels and the rest) and three offsets.
+TEST(Shift, FourChannelCountsByChannel) {
+    auto rng = zt::seeded_rng("shift four channels");
+    const u32 counts[][4] = {{1, 6, 3, 2}, {0, 8, 7, 5}, {9, 0, 2147483648u, 1}, {5, 5, 4, 5}};
+    for (const auto& c : counts)
+        for (const bool ac4 : {false, true})
+            for (const bool left : {false, true})
+                for (const bool in_place : {false, true})
+                    for (int w = 1; w <= 70; ++w)
+                        for (int off : {0, 1, 7}) {
+                            const zt::Layout l = zt::misaligned(off);
+                            zt::Image<zot8u> s(w, 2, 4, l), d(w, 2, 4, zt::misaligned(off ^ 3));
+                            s.fill_random(rng);
+                            d.fill_random(rng);
+                            const auto v = s.pixels(), before = in_place ? v : d.pixels();
+                            zt::Image<zot8u>& out = in_place ? s : d;
+                            const auto fn = ac4 ? (left ? zotiLShiftC_8u_AC4R : zotiRShiftC_8u_AC4R) : (left ? zotiLShiftC_8u_C4R : zotiRShiftC_8u_C4R);
+                            const auto fi = ac4 ? (left ? zotiLShiftC_8u_AC4IR : zotiRShiftC_8u_AC4IR)
+                                                : (left ? zotiLShiftC_8u_C4IR : zotiRShiftC_8u_C4IR);
+                            ASSERT_EQ(in_place ? fi(c, s.ptr(), s.step(), {w, 2}) : fn(s.ptr(), s.step(), c, d.ptr(), d.step(), {w, 2}), StatusOk);
+                            const auto got = out.pixels();
+                            for (std::size_t i = 0; i < v.size(); ++i) {
+                                const i64 k = c[i % 4] < 8 ? i64(c[i % 4]) : 8;
+                                const i64 want = ac4 && i % 4 == 3 ? i64(before[i]) : left ? (i64(v[i]) << k) % 256 : i64(v[i]) >> k;
+                                ASSERT_EQ(i64(got[i]), want) << (left ? "left" : "right") << (ac4 ? " AC4" : " C4") << (in_place ? " in place" : "")
+                                                             << " w " << w << " offset " << off << " element " << i;
+                            }
+                            ASSERT_TRUE(s.guards_intact() && d.guards_intact()) << "w " << w << " offset " << off;
+                        }
+}
+
 }  // namespace
