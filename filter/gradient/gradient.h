@@ -29,6 +29,9 @@
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/pair_bytes.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/first_operand.h"
+#endif
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
 #include "simd/rules.h"
@@ -139,6 +142,56 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
 // vectors).
 using deriv::VF8;
 using deriv::first8;
+// The Sobel rows' sums on eight lanes with each operation's sources fixed (simd/first_operand.h),
+// so that where two NaNs meet the NaN kept is the same in every row form and at every column: the
+// sources in the order the rows with a magnitude took. 3x3: S = (B + M) + (T + M) and
+// gy = (D1 + D2) + (D0 + D1), each sum's first source first.
+// 5x5: S = fma(4, C3 + C1, fma(6, C2, C4 + C0)), D = (T + T) + (C4 - C0), gx = (t + t) + (S0 - S4)
+// and gy = fma(4, D1 + D3, fma(6, D2, D4 + D0)), each fused step's product source before its
+// addend. The other masks keep their forms of deriv.
+template <class M>
+struct Fixed8 {
+    static constexpr bool pinned = false;
+    template <class V> static V s(const V* c) { return M::s(c); }
+    template <class V> static V d(const V* c) { return M::d(c); }
+    template <class V> static V gx(const V* c) { return M::gx(c); }
+    template <class V> static V gy(const V* c) { return M::gy(c); }
+};
+inline __attribute__((always_inline)) VF8 add8(VF8 a, VF8 b) { return {add_first(a.v, b.v)}; }
+// The magnitudes of the pinned rows, as the rows with a magnitude took them: fma(gx, gx, gy * gy)
+// with gx's NaN before gy's, |gy| + |gx| with gy's before gx's; the root is the rows' shared one
+// (the same bits as root8 below, its estimate read by scalar loads).
+struct PinnedMagnitude {
+    static __m256 sq(__m256 x, __m256 y) { return fmadd132_first(x, _mm256_mul_ps(y, y), x); }
+    static __m256 l1(__m256 x, __m256 y) {
+        const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        return add_first(_mm256_and_ps(abs, y), _mm256_and_ps(abs, x));
+    }
+};
+// k a + b, a's NaN before b's.
+inline __attribute__((always_inline)) VF8 fmak8(f32 k, VF8 a, VF8 b) { return {fmadd132_first(a.v, b.v, _mm256_set1_ps(k))}; }
+template <>
+struct Fixed8<Sobel3> {
+    static constexpr bool pinned = true;
+    static VF8 s(const VF8* c) { return add8(add8(c[2], c[1]), add8(c[0], c[1])); }
+    static VF8 d(const VF8* c) { return Sobel3::d(c); }
+    static VF8 gx(const VF8* c) { return Sobel3::gx(c); }
+    static VF8 gy(const VF8* c) { return add8(add8(c[1], c[2]), add8(c[0], c[1])); }
+};
+template <>
+struct Fixed8<Sobel5> {
+    static constexpr bool pinned = true;
+    static VF8 s(const VF8* c) { return fmak8(4, add8(c[3], c[1]), fmak8(6, c[2], add8(c[4], c[0]))); }
+    static VF8 d(const VF8* c) {
+        const VF8 t = c[3] - c[1];
+        return add8(add8(t, t), c[4] - c[0]);
+    }
+    static VF8 gx(const VF8* c) {
+        const VF8 t = c[1] - c[3];
+        return add8(add8(t, t), c[0] - c[4]);
+    }
+    static VF8 gy(const VF8* c) { return fmak8(4, add8(c[1], c[3]), fmak8(6, c[2], add8(c[4], c[0]))); }
+};
 // root16 of eight lanes: the same estimate, refinement and exact lanes.
 inline __m256 root8(__m256 x) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
@@ -376,15 +429,15 @@ struct Kernel {
     template <int... J>
     static VF8 gx8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
         const VF8 t[k] = {shift8<J>(cur, nxt)...};
-        return M::gx(t);
+        return Fixed8<M>::gx(t);
     }
     template <int... J>
     static VF8 gy8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
         const VF8 t[k] = {shift8<J>(cur, nxt)...};
-        return M::gy(t);
+        return Fixed8<M>::gy(t);
     }
     // S and D of the 8 window columns from c, of which the first n (none if n <= 0) are read.
-    static void column8(const S* const* rows, int c, int n, VF8& s, VF8& d) {
+    static inline __attribute__((always_inline)) void column8_in(const S* const* rows, int c, int n, VF8& s, VF8& d) {
         VF8 v[k];
         if (n >= 8) {
             for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(rows[i] + c)};
@@ -392,8 +445,17 @@ struct Kernel {
             const __m256i q = first8(std::max(n, 0));
             for (int i = 0; i < k; ++i) v[i] = {_mm256_maskload_ps(rows[i] + c, q)};
         }
-        s = M::s(v);
-        d = M::d(v);
+        s = Fixed8<M>::s(v);
+        d = Fixed8<M>::d(v);
+    }
+    // Out of line, S and D both formed (a row of one component raises the flags of both), as the
+    // masks whose sums keep deriv's forms call it (their rows stay as built); the pinned masks'
+    // rows of both components take column8_in inline.
+    static void column8(const S* const* rows, int c, int n, VF8& s, VF8& d) { column8_in(rows, c, n, s, d); }
+    template <bool Both>
+    static inline __attribute__((always_inline)) void col8(const S* const* rows, int c, int n, VF8& s, VF8& d) {
+        if constexpr (Fixed8<M>::pinned && Both) column8_in(rows, c, n, s, d);
+        else column8(rows, c, n, s, d);
     }
     static void store8(f32* p, int n, __m256 v) {
         if (n >= 8) _mm256_storeu_ps(p, v);
@@ -414,17 +476,25 @@ struct Kernel {
                 for (; x + 16 <= n; x += 16) {
                     const __m256 ax0 = _mm256_loadu_ps(gx + x), ay0 = _mm256_loadu_ps(gy + x);
                     const __m256 ax1 = _mm256_loadu_ps(gx + x + 8), ay1 = _mm256_loadu_ps(gy + x + 8);
-                    const __m256 r0 = root8(_mm256_fmadd_ps(ax0, ax0, _mm256_mul_ps(ay0, ay0)));
-                    const __m256 r1 = root8(_mm256_fmadd_ps(ax1, ax1, _mm256_mul_ps(ay1, ay1)));
-                    _mm256_storeu_ps(mag + x, r0);
-                    _mm256_storeu_ps(mag + x + 8, r1);
+                    if constexpr (Fixed8<M>::pinned) {
+                        const rows::Root8Parts r0 = rows::root8_estimate(PinnedMagnitude::sq(ax0, ay0));
+                        const rows::Root8Parts r1 = rows::root8_estimate(PinnedMagnitude::sq(ax1, ay1));
+                        _mm256_storeu_ps(mag + x, rows::root8_finish(r0));
+                        _mm256_storeu_ps(mag + x + 8, rows::root8_finish(r1));
+                    } else {
+                        const __m256 r0 = root8(_mm256_fmadd_ps(ax0, ax0, _mm256_mul_ps(ay0, ay0)));
+                        const __m256 r1 = root8(_mm256_fmadd_ps(ax1, ax1, _mm256_mul_ps(ay1, ay1)));
+                        _mm256_storeu_ps(mag + x, r0);
+                        _mm256_storeu_ps(mag + x + 8, r1);
+                    }
                 }
                 for (; x < n; x += 8) {
                     const int m = n - x;
                     __m256 ax, ay;
                     if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
                     else ax = _mm256_maskload_ps(gx + x, first8(m)), ay = _mm256_maskload_ps(gy + x, first8(m));
-                    store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
+                    if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax, ay)));
+                    else store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
                 }
                 return;
             }
@@ -432,11 +502,11 @@ struct Kernel {
         using Seq = std::make_integer_sequence<int, k>;
         const int ww = n + 2 * r;
         VF8 s, d;
-        column8(rows, 0, ww, s, d);
+        col8<X && Y>(rows, 0, ww, s, d);
         for (int x = 0; x < n; x += 8) {
             const int m = n - x;
             VF8 sn, dn;
-            column8(rows, x + 8, ww - x - 8, sn, dn);
+            col8<X && Y>(rows, x + 8, ww - x - 8, sn, dn);
             VF8 ax{}, ay{};
             if constexpr (X) ax = gx8(s, sn, Seq{});
             if constexpr (Y) ay = gy8(d, dn, Seq{});
@@ -446,9 +516,11 @@ struct Kernel {
             if constexpr (Y) store8(gy + x, m, ay.v);
             if constexpr (G == 1) {
                 const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-                store8(mag + x, m, _mm256_add_ps(_mm256_and_ps(abs, ax.v), _mm256_and_ps(abs, ay.v)));
+                if constexpr (Fixed8<M>::pinned) store8(mag + x, m, PinnedMagnitude::l1(ax.v, ay.v));
+                else store8(mag + x, m, _mm256_add_ps(_mm256_and_ps(abs, ax.v), _mm256_and_ps(abs, ay.v)));
             } else if constexpr (G == 2) {
-                store8(mag + x, m, root8(_mm256_fmadd_ps(ax.v, ax.v, _mm256_mul_ps(ay.v, ay.v))));
+                if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax.v, ay.v)));
+                else store8(mag + x, m, root8(_mm256_fmadd_ps(ax.v, ax.v, _mm256_mul_ps(ay.v, ay.v))));
             }
         }
     }

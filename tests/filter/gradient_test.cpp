@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <random>
 #include <vector>
 
 #include "support/image.h"
@@ -723,6 +724,51 @@ TEST(GradientVector, BufferSizes) {
 }
 
 // Flush-to-zero and denormals-are-zero hold in the float arithmetic as the caller set them.
+// Where NaNs meet, a 32f component keeps the same NaN whichever other outputs are asked for and
+// wherever the pixel lies in its row: sources of quiet and signalling NaNs of distinct payloads
+// and signs among finite values, each component compared bit for bit between the output sets.
+TEST(GradientVector, NaNsTheSameInEveryOutputSet) {
+    std::mt19937 rng(29);
+    for (MaskCode mc : {Mask3x3, Mask5x5})
+        for (int w : {3, 7, 8, 9, 16, 17, 33, 40})
+            for (int rep = 0; rep < 3; ++rep) {
+                const int h = 9;
+                zt::Image<zot32f> src(w, h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t u = rng() % 2 ? 0x7F800001u + (rng() & 0x3FFFFF) + (rng() % 2 ? 0x400000u : 0u) +
+                                                           (rng() % 2 ? 0x80000000u : 0u)
+                                                     : bits(float(int(rng() % 200) - 100));
+                        std::memcpy(&src.at(x, y), &u, 4);
+                    }
+                std::vector<zot8u> buf = buffer_for({w, h}, mc, 13);
+                std::vector<uint32_t> first[2];
+                // gx, gy, both, both with the magnitude (each norm), gx with the angle.
+                const int sets[][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 4}, {1, 1, 2}, {1, 0, 8}};
+                for (const auto& set : sets) {
+                    zt::Image<zot32f> out[4] = {zt::Image<zot32f>(w, h), zt::Image<zot32f>(w, h),
+                                                zt::Image<zot32f>(w, h), zt::Image<zot32f>(w, h)};
+                    zot32f* p[4] = {set[0] ? out[0].ptr() : nullptr, set[1] ? out[1].ptr() : nullptr,
+                                    (set[2] & 6) ? out[2].ptr() : nullptr, set[2] == 8 ? out[3].ptr() : nullptr};
+                    const StatusCode st = zotiGradientVectorSobel_32f_C1R(
+                        src.ptr(), src.step(), p[0], out[0].step(), p[1], out[1].step(), p[2], out[2].step(), p[3],
+                        out[3].step(), {w, h}, mc, set[2] == 2 ? 2 : 4, BorderReplicate, 0, buf.data());
+                    ASSERT_EQ(st, 0);
+                    for (int c = 0; c < 2; ++c) {
+                        if (!set[c]) continue;
+                        std::vector<uint32_t> v;
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) v.push_back(bits(out[c].at(x, y)));
+                        if (first[c].empty()) first[c] = v;
+                        for (size_t i = 0; i < v.size() && v != first[c]; ++i)
+                            ASSERT_EQ(v[i], first[c][i]) << "mask " << mc << " width " << w << (c ? " gy" : " gx") << " at "
+                                                         << i % w << "," << i / w << " with outputs " << set[0] << set[1]
+                                                         << set[2];
+                    }
+                }
+            }
+}
+
 TEST(GradientVector, FollowsTheCallersFlushMode) {
     const int w = 20, h = 6;
     zt::Image<zot32f> src(w, h);

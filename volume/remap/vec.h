@@ -214,6 +214,34 @@ inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i
     const __m256i m0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(sp));
     const __m256i m1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(sp, 1));
     const auto base = reinterpret_cast<const long long*>(r.base);
+    // Every lane read and no axis at its lower edge (no integer part below 0): the taps of lane
+    // l lie at o_l, o_l + row, o_l + plane and o_l + row + plane from the base, o_l its first
+    // offset (each offset lies within the reach's 31-bit span, so the 64-bit sums are the 32-bit
+    // ones), read by scalar loads into the gathers' lane order (the gathers took most of a step).
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(sel)) == 0xFF &&
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(i, j), k))) == 0) {
+        const __m256i o = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k, lo(r.cRef)), lo(r.plane)),
+                             _mm256_mullo_epi32(_mm256_sub_epi32(j, lo(r.bRef)), lo(r.row))),
+            col);
+        alignas(32) s32 ol[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ol), o);
+        const s64 rowB = _mm_cvtsi128_si32(_mm512_castsi512_si128(r.row)), planeB = _mm_cvtsi128_si32(_mm512_castsi512_si128(r.plane));
+        for (int q = 0; q < 2; ++q)
+            for (int w = 0; w < 2; ++w) {
+                const char* b = r.base + q * planeB + w * rowB;
+                auto two = [&](int l0, int l1) __attribute__((always_inline)) {
+                    return _mm_castps_si128(_mm_loadh_pi(
+                        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + ol[l0]))),
+                        reinterpret_cast<const __m64*>(b + ol[l1])));
+                };
+                const __m256 g0 = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1));
+                const __m256 g1 = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1));
+                v[q][w][0] = _mm256_shuffle_ps(g0, g1, 0x88);
+                v[q][w][1] = _mm256_shuffle_ps(g0, g1, 0xDD);
+            }
+        return;
+    }
     for (int q = 0; q < 2; ++q) {
         const __m256i pc = _mm256_mullo_epi32(_mm256_sub_epi32(c[q], lo(r.cRef)), lo(r.plane));
         for (int w = 0; w < 2; ++w) {
