@@ -206,6 +206,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
     u64 ks[kListBlock / 64];
     u16 px;  // a fill's pixel
     std::memcpy(&px, fill.bytes, 2);
+    bool after_empty = true;  // the last block had no selected pixel (or there was none)
     for (s64 y = 0; y < h; ++y) {
         const u8* const s = s0 ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
@@ -214,8 +215,9 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
             const s64 end = n - x0 < kListBlock ? n : x0 + kListBlock;
             // The block's selection bits first, and their count.
             const int whole = int((end - x0) / 64), chunks = int((end - x0 + 63) / 64);
-            if (whole == chunks) {
-                // A block without a selected pixel is passed over by one test.
+            if (whole == chunks && after_empty) {
+                // A block without a selected pixel is passed over by one test. Only after an empty
+                // block: the test was a tenth of a dense mask's time, read again by the selection.
                 __m256i any = _mm256_setzero_si256();
                 for (int c = 0; c < 2 * whole; ++c)
                     any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + x0 + 32 * c)));
@@ -230,6 +232,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                 ks[whole] = selection_bits(m + x0 + 64 * whole, end - x0 - 64 * whole);
                 selected += __builtin_popcountll(ks[whole]);
             }
+            after_empty = selected == 0;
             if (!selected) continue;
             // Blocks of at most six selected pixels a chunk on average list the first eight of a
             // chunk one by one, the rest (rarely any) by the offset table.
