@@ -25,12 +25,48 @@ constexpr u64 spread() {
     return v;
 }
 
+// The bits of each byte value spread P apart (bit i to bit i P, those past bit 63 dropped).
+template <int P>
+struct SpreadTable {
+    u64 v[256];
+};
+template <int P>
+constexpr SpreadTable<P> make_spread() {
+    SpreadTable<P> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8 && i * P < 64; ++i)
+            if (b >> i & 1) t.v[b] |= u64(1) << (i * P);
+    return t;
+}
+template <int P>
+inline constexpr SpreadTable<P> kSpread = make_spread<P>();
+// The bit-deposit of the low 64 / P bits of `bits` into spread<P>(), a byte of bits at a time.
+template <int P>
+inline u64 spread_bits(u64 bits) {
+    if constexpr (P == 1) {
+        return bits;
+    } else {
+        u64 r = 0;
+        for (int c = 0; 8 * c < 64 / P; ++c) r |= kSpread<P>.v[(bits >> (8 * c)) & 255] << (8 * P * c);
+        return r;
+    }
+}
+
 // Copies (src non-null) or fills (with `value`) the selected pixels of n pixels of P bytes;
 // `own` is the byte mask of the bytes of one pixel that are written.
 template <int P>
 void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) {
     constexpr int G = 64 / P;
     constexpr u64 group_bits = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
+#ifdef ZOT_EMULATED_AVX512
+    // own's double words (bit j for bytes 4j .. 4j + 3), or 0 when own is not made of whole ones.
+    u64 own_dwords = 0;
+    if constexpr (P % 4 == 0 && P > 8) {
+        constexpr u64 dwords = 0x1111111111111111ull;
+        if ((own & dwords) * 0xF == own)
+            for (int j = 0; j < P / 4; ++j) own_dwords |= ((own >> (4 * j)) & 1) << j;
+    }
+#endif
     for (s64 x = 0; x < n; x += 64) {
         const s64 cnt = n - x < 64 ? n - x : 64;
         if constexpr (kEmulated && P % 4 == 0) {
@@ -56,18 +92,28 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
                     continue;
                 }
             }
+#ifdef ZOT_EMULATED_AVX512
+            // The portable build spreads the bits by table (bit-deposits are slow on some
+            // processors without AVX-512); the same mask.
+            const u64 bm = spread_bits<P>(bits) * own;
+#else
             const u64 bm = _pdep_u64(bits, spread<P>()) * own;
+#endif
             // Pixels of whole double words (12 and 16 bytes, their fourth channel kept or not):
             // the portable build stores them as double words, its byte stores taking runs
             // of bytes one run at a time.
-            if constexpr (kEmulated && P % 4 == 0 && P > 8) {
-                constexpr u64 dwords = 0x1111111111111111ull;
-                if ((bm & dwords) * 0xF == bm) {
-                    const __mmask16 dm = __mmask16(_pext_u64(bm, dwords));
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (P % 4 == 0 && P > 8) {
+                // Each pixel's double words are its bytes' whole double words when those of
+                // `own` are; then the double-word mask is the pixels' bits spread P / 4 apart
+                // times own's double words.
+                if (own_dwords) {
+                    const __mmask16 dm = __mmask16(spread_bits<P / 4>(bits) * own_dwords);
                     _mm512_mask_storeu_epi32(d + off, dm, s ? _mm512_maskz_loadu_epi32(dm, s + off) : value);
                     continue;
                 }
             }
+#endif
             const __m512i v = s ? _mm512_maskz_loadu_epi8(bm, s + off) : value;
             _mm512_mask_storeu_epi8(d + off, bm, v);
         }
@@ -145,11 +191,12 @@ inline void put_long(char* q, const char* s, int n) {
 }
 
 // Copies (s0 non-null) or fills (with `fill`, P = 1 or 2 only) the selected pixels of h rows of
-// n pixels of P bytes, every byte of a pixel written; source, destination and mask share no byte.
-// Pixels of 12 and 16 bytes are copies only.
-template <int P>
+// n pixels of P bytes, the first W bytes of each pixel written (all of them, or all but the
+// fourth channel); source, destination and mask share no byte. Pixels of 3 to 16 bytes are
+// copies only.
+template <int P, int W = P>
 void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
-    static_assert(P == 1 || P == 2 || P == 12 || P == 16);
+    static_assert(P <= 16 && (W == P || W == P / 4 * 3));
     // A piece: the fewest whole pixels that fill whole 64-byte lines (64 bytes, or 192 for
     // 12-byte pixels), stored whole when all its pixels are selected.
     constexpr int G = (P % 3 == 0 ? 192 : 64) / P;
@@ -159,6 +206,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
     u64 ks[kListBlock / 64];
     u16 px;  // a fill's pixel
     std::memcpy(&px, fill.bytes, 2);
+    bool after_empty = true;  // the last block had no selected pixel (or there was none)
     for (s64 y = 0; y < h; ++y) {
         const u8* const s = s0 ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
@@ -167,8 +215,9 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
             const s64 end = n - x0 < kListBlock ? n : x0 + kListBlock;
             // The block's selection bits first, and their count.
             const int whole = int((end - x0) / 64), chunks = int((end - x0 + 63) / 64);
-            if (whole == chunks) {
-                // A block without a selected pixel is passed over by one test.
+            if (whole == chunks && after_empty) {
+                // A block without a selected pixel is passed over by one test. Only after an empty
+                // block: the test was a tenth of a dense mask's time, read again by the selection.
                 __m256i any = _mm256_setzero_si256();
                 for (int c = 0; c < 2 * whole; ++c)
                     any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + x0 + 32 * c)));
@@ -183,6 +232,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                 ks[whole] = selection_bits(m + x0 + 64 * whole, end - x0 - 64 * whole);
                 selected += __builtin_popcountll(ks[whole]);
             }
+            after_empty = selected == 0;
             if (!selected) continue;
             // Blocks of at most six selected pixels a chunk on average list the first eight of a
             // chunk one by one, the rest (rarely any) by the offset table.
@@ -194,7 +244,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                 const s64 x = x0 + 64 * c;
                 char* const q = reinterpret_cast<char*>(d + std::size_t(x) * P);
                 const char* const p = s ? reinterpret_cast<const char*>(s + std::size_t(x) * P) : nullptr;
-                for (int g = 0; g < 64 / G; ++g) {
+                for (int g = 0; W == P && g < 64 / G; ++g) {
                     if (((k >> (g * G)) & piece) != piece) continue;
                     // A whole piece (of a whole chunk only: the bits past the row are clear).
                     if constexpr (P <= 2) {
@@ -212,7 +262,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
                     k &= ~(piece << (g * G));
                 }
                 if (!k) continue;
-                if (4 * __builtin_popcountll(k & ~(k << 1)) <= __builtin_popcountll(k)) {
+                if (W == P && 4 * __builtin_popcountll(k & ~(k << 1)) <= __builtin_popcountll(k)) {
                     // Few long runs: each written at once.
                     while (k) {
                         const int o = __builtin_ctzll(k);
@@ -248,7 +298,7 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
             if (s) {
                 const u8* const sb = s + std::size_t(x0) * P;
 #pragma GCC unroll 4
-                for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, sb + std::size_t(list[i]) * P, P);
+                for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, sb + std::size_t(list[i]) * P, W);
             } else if constexpr (P <= 2) {
 #pragma GCC unroll 4
                 for (int i = 0; i < len; ++i) std::memcpy(db + std::size_t(list[i]) * P, &px, P);
@@ -279,12 +329,15 @@ void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, Image
             return;
         }
     }
-    if constexpr (P == 12 || P == 16) {
-        // Copies of 12- and 16-byte pixels (the masked double-word moves of the chunk walk issue slowly
-        // and wait on lines not yet in the cache): the same listing, copies only.
-        if (s && own == (u64(1) << P) - 1 && rows_apart(d, ds, h, w * P, m, ms, h, w) && rows_apart(d, ds, h, w * P, s, ss, h, w * P)) {
-            listed_rows<P>(s, ss, FillPattern{}, d, ds, m, ms, w, h);
-            return;
+    if constexpr (P > 2) {
+        // Copies of larger pixels, all their bytes or all but the fourth channel's (the chunk
+        // walk's byte stores go run by run, and its masked double- and quad-word moves issue
+        // slowly and wait on lines not yet in the cache): the same listing, copies only.
+        if (s && rows_apart(d, ds, h, w * P, m, ms, h, w) && rows_apart(d, ds, h, w * P, s, ss, h, w * P)) {
+            if (own == (u64(1) << P) - 1) return listed_rows<P>(s, ss, FillPattern{}, d, ds, m, ms, w, h);
+            // The AC4 forms' pixels (4, 8 or 16 bytes): three of their four elements.
+            if constexpr (P == 4 || P == 8 || P == 16)
+                if (own == (u64(1) << (P / 4 * 3)) - 1) return listed_rows<P, P / 4 * 3>(s, ss, FillPattern{}, d, ds, m, ms, w, h);
         }
     }
 #endif

@@ -127,11 +127,13 @@ ZOT_EMU_INLINE V zero_unselected(u64 k, V a) {
 
 // ---- vectors as masks ------------------------------------------------------------------------
 // The bits of the elements of type T that are all ones in a 256-bit vector of all-ones or zero
-// elements (32 / sizeof(T) bits).
+// elements (32 / sizeof(T) bits); for any vector, the elements' sign bits. Words go through a
+// signed pack to bytes, which keeps each word's sign (bit-extracts are slow on some processors
+// without AVX-512).
 template <class T>
 inline u64 chunk_bits(__m256i m) {
     if constexpr (sizeof(T) == 1) return u32(_mm256_movemask_epi8(m));
-    else if constexpr (sizeof(T) == 2) return _pext_u32(u32(_mm256_movemask_epi8(m)), 0xAAAAAAAAu);
+    else if constexpr (sizeof(T) == 2) return u32(_mm_movemask_epi8(_mm_packs_epi16(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1))));
     else if constexpr (sizeof(T) == 4) return u32(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
     else return u32(_mm256_movemask_pd(_mm256_castsi256_pd(m)));
 }
@@ -415,10 +417,20 @@ constexpr bool kExactAccess = true;
 #else
 constexpr bool kExactAccess = false;
 #endif
+// Bits 0 .. 31 of k to bits 0, 2, .. 62: the bit-deposit into 0x5555555555555555 by shifts and
+// masks (bit-deposits are slow on some processors without AVX-512).
+inline u64 spread_pairs(u64 k) {
+    u64 x = k & 0xFFFFFFFFull;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x << 2)) & 0x3333333333333333ull;
+    return (x | (x << 1)) & 0x5555555555555555ull;
+}
 // The vector as two 256-bit halves (the high one zero for narrower vectors) and the selected bytes.
 template <class T, class V>
 ZOT_EMU_INLINE void store_small(void* p, u64 k, V a) {
-    const u64 kb = sizeof(T) == 1 ? k : _pdep_u64(k, 0x5555555555555555ull) * 3;
+    const u64 kb = sizeof(T) == 1 ? k : spread_pairs(k) * 3;
     __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
     std::memcpy(&lo, &a, sizeof(V) < 32 ? sizeof(V) : 32);
     if constexpr (sizeof(V) == 64) std::memcpy(&hi, reinterpret_cast<const char*>(&a) + 32, 32);

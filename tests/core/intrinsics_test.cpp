@@ -324,6 +324,43 @@ TEST(Intrinsics, IntegerComparePredicates) {
     EXPECT_EQ(_mm512_cmp_ps_mask(n, one, _CMP_UNORD_Q), 0xFFFFu);
 }
 
+// Word masks of random lanes, each bit against its lane's statement: the sign bits, signed and
+// unsigned order, equality and the test, in the 512- and 256-bit forms (the low 16 lanes). Lanes
+// equal to, or differing only in the sign bit from, the other operand's come often.
+TEST(Intrinsics, WordMasksOfRandomLanes) {
+    std::mt19937_64 rng(16);
+    for (int round = 0; round < 3000; ++round) {
+        std::int16_t a[32], b[32];
+        for (int i = 0; i < 32; ++i) {
+            a[i] = std::int16_t(rng());
+            const unsigned pick = unsigned(rng() % 4);
+            b[i] = pick == 0 ? a[i] : pick == 1 ? std::int16_t(a[i] ^ std::int16_t(0x8000)) : std::int16_t(rng());
+        }
+        std::uint64_t sign = 0, lt = 0, ltu = 0, eq = 0, test = 0;
+        for (int i = 0; i < 32; ++i) {
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            if (a[i] < 0) sign |= bit;
+            if (std::int64_t(a[i]) < std::int64_t(b[i])) lt |= bit;
+            if (std::int64_t(std::uint16_t(a[i])) < std::int64_t(std::uint16_t(b[i]))) ltu |= bit;
+            if (a[i] == b[i]) eq |= bit;
+            if ((a[i] & b[i]) != 0) test |= bit;
+        }
+        __m512i va, vb;
+        __m256i ha, hb;
+        std::memcpy(&va, a, 64);
+        std::memcpy(&vb, b, 64);
+        std::memcpy(&ha, a, 32);
+        std::memcpy(&hb, b, 32);
+        ASSERT_EQ(std::uint64_t(_mm512_movepi16_mask(va)), sign) << round;
+        ASSERT_EQ(std::uint64_t(_mm512_cmp_epi16_mask(va, vb, _MM_CMPINT_LT)), lt) << round;
+        ASSERT_EQ(std::uint64_t(_mm512_cmp_epu16_mask(va, vb, _MM_CMPINT_LT)), ltu) << round;
+        ASSERT_EQ(std::uint64_t(_mm512_cmp_epi16_mask(va, vb, _MM_CMPINT_NLE)), ~(lt | eq) & 0xFFFFFFFFu) << round;
+        ASSERT_EQ(std::uint64_t(_mm512_test_epi16_mask(va, vb)), test) << round;
+        ASSERT_EQ(std::uint64_t(_mm256_movepi16_mask(ha)), sign & 0xFFFF) << round;
+        ASSERT_EQ(std::uint64_t(_mm256_cmp_epu16_mask(ha, hb, _MM_CMPINT_LT)), ltu & 0xFFFF) << round;
+    }
+}
+
 // Two pages, the second one inaccessible: an access that strays past the first one faults.
 struct GuardedPage {
     std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));

@@ -160,12 +160,14 @@ TEST(CopyMasked, ContiguousAndOntoItself) {
 // page onto writable memory), with every pixel on the read-only page unselected: writing any of
 // their bytes, even with the value it holds, faults. The pixels on the writable side are selected
 // at random (about half, or seven in eight) or all, so that chunks of every kind meet the page
-// edge; their bytes must be the source's (or the value's) and every other byte as it was.
+// edge; their bytes must be the source's (or the value's; in the AC4 forms all but the fourth
+// channel's) and every other byte as it was.
 // Widths around 32 and 64 pixels and around 2048.
 struct PageEdgeCase {
     const char* name;
     int pixel;  // bytes
     std::function<StatusCode(const zot8u* s, const zot8u* v, zot8u* d, int w, const zot8u* m)> fn;
+    int written = 0;  // bytes of a selected pixel written (0: all; the AC4 forms keep their fourth channel)
 };
 
 TEST(Masked, UnselectedPixelsOnReadOnlyPage) {
@@ -187,6 +189,16 @@ TEST(Masked, UnselectedPixelsOnReadOnlyPage) {
              return zotiCopy_32f_C3MR(reinterpret_cast<const zot32f*>(s), step(w, 12), reinterpret_cast<zot32f*>(d), step(w, 12), {w, 1}, m, w); }},
         {"Copy_32f_C4MR", 16, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
              return zotiCopy_32f_C4MR(reinterpret_cast<const zot32f*>(s), step(w, 16), reinterpret_cast<zot32f*>(d), step(w, 16), {w, 1}, m, w); }},
+        {"Copy_8u_C4MR", 4, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) { return zotiCopy_8u_C4MR(s, step(w, 4), d, step(w, 4), {w, 1}, m, w); }},
+        {"Copy_8u_AC4MR", 4, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) { return zotiCopy_8u_AC4MR(s, step(w, 4), d, step(w, 4), {w, 1}, m, w); }, 3},
+        {"Copy_16u_C4MR", 8, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_16u_C4MR(reinterpret_cast<const zot16u*>(s), step(w, 8), reinterpret_cast<zot16u*>(d), step(w, 8), {w, 1}, m, w); }},
+        {"Copy_16u_AC4MR", 8, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_16u_AC4MR(reinterpret_cast<const zot16u*>(s), step(w, 8), reinterpret_cast<zot16u*>(d), step(w, 8), {w, 1}, m, w); }, 6},
+        {"Copy_32f_C1MR", 4, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_32f_C1MR(reinterpret_cast<const zot32f*>(s), step(w, 4), reinterpret_cast<zot32f*>(d), step(w, 4), {w, 1}, m, w); }},
+        {"Copy_32f_AC4MR", 16, [&](const zot8u* s, const zot8u*, zot8u* d, int w, const zot8u* m) {
+             return zotiCopy_32f_AC4MR(reinterpret_cast<const zot32f*>(s), step(w, 16), reinterpret_cast<zot32f*>(d), step(w, 16), {w, 1}, m, w); }, 12},
     };
     auto rng = zt::seeded_rng("masked read-only page");
     for (const PageEdgeCase& c : cases)
@@ -225,7 +237,8 @@ TEST(Masked, UnselectedPixelsOnReadOnlyPage) {
                     const bool fill = std::strncmp(c.name, "Set", 3) == 0;
                     for (std::size_t i = 0; i < bytes; ++i) {
                         const std::size_t x = i / std::size_t(c.pixel);
-                        const zot8u want = !m[x] ? before[i] : fill ? value[i % std::size_t(c.pixel)] : src[i];
+                        const bool kept = !m[x] || (c.written && int(i % std::size_t(c.pixel)) >= c.written);
+                        const zot8u want = kept ? before[i] : fill ? value[i % std::size_t(c.pixel)] : src[i];
                         ASSERT_EQ(d[i], want) << c.name << " w=" << w << " split=" << split << " style=" << style << " byte " << i;
                     }
                     munmap(map, len);
