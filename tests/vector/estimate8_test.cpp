@@ -28,14 +28,16 @@ float of_bits(std::uint32_t u) {
 }
 
 // Inputs: every exponent of the contract (both parities), fractions at the ends of every one of
-// the 64 pieces and random ones; the caller filters by the contract.
+// the 64 pieces, at the middle of each (the 10 bits t that scale the slope go from 511 to 512
+// there, the square root's at odd pieces' starts) and random ones; the caller filters by the
+// contract.
 std::vector<float> inputs(std::uint32_t lowest_exp, std::uint32_t highest_exp, bool negatives) {
     std::mt19937 rng(20261230);
     std::vector<float> v;
     for (std::uint32_t e = lowest_exp; e <= highest_exp; e += (e < 8 || e > highest_exp - 8) ? 1 : 7) {
         for (std::uint32_t piece = 0; piece < 64; ++piece) {
             const std::uint32_t first = piece << 17, last = first | 0x1FFFFu;
-            for (std::uint32_t f : {first, first + 1, last, std::uint32_t(first | (rng() & 0x1FFFFu))}) {
+            for (std::uint32_t f : {first, first + 1, first | 0xFFFFu, first | 0x10000u, last, std::uint32_t(first | (rng() & 0x1FFFFu))}) {
                 const std::uint32_t u = (e << 23) | f;
                 v.push_back(of_bits(u));
                 if (negatives) v.push_back(of_bits(u | 0x80000000u));

@@ -44,16 +44,21 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     const __m256 one8 = _mm256_set1_ps(1.0f), vc8 = _mm256_set1_ps(c), at_zero8 = zot_emu::half<__m256>(at_zero, 0);
     __m256 zero8 = _mm256_setzero_ps();
     const s64 whole = s64(len) & ~s64(15);
-    // The bits shifted up by one (the sign dropped) lie in [1 << 24, 253 << 24) exactly when the
-    // biased exponent is in 1 ... 252: less (1 << 24) + 2^31, wrapping, they are then those signed
-    // integers below (252 << 24) - 2^31, and every other value lies above.
-    const __m256i shift_in = _mm256_set1_epi32(0x7F000000), limit = _mm256_set1_epi32(0x7C000000);
+    // The exponent bits E << 23 lie in [1 << 23, 253 << 23) exactly when the biased exponent E is
+    // in 1 ... 252: plus 2^31 - (1 << 23), they are then those signed integers below
+    // 2^31 + (251 << 23) less 2^32, and every other value lies above (no shift: the vector
+    // shifts share one unit with the estimate's).
+    const __m256i expo = _mm256_set1_epi32(0x7F800000), shift_in = _mm256_set1_epi32(0x7F800000),
+                  limit = _mm256_set1_epi32(static_cast<int>(0x80000000u + (252u << 23)));
     auto in_range = [&](__m256 x) __attribute__((always_inline)) {
-        return _mm256_cmpgt_epi32(limit, _mm256_add_epi32(_mm256_slli_epi32(_mm256_castps_si256(x), 1), shift_in));
+        return _mm256_cmpgt_epi32(limit, _mm256_add_epi32(_mm256_and_si256(_mm256_castps_si256(x), expo), shift_in));
     };
-    auto group = [&](const __m256 z, const __m256 x, bool in, s64 i) __attribute__((always_inline)) {
-        // the pieces chosen by the source's bits (those of x: a zero's are those of 1 there)
-        const __m256 r = in ? est8::rcp(x, src + i) : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
+    // form: 2, the estimate of eight lanes, its pieces chosen by the source's bits (those of x: no
+    // lane is zero); 1, the same by x's own bits; 0, the general estimate.
+    auto group = [&](const __m256 z, const __m256 x, int form, s64 i) __attribute__((always_inline)) {
+        const __m256 r = form == 2 ? est8::rcp(x, src + i)
+                         : form == 1 ? est8::rcp(x)
+                                     : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
         const __m256 e = _mm256_sub_ps(one8, _mm256_mul_ps(x, r));
         const __m256 q = _mm256_mul_ps(vc8, r);
         // Where two operands are NaNs the first one's is the result's: the order of the operands is
@@ -64,16 +69,19 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     for (s64 i = 0; i < whole; i += 16) {
         const __m256 x0 = _mm256_loadu_ps(src + i), x1 = _mm256_loadu_ps(src + i + 8);
         const __m256 z0 = _mm256_cmp_ps(x0, _mm256_setzero_ps(), _CMP_EQ_OQ), z1 = _mm256_cmp_ps(x1, _mm256_setzero_ps(), _CMP_EQ_OQ);
-        zero8 = _mm256_or_ps(zero8, _mm256_or_ps(z0, z1));
+        const __m256 zz = _mm256_or_ps(z0, z1);
+        zero8 = _mm256_or_ps(zero8, zz);
         const __m256 xa = _mm256_blendv_ps(x0, one8, z0), xb = _mm256_blendv_ps(x1, one8, z1);
         const __m256i ina = in_range(xa), inb = in_range(xb);
-        const int m = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(ina, inb)));
+        // every lane of the step in range and none zero (where a lane's 1 stands for a zero, the
+        // source's bits are not those of x)
+        const int m = _mm256_movemask_ps(_mm256_andnot_ps(zz, _mm256_castsi256_ps(_mm256_and_si256(ina, inb))));
         if (m == 0xFF) {
-            group(z0, xa, true, i);
-            group(z1, xb, true, i + 8);
+            group(z0, xa, 2, i);
+            group(z1, xb, 2, i + 8);
         } else {
-            group(z0, xa, _mm256_movemask_ps(_mm256_castsi256_ps(ina)) == 0xFF, i);
-            group(z1, xb, _mm256_movemask_ps(_mm256_castsi256_ps(inb)) == 0xFF, i + 8);
+            group(z0, xa, _mm256_movemask_ps(_mm256_castsi256_ps(ina)) == 0xFF ? 1 : 0, i);
+            group(z1, xb, _mm256_movemask_ps(_mm256_castsi256_ps(inb)) == 0xFF ? 1 : 0, i + 8);
         }
     }
     if (whole < len) step(whole, first_n<16>(len - whole));

@@ -51,10 +51,11 @@ inline __attribute__((always_inline)) __m256 sum8(const f32* q) {
     asm("vaddps %2, %1, %0" : "=x"(s) : "x"(a), "x"(b));
     return s;
 }
-// Sixteen pairs at q as two groups of eight, both estimates asked for before either refinement.
+// The roots of sixteen sums at p (as sum8 leaves them) as two groups of eight, both estimates
+// asked for before either refinement, their pieces read by the sums' bits in memory.
 template <class Root>
-inline __attribute__((always_inline)) void magn16(const f32* q, const Root& root, __m256& f0, __m256& f1) {
-    const auto p0 = root.estimate8(sum8(q)), p1 = root.estimate8(sum8(q + 16));
+inline __attribute__((always_inline)) void magn16(const f32* p, const Root& root, __m256& f0, __m256& f1) {
+    const auto p0 = root.estimate8(_mm256_load_ps(p), p), p1 = root.estimate8(_mm256_load_ps(p + 8), p + 8);
     f0 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p0)), 0xD8));
     f1 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p1)), 0xD8));
 }
@@ -64,22 +65,44 @@ template <class Root>
 inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
     const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+#if ZOT_EMULATED_AVX512
+    // Whole steps one behind: a step's sums go to a small buffer and their roots are taken at the
+    // next step (or before a partial step, and at the end), the estimates' pieces read by the
+    // sums' bytes, which the stores have reached by then (read at once, the bytes waited for
+    // the stores, and taken out of the registers they cost more than the table reads).
+    alignas(32) f32 pend[2][16];
+    int slot = 0;
+    s64 pend_at = -1;
+    bool pend_nt = false;
+    auto roots = [&]() __attribute__((always_inline)) {
+        if (pend_at < 0) return;
+        __m256 f0, f1;
+        magn16(pend[slot], root, f0, f1);
+        if (pend_nt) {
+            _mm256_stream_ps(d + pend_at, f0);
+            _mm256_stream_ps(d + pend_at + 8, f1);
+        } else {
+            _mm256_storeu_ps(d + pend_at, f0);
+            _mm256_storeu_ps(d + pend_at + 8, f1);
+        }
+        pend_at = -1;
+    };
+#endif
     auto step = [&](s64 i, s64 r, bool stream) __attribute__((always_inline)) {
         const f32* q = s + 2 * i;
         const bool full = r == 16;
 #if ZOT_EMULATED_AVX512
         if (full) {
-            __m256 f0, f1;
-            magn16(q, root, f0, f1);
-            if (stream) {
-                _mm256_stream_ps(d + i, f0);
-                _mm256_stream_ps(d + i + 8, f1);
-            } else {
-                _mm256_storeu_ps(d + i, f0);
-                _mm256_storeu_ps(d + i + 8, f1);
-            }
+            f32* w = pend[slot ^ 1];
+            _mm256_store_ps(w, sum8(q));
+            _mm256_store_ps(w + 8, sum8(q + 16));
+            roots();
+            slot ^= 1;
+            pend_at = i;
+            pend_nt = stream;
             return;
         }
+        roots();
 #endif
         const __m512 lo = full ? _mm512_loadu_ps(q) : _mm512_maskz_loadu_ps(first_n<16>(2 * r), q);
         const __m512 hi = full ? _mm512_loadu_ps(q + 16)
@@ -108,6 +131,11 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
             step(i, n - i, false);
         }
     });
+#if ZOT_EMULATED_AVX512
+    const bool nt = pend_nt && pend_at >= 0;
+    roots();
+    if (nt) _mm_sfence();
+#endif
 }
 
 // The root rule of the float rows (inlined in the portable build: out of line, its argument and
@@ -118,7 +146,7 @@ struct RowRoot {
 #endif
     __m512 operator()(__m512 sum) const { return rows::root16(sum); }
 #if ZOT_EMULATED_AVX512
-    static inline __attribute__((always_inline)) rows::Root8Parts estimate8(__m256 sum) { return rows::root8_estimate(sum); }
+    static inline __attribute__((always_inline)) rows::Root8Parts estimate8(__m256 sum, const f32* p) { return rows::root8_estimate(sum, p); }
     static inline __attribute__((always_inline)) __m256 finish8(const rows::Root8Parts& p) { return rows::root8_finish(p); }
 #endif
 };
@@ -135,14 +163,15 @@ struct NewtonRoot {
         __m256 sum, x, rs, ok;
         bool all;
     };
-    static inline __attribute__((always_inline)) Parts estimate8(__m256 sum) {
+    // p: the eight sums in memory.
+    static inline __attribute__((always_inline)) Parts estimate8(__m256 sum, const f32* p = nullptr) {
         const __m256 three = _mm256_set1_ps(3.0f);
         const __m256i off = _mm256_sub_epi32(_mm256_castps_si256(sum), _mm256_set1_epi32(0x00800001));
         const __m256i lim = _mm256_set1_epi32(0x7F800000 - 0x00800001 - 1);
         const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
         const bool all = _mm256_movemask_ps(ok) == 0xFF;
         const __m256 x = all ? sum : _mm256_blendv_ps(three, sum, ok);
-        return {sum, x, est8::rsqrt(x), ok, all};
+        return {sum, x, p && all ? est8::rsqrt(x, p) : est8::rsqrt(x), ok, all};
     }
     static inline __attribute__((always_inline)) __m256 finish8(const Parts& p) {
         const __m256 three = _mm256_set1_ps(3.0f), mhalf = _mm256_set1_ps(-0.5f);

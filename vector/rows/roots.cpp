@@ -91,13 +91,13 @@ int square_root_kernel(const f32* src, f32* dst, int len) {
     __mmask16 neg = 0;
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
-        neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
 #if ZOT_EMULATED_AVX512
         if (k == 0xFFFF) {
-            _mm512_storeu_ps(dst + i, root16(x, src + i));
+            _mm512_storeu_ps(dst + i, root16_neg(x, src + i, neg));
             return;
         }
 #endif
+        neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
         _mm512_mask_storeu_ps(dst + i, k, root16(x));
     });
     return neg != 0;

@@ -41,8 +41,8 @@ struct Root8Parts {
     __m256 x, xe, y, ok;
     bool all;
 };
-// With p, the eight floats at p are x's (where the lane's root is not exact): the estimate's
-// table is read by their bits in memory.
+// With p, the eight floats at p are x's: where every lane takes the estimate, its table is read
+// by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x).
 ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
@@ -53,7 +53,7 @@ ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) 
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    return {x, xe, p ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
+    return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
 }
 ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
@@ -65,6 +65,14 @@ ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
 ZOT_ROOT16_INLINE __m256 root8(__m256 x) { return root8_finish(root8_estimate(x)); }
 ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
     const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p ? p + 8 : p);
+    return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
+}
+// root16 of the 16 floats x read from p, with neg |= the lanes below zero. Those are looked for
+// only where a lane is off the estimate: a vector whose lanes all take it holds no negative, NaN
+// or denormal lane, so the skipped comparison would have found none and raised no flag.
+ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
+    const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p + 8);
+    if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
 }
 #else

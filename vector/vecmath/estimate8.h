@@ -1,11 +1,15 @@
 // The portable build's reciprocal and reciprocal-square-root estimates of eight lanes, the same
 // bits as the emulation's eight-lane forms (zot_emu::rcp14_8, zot_emu::rsqrt14_8) under the same
-// contract, in fewer operations: the piece index and the 10 bits t read straight from the input's
-// bits (the square root's table reordered so that the exponent's low bit, not the parity of the
-// unbiased exponent, heads the index), the pieces read by eight scalar loads instead of a gather,
-// and the result's exponent and sign formed by one subtraction from the input's. Integer
-// operations only: MXCSR does not enter. Both were checked against the emulation's forms on every
-// input of their contract.
+// contract, in fewer operations. Integer operations only: MXCSR does not enter. Both were checked
+// against the emulation's forms on every input of their contract.
+//
+// Where the time goes on the processors this build runs on: the 256-bit shifts, the 16-bit
+// multiply-add and the byte blend each take two cycles of a single unit, the plain integer
+// operations and the scalar loads and inserts a fraction of one. So the forms below read each
+// lane's piece by its float's third byte (a scalar load of that byte is the index; the tables
+// have 256 entries, each piece four or two times), halve the exponent with the 16-bit rounding
+// average, take the product's bits down by a byte shuffle, and fix the powers of two by plain
+// masks: one shift and one multiply-add per eight lanes, no blend.
 #pragma once
 
 #if ZOT_EMULATED_AVX512
@@ -16,106 +20,128 @@
 
 namespace zot::est8 {
 
-struct Pieces { alignas(64) std::uint32_t v[64]; };
-// Piece i of the square root's table for i = the input's bits 18 ... 23 (the biased exponent's low
-// bit over the top 5 fraction bits): the emulation's piece i ^ 32, whose index starts with the
-// parity of the unbiased exponent.
-constexpr Pieces rsqrt_by_bits() {
-    Pieces p{};
-    for (int i = 0; i < 64; ++i) p.v[i] = zot_emu::kRsqrt14Packed.v[i ^ 32];
+// A piece (A, B) of the emulation's tables (A a multiple of 128 below 2^26, B below 2^10) as
+// 64 A + B - 2^15 B, modulo 2^32: B stays in the low 10 bits, and with m = (64 t + 1) - 2^15,
+// the signed 16-bit multiplier the low half of a lane can hold for every 10-bit t,
+// piece - B m = 64 (A - B t), which lies in [0, 2^32).
+constexpr std::uint32_t repack(std::uint32_t packed) {
+    const std::uint32_t a8 = packed & ~1023u, b = packed & 1023u;  // the packed form is A << 3 | B
+    return (a8 << 3) + b - (b << 15);
+}
+struct Bytes { alignas(64) std::uint32_t v[256]; };
+// The square root's piece for byte 2 = the input's bits 16 ... 23: bits 18 ... 23 are the biased
+// exponent's low bit over the top 5 fraction bits, the emulation's index with its first bit (the
+// parity of the unbiased exponent) flipped.
+constexpr Bytes rsqrt_by_byte() {
+    Bytes p{};
+    for (int i = 0; i < 256; ++i) p.v[i] = repack(zot_emu::kRsqrt14Packed.v[(i >> 2) ^ 32]);
     return p;
 }
-inline constexpr Pieces kRsqrtByBits = rsqrt_by_bits();
+// The reciprocal's piece for byte 2: its bits 1 ... 6 are the top 6 fraction bits.
+constexpr Bytes rcp_by_byte() {
+    Bytes p{};
+    for (int i = 0; i < 256; ++i) p.v[i] = repack(zot_emu::kRcp14Packed.v[(i >> 1) & 63]);
+    return p;
+}
+inline constexpr Bytes kRsqrtByByte = rsqrt_by_byte(), kRcpByByte = rcp_by_byte();
 
 #define ZOT_EST8 inline __attribute__((always_inline))
-// Entries idx of a 64-entry table: the indices out as four 64-bit pairs, eight scalar loads, the
-// vector built by inserts (the integer units and load ports, idle in these kernels, do the work of
-// the gather instruction, which took about 11 cycles of the vector units per eight lanes).
-ZOT_EST8 __m256i lookup(const std::uint32_t* t, __m256i idx) {
-    const __m128i l = _mm256_castsi256_si128(idx), h = _mm256_extracti128_si256(idx, 1);
-    const std::uint64_t a = std::uint64_t(_mm_cvtsi128_si64(l)), b = std::uint64_t(_mm_extract_epi64(l, 1));
-    const std::uint64_t c = std::uint64_t(_mm_cvtsi128_si64(h)), d = std::uint64_t(_mm_extract_epi64(h, 1));
-    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[std::uint32_t(a)]));
-    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(t[std::uint32_t(c)]));
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[a >> 32]), 1);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[c >> 32]), 1);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[std::uint32_t(b)]), 2);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[std::uint32_t(d)]), 2);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[b >> 32]), 3);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[d >> 32]), 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-// The same for the eight floats at p, the indices their bits s ... s + 5 read from memory in the
-// integer units (no trip of the indices out of a vector register).
-template <int S>
-ZOT_EST8 __m256i lookup_at(const std::uint32_t* t, const float* p) {
-    auto entry = [&](int i) __attribute__((always_inline)) {
-        std::uint32_t u;
-        __builtin_memcpy(&u, p + i, 4);
-        return static_cast<int>(t[(u >> S) & 63]);
-    };
-    __m128i lo = _mm_cvtsi32_si128(entry(0)), hi = _mm_cvtsi32_si128(entry(4));
-    lo = _mm_insert_epi32(lo, entry(1), 1);
-    hi = _mm_insert_epi32(hi, entry(5), 1);
-    lo = _mm_insert_epi32(lo, entry(2), 2);
-    hi = _mm_insert_epi32(hi, entry(6), 2);
-    lo = _mm_insert_epi32(lo, entry(3), 3);
-    hi = _mm_insert_epi32(hi, entry(7), 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
 // The constants of the forms below, read from memory: as immediates, the compiler rebuilt each one
 // inside the kernels' loops (a move to a vector register and a broadcast) once the loop had used up
 // the vector registers, which cost more than the estimate's arithmetic.
 struct alignas(32) Consts {
-    std::int32_t t8[8], one[8], low10[8], frac[8], signexp[8], bit23[8], low24[8], rcp_e[8], rsqrt_k[8], rsqrt_e[8], low6[8];
+    std::int32_t low10[8], mmask[8], mflip[8], frac[8], rs_u[8], expo[8], low24[8], bit23[8], rcp_e[8], signexp[8], low23[8],
+        fix_rs[8], fix_rcp[8];
+    std::int8_t down[32], third[32];
 };
 #define ZOT_EST8_ALL(v) {v, v, v, v, v, v, v, v}
+#define ZOT_EST8_DOWN 1, 2, 3, -1, 5, 6, 7, -1, 9, 10, 11, -1, 13, 14, 15, -1
+#define ZOT_EST8_THIRD 2, 6, 10, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
 inline constexpr Consts kConsts = {
-    ZOT_EST8_ALL(0x1FF8), ZOT_EST8_ALL(1), ZOT_EST8_ALL(1023), ZOT_EST8_ALL(0x7FFF80),
-    ZOT_EST8_ALL(static_cast<int>(0xFF800000u)), ZOT_EST8_ALL(0x800000), ZOT_EST8_ALL(0xFFFFFF),
-    ZOT_EST8_ALL(253 << 23), ZOT_EST8_ALL(127 << 23), ZOT_EST8_ALL(126 << 23), ZOT_EST8_ALL(63),
+    ZOT_EST8_ALL(1023), ZOT_EST8_ALL(0xFFC0), ZOT_EST8_ALL(0x8001), ZOT_EST8_ALL(0x7FFF80),
+    ZOT_EST8_ALL(static_cast<int>((380u * 128 + 126) << 16)), ZOT_EST8_ALL(0x7F800000), ZOT_EST8_ALL(0xFFFFFF),
+    ZOT_EST8_ALL(0x800000), ZOT_EST8_ALL(253 << 23), ZOT_EST8_ALL(static_cast<int>(0xFF800000u)), ZOT_EST8_ALL(0x7FFFFF),
+    ZOT_EST8_ALL(0x300), ZOT_EST8_ALL(0x200), {ZOT_EST8_DOWN, ZOT_EST8_DOWN}, {ZOT_EST8_THIRD, ZOT_EST8_THIRD},
 };
 #undef ZOT_EST8_ALL
+#undef ZOT_EST8_DOWN
+#undef ZOT_EST8_THIRD
 // The constants where the compiler cannot see their values.
 ZOT_EST8 const Consts& consts() {
     const Consts* p = &kConsts;
     __asm__("" : "+r"(p));
     return *p;
 }
-ZOT_EST8 __m256i get(const std::int32_t (&v)[8]) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(v)); }
-// ((A - B t) >> 9) << 7 within the 23 fraction bits, from the packed piece pc = A << 3 | B and
-// t8 = 8 t + 1: pc - B t8 = 8 (A - B t) (B t8 below 2^23: one multiply-add of the low 16-bit
-// halves, the high halves of t8 zero), and A a multiple of 128 lets one shift and mask do the rest.
-ZOT_EST8 __m256i frac(const Consts& c, __m256i pc, __m256i t8) {
-    const __m256i v = _mm256_sub_epi32(pc, _mm256_madd_epi16(_mm256_and_si256(pc, get(c.low10)), t8));
-    return _mm256_and_si256(_mm256_srli_epi32(v, 5), get(c.frac));
+template <class T>
+ZOT_EST8 __m256i get(const T (&v)[32 / sizeof(T)]) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(v)); }
+// Entries of a byte table for the eight bytes of k (lane l's in bits 8 l ... 8 l + 7): eight
+// scalar loads, the vector built by inserts (the integer units and load ports, idle in these
+// kernels, do the work of the gather instruction, which took about 11 cycles of the vector units
+// per eight lanes).
+ZOT_EST8 __m256i lookup8(const std::uint32_t* t, std::uint64_t k) {
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[k & 255])), hi = _mm_cvtsi32_si128(static_cast<int>(t[(k >> 32) & 255]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 8) & 255]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[(k >> 40) & 255]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 16) & 255]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[(k >> 48) & 255]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 24) & 255]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[k >> 56]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
-// 8 t + 1 for the 10 bits t at bits s + 3 ... s + 12 of b.
+// By byte 2 of each lane of x: one byte shuffle gathers them, one 64-bit move takes them out.
+ZOT_EST8 __m256i lookup(const std::uint32_t* t, __m256 x) {
+    const __m256i g = _mm256_shuffle_epi8(_mm256_castps_si256(x), get(consts().third));
+    const __m128i k = _mm_unpacklo_epi32(_mm256_castsi256_si128(g), _mm256_extracti128_si256(g, 1));
+    return lookup8(t, std::uint64_t(_mm_cvtsi128_si64(k)));
+}
+// By byte 2 of each of the eight floats at p, read from memory (each byte load is the index).
+ZOT_EST8 __m256i lookup_at(const std::uint32_t* t, const float* p) {
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(p) + 2;
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[c[0]])), hi = _mm_cvtsi32_si128(static_cast<int>(t[c[16]]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[4]]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[20]]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[8]]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[24]]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[12]]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[28]]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+// ((A - B t) >> 9) << 7 within the 23 fraction bits, from the repacked piece pc and the input b
+// whose bits S + 6 ... S + 15 are t: the multiplier's low half is 64 t + 1 with its top bit
+// flipped (the high halves of B are zero, so the multiplier's high half does not count); the
+// product's difference 64 (A - B t) holds the result in bits 15 ... 31, which the byte shuffle
+// takes down by 8.
 template <int S>
-ZOT_EST8 __m256i t8_of(const Consts& c, __m256i b) {
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(b, S), get(c.t8)), get(c.one));
+ZOT_EST8 __m256i frac(const Consts& c, __m256i pc, __m256i b) {
+    const __m256i m = _mm256_xor_si256(_mm256_and_si256(_mm256_srli_epi32(b, S), get(c.mmask)), get(c.mflip));
+    const __m256i v = _mm256_sub_epi32(pc, _mm256_madd_epi16(_mm256_and_si256(pc, get(c.low10)), m));
+    return _mm256_and_si256(_mm256_shuffle_epi8(v, get(c.down)), get(c.frac));
+}
+// Sign and exponent se with the fraction f, se one exponent up at the exact lanes: there the
+// lane's piece is the first one and t = 0, so f is fix below 2^23 (0x300 for the square root's,
+// 0x200 for the reciprocal's), and adding fix to se | f carries into the exponent.
+ZOT_EST8 __m256 join(__m256i se, __m256i f, __m256i exact, __m256i fix) {
+    return _mm256_castsi256_ps(_mm256_add_epi32(_mm256_or_si256(se, f), _mm256_and_si256(exact, fix)));
 }
 
-// Eight positive normal lanes (1 + f) 2^e, e = 2k + odd: the estimate (R 2^-17) 2^-k, 2^-k for an
-// even power of two. floor(e / 2) 2^23 is the input's bits less those of 1, shifted down by one
-// with the sign kept, above bit 23.
+// Eight positive normal lanes (1 + f) 2^e, e = 2k + odd, biased exponent E = e + 127: the
+// estimate (R 2^-17) 2^-k, 2^-k for an even power of two. Its biased exponent 126 - k is
+// floor((380 - E) / 2), formed in the high 16-bit halves: u = 380 * 128 + 126 - (128 E + the top
+// 7 fraction bits) makes u + 1 lie in (380 - E) 128 + [0, 127], which the rounding average with
+// zero halves.
 ZOT_EST8 __m256 rsqrt_of(__m256 x, __m256i pc) {
     const Consts& c = consts();
     const __m256i b = _mm256_castps_si256(x);
-    const __m256i k = _mm256_and_si256(_mm256_srai_epi32(_mm256_sub_epi32(b, get(c.rsqrt_k)), 1), get(c.signexp));
-    const __m256i se = _mm256_sub_epi32(get(c.rsqrt_e), k);
-    const __m256i est = _mm256_or_si256(se, frac(c, pc, t8_of<5>(c, b)));
-    // f = 0 with an odd biased exponent (an even e): 2^-k, the bits of se plus one in the exponent
+    const __m256i u = _mm256_sub_epi16(get(c.rs_u), b);
+    const __m256i se = _mm256_and_si256(_mm256_avg_epu16(u, _mm256_setzero_si256()), get(c.expo));
+    // f = 0 with an odd biased exponent (an even e)
     const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, get(c.low24)), get(c.bit23));
-    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, _mm256_add_epi32(se, get(c.bit23)), exact));
+    return join(se, frac<2>(c, pc, b), exact, get(c.fix_rs));
 }
-ZOT_EST8 __m256 rsqrt(__m256 x) {
-    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 18), get(consts().low6));
-    return rsqrt_of(x, lookup(kRsqrtByBits.v, idx));
-}
-// The same, the pieces chosen by the floats at p: at every lane whose estimate counts, bits 18 ...
-// 23 of the float at p are those of x.
-ZOT_EST8 __m256 rsqrt(__m256 x, const float* p) { return rsqrt_of(x, lookup_at<18>(kRsqrtByBits.v, p)); }
+ZOT_EST8 __m256 rsqrt(__m256 x) { return rsqrt_of(x, lookup(kRsqrtByByte.v, x)); }
+// The same, the pieces chosen by the floats at p: at every lane, bits 18 ... 23 of the float at p
+// are those of x.
+ZOT_EST8 __m256 rsqrt(__m256 x, const float* p) { return rsqrt_of(x, lookup_at(kRsqrtByByte.v, p)); }
 
 // Eight normal lanes of magnitude below 2^126, (1 + f) 2^e: the estimate R 2^(-17 - e) with the
 // input's sign, 2^-e for a power of two. (253 << 23) less the sign and exponent bits gives the
@@ -124,17 +150,13 @@ ZOT_EST8 __m256 rcp_of(__m256 x, __m256i pc) {
     const Consts& c = consts();
     const __m256i b = _mm256_castps_si256(x);
     const __m256i se = _mm256_sub_epi32(get(c.rcp_e), _mm256_and_si256(b, get(c.signexp)));
-    const __m256i est = _mm256_or_si256(se, frac(c, pc, t8_of<4>(c, b)));
-    // a power of two (f = 0): the bits of se plus one in the exponent
-    const __m256i exact = _mm256_cmpeq_epi32(_mm256_slli_epi32(b, 9), _mm256_setzero_si256());
-    return _mm256_castsi256_ps(_mm256_blendv_epi8(est, _mm256_add_epi32(se, get(c.bit23)), exact));
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, get(c.low23)), _mm256_setzero_si256());
+    return join(se, frac<1>(c, pc, b), exact, get(c.fix_rcp));
 }
-ZOT_EST8 __m256 rcp(__m256 x) {
-    const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 17), get(consts().low6));
-    return rcp_of(x, lookup(zot_emu::kRcp14Packed.v, idx));
-}
-// The same, the pieces chosen by bits 17 ... 22 of the floats at p, those of x at every lane.
-ZOT_EST8 __m256 rcp(__m256 x, const float* p) { return rcp_of(x, lookup_at<17>(zot_emu::kRcp14Packed.v, p)); }
+ZOT_EST8 __m256 rcp(__m256 x) { return rcp_of(x, lookup(kRcpByByte.v, x)); }
+// The same, the pieces chosen by the floats at p: at every lane, bits 17 ... 22 of the float at p
+// are those of x.
+ZOT_EST8 __m256 rcp(__m256 x, const float* p) { return rcp_of(x, lookup_at(kRcpByByte.v, p)); }
 #undef ZOT_EST8
 
 }  // namespace zot::est8
