@@ -428,6 +428,51 @@ struct VecDivide {
 // each several steps, takes them on the integer quotient and remainder with all-ones lanes
 // (arithmetic shifts of sign bits) on whole vector halves. Both are the same exact quotient.
 constexpr bool kMaskFreeDivide = kEmulated;
+// The operations of the portable build's quotient at a width: 16 lanes (a vector) or 8 (the half
+// of a vector its register form holds), the divisor's constants taken from their 16-lane form.
+struct Lanes16 {
+    using F = __m512;
+    using I = __m512i;
+    static F f(__m512 c) { return c; }
+    static I i(__m512i c) { return c; }
+    static I cvt(F v) { return _mm512_cvtps_epi32(v); }
+    static F xor_f(F a, F b) { return _mm512_xor_ps(a, b); }
+    static F floor_f(F v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+    static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F fnmadd(F a, F b, F c) { return _mm512_fnmadd_ps(a, b, c); }
+    static I bits(F v) { return _mm512_castps_si512(v); }
+    static I zero() { return _mm512_setzero_si512(); }
+    static I all(int v) { return _mm512_set1_epi32(v); }
+    static I add(I a, I b) { return _mm512_add_epi32(a, b); }
+    static I sub(I a, I b) { return _mm512_sub_epi32(a, b); }
+    static I and_i(I a, I b) { return _mm512_and_si512(a, b); }
+    static I andnot(I a, I b) { return _mm512_andnot_si512(a, b); }
+    static I or_i(I a, I b) { return _mm512_or_si512(a, b); }
+    // All ones in the lanes where v < 0.
+    static I neg(I v) { return _mm512_srai_epi32(v, 31); }
+};
+#ifdef ZOT_EMULATED_AVX512
+struct Lanes8 {
+    using F = __m256;
+    using I = __m256i;
+    static F f(__m512 c) { return zot_emu::half<__m256>(c, 0); }
+    static I i(__m512i c) { return zot_emu::half<__m256i>(c, 0); }
+    static I cvt(F v) { return _mm256_cvtps_epi32(v); }
+    static F xor_f(F a, F b) { return _mm256_xor_ps(a, b); }
+    static F floor_f(F v) { return _mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F fnmadd(F a, F b, F c) { return _mm256_fnmadd_ps(a, b, c); }
+    static I bits(F v) { return _mm256_castps_si256(v); }
+    static I zero() { return _mm256_setzero_si256(); }
+    static I all(int v) { return _mm256_set1_epi32(v); }
+    static I add(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I sub(I a, I b) { return _mm256_sub_epi32(a, b); }
+    static I and_i(I a, I b) { return _mm256_and_si256(a, b); }
+    static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    static I or_i(I a, I b) { return _mm256_or_si256(a, b); }
+    static I neg(I v) { return _mm256_srai_epi32(v, 31); }
+};
+#endif
 template <int Mode>
 struct FloatDivide {
     bool one;
@@ -442,10 +487,10 @@ struct FloatDivide {
     }
     static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
     ZOT_EMIT_OP __m512i operator()(__m512 s) const {
+        if constexpr (kMaskFreeDivide) return mask_free<Lanes16>(s);
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
         const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        if constexpr (kMaskFreeDivide) return mask_free(sp, q0);
         __m512 q = q0;
         __m512 r = _mm512_fnmadd_ps(q, D, sp);
         const __m512 zero = _mm512_setzero_ps(), one1 = _mm512_set1_ps(1.0f);
@@ -471,69 +516,41 @@ struct FloatDivide {
         return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
     }
 
-    // All ones in the lanes where v < 0.
-    static __m512i neg(__m512i v) { return _mm512_srai_epi32(v, 31); }
-    ZOT_EMIT_OP __m512i mask_free(__m512 sp, __m512 q0) const {
-        __m512i q = _mm512_cvtps_epi32(q0), r = _mm512_cvtps_epi32(_mm512_fnmadd_ps(q0, D, sp));
-        const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi32(-1);
+    // The quotients of the sums s at the width of W (Lanes16, Lanes8), the corrections taken on
+    // the integer quotient and remainder with all-ones lanes (arithmetic shifts of sign bits).
+    template <class W>
+    ZOT_EMIT_OP typename W::I mask_free(typename W::F s) const {
+        using I = typename W::I;
+        if (one) return W::cvt(s);
+        const typename W::F sp = W::xor_f(s, W::f(sign));
+        const typename W::F q0 = W::floor_f(W::mul(sp, W::f(rD)));
+        const I Dw = W::i(Di);
+        I q = W::cvt(q0), r = W::cvt(W::fnmadd(q0, W::f(D), sp));
+        const I zero = W::zero(), ones = W::all(-1);
         // r < 0: one down; r >= |d|: one up.
-        const __m512i low = neg(r);
-        q = _mm512_add_epi32(q, low);
-        r = _mm512_add_epi32(r, _mm512_and_si512(low, Di));
-        const __m512i below = neg(_mm512_sub_epi32(r, Di));
-        q = _mm512_sub_epi32(q, _mm512_andnot_si512(below, ones));
-        r = _mm512_sub_epi32(r, _mm512_andnot_si512(below, Di));
-        __m512i inc;
+        const I low = W::neg(r);
+        q = W::add(q, low);
+        r = W::add(r, W::and_i(low, Dw));
+        const I below = W::neg(W::sub(r, Dw));
+        q = W::sub(q, W::andnot(below, ones));
+        r = W::sub(r, W::andnot(below, Dw));
+        I inc;
         if constexpr (Mode == RoundTowardZero) {
             // A negative sum with a remainder: its sign bit, and r > 0 (which excludes -0).
-            inc = _mm512_and_si512(neg(_mm512_castps_si512(sp)), neg(_mm512_sub_epi32(zero, r)));
+            inc = W::and_i(W::neg(W::bits(sp)), W::neg(W::sub(zero, r)));
         } else {
             // 2r against |d|: above, or equal and the tie rule.
-            const __m512i t = _mm512_sub_epi32(_mm512_add_epi32(r, r), Di);
-            const __m512i lt = neg(t), gt = neg(_mm512_sub_epi32(zero, t));
-            __m512i tie;
+            const I t = W::sub(W::add(r, r), Dw);
+            const I lt = W::neg(t), gt = W::neg(W::sub(zero, t));
+            I tie;
             if constexpr (Mode == RoundHalfEven)
-                tie = _mm512_sub_epi32(zero, _mm512_and_si512(q, _mm512_set1_epi32(1)));
+                tie = W::sub(zero, W::and_i(q, W::all(1)));
             else
-                tie = _mm512_andnot_si512(neg(q), ones);
-            inc = _mm512_or_si512(gt, _mm512_andnot_si512(_mm512_or_si512(lt, gt), tie));
+                tie = W::andnot(W::neg(q), ones);
+            inc = W::or_i(gt, W::andnot(W::or_i(lt, gt), tie));
         }
-        return _mm512_sub_epi32(q, inc);
+        return W::sub(q, inc);
     }
-#ifdef ZOT_EMULATED_AVX512
-    // The portable build's quotients of eight sums, a half of a vector: the steps of mask_free
-    // (and of a divisor of 1) on 256-bit registers, lane for lane the same operations.
-    ZOT_EMIT_OP __m256i apply8(__m256 s) const {
-        using zot_emu::half;
-        if (one) return _mm256_cvtps_epi32(s);
-        const __m256 sp = _mm256_xor_ps(s, half<__m256>(sign, 0));
-        const __m256 q0 = _mm256_round_ps(_mm256_mul_ps(sp, half<__m256>(rD, 0)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m256i Dh = half<__m256i>(Di, 0);
-        __m256i q = _mm256_cvtps_epi32(q0), r = _mm256_cvtps_epi32(_mm256_fnmadd_ps(q0, half<__m256>(D, 0), sp));
-        const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
-        auto neg8 = [](__m256i v) { return _mm256_srai_epi32(v, 31); };
-        const __m256i low = neg8(r);
-        q = _mm256_add_epi32(q, low);
-        r = _mm256_add_epi32(r, _mm256_and_si256(low, Dh));
-        const __m256i below = neg8(_mm256_sub_epi32(r, Dh));
-        q = _mm256_sub_epi32(q, _mm256_andnot_si256(below, ones));
-        r = _mm256_sub_epi32(r, _mm256_andnot_si256(below, Dh));
-        __m256i inc;
-        if constexpr (Mode == RoundTowardZero) {
-            inc = _mm256_and_si256(neg8(_mm256_castps_si256(sp)), neg8(_mm256_sub_epi32(zero, r)));
-        } else {
-            const __m256i t = _mm256_sub_epi32(_mm256_add_epi32(r, r), Dh);
-            const __m256i lt = neg8(t), gt = neg8(_mm256_sub_epi32(zero, t));
-            __m256i tie;
-            if constexpr (Mode == RoundHalfEven)
-                tie = _mm256_sub_epi32(zero, _mm256_and_si256(q, _mm256_set1_epi32(1)));
-            else
-                tie = _mm256_andnot_si256(neg8(q), ones);
-            inc = _mm256_or_si256(gt, _mm256_andnot_si256(_mm256_or_si256(lt, gt), tie));
-        }
-        return _mm256_sub_epi32(q, inc);
-    }
-#endif
 };
 
 // The same on 32 lanes of 16-bit sums s, |s| + |d| / 2 <= 32767: the magnitude m of s x sign(d)
@@ -629,7 +646,7 @@ struct FloatQuotientFinish {
     ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
         if (m != 0xFFFF || !div) return vector(e, FloatAccHalves::out(acc), m);
         const __m256i lo = _mm256_set1_epi32(Limits<T>::lo), hi = _mm256_set1_epi32(Limits<T>::hi);
-        auto q = [&](__m256 s) { return _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(div->apply8(s), off), lo), hi); };
+        auto q = [&](__m256 s) { return _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(div->template mask_free<Lanes8>(s), off), lo), hi); };
         store_halves(d + e, q(acc.lo), q(acc.hi));
     }
 };
@@ -708,8 +725,12 @@ struct IntKernel {
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
-        const VecDivide div(divisor, Mode);
-        const FloatDivide<Mode> fdiv(divisor);
+        // The quotients' set-ups divide (1 / |d|, rounded, which can raise the precision flag):
+        // the portable build forms each for the sums that can take it (the wide quotient for 32-bit
+        // and float sums, the float quotient for float sums) and for the others that of a divisor
+        // of 1, so that their flags hold by construction, whatever the compiler keeps.
+        const VecDivide div(kEmulated && std::is_same_v<Acc, Int16Acc> ? 1 : divisor, Mode);
+        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor);
         const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;

@@ -428,6 +428,21 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
     alignas(64) f32 area[kArea];
     // The rows of sums after the ring (the whole vectors of a pass fit a row).
     f32* const sums[2] = {area + pitch * 2 * NR, area + pitch * (2 * NR + 1)};
+    // A column of at least a step whose width is no multiple of the step ends with one more whole
+    // step over its last elements, which repeats sums of the step before it (the same windows,
+    // taps and order: the same values and flags) in place of the single vectors of the tail,
+    // several times slower an element. Not with an infinite tap: the tail's unused lanes meet it
+    // with zeros, an invalid product whose flag the whole step would not raise. (The taps are
+    // tested by their bits, which raises no flag.)
+    static_assert(std::is_same_v<Tap, f32>, "float taps");
+    bool noInf = true;
+    for (int r = 0; r < kh; ++r)
+        for (int j = 0; j < kw; ++j) {
+            const f32 t = tapAt(r, j);
+            u32 bits;
+            std::memcpy(&bits, &t, sizeof bits);
+            noInf = noInf && (bits & 0x7FFFFFFFu) != 0x7F800000u;
+        }
     // A row's finish, a call of its own: inlined, the constants of the emit would be held in
     // registers over the sums' loop. The emit comes by reference: a copy of it went through the
     // stack in 32-byte moves, each waiting for the narrower stores of the fields it spans.
@@ -454,6 +469,9 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
         const int n1 = S && H % 2 ? live_taps(kw, kh, false, tapAt, one) : 0;
         for (s64 e0 = 0; e0 < E; e0 += elems) {
             const s64 n = E - e0 < elems ? E - e0 : elems;
+            // The whole steps of the column, and whether a last whole step ends it.
+            const bool overlap = noInf && n >= step && n % step != 0;
+            const s64 body = overlap ? n / step * step : n;
             int next = 0;  // the next window row to widen
             for (int y = 0; y < H; y += 2) {
                 const int h = H - y >= 2 ? 2 : 1;
@@ -469,22 +487,25 @@ inline bool sum_block_widened(const T* win, s64 wstep, s64 E, int H, int kw, int
                                 (n + reach) * s64(sizeof(T)));
                 for (int i = 0; i < h; ++i) makeEmit(y + i).fetch(e0, n);
                 const f32* top = area + pitch * (y % NR);
-                auto keep = [&sums](int i) {
+                // The sums of the elements from at on, into their rows.
+                auto keep = [&sums](int i, s64 at) {
                     // Whole vectors: a row of sums has room for the last one's lanes past n.
-                    return [p = sums[i]](s64 e, typename Acc::R acc, typename Acc::M) {
-                        _mm256_store_ps(p + e, acc.lo);
-                        _mm256_store_ps(p + e + 8, acc.hi);
+                    return [p = sums[i] + at](s64 e, typename Acc::R acc, typename Acc::M) {
+                        _mm256_storeu_ps(p + e, acc.lo);
+                        _mm256_storeu_ps(p + e + 8, acc.hi);
                     };
                 };
                 // The sums a call of their own, so that their loop has the registers to itself.
-                if (h == 2)
-                    [&]() __attribute__((noinline)) {
-                        sum_rows2<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), keep(1), two, n2);
-                    }();
-                else
-                    [&]() __attribute__((noinline)) {
-                        sum_rows<Acc, L, NC, S>(top, pitch * s64(sizeof(f32)), n, kw, kh, tapAt, keep(0), one, n1);
-                    }();
+                auto pass = [&](s64 at, s64 width) __attribute__((noinline)) {
+                    if (h == 2)
+                        sum_rows2<Acc, L, NC, S>(top + at, pitch * s64(sizeof(f32)), width, kw, kh, tapAt, keep(0, at),
+                                                 keep(1, at), two, n2);
+                    else
+                        sum_rows<Acc, L, NC, S>(top + at, pitch * s64(sizeof(f32)), width, kw, kh, tapAt, keep(0, at),
+                                                one, n1);
+                };
+                pass(0, body);
+                if (overlap) pass(n - step, step);
                 for (int i = 0; i < h; ++i) finish(sums[i], n, e0, makeEmit(y + i));
             }
         }

@@ -420,10 +420,12 @@ TEST(FilterBorder, FloatTapsExact8u) {
 // side of a part's end gets the same exact sum as any other. Tall kernels over many rows (an odd
 // count: a last row alone), whose window rows the sums may keep in a ring of kh + 1 rows, reused
 // again and again down the region; 16-bit data with kernels of more than 25 taps takes that path
-// too.
+// too. Inner rows of 58 and 51 elements (one channel): a step of the sums and a few more, which a
+// last step over the row's end may take again.
 TEST(FilterBorder, FloatTapsExact8uLongRows) {
     const std::vector<Case> wide = {{700, 3, 11, 11, 1}, {2100, 2, 3, 3, 0xF0}, {1333, 3, 9, 2, 6},
-                                    {661, 5, 12, 1, 3},  {150, 29, 11, 9, 1},  {97, 40, 13, 13, 6}};
+                                    {661, 5, 12, 1, 3},  {150, 29, 11, 9, 1},  {97, 40, 13, 13, 6},
+                                    {64, 7, 7, 7, 6},    {53, 4, 3, 5, 1}};
     exact_float_taps<zot8u, 1>(1, 0, false, wide);
     exact_float_taps<zot8u, 3>(0, 0, false, wide);
     exact_float_taps<zot8u, 4>(2, 0, false, wide);
