@@ -25,6 +25,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -106,7 +107,8 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     const s32 word = s->borderType, kind = word & 15;
     const bool allMem = (u32(word) & 0xF0) == 0xF0;
     s32 limX = s->srcSize.width - 1, limY = s->srcSize.height - 1;
-    const f64* c = s->coeffs;
+    f64 c[9];
+    std::memcpy(c, s->coeffs, sizeof c);
     auto row = [&](s32 y) { return dorg + s64(y) * dstep; };
     StatusCode st = 0;
     if constexpr (I == warp::kCubic) {
@@ -151,7 +153,9 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     // Only pixels next to the warped region's spans are blended: the outer table when there is one.
     if (s->smoothEdge && st != StatusQuadMissesImage) {
         const warp::SpanRows region = warp::warped_region(*s);
-        warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
+        f64 quad[8];
+        std::memcpy(quad, s->dstQuad, sizeof quad);
+        warp::SmoothBorder(dorg, dstep, format_code<T, C>(), quad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
                            s->quadOrientation, &region);
     }
     if constexpr (I == warp::kCubic) {
@@ -185,7 +189,8 @@ StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, Im
     a.sizes = {size.width, size.height};
     a.units = {{sstep, s64(sizeof(T))}, {dstep, s64(sizeof(T))}};
     a.origin = off;
-    a.bound = s ? &s->dstSize : nullptr;
+    const ImageSize bound = s ? s->dstSize : ImageSize{};
+    a.bound = s ? &bound : nullptr;
     const auto matches = [s] {
         return !warp::stamped(s) || s->dataType != type_code<T>() || s->interpolation != I ||
                        (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||
