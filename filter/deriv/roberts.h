@@ -19,6 +19,7 @@
 #include "filter/deriv/checks.h"
 #include "filter/driver/rows.h"
 #include "image/arith/addsub.h"
+#include "simd/align.h"
 #include "simd/lanes.h"
 
 namespace zot::deriv {
@@ -99,7 +100,8 @@ struct Roberts {
 
     void run(T* dst, s64 ds, u8* buf) const {
         const s64 W16 = (s64(w) + 15) & ~s64(15);
-        T* b0 = reinterpret_cast<T*>(buf);
+        // The two rows start on 64 bytes inside the buffer, whose size holds the 64 bytes for it.
+        T* b0 = reinterpret_cast<T*>(align_up_ptr(buf, 64));
         T* b1 = b0 + W16;
         if (static_cast<const void*>(src) == static_cast<const void*>(dst)) {
             neighbours(0, b0);

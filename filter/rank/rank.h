@@ -20,6 +20,7 @@
 #include "filter/driver/bordered.h"
 #include "image/copy/copy.h"
 #include "image/engine/entry_frames.h"
+#include "simd/align.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -701,8 +702,11 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize
     }
     if (!fits31(buffer_size(roi, mask, filt::kDataTypeOf<T>, C))) return StatusSizeOverflow;
     const filt::BorderRecord<T, C, A> rec(vals, constant);
+    // The layout (the bordered copy and the ring) uses at most copy_pixels * P plus the ring, and
+    // the reported size adds at least up32(mw * P) + 32 >= 64 bytes to that: room to start it on
+    // 64 bytes wherever the caller's buffer starts, so its typed lines are aligned.
     return filt::BorderedDriver<Kernel<Max, T, C, A>>::filter(src, ss, dst, ds, roi, Geometry::centred(mask),
-                                                              border, rec.v, buf);
+                                                              border, rec.v, align_up_ptr(buf, 64));
 }
 
 template <bool Max, class T, class Chk>

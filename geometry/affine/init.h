@@ -239,8 +239,10 @@ inline StatusCode build(ImageSize src, ImageSize dst, s32 dataType, const f64* c
     s->borderType = word;
     s->numChannels = numChannels;
     if (smoothEdge != 0 && shifted == 0) {
-        map_rect(fwd, 0, 0, f64(src.width - 1), f64(src.height - 1), s->dstQuad);
-        s->quadOrientation = warp::quad_orientation(s->dstQuad);
+        f64 quad[8];
+        map_rect(fwd, 0, 0, f64(src.width - 1), f64(src.height - 1), quad);
+        std::memcpy(s->dstQuad, quad, sizeof quad);
+        s->quadOrientation = warp::quad_orientation(quad);
     }
     if (kind == warp::kConstant)
         for (int k = 0; k < numChannels; ++k) s->borderValue[k] = pBorderValue[k];

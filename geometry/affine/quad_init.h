@@ -259,13 +259,15 @@ inline StatusCode quad_build(ImageSize src, const f64 (*sq)[2], ImageSize dst, c
     if (s->smoothEdge) {
         const f64 x1 = src.width - 1, y1 = src.height - 1;
         const f64 cx[4] = {0, x1, x1, 0}, cy[4] = {0, 0, y1, y1};
+        f64 quad[8];
         if (kind == warp::kAffine) {
-            map_rect(g.F, 0, 0, x1, y1, s->dstQuad);
+            map_rect(g.F, 0, 0, x1, y1, quad);
         } else {
             for (int k = 0; k < 4; ++k)
-                map_any(g.F, kind, cx[k], cy[k], &s->dstQuad[2 * k], &s->dstQuad[2 * k + 1]);
+                map_any(g.F, kind, cx[k], cy[k], &quad[2 * k], &quad[2 * k + 1]);
         }
-        s->quadOrientation = warp::quad_orientation(s->dstQuad);
+        std::memcpy(s->dstQuad, quad, sizeof quad);
+        s->quadOrientation = warp::quad_orientation(quad);
     }
     s->storedStatus = g.status == StatusQuadMissesImage ? StatusQuadMissesImage : StatusOk;
     warp::stamp(s);

@@ -111,7 +111,8 @@ StatusCode cubic_driver(const u8* src, s64 srcStep, u8* origin, s64 dstStep, s32
     const u32 f = warp::mem_flags(word);
     const s32 W = s->srcSize.width, H = s->srcSize.height;
     const s32 wlim = (f & warp::kMemRight) ? W : W - 1, hlim = (f & warp::kMemBottom) ? H : H - 1;
-    const f64* c = s->coeffs;
+    f64 c[9];
+    std::memcpy(c, s->coeffs, sizeof c);
     const f64 B = s->cubicB, C = s->cubicC;
     const auto row = [&](s32 y) { return origin + s64(y) * dstStep; };
     const cubic::FtzScope ftz;
@@ -145,7 +146,8 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
     const RowSpan* iS = s->pInnerSpans ? s->pInnerSpans + (iF - s->innerFirstRow) : nullptr;
     if (iF > iL) iF = y0, iL = y0 - 1;
     const s32 xLim = s->srcSize.width - 1, yLim = s->srcSize.height - 1;
-    const f64* c = s->coeffs;
+    f64 c[9];
+    std::memcpy(c, s->coeffs, sizeof c);
     const auto row = [&](s32 y) { return origin + s64(y) * dstStep; };
     const s32 word = s->borderType;
     const s32 low = word & 0x0F;
@@ -166,7 +168,9 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
     // warped region's spans are blended.
     if (s->smoothEdge && st != StatusQuadMissesImage) {
         const warp::SpanRows region = warp::warped_region(*s);
-        warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), s->dstQuad, {x0, y0}, {x1, y1},
+        f64 quad[8];
+        std::memcpy(quad, s->dstQuad, sizeof quad);
+        warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), quad, {x0, y0}, {x1, y1},
                            s->quadOrientation, &region);
     }
     return st;
@@ -224,7 +228,8 @@ StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off
     a.sizes = {size.width, size.height};
     a.units = {{srcStep, s64(sizeof(T))}, {dstStep, s64(sizeof(T))}};
     a.origin = off;
-    a.bound = s ? &s->dstSize : nullptr;
+    const ImageSize bound = s ? s->dstSize : ImageSize{};
+    a.bound = s ? &bound : nullptr;
     const auto matches = [s] {
         return !warp::stamped(s) || s->dataType != data_type_of<T>() || s->interpolation != interp ||
                        s->transformKind != warp::kAffine || s->numChannels != N

@@ -285,7 +285,7 @@ struct CubicEdgeK : Cubic<T, C> {
 
 template <class T, int C>
 StatusCode c_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 first,
-                 s32 last, const s32* spans, const f64* c, s32 limX, s32 limY, void* buf, f64 b,
+                 s32 last, const Any<s32>* spans, const f64* c, s32 limX, s32 limY, void* buf, f64 b,
                  f64 cc) {
     f64* work = work_area(buf, x0, x1);
     if (last < first) return StatusQuadMissesImage;
@@ -302,7 +302,7 @@ StatusCode c_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x
 
 template <class T, int C>
 StatusCode c_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
-                   s32 oLast, const s32* ospans, s32 iFirst, s32 iLast, const s32* ispans,
+                   s32 oLast, const Any<s32>* ospans, s32 iFirst, s32 iLast, const Any<s32>* ispans,
                    const f64* c, s32 limX, s32 limY, const T* border, void* buf, f64 b, f64 cc) {
     f64* work = work_area(buf, x0, x1);
     const CubicTable tab(b, cc);
@@ -319,7 +319,7 @@ StatusCode c_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32
 
 template <class T, int C>
 StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
-                    s32 oLast, const s32* ospans, s32 iFirst, s32 iLast, const s32* ispans,
+                    s32 oLast, const Any<s32>* ospans, s32 iFirst, s32 iLast, const Any<s32>* ispans,
                     const f64* c, s32 minX, s32 limX, s32 minY, s32 limY, void* buf, f64 b, f64 cc) {
     f64* work = work_area(buf, x0, x1);
     const CubicTable tab(b, cc);
@@ -337,7 +337,7 @@ StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s3
 
 template <class T, int C>
 StatusCode c_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0, s32 r1,
-                  s32 iFirst, s32 iLast, const s32* ispans, const f64* c, s32 limX, s32 limY,
+                  s32 iFirst, s32 iLast, const Any<s32>* ispans, const f64* c, s32 limX, s32 limY,
                   void* buf, f64 b, f64 cc) {
     // The transparent kernel's walk over every tile row (no outer table), within the image.
     c_transp<T, C>(src, sstep, dst, dstep, x0, x1, r0, r1, nullptr, iFirst, iLast, ispans, c, 0, limX, 0, limY, buf,

@@ -199,7 +199,7 @@ struct LinearConst : LinearBase<T, C> {
 
 template <class T, int C>
 StatusCode l_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 yFirst,
-                 s32 yLast, const s32* spans, const f64* c, s32 limX, s32 limY, void* buf) {
+                 s32 yLast, const Any<s32>* spans, const f64* c, s32 limX, s32 limY, void* buf) {
     f64* work = work_area(buf, x0, x1);
     if (yLast < yFirst) return StatusQuadMissesImage;
     LinearMem<T, C, true> k{};
@@ -214,7 +214,7 @@ StatusCode l_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x
 
 template <class T, int C>
 StatusCode l_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0,
-                  s32 r1, s32 yFirst, s32 yLast, const s32* spans, const f64* c, s32 limX,
+                  s32 r1, s32 yFirst, s32 yLast, const Any<s32>* spans, const f64* c, s32 limX,
                   s32 limY, void* buf) {
     f64* work = work_area(buf, x0, x1);
     LinearRepl<T, C> k{};
@@ -228,7 +228,7 @@ StatusCode l_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 
 
 template <class T, int C>
 StatusCode l_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
-                   s32 oLast, const s32* ospans, s32 yFirst, s32 yLast, const s32* spans,
+                   s32 oLast, const Any<s32>* ospans, s32 yFirst, s32 yLast, const Any<s32>* spans,
                    const f64* c, s32 limX, s32 limY, const T* border, void* buf) {
     f64* work = work_area(buf, x0, x1);
     LinearConst<T, C> k{};

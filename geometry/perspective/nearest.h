@@ -79,7 +79,7 @@ struct NearestCopy {
 // In-memory border: rows yFirst ... yLast of the inner table, dst at column 0 of row yFirst.
 template <int P>
 StatusCode nn_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 yFirst,
-                  s32 yLast, const s32* spans, const f64* c, void* buf) {
+                  s32 yLast, const Any<s32>* spans, const f64* c, void* buf) {
     f64* work = work_area(buf, x0, x1);
     if (yLast < yFirst) return StatusQuadMissesImage;
     const NearestCopy<P, false> k{{static_cast<const char*>(src), sstep}, 0, 0};
@@ -90,7 +90,7 @@ StatusCode nn_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 
 // Replicated border: every pixel of tile rows r0 ... r1, dst at column 0 of row r0.
 template <int P>
 StatusCode nn_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0,
-                   s32 r1, s32 yFirst, s32 yLast, const s32* spans, const f64* c, s32 limX,
+                   s32 r1, s32 yFirst, s32 yLast, const Any<s32>* spans, const f64* c, s32 limX,
                    s32 limY, void* buf) {
     f64* work = work_area(buf, x0, x1);
     const NearestCopy<P, true> k{{static_cast<const char*>(src), sstep}, limX, limY};
@@ -102,7 +102,7 @@ StatusCode nn_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32
 // Constant border: the outer spans of rows oFirst ... oLast, dst at column 0 of row oFirst.
 template <int P>
 StatusCode nn_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
-                    s32 oLast, const s32* ospans, s32 yFirst, s32 yLast, const s32* spans,
+                    s32 oLast, const Any<s32>* ospans, s32 yFirst, s32 yLast, const Any<s32>* spans,
                     const f64* c, s32 limX, s32 limY, void* buf) {
     f64* work = work_area(buf, x0, x1);
     const NearestCopy<P, true> k{{static_cast<const char*>(src), sstep}, limX, limY};
@@ -123,7 +123,7 @@ inline s32 nearest_up(f64 v) {
 // holds 16 bytes per tile column from its first 32-byte boundary.
 template <int P>
 StatusCode nn_nonconvex(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1,
-                        s32 first, s32 last, const s32* spans, const f64* c, s32 limX, s32 limY,
+                        s32 first, s32 last, const Any<s32>* spans, const f64* c, s32 limX, s32 limY,
                         const void* border, void* buf) {
     if (last < first) return StatusOk;
     const Src s{static_cast<const char*>(src), sstep};

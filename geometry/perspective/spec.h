@@ -356,8 +356,10 @@ StatusCode init(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, const
     spec->srcRoiGiven = unbounded ? 0 : 1;
     spec->mapNotConvex = g.notConvex ? 1 : 0;
     if (smooth) {
-        map_rect(fwd, spec->dstQuad, f64(e.r.x), f64(e.r.y), f64(rx1), f64(ry1));
-        spec->quadOrientation = warp::quad_orientation(spec->dstQuad);
+        f64 quad[8];
+        map_rect(fwd, quad, f64(e.r.x), f64(e.r.y), f64(rx1), f64(ry1));
+        std::memcpy(spec->dstQuad, quad, sizeof quad);
+        spec->quadOrientation = warp::quad_orientation(quad);
     }
     warp::stamp(spec);
     if (g.status) return g.status;

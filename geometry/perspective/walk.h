@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "geometry/sample/positions.h"
+#include "simd/access.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
 
@@ -60,7 +61,8 @@ struct Run {
     s32 s, e;  // first and last column; empty when e < s
 };
 
-inline Run clip_span(const s32* span, s32 x0, s32 x1) {
+// span: a (first, last) pair of a specification's table, at any byte address.
+inline Run clip_span(const Any<s32>* span, s32 x0, s32 x1) {
     const s32 e = span[1] < x1 ? span[1] : x1;
     const s32 s = span[0] > e ? x1 + 1 : (span[0] > x0 ? span[0] : x0);
     return {s, e};
@@ -78,9 +80,9 @@ struct Src {
 struct Walk {
     s32 x0, x1;
     s32 first, last;
-    const s32* spans;
+    const Any<s32>* spans;
     s32 ifirst, ilast;  // inner range, empty when ilast < ifirst
-    const s32* ispans;
+    const Any<s32>* ispans;
 };
 
 // Whether K takes its span pixels as one run (a member kRun that is true, and span_run(pair, dst, n)).

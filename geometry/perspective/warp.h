@@ -25,6 +25,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -93,20 +94,21 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     const char* src = reinterpret_cast<const char*>(pSrc) - s64(s->srcRoi.y) * sstep - s64(s->srcRoi.x) * P;
     char* dorg = reinterpret_cast<char*>(pDst) - s64(off.y) * dstep - s64(off.x) * P;
     const s32 x0 = off.x, x1 = off.x + size.width - 1, r0 = off.y, r1 = off.y + size.height - 1;
-    const s32* ispans = reinterpret_cast<const s32*>(s->pInnerSpans);
-    const s32* ospans = reinterpret_cast<const s32*>(s->pOuterSpans);
+    const Any<s32>* ispans = reinterpret_cast<const Any<s32>*>(s->pInnerSpans);
+    const Any<s32>* ospans = reinterpret_cast<const Any<s32>*>(s->pOuterSpans);
     s32 iF = s->innerFirstRow > r0 ? s->innerFirstRow : r0;
     s32 iL = s->innerLastRow < r1 ? s->innerLastRow : r1;
-    const s32* ientry = ispans ? ispans + 2 * (s64(iF) - s->innerFirstRow) : nullptr;
+    const Any<s32>* ientry = ispans ? ispans + 2 * (s64(iF) - s->innerFirstRow) : nullptr;
     if (iF > iL) iF = r0, iL = r0 - 1;
     s32 oF = s->outerFirstRow > r0 ? s->outerFirstRow : r0;
     s32 oL = s->outerLastRow < r1 ? s->outerLastRow : r1;
-    const s32* oentry = ospans ? ospans + 2 * (s64(oF) - s->outerFirstRow) : nullptr;
+    const Any<s32>* oentry = ospans ? ospans + 2 * (s64(oF) - s->outerFirstRow) : nullptr;
     if (oF > oL) oF = r1, oL = r0 - 1;
     const s32 word = s->borderType, kind = word & 15;
     const bool allMem = (u32(word) & 0xF0) == 0xF0;
     s32 limX = s->srcSize.width - 1, limY = s->srcSize.height - 1;
-    const f64* c = s->coeffs;
+    f64 c[9];
+    std::memcpy(c, s->coeffs, sizeof c);
     auto row = [&](s32 y) { return dorg + s64(y) * dstep; };
     StatusCode st = 0;
     if constexpr (I == warp::kCubic) {
@@ -151,7 +153,9 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     // Only pixels next to the warped region's spans are blended: the outer table when there is one.
     if (s->smoothEdge && st != StatusQuadMissesImage) {
         const warp::SpanRows region = warp::warped_region(*s);
-        warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
+        f64 quad[8];
+        std::memcpy(quad, s->dstQuad, sizeof quad);
+        warp::SmoothBorder(dorg, dstep, format_code<T, C>(), quad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
                            s->quadOrientation, &region);
     }
     if constexpr (I == warp::kCubic) {
@@ -185,7 +189,8 @@ StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, Im
     a.sizes = {size.width, size.height};
     a.units = {{sstep, s64(sizeof(T))}, {dstep, s64(sizeof(T))}};
     a.origin = off;
-    a.bound = s ? &s->dstSize : nullptr;
+    const ImageSize bound = s ? s->dstSize : ImageSize{};
+    a.bound = s ? &bound : nullptr;
     const auto matches = [s] {
         return !warp::stamped(s) || s->dataType != type_code<T>() || s->interpolation != I ||
                        (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||

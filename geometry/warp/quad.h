@@ -28,8 +28,9 @@ struct Pt {
     f64 x, y;
 };
 
-// Covered columns of one row, both inclusive.
-struct RowSpan {
+// Covered columns of one row, both inclusive. The tables live in specifications and work buffers
+// at any byte address: an alignment of 1.
+struct __attribute__((packed)) RowSpan {
     s32 left, right;
 };
 

@@ -43,8 +43,9 @@ constexpr s32 element_size(s32 dataType) {
                               : 0;
 }
 
-// A whole-pixel translation of the source onto the destination.
-struct RotateSpec {
+// A whole-pixel translation of the source onto the destination (in the block behind the record, so
+// of alignment 1 like it).
+struct __attribute__((packed)) RotateSpec {
     s32 left, top, right, bottom;  // the destination box covered by the shifted source, inclusive
     s32 zero;
     s32 angle;                     // 360
@@ -59,8 +60,12 @@ struct WarpSimpleSpec;  // the axis-aligned sub-specification
 
 }  // namespace zot::warp
 
-// The record itself, at global scope so that the public opaque type is this structure.
-struct WarpSpec {
+// The record itself, at global scope so that the public opaque type is this structure. A caller
+// may build it at any byte address (an offset inside a pool), so the record and its sub-records
+// have an alignment of 1 (packed, the padding spelt out): every field is read and written with
+// unaligned-safe accesses, the same loads and stores on x86-64. The arrays inside are copied out
+// (or reached element by element through the record), never through a pointer of their own type.
+struct __attribute__((packed)) WarpSpec {
     ImageSize srcSize;
     ImageRect srcRoi;
     ImageSize dstSize;
@@ -75,13 +80,17 @@ struct WarpSpec {
     zot32u idTag;  // kWarpId once an initialiser has completed the record
     zot64f cubicB, cubicC;
     zot32s borderType;
+    zot32s pad164;
     zot64f borderValue[4];
     zot32s numChannels;
+    zot32s pad204;
     zot::warp::RowSpan* pOuterSpans;
     zot::warp::RowSpan* pInnerSpans;
     zot32s storedStatus;  // 0 or 30
+    zot32s pad228;
     zot::warp::WarpSimpleSpec* pSimpleSpec;
     zot32s srcRoiGiven;  // perspective only: 1 for a finite source region
+    zot32s pad244;
     zot::warp::RotateSpec* pRotateSpec;
     zot64f dstQuad[8];       // the forward images of the source region's corners
     zot32s quadOrientation;  // 1 when dstQuad turns positively

@@ -148,7 +148,8 @@ TEST(QuadWarp, PerspectiveMapTakesCornersOntoCorners) {
     std::vector<unsigned char> mem(8192);
     WarpSpec* w = reinterpret_cast<WarpSpec*>(mem.data());
     ASSERT_EQ(zotiWarpQuadLinearInit({16, 12}, s, {30, 24}, d, 1, 13, 1, 0xF0, nullptr, 0, w), 0);
-    const double* c = w->coeffs;
+    double c[9];
+    std::memcpy(c, w->coeffs, sizeof c);
     for (int k = 0; k < 4; ++k) {
         const double x = d[k][0], y = d[k][1], den = c[6] * x + c[7] * y + c[8];
         EXPECT_NEAR((c[0] * x + c[1] * y + c[2]) / den, s[k][0], 1e-9) << k;

@@ -1070,9 +1070,8 @@ Recipe build_spec(const Plan& p, const Placement* at = nullptr) {
         r.why = get_size + " returned " + std::to_string(s);
         return r;
     }
-    Placement spec_at;
-    if (at) spec_at = *at, spec_at.offset = at->offset / 16 * 16;  // a specification holds typed records
-    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1, 0, at ? &spec_at : nullptr);
+    // a specification is bytes: it starts at the placement's offset itself, odd or not
+    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1, 0, at);
     init_buf.assign(size_t(std::max(1LL, init_size)), 0);
     v[spec_name] = ptr(r.spec->ptr());
     v["pInitBuf"] = ptr(init_buf.data());
@@ -1330,11 +1329,9 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng, const Placement* at = nu
             const long long q = query_buffer(p);
             a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
         }
-        // arrays, specifications and work buffers move by 16-byte steps: the library reads and
-        // writes typed records and sums in them
-        Placement array_at;
-        if (at) array_at = *at, array_at.offset = at->offset / 16 * 16;
-        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1, 0, at ? &array_at : nullptr));
+        // an array at the placement's offset rounded to its element (a work buffer's element is a
+        // byte: any offset)
+        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1, 0, at));
     }
     (void)rng;
     return true;

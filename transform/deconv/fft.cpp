@@ -45,7 +45,9 @@ ZOT_USE(zotiFFTGetSize_C_32fc);
 ZOT_USE(zotiFFTInit_C_32fc);
 ZOT_USE(zotiFFTFwd_CToC_32fc_C1R);
 
-struct DeconvFftSpec {
+// The header sits at the caller's pointer, at any byte address: of alignment 1, its fields read and
+// written unaligned-safely (the same layout, which has no padding).
+struct __attribute__((packed)) DeconvFftSpec {
     std::int32_t N;
     std::int32_t k;
     float threshold;

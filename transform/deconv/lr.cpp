@@ -54,9 +54,10 @@ ZOT_USE(zotiFilterBorderInit_32f);
 
 namespace zot::deconv {
 
-// The header at the block's own address.
+// The header at the block's own address, which may be any byte: of alignment 1, its fields read and
+// written unaligned-safely (the same layout, which has no padding).
 template <int C>
-struct LrHeader {
+struct __attribute__((packed)) LrHeader {
     s32 S, Wm, Hm, k, kw, kh, ax, ay;
     f32 threshold;
     u32 id;
