@@ -142,6 +142,23 @@ struct MaskOp {
     static constexpr int kPerWord = 64 / L;
     Test test;
 
+#if ZOT_EMULATED_AVX512
+    // The portable build's whole step as lanes of all ones, 256-bit half by half: h[2r + i] is
+    // half i of register r.
+    template <class Other>
+    __attribute__((always_inline)) void halves(const T* a, const Other& other, __m256i* h) const {
+        using H = typename Test::H;
+        for (int r = 0; r < kRegs; ++r) {
+            const Vec<T> b = other(r, all_lanes<L>());
+            for (int i = 0; i < 2; ++i) {
+                H x;
+                std::memcpy(&x, a + r * L + i * (L / 2), 32);  // rows may lie at any byte
+                h[2 * r + i] = test.lanes(x, zot_emu::half<H>(b, i));
+            }
+        }
+    }
+#endif
+
     // other(r, mask) gives the other operand of register r of the step.
     template <class Other>
     __attribute__((always_inline)) __m512i run(__mmask64 m, const T* a, const Other& other) const {
@@ -151,16 +168,8 @@ struct MaskOp {
         // masks gathered into bits and spread out to bytes again.
         if constexpr (C == 1 && HasLanes256<Test>::value) {
             if (m == ~0ull) {
-                using H = typename Test::H;
                 __m256i h[2 * kRegs];
-                for (int r = 0; r < kRegs; ++r) {
-                    const Vec<T> b = other(r, all_lanes<L>());
-                    for (int i = 0; i < 2; ++i) {
-                        H x;
-                        std::memcpy(&x, a + r * L + i * (L / 2), 32);  // rows may lie at any byte
-                        h[2 * r + i] = test.lanes(x, zot_emu::half<H>(b, i));
-                    }
-                }
+                halves(a, other, h);
                 __m256i out[2];
                 if constexpr (sizeof(T) == 1) {
                     out[0] = h[0];
@@ -187,16 +196,8 @@ struct MaskOp {
         // none of them fails), then packed to bytes as the 32-bit lanes above.
         if constexpr (C == 4 && sizeof(T) <= 2 && HasLanes256<Test>::value) {
             if (m == ~0ull) {
-                using H = typename Test::H;
                 __m256i h[2 * kRegs];
-                for (int r = 0; r < kRegs; ++r) {
-                    const Vec<T> b = other(r, all_lanes<L>());
-                    for (int i = 0; i < 2; ++i) {
-                        H x;
-                        std::memcpy(&x, a + r * L + i * (L / 2), 32);  // rows may lie at any byte
-                        h[2 * r + i] = test.lanes(x, zot_emu::half<H>(b, i));
-                    }
-                }
+                halves(a, other, h);
                 const __m256i colour = _mm256_set1_epi32(AC4 ? 0x00FFFFFF : -1), ones = _mm256_set1_epi32(-1);
                 __m256i p[8];
                 for (int j = 0; j < 8; ++j) {
