@@ -137,8 +137,7 @@ inline void pair(const Reach<T>& r, __mmask16 m, __m512i o, __m512i a0, __m512i 
         // in-lane shuffles and a cross-lane order (its 512-bit word permutes go lane by lane).
         __m256 e[2], d[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(m >> (8 * h))), bit), bit);
+            const __m256i sel = zot_emu::lane_mask<f32>(m >> (8 * h));
             const __m256i ix = zot_emu::half<__m256i>(off, h);
             const __m256i z = _mm256_setzero_si256();
             const auto base = reinterpret_cast<const long long*>(r.base);
@@ -258,12 +257,11 @@ inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i
 // Stores the two eight-lane halves of a sixteen-voxel step at o: half h's lanes whose bit is set
 // in in[h] (all eight by one plain store, none by no store at all).
 __attribute__((always_inline)) inline void store_halves8(f32* o, const __m256 res[2], const unsigned in[2]) {
-    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     for (int h = 0; h < 2; ++h) {
         if (in[h] == 0xFF) {
             _mm256_storeu_ps(o + 8 * h, res[h]);
         } else if (in[h]) {
-            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+            const __m256i sel = zot_emu::lane_mask<f32>(in[h]);
             _mm256_maskstore_ps(o + 8 * h, sel, res[h]);
         }
     }
@@ -441,7 +439,6 @@ inline void linear_row8(const Reach<f32>& r, f32* dst, const Box& box, s32 width
                         const f32* ys, const f32* zs) {
     const Bounds b(box);
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const f32* map[3] = {xs, ys, zs};
     for (s64 i = 0; i < width; i += kStep) {
         unsigned in[2] = {0, 0};
@@ -450,7 +447,7 @@ inline void linear_row8(const Reach<f32>& r, f32* dst, const Box& box, s32 width
             const s64 at = i + 8 * h, n = width - at;
             if (n <= 0) break;
             const unsigned t = unsigned(first_n<8>(n));
-            const __m256i tv = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(t)), bit), bit);
+            const __m256i tv = zot_emu::lane_mask<f32>(t);
             __m256 v[3];
             __m256 ok = _mm256_castsi256_ps(tv);
             for (int a = 0; a < 3; ++a) {

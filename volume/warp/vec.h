@@ -222,7 +222,6 @@ inline __m512 single16(const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), 
 inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
     using H = __m256d;
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
         Pos p;
@@ -254,7 +253,7 @@ inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
                 f[a] = _mm256_sub_ps(sp, _mm256_cvtepi32_ps(n[a]));
                 g[a] = _mm256_sub_ps(one, f[a]);
             }
-            const __m256i sel = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(in[h])), bit), bit);
+            const __m256i sel = zot_emu::lane_mask<f32>(in[h]);
             __m256 t[2][2][2];
             vremap::vec::trilinear_taps8(s.reach, sel, n[0], n[1], n[2], t);
             __m256 V[2];
