@@ -417,7 +417,8 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
 // 16 bytes when its four pixels p lie within 12 bytes (both taps, 2p and 2p + 2, in them), chroma
 // from 32 when its four pairs lie within 24 bytes (U and V of both pairs, 4p + 1 .. 4p + 7). Such
 // a step's bytes lie between the first and the last byte the tile's gathers read in every row,
-// so it reads no other bytes.
+// so it reads no other bytes. The taps are those of every row: which steps are shuffled, and
+// their offsets, are found once for the tile (plan).
 struct Yuv422Rows8 {
     const u8* base;
     s64 step, w, pairs, W, P;
@@ -427,6 +428,14 @@ struct Yuv422Rows8 {
     // The shuffled steps' bounds on their taps t (byte offsets), lane by lane: t >= least,
     // t <= most (luma, chroma), and each half's t - (its first t) <= the span.
     __m256i least, lumaMost, chromaMost;
+    // A whole step's shuffled taps, found once for the tile (the taps are those of every row):
+    // the byte offset of its first lane's tap, the second half's offset from it (-1: the step is
+    // gathered) and each lane's offset from its half's first.
+    struct Step {
+        s32 at, dd;
+        u8 d[8];
+    };
+    const Step *lumaPlan = nullptr, *chromaPlan = nullptr;
 
     Yuv422Rows8(const u8* base_, s64 step_, s64 w_, s64 pairs_, const s32* lo_, const f32* lw_, const s32* co_,
                 const f32* cw_, bool rep_, s64 W_, s64 P_)
@@ -469,6 +478,36 @@ struct Yuv422Rows8 {
         return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + d), reinterpret_cast<const __m128i*>(p));
     }
 
+    // The plan of the luma steps, then of the chroma steps, at `at` (16 bytes a step; the buffer
+    // holds them after the row buffers).
+    void plan(Step* at) {
+        lumaPlan = at;
+        chromaPlan = at + (w + 7) / 8;
+        const auto one = [](Step& s, const s32* q0, s64 n, __m256i least, __m256i most, s32 span) {
+            s.at = q0[0], s.dd = -1;
+            if (n < 8) return;
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q0));
+            const __m256i d = rel(q);
+            if (!shuffled(q, d, least, most, span)) return;
+            s.dd = q0[4] - q0[0];
+            const __m256i b = _mm256_shuffle_epi8(d, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                      -1, -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1));
+            const __m128i v = _mm_or_si128(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(s.d), v);
+        };
+        for (s64 i = 0; i < w; i += 8) one(at[i / 8], lo + i, w - i, least, lumaMost, 12);
+        for (s64 k = 0; k < pairs; k += 8) one(at[(w + 7) / 8 + k / 8], co + k, pairs - k, least, chromaMost, 24);
+    }
+    // Each half's taps less its first.
+    __attribute__((always_inline)) static __m256i rel(__m256i q) { return _mm256_sub_epi32(q, _mm256_shuffle_epi32(q, 0)); }
+    // A planned step's lane offsets d spread to the bytes of each lane by `spread` (lane j its
+    // d[j] at the bytes where spread holds j), then `add` added to each lane.
+    __attribute__((always_inline)) static __m256i lane_bytes(const Step& s, __m256i spread, __m256i add) {
+        s64 d;
+        std::memcpy(&d, s.d, 8);
+        return _mm256_add_epi32(_mm256_shuffle_epi8(_mm256_set1_epi64x(d), spread), add);
+    }
+
     // Source row r (limited to the image with border 1) into out: luma, U, V.
     void filter(s64 r, f32* const (&out)[3]) const { filter(*this, r, out); }
     // The same from a copy of the fields (the vector stores may alias any memory, so the
@@ -477,8 +516,8 @@ struct Yuv422Rows8 {
         const s64 w = t.w, pairs = t.pairs, W = t.W, P = t.P;
         const s32 *lo = t.lo, *co = t.co;
         const f32 *lw = t.lw, *cw = t.cw;
+        const Step *lp = t.lumaPlan, *cp = t.chromaPlan;
         const bool rep = t.rep;
-        const __m256i least = t.least, lumaMost = t.lumaMost, chromaMost = t.chromaMost;
         f32* const o[3] = {out[0], out[1], out[2]};
         const u8* rowb = t.base + r * t.step;
         const int* row = reinterpret_cast<const int*>(rowb);
@@ -491,74 +530,74 @@ struct Yuv422Rows8 {
             if (n == 8) _mm256_storeu_ps(d, v);
             else _mm256_maskstore_ps(d, m, v);
         };
-        // Each half's taps less its first.
-        const auto rel = [](__m256i q) __attribute__((always_inline)) { return _mm256_sub_epi32(q, _mm256_shuffle_epi32(q, 0)); };
+        // A whole step's eight offsets (a masked load of them is far slower than a plain one).
+        const auto offsets = [](const s32* q, __m256i m, s64 n) __attribute__((always_inline)) {
+            return n == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)) : _mm256_maskload_epi32(q, m);
+        };
         for (s64 i = 0; i < w; i += 8) {
+            const Step& s = lp[i / 8];
+            if (s.dd >= 0) {
+                // Lane byte d: the dword (d, 0, d + 2, 0) of its half's 16 bytes.
+                const __m256i c = lane_bytes(s, _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
+                                                                 4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1),
+                                             _mm256_set1_epi32(s32(0x80028000u)));
+                const __m256i g = _mm256_shuffle_epi8(halves(rowb + s.at, s.dd), c);
+                const __m256i a = _mm256_and_si256(g, ff8), b = _mm256_srli_epi32(g, 16);
+                _mm256_storeu_ps(o[0] + i, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), _mm256_loadu_ps(lw + i)));
+                continue;
+            }
             const s64 n = std::min<s64>(w - i, 8);
             const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
-            __m256i a, b;
-            __m256 wx;
-            const __m256i q = _mm256_maskload_epi32(lo + i, m);
-            const __m256i d = rel(q);
-            if (n == 8 && shuffled(q, d, least, lumaMost, 12)) {
-                // Lane byte d: the dword (d, 0, d + 2, 0) of its half's 16 bytes.
-                const __m256i c = _mm256_add_epi32(_mm256_or_si256(d, _mm256_slli_epi32(d, 16)),
-                                                   _mm256_set1_epi32(s32(0x80028000u)));
-                const __m256i g = _mm256_shuffle_epi8(halves(rowb + lo[i], lo[i + 4] - lo[i]), c);
-                a = _mm256_and_si256(g, ff8);
-                b = _mm256_srli_epi32(g, 16);
-                wx = _mm256_loadu_ps(lw + i);
+            const __m256i q = offsets(lo + i, m, n);
+            __m256i qa = _mm256_srai_epi32(q, 1), qb = _mm256_add_epi32(qa, one8), at;
+            if (rep) {
+                qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
+                at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
             } else {
-                __m256i qa = _mm256_srai_epi32(q, 1), qb = _mm256_add_epi32(qa, one8), at;
-                if (rep) {
-                    qa = clamp(qa, W - 1), qb = clamp(qb, W - 1);
-                    at = _mm256_max_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), _mm256_set1_epi32(2)), zero8);
-                } else {
-                    at = _mm256_slli_epi32(qa, 1);
-                }
-                const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
-                const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
-                const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
-                a = _mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8);
-                b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
-                wx = _mm256_maskload_ps(lw + i, m);
+                at = _mm256_slli_epi32(qa, 1);
             }
+            const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
+            const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
+            const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
+            const __m256i a = _mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8);
+            const __m256i b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
+            const __m256 wx = n == 8 ? _mm256_loadu_ps(lw + i) : _mm256_maskload_ps(lw + i, m);
             put(o[0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
         }
         for (s64 k = 0; k < pairs; k += 8) {
-            const s64 n = std::min<s64>(pairs - k, 8);
-            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            const Step& s = cp[k / 8];
             __m256i ua, ub, va, vb;
-            __m256 wx;
-            const __m256i q = _mm256_maskload_epi32(co + k, m);
-            const __m256i d = rel(q);
-            if (n == 8 && shuffled(q, d, least, chromaMost, 24)) {
+            if (s.dd >= 0) {
                 // Lane byte d: the dword (d + 1, d + 3, d + 5, d + 7) of its half's 32 bytes, each
                 // index plus 0x70 (under 0x80 in the first 16, the second's with 0x80 off).
-                const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
-                                                        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-                const __m256i c0 = _mm256_add_epi8(_mm256_shuffle_epi8(d, spread), _mm256_set1_epi32(0x77757371));
+                const __m256i c0 = lane_bytes(s, _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                                                  4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7),
+                                              _mm256_set1_epi32(0x77757371));
                 const __m256i c1 = _mm256_xor_si256(c0, _mm256_set1_epi8(char(0x80)));
-                const u8* p0 = rowb + co[k];
-                const s64 dd = co[k + 4] - co[k];
-                const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(halves(p0, dd), c0),
-                                                  _mm256_shuffle_epi8(halves(p0 + 16, dd), c1));
+                const u8* p0 = rowb + s.at;
+                const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(halves(p0, s.dd), c0),
+                                                  _mm256_shuffle_epi8(halves(p0 + 16, s.dd), c1));
                 ua = _mm256_and_si256(g, ff8);
                 va = _mm256_and_si256(_mm256_srli_epi32(g, 8), ff8);
                 ub = _mm256_and_si256(_mm256_srli_epi32(g, 16), ff8);
                 vb = _mm256_srli_epi32(g, 24);
-                wx = _mm256_loadu_ps(cw + k);
-            } else {
-                __m256i qa = _mm256_srai_epi32(q, 2), qb = _mm256_add_epi32(qa, one8);
-                if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
-                wx = _mm256_maskload_ps(cw + k, m);
-                const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
-                const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
-                ua = _mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8);
-                ub = _mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8);
-                va = _mm256_srli_epi32(ga, 24);
-                vb = _mm256_srli_epi32(gb, 24);
+                const __m256 wx = _mm256_loadu_ps(cw + k);
+                _mm256_storeu_ps(o[1] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
+                _mm256_storeu_ps(o[2] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+                continue;
             }
+            const s64 n = std::min<s64>(pairs - k, 8);
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n)), index);
+            const __m256i q = offsets(co + k, m, n);
+            __m256i qa = _mm256_srai_epi32(q, 2), qb = _mm256_add_epi32(qa, one8);
+            if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
+            const __m256 wx = n == 8 ? _mm256_loadu_ps(cw + k) : _mm256_maskload_ps(cw + k, m);
+            const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
+            const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
+            ua = _mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8);
+            ub = _mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8);
+            va = _mm256_srli_epi32(ga, 24);
+            vb = _mm256_srli_epi32(gb, 24);
             put(o[1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
             put(o[2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
         }
@@ -699,10 +738,19 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             }
         }
     };
-    // The portable build's rows (Yuv422Rows8).
+    // The portable build's rows (Yuv422Rows8), their steps planned once after the row buffers
+    // (16 bytes a step of eight: the rows and the plan take at most 19 w + 233 bytes of the
+    // 22 w + 448 that yuv422_buf_size gives an even width w).
+#ifdef ZOT_EMULATED_AVX512
+    Yuv422Rows8 rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P);
+    rows8.plan(reinterpret_cast<Yuv422Rows8::Step*>(align_up(p, 16)));
+    auto filter8 = [&](s64 r, f32* const (&out)[3]) { rows8.filter(lim(r, H - 1), out); };
+#else
+    // Not called in this build (its rows are filter's).
     auto filter8 = [&](s64 r, f32* const (&out)[3]) {
         Yuv422Rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P).filter(lim(r, H - 1), out);
     };
+#endif
     // The rows r and r + 1 of a destination row in the window of the two buffers.
     RowWindow window(2);
     auto fill = [&](s64 q, s64 slot) {
