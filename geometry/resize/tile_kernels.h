@@ -1233,6 +1233,31 @@ struct PairsBlended {  // 32 values of 8u a row
     u8* d;
     s16 w;
     void operator()(s64 e, const __m512i (&res)[2]) const {
+        if constexpr (kEmulated) {
+            // By 256-bit halves, the same lane operations (the 64-byte value was kept on the
+            // stack between the two weights' forms and read back whole by the pack).
+            const __m256i pair = _mm256_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            const __m256i bias = _mm256_set1_epi32(0x80000), r64 = _mm256_set1_epi16(64);
+            __m256i v[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256i u = h == 0 ? _mm512_castsi512_si256(res[0]) : _mm512_extracti64x4_epi64(res[0], 1);
+                const __m256i l = h == 0 ? _mm512_castsi512_si256(res[1]) : _mm512_extracti64x4_epi64(res[1], 1);
+                if (w == 8192) {
+                    v[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(u, l), r64), 7);
+                } else {
+                    const __m256i a = _mm256_madd_epi16(_mm256_unpacklo_epi16(u, l), pair);
+                    const __m256i b = _mm256_madd_epi16(_mm256_unpackhi_epi16(u, l), pair);
+                    v[h] = _mm256_max_epi16(_mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a, bias), 20),
+                                                               _mm256_srai_epi32(_mm256_add_epi32(b, bias), 20)),
+                                            _mm256_setzero_si256());
+                }
+            }
+            // Lanes 0 .. 32767 here: the signed pack of the halves saturates them as the unsigned
+            // narrowing does; a 64-bit permute restores the order.
+            const __m256i p = _mm256_packus_epi16(v[0], v[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm256_permute4x64_epi64(p, 0xD8));
+            return;
+        }
         __m512i v;
         if (w == 8192) {
             v = _mm512_srli_epi16(
@@ -1245,13 +1270,6 @@ struct PairsBlended {  // 32 values of 8u a row
             v = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
                                    _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
             v = _mm512_max_epi16(v, _mm512_setzero_si512());
-        }
-        if constexpr (kEmulated) {
-            // Lanes 0 .. 32767 here: the signed pack of the halves saturates them as the unsigned
-            // narrowing does; a 64-bit permute restores the order.
-            const __m256i p = _mm256_packus_epi16(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm256_permute4x64_epi64(p, 0xD8));
-            return;
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi16_epi8(v));
     }
