@@ -508,19 +508,26 @@ struct Yuv422Rows8 {
         return _mm256_add_epi32(_mm256_shuffle_epi8(_mm256_set1_epi64x(d), spread), add);
     }
 
-    // Source row r (limited to the image with border 1) into out: luma, U, V.
-    void filter(s64 r, f32* const (&out)[3]) const { filter(*this, r, out); }
+    // Source rows r[0 .. R - 1] (limited to the image with border 1) into out[k]: luma, U, V; a
+    // step's plan read once for the R rows.
+    template <int R>
+    void filter(const s64 (&r)[R], f32* const* const (&out)[R]) const { filter<R>(*this, r, out); }
+    void filter(s64 r, f32* const (&out)[3]) const { filter<1>({r}, {out}); }
     // The same from a copy of the fields (the vector stores may alias any memory, so the
     // fields of *this would be read again after each).
-    static void filter(const Yuv422Rows8 t, s64 r, f32* const (&out)[3]) {
+    template <int R>
+    static void filter(const Yuv422Rows8 t, const s64 (&r)[R], f32* const* const (&out)[R]) {
         const s64 w = t.w, pairs = t.pairs, W = t.W, P = t.P;
         const s32 *lo = t.lo, *co = t.co;
         const f32 *lw = t.lw, *cw = t.cw;
         const Step *lp = t.lumaPlan, *cp = t.chromaPlan;
         const bool rep = t.rep;
-        f32* const o[3] = {out[0], out[1], out[2]};
-        const u8* rowb = t.base + r * t.step;
-        const int* row = reinterpret_cast<const int*>(rowb);
+        f32* o[R][3];
+        const u8* rowb[R];
+        for (int k = 0; k < R; ++k) {
+            for (int c = 0; c < 3; ++c) o[k][c] = out[k][c];
+            rowb[k] = t.base + r[k] * t.step;
+        }
         const __m256i zero8 = _mm256_setzero_si256(), one8 = _mm256_set1_epi32(1), ff8 = _mm256_set1_epi32(0xFF);
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const auto clamp = [&](__m256i v, s64 hi) __attribute__((always_inline)) {
@@ -541,9 +548,12 @@ struct Yuv422Rows8 {
                 const __m256i c = lane_bytes(s, _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
                                                                  4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1),
                                              _mm256_set1_epi32(s32(0x80028000u)));
-                const __m256i g = _mm256_shuffle_epi8(halves(rowb + s.at, s.dd), c);
-                const __m256i a = _mm256_and_si256(g, ff8), b = _mm256_srli_epi32(g, 16);
-                _mm256_storeu_ps(o[0] + i, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), _mm256_loadu_ps(lw + i)));
+                const __m256 wx = _mm256_loadu_ps(lw + i);
+                for (int k = 0; k < R; ++k) {
+                    const __m256i g = _mm256_shuffle_epi8(halves(rowb[k] + s.at, s.dd), c);
+                    const __m256i a = _mm256_and_si256(g, ff8), b = _mm256_srli_epi32(g, 16);
+                    _mm256_storeu_ps(o[k][0] + i, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
+                }
                 continue;
             }
             const s64 n = std::min<s64>(w - i, 8);
@@ -556,17 +566,18 @@ struct Yuv422Rows8 {
             } else {
                 at = _mm256_slli_epi32(qa, 1);
             }
-            const __m256i g = _mm256_mask_i32gather_epi32(zero8, row, at, m, 1);
             const __m256i sa = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qa, 1), at), 3);
             const __m256i sb = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(qb, 1), at), 3);
-            const __m256i a = _mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8);
-            const __m256i b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
             const __m256 wx = n == 8 ? _mm256_loadu_ps(lw + i) : _mm256_maskload_ps(lw + i, m);
-            put(o[0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
+            for (int k = 0; k < R; ++k) {
+                const __m256i g = _mm256_mask_i32gather_epi32(zero8, reinterpret_cast<const int*>(rowb[k]), at, m, 1);
+                const __m256i a = _mm256_and_si256(_mm256_srlv_epi32(g, sa), ff8);
+                const __m256i b = _mm256_and_si256(_mm256_srlv_epi32(g, sb), ff8);
+                put(o[k][0] + i, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b), wx));
+            }
         }
         for (s64 k = 0; k < pairs; k += 8) {
             const Step& s = cp[k / 8];
-            __m256i ua, ub, va, vb;
             if (s.dd >= 0) {
                 // Lane byte d: the dword (d + 1, d + 3, d + 5, d + 7) of its half's 32 bytes, each
                 // index plus 0x70 (under 0x80 in the first 16, the second's with 0x80 off).
@@ -574,16 +585,16 @@ struct Yuv422Rows8 {
                                                                   4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7),
                                               _mm256_set1_epi32(0x77757371));
                 const __m256i c1 = _mm256_xor_si256(c0, _mm256_set1_epi8(char(0x80)));
-                const u8* p0 = rowb + s.at;
-                const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(halves(p0, s.dd), c0),
-                                                  _mm256_shuffle_epi8(halves(p0 + 16, s.dd), c1));
-                ua = _mm256_and_si256(g, ff8);
-                va = _mm256_and_si256(_mm256_srli_epi32(g, 8), ff8);
-                ub = _mm256_and_si256(_mm256_srli_epi32(g, 16), ff8);
-                vb = _mm256_srli_epi32(g, 24);
                 const __m256 wx = _mm256_loadu_ps(cw + k);
-                _mm256_storeu_ps(o[1] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
-                _mm256_storeu_ps(o[2] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+                for (int j = 0; j < R; ++j) {
+                    const u8* p0 = rowb[j] + s.at;
+                    const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(halves(p0, s.dd), c0),
+                                                      _mm256_shuffle_epi8(halves(p0 + 16, s.dd), c1));
+                    const __m256i ua = _mm256_and_si256(g, ff8), va = _mm256_and_si256(_mm256_srli_epi32(g, 8), ff8);
+                    const __m256i ub = _mm256_and_si256(_mm256_srli_epi32(g, 16), ff8), vb = _mm256_srli_epi32(g, 24);
+                    _mm256_storeu_ps(o[j][1] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
+                    _mm256_storeu_ps(o[j][2] + k, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+                }
                 continue;
             }
             const s64 n = std::min<s64>(pairs - k, 8);
@@ -592,14 +603,16 @@ struct Yuv422Rows8 {
             __m256i qa = _mm256_srai_epi32(q, 2), qb = _mm256_add_epi32(qa, one8);
             if (rep) qa = clamp(qa, P - 1), qb = clamp(qb, P - 1);
             const __m256 wx = n == 8 ? _mm256_loadu_ps(cw + k) : _mm256_maskload_ps(cw + k, m);
-            const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
-            const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
-            ua = _mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8);
-            ub = _mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8);
-            va = _mm256_srli_epi32(ga, 24);
-            vb = _mm256_srli_epi32(gb, 24);
-            put(o[1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
-            put(o[2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+            for (int j = 0; j < R; ++j) {
+                const int* row = reinterpret_cast<const int*>(rowb[j]);
+                const __m256i ga = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qa, 2), m, 1);
+                const __m256i gb = _mm256_mask_i32gather_epi32(zero8, row, _mm256_slli_epi32(qb, 2), m, 1);
+                const __m256i ua = _mm256_and_si256(_mm256_srli_epi32(ga, 8), ff8);
+                const __m256i ub = _mm256_and_si256(_mm256_srli_epi32(gb, 8), ff8);
+                const __m256i va = _mm256_srli_epi32(ga, 24), vb = _mm256_srli_epi32(gb, 24);
+                put(o[j][1] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(ua), _mm256_cvtepi32_ps(ub), wx));
+                put(o[j][2] + k, m, n, sample::order::Lerp::of(_mm256_cvtepi32_ps(va), _mm256_cvtepi32_ps(vb), wx));
+            }
         }
     }
 
@@ -744,7 +757,16 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
 #ifdef ZOT_EMULATED_AVX512
     Yuv422Rows8 rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P);
     rows8.plan(reinterpret_cast<Yuv422Rows8::Step*>(align_up(p, 16)));
-    auto filter8 = [&](s64 r, f32* const (&out)[3]) { rows8.filter(lim(r, H - 1), out); };
+    // A row to fill waits for the next one, so that two rows entering the window together are
+    // filtered in one pass over the plan; a destination row's mix first fills a waiting one.
+    bool waits = false;
+    s64 held = 0;
+    f32* const* heldOut = nullptr;
+    auto filter8 = [&](s64 r, f32* const (&out)[3]) {
+        if (waits) rows8.filter<2>({held, lim(r, H - 1)}, {heldOut, out});
+        else held = lim(r, H - 1), heldOut = out;
+        waits = !waits;
+    };
 #else
     // Not called in this build (its rows are filter's).
     auto filter8 = [&](s64 r, f32* const (&out)[3]) {
@@ -761,6 +783,8 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     window.walk(h, [&](s64 j) { return s64(s->rowIndex[off.y + j]); }, fill, [&](s64 j) {
         const s64 A = window.slot(0), B = window.slot(1);
 #ifdef ZOT_EMULATED_AVX512
+        if (waits) rows8.filter<1>({held}, {heldOut});
+        waits = false;
         Yuv422Rows8::mix(buf[A], buf[B], s->rowWeight[off.y + j], pDst + j * dstStep, pairs);
         return;
 #endif
