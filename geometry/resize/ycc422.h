@@ -266,6 +266,24 @@ inline void blocked(f32* w, s64 n) {
     }
 }
 
+// Whether every whole block of the n anchors ax (first taps (ax[j] >> sh) + 1 - K / 2) has the
+// taps of each lane half in 16 bytes and every run its taps in a plane; if so the whole blocks
+// are rewritten as the rows read them, once a call: the first entry of each lane half its
+// anchor (shifted), the three others theirs less it. A last part block keeps its anchors.
+inline bool prepared(s32* ax, int sh, s64 n, int K) {
+    const s64 whole = n & ~s64(7);
+    for (s64 j0 = 0; j0 < n; j0 += kRun)
+        if ((ax[std::min(n, j0 + kRun) - 1] >> sh) - (ax[j0] >> sh) + K > kPlane) return false;
+    for (s64 j = 0; j < whole; j += 4)
+        if ((ax[j + 3] >> sh) - (ax[j] >> sh) + K > 16) return false;
+    for (s64 j = 0; j < whole; j += 4) {
+        const s32 a = ax[j] >> sh;
+        ax[j] = a;
+        for (int i = 1; i < 4; ++i) ax[j + i] = (ax[j + i] >> sh) - a;
+    }
+    return true;
+}
+
 // The luma bytes of pixels t0 .. t0 + n - 1 of the row (each limited to 0 .. W - 1) into y.
 inline void luma_plane(const u8* row, s64 W, s64 t0, s64 n, u8* y) {
     const s64 a = std::min(std::max(t0, s64(0)), t0 + n), e = std::max(std::min(t0 + n, W), a);  // [a, e) inside
@@ -341,16 +359,21 @@ inline void bytes8(const s32* ax, int sh, s64 j, s64 r, const f32* w, f32* const
 
 // NP planes of n positions: position j's first tap t = (ax[j] >> sh) + 1 - K / 2, each tap
 // limited to the row; fill(t0, m, pl) lays out the bytes of taps t0 .. t0 + m - 1 limited so,
-// tap(p, t) is the byte of plane p at tap t limited so.
-template <class S, int NP, class Fill, class Tap>
+// tap(p, t) is the byte of plane p at tap t limited so. Ready: ax as prepared rewrote it.
+template <class S, int NP, bool Ready, class Fill, class Tap>
 inline void rows8(const s32* ax, int sh, s64 n, const f32* w, f32* const (&out)[NP], Fill&& fill, Tap&& tap) {
     constexpr int K = S::K, NW = kWeights<S>;
     constexpr s32 first = 1 - K / 2;
+    const s64 blocks = n & ~s64(7);
+    // the anchor of position i
+    const auto at = [&](s64 i) {
+        return Ready && i < blocks ? s64(ax[i & ~s64(3)]) + (i & 3 ? ax[i] : 0) : s64(ax[i] >> sh);
+    };
     alignas(32) u8 planes[NP][kPlane + 32];
     for (s64 j0 = 0; j0 < n; j0 += kRun) {
         const s64 j1 = std::min(n, j0 + kRun), whole = j0 + ((j1 - j0) & ~s64(7));
-        const s64 t0 = s64(ax[j0] >> sh) + first, span = s64(ax[j1 - 1] >> sh) + first + K - t0;
-        const bool laid = span <= kPlane;
+        const s64 t0 = at(j0) + first, span = at(j1 - 1) + first + K - t0;
+        const bool laid = Ready || span <= kPlane;
         if (laid) {
             u8* pl[NP];
             for (int p = 0; p < NP; ++p) pl[p] = planes[p];
@@ -358,17 +381,25 @@ inline void rows8(const s32* ax, int sh, s64 n, const f32* w, f32* const (&out)[
         }
         for (s64 j = j0; j < whole; j += 8) {
             // each position's first tap from its lane half's first (the anchors grow with j)
-            const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)), sh);
-            const __m256i rel = _mm256_sub_epi32(a, _mm256_shuffle_epi32(a, 0));
-            // a lane half whose taps are not in its 16 bytes
-            const __m256i over = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(16 - K));
-            if (!laid || _mm256_movemask_ps(_mm256_castsi256_ps(over))) {
-                bytes8<S, NP>(ax, sh, j, 8, w, out, tap);
-                continue;
+            __m256i rel;
+            s64 b0, b1;
+            if constexpr (Ready) {
+                rel = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)),
+                                         _mm256_setzero_si256(), 0x11);
+                b0 = ax[j] + first - t0, b1 = ax[j + 4] + first - t0;
+            } else {
+                const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)), sh);
+                rel = _mm256_sub_epi32(a, _mm256_shuffle_epi32(a, 0));
+                // a lane half whose taps are not in its 16 bytes
+                const __m256i over = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(16 - K));
+                if (!laid || _mm256_movemask_ps(_mm256_castsi256_ps(over))) {
+                    bytes8<S, NP>(ax, sh, j, 8, w, out, tap);
+                    continue;
+                }
+                b0 = (ax[j] >> sh) + first - t0, b1 = (ax[j + 4] >> sh) + first - t0;
             }
             // tap 0 of each position as the low byte of its lane
             const __m256i ctl = _mm256_or_si256(rel, _mm256_set1_epi32(s32(0x80808000u)));
-            const s64 b0 = (ax[j] >> sh) + first - t0, b1 = (ax[j + 4] >> sh) + first - t0;
             __m256 q[NW];
             for (int k = 0; k < NW; ++k) q[k] = NW == 1 ? _mm256_loadu_ps(w + j) : _mm256_load_ps(w + NW * j + 8 * k);
             for (int p = 0; p < NP; ++p) {
@@ -386,20 +417,24 @@ inline void rows8(const s32* ax, int sh, s64 n, const f32* w, f32* const (&out)[
 
 }  // namespace portable
 
-// One source row along the row (as filter_row below).
+// One source row along the row (as filter_row below); readyL, readyC: lx, cx as prepared rewrote
+// them.
 template <class S>
 inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, const s32* cx,
-                       const f32* wl, const f32* wc, f32* oy, f32* ou, f32* ov) {
+                       const f32* wl, const f32* wc, f32* oy, f32* ou, f32* ov, bool readyL, bool readyC) {
     const s64 Q = W / 2;
     f32* const y[1] = {oy};
     f32* const uv[2] = {ou, ov};
-    portable::rows8<S, 1>(
-        lx, 1, n2, wl, y, [&](s64 t0, s64 m, u8* const (&pl)[1]) { portable::luma_plane(row, W, t0, m, pl[0]); },
-        [&](int, s64 t) { return row[2 * clamp64(t, 0, W - 1)]; });
-    portable::rows8<S, 2>(
-        cx, 2, np, wc, uv,
-        [&](s64 t0, s64 m, u8* const (&pl)[2]) { portable::chroma_planes(row, Q, t0, m, pl[0], pl[1]); },
-        [&](int p, s64 t) { return row[4 * clamp64(t, 0, Q - 1) + 1 + 2 * p]; });
+    const auto luma = [&](s64 t0, s64 m, u8* const (&pl)[1]) { portable::luma_plane(row, W, t0, m, pl[0]); };
+    const auto lumaTap = [&](int, s64 t) { return row[2 * clamp64(t, 0, W - 1)]; };
+    const auto chroma = [&](s64 t0, s64 m, u8* const (&pl)[2]) {
+        portable::chroma_planes(row, Q, t0, m, pl[0], pl[1]);
+    };
+    const auto chromaTap = [&](int p, s64 t) { return row[4 * clamp64(t, 0, Q - 1) + 1 + 2 * p]; };
+    if (readyL) portable::rows8<S, 1, true>(lx, 1, n2, wl, y, luma, lumaTap);
+    else portable::rows8<S, 1, false>(lx, 1, n2, wl, y, luma, lumaTap);
+    if (readyC) portable::rows8<S, 2, true>(cx, 2, np, wc, uv, chroma, chromaTap);
+    else portable::rows8<S, 2, false>(cx, 2, np, wc, uv, chroma, chromaTap);
 }
 #else
 // One source row along the row: n2 luma values, np U and V values, the taps of anchor a at
@@ -560,9 +595,17 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
     // The K rows of a destination row in the window of K row buffers of each plane, each row
     // limited to the image.
     RowWindow window(K);
+#if ZOT_EMULATED_AVX512
+    const bool readyL = portable::prepared(lx, 1, dW2, K), readyC = portable::prepared(cx, 2, P, K);
+    auto fill = [&](s64 p, s64 slot) {
+        filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot],
+                      readyL, readyC);
+    };
+#else
     auto fill = [&](s64 p, s64 slot) {
         filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
     };
+#endif
     window.walk(dH, [&](s64 i) { return s64(ry[i]) - (K / 2 - 1); }, fill, [&](s64 i) {
         const f32 *ry_[K], *ru[K], *rv[K];
         for (int k = 0; k < K; ++k) {
