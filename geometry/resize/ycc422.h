@@ -249,10 +249,12 @@ inline void lane_weights(const f32* wt, s64 j, s64 n, __m512 (&out)[NW]) {
 // their taps byte by byte. The weights of K a position are laid out by blocked. The same sums in
 // the same order as the 512-bit rows, lane by lane.
 
+
 namespace portable {
 
 constexpr s64 kRun = 256;    // positions a run (a multiple of 8)
 constexpr s64 kPlane = 1024; // plane bytes a run may use; 32 more hold the last windows
+constexpr s64 kAhead = 1024; // source bytes the layout of a run's luma fetches ahead
 
 // Full blocks of eight positions of K weights each (k fastest) laid out as K rows of eight (the
 // weight of tap k of position i of a block at 8 k + i); a last part block keeps its order.
@@ -292,6 +294,10 @@ inline void luma_plane(const u8* row, s64 W, s64 t0, s64 n, u8* y) {
         const __m256i m = _mm256_set1_epi16(0xFF);
         for (s64 t = a;; t += 32) {
             t = std::min(t, e - 32);  // the last step ends at e
+            // the row's bytes a run or so ahead (a prefetch never faults; the address is formed
+            // as an integer): the next run's luma read from memory while this run is filtered
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(row) + uintptr_t(2 * t + kAhead)),
+                         _MM_HINT_T0);
             const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * t));
             const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * t + 32));
             const __m256i p = _mm256_packus_epi16(_mm256_and_si256(v0, m), _mm256_and_si256(v1, m));
