@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
@@ -138,18 +139,126 @@ inline int halve_row(const u8* s, u8* d, int dw, const Phase& ph, s64 reach, s64
     *at = a;
     return j;
 }
+
+// The portable build's row kernel of every fraction: eight outputs a 256-bit register, the period
+// of R = o / gcd(o, 8) registers (whole groups). Output i of register r takes its pair q of taps
+// from the 16 bytes loaded at its register's first tap plus 2 q: a byte shuffle puts each
+// output's two pixels as the words of its 32-bit lane (a phase with fewer taps weighs the rest by
+// 0) for one multiply-add of 16-bit pairs, the same exact sums.
+struct ShufflePlan {
+    int R, pairs, advance;  // registers a period, pairs of taps, source pixels a period
+    int off[8];             // register r's first tap from the period's first group
+    alignas(32) u8 ctl[8][32];
+    alignas(32) s32 tap[8][kMaxTaps / 2][8];
+};
+
+inline ShufflePlan shuffle_plan(const Fraction& f) {
+    ShufflePlan P{};
+    int most = 0;
+    for (int p = 0; p < f.o; ++p) most = std::max(most, f.ph[p].n);
+    P.pairs = (most + 1) / 2;
+    P.R = f.o / std::gcd(f.o, 8);
+    P.advance = 8 * P.R / f.o * f.m;
+    const auto base = [&](int j) { return (j / f.o) * f.m + f.ph[j % f.o].first; };
+    for (int r = 0; r < P.R; ++r) {
+        P.off[r] = base(8 * r);
+        for (int i = 0; i < 8; ++i) {
+            const int j = 8 * r + i, rel = base(j) - P.off[r];
+            const Phase& ph = f.ph[j % f.o];
+            for (int h = 0; h < 2; ++h) {
+                P.ctl[r][16 * (i / 4) + 4 * (i % 4) + 2 * h] = u8(rel + h);
+                P.ctl[r][16 * (i / 4) + 4 * (i % 4) + 2 * h + 1] = 0x80;
+            }
+            for (int q = 0; q < P.pairs; ++q) {
+                const s32 t0 = 2 * q < ph.n ? ph.t[2 * q] : 0, t1 = 2 * q + 1 < ph.n ? ph.t[2 * q + 1] : 0;
+                P.tap[r][q][i] = s32(u32(t1) << 16 | u32(u16(s16(t0))));
+            }
+        }
+    }
+    return P;
+}
+
+// Every fraction's eight outputs of a register span at most 14 bytes of one window.
+constexpr bool windows_fit() {
+    for (const Fraction& f : kFractions)
+        for (int j = 0; j < 8 * f.o; ++j) {
+            const auto base = [&](int i) { return (i / f.o) * f.m + f.ph[i % f.o].first; };
+            if (base(j + 7) - base(j) + 1 > 15) return false;
+        }
+    return true;
+}
+static_assert(windows_fit(), "a register's taps lie in its 16-byte windows");
+constexpr bool four_or_five_pairs() {
+    for (const Fraction& f : kFractions)
+        for (int p = 0; p < f.o; ++p)
+            if (f.ph[p].n < 7) return false;
+    return true;
+}
+static_assert(four_or_five_pairs(), "every fraction's row kernel takes four or five pairs of taps");
+
+// Outputs j0 .. dw - 1 of a row whose first j0 are done (j0 a multiple of 8 o), reading no byte at
+// or past reach: a register whose windows would is run on a zeroed copy of its last bytes. Pairs
+// is P.pairs.
+template <int Pairs>
+inline void shuffle_row(const u8* s, u8* d, int j0, int dw, const ShufflePlan& P, s64 reach) {
+    constexpr s64 last = 2 * (Pairs - 1) + 16;  // bytes a register reads from its first tap
+    int r = 0;
+    s64 p0 = s64(j0 / (8 * P.R)) * P.advance;
+    for (int j = j0; j < dw; j += 8) {
+        const s64 b = p0 + P.off[r];
+        alignas(32) u8 copy[32];
+        const u8* at = s + b;
+        if (b + last > reach) {
+            std::memset(copy, 0, sizeof copy);
+            std::memcpy(copy, at, size_t(reach - b));
+            at = copy;
+        }
+        const __m256i ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(P.ctl[r]));
+        __m256i S = _mm256_set1_epi32(128);
+        for (int q = 0; q < Pairs; ++q) {
+            const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2 * q)));
+            S = _mm256_add_epi32(S, _mm256_madd_epi16(_mm256_shuffle_epi8(v, ctl),
+                                                      _mm256_load_si256(reinterpret_cast<const __m256i*>(P.tap[r][q]))));
+        }
+        // (S + 128) >> 8 lies well inside 16 bits: the signed pack keeps it, the unsigned one
+        // clamps it to 0 .. 255.
+        const __m256i v = _mm256_srai_epi32(S, 8), w = _mm256_packs_epi32(v, v), b8 = _mm256_packus_epi16(w, w);
+        const __m128i o = _mm_unpacklo_epi32(_mm256_castsi256_si128(b8), _mm256_extracti128_si256(b8, 1));
+        if (j + 8 <= dw) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), o);
+        } else {
+            alignas(16) u8 out[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), o);
+            std::memcpy(d + j, out, size_t(dw - j));
+        }
+        if (++r == P.R) r = 0, p0 += P.advance;
+    }
+}
 #endif
 
 // Row kernel: every row shrunk along itself, dw outputs. No pixel past the last one the taps of
 // output dw - 1 reach is read.
 inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h, const Fraction& f) {
     if (dw < 1) return;
+#ifndef ZOT_EMULATED_AVX512
     const RowPlan P = row_plan(f);
+#endif
     s64 reach = 0;  // one past the last position read
     for (int j = std::max(0, dw - f.o); j < dw; ++j) {
         const Phase& p = f.ph[j % f.o];
         reach = std::max(reach, s64(j / f.o) * f.m + p.first + p.n);
     }
+#ifdef ZOT_EMULATED_AVX512
+    const ShufflePlan P = shuffle_plan(f);
+    for (int y = 0; y < h; ++y) {
+        const u8* s = row_at(src, ss, y);
+        u8* d = row_at(dst, ds, y);
+        s64 at = f.ph[0].first;
+        const int j = f.o == 1 && f.m == 2 ? halve_row(s, d, dw, f.ph[0], reach, &at) : 0;
+        if (P.pairs == 4) shuffle_row<4>(s, d, j, dw, P, reach);
+        else shuffle_row<kMaxTaps / 2>(s, d, j, dw, P, reach);
+    }
+#else
     __m512i idx[5], tap[5];
     for (int q = 0; q < P.pairs; ++q) {
         idx[q] = _mm512_load_si512(P.idx[q]);
@@ -160,9 +269,6 @@ inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h,
         u8* d = row_at(dst, ds, y);
         s64 at = P.lo;  // position of the block's first pixel
         int j = 0;
-#ifdef ZOT_EMULATED_AVX512
-        if (f.o == 1 && f.m == 2) j = halve_row(s, d, dw, f.ph[0], reach, &at);
-#endif
         for (; j < dw; j += P.B, at += P.advance) {
             const s64 left = reach - at;
             const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(first_lanes<32>(left), s + at));
@@ -173,6 +279,7 @@ inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h,
             _mm_mask_storeu_epi8(d + j, first_lanes<16>(std::min<s64>(P.B, dw - j)), _mm512_cvtepi32_epi8(round_out(S)));
         }
     }
+#endif
 }
 
 // Column kernel: every column shrunk along itself, dh output rows of w pixels; 32 pixels at a

@@ -239,73 +239,210 @@ inline void lane_weights(const f32* wt, s64 j, s64 n, __m512 (&out)[NW]) {
 }
 
 #if ZOT_EMULATED_AVX512
-// The portable build's rows of one weight a position, eight lanes at a time from windows of the
-// row in place of gathers. Luma: lane i's taps are the luma bytes 2 t of the pixels
-// t = (lx[i] >> 1) + first + k limited to the image, picked two at a time as the words of a
-// dword from the row's 32 bytes at f (within the row); false (nothing stored) where the lanes'
-// taps do not fit in them.
-template <class S>
-inline bool luma8(const u8* row, s64 W, const s32* lx, const f32* wl, f32* oy) {
-    constexpr int K = S::K;
+// The portable build's rows, without gathers or 512-bit permutations: the luma, U and V bytes of
+// the source pixels a run of positions reads are first laid out as byte planes (each pixel
+// limited to the image, so that a plane repeats the edge sample where the taps pass it), then
+// eight positions are filtered at a time in 256-bit registers, four to each 128-bit lane: each
+// lane reads the 16 bytes of a plane from the first tap of its first position, and tap k of a
+// position is the byte a shuffle takes from there, k places on. A block whose lanes' taps do not
+// fit in their 16 bytes (a reduction by about three or more), and the last part block, take
+// their taps byte by byte. The weights of K a position are laid out by blocked. The same sums in
+// the same order as the 512-bit rows, lane by lane.
+
+
+namespace portable {
+
+constexpr s64 kRun = 256;    // positions a run (a multiple of 8)
+constexpr s64 kPlane = 1024; // plane bytes a run may use; 32 more hold the last windows
+constexpr s64 kAhead = 1024; // source bytes the layout of a run's luma fetches ahead
+
+// Full blocks of eight positions of K weights each (k fastest) laid out as K rows of eight (the
+// weight of tap k of position i of a block at 8 k + i); a last part block keeps its order.
+template <int K>
+inline void blocked(f32* w, s64 n) {
+    for (s64 b = 0; b + 8 <= n; b += 8) {
+        f32 t[8 * K];
+        std::memcpy(t, w + K * b, sizeof t);
+        for (int i = 0; i < 8; ++i)
+            for (int k = 0; k < K; ++k) w[K * b + 8 * k + i] = t[K * i + k];
+    }
+}
+
+// Whether every whole block of the n anchors ax (first taps (ax[j] >> sh) + 1 - K / 2) has the
+// taps of each lane half in 16 bytes and every run its taps in a plane; if so the whole blocks
+// are rewritten as the rows read them, once a call: the first entry of each lane half its
+// anchor (shifted), the three others theirs less it. A last part block keeps its anchors.
+inline bool prepared(s32* ax, int sh, s64 n, int K) {
+    const s64 whole = n & ~s64(7);
+    for (s64 j0 = 0; j0 < n; j0 += kRun)
+        if ((ax[std::min(n, j0 + kRun) - 1] >> sh) - (ax[j0] >> sh) + K > kPlane) return false;
+    for (s64 j = 0; j < whole; j += 4)
+        if ((ax[j + 3] >> sh) - (ax[j] >> sh) + K > 16) return false;
+    for (s64 j = 0; j < whole; j += 4) {
+        const s32 a = ax[j] >> sh;
+        ax[j] = a;
+        for (int i = 1; i < 4; ++i) ax[j + i] = (ax[j + i] >> sh) - a;
+    }
+    return true;
+}
+
+// The luma bytes of pixels t0 .. t0 + n - 1 of the row (each limited to 0 .. W - 1) into y.
+inline void luma_plane(const u8* row, s64 W, s64 t0, s64 n, u8* y) {
+    const s64 a = std::min(std::max(t0, s64(0)), t0 + n), e = std::max(std::min(t0 + n, W), a);  // [a, e) inside
+    if (a > t0) std::memset(y, row[0], size_t(a - t0));
+    if (e - a >= 32) {
+        const __m256i m = _mm256_set1_epi16(0xFF);
+        for (s64 t = a;; t += 32) {
+            t = std::min(t, e - 32);  // the last step ends at e
+            // the row's bytes a run or so ahead (a prefetch never faults; the address is formed
+            // as an integer): the next run's luma read from memory while this run is filtered
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(row) + uintptr_t(2 * t + kAhead)),
+                         _MM_HINT_T0);
+            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * t));
+            const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * t + 32));
+            const __m256i p = _mm256_packus_epi16(_mm256_and_si256(v0, m), _mm256_and_si256(v1, m));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + (t - t0)), _mm256_permute4x64_epi64(p, 0xD8));
+            if (t + 32 >= e) break;
+        }
+    } else {
+        for (s64 t = a; t < e; ++t) y[t - t0] = row[2 * t];
+    }
+    if (t0 + n > e) std::memset(y + (e - t0), row[2 * (W - 1)], size_t(t0 + n - e));
+}
+
+// The U and V bytes of pairs t0 .. t0 + n - 1 of the row (each limited to 0 .. Q - 1).
+inline void chroma_planes(const u8* row, s64 Q, s64 t0, s64 n, u8* u, u8* v) {
+    const s64 a = std::min(std::max(t0, s64(0)), t0 + n), e = std::max(std::min(t0 + n, Q), a);
+    if (a > t0) std::memset(u, row[1], size_t(a - t0)), std::memset(v, row[3], size_t(a - t0));
+    if (e - a >= 16) {
+        // per 128-bit lane the U bytes of its four pairs, then their V bytes
+        const __m256i sep =
+            _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 5, 9, 13, 3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1));
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (s64 t = a;; t += 16) {
+            t = std::min(t, e - 16);
+            const __m256i* q = reinterpret_cast<const __m256i*>(row + 4 * t);
+            const __m256i s0 = _mm256_shuffle_epi8(_mm256_loadu_si256(q), sep);
+            const __m256i s1 = _mm256_shuffle_epi8(_mm256_loadu_si256(q + 1), sep);
+            const __m256i uv = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi32(s0, s1), order);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(u + (t - t0)), _mm256_castsi256_si128(uv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + (t - t0)), _mm256_extracti128_si256(uv, 1));
+            if (t + 16 >= e) break;
+        }
+    } else {
+        for (s64 t = a; t < e; ++t) u[t - t0] = row[4 * t + 1], v[t - t0] = row[4 * t + 3];
+    }
+    if (t0 + n > e) {
+        std::memset(u + (e - t0), row[4 * (Q - 1) + 1], size_t(t0 + n - e));
+        std::memset(v + (e - t0), row[4 * (Q - 1) + 3], size_t(t0 + n - e));
+    }
+}
+
+// NP planes of positions j .. j + r - 1 (r <= 8) by single bytes: the taps tap(p, t) of the
+// first taps t = (ax[j + i] >> sh) + 1 - K / 2 on, the weights from the blocked layout for a
+// whole block, else from K a position in order; lanes past r are 0.
+template <class S, int NP, class Tap>
+inline void bytes8(const s32* ax, int sh, s64 j, s64 r, const f32* w, f32* const (&out)[NP], Tap&& tap) {
+    constexpr int K = S::K, NW = kWeights<S>;
+    alignas(32) f32 t[NP][K][8] = {}, wt[NW][8] = {};
+    for (s64 i = 0; i < r; ++i) {
+        const s64 a = s64(ax[j + i] >> sh) + 1 - K / 2;
+        for (int p = 0; p < NP; ++p)
+            for (int k = 0; k < K; ++k) t[p][k][i] = f32(tap(p, a + k));
+        for (int k = 0; k < NW; ++k)
+            wt[k][i] = NW == 1 ? w[j + i] : r == 8 ? w[NW * j + 8 * k + i] : w[NW * (j + i) + k];
+    }
+    __m256 q[NW];
+    for (int k = 0; k < NW; ++k) q[k] = _mm256_load_ps(wt[k]);
+    for (int p = 0; p < NP; ++p) {
+        __m256 v[K];
+        for (int k = 0; k < K; ++k) v[k] = _mm256_load_ps(t[p][k]);
+        alignas(32) f32 o[8];
+        _mm256_store_ps(o, S::row(q, v));
+        std::memcpy(out[p] + j, o, size_t(r) * sizeof(f32));
+    }
+}
+
+// NP planes of n positions: position j's first tap t = (ax[j] >> sh) + 1 - K / 2, each tap
+// limited to the row; fill(t0, m, pl) lays out the bytes of taps t0 .. t0 + m - 1 limited so,
+// tap(p, t) is the byte of plane p at tap t limited so. Ready: ax as prepared rewrote it.
+template <class S, int NP, bool Ready, class Fill, class Tap>
+inline void rows8(const s32* ax, int sh, s64 n, const f32* w, f32* const (&out)[NP], Fill&& fill, Tap&& tap) {
+    constexpr int K = S::K, NW = kWeights<S>;
     constexpr s32 first = 1 - K / 2;
-    const s64 lo = clamp64((lx[0] >> 1) + first, 0, W - 1), hi = clamp64((lx[7] >> 1) + first + K - 1, 0, W - 1);
-    const s64 f = std::min(2 * lo, 2 * W - 32);
-    if (f < 0 || 2 * hi - f > 30) return false;
-    const __m256i w0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + f)));
-    const __m256i w1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + f + 16)));
-    const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lx)), 1);
-    const __m256i top = _mm256_set1_epi32(s32(W - 1)), zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
-    // the byte of tap k relative to f (the taps grow with k, so the limits order them as well)
-    auto rel = [&](int k) {
-        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(first + k)), zero), top);
-        return _mm256_sub_epi32(_mm256_add_epi32(t, t), _mm256_set1_epi32(s32(f)));
+    const s64 blocks = n & ~s64(7);
+    // the anchor of position i
+    const auto at = [&](s64 i) {
+        return Ready && i < blocks ? s64(ax[i & ~s64(3)]) + (i & 3 ? ax[i] : 0) : s64(ax[i] >> sh);
     };
-    __m256 tp[K];
-    for (int k = 0; k < K; k += 2) {
-        // bytes: tap k, none, tap k + 1 (none past the last tap), none
-        const __m256i hiPart = k + 1 < K ? _mm256_slli_epi32(rel(k + 1), 16) : _mm256_set1_epi32(0x00FF0000);
-        const __m256i ctl = _mm256_or_si256(_mm256_or_si256(rel(k), hiPart), _mm256_set1_epi32(s32(0xFF00FF00u)));
-        const __m256i v = _mm256_blendv_epi8(_mm256_shuffle_epi8(w0, ctl), _mm256_shuffle_epi8(w1, ctl),
-                                             _mm256_cmpgt_epi8(ctl, _mm256_set1_epi8(15)));
-        tp[k] = _mm256_cvtepi32_ps(_mm256_and_si256(v, byte));
-        if (k + 1 < K) tp[k + 1] = _mm256_cvtepi32_ps(_mm256_srli_epi32(v, 16));
+    alignas(32) u8 planes[NP][kPlane + 32];
+    for (s64 j0 = 0; j0 < n; j0 += kRun) {
+        const s64 j1 = std::min(n, j0 + kRun), whole = j0 + ((j1 - j0) & ~s64(7));
+        const s64 t0 = at(j0) + first, span = at(j1 - 1) + first + K - t0;
+        const bool laid = Ready || span <= kPlane;
+        if (laid) {
+            u8* pl[NP];
+            for (int p = 0; p < NP; ++p) pl[p] = planes[p];
+            fill(t0, span + 32, pl);
+        }
+        for (s64 j = j0; j < whole; j += 8) {
+            // each position's first tap from its lane half's first (the anchors grow with j)
+            __m256i rel;
+            s64 b0, b1;
+            if constexpr (Ready) {
+                rel = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)),
+                                         _mm256_setzero_si256(), 0x11);
+                b0 = ax[j] + first - t0, b1 = ax[j + 4] + first - t0;
+            } else {
+                const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)), sh);
+                rel = _mm256_sub_epi32(a, _mm256_shuffle_epi32(a, 0));
+                // a lane half whose taps are not in its 16 bytes
+                const __m256i over = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(16 - K));
+                if (!laid || _mm256_movemask_ps(_mm256_castsi256_ps(over))) {
+                    bytes8<S, NP>(ax, sh, j, 8, w, out, tap);
+                    continue;
+                }
+                b0 = (ax[j] >> sh) + first - t0, b1 = (ax[j + 4] >> sh) + first - t0;
+            }
+            // tap 0 of each position as the low byte of its lane
+            const __m256i ctl = _mm256_or_si256(rel, _mm256_set1_epi32(s32(0x80808000u)));
+            __m256 q[NW];
+            for (int k = 0; k < NW; ++k) q[k] = NW == 1 ? _mm256_loadu_ps(w + j) : _mm256_load_ps(w + NW * j + 8 * k);
+            for (int p = 0; p < NP; ++p) {
+                const __m256i win = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(planes[p] + b1),
+                                                        reinterpret_cast<const __m128i*>(planes[p] + b0));
+                __m256 v[K];
+                for (int k = 0; k < K; ++k)
+                    v[k] = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(win, _mm256_add_epi32(ctl, _mm256_set1_epi32(k))));
+                _mm256_storeu_ps(out[p] + j, S::row(q, v));
+            }
+        }
+        if (whole < j1) bytes8<S, NP>(ax, sh, whole, j1 - whole, w, out, tap);
     }
-    const __m256 wt[1] = {_mm256_loadu_ps(wl)};
-    _mm256_storeu_ps(oy, S::row(wt, tp));
-    return true;
 }
 
-// Chroma: lane i's taps are the pairs t = (cx[i] >> 2) + first + k limited to the image, each
-// pair's dword Y U Y V picked from the row's 16 pairs from q (within the row); false (nothing
-// stored) where the lanes' taps do not fit in them.
+}  // namespace portable
+
+// One source row along the row (as filter_row below); readyL, readyC: lx, cx as prepared rewrote
+// them.
 template <class S>
-inline bool chroma8(const u8* row, s64 W, const s32* cx, const f32* wc, f32* ou, f32* ov) {
-    constexpr int K = S::K;
-    constexpr s32 first = 1 - K / 2;
-    const s64 lastPair = W / 2 - 1;
-    const s64 lo = clamp64((cx[0] >> 2) + first, 0, lastPair), hi = clamp64((cx[7] >> 2) + first + K - 1, 0, lastPair);
-    const s64 q = std::min(lo, lastPair + 1 - 16);
-    if (q < 0 || hi - q > 15) return false;
-    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * q));
-    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * q + 32));
-    const __m256i a = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cx)), 2);
-    const __m256i top = _mm256_set1_epi32(s32(lastPair)), zero = _mm256_setzero_si256();
-    __m256 tu[K], tv[K];
-    for (int k = 0; k < K; ++k) {
-        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(first + k)), zero), top);
-        const __m256i i = _mm256_sub_epi32(t, _mm256_set1_epi32(s32(q)));
-        const __m256i g = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, i), _mm256_permutevar8x32_epi32(w1, i),
-                                             _mm256_cmpgt_epi32(i, _mm256_set1_epi32(7)));
-        tu[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(g, 8), _mm256_set1_epi32(0xFF)));
-        tv[k] = _mm256_cvtepi32_ps(_mm256_srli_epi32(g, 24));
-    }
-    const __m256 wt[1] = {_mm256_loadu_ps(wc)};
-    _mm256_storeu_ps(ou, S::row(wt, tu));
-    _mm256_storeu_ps(ov, S::row(wt, tv));
-    return true;
+inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, const s32* cx,
+                       const f32* wl, const f32* wc, f32* oy, f32* ou, f32* ov, bool readyL, bool readyC) {
+    const s64 Q = W / 2;
+    f32* const y[1] = {oy};
+    f32* const uv[2] = {ou, ov};
+    const auto luma = [&](s64 t0, s64 m, u8* const (&pl)[1]) { portable::luma_plane(row, W, t0, m, pl[0]); };
+    const auto lumaTap = [&](int, s64 t) { return row[2 * clamp64(t, 0, W - 1)]; };
+    const auto chroma = [&](s64 t0, s64 m, u8* const (&pl)[2]) {
+        portable::chroma_planes(row, Q, t0, m, pl[0], pl[1]);
+    };
+    const auto chromaTap = [&](int p, s64 t) { return row[4 * clamp64(t, 0, Q - 1) + 1 + 2 * p]; };
+    if (readyL) portable::rows8<S, 1, true>(lx, 1, n2, wl, y, luma, lumaTap);
+    else portable::rows8<S, 1, false>(lx, 1, n2, wl, y, luma, lumaTap);
+    if (readyC) portable::rows8<S, 2, true>(cx, 2, np, wc, uv, chroma, chromaTap);
+    else portable::rows8<S, 2, false>(cx, 2, np, wc, uv, chroma, chromaTap);
 }
-#endif
-
+#else
 // One source row along the row: n2 luma values, np U and V values, the taps of anchor a at
 // a - (K/2 - 1) + k limited to the image.
 template <class S>
@@ -316,11 +453,6 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
     const s64 lastPair = W / 2 - 1;
     for (s64 j = 0; j < n2; j += 16) {
         const s64 n = std::min<s64>(16, n2 - j);
-#if ZOT_EMULATED_AVX512
-        if constexpr (NW == 1)
-            if (n == 16 && luma8<S>(row, W, lx + j, wl + j, oy + j) && luma8<S>(row, W, lx + j + 8, wl + j + 8, oy + j + 8))
-                continue;
-#endif
         const __mmask16 m = first_n<16>(n);
         const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lx + j), 1);
         __m512 wt[NW], tp[K];
@@ -328,32 +460,15 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
         lane_weights<NW>(wl, j, n, wt);
         const s64 t0 = clamp64(lx[j] / 2 + first, 0, W - 1);
         const s64 t1 = clamp64(lx[j + n - 1] / 2 + first + K - 1, 0, W - 1);
-        if (kEmulated && (lx[j] >> 1) + first >= 0 && (lx[j + n - 1] >> 1) + first + K - 1 + K % 2 <= W - 1) {
-            // Every tap inside the row (no limit applies): the portable build gathers the word
-            // Y U Y V at each even tap, which holds the luma of the tap after it as well.
-            for (int k = 0; k < K; k += 2) {
-                const __m512i o = _mm512_slli_epi32(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), 1);
-                const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, o, row, 1);
-                ti[k] = _mm512_and_si512(g, _mm512_set1_epi32(0xFF));
-                if (k + 1 < K) ti[k + 1] = _mm512_and_si512(_mm512_srli_epi32(g, 16), _mm512_set1_epi32(0xFF));
-            }
-        } else {
-            taps_of<K>(row, 2 * t0, 2 * t1, m, [&](int k) {
-                const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(W - 1));
-                return _mm512_add_epi32(t, t);
-            }, ti);
-        }
+        taps_of<K>(row, 2 * t0, 2 * t1, m, [&](int k) {
+            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(W - 1));
+            return _mm512_add_epi32(t, t);
+        }, ti);
         for (int k = 0; k < K; ++k) tp[k] = _mm512_cvtepi32_ps(ti[k]);
         _mm512_mask_storeu_ps(oy + j, m, S::row(wt, tp));
     }
     for (s64 j = 0; j < np; j += 16) {
         const s64 n = std::min<s64>(16, np - j);
-#if ZOT_EMULATED_AVX512
-        if constexpr (NW == 1)
-            if (n == 16 && chroma8<S>(row, W, cx + j, wc + j, ou + j, ov + j) &&
-                chroma8<S>(row, W, cx + j + 8, wc + j + 8, ou + j + 8, ov + j + 8))
-                continue;
-#endif
         const __mmask16 m = first_n<16>(n);
         const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, cx + j), 2);
         __m512 wt[NW], tc[2][K];
@@ -361,26 +476,16 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
         lane_weights<NW>(wc, j, n, wt);
         const s64 t0 = clamp64(cx[j] / 4 + first, 0, lastPair);
         const s64 t1 = clamp64(cx[j + n - 1] / 4 + first + K - 1, 0, lastPair);
-        if (kEmulated && (cx[j] >> 2) + first >= 0 && (cx[j + n - 1] >> 2) + first + K - 1 <= lastPair) {
-            // Every tap inside the row: the portable build gathers each tap's pair Y U Y V once,
-            // for its U and its V.
-            for (int k = 0; k < K; ++k) {
-                const __m512i o = _mm512_slli_epi32(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), 2);
-                const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, o, row, 1);
-                ti[k] = _mm512_and_si512(_mm512_srli_epi32(g, 8), _mm512_set1_epi32(0xFF));
-                ti[K + k] = _mm512_srli_epi32(g, 24);
-            }
-        } else {
-            taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
-                const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
-                return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
-            }, ti);
-        }
+        taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
+            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
+            return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
+        }, ti);
         for (int k = 0; k < 2 * K; ++k) tc[k / K][k % K] = _mm512_cvtepi32_ps(ti[k]);
         _mm512_mask_storeu_ps(ou + j, m, S::row(wt, tc[0]));
         _mm512_mask_storeu_ps(ov + j, m, S::row(wt, tc[1]));
     }
 }
+#endif
 
 inline __m512i to_byte(__m512 v) { return vclamp(_mm512_cvtps_epi32(v), 255); }
 
@@ -485,6 +590,10 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
         weigh(fx, dW2, gl);
         weigh(fc, P, gc);
         weigh(fy, dH, gr);
+#if ZOT_EMULATED_AVX512
+        portable::blocked<NW>(gl, dW2);
+        portable::blocked<NW>(gc, P);
+#endif
         wl = gl;
         wc = gc;
         wr = gr;
@@ -492,9 +601,17 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
     // The K rows of a destination row in the window of K row buffers of each plane, each row
     // limited to the image.
     RowWindow window(K);
+#if ZOT_EMULATED_AVX512
+    const bool readyL = portable::prepared(lx, 1, dW2, K), readyC = portable::prepared(cx, 2, P, K);
+    auto fill = [&](s64 p, s64 slot) {
+        filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot],
+                      readyL, readyC);
+    };
+#else
     auto fill = [&](s64 p, s64 slot) {
         filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
     };
+#endif
     window.walk(dH, [&](s64 i) { return s64(ry[i]) - (K / 2 - 1); }, fill, [&](s64 i) {
         const f32 *ry_[K], *ru[K], *rv[K];
         for (int k = 0; k < K; ++k) {

@@ -271,7 +271,8 @@ TEST(ResizeYCbCr422, NearestReductionAndEnlargement) {
 
 // Enlargements, reductions, non-integer ratios, odd source widths, tiny sources, odd x, a
 // rectangle inside a larger image, one reaching past the right and bottom edges (cut), one
-// starting left of or above the image, and reductions by more than six rows per row.
+// starting left of or above the image, reductions by more than six rows per row, and rows of
+// several hundred positions.
 const Case kGeometries[] = {
     {16, 8, {0, 0, 16, 8}, 40, 21},     // enlarged, non-integer
     {16, 8, {0, 0, 16, 8}, 32, 16},     // exactly twice
@@ -290,6 +291,9 @@ const Case kGeometries[] = {
     {18, 6, {0, 0, 18, 6}, 66, 6},
     {300, 4, {0, 0, 300, 4}, 34, 3},   // a row reduced nearly nine times
     {130, 3, {0, 0, 130, 3}, 36, 2},   // three to four times
+    {700, 3, {0, 0, 700, 3}, 602, 2},  // rows of several hundred positions, each way
+    {120, 2, {0, 0, 120, 2}, 610, 3},
+    {2400, 2, {0, 0, 2400, 2}, 530, 2}, // long rows reduced four to five times
 };
 
 TEST(ResizeYCbCr422, EveryInterpolationAgainstTheReference) {
