@@ -388,8 +388,8 @@ StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int
 #if ZOT_EMULATED_AVX512
 // The portable build's three-channel duplication steps (dup): 32 source bytes to 96.
 // Destination register j covers source bytes (32 j) / 3 .. (32 j + 31) / 3: 0-10, 10-21, 21-31.
-// Ordinary stores at every size, as the block loop's emulated 64-byte streaming stores are:
-// 32-byte streaming stores took 1.07-1.09 times as long at 1920x1080.
+// Streaming images are written by 32-byte non-temporal stores where the destination is aligned
+// to 32 bytes (ordinary ones took 1.45 times as long at 1920x1080).
 struct Dup3 {
     __m256i ctl[3];
     Dup3() {
@@ -402,13 +402,13 @@ struct Dup3 {
             ctl[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
         }
     }
-    inline __attribute__((always_inline)) void step(const byte* s, byte* d) const {
+    inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
         const __m256i lo = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
         const __m256i hi = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        store_full(d, _mm256_shuffle_epi8(lo, ctl[0]));
-        store_full(d + 32, _mm256_shuffle_epi8(v, ctl[1]));
-        store_full(d + 64, _mm256_shuffle_epi8(hi, ctl[2]));
+        store_full(d, _mm256_shuffle_epi8(lo, ctl[0]), nt);
+        store_full(d + 32, _mm256_shuffle_epi8(v, ctl[1]), nt);
+        store_full(d + 64, _mm256_shuffle_epi8(hi, ctl[2]), nt);
     }
 };
 #endif
@@ -442,7 +442,7 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
             // one in-lane byte shuffle of source bytes 0-15 (both lanes), 0-31, or 16-31 (both
             // lanes); the 64-pixel block's dword permutations take several AVX2 steps each.
             const Dup3 q;
-            for (; x + 32 <= w; x += 32) q.step(sr + x, dr + 3 * x);
+            for (; x + 32 <= w; x += 32) q.step(sr + x, dr + 3 * x, nt);
         }
 #endif
         if constexpr (Nd == 3)
@@ -454,6 +454,16 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
         for (; x + 16 <= w; x += 16) {
             const __m512i v = _mm512_shuffle_epi8(
                 _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x))), ctl);
+#if ZOT_EMULATED_AVX512
+            // The portable build: by 256-bit halves, each streamed on its own where it is aligned
+            // to 32 bytes (the emulated 64-byte streaming store is an ordinary one, which took
+            // 1.4 times as long at 1920x1080).
+            if constexpr (Nd == 4) {
+                store_full(dr + x * Nd, zot_emu::half<__m256i>(v, 0), nt);
+                store_full(dr + x * Nd + 32, zot_emu::half<__m256i>(v, 1), nt);
+                continue;
+            }
+#endif
             if constexpr (Nd == 4) store_full(dr + x * Nd, v, nt);
             else _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, 16 * Nd), v);
         }

@@ -73,6 +73,25 @@ struct ThreshOp {
         }
         return zot_emu::join<__m512>(h[0], h[1]);
     }
+    // Integers by halves: v where x is beyond t, else x, by a blend on a compare (8u and 16u:
+    // x <= t as x == min(x, t), t <= x as t == min(x, t); 16s the signed compare of the side),
+    // in place of the emulated comparison into a mask and the masked move.
+    __attribute__((always_inline)) static Vec<T> blend_int(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) {
+        __m256i h[2];
+        load_halves<T, kBlock>(p, m, h);
+        for (int i = 0; i < 2; ++i) {
+            using zot_emu::half;
+            const __m256i x = h[i], k = half<__m256i>(t, i), y = half<__m256i>(v, i);
+            if constexpr (std::is_same_v<T, s16>) {
+                h[i] = _mm256_blendv_epi8(x, y, Greater ? _mm256_cmpgt_epi16(x, k) : _mm256_cmpgt_epi16(k, x));
+            } else {
+                const __m256i low = sizeof(T) == 1 ? _mm256_min_epu8(x, k) : _mm256_min_epu16(x, k);
+                const __m256i kept = sizeof(T) == 1 ? _mm256_cmpeq_epi8(low, Greater ? x : k) : _mm256_cmpeq_epi16(low, Greater ? x : k);
+                h[i] = _mm256_blendv_epi8(y, x, kept);
+            }
+        }
+        return zot_emu::join<__m512i>(h[0], h[1]);
+    }
 #endif
     // One-sided: the threshold register (and the value register).
     __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
@@ -95,6 +114,7 @@ struct ThreshOp {
 #if ZOT_EMULATED_AVX512
         // v where x > t (greater side) or x < t (less side).
         if constexpr (std::is_same_v<T, f32>) return blend_by<Greater ? _CMP_GT_OQ : _CMP_LT_OQ, true>(m, p, t, v);
+        else return blend_int(m, p, t, v);
 #endif
         const Vec<T> x = load<T>(p, m);
         return select<T>(Greater ? holds<T, Rel::Gt>(x, t) : holds<T, Rel::Lt>(x, t), x, v);
@@ -132,7 +152,9 @@ inline ChannelConst<T, C> channels(const T* v) {
 template <class T, int C, bool AC4, class Op, class... K>
 inline StatusCode run(const Op& op, const T* s, int ss, T* d, int ds, ImageSize r, const K&... k) {
     const s64 n = s64(r.width) * C;
-    const bool nt = !AC4 && s != d &&
+    // The portable build never streams: its 64-byte streaming stores are ordinary ones, and the
+    // walk that can stream took 1.05-1.35 times as long for 16s and 32f images, at 256x256 too.
+    const bool nt = !kEmulated && !AC4 && s != d &&
                     engine::streams(engine::Stream::BytesHalf, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
     engine::run_image(op, d, ds, engine::Region{n, r.height}, AC4, nt, engine::Src<T>{s, ss},
                       engine::Const<T, C>{&k}...);

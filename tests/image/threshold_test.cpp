@@ -1,10 +1,11 @@
 // Thresholds: the cases the name-driven harness (tests/names/elementwise_test.cpp) does not state,
 // which runs every form over every width, step and layout against its rule: NaN elements, signed
-// zeros and NaN thresholds in every layout, small integer examples (strict comparisons, 16u
-// against 16s order, equal bounds), contiguous images walked as one row, images large enough to be
-// written with streaming stores, and argument checks at particular values (unsigned order of 16u
-// bounds, NaN bounds). Otsu's threshold on small histograms worked out by hand. The references
-// state each rule per channel in int64 or double, where a comparison with NaN is false.
+// zeros and NaN thresholds in every layout, small integer examples (strict comparisons, 16u against
+// 16s order, equal bounds), integer value thresholds at their boundaries, contiguous images walked
+// as one row, images large enough to be written with streaming stores, and argument checks at
+// particular values (unsigned order of 16u bounds, NaN bounds). Otsu's threshold on small
+// histograms worked out by hand. The references state each rule per channel in int64 or double,
+// where a comparison with NaN is false.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,6 +109,41 @@ TEST(Threshold, IntegerCases) {
     zot16s e[3] = {4, 5, 6};
     ASSERT_EQ(zotiThreshold_LTValGTVal_16s_C1IR(e, 6, {3, 1}, 5, -1, 5, 1), StatusOk);
     EXPECT_EQ(std::vector<int>(e, e + 3), (std::vector<int>{-1, 5, 1}));
+}
+
+// Value thresholds of integers at their boundaries: every element at, one below and one above the
+// threshold and at the type's extremes, with thresholds at the extremes too (nothing is beyond the
+// largest value nor below the smallest), in whole steps and in the rest of a row, in place and
+// not. The rule: the value where the element is strictly beyond the threshold, in int64.
+template <class T, class Fo, class Fi>
+void value_boundaries(bool greater, Fo out_of_place, Fi in_place) {
+    const i64 lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    for (const i64 t : {lo, lo + 1, i64(0), i64(100), hi - 1, hi}) {
+        std::vector<T> src;
+        for (int rep = 0; rep < 30; ++rep)
+            for (const i64 x : {t - 1, t, t + 1, lo, hi, lo + 1, hi - 1})
+                if (x >= lo && x <= hi) src.push_back(T(x));
+        const int n = int(src.size());
+        const T v = T(t == 100 ? 7 : 100);
+        std::vector<T> got(src.size()), io = src;
+        ASSERT_EQ(out_of_place(src.data(), int(n * sizeof(T)), got.data(), int(n * sizeof(T)), ImageSize{n, 1}, T(t), v), StatusOk);
+        ASSERT_EQ(in_place(io.data(), int(n * sizeof(T)), ImageSize{n, 1}, T(t), v), StatusOk);
+        for (int i = 0; i < n; ++i) {
+            const i64 x = src[i];
+            const T want = (greater ? x > t : x < t) ? v : src[i];
+            ASSERT_EQ(got[i], want) << (greater ? "GTVal " : "LTVal ") << "t " << t << " x " << x << " at " << i;
+            ASSERT_EQ(io[i], want) << "in place: t " << t << " x " << x << " at " << i;
+        }
+    }
+}
+
+TEST(Threshold, IntegerValuesAtTheirBoundaries) {
+    value_boundaries<zot8u>(true, zotiThreshold_GTVal_8u_C1R, zotiThreshold_GTVal_8u_C1IR);
+    value_boundaries<zot8u>(false, zotiThreshold_LTVal_8u_C1R, zotiThreshold_LTVal_8u_C1IR);
+    value_boundaries<zot16u>(true, zotiThreshold_GTVal_16u_C1R, zotiThreshold_GTVal_16u_C1IR);
+    value_boundaries<zot16u>(false, zotiThreshold_LTVal_16u_C1R, zotiThreshold_LTVal_16u_C1IR);
+    value_boundaries<zot16s>(true, zotiThreshold_GTVal_16s_C1R, zotiThreshold_GTVal_16s_C1IR);
+    value_boundaries<zot16s>(false, zotiThreshold_LTVal_16s_C1R, zotiThreshold_LTVal_16s_C1IR);
 }
 
 // Contiguous images (walked as one row, the three-channel constants keeping their phase) give the
