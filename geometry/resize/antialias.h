@@ -2291,9 +2291,13 @@ inline void raise_inexact() {
 // K = sum_k a_k rows[k] in the sums' lanes (8u: 16-bit, 16u: 32-bit), rounded, packed to the
 // pixel type; returns the inexact parts (ORed). Rows of 2V elements or more (V the elements of
 // one vector of sums) go 2V at a time, the last 2V again up to the end (the same values over the
-// same places); of V to 2V - 1, V at a time likewise; shorter ones one at a time.
-template <class T, int Taps>
+// same places); of V to 2V - 1, V at a time likewise; shorter ones one at a time. Four taps
+// weighing 1, 3, 3, 1 (the linear kernel at 2:1): K = (rows 0 + 3) + 3 (rows 1 + 2) by additions,
+// the same integer in the same lanes (the products take the most time on some processors).
+template <class T, int Taps, bool Linear2 = false>
 inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
+    if constexpr (Taps == 4 && !Linear2)
+        if (a[0] == 1 && a[1] == 3 && a[2] == 3 && a[3] == 1) return column_row<T, 4, true>(d, count, taps, rows, a, r);
     constexpr bool Word = sizeof(T) == 2;
     constexpr s64 V = Word ? 8 : 16;
     const s64 n = Taps > 0 ? Taps : taps;
@@ -2306,16 +2310,21 @@ inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, 
     __m256i inexact = _mm256_setzero_si256();
     auto sum = [&](s64 at) {
         auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
+        auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
+        __m256i K;
+        if constexpr (Linear2) {
+            const __m256i mid = add(row(1), row(2));
+            K = add(add(row(0), row(3)), add(mid, add(mid, mid)));
+        } else {
+            auto mul = [](__m256i p, __m256i q) { return Word ? _mm256_mullo_epi32(p, q) : _mm256_mullo_epi16(p, q); };
+            K = mul(av[0], row(0));
+            for (s64 k = 1; k < n; ++k) K = add(K, mul(av[k], row(k)));
+        }
+        inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
         if constexpr (Word) {
-            __m256i K = _mm256_mullo_epi32(av[0], row(0));
-            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi32(K, _mm256_mullo_epi32(av[k], row(k)));
-            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
             const __m256i v = _mm256_add_epi32(_mm256_add_epi32(K, bias), _mm256_and_si256(_mm256_srl_epi32(K, count8), odd));
             return _mm256_srl_epi32(v, count8);
         } else {
-            __m256i K = _mm256_mullo_epi16(av[0], row(0));
-            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi16(K, _mm256_mullo_epi16(av[k], row(k)));
-            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
             const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, count8), odd));
             return _mm256_srl_epi16(v, count8);
         }
