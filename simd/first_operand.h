@@ -31,7 +31,7 @@ ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd
-// ones; fmadd231_first (four lanes) a * b + c. And a * b + c in the 132 form (a, c, b).
+// ones; fmadd231_first a * b + c. And a * b + c in the 132 form (a, c, b).
 #define ZOT_FIRST_SOURCE_FMA231(V, name, insn)                             \
     inline __attribute__((always_inline)) V name(V c, V a, V b) {          \
         __asm__(insn " %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));            \
@@ -39,8 +39,14 @@ ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
     }
 ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
+ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
 #undef ZOT_FIRST_SOURCE_FMA231
+// fmadd231_first with its third source read from memory (a multiplier that need not take a register).
+inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 a, const __m256& b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "m"(b));
+    return c;
+}
 inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, __m256 b) {
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;

@@ -40,6 +40,7 @@
 #include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "vector/elementary/elementary.h"
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 
 namespace zot::resize::aa {
@@ -737,24 +738,27 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
 // and the blocks' last floats from the widened row. A load of eight that starts before the first
 // readable element or ends after the last one is the eight at that element moved into place, the
 // lanes beyond it repeating it: the clamped taps' values.
-// Blocked (the 2:1 strips of antialias_whole.cpp): each eight columns from block b's eight floats
-// on (8 b) in the shuffles' lane order (0 1 4 5 2 3 6 7), each load once.
-template <int Taps, bool Blocked = false>
-__attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& c, const Planned& q, f32* out) {
+// EvenOddCols holds a row's constants: column 0's tap 0 (the first middle column's, 2 elements a
+// column before it), the first and the last element the taps may read (the clamped table's first
+// left tap and last right tap when there are such columns) and the weights.
+template <int Taps>
+struct EvenOddCols {
     static_assert(Taps % 2 == 0, "taps in pairs");
-    const f32* x = reinterpret_cast<const f32*>(row);
-    // column 0's tap 0 (the first middle column's, 2 elements a column before it), the first and
-    // the last element the taps may read: the clamped table's first left tap and last right tap
-    // when there are such columns
-    const s64 w = c.w, taps = c.taps, far = std::numeric_limits<s64>::max() / 4;
-    const s64 o0 = s64(q.plan[0].lo) - 2 * c.left;
-    const s64 lo = c.left > 0 ? s64(c.table[0]) : -far;
-    const s64 hi = c.right > 0 ? s64(c.table[(c.left + c.right) * taps - 1]) : far;
+    s64 o0, lo, hi;
     __m256 wk[Taps];
-    for (int k = 0; k < Taps; ++k) wk[k] = _mm256_set1_ps(c.weights[k]);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto load = [&](s64 at, auto edge) {
-        if constexpr (decltype(edge)::value) {
+    EvenOddCols(const Cols& c, const Planned& q) {
+        const s64 far = std::numeric_limits<s64>::max() / 4;
+        o0 = s64(q.plan[0].lo) - 2 * c.left;
+        lo = c.left > 0 ? s64(c.table[0]) : -far;
+        hi = c.right > 0 ? s64(c.table[(c.left + c.right) * c.taps - 1]) : far;
+        for (int k = 0; k < Taps; ++k) wk[k] = _mm256_set1_ps(c.weights[k]);
+    }
+    // The eight floats of row x from element at; Edge: those before lo or after hi as the clamp
+    // takes them.
+    template <bool Edge>
+    __m256 load(const f32* x, s64 at) const {
+        if constexpr (Edge) {
+            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
             if (at < lo)
                 return _mm256_permutevar8x32_ps(
                     _mm256_loadu_ps(x + lo), _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))),
@@ -765,44 +769,59 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
                                                                   _mm256_set1_epi32(7)));
         }
         return _mm256_loadu_ps(x + at);
-    };
-    // columns j .. j + 7: taps 2g and 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g
-    auto eight = [&](s64 j, auto edge, s64 put) {
+    }
+    // Columns j .. j + 7 of row x in the shuffles' lane order (0 1 4 5 2 3 6 7): taps 2g and
+    // 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g, S::template step<k>(h, v, w)
+    // tap k's step of the chain; Once: each load once (else the compiler may fold a load into each
+    // shuffle).
+    template <bool Edge, bool Once, class S>
+    __m256 eight(const f32* x, s64 j) const {
         const s64 at = o0 + 2 * j;
-        __m256 h;
         if constexpr (Taps == 2) {
-            const __m256 a = load(at, edge), b = load(at + 8, edge);
-            h = Lerp::of(_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD), wk[1]);
+            const __m256 a = load<Edge>(x, at), b = load<Edge>(x, at + 8);
+            return Lerp::of(_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD), wk[1]);
         } else {
-            h = _mm256_setzero_ps();
-            for (int g = 0; 2 * g < Taps; ++g) {
-                __m256 a = load(at + 2 * g, edge), b = load(at + 2 * g + 8, edge);
-                if constexpr (Blocked) asm("" : "+x"(a), "+x"(b));  // each loaded once (else folded into each shuffle)
-                h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * g]);
-                h = ZeroChain::step(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * g + 1]);
-            }
+            __m256 h = _mm256_setzero_ps();
+            pairs<0, Edge, Once, S>(x, at, h);
+            return h;
         }
-        if constexpr (Blocked) _mm256_storeu_ps(out + put, h);
-        else _mm256_storeu_ps(out + put, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(h), 0xD8)));
-    };
-    // eight columns from j read the elements o0 + 2 j .. o0 + 2 j + Taps + 13: those before the
-    // first readable one, those within (the loads as they are), then those after the last
-    s64 j = 0;
-    for (; j + 8 <= w && o0 + 2 * j < lo; j += 8) eight(j, std::true_type{}, j);
-    for (; j + 8 <= w && o0 + 2 * j + Taps + 13 <= hi; j += 8) eight(j, std::false_type{}, j);
-    for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, j);
-    if (j < w) eight(w - 8, std::true_type{}, Blocked ? j : w - 8);
-    // The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps
-    // from element lo + 2 i, the first weight set's lane i; the floats from the source up to the
-    // middle columns' last element q.rlo + q.ext, zeros after it as in the widened row), one at a
-    // time, so that they raise the flags they raised before (the values are not stored).
+    }
+    template <int G, bool Edge, bool Once, class S>
+    void pairs(const f32* x, s64 at, __m256& h) const {
+        if constexpr (2 * G < Taps) {
+            __m256 a = load<Edge>(x, at + 2 * G), b = load<Edge>(x, at + 2 * G + 8);
+            if constexpr (Once) asm("" : "+x"(a), "+x"(b));
+            h = S::template step<2 * G>(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * G]);
+            h = S::template step<2 * G + 1>(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * G + 1]);
+            pairs<G + 1, Edge, Once, S>(x, at, h);
+        }
+    }
+    // The columns' first blocks of eight whose loads start before the first readable element (to
+    // j1), then those within (to j2); w: the columns.
+    s64 j1(s64 w) const {
+        s64 j = 0;
+        while (j + 8 <= w && o0 + 2 * j < lo) j += 8;
+        return j;
+    }
+    s64 j2(s64 w, s64 j) const {
+        while (j + 8 <= w && o0 + 2 * j + Taps + 13 <= hi) j += 8;
+        return j;
+    }
+};
+
+// The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps from
+// element lo + 2 i, the first weight set's lane i; the floats from the source up to the middle
+// columns' last element q.rlo + q.ext, zeros after it as in the widened row), one at a time, so
+// that they raise the flags they raised before (the values are not stored): not the lanes whose
+// taps all lie from rhi on (each step adds +0 times a weight of the columns' own set, or zero, to
+// +0: no flag the stored columns do not raise).
+template <int Taps>
+inline void even_odd_spare(const f32* x, const Planned& q) {
     if (q.blocks == 0 || q.plan[q.blocks - 1].count >= 16) return;
     const Plan& p = q.plan[q.blocks - 1];
     const s64 rhi = q.rlo + q.ext;
     auto val = [&](s64 k) { return k < rhi ? x[k] : 0.0f; };
-    // Blocked: not the lanes whose taps all lie from rhi on (each step adds +0 times a weight of
-    // the columns' own set, or zero, to +0: no flag the stored columns do not raise)
-    const s64 lanes = Blocked ? std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2)) : 16;
+    const s64 lanes = std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2));
     for (s64 i = p.count; i < lanes; ++i) {
         const s64 at = s64(p.lo) + 2 * i;
         f32 h;
@@ -814,6 +833,42 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
         }
         asm volatile("" : : "x"(h));
     }
+}
+
+// The row chain's steps h = v w + h with fixed sources (simd/first_operand.h), so that where two
+// NaNs meet each value keeps the one it has always kept: tap k with bit k of WeightFirst set the
+// weight, the sum and the value as first, second and third source; else with bit k of SumFirst
+// the sum, the value and the weight; else the value, the sum and the weight.
+template <unsigned SumFirst, unsigned WeightFirst = 0>
+struct PinnedSteps {
+    template <int K>
+    static __m256 step(__m256 h, __m256 v, __m256 w) {
+        if constexpr ((WeightFirst >> K) & 1) return fmadd132_first(w, h, v);
+        else if constexpr ((SumFirst >> K) & 1) return fmadd231_first(h, v, w);
+        else return fmadd132_first(v, h, w);
+    }
+};
+
+// Each run of blocks by the steps it has always had: before the first readable element tap 2 the
+// sum first; within taps 1 and 2; after the last none; the last eight columns again tap 0 the
+// weight first and tap 2 the sum.
+template <int Taps>
+__attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    const f32* x = reinterpret_cast<const f32*>(row);
+    const EvenOddCols<Taps> k(c, q);
+    const s64 w = c.w;
+    auto eight = [&](s64 j, auto edge, auto steps) {
+        const __m256 h = k.template eight<decltype(edge)::value, false, decltype(steps)>(x, j);
+        _mm256_storeu_ps(out + j, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(h), 0xD8)));
+    };
+    // eight columns from j read the elements o0 + 2 j .. o0 + 2 j + Taps + 13: those before the
+    // first readable one, those within (the loads as they are), then those after the last
+    s64 j = 0;
+    for (const s64 e = k.j1(w); j < e; j += 8) eight(j, std::true_type{}, PinnedSteps<0b0100>{});
+    for (const s64 e = k.j2(w, j); j < e; j += 8) eight(j, std::false_type{}, PinnedSteps<0b0110>{});
+    for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, PinnedSteps<0>{});
+    if (j < w) eight(w - 8, std::true_type{}, PinnedSteps<0b0100, 0b0001>{});
+    even_odd_spare<Taps>(x, q);
 }
 #endif
 
@@ -2236,9 +2291,13 @@ inline void raise_inexact() {
 // K = sum_k a_k rows[k] in the sums' lanes (8u: 16-bit, 16u: 32-bit), rounded, packed to the
 // pixel type; returns the inexact parts (ORed). Rows of 2V elements or more (V the elements of
 // one vector of sums) go 2V at a time, the last 2V again up to the end (the same values over the
-// same places); of V to 2V - 1, V at a time likewise; shorter ones one at a time.
-template <class T, int Taps>
+// same places); of V to 2V - 1, V at a time likewise; shorter ones one at a time. Four taps
+// weighing 1, 3, 3, 1 (the linear kernel at 2:1): K = (rows 0 + 3) + 3 (rows 1 + 2) by additions,
+// the same integer in the same lanes (the products take the most time on some processors).
+template <class T, int Taps, bool Linear2 = false>
 inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
+    if constexpr (Taps == 4 && !Linear2)
+        if (a[0] == 1 && a[1] == 3 && a[2] == 3 && a[3] == 1) return column_row<T, 4, true>(d, count, taps, rows, a, r);
     constexpr bool Word = sizeof(T) == 2;
     constexpr s64 V = Word ? 8 : 16;
     const s64 n = Taps > 0 ? Taps : taps;
@@ -2251,16 +2310,21 @@ inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, 
     __m256i inexact = _mm256_setzero_si256();
     auto sum = [&](s64 at) {
         auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
+        auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
+        __m256i K;
+        if constexpr (Linear2) {
+            const __m256i mid = add(row(1), row(2));
+            K = add(add(row(0), row(3)), add(mid, add(mid, mid)));
+        } else {
+            auto mul = [](__m256i p, __m256i q) { return Word ? _mm256_mullo_epi32(p, q) : _mm256_mullo_epi16(p, q); };
+            K = mul(av[0], row(0));
+            for (s64 k = 1; k < n; ++k) K = add(K, mul(av[k], row(k)));
+        }
+        inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
         if constexpr (Word) {
-            __m256i K = _mm256_mullo_epi32(av[0], row(0));
-            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi32(K, _mm256_mullo_epi32(av[k], row(k)));
-            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
             const __m256i v = _mm256_add_epi32(_mm256_add_epi32(K, bias), _mm256_and_si256(_mm256_srl_epi32(K, count8), odd));
             return _mm256_srl_epi32(v, count8);
         } else {
-            __m256i K = _mm256_mullo_epi16(av[0], row(0));
-            for (s64 k = 1; k < n; ++k) K = _mm256_add_epi16(K, _mm256_mullo_epi16(av[k], row(k)));
-            inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
             const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, count8), odd));
             return _mm256_srl_epi16(v, count8);
         }

@@ -6,45 +6,94 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <utility>
+#include <type_traits>
 
 #ifdef ZOT_EMULATED_AVX512
 namespace zot::resize::aa {
 
+// The row chain's steps: tap 2 the sum first; the last eight columns' taps 0 .. 2 the weight first.
+template <bool Last>
+using PairSteps = std::conditional_t<Last, PinnedSteps<0, 0b0111>, PinnedSteps<0b0100>>;
+
 // Rows rowLo..rowHi are those read (a row beyond them takes the edge row, as the strip's clamp).
-// The filtered rows are kept by blocks of eight columns in the shuffles' lane order (even_odd_whole's
-// Blocked form; a ring row's floats are a multiple of eight), each destination row's sums put in
-// order once.
+// The filtered rows are kept by blocks of eight columns in the shuffles' lane order (a ring row's
+// floats are a multiple of eight), each destination row's sums put in order once. The window's
+// first two rows are filtered whole into the ring; then, for every block of eight columns, two
+// destination rows at a time: their four new source rows filtered in registers (EvenOddCols, the
+// whole rows' filter), each destination row's sums formed from them and the two rows before (the
+// ring's, then the last pair's), the last two kept in the ring for the next rows. Every value is
+// formed once, by the steps of the row and column chains in their order.
 bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                     s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
     for (s64 y = 1; y < h; ++y)
         if (s64(yi[y]) != s64(yi[y - 1]) + 2) return false;
-    auto filter = [&](s64 r, f32* out) {
-        even_odd_whole<4, true>(row_at(src8, srcStep, std::min(std::max(r, rowLo), rowHi) - sy), c, q, out);
+    auto rowOf = [&](s64 r) {
+        return reinterpret_cast<const f32*>(row_at(src8, srcStep, std::min(std::max(r, rowLo), rowHi) - sy));
     };
-    f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
+    f32* const sl0 = ring[0];
+    f32* const sl1 = ring[1];
     const s64 a0 = s64(yi[0]) - hy + 1, w = c.w;
-    filter(a0, sl[0]);
-    filter(a0 + 1, sl[1]);
-    for (s64 y = 0; y < h; ++y) {
-        filter(a0 + 2 * y + 2, sl[2]);
-        filter(a0 + 2 * y + 3, sl[3]);
-        const f32* wy = rowWeights + 4 * y;
-        const __m256 w0 = _mm256_set1_ps(wy[0]), w1 = _mm256_set1_ps(wy[1]), w2 = _mm256_set1_ps(wy[2]),
-                     w3 = _mm256_set1_ps(wy[3]);
-        f32* d = reinterpret_cast<f32*>(row_at(dst8, dstStep, y));
-        // block b's eight columns (the last eight again up to the end: the same values over the
-        // same places), the window's rows in order, then in order
-        for (s64 b = 0; b < w; b += 8) {
-            __m256 a = ZeroChain::step(_mm256_setzero_ps(), _mm256_loadu_ps(sl[0] + b), w0);
-            a = ZeroChain::step(a, _mm256_loadu_ps(sl[1] + b), w1);
-            a = ZeroChain::step(a, _mm256_loadu_ps(sl[2] + b), w2);
-            a = ZeroChain::step(a, _mm256_loadu_ps(sl[3] + b), w3);
-            _mm256_storeu_ps(d + std::min(b, w - 8), _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(a), 0xD8)));
-        }
-        std::swap(sl[0], sl[2]);
-        std::swap(sl[1], sl[3]);
+    const EvenOddCols<4> cols(c, q);
+    // the blocks whose loads start before the first readable element (to j1), those within (to
+    // j2), those after the last (to j3), then the last eight columns again when w is not a
+    // multiple of eight: f(ring block, its first column, loads clamped, the last block)
+    const s64 j1 = cols.j1(w), j2 = cols.j2(w, j1), j3 = w / 8 * 8;
+    auto blocks = [&](auto&& f) __attribute__((always_inline)) {
+        s64 j = 0;
+        for (; j < j1; j += 8) f(j, j, std::true_type{}, std::false_type{});
+        for (; j < j2; j += 8) f(j, j, std::false_type{}, std::false_type{});
+        for (; j < j3; j += 8) f(j, j, std::true_type{}, std::false_type{});
+        if (j3 < w) f(j3, w - 8, std::true_type{}, std::true_type{});
+    };
+    for (s64 k = 0; k < 2; ++k) {
+        const f32* x = rowOf(a0 + k);
+        f32* out = k == 0 ? sl0 : sl1;
+        blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
+            _mm256_storeu_ps(out + j, cols.template eight<decltype(edge)::value, true, PairSteps<decltype(last)::value>>(x, at));
+        });
+        even_odd_spare<4>(x, q);
     }
+    // n destination rows from y0: the column chain's first step the weight first (only the value
+    // may be a NaN), the others the sum first (then the value, then the weight, which takes no
+    // register)
+    auto rows = [&](s64 y0, auto count) {
+        constexpr s64 n = decltype(count)::value;
+        const EvenOddCols<4> lc = cols;  // in registers (the stores of floats may alias cols)
+        const f32* x[2 * n];
+        f32* d[n];
+        __m256 wy[n][4];
+        for (s64 k = 0; k < n; ++k) {
+            const s64 a = a0 + 2 * (y0 + k);
+            x[2 * k] = rowOf(a + 2);
+            x[2 * k + 1] = rowOf(a + 3);
+            even_odd_spare<4>(x[2 * k], q);
+            even_odd_spare<4>(x[2 * k + 1], q);
+            d[k] = reinterpret_cast<f32*>(row_at(dst8, dstStep, y0 + k));
+            for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
+        }
+        blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
+            constexpr bool E = decltype(edge)::value;
+            using S = PairSteps<decltype(last)::value>;
+            __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
+#pragma GCC unroll 2
+            for (s64 k = 0; k < n; ++k) {
+                const __m256 u = lc.template eight<E, true, S>(x[2 * k], at);
+                const __m256 v = lc.template eight<E, true, S>(x[2 * k + 1], at);
+                __m256 a = fmadd132_first(wy[k][0], _mm256_setzero_ps(), p);
+                a = fmadd231_first_at(a, r, wy[k][1]);
+                a = fmadd231_first_at(a, u, wy[k][2]);
+                a = fmadd231_first_at(a, v, wy[k][3]);
+                _mm256_storeu_ps(d[k] + std::min(j, w - 8), _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(a), 0xD8)));
+                p = u;
+                r = v;
+            }
+            _mm256_storeu_ps(sl0 + j, p);
+            _mm256_storeu_ps(sl1 + j, r);
+        });
+    };
+    s64 y = 0;
+    for (; y + 2 <= h; y += 2) rows(y, std::integral_constant<s64, 2>{});
+    if (y < h) rows(y, std::integral_constant<s64, 1>{});
     return true;
 }
 
