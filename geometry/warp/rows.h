@@ -48,6 +48,7 @@
 #include "core/fpcontrol.h"
 #include "simd/lanes.h"
 #include "simd/access.h"
+#include "simd/bit_spread.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
 
@@ -260,12 +261,18 @@ constexpr bool kPacked = (std::is_same_v<T, u8> && E == 3) ||
 // Bit k * K + j (j < Wb) for every pixel k < 16 whose bit is set in m.
 template <int K, int Wb>
 inline u64 spread(u32 m) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build spreads the bits by table (bit-deposits are slow on some processors
+    // without AVX-512); the same mask.
+    return spread_bits<K, (64 / K < 16 ? 64 / K : 16)>(m) * ((u64(1) << Wb) - 1);
+#else
     constexpr u64 sel = [] {
         u64 v = 0;
         for (int k = 0; k * K < 64 && k < 16; ++k) v |= u64(1) << (k * K);
         return v;
     }();
     return _pdep_u64(m, sel) * ((u64(1) << Wb) - 1);
+#endif
 }
 
 // Four 8-byte elements at the signed byte offsets off of the lanes of bits m, as `loads8` reads
