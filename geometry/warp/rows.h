@@ -341,7 +341,25 @@ inline constexpr Words2Idx<A, B> kWords2{};
 // pass through the stack in the portable build.
 template <int A, int B>
 inline __attribute__((always_inline)) __m512i words2(__m512i lo, __m512i hi) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's word permutes take each 256-bit half of the result from all four
+    // source halves: here each half's two 128-bit lanes give their two pixels' words by a byte
+    // shuffle (the low half's to dwords 0 and 1 of its lane, the high half's to dwords 2 and 3),
+    // and one 64-bit permute puts the four pairs in pixel order.
+    const auto eight = [](__m512i v) __attribute__((always_inline)) {
+        const s8 z = -1, a0 = 2 * A, a1 = 2 * A + 1, b0 = 2 * B, b1 = 2 * B + 1;
+        const __m256i low = _mm256_setr_epi8(a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8, z, z, z, z, z, z, z, z,
+                                             a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8, z, z, z, z, z, z, z, z);
+        const __m256i high = _mm256_setr_epi8(z, z, z, z, z, z, z, z, a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8,
+                                              z, z, z, z, z, z, z, z, a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8);
+        const __m256i p = _mm256_or_si256(_mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 0), low),
+                                          _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 1), high));
+        return _mm256_permute4x64_epi64(p, 0xD8);
+    };
+    return zot_emu::join<__m512i>(eight(lo), eight(hi));
+#else
     return _mm512_permutex2var_epi16(lo, _mm512_load_si512(kWords2<A, B>.v), hi);
+#endif
 }
 
 // The low or high half of each lane as an integer of T (widened) in 32 bits.
@@ -358,10 +376,33 @@ inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
 
 // Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
 ZOT_ROWS_INLINE void store_rgb8(u8* d, __mmask16 m, __m512i v) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build packs each 128-bit lane's four pixels by a byte shuffle and stores them
+    // as store_rgb16_pairs does its pairs (all sixteen by overlapping 16-byte stores, the last
+    // lane by 8 and 4 bytes; fewer pixel by pixel).
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10,
+                                          12, 13, 14, -1, -1, -1, -1);
+    const __m256i lo = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 0), pick), hi = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 1), pick);
+    const __m128i q[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
+                          _mm256_extracti128_si256(hi, 1)};
+    if (u32(m) == 0xFFFF) {
+        for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * k), q[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 36), q[3]);
+        store_u<s32>(d + 44, _mm_extract_epi32(q[3], 2));
+        return;
+    }
+    alignas(16) u8 t[64];
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), q[k]);
+    for (u32 b = u32(m); b; b &= b - 1) {
+        const int j = __builtin_ctz(b);
+        std::memcpy(d + 3 * j, t + 3 * j, 3);
+    }
+#else
     const __m512i pack = _mm512_shuffle_epi8(
         v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
     const __m512i packed = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
     _mm512_mask_storeu_epi8(d, spread<3, 3>(m), packed);
+#endif
 }
 
 // Sixteen pixels of three 16-bit elements, word k of the output taken from index k of `idx` over
@@ -372,6 +413,53 @@ ZOT_ROWS_INLINE void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, con
     _mm512_mask_storeu_epi16(static_cast<char*>(d) + 64, __mmask32(wm >> 32),
                              _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx + 32), b));
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's three-element 16-bit stores (its 512-bit word permutes take each half of
+// the result from all four source halves, and its word stores under a mask go out of line):
+// sixteen pixels as eight 128-bit pairs q[k] of 8-byte elements (pixels 2k and 2k + 1, elements 0
+// to 2 in words 0 to 2 of each), each pair's 12 bytes packed by a byte shuffle. All sixteen are
+// written by 16-byte stores in order, each covering the last one's four spare bytes, the last pair
+// by 8 and 4 bytes; fewer pixel by pixel.
+ZOT_ROWS_INLINE void store_rgb16_pairs(void* d, __mmask16 m, const __m128i (&q)[8]) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+    char* p = static_cast<char*>(d);
+    if (u32(m) == 0xFFFF) {
+        for (int k = 0; k < 7; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12 * k), _mm_shuffle_epi8(q[k], pack));
+        const __m128i last = _mm_shuffle_epi8(q[7], pack);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 84), last);
+        store_u<s32>(p + 92, _mm_extract_epi32(last, 2));
+        return;
+    }
+    alignas(16) char t[112];
+    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), _mm_shuffle_epi8(q[k], pack));
+    for (u32 b = u32(m); b; b &= b - 1) {
+        const int j = __builtin_ctz(b);
+        std::memcpy(p + 6 * j, t + 6 * j, 6);
+    }
+}
+// The pairs of store_rgb16_pairs from 8-byte elements, pixels 0 .. 7 in lo and 8 .. 15 in hi.
+ZOT_ROWS_INLINE void store_rgb16_elements(void* d, __mmask16 m, __m512i lo, __m512i hi) {
+    __m128i q[8];
+    for (int h = 0; h < 4; ++h) {
+        const __m256i v = zot_emu::half<__m256i>(h < 2 ? lo : hi, h & 1);
+        q[2 * h] = _mm256_castsi256_si128(v), q[2 * h + 1] = _mm256_extracti128_si256(v, 1);
+    }
+    store_rgb16_pairs(d, m, q);
+}
+// The pairs of store_rgb16_pairs from lanes: elements 0 and 1 of pixel j as the halves of lane j
+// of a, element 2 as the low half of lane j of b.
+ZOT_ROWS_INLINE void store_rgb16_lanes(void* d, __mmask16 m, __m512i a, __m512i b) {
+    __m128i q[8];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i x = zot_emu::half<__m256i>(a, h), y = zot_emu::half<__m256i>(b, h);
+        const __m256i l = _mm256_unpacklo_epi32(x, y), u = _mm256_unpackhi_epi32(x, y);  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+        q[4 * h] = _mm256_castsi256_si128(l), q[4 * h + 1] = _mm256_castsi256_si128(u);
+        q[4 * h + 2] = _mm256_extracti128_si256(l, 1), q[4 * h + 3] = _mm256_extracti128_si256(u, 1);
+    }
+    store_rgb16_pairs(d, m, q);
+}
+#endif
 
 // Sixteen pixels of four 16-bit elements, pixels 0 .. 7 in lo and 8 .. 15 in hi as 8-byte
 // elements; W = 3 keeps each pixel's fourth element.
@@ -414,7 +502,11 @@ ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
         const __m512i a = _mm512_or_si512(_mm512_and_si512(v[0], ffff), _mm512_slli_epi32(v[1], 16));
         const __m512i c = _mm512_or_si512(_mm512_and_si512(v[2], ffff), _mm512_slli_epi32(v[3], 16));
         if constexpr (E == 3) {
+#ifdef ZOT_EMULATED_AVX512
+            store_rgb16_lanes(d, m, a, c);
+#else
             store_rgb16(d, m, a, c, kRgb16.l);
+#endif
         } else {
             const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
             store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
@@ -1075,7 +1167,11 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
                     gather8(m, a, base, lo, hi);
                     lo = _mm512_srlv_epi64(lo, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(sh)));
                     hi = _mm512_srlv_epi64(hi, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(sh, 1)));
+#ifdef ZOT_EMULATED_AVX512
+                    store_rgb16_elements(d, m, lo, hi);
+#else
                     store_rgb16(d, m, lo, hi, kRgb16.q);
+#endif
                 } else if constexpr (E == 3) {
                     store_rgb8(reinterpret_cast<u8*>(d), m, _mm512_srlv_epi32(gather(m, a, base), sh));
                 } else {
