@@ -778,19 +778,10 @@ ZOT_ROWS_INLINE __m256i lin8_of(Top top, Bottom bottom, __m256i wx, __m256i wy) 
     return clamp255(_mm256_srai_epi32(v, 20));
 }
 
-// The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
-ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
-                             __m256i wy) {
-    return lin8_of([&]() __attribute__((always_inline)) { return pair16(byte_at(q00, sl), byte_at(q01, sr)); },
-                   [&]() __attribute__((always_inline)) { return pair16(byte_at(q10, sl), byte_at(q11, sr)); }, wx, wy);
-}
-
-// The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
-ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
+// Eight pixels of three bytes, each 128-bit lane of p holding four in its first 12 bytes, stored at
+// d for the lanes of k.
+ZOT_ROWS_INLINE void store3(u8* d, __m256i p, const Step& k) {
     const int bits = k.bits;
-    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i p = _mm256_shuffle_epi8(v, pick);
     alignas(32) u8 lane[32];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lane), p);
     if (k.whole) {
@@ -802,13 +793,41 @@ ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
     }
 }
 
+// The blends of `lin8` for the 32-bit lanes of one window row pair: top and bottom hold each
+// lane's (left, right) bytes as words, wx and wy its weight pairs; t and b saturated to 16 bits
+// and paired by a signed pack and a byte shuffle.
+ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+    const __m256i t = _mm256_srai_epi32(_mm256_madd_epi16(top, wx), 8);
+    const __m256i bo = _mm256_srai_epi32(_mm256_madd_epi16(bottom, wx), 8);
+    const __m256i inter = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4,
+                                           5, 12, 13, 6, 7, 14, 15);
+    const __m256i tb = _mm256_shuffle_epi8(_mm256_packs_epi32(t, bo), inter);
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(tb, wy), _mm256_set1_epi32(33));
+    return clamp255(_mm256_srai_epi32(v, 20));
+}
+
 // The rows of `linear_px` (8u C3): the left pixel's word at its first byte, the right pixel's
-// word ending at its last byte.
+// word ending at its last byte. The two words of each pixel side by side (pixels 0, 1, 4, 5 in
+// one register, 2, 3, 6, 7 in another) give by byte shuffles the (left, right) byte pairs of the
+// 24 elements in three registers: elements 0 to 2 of pixels 0 and 4 with element 0 of pixels 1
+// and 5; the same of pixels 2, 3, 6, 7; elements 1 and 2 of pixels 1, 3, 5, 7. Their weights are
+// the pixels' weights in the same order; the blends are packed back to bytes in pixel order.
 inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                        s32 lx, s32 ly, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
+    const s8 z = -1;
+    // In an element of the left word (bytes 0 .. 3) and the right one (4 .. 7): element c of the
+    // left pixel at byte c, of the right pixel at byte 5 + c.
+    const __m256i first = _mm256_setr_epi8(0, z, 5, z, 1, z, 6, z, 2, z, 7, z, 8, z, 13, z, 0, z, 5, z, 1, z, 6, z, 2, z, 7,
+                                           z, 8, z, 13, z);
+    const __m256i restLo = _mm256_setr_epi8(9, z, 14, z, 10, z, 15, z, z, z, z, z, z, z, z, z, 9, z, 14, z, 10, z, 15, z, z,
+                                            z, z, z, z, z, z, z);
+    const __m256i restHi = _mm256_setr_epi8(z, z, z, z, z, z, z, z, 9, z, 14, z, 10, z, 15, z, z, z, z, z, z, z, z, z, 9, z,
+                                            14, z, 10, z, 15, z);
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 10, 11, z, z, z, z, 0, 1, 2, 3, 8, 9, 4, 5, 6, 7,
+                                           10, 11, z, z, z, z);
     for (s32 i = 0; i < width; i += 8) {
         if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 3, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
@@ -818,14 +837,22 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
         const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i q00 = loads8(m, o0, base), q01 = loads8(m, _mm256_add_epi32(o0, two), base);
-        const __m256i q10 = loads8(m, o1, base), q11 = loads8(m, _mm256_add_epi32(o1, two), base);
-        __m256i out = _mm256_setzero_si256();
-        for (int c = 0; c < 3; ++c) {
-            const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
-            out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
+        __m256i e[2][3];  // [row][register]
+        for (int r = 0; r < 2; ++r) {
+            const __m256i o = r ? o1 : o0;
+            const __m256i l = loads8(m, o, base), rt = loads8(m, _mm256_add_epi32(o, two), base);
+            const __m256i a = _mm256_unpacklo_epi32(l, rt), c = _mm256_unpackhi_epi32(l, rt);
+            e[r][0] = _mm256_shuffle_epi8(a, first);
+            e[r][1] = _mm256_shuffle_epi8(c, first);
+            e[r][2] = _mm256_or_si256(_mm256_shuffle_epi8(a, restLo), _mm256_shuffle_epi8(c, restHi));
         }
-        store3(dst + s64(i) * 3, out, k);
+        const __m256i v0 = lin8_pairs(e[0][0], e[1][0], _mm256_shuffle_epi32(wx, 0x40), _mm256_shuffle_epi32(wy, 0x40));
+        const __m256i v1 = lin8_pairs(e[0][1], e[1][1], _mm256_shuffle_epi32(wx, 0xEA), _mm256_shuffle_epi32(wy, 0xEA));
+        const __m256i v2 = lin8_pairs(e[0][2], e[1][2], _mm256_shuffle_epi32(wx, 0xF5), _mm256_shuffle_epi32(wy, 0xF5));
+        // Each lane's bytes: elements 0 to 2 of its first pixel and element 0 of its second, the
+        // same of its third and fourth, then elements 1 and 2 of its second and fourth pixels.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v0, v1), _mm256_packus_epi32(v2, v2));
+        store3(dst + s64(i) * 3, _mm256_shuffle_epi8(bytes, order), k);
     }
 }
 
