@@ -174,7 +174,13 @@ struct Pairs16 {
 };
 inline Pairs16 load_pairs16(const f64* pr, __mmask16 m) {
     const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
-    const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
+    // Both doubles of each live pair (the portable build's bit-deposit by shifts: bit-deposits are
+    // slow on some processors without AVX-512).
+#ifdef ZOT_EMULATED_AVX512
+    const u32 pm = u32(zot_emu::spread_pairs(u16(m)) * 3u);
+#else
+    const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);
+#endif
     __m512d q[4];
     for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 8 * k);
     return {_mm512_permutex2var_pd(q[0], odd, q[1]), _mm512_permutex2var_pd(q[2], odd, q[3]),

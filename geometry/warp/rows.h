@@ -48,6 +48,7 @@
 #include "core/fpcontrol.h"
 #include "simd/lanes.h"
 #include "simd/access.h"
+#include "simd/bit_spread.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
 
@@ -260,12 +261,18 @@ constexpr bool kPacked = (std::is_same_v<T, u8> && E == 3) ||
 // Bit k * K + j (j < Wb) for every pixel k < 16 whose bit is set in m.
 template <int K, int Wb>
 inline u64 spread(u32 m) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build spreads the bits by table (bit-deposits are slow on some processors
+    // without AVX-512); the same mask.
+    return spread_bits<K, (64 / K < 16 ? 64 / K : 16)>(m) * ((u64(1) << Wb) - 1);
+#else
     constexpr u64 sel = [] {
         u64 v = 0;
         for (int k = 0; k * K < 64 && k < 16; ++k) v |= u64(1) << (k * K);
         return v;
     }();
     return _pdep_u64(m, sel) * ((u64(1) << Wb) - 1);
+#endif
 }
 
 // Four 8-byte elements at the signed byte offsets off of the lanes of bits m, as `loads8` reads
@@ -334,7 +341,25 @@ inline constexpr Words2Idx<A, B> kWords2{};
 // pass through the stack in the portable build.
 template <int A, int B>
 inline __attribute__((always_inline)) __m512i words2(__m512i lo, __m512i hi) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's word permutes take each 256-bit half of the result from all four
+    // source halves: here each half's two 128-bit lanes give their two pixels' words by a byte
+    // shuffle (the low half's to dwords 0 and 1 of its lane, the high half's to dwords 2 and 3),
+    // and one 64-bit permute puts the four pairs in pixel order.
+    const auto eight = [](__m512i v) __attribute__((always_inline)) {
+        const s8 z = -1, a0 = 2 * A, a1 = 2 * A + 1, b0 = 2 * B, b1 = 2 * B + 1;
+        const __m256i low = _mm256_setr_epi8(a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8, z, z, z, z, z, z, z, z,
+                                             a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8, z, z, z, z, z, z, z, z);
+        const __m256i high = _mm256_setr_epi8(z, z, z, z, z, z, z, z, a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8,
+                                              z, z, z, z, z, z, z, z, a0, a1, b0, b1, a0 + 8, a1 + 8, b0 + 8, b1 + 8);
+        const __m256i p = _mm256_or_si256(_mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 0), low),
+                                          _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 1), high));
+        return _mm256_permute4x64_epi64(p, 0xD8);
+    };
+    return zot_emu::join<__m512i>(eight(lo), eight(hi));
+#else
     return _mm512_permutex2var_epi16(lo, _mm512_load_si512(kWords2<A, B>.v), hi);
+#endif
 }
 
 // The low or high half of each lane as an integer of T (widened) in 32 bits.
@@ -351,10 +376,33 @@ inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
 
 // Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
 ZOT_ROWS_INLINE void store_rgb8(u8* d, __mmask16 m, __m512i v) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build packs each 128-bit lane's four pixels by a byte shuffle and stores them
+    // as store_rgb16_pairs does its pairs (all sixteen by overlapping 16-byte stores, the last
+    // lane by 8 and 4 bytes; fewer pixel by pixel).
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10,
+                                          12, 13, 14, -1, -1, -1, -1);
+    const __m256i lo = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 0), pick), hi = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 1), pick);
+    const __m128i q[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
+                          _mm256_extracti128_si256(hi, 1)};
+    if (u32(m) == 0xFFFF) {
+        for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * k), q[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 36), q[3]);
+        store_u<s32>(d + 44, _mm_extract_epi32(q[3], 2));
+        return;
+    }
+    alignas(16) u8 t[64];
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), q[k]);
+    for (u32 b = u32(m); b; b &= b - 1) {
+        const int j = __builtin_ctz(b);
+        std::memcpy(d + 3 * j, t + 3 * j, 3);
+    }
+#else
     const __m512i pack = _mm512_shuffle_epi8(
         v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
     const __m512i packed = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
     _mm512_mask_storeu_epi8(d, spread<3, 3>(m), packed);
+#endif
 }
 
 // Sixteen pixels of three 16-bit elements, word k of the output taken from index k of `idx` over
@@ -365,6 +413,53 @@ ZOT_ROWS_INLINE void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, con
     _mm512_mask_storeu_epi16(static_cast<char*>(d) + 64, __mmask32(wm >> 32),
                              _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx + 32), b));
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's three-element 16-bit stores (its 512-bit word permutes take each half of
+// the result from all four source halves, and its word stores under a mask go out of line):
+// sixteen pixels as eight 128-bit pairs q[k] of 8-byte elements (pixels 2k and 2k + 1, elements 0
+// to 2 in words 0 to 2 of each), each pair's 12 bytes packed by a byte shuffle. All sixteen are
+// written by 16-byte stores in order, each covering the last one's four spare bytes, the last pair
+// by 8 and 4 bytes; fewer pixel by pixel.
+ZOT_ROWS_INLINE void store_rgb16_pairs(void* d, __mmask16 m, const __m128i (&q)[8]) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+    char* p = static_cast<char*>(d);
+    if (u32(m) == 0xFFFF) {
+        for (int k = 0; k < 7; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12 * k), _mm_shuffle_epi8(q[k], pack));
+        const __m128i last = _mm_shuffle_epi8(q[7], pack);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 84), last);
+        store_u<s32>(p + 92, _mm_extract_epi32(last, 2));
+        return;
+    }
+    alignas(16) char t[112];
+    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), _mm_shuffle_epi8(q[k], pack));
+    for (u32 b = u32(m); b; b &= b - 1) {
+        const int j = __builtin_ctz(b);
+        std::memcpy(p + 6 * j, t + 6 * j, 6);
+    }
+}
+// The pairs of store_rgb16_pairs from 8-byte elements, pixels 0 .. 7 in lo and 8 .. 15 in hi.
+ZOT_ROWS_INLINE void store_rgb16_elements(void* d, __mmask16 m, __m512i lo, __m512i hi) {
+    __m128i q[8];
+    for (int h = 0; h < 4; ++h) {
+        const __m256i v = zot_emu::half<__m256i>(h < 2 ? lo : hi, h & 1);
+        q[2 * h] = _mm256_castsi256_si128(v), q[2 * h + 1] = _mm256_extracti128_si256(v, 1);
+    }
+    store_rgb16_pairs(d, m, q);
+}
+// The pairs of store_rgb16_pairs from lanes: elements 0 and 1 of pixel j as the halves of lane j
+// of a, element 2 as the low half of lane j of b.
+ZOT_ROWS_INLINE void store_rgb16_lanes(void* d, __mmask16 m, __m512i a, __m512i b) {
+    __m128i q[8];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i x = zot_emu::half<__m256i>(a, h), y = zot_emu::half<__m256i>(b, h);
+        const __m256i l = _mm256_unpacklo_epi32(x, y), u = _mm256_unpackhi_epi32(x, y);  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+        q[4 * h] = _mm256_castsi256_si128(l), q[4 * h + 1] = _mm256_castsi256_si128(u);
+        q[4 * h + 2] = _mm256_extracti128_si256(l, 1), q[4 * h + 3] = _mm256_extracti128_si256(u, 1);
+    }
+    store_rgb16_pairs(d, m, q);
+}
+#endif
 
 // Sixteen pixels of four 16-bit elements, pixels 0 .. 7 in lo and 8 .. 15 in hi as 8-byte
 // elements; W = 3 keeps each pixel's fourth element.
@@ -407,7 +502,11 @@ ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
         const __m512i a = _mm512_or_si512(_mm512_and_si512(v[0], ffff), _mm512_slli_epi32(v[1], 16));
         const __m512i c = _mm512_or_si512(_mm512_and_si512(v[2], ffff), _mm512_slli_epi32(v[3], 16));
         if constexpr (E == 3) {
+#ifdef ZOT_EMULATED_AVX512
+            store_rgb16_lanes(d, m, a, c);
+#else
             store_rgb16(d, m, a, c, kRgb16.l);
+#endif
         } else {
             const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
             store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
@@ -679,19 +778,10 @@ ZOT_ROWS_INLINE __m256i lin8_of(Top top, Bottom bottom, __m256i wx, __m256i wy) 
     return clamp255(_mm256_srai_epi32(v, 20));
 }
 
-// The blend of one element of `lin8` from the taps' bytes at sl (left column) and sr (right).
-ZOT_ROWS_INLINE __m256i lin8(__m256i q00, __m256i q01, __m256i q10, __m256i q11, __m256i sl, __m256i sr, __m256i wx,
-                             __m256i wy) {
-    return lin8_of([&]() __attribute__((always_inline)) { return pair16(byte_at(q00, sl), byte_at(q01, sr)); },
-                   [&]() __attribute__((always_inline)) { return pair16(byte_at(q10, sl), byte_at(q11, sr)); }, wx, wy);
-}
-
-// The low three bytes of the eight lanes stored at d as pixels of three bytes, for the lanes of k.
-ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
+// Eight pixels of three bytes, each 128-bit lane of p holding four in its first 12 bytes, stored at
+// d for the lanes of k.
+ZOT_ROWS_INLINE void store3(u8* d, __m256i p, const Step& k) {
     const int bits = k.bits;
-    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i p = _mm256_shuffle_epi8(v, pick);
     alignas(32) u8 lane[32];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lane), p);
     if (k.whole) {
@@ -703,13 +793,41 @@ ZOT_ROWS_INLINE void store3(u8* d, __m256i v, const Step& k) {
     }
 }
 
+// The blends of `lin8` for the 32-bit lanes of one window row pair: top and bottom hold each
+// lane's (left, right) bytes as words, wx and wy its weight pairs; t and b saturated to 16 bits
+// and paired by a signed pack and a byte shuffle.
+ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+    const __m256i t = _mm256_srai_epi32(_mm256_madd_epi16(top, wx), 8);
+    const __m256i bo = _mm256_srai_epi32(_mm256_madd_epi16(bottom, wx), 8);
+    const __m256i inter = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4,
+                                           5, 12, 13, 6, 7, 14, 15);
+    const __m256i tb = _mm256_shuffle_epi8(_mm256_packs_epi32(t, bo), inter);
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(tb, wy), _mm256_set1_epi32(33));
+    return clamp255(_mm256_srai_epi32(v, 20));
+}
+
 // The rows of `linear_px` (8u C3): the left pixel's word at its first byte, the right pixel's
-// word ending at its last byte.
+// word ending at its last byte. The two words of each pixel side by side (pixels 0, 1, 4, 5 in
+// one register, 2, 3, 6, 7 in another) give by byte shuffles the (left, right) byte pairs of the
+// 24 elements in three registers: elements 0 to 2 of pixels 0 and 4 with element 0 of pixels 1
+// and 5; the same of pixels 2, 3, 6, 7; elements 1 and 2 of pixels 1, 3, 5, 7. Their weights are
+// the pixels' weights in the same order; the blends are packed back to bytes in pixel order.
 inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                        s32 lx, s32 ly, bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
+    const s8 z = -1;
+    // In an element of the left word (bytes 0 .. 3) and the right one (4 .. 7): element c of the
+    // left pixel at byte c, of the right pixel at byte 5 + c.
+    const __m256i first = _mm256_setr_epi8(0, z, 5, z, 1, z, 6, z, 2, z, 7, z, 8, z, 13, z, 0, z, 5, z, 1, z, 6, z, 2, z, 7,
+                                           z, 8, z, 13, z);
+    const __m256i restLo = _mm256_setr_epi8(9, z, 14, z, 10, z, 15, z, z, z, z, z, z, z, z, z, 9, z, 14, z, 10, z, 15, z, z,
+                                            z, z, z, z, z, z, z);
+    const __m256i restHi = _mm256_setr_epi8(z, z, z, z, z, z, z, z, 9, z, 14, z, 10, z, 15, z, z, z, z, z, z, z, z, z, 9, z,
+                                            14, z, 10, z, 15, z);
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 10, 11, z, z, z, z, 0, 1, 2, 3, 8, 9, 4, 5, 6, 7,
+                                           10, 11, z, z, z, z);
     for (s32 i = 0; i < width; i += 8) {
         if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 3, pos, i, s64(width) - i, b);
         const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
@@ -719,14 +837,22 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
         const __m256i m = _mm256_castps_si256(k.in);
-        const __m256i q00 = loads8(m, o0, base), q01 = loads8(m, _mm256_add_epi32(o0, two), base);
-        const __m256i q10 = loads8(m, o1, base), q11 = loads8(m, _mm256_add_epi32(o1, two), base);
-        __m256i out = _mm256_setzero_si256();
-        for (int c = 0; c < 3; ++c) {
-            const __m256i sl = _mm256_set1_epi32(8 * c), sr = _mm256_set1_epi32(8 * c + 8);
-            out = _mm256_or_si256(out, _mm256_sllv_epi32(lin8(q00, q01, q10, q11, sl, sr, wx, wy), sl));
+        __m256i e[2][3];  // [row][register]
+        for (int r = 0; r < 2; ++r) {
+            const __m256i o = r ? o1 : o0;
+            const __m256i l = loads8(m, o, base), rt = loads8(m, _mm256_add_epi32(o, two), base);
+            const __m256i a = _mm256_unpacklo_epi32(l, rt), c = _mm256_unpackhi_epi32(l, rt);
+            e[r][0] = _mm256_shuffle_epi8(a, first);
+            e[r][1] = _mm256_shuffle_epi8(c, first);
+            e[r][2] = _mm256_or_si256(_mm256_shuffle_epi8(a, restLo), _mm256_shuffle_epi8(c, restHi));
         }
-        store3(dst + s64(i) * 3, out, k);
+        const __m256i v0 = lin8_pairs(e[0][0], e[1][0], _mm256_shuffle_epi32(wx, 0x40), _mm256_shuffle_epi32(wy, 0x40));
+        const __m256i v1 = lin8_pairs(e[0][1], e[1][1], _mm256_shuffle_epi32(wx, 0xEA), _mm256_shuffle_epi32(wy, 0xEA));
+        const __m256i v2 = lin8_pairs(e[0][2], e[1][2], _mm256_shuffle_epi32(wx, 0xF5), _mm256_shuffle_epi32(wy, 0xF5));
+        // Each lane's bytes: elements 0 to 2 of its first pixel and element 0 of its second, the
+        // same of its third and fourth, then elements 1 and 2 of its second and fourth pixels.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v0, v1), _mm256_packus_epi32(v2, v2));
+        store3(dst + s64(i) * 3, _mm256_shuffle_epi8(bytes, order), k);
     }
 }
 
@@ -1068,7 +1194,11 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
                     gather8(m, a, base, lo, hi);
                     lo = _mm512_srlv_epi64(lo, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(sh)));
                     hi = _mm512_srlv_epi64(hi, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(sh, 1)));
+#ifdef ZOT_EMULATED_AVX512
+                    store_rgb16_elements(d, m, lo, hi);
+#else
                     store_rgb16(d, m, lo, hi, kRgb16.q);
+#endif
                 } else if constexpr (E == 3) {
                     store_rgb8(reinterpret_cast<u8*>(d), m, _mm512_srlv_epi32(gather(m, a, base), sh));
                 } else {

@@ -12,6 +12,7 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#include "simd/bit_spread.h"
 #include "vector/rows/copyset.h"
 
 namespace zot::copy {
@@ -23,33 +24,6 @@ constexpr u64 spread() {
     u64 v = 0;
     for (int i = 0; i < 64 / P; ++i) v |= u64(1) << (i * P);
     return v;
-}
-
-// The bits of each byte value spread P apart (bit i to bit i P, those past bit 63 dropped).
-template <int P>
-struct SpreadTable {
-    u64 v[256];
-};
-template <int P>
-constexpr SpreadTable<P> make_spread() {
-    SpreadTable<P> t{};
-    for (int b = 0; b < 256; ++b)
-        for (int i = 0; i < 8 && i * P < 64; ++i)
-            if (b >> i & 1) t.v[b] |= u64(1) << (i * P);
-    return t;
-}
-template <int P>
-inline constexpr SpreadTable<P> kSpread = make_spread<P>();
-// The bit-deposit of the low 64 / P bits of `bits` into spread<P>(), a byte of bits at a time.
-template <int P>
-inline u64 spread_bits(u64 bits) {
-    if constexpr (P == 1) {
-        return bits;
-    } else {
-        u64 r = 0;
-        for (int c = 0; 8 * c < 64 / P; ++c) r |= kSpread<P>.v[(bits >> (8 * c)) & 255] << (8 * P * c);
-        return r;
-    }
 }
 
 // Copies (src non-null) or fills (with `value`) the selected pixels of n pixels of P bytes;
