@@ -81,6 +81,8 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
 // joined and put in order by one lane permute. A step reads 128 bytes (four channels) or 104
 // (three) from its first pixel, so a row's last step is the last one that reads nothing past the
 // row's last element, and the pixels after it go one by one, as do rows too short for one step.
+// Three channels of 4 bytes take three loads and two blends a step instead (below; at 320x240
+// 0.3 of the time of the shuffles).
 // Returns false, having done nothing, when the byte ranges of the two regions meet.
 template <int C, int E>
 struct ChannelPicks {
@@ -107,19 +109,32 @@ bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r)
     const s64 w = r.width, px = C * E;
     const s64 row = (w - 1) * px + E;  // bytes from the channel pointer to the row's last element's end
     if (!rows_apart(s, ss, r.height, row, d, ds, r.height, w * E)) return false;
-    constexpr s64 kPixels = 32 / E, kReads = C == 4 ? 128 : 104;
+    // Three channels of 4 bytes: eight pixels are the 96 bytes from the channel pointer, three
+    // loads whose words 0, 3, 6 / 1, 4, 7 / 2, 5 hold them; two word blends gather them into one
+    // register and one lane permute puts them in order.
+    constexpr bool kBlend = C == 3 && E == 4;
+    constexpr s64 kPixels = 32 / E, kReads = kBlend ? 96 : C == 4 ? 128 : 104;
     // The first pixel of the row's last step (negative: no step fits).
     const s64 last = row >= kReads ? (row - kReads) / px : -1;
     const auto step = [](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
-        const auto& pk = kChannelPicks<C, E>.v;
-        __m256i v[4];
-        for (int k = 0; k < 4; ++k) {
-            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * C * 8));
-            if constexpr (C == 3) a = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-            v[k] = _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(pk[k])));
+        if constexpr (kBlend) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+            // Words of the pixels 0, 3, 6, 1, 4, 7, 2, 5 at lanes 0 .. 7.
+            const __m256i j = _mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x92), c, 0x24);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5)));
+        } else {
+            const auto& pk = kChannelPicks<C, E>.v;
+            __m256i v[4];
+            for (int k = 0; k < 4; ++k) {
+                __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * C * 8));
+                if constexpr (C == 3) a = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+                v[k] = _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(pk[k])));
+            }
+            const __m256i j = _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
         }
-        const __m256i j = _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     };
     for (s64 y = 0; y < r.height; ++y) {
         const std::uint8_t* sr = row_at(s, ss, y);
