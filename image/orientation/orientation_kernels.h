@@ -343,6 +343,40 @@ struct RevLanes3 {
     }
 };
 
+// --- Four-element pixels to three --------------------------------------------------------------
+
+// The portable build's steps from pixels of four E-byte elements to pixels of three, element k of
+// a destination pixel taken from element src[k] of its source pixel: 128 source bytes (32 / E
+// pixels) a step as four 32-byte registers, each 16-byte lane shuffled into the 12 bytes of its
+// pixels' destination elements, and the three 12-byte dwords of every lane gathered into three
+// registers by four constant dword permutes and three dword blends. A step writes exactly the
+// 96 bytes of its destination pixels.
+template <int E>
+struct Drop4 {
+    __m256i ctl;
+    explicit Drop4(const int* src) {
+        alignas(32) byte c[32];
+        for (int t = 0; t < 32; ++t) {
+            const int b = t % 16, i = b / E, p = i / 3, k = i % 3;
+            c[t] = b < 12 ? byte((4 * p + src[k]) * E + b % E) : byte(0x80);
+        }
+        ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+    }
+    inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
+        __m256i q[4];
+        for (int j = 0; j < 4; ++j) q[j] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * j)), ctl);
+        // The dwords 0-2 and 4-6 of every register, in order: 6 + 2, 4 + 4, 2 + 6 of them
+        // in the three destination registers.
+        const __m256i a = _mm256_permutevar8x32_epi32(q[0], _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
+        const __m256i b = _mm256_permutevar8x32_epi32(q[1], _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
+        const __m256i c = _mm256_permutevar8x32_epi32(q[2], _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4));
+        const __m256i f = _mm256_permutevar8x32_epi32(q[3], _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6));
+        store_full(d, _mm256_blend_epi32(a, b, 0xC0), nt);
+        store_full(d + 32, _mm256_blend_epi32(b, c, 0xF0), nt);
+        store_full(d + 64, _mm256_blend_epi32(c, f, 0xFC), nt);
+    }
+};
+
 // --- Pixel reversal ------------------------------------------------------------------------------
 
 // Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
