@@ -1520,9 +1520,11 @@ struct LineTile256 {
     }
 };
 
-// The tiling of the portable build for 1-, 2- and 4-byte pixels: bands one tile wide; a tile cut
-// by the image's right edge runs its whole groups here, the rest (and the tiles cut by the bottom
-// edge) go through transpose_part.
+// The tiling of the portable build for 1-, 2-, 4- and 8-byte pixels: bands one tile wide; a tile
+// cut by the image's right edge runs its whole groups here, the rest (and the tiles cut by the
+// bottom edge) go through transpose_part. (8-byte pixels at 256x256: 0.77-0.86 of the time of
+// the emulated 512-bit tiles, whatever the placement of the destination; 16-byte pixels gained
+// nothing and keep those.)
 template <int P, bool Back, class Fetch>
 ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     using LT = LineTile256<P>;
@@ -1705,7 +1707,7 @@ ZOT_TILE_INLINE void transpose_walk12(const byte* s, s64 ss, byte* d, s64 ds, in
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
-    if constexpr (kEmulated && kHalf<P> && !Stream) {
+    if constexpr (kEmulated && (kHalf<P> || P == 8) && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
