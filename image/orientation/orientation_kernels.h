@@ -88,14 +88,16 @@ struct Rev {
         else ctl = _mm512_setzero_si512();
     }
     // The portable build reverses each 32-byte half by fixed AVX2 steps and exchanges the halves
-    // (the emulated lane permutes decode the index register for every vector).
+    // (the emulated lane permutes decode the index register for every vector); 4-byte elements
+    // by an in-lane dword shuffle and a lane exchange (at 256x256, 0.82-0.85 of the time of the
+    // eight-dword permute in the 32f and four-channel 8u mirrors about axes 1 and 2).
     static __m256i half(__m256i x) {
         if constexpr (E == 1 || E == 2) {
             const __m128i c = E == 1 ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
                                      : _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
             return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(c)), 0x4E);
         } else if constexpr (E == 4) {
-            return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+            return _mm256_permute4x64_epi64(_mm256_shuffle_epi32(x, 0x1B), 0x4E);
         } else if constexpr (E == 8) {
             return _mm256_permute4x64_epi64(x, 0x1B);
         } else if constexpr (E == 16) {
