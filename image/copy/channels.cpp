@@ -6,6 +6,7 @@
 #include "core/impl.h"
 #include "image/copy/relayout.h"
 #include "image/engine/entry_frames.h"
+#include "image/orientation/orientation_kernels.h"
 #include "simd/lanes.h"
 
 namespace zot::copy {
@@ -28,6 +29,27 @@ StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
     // colour-lane masks of the general loop's stores go element by element there).
     if constexpr (kEmulated && K == Relayout::C3AC4 && sizeof(T) == 1) {
         if (copy_elements_apart<T, 3, 4, 3>(s, ss, d, ds, r, s64(r.width) * 3, s64(r.width - 1) * 4 + 3)) return StatusOk;
+    }
+    // Pixels with alpha into 8-bit three-channel pixels: the four-to-three steps of the channel
+    // swaps, 32 pixels a step, the row's last step ending at its last pixel (the bytes it writes
+    // again are the same); rows of fewer than 32 pixels pixel by pixel.
+    if constexpr (kEmulated && K == Relayout::AC4C3 && sizeof(T) == 1) {
+        const s64 w = r.width;
+        if (rows_apart(s, ss, r.height, 4 * w, d, ds, r.height, 3 * w)) {
+            static constexpr int kOrder[3] = {0, 1, 2};
+            const orient::Drop4<1> q(kOrder);
+            for (s64 y = 0; y < r.height; ++y) {
+                const u8* sr = row_at(reinterpret_cast<const u8*>(s), ss, y);
+                u8* dr = row_at(reinterpret_cast<u8*>(d), ds, y);
+                if (w < 32) {
+                    for (s64 x = 0; x < w; ++x) std::memcpy(dr + 3 * x, sr + 4 * x, 3);
+                    continue;
+                }
+                for (s64 x = 0; x < w - 32; x += 32) q.step(sr + 4 * x, dr + 3 * x, false);
+                q.step(sr + 4 * (w - 32), dr + 3 * (w - 32), false);
+            }
+            return StatusOk;
+        }
     }
     const void* src[1] = {s};
     void* dst[1] = {d};

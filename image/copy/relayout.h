@@ -81,6 +81,8 @@ bool copy_elements_apart(const T* s, s64 ss, T* d, s64 ds, ImageSize r, s64 Ls, 
 // joined and put in order by one lane permute. A step reads 128 bytes (four channels) or 104
 // (three) from its first pixel, so a row's last step is the last one that reads nothing past the
 // row's last element, and the pixels after it go one by one, as do rows too short for one step.
+// Three channels of 2 and 4 bytes take three loads a step instead, of 96 bytes (below; at
+// 320x240 0.35 and 0.3 of the time of the shuffles).
 // Returns false, having done nothing, when the byte ranges of the two regions meet.
 template <int C, int E>
 struct ChannelPicks {
@@ -99,6 +101,30 @@ constexpr ChannelPicks<C, E> channel_picks() {
 template <int C, int E>
 inline constexpr ChannelPicks<C, E> kChannelPicks = channel_picks<C, E>();
 
+// Three channels of 2 bytes: sixteen pixels are the 96 bytes from the channel pointer, pixel k
+// at word 3k, in register 3k / 16 of three loads at word 3k % 16 (the registers' positions of
+// their pixels never meet). Two byte blends (b, c) put every pixel at its position in one
+// register; an in-lane shuffle of it (own) and of it with its lanes exchanged (other) take each
+// pixel to its word of the destination, the lane it lies in deciding which of the two.
+struct Words3Picks {
+    alignas(32) std::int8_t b[32], c[32], own[32], other[32];
+};
+constexpr Words3Picks words3_picks() {
+    Words3Picks p{};
+    for (int k = 0; k < 16; ++k) {
+        const int reg = 3 * k / 16, pos = 3 * k % 16;
+        for (int y = 0; y < 2; ++y) {
+            p.b[2 * pos + y] = reg == 1 ? std::int8_t(-128) : 0;
+            p.c[2 * pos + y] = reg == 2 ? std::int8_t(-128) : 0;
+            const bool same = pos / 8 == k / 8;
+            p.own[2 * k + y] = same ? std::int8_t(2 * (pos % 8) + y) : std::int8_t(-128);
+            p.other[2 * k + y] = same ? std::int8_t(-128) : std::int8_t(2 * (pos % 8) + y);
+        }
+    }
+    return p;
+}
+inline constexpr Words3Picks kWords3Picks = words3_picks();
+
 template <int C, int E>
 bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r) {
     static_assert((C == 3 || C == 4) && (E == 1 || E == 2 || E == 4), "three or four channels of 1, 2 or 4 bytes");
@@ -107,19 +133,42 @@ bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r)
     const s64 w = r.width, px = C * E;
     const s64 row = (w - 1) * px + E;  // bytes from the channel pointer to the row's last element's end
     if (!rows_apart(s, ss, r.height, row, d, ds, r.height, w * E)) return false;
-    constexpr s64 kPixels = 32 / E, kReads = C == 4 ? 128 : 104;
+    // Three channels of 4 bytes: eight pixels are the 96 bytes from the channel pointer, three
+    // loads whose words 0, 3, 6 / 1, 4, 7 / 2, 5 hold them; two word blends gather them into one
+    // register and one lane permute puts them in order.
+    constexpr bool kBlend = C == 3 && E >= 2;
+    constexpr s64 kPixels = 32 / E, kReads = kBlend ? 96 : C == 4 ? 128 : 104;
     // The first pixel of the row's last step (negative: no step fits).
     const s64 last = row >= kReads ? (row - kReads) / px : -1;
     const auto step = [](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
-        const auto& pk = kChannelPicks<C, E>.v;
-        __m256i v[4];
-        for (int k = 0; k < 4; ++k) {
-            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * C * 8));
-            if constexpr (C == 3) a = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-            v[k] = _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(pk[k])));
+        if constexpr (kBlend && E == 2) {
+            const auto& pk = kWords3Picks;
+            const auto ld = [](const void* x) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(x)); };
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+            const __m256i j = _mm256_blendv_epi8(_mm256_blendv_epi8(a, b, ld(pk.b)), c, ld(pk.c));
+            const __m256i x = _mm256_shuffle_epi8(j, ld(pk.own));
+            const __m256i y = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(j, 0x4E), ld(pk.other));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_or_si256(x, y));
+        } else if constexpr (kBlend) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+            // Words of the pixels 0, 3, 6, 1, 4, 7, 2, 5 at lanes 0 .. 7.
+            const __m256i j = _mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x92), c, 0x24);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5)));
+        } else {
+            const auto& pk = kChannelPicks<C, E>.v;
+            __m256i v[4];
+            for (int k = 0; k < 4; ++k) {
+                __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * C * 8));
+                if constexpr (C == 3) a = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+                v[k] = _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(pk[k])));
+            }
+            const __m256i j = _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
         }
-        const __m256i j = _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(j, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     };
     for (s64 y = 0; y < r.height; ++y) {
         const std::uint8_t* sr = row_at(s, ss, y);

@@ -103,37 +103,10 @@ struct Swap {
             int src[3] = {o.src[0], o.src[1], o.src[2]};
             perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
         }
-        if constexpr (kEmulated && Ns == 4 && Nd == 3) perm3.emplace(o);
+        if constexpr (kEmulated && Ns == 4 && Nd == 3) perm3.emplace(o.src);
         if constexpr (kEmulated && Ns == 3 && Nd == 4) perm3.emplace(o, fill);
     }
-    // The portable build's four-to-three-channel steps: 128 source bytes (32 / e pixels) a step
-    // as four 32-byte registers, each 16-byte lane shuffled into the 12 bytes of its pixels'
-    // destination channels, and the three 12-byte dwords of every lane gathered into three
-    // registers by four constant dword permutes and three dword blends.
-    struct Drop4 {
-        __m256i ctl;
-        explicit Drop4(const Order& o) {
-            alignas(32) byte c[32];
-            for (int t = 0; t < 32; ++t) {
-                const int b = t % 16, i = b / e, p = i / 3, k = i % 3;
-                c[t] = b < 12 ? byte((4 * p + o.src[k]) * e + b % e) : byte(0x80);
-            }
-            ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
-        }
-        inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
-            __m256i q[4];
-            for (int j = 0; j < 4; ++j) q[j] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * j)), ctl);
-            // The dwords 0-2 and 4-6 of every register, in order: 6 + 2, 4 + 4, 2 + 6 of them
-            // in the three destination registers.
-            const __m256i a = _mm256_permutevar8x32_epi32(q[0], _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
-            const __m256i b = _mm256_permutevar8x32_epi32(q[1], _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
-            const __m256i c = _mm256_permutevar8x32_epi32(q[2], _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4));
-            const __m256i f = _mm256_permutevar8x32_epi32(q[3], _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6));
-            store_full(d, _mm256_blend_epi32(a, b, 0xC0), nt);
-            store_full(d + 32, _mm256_blend_epi32(b, c, 0xF0), nt);
-            store_full(d + 64, _mm256_blend_epi32(c, f, 0xFC), nt);
-        }
-    };
+    using Drop4 = orient::Drop4<e>;
     // The portable build's three-to-four-channel steps of orders that keep no channel: 96 source
     // bytes (32 / e pixels) a step, each 16-byte lane of the four destination registers loaded
     // from the 12 source bytes of its pixels (the last lane from 4 bytes before them, so that no

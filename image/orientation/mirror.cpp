@@ -136,6 +136,39 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
 #endif
 
 #if ZOT_EMULATED_AVX512
+// Rows 0 .. H - 1 of s to rows H - 1 .. 0 of d, rows of 32 to 4095 bytes whose destination starts
+// on 32-byte boundaries: the rows from both ends at once (row i, then row H - 1 - i), each by
+// 32-byte moves inline, four a step, its last 32 bytes read first and stored last. Timed at
+// 256x256 as a share of the time of border::string_move called per row: 0.88 for 8u, 0.86 for
+// 16u, 0.95-0.97 for four-channel 8u and for 32f.
+inline void copy_row_32(const byte* s, byte* d, s64 n) {
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+    s64 x = 0;
+    for (; x + 128 <= n; x += 128) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 32));
+        const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 64));
+        const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x + 32), v1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x + 64), v2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x + 96), v3);
+    }
+    for (; x + 32 < n; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+}
+
+void rows_reversed_pairs(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
+    for (s64 y = 0; y < H / 2; ++y) {
+        copy_row_32(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb);
+        copy_row_32(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb);
+    }
+    if (H % 2) copy_row_32(row_at(s, ss, H / 2), row_at(d, ds, H / 2), rowb);
+}
+#endif
+
+#if ZOT_EMULATED_AVX512
 // Rows of one-element pixels reversed about axis 1 or 2 with every byte written and no streaming:
 // every row's whole 64-byte steps in one loop (flip_copy_row, called per row, set up a frame each
 // time for the same steps), the row's last pixels by flip_copy_row.
@@ -178,6 +211,11 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         // The portable build copies whole rows of 32 bytes or more by the border builders' moves:
         // 32-byte registers, the string move for long rows (the emulated 64-byte moves take two
         // 32-byte ones each through the stack).
+        if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
+            reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
+            rows_reversed_pairs(s, ss, d, ds, rowb, H);
+            return StatusOk;
+        }
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
             for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
             return StatusOk;

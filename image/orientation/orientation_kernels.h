@@ -88,14 +88,16 @@ struct Rev {
         else ctl = _mm512_setzero_si512();
     }
     // The portable build reverses each 32-byte half by fixed AVX2 steps and exchanges the halves
-    // (the emulated lane permutes decode the index register for every vector).
+    // (the emulated lane permutes decode the index register for every vector); 4-byte elements
+    // by an in-lane dword shuffle and a lane exchange (at 256x256, 0.82-0.85 of the time of the
+    // eight-dword permute in the 32f and four-channel 8u mirrors about axes 1 and 2).
     static __m256i half(__m256i x) {
         if constexpr (E == 1 || E == 2) {
             const __m128i c = E == 1 ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
                                      : _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
             return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(c)), 0x4E);
         } else if constexpr (E == 4) {
-            return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+            return _mm256_permute4x64_epi64(_mm256_shuffle_epi32(x, 0x1B), 0x4E);
         } else if constexpr (E == 8) {
             return _mm256_permute4x64_epi64(x, 0x1B);
         } else if constexpr (E == 16) {
@@ -340,6 +342,40 @@ struct RevLanes3 {
         store_full(b, b0);
         store_full(b + 32, b1);
         store_full(b + 64, b2);
+    }
+};
+
+// --- Four-element pixels to three --------------------------------------------------------------
+
+// The portable build's steps from pixels of four E-byte elements to pixels of three, element k of
+// a destination pixel taken from element src[k] of its source pixel: 128 source bytes (32 / E
+// pixels) a step as four 32-byte registers, each 16-byte lane shuffled into the 12 bytes of its
+// pixels' destination elements, and the three 12-byte dwords of every lane gathered into three
+// registers by four constant dword permutes and three dword blends. A step writes exactly the
+// 96 bytes of its destination pixels.
+template <int E>
+struct Drop4 {
+    __m256i ctl;
+    explicit Drop4(const int* src) {
+        alignas(32) byte c[32];
+        for (int t = 0; t < 32; ++t) {
+            const int b = t % 16, i = b / E, p = i / 3, k = i % 3;
+            c[t] = b < 12 ? byte((4 * p + src[k]) * E + b % E) : byte(0x80);
+        }
+        ctl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+    }
+    inline __attribute__((always_inline)) void step(const byte* s, byte* d, bool nt) const {
+        __m256i q[4];
+        for (int j = 0; j < 4; ++j) q[j] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * j)), ctl);
+        // The dwords 0-2 and 4-6 of every register, in order: 6 + 2, 4 + 4, 2 + 6 of them
+        // in the three destination registers.
+        const __m256i a = _mm256_permutevar8x32_epi32(q[0], _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0));
+        const __m256i b = _mm256_permutevar8x32_epi32(q[1], _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1));
+        const __m256i c = _mm256_permutevar8x32_epi32(q[2], _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4));
+        const __m256i f = _mm256_permutevar8x32_epi32(q[3], _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6));
+        store_full(d, _mm256_blend_epi32(a, b, 0xC0), nt);
+        store_full(d + 32, _mm256_blend_epi32(b, c, 0xF0), nt);
+        store_full(d + 64, _mm256_blend_epi32(c, f, 0xFC), nt);
     }
 };
 
@@ -1486,9 +1522,11 @@ struct LineTile256 {
     }
 };
 
-// The tiling of the portable build for 1-, 2- and 4-byte pixels: bands one tile wide; a tile cut
-// by the image's right edge runs its whole groups here, the rest (and the tiles cut by the bottom
-// edge) go through transpose_part.
+// The tiling of the portable build for 1-, 2-, 4- and 8-byte pixels: bands one tile wide; a tile
+// cut by the image's right edge runs its whole groups here, the rest (and the tiles cut by the
+// bottom edge) go through transpose_part. (8-byte pixels at 256x256: 0.77-0.86 of the time of
+// the emulated 512-bit tiles, whatever the placement of the destination; 16-byte pixels gained
+// nothing and keep those.)
 template <int P, bool Back, class Fetch>
 ZOT_TILE_INLINE void transpose_walk256(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     using LT = LineTile256<P>;
@@ -1671,7 +1709,7 @@ ZOT_TILE_INLINE void transpose_walk12(const byte* s, s64 ss, byte* d, s64 ds, in
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
-    if constexpr (kEmulated && kHalf<P> && !Stream) {
+    if constexpr (kEmulated && (kHalf<P> || P == 8) && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
         return;
     }
