@@ -2751,10 +2751,20 @@ inline __m128 _mm_scalef_ss(__m128 a, __m128 b) {
     return _mm_move_ss(a, _mm_set_ss(zot_emu::scalef1(_mm_cvtss_f32(a), _mm_cvtss_f32(b))));
 }
 
-// ---- streaming access (plain loads and stores here) ------------------------------------------
-inline void _mm512_stream_ps(float* p, __m512 a) { std::memcpy(p, &a, 64); }
-inline void _mm512_stream_pd(double* p, __m512d a) { std::memcpy(p, &a, 64); }
-inline void _mm512_stream_si512(void* p, __m512i a) { std::memcpy(p, &a, 64); }
+// ---- streaming access ------------------------------------------------------------------------
+// A 64-byte streaming store is two 32-byte non-temporal stores (its address is 64-byte aligned,
+// as the instruction asks); the streaming load is a plain one.
+namespace zot_emu {
+template <class V>
+ZOT_EMU_INLINE void stream64(void* p, const V& a) {
+    __m256i* q = static_cast<__m256i*>(p);
+    _mm256_stream_si256(q, half<__m256i>(a, 0));
+    _mm256_stream_si256(q + 1, half<__m256i>(a, 1));
+}
+}  // namespace zot_emu
+inline void _mm512_stream_ps(float* p, __m512 a) { zot_emu::stream64(p, a); }
+inline void _mm512_stream_pd(double* p, __m512d a) { zot_emu::stream64(p, a); }
+inline void _mm512_stream_si512(void* p, __m512i a) { zot_emu::stream64(p, a); }
 inline __m512i _mm512_stream_load_si512(void const* p) {
     __m512i v;
     std::memcpy(&v, p, 64);
