@@ -23,6 +23,9 @@
 #include "core/impl.h"
 #include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
+#if ZOT_EMULATED_AVX512
+#include "simd/emulated/gather.h"
+#endif
 
 namespace zot::cmp {
 
@@ -96,7 +99,8 @@ constexpr u64 every3(int first) {
 
 // The pixel bits of 64 pixels from the channel bits of their 64 x C elements (word w holds the
 // bits of elements 64w ... 64w + 63): a pixel's bit is set when the bits of its compared
-// channels all are.
+// channels all are. The portable build gathers the bits by shifts (bit-extracts are slow on some
+// processors without AVX-512).
 template <int C, bool AC4>
 inline u64 pixel_bits(const u64* w) {
     if constexpr (C == 1) {
@@ -106,7 +110,11 @@ inline u64 pixel_bits(const u64* w) {
         for (int k = 0; k < 4; ++k) {
             u64 t = w[k] & (w[k] >> 1) & (w[k] >> 2);
             if (!AC4) t &= w[k] >> 3;
+#if ZOT_EMULATED_AVX512
+            r |= zot_emu::gather_every<4>(t) << (16 * k);
+#else
             r |= _pext_u64(t, 0x1111111111111111ull) << (16 * k);
+#endif
         }
         return r;
     } else {
@@ -118,8 +126,13 @@ inline u64 pixel_bits(const u64* w) {
             const u64 next = k < 2 ? w[k + 1] : 0;
             t[k] = w[k] & ((w[k] >> 1) | (next << 63)) & ((w[k] >> 2) | (next << 62));
         }
+#if ZOT_EMULATED_AVX512
+        return zot_emu::gather_every<3>(t[0]) | (zot_emu::gather_every<3>(t[1] >> 2) << 22) |
+               (zot_emu::gather_every<3>(t[2] >> 1) << 43);
+#else
         return _pext_u64(t[0], every3(0)) | (_pext_u64(t[1], every3(2)) << 22) |
                (_pext_u64(t[2], every3(1)) << 43);
+#endif
     }
 }
 

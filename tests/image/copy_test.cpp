@@ -99,6 +99,43 @@ TEST(Copy, OneChannelOfSameLayout) {
     check_copy<zot16u>(zotiCopy_16u_C4CR, {4, 2, 1}, 77, 3, 4, 8, rng);
 }
 
+// One channel into another channel of the same image: the two regions share bytes, so each row's
+// copied elements go under masks of the channel's bytes (8u), or of 16-bit or 32-bit lanes where
+// the channel is whole lanes (16u, 32f). Channel `to` of every pixel takes channel `from`'s old
+// value; every other element keeps its own.
+template <class T>
+void into_other_channel(CopyFn<T> fn, int channels, std::mt19937_64& rng) {
+    for (const zt::Layout& lay : zt::layouts(3))
+        for (int w : {1, 2, 5, 16, 17, 33, 64, 100, 257, 700})
+            for (int from = 0; from < channels; ++from) {
+                const int to = (from + 1 + w % (channels - 1)) % channels, h = 3;
+                zt::Image<T> im(w, h, channels, lay);
+                fill_bits(im, rng);
+                const std::vector<T> before = im.pixels();
+                ASSERT_EQ(fn(im.ptr() + from, im.step(), im.ptr() + to, im.step(), {w, h}), StatusOk);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < channels; ++c) {
+                            const std::size_t px = (std::size_t(y) * w + x) * channels;
+                            const T want = before[px + (c == to ? from : c)];
+                            ASSERT_EQ(std::memcmp(&im.at(x, y, c), &want, sizeof(T)), 0)
+                                << "C" << channels << " from " << from << " to " << to << " w=" << w << " x=" << x
+                                << " y=" << y << " c=" << c;
+                        }
+                ASSERT_TRUE(im.guards_intact()) << "w=" << w;
+            }
+}
+
+TEST(Copy, OneChannelIntoAnotherOfTheSameImage) {
+    auto rng = zt::seeded_rng("channel into channel");
+    into_other_channel<zot8u>(zotiCopy_8u_C3CR, 3, rng);
+    into_other_channel<zot8u>(zotiCopy_8u_C4CR, 4, rng);
+    into_other_channel<zot16u>(zotiCopy_16u_C3CR, 3, rng);
+    into_other_channel<zot16u>(zotiCopy_16u_C4CR, 4, rng);
+    into_other_channel<zot32f>(zotiCopy_32f_C3CR, 3, rng);
+    into_other_channel<zot32f>(zotiCopy_32f_C4CR, 4, rng);
+}
+
 // Pointers first (-8), then the size (-6); nothing written in either case. Steps are not tested.
 TEST(Copy, StatusOrder) {
     zot8u src[64], dst[64];

@@ -3,6 +3,9 @@
 
 #include "simd/short_copy.h"
 #include "simd/stream_policy.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/gather.h"
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -361,9 +364,18 @@ constexpr std::size_t kOwnedAhead = 2048;
 template <int G>
 inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, const Cycle& c) {
     using M = std::conditional_t<G == 4, __mmask16, std::conditional_t<G == 2, __mmask32, __mmask64>>;
-    constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : G == 2 ? 0x5555555555555555ull : ~0ull;
     M k[3];
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build gathers the lane bits by shifts (bit-extracts are slow on some processors
+    // without AVX-512).
+    for (int i = 0; i < 3; ++i) {
+        if constexpr (G == 1) k[i] = M(c.k[i]);
+        else k[i] = M(zot_emu::gather_every<G>(c.k[i]));
+    }
+#else
+    constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : G == 2 ? 0x5555555555555555ull : ~0ull;
     for (int i = 0; i < 3; ++i) k[i] = M(G == 1 ? c.k[i] : _pext_u64(c.k[i], lanes));
+#endif
     auto move = [&](std::size_t o, M m) {
         if constexpr (G == 4) _mm512_mask_storeu_epi32(d + o, m, _mm512_maskz_loadu_epi32(m, s + o));
         else if constexpr (G == 2) _mm512_mask_storeu_epi16(d + o, m, _mm512_maskz_loadu_epi16(m, s + o));
@@ -399,8 +411,15 @@ template <int G>
 inline bool whole_groups(const Cycle& c) {
     constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : 0x5555555555555555ull;
     constexpr u64 ones = G == 4 ? 0xF : 0x3;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+#ifdef ZOT_EMULATED_AVX512
+        // The deposit of the extract is the mask's bits at the lanes' places (bit-extracts and
+        // deposits are slow on some processors without AVX-512).
+        if ((c.k[i] & lanes) * ones != c.k[i]) return false;
+#else
         if (_pdep_u64(_pext_u64(c.k[i], lanes), lanes) * ones != c.k[i]) return false;
+#endif
+    }
     return true;
 }
 
