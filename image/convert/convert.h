@@ -106,8 +106,9 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt:
     if (StatusCode st = check<Chk, C>(s, ss, d, ds, r, std::max(sizeof(S), sizeof(D)))) return st;
     const s64 n = s64(r.width) * C;
     const Walk w = walk<S, D>(n, r.height, ss, ds);
-    // The portable build never streams here: its 64-byte streaming stores are ordinary ones, and
-    // the walk that can stream took up to 1.15 times as long (8u to 32f at 1920x1080).
+    // The portable build never streams here: the walk that can stream took up to 1.15 times as
+    // long there (8u to 32f at 1920x1080; measured while its 64-byte streaming stores were still
+    // ordinary stores).
     const bool nt = !kEmulated && engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
     using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
 #if ZOT_EMULATED_AVX512

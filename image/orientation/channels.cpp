@@ -429,8 +429,8 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
                 _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x))), ctl);
 #if ZOT_EMULATED_AVX512
             // The portable build: by 256-bit halves, each streamed on its own where it is aligned
-            // to 32 bytes (the emulated 64-byte streaming store is an ordinary one, which took
-            // 1.4 times as long at 1920x1080).
+            // to 32 bytes (a 64-byte streaming store asks for 64-byte alignment, which rows need
+            // not keep).
             if constexpr (Nd == 4) {
                 store_full(dr + x * Nd, zot_emu::half<__m256i>(v, 0), nt);
                 store_full(dr + x * Nd + 32, zot_emu::half<__m256i>(v, 1), nt);

@@ -220,8 +220,8 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
             for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
             return StatusOk;
         }
-        // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 about
-        // 0.6 of the time of the emulated 64-byte ones, and below that of ordinary stores.
+        // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below the
+        // time of ordinary stores.
         if (stream && keep == ~__mmask64(0)) {
             stream_rows_reversed(s, ss, d, ds, rowb, H);
             return StatusOk;

@@ -152,8 +152,9 @@ inline ChannelConst<T, C> channels(const T* v) {
 template <class T, int C, bool AC4, class Op, class... K>
 inline StatusCode run(const Op& op, const T* s, int ss, T* d, int ds, ImageSize r, const K&... k) {
     const s64 n = s64(r.width) * C;
-    // The portable build never streams: its 64-byte streaming stores are ordinary ones, and the
-    // walk that can stream took 1.05-1.35 times as long for 16s and 32f images, at 256x256 too.
+    // The portable build never streams: the walk that can stream took 1.05-1.35 times as long
+    // there for 16s and 32f images, at 256x256 too (measured while its 64-byte streaming stores
+    // were still ordinary stores).
     const bool nt = !kEmulated && !AC4 && s != d &&
                     engine::streams(engine::Stream::BytesHalf, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
     engine::run_image(op, d, ds, engine::Region{n, r.height}, AC4, nt, engine::Src<T>{s, ss},
