@@ -374,29 +374,41 @@ inline __attribute__((always_inline)) __m512i half_hi(__m512i v) {
     else return _mm512_srli_epi32(v, 16);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's three-element stores (its 512-bit permutes take each half of the result
+// from all four source halves, and its masked byte and word stores go out of line): sixteen
+// pixels of 12 N / 16 bytes packed into the first 12 bytes of each of q[0 .. N - 1], in pixel
+// order. All sixteen are written by 16-byte stores in order, each covering the last one's four
+// spare bytes, the last register by 8 and 4 bytes; fewer pixel by pixel.
+template <int N>
+ZOT_ROWS_INLINE void store_twelves(void* d, __mmask16 m, const __m128i (&q)[N]) {
+    constexpr int B = 12 * N / 16;
+    char* p = static_cast<char*>(d);
+    if (u32(m) == 0xFFFF) {
+        for (int k = 0; k < N - 1; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12 * k), q[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12 * (N - 1)), q[N - 1]);
+        store_u<s32>(p + 12 * (N - 1) + 8, _mm_extract_epi32(q[N - 1], 2));
+        return;
+    }
+    alignas(16) char t[12 * N + 4];
+    for (int k = 0; k < N; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), q[k]);
+    for (u32 b = u32(m); b; b &= b - 1) {
+        const int j = __builtin_ctz(b);
+        std::memcpy(p + B * j, t + B * j, B);
+    }
+}
+#endif
+
 // Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
 ZOT_ROWS_INLINE void store_rgb8(u8* d, __mmask16 m, __m512i v) {
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build packs each 128-bit lane's four pixels by a byte shuffle and stores them
-    // as store_rgb16_pairs does its pairs (all sixteen by overlapping 16-byte stores, the last
-    // lane by 8 and 4 bytes; fewer pixel by pixel).
+    // The portable build packs each 128-bit lane's four pixels by a byte shuffle.
     const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10,
                                           12, 13, 14, -1, -1, -1, -1);
     const __m256i lo = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 0), pick), hi = _mm256_shuffle_epi8(zot_emu::half<__m256i>(v, 1), pick);
     const __m128i q[4] = {_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), _mm256_castsi256_si128(hi),
                           _mm256_extracti128_si256(hi, 1)};
-    if (u32(m) == 0xFFFF) {
-        for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * k), q[k]);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 36), q[3]);
-        store_u<s32>(d + 44, _mm_extract_epi32(q[3], 2));
-        return;
-    }
-    alignas(16) u8 t[64];
-    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), q[k]);
-    for (u32 b = u32(m); b; b &= b - 1) {
-        const int j = __builtin_ctz(b);
-        std::memcpy(d + 3 * j, t + 3 * j, 3);
-    }
+    store_twelves(d, m, q);
 #else
     const __m512i pack = _mm512_shuffle_epi8(
         v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
@@ -415,28 +427,14 @@ ZOT_ROWS_INLINE void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, con
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's three-element 16-bit stores (its 512-bit word permutes take each half of
-// the result from all four source halves, and its word stores under a mask go out of line):
-// sixteen pixels as eight 128-bit pairs q[k] of 8-byte elements (pixels 2k and 2k + 1, elements 0
-// to 2 in words 0 to 2 of each), each pair's 12 bytes packed by a byte shuffle. All sixteen are
-// written by 16-byte stores in order, each covering the last one's four spare bytes, the last pair
-// by 8 and 4 bytes; fewer pixel by pixel.
+// The portable build's three-element 16-bit stores: sixteen pixels as eight 128-bit pairs q[k] of
+// 8-byte elements (pixels 2k and 2k + 1, elements 0 to 2 in words 0 to 2 of each), each pair's 12
+// bytes packed by a byte shuffle and stored by store_twelves.
 ZOT_ROWS_INLINE void store_rgb16_pairs(void* d, __mmask16 m, const __m128i (&q)[8]) {
     const __m128i pack = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
-    char* p = static_cast<char*>(d);
-    if (u32(m) == 0xFFFF) {
-        for (int k = 0; k < 7; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12 * k), _mm_shuffle_epi8(q[k], pack));
-        const __m128i last = _mm_shuffle_epi8(q[7], pack);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 84), last);
-        store_u<s32>(p + 92, _mm_extract_epi32(last, 2));
-        return;
-    }
-    alignas(16) char t[112];
-    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12 * k), _mm_shuffle_epi8(q[k], pack));
-    for (u32 b = u32(m); b; b &= b - 1) {
-        const int j = __builtin_ctz(b);
-        std::memcpy(p + 6 * j, t + 6 * j, 6);
-    }
+    __m128i packed[8];
+    for (int k = 0; k < 8; ++k) packed[k] = _mm_shuffle_epi8(q[k], pack);
+    store_twelves(d, m, packed);
 }
 // The pairs of store_rgb16_pairs from 8-byte elements, pixels 0 .. 7 in lo and 8 .. 15 in hi.
 ZOT_ROWS_INLINE void store_rgb16_elements(void* d, __mmask16 m, __m512i lo, __m512i hi) {
