@@ -183,8 +183,8 @@ inline u32 list_place(std::uintptr_t room, std::uintptr_t d, std::uintptr_t m) {
 // n pixels of P bytes, the first W bytes of each pixel written (all of them, or all but the
 // fourth channel); source, destination and mask share no byte. Pixels of 3 to 16 bytes are
 // copies only.
-template <int P, int W = P>
-void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
+template <int P, int W, bool Copy>
+void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
     static_assert(P <= 16 && (W == P || W == P / 4 * 3));
     // A piece: the fewest whole pixels that fill whole 64-byte lines (64 bytes, or 192 for
     // 12-byte pixels), stored whole when all its pixels are selected.
@@ -197,22 +197,22 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
     u16 px;  // a fill's pixel
     std::memcpy(&px, fill.bytes, 2);
     bool after_empty = true;  // the last block had no selected pixel (or there was none)
-    // A copy of one- and two-byte pixels works in blocks whose destination bytes, and their list,
-    // take a quarter of a page or less, so that the list finds room apart from the destination
-    // stores still in flight.
-    const s64 block = s0 && P <= 2 ? 512 : kListBlock;
+    // A copy of pixels of one to three bytes works in blocks whose destination bytes take 1152
+    // bytes or less, and their list 1024 or less, so that the list finds room in the page apart
+    // from the destination stores still in flight and the mask.
+    constexpr s64 block = Copy && P <= 2 ? 512 : Copy && P == 3 ? 384 : kListBlock;
     for (s64 y = 0; y < h; ++y) {
-        const u8* const s = s0 ? row_at(s0, ss, y) : nullptr;
+        const u8* const s = Copy ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
         const u8* const m = row_at(m0, ms, y);
         for (s64 x0 = 0; x0 < n; x0 += block) {
             const s64 end = n - x0 < block ? n : x0 + block;
             // A copy's selection bits go just before its list, in the same stretch.
-            u16* const list = room + kBitsRoom + (s ? list_place(reinterpret_cast<std::uintptr_t>(room + kBitsRoom),
+            u16* const list = room + kBitsRoom + (Copy ? list_place(reinterpret_cast<std::uintptr_t>(room + kBitsRoom),
                                                                  reinterpret_cast<std::uintptr_t>(d + std::size_t(x0) * P),
                                                                  reinterpret_cast<std::uintptr_t>(m + x0))
                                                       : 0);
-            u64* const ks = s ? reinterpret_cast<u64*>(list) - kListBlock / 64 : fill_ks;
+            u64* const ks = Copy ? reinterpret_cast<u64*>(list) - kListBlock / 64 : fill_ks;
             // The block's selection bits first, and their count.
             const int whole = int((end - x0) / 64), chunks = int((end - x0 + 63) / 64);
             if (whole == chunks && after_empty) {
@@ -305,6 +305,12 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
             }
         }
     }
+}
+
+template <int P, int W = P>
+void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
+    if (s0) listed_rows_of<P, W, true>(s0, ss, fill, d0, ds, m0, ms, n, h);
+    else if constexpr (P <= 2) listed_rows_of<P, W, false>(s0, ss, fill, d0, ds, m0, ms, n, h);
 }
 #endif
 
