@@ -164,29 +164,55 @@ inline void put_long(char* q, const char* s, int n) {
     put_bytes(q, s, n);
 }
 
+// Where a copy's list for a block starts in its room (in entries, below 2048), d and m the
+// block's first destination and mask bytes. A load waits on a store still in flight to the same
+// place in another 4 KiB page, and the list (with the selection bits before it) is written while
+// the mask is read and read while the destination is written: at a fixed place it lay at the
+// mask's or the destination's place in the page for some rows and images, and a copy of 320x240
+// words then took up to three times as long (and once slowed, stayed slow for later calls). It
+// goes in the middle of the wider of the two stretches of the page between those places. (Fills
+// keep the room's start: measured, the middle was slower for them and the start never slow.)
+inline u32 list_place(std::uintptr_t room, std::uintptr_t d, std::uintptr_t m) {
+    const u32 a = u32(d & 4095), b = u32(m & 4095);
+    const u32 lo = a < b ? a : b, gap = (a < b ? b - a : a - b);
+    const u32 mid = gap >= 2048 ? lo + gap / 2 + 2048 : lo + gap / 2;
+    return ((mid + 2048 - u32(room & 4095)) & 4095) / 2 & ~u32(7);
+}
+
 // Copies (s0 non-null) or fills (with `fill`, P = 1 or 2 only) the selected pixels of h rows of
 // n pixels of P bytes, the first W bytes of each pixel written (all of them, or all but the
 // fourth channel); source, destination and mask share no byte. Pixels of 3 to 16 bytes are
 // copies only.
-template <int P, int W = P>
-void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
+template <int P, int W, bool Copy>
+void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
     static_assert(P <= 16 && (W == P || W == P / 4 * 3));
     // A piece: the fewest whole pixels that fill whole 64-byte lines (64 bytes, or 192 for
     // 12-byte pixels), stored whole when all its pixels are selected.
     constexpr int G = (P % 3 == 0 ? 192 : 64) / P;
     constexpr int kPieceBytes = G * P;
     constexpr u64 piece = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
-    alignas(16) u16 list[kListBlock + 8];
-    u64 ks[kListBlock / 64];
+    constexpr int kBitsRoom = kListBlock / 64 * 4;  // room for the selection bits, in list entries
+    alignas(64) u16 room[kBitsRoom + kListBlock + 8 + 2048];
+    u64 fill_ks[kListBlock / 64];  // a fill's selection bits (measured: a fill is no faster with them in the room)
     u16 px;  // a fill's pixel
     std::memcpy(&px, fill.bytes, 2);
     bool after_empty = true;  // the last block had no selected pixel (or there was none)
+    // A copy of pixels of one to three bytes works in blocks whose destination bytes take 1152
+    // bytes or less, and their list 1024 or less, so that the list finds room in the page apart
+    // from the destination stores still in flight and the mask.
+    constexpr s64 block = Copy && P <= 2 ? 512 : Copy && P == 3 ? 384 : kListBlock;
     for (s64 y = 0; y < h; ++y) {
-        const u8* const s = s0 ? row_at(s0, ss, y) : nullptr;
+        const u8* const s = Copy ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
         const u8* const m = row_at(m0, ms, y);
-        for (s64 x0 = 0; x0 < n; x0 += kListBlock) {
-            const s64 end = n - x0 < kListBlock ? n : x0 + kListBlock;
+        for (s64 x0 = 0; x0 < n; x0 += block) {
+            const s64 end = n - x0 < block ? n : x0 + block;
+            // A copy's selection bits go just before its list, in the same stretch.
+            u16* const list = room + kBitsRoom + (Copy ? list_place(reinterpret_cast<std::uintptr_t>(room + kBitsRoom),
+                                                                 reinterpret_cast<std::uintptr_t>(d + std::size_t(x0) * P),
+                                                                 reinterpret_cast<std::uintptr_t>(m + x0))
+                                                      : 0);
+            u64* const ks = Copy ? reinterpret_cast<u64*>(list) - kListBlock / 64 : fill_ks;
             // The block's selection bits first, and their count.
             const int whole = int((end - x0) / 64), chunks = int((end - x0 + 63) / 64);
             if (whole == chunks && after_empty) {
@@ -279,6 +305,12 @@ void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, 
             }
         }
     }
+}
+
+template <int P, int W = P>
+void listed_rows(const u8* s0, int ss, const FillPattern& fill, u8* d0, int ds, const u8* m0, int ms, s64 n, s64 h) {
+    if (s0) listed_rows_of<P, W, true>(s0, ss, fill, d0, ds, m0, ms, n, h);
+    else if constexpr (P <= 2) listed_rows_of<P, W, false>(s0, ss, fill, d0, ds, m0, ms, n, h);
 }
 #endif
 

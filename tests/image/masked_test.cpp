@@ -75,6 +75,9 @@ void sweep(const MaskedCase<T>& f) {
         for (int w : {1, 5, 16, 17, 21, 22, 32, 33, 64, 65, 200}) check_masked(f, w, 3, 1, mk, rng);
     for (int mis = 1; mis < 64; mis += 5)
         for (int w : {3, 11, 40, 80}) check_masked(f, w, 2, mis, MaskKind::half, rng);
+    // Rows that a copy works in several blocks (of 384 or 512 small pixels), ending on either
+    // side of a block's edge.
+    for (int w : {383, 385, 511, 512, 513, 1100}) check_masked(f, w, 2, 3, MaskKind::half, rng);
 }
 
 template <class T>
