@@ -287,16 +287,46 @@ void small(const float* src, float* dst, int n, bool inverse) {
 
 // --- Direct table method (the table index of term (n, k) is (2n+1) k mod 4N) ---
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's folds of the direct method, s[i] = x[i] + x[n-1-i] and d[i] = x[i] -
+// x[n-1-i] for i < h, eight i a step; each sum takes the first source the executor's compiled
+// loop has always given it, which decides the NaN kept where two meet: x[i] below eight pairs,
+// else x[n-1-i] in its steps of eight and of four and in its last ones taken singly, but for the
+// third of these (i = 4 j + 2 past the steps of four, x[i]). The lanes past the last i add zeros.
+void fold(const float* x, s64 n, s64 h, float* s, float* d) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (s64 i = 0; i < h; i += 8) {
+        const int r = static_cast<int>(std::min<s64>(8, h - i));
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(r), lane);
+        const __m256 fwd = _mm256_maskload_ps(x + i, live);
+        // lane p: x[n-1-i-p], from the r values ending there (the lanes past r zero)
+        const __m256i back = _mm256_blendv_epi8(_mm256_set1_epi32(7), _mm256_sub_epi32(_mm256_set1_epi32(r - 1), lane), live);
+        const __m256 rev = _mm256_permutevar8x32_ps(_mm256_maskload_ps(x + n - i - r, live), back);
+        int single = -1;  // the lane whose sum keeps the NaN of x[i]
+        if (h >= 8 && r < 8) single = (r >= 4 ? 4 : 0) + 2;
+        const __m256 own = h < 8 ? _mm256_castsi256_ps(live)
+                                 : _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, _mm256_set1_epi32(single)));
+        const __m256 sum = add_first(_mm256_blendv_ps(rev, fwd, own), _mm256_blendv_ps(fwd, rev, own));
+        _mm256_maskstore_ps(s + i, live, sum);
+        _mm256_maskstore_ps(d + i, live, _mm256_sub_ps(fwd, rev));
+    }
+}
+#endif
+
 void dirFwd(const float* x, float* y, s64 n, const float* C, float* w) {
     const s64 h = n / 2, n4 = 4 * n;
     float* s = w;
     float* d = w + h;
     float mid = 0.0f;
     if (n & 1) mid = x[h];
+#ifdef ZOT_EMULATED_AVX512
+    fold(x, n, h, s, d);
+#else
     for (s64 i = 0; i < h; ++i) {
         s[i] = x[i] + x[n - 1 - i];
         d[i] = x[i] - x[n - 1 - i];
     }
+#endif
     auto sum = [&](const float* v, s64 k, float acc) {
         for (s64 i = 0, idx = k % n4; i < h; ++i) {
             acc = std::fma(v[i], C[idx], acc);
@@ -416,6 +446,51 @@ inline void cmul_rows(Complex32fc* b, const Complex32fc* w, s64 n) {
         b[j] = {o[0], o[1]};
     }
 }
+
+// Eight complex values parted into real and imaginary lanes by in-lane shuffles, lane l holding
+// value c(l), c = 0 1 4 5 2 3 6 7 (the order the unpacks join again); reversed, lane l holding
+// value 7 - c(l), which is the vector turned round (7 - c(7 - l) = c(l)).
+struct Parts8 {
+    __m256 re, im;
+};
+inline Parts8 load_parts(const Complex32fc* p) {
+    const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_loadu_ps(&p->re + 8);
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+inline void store_parts(Complex32fc* p, Parts8 v) {
+    _mm256_storeu_ps(&p->re, _mm256_unpacklo_ps(v.re, v.im));
+    _mm256_storeu_ps(&p->re + 8, _mm256_unpackhi_ps(v.re, v.im));
+}
+inline __m256 turned(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+inline Parts8 turned(Parts8 v) { return {turned(v.re), turned(v.im)}; }
+// Lanes in the order c back to value order (the 64-bit halves 1 and 2 exchanged), and to the
+// values turned round (lane l holding value 7 - l).
+inline __m256 in_order(__m256 v) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
+}
+inline __m256 turned_in_order(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0));
+}
+
+// The steps of eight of the compiled loops below, their operands in the order of its
+// instructions, on parted values (its own vector form parts them by lane permutes and blends):
+// b[j] = cmul(h[j], b[j]), the products Im h Im b and Im h Re b the first sources of a fused
+// multiply-subtract and -add (Re h Re b, Re h Im b), j < n - n % 8.
+inline s64 cmul_first_rows(Complex32fc* b, const Complex32fc* h, s64 n) {
+    s64 j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const Parts8 x = load_parts(h + j), v = load_parts(b + j);
+        store_parts(b + j, {fmsub231_first(mul_first(x.im, v.im), x.re, v.re),
+                            fmadd231_first(mul_first(x.im, v.re), x.re, v.im)});
+    }
+    return j;
+}
+
+// (the portable build keeps the convolution method out of line, so that its vector steps leave
+// the code of the executors' other methods as it was)
+#define ZOT_DCT_CONV __attribute__((noinline))
+#else
+#define ZOT_DCT_CONV
 #endif
 
 // The chirp transform of b[0 .. M-1] (zero beyond): the length-M DFT left in b[0 .. M-1].
@@ -437,7 +512,7 @@ StatusCode chirp(const DctSpec1D* r, Complex32fc* b, s64 m) {
     return StatusOk;
 }
 
-StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b) {
+ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b) {
     const s64 n = r->length, l = r->convLength;
     const s64 m = (n & 1) ? n : n / 2;
     const Complex32fc* H = r->chirpTable;
@@ -454,7 +529,11 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
             v[q] = tmp[2 * q];
             v[n - 1 - q] = tmp[2 * q + 1];
         }
-        for (s64 j = 0; j < m; ++j) b[j] = cmul(H[j], b[j]);
+        s64 j = 0;
+#ifdef ZOT_EMULATED_AVX512
+        j = cmul_first_rows(b, H, m);
+#endif
+        for (; j < m; ++j) b[j] = cmul(H[j], b[j]);
         for (s64 j = m; j < l; ++j) b[j] = {0.0f, 0.0f};
     }
     if (StatusCode st = chirp(r, b, m)) return st;
@@ -463,7 +542,21 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
         const float re = b[0].re, im = b[0].im;
         b[0] = {re + im, re - im};
     }
-    for (s64 k = 1; 2 * k < m; ++k) {
+    s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: eight k a step, k .. k+7 and M-k-7 .. M-k turned round, the scalar
+    // loop's instructions per k: d + e and the products of p and q the first sources)
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (; 2 * (k + 7) < m; k += 8) {
+        const Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7)), w = load_parts(S + k);
+        const __m256 amc = _mm256_sub_ps(lo.re, hi.re), epd = add_first(hi.im, lo.im);
+        const __m256 t1 = fmadd132_first(epd, mul_first(w.im, amc), w.re);
+        const __m256 t2 = fmadd132_first(epd, _mm256_xor_ps(mul_first(w.re, amc), sign), w.im);
+        store_parts(b + k, {add_first(t1, hi.re), _mm256_sub_ps(t2, hi.im)});
+        store_parts(b + m - k - 7, turned(Parts8{_mm256_sub_ps(lo.re, t1), _mm256_sub_ps(t2, lo.im)}));
+    }
+#endif
+    for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
         const float p = S[k].re, q = S[k].im;
         const float t1 = std::fma(p, e + d, q * (a - c));
@@ -478,7 +571,17 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
     } else {
         y[0] = b[0].re * T[0].re;
         y[m] = b[0].im * T[0].re;
-        for (s64 k = 1; k < m; ++k) {
+        k = 1;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's steps of eight of the compiled loop: the products Im b Im T and
+        // Im b Re T the first sources of a fused multiply-add and -subtract, Re b Re T, Re b Im T)
+        for (; k + 8 <= m; k += 8) {
+            const Parts8 v = load_parts(b + k), t = load_parts(T + k);
+            _mm256_storeu_ps(y + k, in_order(fmadd231_first(mul_first(v.im, t.im), v.re, t.re)));
+            _mm256_storeu_ps(y + n - k - 7, turned_in_order(fmsub231_first(mul_first(v.im, t.re), v.re, t.im)));
+        }
+#endif
+        for (; k < m; ++k) {
             y[k] = std::fma(T[k].re, b[k].re, b[k].im * T[k].im);
             y[n - k] = std::fma(T[k].im, b[k].re, -(b[k].im * T[k].re));
         }
