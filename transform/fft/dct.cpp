@@ -474,14 +474,14 @@ inline __m256 turned_in_order(__m256 v) {
 
 // The steps of eight of the compiled loops below, their operands in the order of its
 // instructions, on parted values (its own vector form parts them by lane permutes and blends):
-// b[j] = cmul(h[j], b[j]), the products Im h Im b and Im h Re b the first sources of a fused
-// multiply-subtract and -add (Re h Re b, Re h Im b), j < n - n % 8.
-inline s64 cmul_first_rows(Complex32fc* b, const Complex32fc* h, s64 n) {
+// out[j] = cmul(f[j], g[j]) (out being f or g), the products Im f Im g and Im f Re g the first
+// sources of a fused multiply-subtract and -add (Re f Re g, Re f Im g), j < n - n % 8.
+inline s64 cmul_first_rows(Complex32fc* out, const Complex32fc* f, const Complex32fc* g, s64 n) {
     s64 j = 0;
     for (; j + 8 <= n; j += 8) {
-        const Parts8 x = load_parts(h + j), v = load_parts(b + j);
-        store_parts(b + j, {fmsub231_first(mul_first(x.im, v.im), x.re, v.re),
-                            fmadd231_first(mul_first(x.im, v.re), x.re, v.im)});
+        const Parts8 x = load_parts(f + j), v = load_parts(g + j);
+        store_parts(out + j, {fmsub231_first(mul_first(x.im, v.im), x.re, v.re),
+                              fmadd231_first(mul_first(x.im, v.re), x.re, v.im)});
     }
     return j;
 }
@@ -531,7 +531,7 @@ ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Co
         }
         s64 j = 0;
 #ifdef ZOT_EMULATED_AVX512
-        j = cmul_first_rows(b, H, m);
+        j = cmul_first_rows(b, H, b, m);
 #endif
         for (; j < m; ++j) b[j] = cmul(H[j], b[j]);
         for (s64 j = m; j < l; ++j) b[j] = {0.0f, 0.0f};
@@ -589,7 +589,7 @@ ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Co
     return StatusOk;
 }
 
-StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b) {
+ZOT_DCT_CONV StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b) {
     const s64 n = r->length, l = r->convLength;
     const s64 m = (n & 1) ? n : n / 2;
     const Complex32fc* T = r->mulTable;
@@ -597,7 +597,21 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
         for (s64 k = 0; k < n; ++k) b[k] = {Y[k] * T[k].re, Y[k] * T[k].im};
     } else {
         b[0] = {Y[0] * T[0].re, Y[m] * T[0].re};
-        for (s64 k = 1; k < m; ++k)
+        s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's steps of eight of the compiled loop: the products Im T Y[n-k] and
+        // Re T Y[n-k] the first sources of a fused multiply-add (Re T Y[k]) and -subtract (Im T
+        // Y[k]); that one had Im T first, the product second, which keeps the same NaN, the
+        // table holding none)
+        for (; k + 8 <= m; k += 8) {
+            const Parts8 t = load_parts(T + k);
+            const __m256 yk = in_order(_mm256_loadu_ps(Y + k));
+            const __m256 ym = turned_in_order(_mm256_loadu_ps(Y + n - k - 7));
+            store_parts(b + k, {fmadd231_first(mul_first(t.im, ym), t.re, yk),
+                                fmsub231_first(mul_first(t.re, ym), t.im, yk)});
+        }
+#endif
+        for (; k < m; ++k)
             b[k] = {std::fma(T[k].re, Y[k], T[k].im * Y[n - k]),
                     std::fma(T[k].im, Y[k], -(T[k].re * Y[n - k]))};
     }
@@ -606,7 +620,23 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
         const float re = b[0].re, im = b[0].im;
         b[0] = {re + im, re - im};
     }
-    for (s64 k = 1; 2 * k < m; ++k) {
+    s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: eight k a step as in the forward split; a + c, d + e, the products of
+    // p and q, p and q themselves in the fused multiply-adds, and t1, t2 in the sums of b[M-k]
+    // the first sources)
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (; 2 * (k + 7) < m; k += 8) {
+        const Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7)), w = load_parts(S + k);
+        const __m256 amc = _mm256_sub_ps(lo.re, hi.re), apc = add_first(lo.re, hi.re);
+        const __m256 emd = _mm256_sub_ps(lo.im, hi.im), dpe = add_first(hi.im, lo.im);
+        const __m256 t1 = fmadd132_first(w.im, _mm256_xor_ps(mul_first(w.re, dpe), sign), amc);
+        const __m256 t2 = fmadd132_first(w.re, mul_first(w.im, dpe), amc);
+        store_parts(b + m - k - 7, turned(Parts8{add_first(t1, apc), add_first(t2, emd)}));
+        store_parts(b + k, {_mm256_sub_ps(apc, t1), _mm256_sub_ps(t2, emd)});
+    }
+#endif
+    for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
         const float p = S[k].re, q = S[k].im;
         const float t1 = std::fma(q, a - c, -(p * (e + d)));
@@ -616,7 +646,11 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
     }
     if ((m & 1) == 0) b[m / 2] = {2.0f * b[m / 2].re, -2.0f * b[m / 2].im};
     const Complex32fc* H = r->chirpTable;
-    for (s64 j = 0; j < m; ++j) b[j] = cmul(b[j], H[j]);
+    s64 j = 0;
+#ifdef ZOT_EMULATED_AVX512
+    j = cmul_first_rows(b, b, H, m);
+#endif
+    for (; j < m; ++j) b[j] = cmul(b[j], H[j]);
     for (s64 j = m; j < l; ++j) b[j] = {0.0f, 0.0f};
     if (StatusCode st = chirp(r, b, m)) return st;
     const float* v = reinterpret_cast<const float*>(b);
