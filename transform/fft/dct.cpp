@@ -11,6 +11,8 @@
 #include "transform/fft/bitrev.h"
 #ifdef ZOT_EMULATED_AVX512
 #include <immintrin.h>
+
+#include "transform/fft/butterfly.h"
 #endif
 #include "vector/elementary/elementary.h"
 
@@ -447,22 +449,14 @@ inline void cmul_rows(Complex32fc* b, const Complex32fc* w, s64 n) {
     }
 }
 
-// Eight complex values parted into real and imaginary lanes by in-lane shuffles, lane l holding
-// value c(l), c = 0 1 4 5 2 3 6 7 (the order the unpacks join again); reversed, lane l holding
-// value 7 - c(l), which is the vector turned round (7 - c(7 - l) = c(l)).
-struct Parts8 {
-    __m256 re, im;
-};
-inline Parts8 load_parts(const Complex32fc* p) {
-    const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_loadu_ps(&p->re + 8);
-    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
-}
-inline void store_parts(Complex32fc* p, Parts8 v) {
-    _mm256_storeu_ps(&p->re, _mm256_unpacklo_ps(v.re, v.im));
-    _mm256_storeu_ps(&p->re + 8, _mm256_unpackhi_ps(v.re, v.im));
-}
+// Eight complex values parted into real and imaginary lanes (lane l holding value c(l), c = 0 1
+// 4 5 2 3 6 7) and joined again; reversed, lane l holding value 7 - c(l), which is the vector
+// turned round (7 - c(7 - l) = c(l)).
+using Parts8 = bfly::Cx<__m256>;
+inline Parts8 load_parts(const Complex32fc* p) { return bfly::part8(&p->re); }
+inline void store_parts(Complex32fc* p, Parts8 v) { bfly::join8(&p->re, v); }
 inline __m256 turned(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
-inline Parts8 turned(Parts8 v) { return {turned(v.re), turned(v.im)}; }
+inline Parts8 turned(Parts8 v) { return {turned(v.r), turned(v.i)}; }
 // Lanes in the order c back to value order (the 64-bit halves 1 and 2 exchanged), and to the
 // values turned round (lane l holding value 7 - l).
 inline __m256 in_order(__m256 v) {
@@ -480,10 +474,25 @@ inline s64 cmul_first_rows(Complex32fc* out, const Complex32fc* f, const Complex
     s64 j = 0;
     for (; j + 8 <= n; j += 8) {
         const Parts8 x = load_parts(f + j), v = load_parts(g + j);
-        store_parts(out + j, {fmsub231_first(mul_first(x.im, v.im), x.re, v.re),
-                              fmadd231_first(mul_first(x.im, v.re), x.re, v.im)});
+        store_parts(out + j, {fmsub231_first(mul_first(x.i, v.i), x.r, v.r),
+                              fmadd231_first(mul_first(x.i, v.r), x.r, v.i)});
     }
     return j;
+}
+
+// The steps of eight of the split of the spectrum: b[k .. k+7] and b[M-k-7 .. M-k] turned round
+// (lane l of both: k + c(l) and M - k - c(l)) with S[k .. k+7]; pair(lo, hi, w) turns the two
+// into their new values. Returns the first k of the scalar steps.
+template <class Pair>
+inline s64 split_steps(Complex32fc* b, const Complex32fc* S, s64 m, Pair pair) {
+    s64 k = 1;
+    for (; 2 * (k + 7) < m; k += 8) {
+        Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7));
+        pair(&lo, &hi, load_parts(S + k));
+        store_parts(b + k, lo);
+        store_parts(b + m - k - 7, turned(hi));
+    }
+    return k;
 }
 
 // (the portable build keeps the convolution method out of line, so that its vector steps leave
@@ -544,17 +553,16 @@ ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Co
     }
     s64 k = 1;
 #ifdef ZOT_EMULATED_AVX512
-    // (the portable build: eight k a step, k .. k+7 and M-k-7 .. M-k turned round, the scalar
-    // loop's instructions per k: d + e and the products of p and q the first sources)
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    for (; 2 * (k + 7) < m; k += 8) {
-        const Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7)), w = load_parts(S + k);
-        const __m256 amc = _mm256_sub_ps(lo.re, hi.re), epd = add_first(hi.im, lo.im);
-        const __m256 t1 = fmadd132_first(epd, mul_first(w.im, amc), w.re);
-        const __m256 t2 = fmadd132_first(epd, _mm256_xor_ps(mul_first(w.re, amc), sign), w.im);
-        store_parts(b + k, {add_first(t1, hi.re), _mm256_sub_ps(t2, hi.im)});
-        store_parts(b + m - k - 7, turned(Parts8{_mm256_sub_ps(lo.re, t1), _mm256_sub_ps(t2, lo.im)}));
-    }
+    // (the portable build: eight k a step, the scalar loop's instructions per k: d + e and the
+    // products of p and q the first sources)
+    k = split_steps(b, S, m, [](Parts8* lo, Parts8* hi, Parts8 w) {
+        const __m256 amc = _mm256_sub_ps(lo->r, hi->r), epd = add_first(hi->i, lo->i);
+        const __m256 t1 = fmadd132_first(epd, mul_first(w.i, amc), w.r);
+        const __m256 t2 = fmadd132_first(epd, _mm256_xor_ps(mul_first(w.r, amc), _mm256_set1_ps(-0.0f)), w.i);
+        const Parts8 low{add_first(t1, hi->r), _mm256_sub_ps(t2, hi->i)};
+        *hi = {_mm256_sub_ps(lo->r, t1), _mm256_sub_ps(t2, lo->i)};
+        *lo = low;
+    });
 #endif
     for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
@@ -577,8 +585,8 @@ ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Co
         // Im b Re T the first sources of a fused multiply-add and -subtract, Re b Re T, Re b Im T)
         for (; k + 8 <= m; k += 8) {
             const Parts8 v = load_parts(b + k), t = load_parts(T + k);
-            _mm256_storeu_ps(y + k, in_order(fmadd231_first(mul_first(v.im, t.im), v.re, t.re)));
-            _mm256_storeu_ps(y + n - k - 7, turned_in_order(fmsub231_first(mul_first(v.im, t.re), v.re, t.im)));
+            _mm256_storeu_ps(y + k, in_order(fmadd231_first(mul_first(v.i, t.i), v.r, t.r)));
+            _mm256_storeu_ps(y + n - k - 7, turned_in_order(fmsub231_first(mul_first(v.i, t.r), v.r, t.i)));
         }
 #endif
         for (; k < m; ++k) {
@@ -607,8 +615,8 @@ ZOT_DCT_CONV StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Co
             const Parts8 t = load_parts(T + k);
             const __m256 yk = in_order(_mm256_loadu_ps(Y + k));
             const __m256 ym = turned_in_order(_mm256_loadu_ps(Y + n - k - 7));
-            store_parts(b + k, {fmadd231_first(mul_first(t.im, ym), t.re, yk),
-                                fmsub231_first(mul_first(t.re, ym), t.im, yk)});
+            store_parts(b + k, {fmadd231_first(mul_first(t.i, ym), t.r, yk),
+                                fmsub231_first(mul_first(t.r, ym), t.i, yk)});
         }
 #endif
         for (; k < m; ++k)
@@ -625,16 +633,14 @@ ZOT_DCT_CONV StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Co
     // (the portable build: eight k a step as in the forward split; a + c, d + e, the products of
     // p and q, p and q themselves in the fused multiply-adds, and t1, t2 in the sums of b[M-k]
     // the first sources)
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    for (; 2 * (k + 7) < m; k += 8) {
-        const Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7)), w = load_parts(S + k);
-        const __m256 amc = _mm256_sub_ps(lo.re, hi.re), apc = add_first(lo.re, hi.re);
-        const __m256 emd = _mm256_sub_ps(lo.im, hi.im), dpe = add_first(hi.im, lo.im);
-        const __m256 t1 = fmadd132_first(w.im, _mm256_xor_ps(mul_first(w.re, dpe), sign), amc);
-        const __m256 t2 = fmadd132_first(w.re, mul_first(w.im, dpe), amc);
-        store_parts(b + m - k - 7, turned(Parts8{add_first(t1, apc), add_first(t2, emd)}));
-        store_parts(b + k, {_mm256_sub_ps(apc, t1), _mm256_sub_ps(t2, emd)});
-    }
+    k = split_steps(b, S, m, [](Parts8* lo, Parts8* hi, Parts8 w) {
+        const __m256 amc = _mm256_sub_ps(lo->r, hi->r), apc = add_first(lo->r, hi->r);
+        const __m256 emd = _mm256_sub_ps(lo->i, hi->i), dpe = add_first(hi->i, lo->i);
+        const __m256 t1 = fmadd132_first(w.i, _mm256_xor_ps(mul_first(w.r, dpe), _mm256_set1_ps(-0.0f)), amc);
+        const __m256 t2 = fmadd132_first(w.r, mul_first(w.i, dpe), amc);
+        *hi = {add_first(t1, apc), add_first(t2, emd)};
+        *lo = {_mm256_sub_ps(apc, t1), _mm256_sub_ps(t2, emd)};
+    });
 #endif
     for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
