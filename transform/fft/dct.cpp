@@ -532,12 +532,27 @@ ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Co
     } else {
         float* v = reinterpret_cast<float*>(b);
         // v[m'] = x[2m'], v[N-1-m'] = x[2m'+1]: read all of x first (x may be y).
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build reads x straight into v, sixteen values a step: y is written only
+        // after the chirp transform, and x never meets the work buffer)
+        s64 q = 0;
+        for (; q + 8 <= m; q += 8) {
+            const Parts8 pair = bfly::part8(x + 2 * q);
+            _mm256_storeu_ps(v + q, in_order(pair.r));
+            _mm256_storeu_ps(v + n - 8 - q, turned_in_order(pair.i));
+        }
+        for (; q < m; ++q) {
+            v[q] = x[2 * q];
+            v[n - 1 - q] = x[2 * q + 1];
+        }
+#else
         float* tmp = reinterpret_cast<float*>(b + m);  // the zero area, filled below
         for (s64 i = 0; i < n; ++i) tmp[i] = x[i];
         for (s64 q = 0; q < m; ++q) {
             v[q] = tmp[2 * q];
             v[n - 1 - q] = tmp[2 * q + 1];
         }
+#endif
         s64 j = 0;
 #ifdef ZOT_EMULATED_AVX512
         j = cmul_first_rows(b, H, b, m);
