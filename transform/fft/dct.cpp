@@ -458,7 +458,8 @@ inline void store_parts(Complex32fc* p, Parts8 v) { bfly::join8(&p->re, v); }
 inline __m256 turned(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
 inline Parts8 turned(Parts8 v) { return {turned(v.r), turned(v.i)}; }
 // Lanes in the order c back to value order (the 64-bit halves 1 and 2 exchanged), and to the
-// values turned round (lane l holding value 7 - l).
+// values turned round (lane l holding value 7 - l). Each also takes value order to the order c
+// (turned round: lane l holding value 7 - c(l)).
 inline __m256 in_order(__m256 v) {
     return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
 }
@@ -678,7 +679,14 @@ ZOT_DCT_CONV StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Co
     if (n & 1) {
         for (s64 i = 0; i < n; ++i) x[i] = v[i];
     } else {
-        for (s64 q = 0; q < m; ++q) {
+        s64 q = 0;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: sixteen values a step, the two runs put in the parted lane order
+        // and joined by the unpacks)
+        for (; q + 8 <= m; q += 8)
+            bfly::join8(x + 2 * q, {in_order(_mm256_loadu_ps(v + q)), turned_in_order(_mm256_loadu_ps(v + n - 8 - q))});
+#endif
+        for (; q < m; ++q) {
             x[2 * q] = v[q];
             x[2 * q + 1] = v[n - 1 - q];
         }
