@@ -292,9 +292,10 @@ void small(const float* src, float* dst, int n, bool inverse) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's folds of the direct method, s[i] = x[i] + x[n-1-i] and d[i] = x[i] -
 // x[n-1-i] for i < h, eight i a step; each sum takes the first source the executor's compiled
-// loop has always given it, which decides the NaN kept where two meet: x[i] below eight pairs,
-// else x[n-1-i] in its steps of eight and of four and in its last ones taken singly, but for the
-// third of these (i = 4 j + 2 past the steps of four, x[i]). The lanes past the last i add zeros.
+// loop has always given it, which decides the NaN kept where two meet: x[i] for every i below
+// eight pairs; from eight pairs on x[n-1-i], in that loop's steps of eight and of four and in
+// the up to three i it then took singly, save the third of those, which took x[i]. The lanes
+// past the last i add zeros.
 void fold(const float* x, s64 n, s64 h, float* s, float* d) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (s64 i = 0; i < h; i += 8) {
