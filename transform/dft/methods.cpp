@@ -1321,13 +1321,10 @@ inline void store8(C32* p, CV8 v) {
 // reversed order, lane l holding p[7 - c(l)], is again the vector turned round: 7 - c(7 - l) =
 // c(l).
 inline CV8 load8_inlane(const C32* p) {
-    const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_loadu_ps(&p->re + 8);
-    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+    const fft::bfly::Cx<__m256> v = fft::bfly::part8(&p->re);
+    return {v.r, v.i};
 }
-inline void store8_inlane(C32* p, CV8 v) {
-    _mm256_storeu_ps(&p->re, _mm256_unpacklo_ps(v.re, v.im));
-    _mm256_storeu_ps(&p->re + 8, _mm256_unpackhi_ps(v.re, v.im));
-}
+inline void store8_inlane(C32* p, CV8 v) { fft::bfly::join8(&p->re, {v.re, v.im}); }
 #endif
 }  // namespace
 

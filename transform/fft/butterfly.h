@@ -26,6 +26,18 @@ struct Cx {
     V r, i;
 };
 
+// Eight interleaved complex values at p parted by in-lane shuffles alone, lane l holding value
+// c(l), c = 0 1 4 5 2 3 6 7 (the order in which the unpacks of join8 put them back); for loops
+// whose every lane runs the same steps and whose loads and stores agree.
+inline Cx<__m256> part8(const float* p) {
+    const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+    return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+}
+inline void join8(float* p, Cx<__m256> v) {
+    _mm256_storeu_ps(p, _mm256_unpacklo_ps(v.r, v.i));
+    _mm256_storeu_ps(p + 8, _mm256_unpackhi_ps(v.r, v.i));
+}
+
 inline __m128 vadd(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
 inline __m128 vsub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
 inline __m128 vmul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }

@@ -11,6 +11,8 @@
 #include "transform/fft/bitrev.h"
 #ifdef ZOT_EMULATED_AVX512
 #include <immintrin.h>
+
+#include "transform/fft/butterfly.h"
 #endif
 #include "vector/elementary/elementary.h"
 
@@ -287,16 +289,47 @@ void small(const float* src, float* dst, int n, bool inverse) {
 
 // --- Direct table method (the table index of term (n, k) is (2n+1) k mod 4N) ---
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's folds of the direct method, s[i] = x[i] + x[n-1-i] and d[i] = x[i] -
+// x[n-1-i] for i < h, eight i a step; each sum takes the first source the executor's compiled
+// loop has always given it, which decides the NaN kept where two meet: x[i] for every i below
+// eight pairs; from eight pairs on x[n-1-i], in that loop's steps of eight and of four and in
+// the up to three i it then took singly, save the third of those, which took x[i]. The lanes
+// past the last i add zeros.
+void fold(const float* x, s64 n, s64 h, float* s, float* d) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (s64 i = 0; i < h; i += 8) {
+        const int r = static_cast<int>(std::min<s64>(8, h - i));
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(r), lane);
+        const __m256 fwd = _mm256_maskload_ps(x + i, live);
+        // lane p: x[n-1-i-p], from the r values ending there (the lanes past r zero)
+        const __m256i back = _mm256_blendv_epi8(_mm256_set1_epi32(7), _mm256_sub_epi32(_mm256_set1_epi32(r - 1), lane), live);
+        const __m256 rev = _mm256_permutevar8x32_ps(_mm256_maskload_ps(x + n - i - r, live), back);
+        int single = -1;  // the lane whose sum keeps the NaN of x[i]
+        if (h >= 8 && r < 8) single = (r >= 4 ? 4 : 0) + 2;
+        const __m256 own = h < 8 ? _mm256_castsi256_ps(live)
+                                 : _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, _mm256_set1_epi32(single)));
+        const __m256 sum = add_first(_mm256_blendv_ps(rev, fwd, own), _mm256_blendv_ps(fwd, rev, own));
+        _mm256_maskstore_ps(s + i, live, sum);
+        _mm256_maskstore_ps(d + i, live, _mm256_sub_ps(fwd, rev));
+    }
+}
+#endif
+
 void dirFwd(const float* x, float* y, s64 n, const float* C, float* w) {
     const s64 h = n / 2, n4 = 4 * n;
     float* s = w;
     float* d = w + h;
     float mid = 0.0f;
     if (n & 1) mid = x[h];
+#ifdef ZOT_EMULATED_AVX512
+    fold(x, n, h, s, d);
+#else
     for (s64 i = 0; i < h; ++i) {
         s[i] = x[i] + x[n - 1 - i];
         d[i] = x[i] - x[n - 1 - i];
     }
+#endif
     auto sum = [&](const float* v, s64 k, float acc) {
         for (s64 i = 0, idx = k % n4; i < h; ++i) {
             acc = std::fma(v[i], C[idx], acc);
@@ -416,6 +449,59 @@ inline void cmul_rows(Complex32fc* b, const Complex32fc* w, s64 n) {
         b[j] = {o[0], o[1]};
     }
 }
+
+// Eight complex values parted into real and imaginary lanes (lane l holding value c(l), c = 0 1
+// 4 5 2 3 6 7) and joined again; reversed, lane l holding value 7 - c(l), which is the vector
+// turned round (7 - c(7 - l) = c(l)).
+using Parts8 = bfly::Cx<__m256>;
+inline Parts8 load_parts(const Complex32fc* p) { return bfly::part8(&p->re); }
+inline void store_parts(Complex32fc* p, Parts8 v) { bfly::join8(&p->re, v); }
+inline __m256 turned(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+inline Parts8 turned(Parts8 v) { return {turned(v.r), turned(v.i)}; }
+// Lanes in the order c back to value order (the 64-bit halves 1 and 2 exchanged), and to the
+// values turned round (lane l holding value 7 - l). Each also takes value order to the order c
+// (turned round: lane l holding value 7 - c(l)).
+inline __m256 in_order(__m256 v) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
+}
+inline __m256 turned_in_order(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0));
+}
+
+// The steps of eight of the compiled loops below, their operands in the order of its
+// instructions, on parted values (its own vector form parts them by lane permutes and blends):
+// out[j] = cmul(f[j], g[j]) (out being f or g), the products Im f Im g and Im f Re g the first
+// sources of a fused multiply-subtract and -add (Re f Re g, Re f Im g), j < n - n % 8.
+inline s64 cmul_first_rows(Complex32fc* out, const Complex32fc* f, const Complex32fc* g, s64 n) {
+    s64 j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const Parts8 x = load_parts(f + j), v = load_parts(g + j);
+        store_parts(out + j, {fmsub231_first(mul_first(x.i, v.i), x.r, v.r),
+                              fmadd231_first(mul_first(x.i, v.r), x.r, v.i)});
+    }
+    return j;
+}
+
+// The steps of eight of the split of the spectrum: b[k .. k+7] and b[M-k-7 .. M-k] turned round
+// (lane l of both: k + c(l) and M - k - c(l)) with S[k .. k+7]; pair(lo, hi, w) turns the two
+// into their new values. Returns the first k of the scalar steps.
+template <class Pair>
+inline s64 split_steps(Complex32fc* b, const Complex32fc* S, s64 m, Pair pair) {
+    s64 k = 1;
+    for (; 2 * (k + 7) < m; k += 8) {
+        Parts8 lo = load_parts(b + k), hi = turned(load_parts(b + m - k - 7));
+        pair(&lo, &hi, load_parts(S + k));
+        store_parts(b + k, lo);
+        store_parts(b + m - k - 7, turned(hi));
+    }
+    return k;
+}
+
+// (the portable build keeps the convolution method out of line, so that its vector steps leave
+// the code of the executors' other methods as it was)
+#define ZOT_DCT_CONV __attribute__((noinline))
+#else
+#define ZOT_DCT_CONV
 #endif
 
 // The chirp transform of b[0 .. M-1] (zero beyond): the length-M DFT left in b[0 .. M-1].
@@ -437,7 +523,7 @@ StatusCode chirp(const DctSpec1D* r, Complex32fc* b, s64 m) {
     return StatusOk;
 }
 
-StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b) {
+ZOT_DCT_CONV StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b) {
     const s64 n = r->length, l = r->convLength;
     const s64 m = (n & 1) ? n : n / 2;
     const Complex32fc* H = r->chirpTable;
@@ -448,13 +534,32 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
     } else {
         float* v = reinterpret_cast<float*>(b);
         // v[m'] = x[2m'], v[N-1-m'] = x[2m'+1]: read all of x first (x may be y).
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build reads x straight into v, sixteen values a step: y is written only
+        // after the chirp transform, and x never meets the work buffer)
+        s64 q = 0;
+        for (; q + 8 <= m; q += 8) {
+            const Parts8 pair = bfly::part8(x + 2 * q);
+            _mm256_storeu_ps(v + q, in_order(pair.r));
+            _mm256_storeu_ps(v + n - 8 - q, turned_in_order(pair.i));
+        }
+        for (; q < m; ++q) {
+            v[q] = x[2 * q];
+            v[n - 1 - q] = x[2 * q + 1];
+        }
+#else
         float* tmp = reinterpret_cast<float*>(b + m);  // the zero area, filled below
         for (s64 i = 0; i < n; ++i) tmp[i] = x[i];
         for (s64 q = 0; q < m; ++q) {
             v[q] = tmp[2 * q];
             v[n - 1 - q] = tmp[2 * q + 1];
         }
-        for (s64 j = 0; j < m; ++j) b[j] = cmul(H[j], b[j]);
+#endif
+        s64 j = 0;
+#ifdef ZOT_EMULATED_AVX512
+        j = cmul_first_rows(b, H, b, m);
+#endif
+        for (; j < m; ++j) b[j] = cmul(H[j], b[j]);
         for (s64 j = m; j < l; ++j) b[j] = {0.0f, 0.0f};
     }
     if (StatusCode st = chirp(r, b, m)) return st;
@@ -463,7 +568,20 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
         const float re = b[0].re, im = b[0].im;
         b[0] = {re + im, re - im};
     }
-    for (s64 k = 1; 2 * k < m; ++k) {
+    s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: eight k a step, the scalar loop's instructions per k: d + e and the
+    // products of p and q the first sources)
+    k = split_steps(b, S, m, [](Parts8* lo, Parts8* hi, Parts8 w) {
+        const __m256 amc = _mm256_sub_ps(lo->r, hi->r), epd = add_first(hi->i, lo->i);
+        const __m256 t1 = fmadd132_first(epd, mul_first(w.i, amc), w.r);
+        const __m256 t2 = fmadd132_first(epd, _mm256_xor_ps(mul_first(w.r, amc), _mm256_set1_ps(-0.0f)), w.i);
+        const Parts8 low{add_first(t1, hi->r), _mm256_sub_ps(t2, hi->i)};
+        *hi = {_mm256_sub_ps(lo->r, t1), _mm256_sub_ps(t2, lo->i)};
+        *lo = low;
+    });
+#endif
+    for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
         const float p = S[k].re, q = S[k].im;
         const float t1 = std::fma(p, e + d, q * (a - c));
@@ -478,7 +596,17 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
     } else {
         y[0] = b[0].re * T[0].re;
         y[m] = b[0].im * T[0].re;
-        for (s64 k = 1; k < m; ++k) {
+        k = 1;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's steps of eight of the compiled loop: the products Im b Im T and
+        // Im b Re T the first sources of a fused multiply-add and -subtract, Re b Re T, Re b Im T)
+        for (; k + 8 <= m; k += 8) {
+            const Parts8 v = load_parts(b + k), t = load_parts(T + k);
+            _mm256_storeu_ps(y + k, in_order(fmadd231_first(mul_first(v.i, t.i), v.r, t.r)));
+            _mm256_storeu_ps(y + n - k - 7, turned_in_order(fmsub231_first(mul_first(v.i, t.r), v.r, t.i)));
+        }
+#endif
+        for (; k < m; ++k) {
             y[k] = std::fma(T[k].re, b[k].re, b[k].im * T[k].im);
             y[n - k] = std::fma(T[k].im, b[k].re, -(b[k].im * T[k].re));
         }
@@ -486,7 +614,7 @@ StatusCode convFwd(const DctSpec1D* r, const float* x, float* y, Complex32fc* b)
     return StatusOk;
 }
 
-StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b) {
+ZOT_DCT_CONV StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b) {
     const s64 n = r->length, l = r->convLength;
     const s64 m = (n & 1) ? n : n / 2;
     const Complex32fc* T = r->mulTable;
@@ -494,7 +622,21 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
         for (s64 k = 0; k < n; ++k) b[k] = {Y[k] * T[k].re, Y[k] * T[k].im};
     } else {
         b[0] = {Y[0] * T[0].re, Y[m] * T[0].re};
-        for (s64 k = 1; k < m; ++k)
+        s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's steps of eight of the compiled loop: the products Im T Y[n-k] and
+        // Re T Y[n-k] the first sources of a fused multiply-add (Re T Y[k]) and -subtract (Im T
+        // Y[k]); that one had Im T first, the product second, which keeps the same NaN, the
+        // table holding none)
+        for (; k + 8 <= m; k += 8) {
+            const Parts8 t = load_parts(T + k);
+            const __m256 yk = in_order(_mm256_loadu_ps(Y + k));
+            const __m256 ym = turned_in_order(_mm256_loadu_ps(Y + n - k - 7));
+            store_parts(b + k, {fmadd231_first(mul_first(t.i, ym), t.r, yk),
+                                fmsub231_first(mul_first(t.r, ym), t.i, yk)});
+        }
+#endif
+        for (; k < m; ++k)
             b[k] = {std::fma(T[k].re, Y[k], T[k].im * Y[n - k]),
                     std::fma(T[k].im, Y[k], -(T[k].re * Y[n - k]))};
     }
@@ -503,7 +645,21 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
         const float re = b[0].re, im = b[0].im;
         b[0] = {re + im, re - im};
     }
-    for (s64 k = 1; 2 * k < m; ++k) {
+    s64 k = 1;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: eight k a step as in the forward split; a + c, d + e, the products of
+    // p and q, p and q themselves in the fused multiply-adds, and t1, t2 in the sums of b[M-k]
+    // the first sources)
+    k = split_steps(b, S, m, [](Parts8* lo, Parts8* hi, Parts8 w) {
+        const __m256 amc = _mm256_sub_ps(lo->r, hi->r), apc = add_first(lo->r, hi->r);
+        const __m256 emd = _mm256_sub_ps(lo->i, hi->i), dpe = add_first(hi->i, lo->i);
+        const __m256 t1 = fmadd132_first(w.i, _mm256_xor_ps(mul_first(w.r, dpe), _mm256_set1_ps(-0.0f)), amc);
+        const __m256 t2 = fmadd132_first(w.r, mul_first(w.i, dpe), amc);
+        *hi = {add_first(t1, apc), add_first(t2, emd)};
+        *lo = {_mm256_sub_ps(apc, t1), _mm256_sub_ps(t2, emd)};
+    });
+#endif
+    for (; 2 * k < m; ++k) {
         const float a = b[k].re, e = b[k].im, c = b[m - k].re, d = b[m - k].im;
         const float p = S[k].re, q = S[k].im;
         const float t1 = std::fma(q, a - c, -(p * (e + d)));
@@ -513,14 +669,25 @@ StatusCode convInv(const DctSpec1D* r, const float* Y, float* x, Complex32fc* b)
     }
     if ((m & 1) == 0) b[m / 2] = {2.0f * b[m / 2].re, -2.0f * b[m / 2].im};
     const Complex32fc* H = r->chirpTable;
-    for (s64 j = 0; j < m; ++j) b[j] = cmul(b[j], H[j]);
+    s64 j = 0;
+#ifdef ZOT_EMULATED_AVX512
+    j = cmul_first_rows(b, b, H, m);
+#endif
+    for (; j < m; ++j) b[j] = cmul(b[j], H[j]);
     for (s64 j = m; j < l; ++j) b[j] = {0.0f, 0.0f};
     if (StatusCode st = chirp(r, b, m)) return st;
     const float* v = reinterpret_cast<const float*>(b);
     if (n & 1) {
         for (s64 i = 0; i < n; ++i) x[i] = v[i];
     } else {
-        for (s64 q = 0; q < m; ++q) {
+        s64 q = 0;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: sixteen values a step, the two runs put in the parted lane order
+        // and joined by the unpacks)
+        for (; q + 8 <= m; q += 8)
+            bfly::join8(x + 2 * q, {in_order(_mm256_loadu_ps(v + q)), turned_in_order(_mm256_loadu_ps(v + n - 8 - q))});
+#endif
+        for (; q < m; ++q) {
             x[2 * q] = v[q];
             x[2 * q + 1] = v[n - 1 - q];
         }
