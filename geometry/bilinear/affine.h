@@ -128,6 +128,7 @@ ZOT_ROWS_INLINE void q14_halves(const u8* src, u8* p, __mmask16 m, __m512i o0, _
                         _mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wy, bias), span)) == m;
     const __m256i half = _mm256_set1_epi32(524288), lo16 = _mm256_set1_epi32(0xFFFF);
     __m256i out[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const auto part = [h](__m512i v) __attribute__((always_inline)) {
             return h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
@@ -135,6 +136,7 @@ ZOT_ROWS_INLINE void q14_halves(const u8* src, u8* p, __mmask16 m, __m512i o0, _
         const u32 bits = u32(m) >> (8 * h) & 0xFF;
         const u32 b0 = (bits & 3) | (bits >> 2 & 0xC), b1 = (bits >> 2 & 3) | (bits >> 4 & 0xC);
         __m256i wp[2][CH];  // [row][channel]
+#pragma GCC unroll 2
         for (int r = 0; r < 2; ++r) {
             __m256i o = part(r ? o1 : o0), sh = _mm256_setzero_si256();
             if constexpr (CH == 3) {
@@ -160,6 +162,7 @@ ZOT_ROWS_INLINE void q14_halves(const u8* src, u8* p, __mmask16 m, __m512i o0, _
         const __m256i wxp = pair16(vxh, wxh), wyp = pair16(vyh, wyh);
         __m256i o = _mm256_setzero_si256();
         // The left tap of a pair is its low word, the right its high.
+#pragma GCC unroll 4
         for (int k = 0; k < CH; ++k) {
             const __m256i a = wp[0][k], b = wp[1][k];
             __m256i v;
