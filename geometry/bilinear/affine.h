@@ -96,6 +96,97 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xma
     run.d += n;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's blends and store of a step of lin8_q14_run (the window rows' byte offsets
+// o0, o1, the weight pairs (vx, wx) and (vy, wy), the lanes m), eight pixels at a time in AVX2
+// registers (the word pairs of both rows and every channel of sixteen pixels did not fit in the
+// registers). A row's eight bytes of a pixel are read by plain loads (a register with lanes off by
+// the masked gather of its four), the pixels 0, 1, 4, 5 of the eight into one register and 2, 3,
+// 6, 7 into another; byte shuffles of each and 64-bit unpacks of the two give each channel's word
+// pairs (left, right) for the pixels in order. Three channels: the bytes from the one ending at
+// the right pixel's last byte less 2 (from the image's first byte for a window at its first
+// pixel), shifted down to the left pixel's first byte.
+template <int CH>
+ZOT_ROWS_INLINE void q14_halves(const u8* src, u8* p, __mmask16 m, __m512i o0, __m512i o1, __m512i vx, __m512i wx,
+                                __m512i vy, __m512i wy) {
+    using namespace warp::rows::vec::b8;
+    const s8 z = -1;
+    const __m256i sel[2] = {
+        CH == 3 ? _mm256_setr_epi8(0, z, 3, z, 8, z, 11, z, 1, z, 4, z, 9, z, 12, z, 0, z, 3, z, 8, z, 11, z, 1, z, 4, z, 9, z,
+                                   12, z)
+                : _mm256_setr_epi8(0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z, 13, z, 0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z,
+                                   13, z),
+        CH == 3 ? _mm256_setr_epi8(2, z, 5, z, 10, z, 13, z, z, z, z, z, z, z, z, z, 2, z, 5, z, 10, z, 13, z, z, z, z, z, z, z,
+                                   z, z)
+                : _mm256_setr_epi8(2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z, 15, z, 2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z,
+                                   15, z)};
+    // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16 bits
+    // and every sum of two products 31, so the blends are word-pair multiply-adds; else 32-bit
+    // products.
+    const __m512i span = _mm512_set1_epi32(32768), bias = _mm512_set1_epi32(8192);
+    const bool words = (_mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wx, bias), span) &
+                        _mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wy, bias), span)) == m;
+    const __m256i half = _mm256_set1_epi32(524288), lo16 = _mm256_set1_epi32(0xFFFF);
+    __m256i out[2];
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+        const auto part = [h](__m512i v) __attribute__((always_inline)) {
+            return h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
+        };
+        const u32 bits = u32(m) >> (8 * h) & 0xFF;
+        const u32 b0 = (bits & 3) | (bits >> 2 & 0xC), b1 = (bits >> 2 & 3) | (bits >> 4 & 0xC);
+        __m256i wp[2][CH];  // [row][channel]
+#pragma GCC unroll 2
+        for (int r = 0; r < 2; ++r) {
+            __m256i o = part(r ? o1 : o0), sh = _mm256_setzero_si256();
+            if constexpr (CH == 3) {
+                const __m256i a = _mm256_max_epi32(_mm256_sub_epi32(o, _mm256_set1_epi32(2)), _mm256_setzero_si256());
+                sh = _mm256_permute4x64_epi64(_mm256_slli_epi32(_mm256_sub_epi32(o, a), 3), 0xD8);
+                o = a;
+            }
+            o = _mm256_permute4x64_epi64(o, 0xD8);
+            __m256i e0 = warp::rows::vec::loads4x8(b0, _mm256_castsi256_si128(o), src);
+            __m256i e1 = warp::rows::vec::loads4x8(b1, _mm256_extracti128_si256(o, 1), src);
+            if constexpr (CH == 3) {
+                e0 = _mm256_srlv_epi64(e0, _mm256_cvtepu32_epi64(_mm256_castsi256_si128(sh)));
+                e1 = _mm256_srlv_epi64(e1, _mm256_cvtepu32_epi64(_mm256_extracti128_si256(sh, 1)));
+            }
+            const __m256i x0 = _mm256_shuffle_epi8(e0, sel[0]), x1 = _mm256_shuffle_epi8(e1, sel[0]);
+            const __m256i y0 = _mm256_shuffle_epi8(e0, sel[1]), y1 = _mm256_shuffle_epi8(e1, sel[1]);
+            wp[r][0] = _mm256_unpacklo_epi64(x0, x1);
+            wp[r][1] = _mm256_unpackhi_epi64(x0, x1);
+            wp[r][2] = _mm256_unpacklo_epi64(y0, y1);
+            if constexpr (CH == 4) wp[r][3] = _mm256_unpackhi_epi64(y0, y1);
+        }
+        const __m256i vxh = part(vx), wxh = part(wx), vyh = part(vy), wyh = part(wy);
+        const __m256i wxp = pair16(vxh, wxh), wyp = pair16(vyh, wyh);
+        __m256i o = _mm256_setzero_si256();
+        // The left tap of a pair is its low word, the right its high.
+#pragma GCC unroll 4
+        for (int k = 0; k < CH; ++k) {
+            const __m256i a = wp[0][k], b = wp[1][k];
+            __m256i v;
+            if (words) {
+                const __m256i top = _mm256_srai_epi32(_mm256_madd_epi16(a, wxp), 8);
+                const __m256i bottom = _mm256_srai_epi32(_mm256_madd_epi16(b, wxp), 8);
+                v = _mm256_add_epi32(_mm256_madd_epi16(pair16(top, bottom), wyp), half);
+            } else {
+                const __m256i top = _mm256_srai_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, lo16), vxh), _mm256_mullo_epi32(_mm256_srli_epi32(a, 16), wxh)), 8);
+                const __m256i bottom = _mm256_srai_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(b, lo16), vxh), _mm256_mullo_epi32(_mm256_srli_epi32(b, 16), wxh)), 8);
+                v = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, vyh), _mm256_mullo_epi32(bottom, wyh)), half);
+            }
+            o = _mm256_or_si256(o, _mm256_slli_epi32(clamp255(_mm256_srai_epi32(v, 20)), 8 * k));
+        }
+        out[h] = o;
+    }
+    const __m512i all = _mm512_inserti64x4(_mm512_castsi256_si512(out[0]), out[1], 1);
+    if constexpr (CH == 4) _mm512_mask_storeu_epi32(p, m, all);
+    else warp::rows::vec::store_rgb8(p, m, all);
+}
+#endif
+
 // The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions
 // xs, ys of the scalar running additions (one chain of sums per row, see affine::row_chains), then the cell, its step-back, the weights
 // cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
@@ -109,7 +200,9 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     u8* const d = run.d;
     using warp::rows::vec::gather;
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
+#ifndef ZOT_EMULATED_AVX512
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
+#endif
     const __m512d scale = _mm512_set1_pd(16384.0);
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
@@ -124,11 +217,12 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         const __m512i wx = weight(kx), wy = weight(ky);
         const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
         const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
-        const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
-        __m512i q00, q01, q10, q11;
+        const __m512i o1 = _mm512_add_epi32(o0, vstep);
 #ifdef ZOT_EMULATED_AVX512
-        __m512i wp[2][3];  // three channels: the word pairs of row r, channel c
-#endif
+        q14_halves<CH>(src, d + s64(i) * CH, m, o0, o1, vx, wx, vy, wy);
+#else
+        const __m512i right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
+        __m512i q00, q01, q10, q11;
         if constexpr (CH == 4) {
             // Both pixels of a row as one eight-byte element, then the words parted into left and right.
             warp::rows::vec::gather_pair(m, o0, src, q00, q01);
@@ -137,39 +231,6 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             // Both pixels of a row as the eight bytes ending at the right pixel's last byte less 2
             // (from the image's first byte for a window at its first pixel), then the three bytes
             // of each pixel as the low bytes of a word.
-#ifdef ZOT_EMULATED_AVX512
-            // The portable build reads the same eight bytes a lane by plain loads (a register with
-            // lanes off by the masked gather of its four), the pixels 0, 1, 4, 5 of a half into one
-            // register and 2, 3, 6, 7 into another; a byte shuffle of each and a 64-bit unpack of
-            // the two give a channel's word pairs (left, right) for the pixels in order.
-            const s8 z = -1;
-            const __m256i c01 = _mm256_setr_epi8(0, z, 3, z, 8, z, 11, z, 1, z, 4, z, 9, z, 12, z,
-                                                 0, z, 3, z, 8, z, 11, z, 1, z, 4, z, 9, z, 12, z);
-            const __m256i c2 = _mm256_setr_epi8(2, z, 5, z, 10, z, 13, z, z, z, z, z, z, z, z, z,
-                                                2, z, 5, z, 10, z, 13, z, z, z, z, z, z, z, z, z);
-            const auto pairs = [&](__m512i o, __m512i (&wp)[3]) {
-                const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, right), _mm512_setzero_si512());
-                const __m512i sh = _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3);
-                __m256i w[2][3];
-                for (int h = 0; h < 2; ++h) {
-                    const u32 bits = u32(m) >> (8 * h) & 0xFF;
-                    const u32 b0 = (bits & 3) | (bits >> 2 & 0xC), b1 = (bits >> 2 & 3) | (bits >> 4 & 0xC);
-                    const __m256i ah = _mm256_permute4x64_epi64(h ? _mm512_extracti64x4_epi64(a, 1) : _mm512_castsi512_si256(a), 0xD8);
-                    const __m256i sv = _mm256_permute4x64_epi64(h ? _mm512_extracti64x4_epi64(sh, 1) : _mm512_castsi512_si256(sh), 0xD8);
-                    const __m256i e0 = _mm256_srlv_epi64(warp::rows::vec::loads4x8(b0, _mm256_castsi256_si128(ah), src),
-                                                         _mm256_cvtepu32_epi64(_mm256_castsi256_si128(sv)));
-                    const __m256i e1 = _mm256_srlv_epi64(warp::rows::vec::loads4x8(b1, _mm256_extracti128_si256(ah, 1), src),
-                                                         _mm256_cvtepu32_epi64(_mm256_extracti128_si256(sv, 1)));
-                    const __m256i x0 = _mm256_shuffle_epi8(e0, c01), x1 = _mm256_shuffle_epi8(e1, c01);
-                    w[h][0] = _mm256_unpacklo_epi64(x0, x1);
-                    w[h][1] = _mm256_unpackhi_epi64(x0, x1);
-                    w[h][2] = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(e0, c2), _mm256_shuffle_epi8(e1, c2));
-                }
-                for (int c = 0; c < 3; ++c) wp[c] = _mm512_inserti64x4(_mm512_castsi256_si512(w[0][c]), w[1][c], 1);
-            };
-            pairs(o0, wp[0]);
-            pairs(o1, wp[1]);
-#else
             const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
             const __m512i idx = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
             const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
@@ -184,7 +245,6 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             };
             two(o0, q00, q01);
             two(o1, q10, q11);
-#endif
         }
         // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16
         // bits and every sum of two products 31, so the blends are word-pair multiply-adds; else
@@ -195,28 +255,6 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
                             _mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wy, bias), span)) == m;
         const __m512i wxp = pair16(vx, wx), wyp = pair16(vy, wy);
         __m512i out = _mm512_setzero_si512();
-#ifdef ZOT_EMULATED_AVX512
-        if constexpr (CH == 3) {
-            // The blends below from the word pairs: the left tap the low word, the right the high.
-            for (int k = 0; k < 3; ++k) {
-                const __m512i a = wp[0][k], b = wp[1][k], lo16 = _mm512_set1_epi32(0xFFFF);
-                __m512i v;
-                if (words) {
-                    const __m512i top = _mm512_srai_epi32(_mm512_madd_epi16(a, wxp), 8);
-                    const __m512i bottom = _mm512_srai_epi32(_mm512_madd_epi16(b, wxp), 8);
-                    v = _mm512_add_epi32(_mm512_madd_epi16(pair16(top, bottom), wyp), half);
-                } else {
-                    const __m512i top = _mm512_srai_epi32(
-                        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(a, lo16), vx), _mm512_mullo_epi32(_mm512_srli_epi32(a, 16), wx)), 8);
-                    const __m512i bottom = _mm512_srai_epi32(
-                        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(b, lo16), vx), _mm512_mullo_epi32(_mm512_srli_epi32(b, 16), wx)), 8);
-                    v = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(top, vy), _mm512_mullo_epi32(bottom, wy)), half);
-                }
-                v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 20), _mm512_setzero_si512()), ff);
-                out = _mm512_or_si512(out, _mm512_slli_epi32(v, 8 * k));
-            }
-        } else
-#endif
         for (int k = 0; k < CH; ++k) {
             const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = s0;
             const auto tap = [&](__m512i q, __m128i sh) { return _mm512_and_si512(_mm512_srl_epi32(q, sh), ff); };
@@ -247,6 +285,7 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
                 _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
             _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), packed);
         }
+#endif
     }
     run.d = d + s64(n) * CH;
 }

@@ -725,6 +725,22 @@ ZOT_ROWS_INLINE void store(u8* d, __m256i v, const Step& k) {
     }
 }
 
+// The blends of `lin8` for the 32-bit lanes of one window row pair: top and bottom hold each
+// lane's (left, right) bytes as words, wx and wy its weight pairs; t and b saturated to 16 bits
+// and paired by a signed pack and a byte shuffle; the sums shifted down, not yet clamped.
+ZOT_ROWS_INLINE __m256i lin8_sums(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+    const __m256i t = _mm256_srai_epi32(_mm256_madd_epi16(top, wx), 8);
+    const __m256i bo = _mm256_srai_epi32(_mm256_madd_epi16(bottom, wx), 8);
+    const __m256i inter = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4,
+                                           5, 12, 13, 6, 7, 14, 15);
+    const __m256i tb = _mm256_shuffle_epi8(_mm256_packs_epi32(t, bo), inter);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(tb, wy), _mm256_set1_epi32(33)), 20);
+}
+// The same clamped to 0 .. 255.
+ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+    return clamp255(lin8_sums(top, bottom, wx, wy));
+}
+
 // Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode.
 ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
     const __m256i w1 = sat16(round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in));
@@ -759,21 +775,8 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
         const __m256i w0 = loads8(m, o0, base), w1 = loads8(m, _mm256_add_epi32(o0, down), base);
         const __m256i p0 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w0, sh0), pick);
         const __m256i p1 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w1, sh0), pick);
-        const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(p0, wx), 8));
-        const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(p1, wx), 8));
-        const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
-        store(dst + i, clamp255(_mm256_srai_epi32(v, 20)), k);
+        store(dst + i, lin8_pairs(p0, p1, wx, wy), k);
     }
-}
-
-// The blend of one element of `lin8` from the word pairs (left, right) of the upper row, top(),
-// and of the lower row, bottom(), each formed where its product is.
-template <class Top, class Bottom>
-ZOT_ROWS_INLINE __m256i lin8_of(Top top, Bottom bottom, __m256i wx, __m256i wy) {
-    const __m256i t = sat16(_mm256_srai_epi32(_mm256_madd_epi16(top(), wx), 8));
-    const __m256i bo = sat16(_mm256_srai_epi32(_mm256_madd_epi16(bottom(), wx), 8));
-    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(pair16(t, bo), wy), _mm256_set1_epi32(33));
-    return clamp255(_mm256_srai_epi32(v, 20));
 }
 
 // Eight pixels of three bytes, each 128-bit lane of p holding four in its first 12 bytes, stored at
@@ -789,19 +792,6 @@ ZOT_ROWS_INLINE void store3(u8* d, __m256i p, const Step& k) {
         for (int k = 0; k < 8; ++k)
             if (bits >> k & 1) std::memcpy(d + 3 * k, lane + (k < 4 ? 3 * k : 16 + 3 * (k - 4)), 3);
     }
-}
-
-// The blends of `lin8` for the 32-bit lanes of one window row pair: top and bottom hold each
-// lane's (left, right) bytes as words, wx and wy its weight pairs; t and b saturated to 16 bits
-// and paired by a signed pack and a byte shuffle.
-ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
-    const __m256i t = _mm256_srai_epi32(_mm256_madd_epi16(top, wx), 8);
-    const __m256i bo = _mm256_srai_epi32(_mm256_madd_epi16(bottom, wx), 8);
-    const __m256i inter = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4,
-                                           5, 12, 13, 6, 7, 14, 15);
-    const __m256i tb = _mm256_shuffle_epi8(_mm256_packs_epi32(t, bo), inter);
-    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(tb, wy), _mm256_set1_epi32(33));
-    return clamp255(_mm256_srai_epi32(v, 20));
 }
 
 // The rows of `linear_px` (8u C3): the left pixel's word at its first byte, the right pixel's
@@ -844,11 +834,12 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
             e[r][1] = _mm256_shuffle_epi8(c, first);
             e[r][2] = _mm256_or_si256(_mm256_shuffle_epi8(a, restLo), _mm256_shuffle_epi8(c, restHi));
         }
-        const __m256i v0 = lin8_pairs(e[0][0], e[1][0], _mm256_shuffle_epi32(wx, 0x40), _mm256_shuffle_epi32(wy, 0x40));
-        const __m256i v1 = lin8_pairs(e[0][1], e[1][1], _mm256_shuffle_epi32(wx, 0xEA), _mm256_shuffle_epi32(wy, 0xEA));
-        const __m256i v2 = lin8_pairs(e[0][2], e[1][2], _mm256_shuffle_epi32(wx, 0xF5), _mm256_shuffle_epi32(wy, 0xF5));
+        const __m256i v0 = lin8_sums(e[0][0], e[1][0], _mm256_shuffle_epi32(wx, 0x40), _mm256_shuffle_epi32(wy, 0x40));
+        const __m256i v1 = lin8_sums(e[0][1], e[1][1], _mm256_shuffle_epi32(wx, 0xEA), _mm256_shuffle_epi32(wy, 0xEA));
+        const __m256i v2 = lin8_sums(e[0][2], e[1][2], _mm256_shuffle_epi32(wx, 0xF5), _mm256_shuffle_epi32(wy, 0xF5));
         // Each lane's bytes: elements 0 to 2 of its first pixel and element 0 of its second, the
-        // same of its third and fourth, then elements 1 and 2 of its second and fourth pixels.
+        // same of its third and fourth, then elements 1 and 2 of its second and fourth pixels
+        // (the saturating packs clamp the blends to 0 .. 255).
         const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v0, v1), _mm256_packus_epi32(v2, v2));
         store3(dst + s64(i) * 3, _mm256_shuffle_epi8(bytes, order), k);
     }
@@ -886,11 +877,13 @@ inline void linear_rgba(const char* base, s32 step, u8* dst, const f32* xMap, co
                 pairs[r][2 * h + 1] = _mm256_unpackhi_epi64(sa, sc);
             }
         }
-        __m256i out = _mm256_setzero_si256();
-        for (int c = 0; c < 4; ++c) {
-            const __m256i v = lin8_of([&] { return pairs[0][c]; }, [&] { return pairs[1][c]; }, wx, wy);
-            out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * c));
-        }
+        __m256i v[4];
+        for (int c = 0; c < 4; ++c) v[c] = lin8_sums(pairs[0][c], pairs[1][c], wx, wy);
+        // Saturating packs clamp the channels to 0 .. 255, leaving each 128-bit lane's bytes
+        // channel by channel for its four pixels; a byte shuffle puts them pixel by pixel.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+        const __m256i out = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                                                        8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
         u8* d = dst + s64(i) * 4;
         if (k.whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
         else _mm256_maskstore_epi32(reinterpret_cast<int*>(d), _mm256_castps_si256(k.in), out);
