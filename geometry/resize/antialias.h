@@ -811,27 +811,36 @@ struct EvenOddCols {
 
 // The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps from
 // element lo + 2 i, the first weight set's lane i; the floats from the source up to the middle
-// columns' last element q.rlo + q.ext, zeros after it as in the widened row), one at a time, so
-// that they raise the flags they raised before (the values are not stored): not the lanes whose
-// taps all lie from rhi on (each step adds +0 times a weight of the columns' own set, or zero, to
-// +0: no flag the stored columns do not raise).
-template <int Taps>
-inline void even_odd_spare(const f32* x, const Planned& q) {
+// columns' last element q.rlo + q.ext, zeros after it as in the widened row), so that they raise
+// the flags they raised before (the values are not stored): not the lanes whose taps all lie from
+// rhi on (each step adds +0 times a weight of the columns' own set, or zero, to +0: no flag the
+// stored columns do not raise). The rows xs[0 .. R - 1] (R <= 4) together, row r in lane r of
+// four (the lanes past R: zeros times a zero weight, which raise no flag).
+template <int Taps, int R = 1>
+inline void even_odd_spare(const f32* const* xs, const Planned& q) {
+    static_assert(R >= 1 && R <= 4, "up to four rows");
     if (q.blocks == 0 || q.plan[q.blocks - 1].count >= 16) return;
     const Plan& p = q.plan[q.blocks - 1];
     const s64 rhi = q.rlo + q.ext;
-    auto val = [&](s64 k) { return k < rhi ? x[k] : 0.0f; };
+    const __m128 rows = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(R), _mm_setr_epi32(0, 1, 2, 3)));
+    auto val = [&](s64 k) {
+        if (k >= rhi) return _mm_setzero_ps();
+        auto at = [&](int r) { return r < R ? xs[r][k] : 0.0f; };
+        return _mm_setr_ps(at(0), at(1), at(2), at(3));
+    };
+    auto weight = [&](s64 k, s64 i) { return _mm_and_ps(_mm_set1_ps(q.weights[16 * k + i]), rows); };
     const s64 lanes = std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2));
     for (s64 i = p.count; i < lanes; ++i) {
         const s64 at = s64(p.lo) + 2 * i;
-        f32 h;
+        __m128 h;
         if constexpr (Taps == 2) {
-            h = Lerp::of(val(at), val(at + 1), q.weights[16 + i]);
+            h = Lerp::of(val(at), val(at + 1), weight(1, i));
         } else {
-            h = 0.0f;
-            for (int k = 0; k < Taps; ++k) h = ZeroChain::step(h, val(at + k), q.weights[16 * k + i]);
+            h = _mm_setzero_ps();
+            for (int k = 0; k < Taps; ++k) h = ZeroChain::step(h, val(at + k), weight(k, i));
         }
-        asm volatile("" : : "x"(h));
+        volatile __m128 formed = h;  // formed for its flags
+        (void)formed;
     }
 }
 
@@ -868,7 +877,7 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
     for (const s64 e = k.j2(w, j); j < e; j += 8) eight(j, std::false_type{}, PinnedSteps<0b0110>{});
     for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, PinnedSteps<0>{});
     if (j < w) eight(w - 8, std::true_type{}, PinnedSteps<0b0100, 0b0001>{});
-    even_odd_spare<Taps>(x, q);
+    even_odd_spare<Taps>(&x, q);
 }
 #endif
 
@@ -1963,6 +1972,18 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 planned = false;
                 break;
             }
+#ifdef ZOT_EMULATED_AVX512
+            // A whole block over the same channels as the one before it, whose columns' weights
+            // are that block's, takes its set as the comparisons below would find it (the sets
+            // before it differ from that block's candidate, which is this one's), without its
+            // candidate formed lane by lane. 32f only: in the integer strips the same step moved
+            // their row loops' code (8u_C4R 256x256->128x128 ran 5 % slower).
+            if (std::is_same_v<T, f32> && b > 0 && n == q.B && q.B % N == 0 && plan[b - 1].set < tuning::tune(tuning::Knob::SharedSets) &&
+                std::memcmp(cols.weights + eb / N * xT, cols.weights + (eb - q.B) / N * xT, 4 * xT * (n / N)) == 0) {
+                pb.set = plan[b - 1].set;
+                continue;
+            }
+#endif
             f32* cand = sets + nsets * 16 * xT;
             const f32* wj[16];
             for (s64 i = 0; i < n; ++i) wj[i] = cols.weights + (eb + i) / N * xT;

@@ -51,7 +51,10 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             _mm256_storeu_ps(out + j, cols.template eight<decltype(edge)::value, true, PairSteps<decltype(last)::value>>(x, at));
         });
-        even_odd_spare<4>(x, q);
+    }
+    {
+        const f32* const first[2] = {rowOf(a0), rowOf(a0 + 1)};
+        even_odd_spare<4, 2>(first, q);
     }
     // n destination rows from y0: the column chain's first step the weight first (only the value
     // may be a NaN), the others the sum first (then the value, then the weight, which takes no
@@ -66,11 +69,10 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
             const s64 a = a0 + 2 * (y0 + k);
             x[2 * k] = rowOf(a + 2);
             x[2 * k + 1] = rowOf(a + 3);
-            even_odd_spare<4>(x[2 * k], q);
-            even_odd_spare<4>(x[2 * k + 1], q);
             d[k] = reinterpret_cast<f32*>(row_at(dst8, dstStep, y0 + k));
             for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
         }
+        even_odd_spare<4, 2 * n>(x, q);
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             constexpr bool E = decltype(edge)::value;
             using S = PairSteps<decltype(last)::value>;

@@ -70,12 +70,14 @@ ZOT_ORDER_INLINE __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 ZOT_ORDER_INLINE __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 ZOT_ORDER_INLINE __m512d sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
 ZOT_ORDER_INLINE __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+ZOT_ORDER_INLINE __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
 ZOT_ORDER_INLINE f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
 ZOT_ORDER_INLINE f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
 ZOT_ORDER_INLINE __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
 ZOT_ORDER_INLINE __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
 ZOT_ORDER_INLINE __m256 madd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
 ZOT_ORDER_INLINE __m256d madd(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+ZOT_ORDER_INLINE __m128 madd(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
 ZOT_ORDER_INLINE f32 neg(f32 a) { return -a; }
 ZOT_ORDER_INLINE f64 neg(f64 a) { return -a; }
 ZOT_ORDER_INLINE __m512 neg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
