@@ -176,6 +176,8 @@ inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
 // pixels formed as whole_fused<f32, 3, 2, 2> forms them, in a unit of their own; returns the
 // pixels formed.
 ZOT_HIDDEN s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale);
+// The same for whole_fused<f32, 1, 2, 2>: its whole blocks of 16 pixels.
+ZOT_HIDDEN s64 halving1_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale);
 // The same for whole_fused<f32, 1> at 3:1 across (n source rows): its whole blocks of 16 pixels.
 ZOT_HIDDEN s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale);
 // Three channels at 3:1 across: its whole blocks of 16 pixels up to the last one that leaves a pixel
@@ -648,6 +650,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     const s64 p = halving3_pixels(rows, wts, at_row(dst, dstStep, j), w, scale);
                     for (int k = 0; k < n; ++k) rows[k] += 6 * p;
                     whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + 3 * p, w - p, ax, scale);
+                } else if constexpr (std::is_same_v<T, f32> && N == 1) {
+                    // the whole blocks by halving1_pixels, whole_fused the pixels after them
+                    const s64 p = halving1_pixels(rows, wts, at_row(dst, dstStep, j), w, scale);
+                    for (int k = 0; k < n; ++k) rows[k] += 2 * p;
+                    whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
                 } else
 #endif
                     whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);

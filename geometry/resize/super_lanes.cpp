@@ -1,9 +1,11 @@
-// The super-sampling resize's leading pixels of fused 32f rows in the portable build (three channels
-// at 2:1 both ways, one channel at 3:1 across), in a unit of their own: the resize entries' unit,
+// The super-sampling resize's leading pixels of fused 32f rows in the portable build (one and three
+// channels at 2:1 both ways, one channel at 3:1 across), in a unit of their own: the resize entries' unit,
 // whose inlining budget is shared by all its kernels, keeps its code as it is.
 #include "geometry/resize/super.h"
 
 #include <immintrin.h>
+
+#include <type_traits>
 
 #include "geometry/resize/tuning.h"
 #include "simd/first_operand.h"
@@ -43,6 +45,47 @@ s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64
         _mm_storeu_ps(o + 3 * p + 3, _mm256_extractf128_ps(v, 1));
     }
     return p;
+}
+
+// The portable build's leading pixels of whole_fused<f32, 1, 2, 2> (one channel of 32f at 2:1 both
+// ways, two source rows of weights wk) on eight-lane registers and plain loads: blocks of 16
+// pixels, the vertical sums (0 + w0 S0) + w1 S1 of their 32 floats as four registers of eight, then
+// each half's pairs split by two in-lane shuffles and put in order by a 64-bit permutation,
+// (even + 0) + odd, times the scale. The same sums in the same order, the operands in the order
+// whole_fused's instructions take them (where two NaNs meet, the first's): the running sum first
+// down the rows, the even float first across. Whole blocks only; returns the pixels formed.
+s64 halving1_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale) {
+    const __m256 sv = _mm256_set1_ps(scale), w0 = _mm256_set1_ps(wk[0]), w1 = _mm256_set1_ps(wk[1]);
+    const f32 *r0 = reinterpret_cast<const f32*>(rows[0]), *r1 = reinterpret_cast<const f32*>(rows[1]);
+    const __m256 z = _mm256_setzero_ps();
+    f32* o = reinterpret_cast<f32*>(d);
+    // The weights of 1 (the row itself added) as constants: one loop for each pair.
+    auto run = [&](auto one0, auto one1) {
+        s64 p = 0;
+        for (; p + 16 <= w; p += 16) {
+            for (int b = 0; b < 128; b += 64) {
+                _mm_prefetch(reinterpret_cast<const char*>(r0 + 2 * p) + tuning::tune(tuning::Knob::Ahead) + b, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(r1 + 2 * p) + tuning::tune(tuning::Knob::Ahead) + b, _MM_HINT_T0);
+            }
+            for (int h = 0; h < 2; ++h) {
+                __m256 v[2];
+                for (int q = 0; q < 2; ++q) {
+                    const s64 e = 2 * p + 16 * h + 8 * q;
+                    const __m256 x0 = _mm256_loadu_ps(r0 + e), x1 = _mm256_loadu_ps(r1 + e);
+                    const __m256 a = add_first(z, one0 ? x0 : mul_first(w0, x0));
+                    v[q] = add_first(a, one1 ? x1 : mul_first(w1, x1));
+                }
+                const __m256 even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v[0], v[1], 0x88)), 0xD8));
+                const __m256 odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v[0], v[1], 0xDD)), 0xD8));
+                _mm256_storeu_ps(o + p + 8 * h, mul_first(add_first(add_first(even, z), odd), sv));
+            }
+        }
+        return p;
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (wk[0] == 1.0f) return wk[1] == 1.0f ? run(Yes{}, Yes{}) : run(Yes{}, No{});
+    return wk[1] == 1.0f ? run(No{}, Yes{}) : run(No{}, No{});
 }
 
 // The blends and the permutation that place tap t of eight pixels of one channel at 3:1: the float

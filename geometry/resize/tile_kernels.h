@@ -262,6 +262,14 @@ struct RowPlan {
         bool halves = false;
         s32 reach = 0, direct = 0;
         s32 preach = 0, pdirect = 0;
+        // The pairs' lanes by their own windows: lane L of register v from 16 bytes at poff[v][L][0]
+        // (its first tap) placed by pshufA, its taps past them from 16 bytes at poff[v][L][1]
+        // placed by pshufB (two: some lane has such taps; 0x80 where a byte comes from the other
+        // window). Unlike pwin and pshuf (not planned here) the lanes need not lie within one
+        // 64-byte span; a plan without direct blocks is dropped.
+        bool two = false;
+        s32 poff[N][4][2];
+        alignas(32) u8 pshufA[N][64], pshufB[N][64];
         bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
@@ -393,6 +401,36 @@ struct RowPlan {
         return true;
     }
 
+    // The portable build's windows of register v's lanes from its elements' first taps rel
+    // (pairs: the weight bytes pw too); false when a lane's taps span 32 bytes or more.
+    bool plan_lanes(int v, const s64 (&rel)[32], const s16* cw) {
+        pstart[v] = pspan[v] = 0;  // the masked-load path's tables, read (not used) by row_pairs
+        std::memset(pwin[v], 0, sizeof(pwin[v]));
+        std::memset(pshuf[v], 0, sizeof(pshuf[v]));
+        for (int L = 0; L < 4; ++L) {
+            s64 m = rel[8 * L], M = rel[8 * L] + N;
+            for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                m = std::min(m, rel[k]);
+                M = std::max(M, rel[k] + N);
+            }
+            if (m < 0 || M - m >= 32) return false;
+            const s64 b = std::max(m, M - 15);  // the second window ends at the last tap
+            em.poff[v][L][0] = s32(m);
+            em.poff[v][L][1] = s32(b);
+            em.two = em.two || M - m >= 16;
+            for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                const int px = (32 * v + k) / N, i = 16 * L + 2 * (k - 8 * L);
+                for (int t = 0; t < 2; ++t) {
+                    const s64 at = rel[k] + t * N;
+                    em.pshufA[v][i + t] = at - m < 16 ? u8(at - m) : u8(0x80);
+                    em.pshufB[v][i + t] = at - m < 16 ? u8(0x80) : u8(at - b);
+                    pw[v][i + t] = u8(cw[2 * px + t] / 128);
+                }
+            }
+        }
+        return true;
+    }
+
     void plan_pairs(const s32* colIdx, const s16* cw, s32 w) {
         const s32 whole = w / 32;
         if (whole == 0) return;
@@ -404,6 +442,10 @@ struct RowPlan {
                 rel[k] = s64(colIdx[px]) - colIdx[0] + e % N;
                 lo = k == 0 ? rel[k] : std::min(lo, rel[k]);
                 hi = k == 0 ? rel[k] + N : std::max(hi, rel[k] + N);
+            }
+            if constexpr (kEmulated) {
+                if (!plan_lanes(v, rel, cw)) return;
+                continue;
             }
             if (hi - lo + 1 > 64) return;
             pstart[v] = s32(lo);
@@ -433,11 +475,14 @@ struct RowPlan {
         }
         pairs = b;
         if constexpr (kEmulated) {
+            s32 first = 0;
             for (int v = 0; v < N; ++v)
-                for (int L = 0; L < 4; ++L) em.preach = std::max(em.preach, pstart[v] + 4 * pwin[v][4 * L] + 16);
-            s32 first = em.preach;
-            for (int v = 0; v < N; ++v) first = std::min(first, pstart[v]);
+                for (int L = 0; L < 4; ++L) {
+                    em.preach = std::max({em.preach, em.poff[v][L][0] + 16, em.poff[v][L][1] + 16});
+                    first = v + L == 0 ? em.poff[v][L][0] : std::min(first, em.poff[v][L][0]);
+                }
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
+            if (em.pdirect < 0) pairs = 0;
             em.halving = N == 1;
             for (int k = 0; k < 32 && em.halving; ++k)
                 em.halving = s64(colIdx[k]) - colIdx[0] == 2 * k && pw[0][2 * k] == 64 && pw[0][2 * k + 1] == 64;
@@ -512,37 +557,47 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
                 return;
             }
         }
-        if (pl.em.pdirect >= 0) {
-            // By 256-bit halves: the two 128-bit lanes of a half from 16-byte loads at their
-            // windows, then the same shuffle and pair multiply.
-            s32 off[N][4];
+        {
+            // By 256-bit halves (a plan with pairs has direct blocks): the two 128-bit lanes of a
+            // half from 16-byte loads at their windows (RowPlan::Halves::poff; two: and from their
+            // second windows), then the same pair multiply.
+            s32 off[N][4][2];
             for (int v = 0; v < N; ++v)
-                for (int L = 0; L < 4; ++L) off[v][L] = pl.pstart[v] + 4 * pl.pwin[v][4 * L];
+                for (int L = 0; L < 4; ++L)
+                    for (int t = 0; t < 2; ++t) off[v][L][t] = pl.em.poff[v][L][t];
             const __m256i flip8 = _mm256_set1_epi8(char(0x80)), bias16 = _mm256_set1_epi16(16385);
             const s64 end = s64(colIdx[32 * s64(pl.pairs) - 1]) + 2 * N;
             alignas(32) u8 tail[R][RowPlan<u8, N>::kTail];
-            for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
-                const u8* q[R];
-                block_rows<u8, R>(s, colIdx[j], j < 32 * pl.em.pdirect, end, pl.em.preach, 64 * N, tail, q);
-                for (int v = 0; v < N; ++v) {
-                    __m512i res[R];
-                    for (int k = 0; k < R; ++k) {
-                        __m256i r[2];
-                        for (int h = 0; h < 2; ++h) {
-                            const __m256i x = _mm256_shuffle_epi8(
-                                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h + 1]),
-                                                    reinterpret_cast<const __m128i*>(q[k] + off[v][2 * h])),
-                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.pshuf[v] + 32 * h)));
-                            const __m256i m = _mm256_maddubs_epi16(
-                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.pw[v] + 32 * h)),
-                                _mm256_xor_si256(x, flip8));
-                            r[h] = _mm256_srai_epi16(_mm256_add_epi16(m, bias16), 1);
+            auto blocks = [&](auto two) {
+                auto lanes = [&](const u8* q, int v, int h, int t, const u8* shuf) {
+                    return _mm256_shuffle_epi8(
+                        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + off[v][2 * h + 1][t]),
+                                            reinterpret_cast<const __m128i*>(q + off[v][2 * h][t])),
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(shuf + 32 * h)));
+                };
+                for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+                    const u8* q[R];
+                    block_rows<u8, R>(s, colIdx[j], j < 32 * pl.em.pdirect, end, pl.em.preach, 64 * N, tail, q);
+                    for (int v = 0; v < N; ++v) {
+                        __m512i res[R];
+                        for (int k = 0; k < R; ++k) {
+                            __m256i r[2];
+                            for (int h = 0; h < 2; ++h) {
+                                __m256i x = lanes(q[k], v, h, 0, pl.em.pshufA[v]);
+                                if constexpr (decltype(two)::value) x = _mm256_or_si256(x, lanes(q[k], v, h, 1, pl.em.pshufB[v]));
+                                const __m256i m = _mm256_maddubs_epi16(
+                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(pl.pw[v] + 32 * h)),
+                                    _mm256_xor_si256(x, flip8));
+                                r[h] = _mm256_srai_epi16(_mm256_add_epi16(m, bias16), 1);
+                            }
+                            res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
                         }
-                        res[k] = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
+                        sink(s64(j) * N + 32 * v, res);
                     }
-                    sink(s64(j) * N + 32 * v, res);
                 }
-            }
+            };
+            if (pl.em.two) blocks(std::true_type{});
+            else blocks(std::false_type{});
             return;
         }
     }

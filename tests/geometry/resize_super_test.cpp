@@ -271,54 +271,69 @@ TEST(ResizeSuper, ExactSmallCases) {
 // The tables of one axis: for each destination position of a period, the touched source
 // pixels ascending with their overlap (nearest float of the exact fraction), padded by the last
 // index with coverage 0.
-// Three channels of 32f halved both ways, at widths around whole blocks of 16 destination pixels
-// (15 .. 17, 31 .. 33, 48, 64) and heights 1 and 3, each row ending right before an inaccessible
-// page: integer sources below 2^20, so that every float sum of the four pixels is exact and each
-// value is their int64 sum / 4, in double. Then the flags: channel 0 of source pixel u is -2^127 for
-// u % 4 in {0, 3} and 2^127 for u % 4 in {1, 2} in the top row (0 in the lower one), so that every
-// destination pixel's own sum is 2^127 - 2^127 = 0, while channel 0 of two neighbouring
-// destination pixels' taps (u = 2p + 1 and 2p + 2) would add up past the float range: no
-// overflow may be raised.
-TEST(ResizeSuper, Halving32fThreeChannels) {
+// A source of n channels of 32f (integers drawn from value), its specification to dw x dh, a work
+// buffer, and the call of the n-channel entry on the whole destination.
+struct Float32 {
+    zt::Image<zot32f> src, dst;
+    Spec spec;
+    std::vector<zot8u> buf;
+    int dw, dh, n;
+    template <class Rng, class Dist>
+    Float32(int sw, int sh, int dw_, int dh_, int n_, Rng& rng, Dist& value)
+        : src(sw, sh, n_), dst(dw_, dh_, n_), spec(sw, sh, dw_, dh_, false), dw(dw_), dh(dh_), n(n_) {
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+                for (int c = 0; c < n; ++c) src.at(x, y, c) = zot32f(value(rng));
+        int bs = 0;
+        EXPECT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, zot32u(n), &bs), 0);
+        buf.resize(static_cast<size_t>(bs));
+    }
+    StatusCode call() {
+        auto* fn = n == 1 ? zotiResizeSuper_32f_C1R : zotiResizeSuper_32f_C3R;
+        return fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, spec.p, buf.data());
+    }
+};
+
+// One and three channels of 32f halved both ways, at widths around whole blocks of 16 destination
+// pixels (15 .. 17, 31 .. 33, 48, 64) and heights 1 and 3, each row ending right before an
+// inaccessible page: integer sources below 2^20, so that every float sum of the four pixels is
+// exact and each value is their int64 sum / 4, in double. Then the flags: channel 0 of source
+// pixel u is -2^127 for u % 4 in {0, 3} and 2^127 for u % 4 in {1, 2} in the top row (0 in the
+// lower one), so that every destination pixel's own sum is 2^127 - 2^127 = 0, while channel 0 of
+// two neighbouring destination pixels' taps (u = 2p + 1 and 2p + 2) would add up past the float
+// range: no overflow may be raised.
+TEST(ResizeSuper, Halving32f) {
     auto rng = zt::seeded_rng("resize super halving");
     std::uniform_int_distribution<int> value(0, (1 << 20) - 1);
-    for (int dw : {15, 16, 17, 31, 32, 33, 48, 64})
-        for (int dh : {1, 3}) {
-            const int sw = 2 * dw, sh = 2 * dh;
-            zt::Image<zot32f> src(sw, sh, 3), dst(dw, dh, 3);
-            for (int y = 0; y < sh; ++y)
-                for (int x = 0; x < sw; ++x)
-                    for (int c = 0; c < 3; ++c) src.at(x, y, c) = zot32f(value(rng));
-            Spec spec(sw, sh, dw, dh, false);
-            int bs = 0;
-            ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, 3, &bs), 0);
-            std::vector<zot8u> buf(static_cast<size_t>(bs));
-            ASSERT_EQ(zotiResizeSuper_32f_C3R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
-                                              spec.p, buf.data()),
-                      0);
-            for (int y = 0; y < dh; ++y)
+    for (int n : {1, 3})
+        for (int dw : {15, 16, 17, 31, 32, 33, 48, 64})
+            for (int dh : {1, 3}) {
+                const int sw = 2 * dw;
+                Float32 f(sw, 2 * dh, dw, dh, n, rng, value);
+                auto &src = f.src, &dst = f.dst;
+                ASSERT_EQ(f.call(), 0);
+                for (int y = 0; y < dh; ++y)
+                    for (int x = 0; x < dw; ++x)
+                        for (int c = 0; c < n; ++c) {
+                            int64_t sum = 0;
+                            for (int v = 2 * y; v < 2 * y + 2; ++v)
+                                for (int u = 2 * x; u < 2 * x + 2; ++u) sum += int64_t(src.at(u, v, c));
+                            ASSERT_EQ(double(dst.at(x, y, c)), double(sum) / 4.0)
+                                << n << " channels, " << dw << "x" << dh << " at " << x << "," << y << "," << c;
+                        }
+                ASSERT_TRUE(dst.guards_intact());
+                if (dh != 1) continue;
+                const float big = std::ldexp(1.0f, 127);
+                for (int u = 0; u < sw; ++u) {
+                    src.at(u, 0, 0) = u % 4 == 1 || u % 4 == 2 ? big : -big;
+                    src.at(u, 1, 0) = 0.0f;
+                }
+                std::feclearexcept(FE_ALL_EXCEPT);
+                ASSERT_EQ(f.call(), 0);
+                EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << n << " channels, " << dw;
                 for (int x = 0; x < dw; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        int64_t sum = 0;
-                        for (int v = 2 * y; v < 2 * y + 2; ++v)
-                            for (int u = 2 * x; u < 2 * x + 2; ++u) sum += int64_t(src.at(u, v, c));
-                        ASSERT_EQ(double(dst.at(x, y, c)), double(sum) / 4.0)
-                            << dw << "x" << dh << " at " << x << "," << y << "," << c;
-                    }
-            ASSERT_TRUE(dst.guards_intact());
-            if (dh != 1) continue;
-            const float big = std::ldexp(1.0f, 127);
-            for (int u = 0; u < sw; ++u) {
-                src.at(u, 0, 0) = u % 4 == 1 || u % 4 == 2 ? big : -big;
-                src.at(u, 1, 0) = 0.0f;
+                    ASSERT_EQ(dst.at(x, 0, 0), 0.0f) << n << " channels, " << dw << " at " << x;
             }
-            std::feclearexcept(FE_ALL_EXCEPT);
-            ASSERT_EQ(zotiResizeSuper_32f_C3R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
-                                              spec.p, buf.data()),
-                      0);
-            EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << dw;
-            for (int x = 0; x < dw; ++x) ASSERT_EQ(dst.at(x, 0, 0), 0.0f) << dw << " at " << x;
-        }
 }
 
 // One and three channels of 32f at 3:1 across, at widths around whole blocks of 16 destination
@@ -336,16 +351,9 @@ TEST(ResizeSuper, Thirds32f) {
         for (int dw : {15, 16, 17, 32, 33, 48, 64})
             for (const auto& hh : heights) {
                 const int sw = 3 * dw, sh = hh[0], dh = hh[1];
-                zt::Image<zot32f> src(sw, sh, n), dst(dw, dh, n);
-                for (int y = 0; y < sh; ++y)
-                    for (int x = 0; x < sw; ++x)
-                        for (int c = 0; c < n; ++c) src.at(x, y, c) = zot32f(value(rng));
-                Spec spec(sw, sh, dw, dh, false);
-                int bs = 0;
-                ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {dw, dh}, zot32u(n), &bs), 0);
-                std::vector<zot8u> buf(static_cast<size_t>(bs));
-                auto* fn = n == 1 ? zotiResizeSuper_32f_C1R : zotiResizeSuper_32f_C3R;
-                ASSERT_EQ(fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, spec.p, buf.data()), 0);
+                Float32 f(sw, sh, dw, dh, n, rng, value);
+                auto &src = f.src, &dst = f.dst;
+                ASSERT_EQ(f.call(), 0);
                 for (int y = 0; y < dh; ++y)
                     for (int x = 0; x < dw; ++x)
                         for (int c = 0; c < n; ++c) {
