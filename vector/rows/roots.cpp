@@ -30,6 +30,14 @@ namespace {
 #define ZOT_ROOT_STEP
 #endif
 
+// Steps of the square-root walk a loop turn: one in the portable build, where a turn of two was
+// the slower (one took 0.92 of the time on a row of 16384 floats).
+#if ZOT_EMULATED_AVX512
+constexpr int kRootSteps = 1;
+#else
+constexpr int kRootSteps = 2;
+#endif
+
 template <class T>
 int int_sqrt(const T* src, T* dst, int len, int sf) {
     const IntRoot<T> root(sf);
@@ -89,11 +97,17 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
+    walk::for_lanes_to<16, kRootSteps>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
 #if ZOT_EMULATED_AVX512
+        // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value, the
+        // result was also written to the stack at every step).
         if (k == 0xFFFF) {
-            _mm512_storeu_ps(dst + i, root16_neg(x, src + i, neg));
+            root16_neg_to(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
+                          [&](__m256 a, __m256 b) __attribute__((always_inline)) {
+                              _mm256_storeu_ps(dst + i, a);
+                              _mm256_storeu_ps(dst + i + 8, b);
+                          });
             return;
         }
 #endif

@@ -67,13 +67,20 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
     const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p ? p + 8 : p);
     return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
 }
-// root16 of the 16 floats x read from p, with neg |= the lanes below zero. Those are looked for
-// only where a lane is off the estimate: a vector whose lanes all take it holds no negative, NaN
-// or denormal lane, so the skipped comparison would have found none and raised no flag.
-ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
-    const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p + 8);
+// root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
+// lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
+// estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
+// skipped comparison would have found none and raised no flag.
+template <class Out>
+ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
+    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate(x1, p + 8);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
-    return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
+    return out(root8_finish(lo), root8_finish(hi));
+}
+// The same as one 512-bit value.
+ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
+    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
+                         [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
 }
 #else
 ZOT_ROOT16_INLINE __m512 root16(__m512 x) {
