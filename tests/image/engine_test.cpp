@@ -5,10 +5,12 @@
 // wrapper's pieces. References are written per element in int64 or double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "image/engine/engine.h"
@@ -31,6 +33,17 @@ struct AddSat8 {
     static constexpr int kBlock = 64;
     __m512i operator()(__mmask64 m, const u8* a, const u8* b) const {
         return _mm512_adds_epu8(_mm512_maskz_loadu_epi8(m, a), _mm512_maskz_loadu_epi8(m, b));
+    }
+};
+
+// Saturating sum of two 8-bit or 16-bit images.
+template <class T>
+struct AddSat {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> operator()(Mask<kBlock> m, const T* a, const T* b) const {
+        if constexpr (std::is_same_v<T, u8>) return _mm512_adds_epu8(load<T>(a, m), load<T>(b, m));
+        else return _mm512_adds_epi16(load<T>(a, m), load<T>(b, m));
     }
 };
 
@@ -236,6 +249,87 @@ TEST(Engine, AlphaKept32BitElements) {
             engine::run_image(XorConst32{}, d, ds, r, true, false, Src<s32>{a, as}, Const<s32, 4>{&cc});
         },
         [&](const std::vector<i64>& v, int e) { return v[0] ^ i64(c[e]); }, "xorconst32");
+}
+
+// Alpha-keeping rows whose source overlaps the destination without being it. The engine walks
+// each row from its start in steps of 64 bytes, each step loading all of its source elements
+// before storing its colour elements, rows in order; where a store reaches elements that a
+// later step loads, that step reads the stored value. The reference replays that order on a copy
+// of the buffer, element by element in int64: for each step, every source element of the step is
+// read from the copy as it is at that moment, then the colour results are written to the copy.
+// With the source one pixel or half a row behind the destination, the first pixel of each step
+// reads what the step before stored (a walk that loaded a step ahead of the previous store would
+// read the old bytes there); one pixel ahead and one row either way read only bytes no earlier
+// store reaches. The last case is in place for one source and one pixel behind for the other.
+// Contiguous rows (step equal to the row's bytes) are one row to the walk.
+struct OverlapCase {
+    int w, h, step_px;     // pixels per row, rows, and the row step in pixels (w: contiguous)
+    int shift_px;          // the source's first pixel relative to the destination's
+    bool second_in_place;  // a second source that is the destination itself (sum of both)
+    const char* what;
+};
+
+template <class T>
+void check_overlaps(const std::vector<OverlapCase>& cases) {
+    const i64 lo = std::is_signed_v<T> ? i64(std::numeric_limits<T>::min()) : 0, hi = i64(std::numeric_limits<T>::max());
+    const T c[4] = {T(3), T(-7 & hi), T(hi / 3), T(11)};  // the alpha constant is never stored
+    const ChannelConst<T, 4> cc(c);
+    auto rng = zt::seeded_rng("overlap");
+    for (const OverlapCase& oc : cases) {
+        const i64 px = 4 * i64(sizeof(T)), step = i64(oc.step_px) * px, n = 4 * i64(oc.w);
+        const i64 margin = 4 * step + 256;  // room for the source before and after the destination
+        const i64 bytes = 2 * margin + i64(oc.h) * step;
+        std::vector<u8> mem(std::size_t(bytes + 64));
+        const i64 base = 64 - i64(reinterpret_cast<std::uintptr_t>(mem.data()) % 64);  // 64-byte aligned rows
+        for (u8& b : mem) b = u8(rng());
+        std::vector<u8> ref = mem;
+        auto at = [&](std::vector<u8>& m, i64 off) { return reinterpret_cast<T*>(m.data() + base + off); };
+        const i64 d0 = margin, s0 = margin + oc.shift_px * px;
+        // Contiguous rows are walked as one row: steps run on across the row ends.
+        const bool one_row = oc.step_px == oc.w;
+        const i64 rows = one_row ? 1 : oc.h, rn = one_row ? n * oc.h : n;
+        for (i64 y = 0; y < rows; ++y)
+            for (i64 j = 0; j < rn; j += 64 / i64(sizeof(T))) {
+                const i64 end = std::min(rn, j + 64 / i64(sizeof(T)));
+                std::vector<i64> v;
+                for (i64 e = j; e < end; ++e) {
+                    T a, b;
+                    std::memcpy(&a, at(ref, s0 + y * step) + e, sizeof(T));
+                    std::memcpy(&b, at(ref, d0 + y * step) + e, sizeof(T));
+                    v.push_back(i64(a) + (oc.second_in_place ? i64(b) : i64(c[e % 4])));
+                }
+                for (i64 e = j; e < end; ++e)
+                    if (e % 4 != 3) {
+                        const T r = T(clamp64(v[std::size_t(e - j)], lo, hi));
+                        std::memcpy(at(ref, d0 + y * step) + e, &r, sizeof(T));
+                    }
+            }
+        T* d = at(mem, d0);
+        const Src<T> s{at(mem, s0), step};
+        const Region r{n, oc.h};
+        if (oc.second_in_place)
+            engine::run_image(AddSat<T>{}, d, step, r, true, false, s, Src<T>{d, step});
+        else
+            engine::run_image(AddConst<T>{}, d, step, r, true, false, s, Const<T, 4>{&cc});
+        ASSERT_TRUE(mem == ref) << oc.what << " (" << sizeof(T) << "-byte elements)";
+    }
+}
+
+TEST(Engine, AlphaKeptOverlappingSourceReadsInStepOrder) {
+    // 37 pixels: two whole steps and a tail of 8-bit rows (148 bytes), four whole 16-bit steps and
+    // a tail (296 bytes); 48-pixel steps pad the rows, 37 makes them contiguous (one folded row).
+    const std::vector<OverlapCase> table{
+        {37, 3, 48, -1, false, "source one pixel behind"},
+        {37, 3, 37, -1, false, "source one pixel behind, contiguous"},
+        {37, 3, 48, 1, false, "source one pixel ahead"},
+        {37, 3, 48, -18, false, "source half a row behind"},
+        {37, 3, 48, 18, false, "source half a row ahead"},
+        {37, 3, 48, -48, false, "source one row behind"},
+        {37, 3, 48, 48, false, "source one row ahead"},
+        {37, 3, 48, -1, true, "in place and one pixel behind"},
+    };
+    check_overlaps<u8>(table);
+    check_overlaps<s16>(table);
 }
 
 template <class T, int C>
