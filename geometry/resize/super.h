@@ -33,6 +33,7 @@
 #include "geometry/resize/spec.h"
 #include "geometry/sample/orders.h"
 #include "image/copy/copy_rows.h"
+#include "simd/first_operand.h"
 #include "simd/visibility.h"
 
 namespace zot::resize {
@@ -209,22 +210,38 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
         for (int k = 0; k < n; ++k) {
             __m512 x[R];
             load_span_f<T, R>(rows[k] + e0, sm, x);
+#if ZOT_EMULATED_AVX512
+            if constexpr (std::is_same_v<T, f32> && N == 1 && AX == 2 && R == 2) {
+                // the pixels after halving1_pixels' blocks: its operand order, the running sum
+                // first (where two NaNs meet, the upper row's)
+                const __m256 w8 = _mm256_set1_ps(wk[k]);
+                const auto step = [&](__m256 s, __m256 t) { return add_first(s, wk[k] == 1.0f ? t : mul_first(w8, t)); };
+                for (int q = 0; q < R; ++q)
+                    a[q] = _mm512_insertf32x8(_mm512_castps256_ps512(step(_mm512_castps512_ps256(a[q]), _mm512_castps512_ps256(x[q]))),
+                                              step(_mm512_extractf32x8_ps(a[q], 1), _mm512_extractf32x8_ps(x[q], 1)), 1);
+                continue;
+            }
+#endif
             for (int q = 0; q < R; ++q)
                 a[q] = AreaSum::step(a[q], x[q], _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
-        if constexpr (kEmulated && N == 1 && AX == 2 && R == 2) {
+#if ZOT_EMULATED_AVX512
+        if constexpr (N == 1 && AX == 2 && R == 2) {
             // one channel 2:1: lane i sums the elements 2i and 2i + 1 of the span, (0 + even) +
-            // odd, the pairs split by 8-lane shuffles instead of a two-register permute
+            // odd (for 32f the even float first, as halving1_pixels takes it), the pairs split by
+            // 8-lane shuffles instead of a two-register permute
             const auto pairs = [](__m512 x) {
                 const __m256 lo = _mm512_castps512_ps256(x), hi = _mm512_extractf32x8_ps(x, 1);
                 const __m256 even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
                 const __m256 odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+                if constexpr (std::is_same_v<T, f32>) return add_first(add_first(_mm256_setzero_ps(), even), odd);
                 return _mm256_add_ps(_mm256_add_ps(_mm256_setzero_ps(), even), odd);
             };
             const __m512 sum = _mm512_insertf32x8(_mm512_castps256_ps512(pairs(a[0])), pairs(a[1]), 1);
             store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
             return;
         }
+#endif
         __m512i r[R];
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
         __m512 sum = _mm512_setzero_ps();

@@ -366,6 +366,39 @@ TEST(ResizeSuper, Thirds32f) {
             }
 }
 
+// One channel of 32f halved across, two source rows to a destination row: source pixel (u, v) is
+// the quiet NaN of payload 1 + v + 16 (u % 2), all four taps of a pixel different. Its sum is
+// ((0 + w0 S(2x, v0)) + w1 S(2x, v1)) beside the same of column 2x + 1, then (0 + even) + odd: where
+// two NaNs meet an addition keeps its first operand's, and the running sum, which starts from the
+// upper row's term, is the first operand of each, so every pixel is the NaN of column 2x of its upper
+// row v0 = floor(y sh / dh) (a finite weight times a quiet NaN keeps the payload), wherever it sits:
+// in a whole block of 16 pixels or after the last one (widths below 16 have none). Heights 2 -> 1
+// (weights 1) and 4 -> 3 (weights 1 and 1/3).
+TEST(ResizeSuper, Halving32fNaNOfUpperRow) {
+    auto rng = zt::seeded_rng("resize super halving nan");
+    std::uniform_int_distribution<int> value(0, 0);
+    const int heights[][2] = {{2, 1}, {4, 3}};
+    for (int dw : {1, 2, 7, 15, 16, 17, 30, 31, 33, 47, 64, 79})
+        for (const auto& hh : heights) {
+            const int sh = hh[0], dh = hh[1];
+            Float32 f(2 * dw, sh, dw, dh, 1, rng, value);
+            for (int v = 0; v < sh; ++v)
+                for (int u = 0; u < 2 * dw; ++u) {
+                    const uint32_t b = 0x7FC00000u + 1 + uint32_t(v) + 16 * uint32_t(u % 2);
+                    std::memcpy(&f.src.at(u, v, 0), &b, 4);
+                }
+            ASSERT_EQ(f.call(), 0);
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                    uint32_t got = 0;
+                    std::memcpy(&got, &f.dst.at(x, y, 0), 4);
+                    EXPECT_EQ(got, 0x7FC00000u + 1 + uint32_t(int64_t(y) * sh / dh))
+                        << "width " << dw << ", " << sh << "->" << dh << " at " << x << "," << y;
+                }
+            ASSERT_TRUE(f.dst.guards_intact());
+        }
+}
+
 TEST(ResizeSuper, SpecTables) {
     const int cases[][2] = {{5, 3}, {3, 2}, {4, 2}, {7, 7}, {8, 1}, {10, 7}, {37, 16}, {9, 4}};
     for (const auto& c : cases) {
