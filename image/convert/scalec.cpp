@@ -651,6 +651,48 @@ struct FstSigned {
 };
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+// Bytes of S into D as y = v * m + a in single precision, converted in the current mode and
+// saturated by the packs: 32 elements a step, as the look-up's turns (all read before any is
+// written), eight a register.
+template <class S, class D>
+struct BytesFma {
+    static constexpr int kBlock = 32;
+    __m256 m, a;
+    inline __attribute__((always_inline)) void operator()(const u8* p, u8* q) const {
+        __m256i w[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * j));
+            const __m256i v = std::is_signed_v<S> ? _mm256_cvtepi8_epi32(b) : _mm256_cvtepu8_epi32(b);
+            w[j] = _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(v), m, a));
+        }
+        for (int h = 0; h < int(sizeof(D)); ++h)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q) + h, pack_lanes_half<D>(w + 2 * h));
+    }
+};
+
+// Whether BytesFma with the call's constants rounded to float gives all 256 entries of the table
+// and raises no flag that was not set after the table's computation: it then gives every pixel its
+// entry and leaves the flags as the look-up does. The flags it would add are cleared again.
+template <class S, class D, class Op>
+inline bool bytes_fma_exact(const S* values, const D* table, const Op& op, BytesFma<S, D>& f) {
+    alignas(64) D out[256];
+    // The flags are read after the table is written and before the constants are rounded to float
+    // (which may raise some), and again after the results are stored.
+    asm volatile("" : : "r"(table), "r"(out) : "memory");
+    const unsigned before = _mm_getcsr();
+    f64 m = op.m, a = op.a;
+    asm volatile("" : "+x"(m), "+x"(a));
+    f = BytesFma<S, D>{_mm256_set1_ps(f32(m)), _mm256_set1_ps(f32(a))};
+    for (int b = 0; b < 256; b += BytesFma<S, D>::kBlock) f(reinterpret_cast<const u8*>(values) + b, reinterpret_cast<u8*>(out) + sizeof(D) * b);
+    asm volatile("" : : "r"(out) : "memory");
+    const unsigned after = _mm_getcsr();
+    if ((after & ~before & 0x3Fu) == 0 && std::memcmp(out, table, sizeof(out)) == 0) return true;
+    _mm_setcsr(before);
+    return false;
+}
+#endif
+
 // 8-bit sources into 8-bit and 16-bit destinations: the result depends on the source byte alone,
 // so the call computes the 256 results once with the element operation and looks every pixel up
 // (four two-register word permutes and a selection by the top two index bits); the bytes are those
@@ -663,9 +705,13 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
     run_row(values, table, 256, op);
 #ifdef ZOT_EMULATED_AVX512
-    // Thirty-two pixels a turn by the byte table of simd/byte_table.h; a table of words as its low
-    // bytes and its high bytes, interleaved after. Then eight pixels a turn:
+    // Thirty-two pixels a turn: where the multiply-add in single precision gives every entry
+    // (bytes_fma_exact), by it (some twenty operations where the look-up takes 35); otherwise by the
+    // byte table of simd/byte_table.h, a table of words as its low bytes and its high bytes,
+    // interleaved after. Then eight pixels a turn:
     // their results gathered into 64-bit words, one store a word.
+    BytesFma<S, D> fma;
+    const bool by_fma = bytes_fma_exact(values, table, op, fma);
     using W = std::conditional_t<sizeof(D) == 1, u8, u16>;
     W entries[256];
     std::memcpy(entries, table, sizeof(table));
@@ -677,6 +723,9 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         u8* dr = reinterpret_cast<u8*>(row_at(d, ds, y));  // rows of 16-bit elements may start at any byte
         s64 i = 0;
+        if (by_fma) {
+            for (; i + BytesFma<S, D>::kBlock <= n; i += BytesFma<S, D>::kBlock) fma(sr + i, dr + sizeof(D) * i);
+        }
         for (; i + 32 <= n; i += 32) {
             const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + i));
             const __m256i v0 = pick0(idx);
