@@ -106,10 +106,12 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt:
     if (StatusCode st = check<Chk, C>(s, ss, d, ds, r, std::max(sizeof(S), sizeof(D)))) return st;
     const s64 n = s64(r.width) * C;
     const Walk w = walk<S, D>(n, r.height, ss, ds);
-    // The portable build never streams here: the walk that can stream took up to 1.15 times as
-    // long there (8u to 32f at 1920x1080; measured while its 64-byte streaming stores were still
-    // ordinary stores).
-    const bool nt = !kEmulated && engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
+    // The portable build streams only where the destination is float from 8-bit or 16-bit
+    // integers (measured at 1920x1080: 8u to 32f one channel in 0.50 of the time, three channels
+    // in 0.55, 8s 0.55, 16u and 16s 0.75); its 8-bit and 16-bit destinations took up to 1.28 times
+    // as long streaming (8u to 16u and 16s, 16u to 8u).
+    constexpr bool kWideToFloat = std::is_integral_v<S> && sizeof(S) <= 2 && std::is_same_v<D, f32>;
+    const bool nt = (!kEmulated || kWideToFloat) && engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
     using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_integral_v<S> && sizeof(S) <= 2 && std::is_same_v<D, f32>) {
