@@ -911,20 +911,40 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 // The portable build's rows of AccBiased into floats: whole steps of 16 elements by its four(),
 // each four results narrowed and stored as 16 bytes (putting two narrowings into one 256-bit
 // register took as long as a narrowing); the rest of a row as the engine runs it.
+// Streamed (nt), a row's elements before its first 64-byte boundary go the engine's way too, and
+// the whole steps after it are written with non-temporal stores.
 template <class S>
-void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const AccBiased<S, f32>& op) {
-    for (s64 y = 0; y < h; ++y) {
-        const S* sr = row_at(s, ss, y);
-        f32* dr = row_at(d, ds, y);
-        s64 i = 0;
+void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const AccBiased<S, f32>& op, bool nt) {
+    const auto steps = [&](const S* sr, f32* dr, s64 i, auto store) __attribute__((always_inline)) {
 #pragma GCC unroll 2
         for (; i + 16 <= n; i += 16) {
             __m256d r[4];
             op.four(sr + i, r);
-            for (int j = 0; j < 4; ++j) _mm_storeu_ps(dr + i + 4 * j, _mm256_cvtpd_ps(r[j]));
+            for (int j = 0; j < 4; ++j) store(dr + i + 4 * j, _mm256_cvtpd_ps(r[j]));
         }
         if (i < n) run_row(sr + i, dr + i, n - i, op);
+    };
+    for (s64 y = 0; y < h; ++y) {
+        const S* sr = row_at(s, ss, y);
+        f32* dr = row_at(d, ds, y);
+        const s64 head = s64((64 - (reinterpret_cast<std::uintptr_t>(dr) & 63)) & 63);
+        if (nt && head % 4 == 0 && n >= head / 4 + 16) {
+            if (head) run_row(sr, dr, head / 4, op);
+            steps(sr, dr, head / 4, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_stream_ps(q, v); });
+        } else {
+            steps(sr, dr, 0, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_storeu_ps(q, v); });
+        }
     }
+    if (nt) _mm_sfence();
+}
+
+// Whether the portable build streams a call of ScaleC: 8-bit and 16-bit integers into 32f, as the
+// conversions of those pairs do there (the rule of the widening conversions).
+template <class S, class D>
+inline bool scalec_streams(s64 n, s64 h) {
+    if constexpr (std::is_integral_v<S> && sizeof(S) <= 2 && std::is_same_v<D, f32>)
+        return engine::streams(engine::Stream::Bytes, n * h, n, int(sizeof(S)), int(sizeof(D)));
+    return false;
 }
 #endif
 
@@ -941,13 +961,13 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
         return near_rows_f32(s, ss, d, ds, n, h, op);
     }
     if constexpr (std::is_same_v<Op, AccBiased<S, D>> && std::is_same_v<D, f32>) {
-        return biased_rows_f32(s, ss, d, ds, n, h, op);
+        return biased_rows_f32(s, ss, d, ds, n, h, op, scalec_streams<S, D>(n, h));
     }
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
                                                     (std::is_same_v<D, f32> && kSmallInt))) {
         if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) return run_image(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
-        else return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op});
+        else return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op}, 0xFFFF, scalec_streams<S, D>(n, h));
     }
 #endif
     run_image(s, ss, d, ds, n, h, op);
