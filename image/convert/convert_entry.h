@@ -51,6 +51,13 @@ inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& 
 // registers (op.eight(p): the same operations on elements p[0..7]), packed by pack_lanes8.
 // A 32-bit float or signed integer D takes the operation's register as it is (no saturation is
 // left to the store): a masked step op(p, mask), a whole step its halves op.eight(p), op.eight(p + 8).
+// An operation with its own whole step (op.whole(p): the 64 bytes of results of the elements from p)
+// gives it.
+template <class Op, class = void>
+struct HasWhole : std::false_type {};
+template <class Op>
+struct HasWhole<Op, std::void_t<decltype(&Op::whole)>> : std::true_type {};
+
 template <class S, class D, class Op>
 struct WholeSteps {
     using Dst = D;
@@ -73,9 +80,13 @@ struct WholeSteps {
             for (int g = 0; g < G; ++g) w[g] = op(p + 16 * g, __mmask16(u64(m) >> (16 * g)));
             return engine::pack_groups<D>(w);
         }
-        __m256i w[2 * G];
-        for (int j = 0; j < 2 * G; ++j) w[j] = op.eight(p + 8 * j);
-        return pack_lanes8<D>(w);
+        if constexpr (HasWhole<Op>::value) {
+            return op.whole(p);
+        } else {
+            __m256i w[2 * G];
+            for (int j = 0; j < 2 * G; ++j) w[j] = op.eight(p + 8 * j);
+            return pack_lanes8<D>(w);
+        }
     }
 };
 #endif

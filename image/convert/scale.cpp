@@ -16,6 +16,7 @@ namespace {
 // 2^31 * 255 / (2^32 - 1), product and sum each rounded.
 template <class S>
 struct NarrowAcc {
+    static constexpr f32 k16 = 1.0f / 257.0f;
     Lanes<u8> operator()(const S* p, __mmask16 k) const {
         __m512i v = load_i32(p, k);
         if constexpr (std::is_same_v<S, s32>) {
@@ -27,10 +28,20 @@ struct NarrowAcc {
             return join(a, b);
         } else {
             if constexpr (std::is_same_v<S, s16>) v = _mm512_add_epi32(v, _mm512_set1_epi32(32768));
-            constexpr f32 k16 = 1.0f / 257.0f;
             return _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(k16)));
         }
     }
+#if ZOT_EMULATED_AVX512
+    // 16-bit sources: the same on eight elements in a 256-bit register (WholeSteps).
+    inline __attribute__((always_inline)) __m256i eight(const S* p) const {
+        static_assert(sizeof(S) == 2);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m256i v;
+        if constexpr (std::is_same_v<S, s16>) v = _mm256_add_epi32(_mm256_cvtepi16_epi32(x), _mm256_set1_epi32(32768));
+        else v = _mm256_cvtepu16_epi32(x);
+        return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(k16)));
+    }
+#endif
 };
 
 // Fast narrowing to 8u in integer arithmetic (>> rounds toward minus infinity):
@@ -44,7 +55,38 @@ struct NarrowFast {
         const __m512i d = std::is_same_v<S, s32> ? _mm512_srai_epi32(t, 24) : _mm512_srai_epi32(t, 8);
         return _mm512_add_epi32(d, _mm512_set1_epi32(128));
     }
+#if ZOT_EMULATED_AVX512
+    // 16-bit sources, the portable build's whole steps (WholeSteps): the same integers in 16-bit
+    // lanes, where they fit (v or v - 32768, less its >> 8, lies within +-32640), the results
+    // (0 to 255) put in bytes by the unsigned pack and a 64-bit permute; 64 elements a step.
+    inline __attribute__((always_inline)) __m512i whole(const S* p) const {
+        static_assert(sizeof(S) == 2);
+        __m256i q[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i r[2];
+            for (int k = 0; k < 2; ++k) {
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * h + 16 * k));
+                if constexpr (std::is_same_v<S, u16>) v = _mm256_xor_si256(v, _mm256_set1_epi16(-32768));
+                const __m256i t = _mm256_sub_epi16(v, _mm256_srai_epi16(v, 8));
+                r[k] = _mm256_add_epi16(_mm256_srai_epi16(t, 8), _mm256_set1_epi16(128));
+            }
+            q[h] = _mm256_permute4x64_epi64(_mm256_packus_epi16(r[0], r[1]), 0xD8);
+        }
+        return zot_emu::join<__m512i>(q[0], q[1]);
+    }
+#endif
 };
+
+// A narrowing as run: in the portable build, 16-bit sources as whole steps in 256-bit registers.
+template <template <class> class Op, class S>
+inline auto narrowing() {
+#if ZOT_EMULATED_AVX512
+    if constexpr (sizeof(S) == 2) return WholeSteps<S, u8, Op<S>>{};
+    else return Op<S>{};
+#else
+    return Op<S>{};
+#endif
+}
 
 // 32f to 8u: y = factor * x + offset in one fused multiply-add, converted in the caller's
 // rounding mode; y of 2^31 or more gives 255, NaN and values below the range 0.
@@ -136,9 +178,9 @@ StatusCode to8u(const S* s, int ss, u8* d, int ds, ImageSize r, int hint) {
     if (StatusCode st = scale_checks<S, u8, C, Chk>(s, ss, d, ds, r)) return st;
     if (hint == HintPrecise) {
         MxcsrScope scope(kMxcsrRoundNearest, kMxcsrRounding);
-        return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowAcc<S>{}, false);
+        return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, narrowing<NarrowAcc, S>(), false);
     }
-    return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowFast<S>{}, !std::is_same_v<S, s32>);
+    return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, narrowing<NarrowFast, S>(), !std::is_same_v<S, s32>);
 }
 
 template <int C, bool AC4, class Chk>
