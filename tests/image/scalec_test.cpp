@@ -648,6 +648,58 @@ TEST(ScaleC, IdentityIsTheConversionOfThePair) {
     check_no_identity<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
 }
 
+// Images of 8-bit sources with every byte value (1024 pixels or more, where the results of the 256
+// values are computed once): the flags a call leaves are those of the rule in double precision for
+// the precise hint, in single precision for the quick one, over those values. Constants whose
+// float is inexact or subnormal must not add the flags of taking them to float:
+//   2^30 + 1, addend 0 or -3, precise: every v * m + a is an integer exact in double, stored as it
+//     is or saturated, so nothing is raised (taking the constant to float raises the precision flag);
+//   1e-45 (a normal double), addend 0: every product is tiny but normal in double and rounds to 0,
+//     raising the precision flag alone (the float of 1e-45 is subnormal: underflow);
+//   3, -7 and 0.75, 20: results exact in either precision; integers raise nothing, the quarters
+//     and halves of 0.75 v the precision flag.
+TEST(ScaleC, ByteSourcesRaiseTheFlagsOfTheirRule) {
+    const int w = 64, h = 32;
+    Image<zot8u> src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src.at(x, y) = zot8u((x * 7 + y * 64) & 255);
+    Image<zot8s> src_s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src_s.at(x, y) = zot8s(src.at(x, y) ^ 0x80);
+    struct Case {
+        double m, a;
+        int hint;
+        unsigned flags;
+    };
+    const double big = 1073741825.0;
+    const Case cases[] = {{big, 0.0, HintPrecise, 0u}, {big, -3.0, HintPrecise, 0u},
+                          {1e-45, 0.0, HintPrecise, 0x20u}, {3.0, -7.0, HintPrecise, 0u}, {3.0, -7.0, HintQuick, 0u},
+                          {0.75, 20.0, HintPrecise, 0x20u}, {0.75, 20.0, HintQuick, 0x20u}};
+    const auto run = [&](const char* name, auto f, const auto& image, auto* dst_tag) {
+        using S = std::decay_t<decltype(image.at(0, 0))>;
+        using D = std::remove_pointer_t<decltype(dst_tag)>;
+        SCOPED_TRACE(name);
+        for (const Case& c : cases) {
+            Image<D> dst(w, h);
+            unsigned flags;
+            {
+                CallerMxcsr caller(0x1F80);
+                ASSERT_EQ(f(image.ptr(), image.step(), dst.ptr(), dst.step(), ImageSize{w, h}, AccuracyHint(c.hint), c.m, c.a), StatusOk);
+                flags = _mm_getcsr() & 0x3Fu;
+            }
+            EXPECT_EQ(flags, c.flags) << "m " << c.m << " a " << c.a << " hint " << c.hint;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), (scalec_ref<S, D>(image.at(x, y), c.m, c.a, c.hint == HintPrecise)))
+                        << "m " << c.m << " a " << c.a << " hint " << c.hint << " source " << int(image.at(x, y));
+        }
+    };
+    run("8u", zotiScaleC_8u_C1R, src, static_cast<zot8u*>(nullptr));
+    run("8u16s", zotiScaleC_8u16s_C1R, src, static_cast<zot16s*>(nullptr));
+    run("8u16u", zotiScaleC_8u16u_C1R, src, static_cast<zot16u*>(nullptr));
+    run("8s", zotiScaleC_8s_C1R, src_s, static_cast<zot8s*>(nullptr));
+}
+
 // Rows are addressed by bytes: an odd source step is followed exactly.
 TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
     std::vector<unsigned char> buf(64, 0);
