@@ -136,10 +136,13 @@ inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel
     for (int h = 0; h < 2; ++h) {
         const __m256 f = _mm256_max_ps(_mm256_cvtepi32_ps(zot_emu::half<__m256i>(x512, h)), one);
         const __m256i b = _mm256_castps_si256(f), frac = _mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF));
-        const __m256i below = _mm256_srli_epi32(frac, 22);  // 1 where m < 1 (fractions from one half on)
-        const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(frac, _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(below, 23))));
+        // m < 1 where the fraction's top bit is set (fractions from one half on): that bit added
+        // twice is one unit of the exponent field, taken off m's and, added once to the bits,
+        // carried into the exponent (without a shift of its own)
+        const __m256i top = _mm256_and_si256(frac, _mm256_set1_epi32(0x00400000));
+        const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(frac, _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), top), top)));
         // the exponent, one more where m < 1: a small integer, the same float as the sum of the two
-        const __m256 e = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_sub_epi32(_mm256_srli_epi32(b, 23), _mm256_set1_epi32(127)), below));
+        const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(b, top), 23), _mm256_set1_epi32(127)));
         const __m256 u = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
         const __m256 w = _mm256_mul_ps(u, u);
         __m256 p = _mm256_set1_ps(kInvOdd<float>[6]);

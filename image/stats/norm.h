@@ -430,6 +430,60 @@ inline void sum_fast_f32(const f32* a, int as, ImageSize r, double* out) {
     }
     for (int c = 0; c < C; ++c) out[c] = t[c];
 }
+
+// The portable build's sums of 8u images of three and four channels, exact in 64 bits: each row
+// in blocks of 96 bytes (three registers, a whole number of pixels), the even and odd bytes of
+// register k of every block in the 16-bit lanes of e[k] and o[k] (odd ones moved down by a byte
+// shuffle), which take at most 256 additions of a byte before they are added into the channel
+// totals element by element; a row's last registers go to sets 0 and 1, its last bytes to the
+// totals directly. (The accumulator's emulated 512-bit lanes were read and written on the stack.)
+template <int C>
+inline void sum_u8(const u8* a, int as, ImageSize r, double* out) {
+    static_assert(C == 3 || C == 4);
+    u64 tot[C] = {};
+    __m256i e[3], o[3];
+    for (int k = 0; k < 3; ++k) e[k] = o[k] = _mm256_setzero_si256();
+    int pending = 0;  // additions into each lane since the last flush
+    auto flush = [&] {
+        for (int k = 0; k < 3; ++k) {
+            alignas(32) u16 ev[16], od[16];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ev), e[k]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(od), o[k]);
+            for (int i = 0; i < 16; ++i) {
+                tot[(32 * k + 2 * i) % C] += ev[i];
+                tot[(32 * k + 2 * i + 1) % C] += od[i];
+            }
+            e[k] = o[k] = _mm256_setzero_si256();
+        }
+        pending = 0;
+    };
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    const __m256i odd = _mm256_setr_epi8(1, -1, 3, -1, 5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1,
+                                         1, -1, 3, -1, 5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1);
+    auto add = [&](int k, const u8* q) __attribute__((always_inline)) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        e[k] = _mm256_add_epi16(e[k], _mm256_and_si256(v, low));
+        o[k] = _mm256_add_epi16(o[k], _mm256_shuffle_epi8(v, odd));
+    };
+    const s64 n = s64(r.width) * C;
+    for (s64 y = 0; y < r.height; ++y) {
+        const u8* p = row_at(a, as, y);
+        s64 x = 0;
+        for (; x + 96 <= n; x += 96) {
+            if (pending == 256) flush();
+            add(0, p + x);
+            add(1, p + x + 32);
+            add(2, p + x + 64);
+            ++pending;
+        }
+        if (pending == 256) flush();
+        ++pending;
+        for (int k = 0; x + 32 <= n; x += 32, ++k) add(k, p + x);
+        for (; x < n; ++x) tot[x % C] += p[x];
+    }
+    flush();
+    for (int c = 0; c < C; ++c) out[c] = double(tot[c]);
+}
 #endif
 
 template <Measure K, class T, int C, bool Precise>
@@ -437,6 +491,10 @@ inline void measure1(const T* a, int as, ImageSize r, double* out) {
 #if ZOT_EMULATED_AVX512
     if constexpr (K == Measure::Sum && std::is_same_v<T, f32> && !Precise && C != 3) {
         sum_fast_f32<C>(a, as, r, out);
+        return;
+    }
+    if constexpr (K == Measure::Sum && std::is_same_v<T, u8> && (C == 3 || C == 4)) {
+        sum_u8<C>(a, as, r, out);
         return;
     }
 #endif

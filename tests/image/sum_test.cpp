@@ -73,6 +73,43 @@ TEST(SumInteger, TwoPixelExample) {
     EXPECT_EQ(m[2], 30.5);
 }
 
+// Random 8u images of three and four channels, each channel drawn from its own range so that a
+// byte counted in the wrong channel shows: every width from 1 to 70 (rows ending in whole blocks
+// of 96 bytes, in 32-byte registers after them and in single bytes) and a tall one whose lanes
+// take many additions between two flushes, in each layout, against int64 totals and means.
+TEST(SumInteger, ChannelsOfRandom8uImages) {
+    auto rng = zt::seeded_rng("sum 8u channels");
+    const struct {
+        int C;
+        Fn<zot8u> sum, mean;
+    } forms[] = {{3, zotiSum_8u_C3R, zotiMean_8u_C3R}, {4, zotiSum_8u_C4R, zotiMean_8u_C4R}};
+    std::vector<std::pair<int, int>> sizes;
+    for (int w = 1; w <= 70; ++w) sizes.push_back({w, 3});
+    sizes.push_back({97, 700});
+    for (const auto& form : forms)
+        for (const auto& [w, h] : sizes)
+            for (const zt::Layout& lay : zt::layouts(4)) {
+                const int C = form.C;
+                zt::Image<zot8u> img(w, h, C, lay);
+                std::int64_t s[4] = {};
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < C; ++c) {
+                            const int lo = 60 * c, v = lo + int(rng() % 61) + (c == C - 1 ? int(rng() % 16) : 0);
+                            img.at(x, y, c) = zot8u(v);
+                            s[c] += v;
+                        }
+                double sum[4], mean[4];
+                ASSERT_EQ(form.sum(img.ptr(), img.step(), ImageSize{w, h}, sum), StatusOk);
+                ASSERT_EQ(form.mean(img.ptr(), img.step(), ImageSize{w, h}, mean), StatusOk);
+                const double n = double(w) * h;
+                for (int c = 0; c < C; ++c) {
+                    EXPECT_EQ(sum[c], double(s[c])) << "C" << C << " channel " << c << " " << w << "x" << h;
+                    EXPECT_EQ(mean[c], (1.0 / n) * double(s[c])) << "C" << C << " channel " << c << " " << w << "x" << h;
+                }
+            }
+}
+
 // 32f: the fast path's error is at most m units of 2^-24 of the sum of magnitudes (m: the most
 // additions a partial sum takes, the terms of a channel spread over at least floor(16 / C)
 // lanes, then the joins), the precise one's the same in units of 2^-53. Every hint other than 2

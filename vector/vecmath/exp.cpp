@@ -146,6 +146,30 @@ template <bool Up, class F> F low_factor(I_<F> b) {
         return perm32(Up ? sExpLALoTab : sExpEPLoTab, b);
 }
 
+// The high factor 2^(c/32), c = (tb >> S) & 31 (on direct lanes by a load a lane, the field cut
+// out of tb there).
+template <int S, class F> inline __attribute__((always_inline)) F high_factor(I_<F> tb, I_<F> c) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<F, vf8>) return (void)c, look<S, 31>(sExpPow2HiTab, tb); else
+#endif
+        return (void)tb, perm32(sExpPow2HiTab, c);
+}
+
+// p 2^floor(k), k = t - 1.5 2^E. On direct lanes t lies in [2^E, 2^(E+1)) and its fraction bits
+// above the lowest 23 - E are floor(t) - 2^E, so floor(k) 2^23 is those bits moved up to the
+// exponent field less 2^(E+22), modulo 2^32 (the addition to p's bits wraps alike): an integer
+// shift in place of a rounding and a conversion.
+template <int E, class F> inline __attribute__((always_inline)) F scale_k(F p, F k, I_<F> tb) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<F, vf8>) {
+        constexpr u32 off = E + 22 >= 32 ? 0u : 0u - (1u << (E + 22));
+        (void)k;
+        return asf(bits(p) + ((sll<E>(tb) & ci<vi8>(0xFF800000u)) + ci<vi8>(off)));
+    } else
+#endif
+        return (void)tb, scalef(p, k);
+}
+
 struct ExpLA : ExpRare<false> {
     template <class F> static F eval(F x) {
         using I = I_<F>;
@@ -155,7 +179,7 @@ struct ExpLA : ExpRare<false> {
         I tb = bits(t);
         I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
         F r = minus_k_ln2(k, x);
-        F th = perm32(sExpPow2HiTab, hi);
+        F th = high_factor<5, F>(tb, hi);
         F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
 #if ZOT_EMULATED_AVX512
         // Direct lanes: the unit above the EP factor added where x is not zero, in place of the
@@ -164,7 +188,7 @@ struct ExpLA : ExpRare<false> {
             T = th * asf(bits(low_factor<false, F>(lo)) - vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
 #endif
         F p = fma(T, r, T);
-        return scalef(p, k);
+        return scale_k<13>(p, k, tb);
     }
 };
 
@@ -176,8 +200,8 @@ struct ExpEP : ExpRare<false> {
         F k = t - sh;
         I tb = bits(t);
         I a = tb & ci<I>(15), b = srl<4>(tb) & ci<I>(31), c = srl<9>(tb) & ci<I>(31);
-        F v = perm32(sExpPow2HiTab, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
-        return scalef(v, k);
+        F v = high_factor<9, F>(tb, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
+        return scale_k<9>(v, k, tb);
     }
 };
 
@@ -196,8 +220,8 @@ struct ExpHA : ExpRare<true> {
         // Direct lanes: both table entries from one read of their pairs (the reads above unused).
         if constexpr (std::is_same_v<F, vf8>) {
             F th, tc;
-            pair32<sExpPow2HiTab, sExpHACorrTab>(j, th, tc);
-            S = scalef(th, k);
+            pair32<sExpPow2HiTab, sExpHACorrTab, 0, 31>(bits(t), th, tc);
+            S = scale_k<18>(th, k, bits(t));
             p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
         }
 #endif

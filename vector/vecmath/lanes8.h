@@ -113,11 +113,43 @@ ZOT_VM8 vf8 perm32(const float* t, vi8 idx) {
     return {_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(idx.v, 27)))};
 }
 
+// Table reads by lane: the eight indices moved to general registers two at a time (four 64-bit
+// moves out of the register, which reach the loads sooner than a store of the register read back
+// as eight loads), then one load a lane. On AVX2 these take fewer operations of the vector units
+// than the permutes of 8-entry pieces and their blends (a permute across the register issues at
+// a quarter of the rate of a shuffle within its 128-bit lanes), most of all where a lane reads
+// several entries of one row.
+// The field (b >> S) & M of each lane is cut out there, so that an index taken from the bits of a
+// value needs no vector shift.
+template <int S = 0, std::uint32_t M = ~0u>
+ZOT_VM8 void lane_indices(vi8 b, std::uint32_t (&i)[8]) {
+    const __m128i l = _mm256_castsi256_si128(b.v), h = _mm256_extracti128_si256(b.v, 1);
+    const std::uint64_t w[4] = {std::uint64_t(_mm_cvtsi128_si64(l)), std::uint64_t(_mm_extract_epi64(l, 1)),
+                                std::uint64_t(_mm_cvtsi128_si64(h)), std::uint64_t(_mm_extract_epi64(h, 1))};
+    for (int q = 0; q < 4; ++q) {
+        i[2 * q] = (std::uint32_t(w[q]) >> S) & M;
+        i[2 * q + 1] = (std::uint32_t(w[q] >> 32) >> S) & M;
+    }
+}
+
+// Entry (b >> S) & M of a table (every such index within it): one 32-bit load a lane, four lanes
+// to a 128-bit register, the two registers joined.
+template <int S = 0, std::uint32_t M = ~0u>
+ZOT_VM8 vf8 look(const float* t, vi8 b) {
+    std::uint32_t i[8];
+    lane_indices<S, M>(b, i);
+    auto four = [t](const std::uint32_t* j) __attribute__((always_inline)) {
+        __m128 v = _mm_load_ss(t + j[0]);
+        v = _mm_insert_ps(v, _mm_load_ss(t + j[1]), 0x10);
+        v = _mm_insert_ps(v, _mm_load_ss(t + j[2]), 0x20);
+        return _mm_insert_ps(v, _mm_load_ss(t + j[3]), 0x30);
+    };
+    return {_mm256_insertf128_ps(_mm256_castps128_ps256(four(i)), four(i + 4), 1)};
+}
+
 // Entries idx of two tables at once, from a table of their pairs (the first table's entry in the
-// low half): the eight indices moved to general registers two at a time (four 64-bit moves out of
-// the register, which reach the loads sooner than a store of the register read back as eight
-// loads), one 64-bit load a lane (two lanes to a 128-bit register, as its low and high half), the
-// four registers joined by two inserts and split by two shuffles, instead of the eight permutes
+// low half): one 64-bit load a lane (two lanes to a 128-bit register, as its low and high half),
+// the four registers joined by two inserts and split by two shuffles, instead of the eight permutes
 // and six blends of two perm32.
 struct Pair32 { float a, b; };
 template <const float (&A)[32], const float (&B)[32]> struct PairTable {
@@ -127,14 +159,11 @@ template <const float (&A)[32], const float (&B)[32]> struct PairTable {
 #undef ZOT_P4
     };
 };
-template <const float (&A)[32], const float (&B)[32]>
+template <const float (&A)[32], const float (&B)[32], int S = 0, std::uint32_t M = ~0u>
 ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
     const Pair32* t = PairTable<A, B>::t;
     std::uint32_t i[8];
-    const __m128i l = _mm256_castsi256_si128(idx.v), h = _mm256_extracti128_si256(idx.v, 1);
-    const std::uint64_t w[4] = {std::uint64_t(_mm_cvtsi128_si64(l)), std::uint64_t(_mm_extract_epi64(l, 1)),
-                                std::uint64_t(_mm_cvtsi128_si64(h)), std::uint64_t(_mm_extract_epi64(h, 1))};
-    for (int q = 0; q < 4; ++q) { i[2 * q] = std::uint32_t(w[q]); i[2 * q + 1] = std::uint32_t(w[q] >> 32); }
+    lane_indices<S, M>(idx, i);
     auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
         return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(t + j)), reinterpret_cast<const double*>(t + k));
     };
@@ -142,6 +171,40 @@ ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
     const __m256 y1 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(i[2], i[3])), two(i[6], i[7]), 1));
     a.v = _mm256_shuffle_ps(y0, y1, 0x88);
     b.v = _mm256_shuffle_ps(y0, y1, 0xDD);
+}
+
+// Entries (b >> S) & M (below 16) of up to four tables at once, from a table of their rows (zeros after
+// the last table): one 128-bit load a lane, lanes l and l + 4 joined in one register, the four
+// registers transposed by eight shuffles within their 128-bit lanes; v[k] is table k's entry.
+struct Row4 { float c[4]; };
+template <const float (&... C)[16]> struct RowTable {
+    static_assert(sizeof...(C) <= 4);
+    struct Rows { Row4 r[16]; };
+    static constexpr Rows build() {
+        Rows x{};
+        for (int i = 0; i < 16; ++i) {
+            int k = 0;
+            ((x.r[i].c[k++] = C[i]), ...);
+        }
+        return x;
+    }
+    alignas(64) static constexpr Rows t = build();
+};
+template <int S, std::uint32_t M, const float (&... C)[16]>
+ZOT_VM8 void rows16(vi8 b, vf8 (&v)[4]) {
+    const Row4* t = RowTable<C...>::t.r;
+    std::uint32_t i[8];
+    lane_indices<S, M>(b, i);
+    auto two = [t](std::uint32_t j, std::uint32_t k) __attribute__((always_inline)) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(t[j].c)), _mm_load_ps(t[k].c), 1);
+    };
+    const __m256 r0 = two(i[0], i[4]), r1 = two(i[1], i[5]), r2 = two(i[2], i[6]), r3 = two(i[3], i[7]);
+    const __m256d l01 = _mm256_castps_pd(_mm256_unpacklo_ps(r0, r1)), h01 = _mm256_castps_pd(_mm256_unpackhi_ps(r0, r1));
+    const __m256d l23 = _mm256_castps_pd(_mm256_unpacklo_ps(r2, r3)), h23 = _mm256_castps_pd(_mm256_unpackhi_ps(r2, r3));
+    v[0].v = _mm256_castpd_ps(_mm256_unpacklo_pd(l01, l23));
+    v[1].v = _mm256_castpd_ps(_mm256_unpackhi_pd(l01, l23));
+    v[2].v = _mm256_castpd_ps(_mm256_unpacklo_pd(h01, h23));
+    v[3].v = _mm256_castpd_ps(_mm256_unpackhi_pd(h01, h23));
 }
 
 // a 2^floor(b), a normal and the result normal: the exponent field moved by floor(b).
@@ -155,8 +218,10 @@ ZOT_VM8 vf8 getexp(vf8 a) {
 }
 ZOT_VM8 vf8 getmant_p75(vf8 a) {
     const __m256i b = _mm256_castps_si256(a.v), frac = _mm256_and_si256(b, _mm256_set1_epi32(0x007FFFFF));
-    // 2^0 for fractions below one half, 2^-1 from there on
-    const __m256i e = _mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), _mm256_slli_epi32(_mm256_srli_epi32(frac, 22), 23));
+    // 2^0 for fractions below one half, 2^-1 from there on (the fraction's top bit added twice
+    // is one unit of the exponent field)
+    const __m256i top = _mm256_and_si256(frac, _mm256_set1_epi32(0x00400000));
+    const __m256i e = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(0x3F800000), top), top);
     return {_mm256_castsi256_ps(_mm256_or_si256(frac, e))};
 }
 ZOT_VM8 vf8 rcp14(vf8 a) { return {zot_emu::rcp14_8(a.v)}; }

@@ -72,6 +72,16 @@ struct LnTable {
         F r, E;
         I_<F> i;
         ln_split(x, r, E, i);
+#if ZOT_EMULATED_AVX512
+        // Direct lanes: the coefficients of each lane from one read of its row of the tables.
+        if constexpr (std::is_same_v<F, vf8>) {
+            vf8 c[4];
+            rows16<19, 15, C0, C...>(bits(x), c);  // m keeps the fraction of x
+            F p = c[0];
+            for (unsigned k = 1; k <= sizeof...(C); ++k) p = fma(p, r, c[k]);
+            return fma(p, r, E * cf<F>(kLn2));
+        }
+#endif
         F p = perm16(C0, i);
         ((p = fma(p, r, perm16(C, i))), ...);
         return fma(p, r, E * cf<F>(kLn2));
