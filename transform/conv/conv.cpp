@@ -696,28 +696,64 @@ namespace f8u {
 template <int R, int NB, bool Masked>
 __attribute__((always_inline)) inline void sums(const u8* src, s64 step, int kh, int np,
                                                 const s32* taps, s64 room, __m512i (&acc)[R][NB][2]) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: the sums in 256-bit registers, each half of a 512-bit sum from the 16
+    // source bytes it widens (as 512-bit values the sums of two blocks and rows went through the
+    // stack at every tap).
+    using K = __m256i;
+    __m256i a[R][NB][2][2];
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b)
+            for (int h = 0; h < 2; ++h) a[r][b][h][0] = a[r][b][h][1] = _mm256_setzero_si256();
+    const auto tap = [](s32 v) { return _mm256_set1_epi32(v); };
+#else
+    using K = __m512i;
     for (int r = 0; r < R; ++r)
         for (int b = 0; b < NB; ++b) acc[r][b][0] = acc[r][b][1] = _mm512_setzero_si512();
+    const auto tap = [](s32 v) { return _mm512_set1_epi32(v); };
+#endif
     for (int t = 0; t < kh + R - 1; ++t) {
         const u8* s = src + step * t;
         const bool use0 = t < kh, use1 = R == 2 && t > 0;
         for (int q = 0; q < np; ++q) {
-            const __m512i k0 = _mm512_set1_epi32(use0 ? taps[s64(t) * np + q] : 0);
-            const __m512i k1 = _mm512_set1_epi32(use1 ? taps[s64(t - 1) * np + q] : 0);
+            const K k0 = tap(use0 ? taps[s64(t) * np + q] : 0);
+            const K k1 = tap(use1 ? taps[s64(t - 1) * np + q] : 0);
 #pragma GCC unroll 4
             for (int b = 0; b < NB; ++b)
 #pragma GCC unroll 2
                 for (int h = 0; h < 2; ++h) {
                     const s64 o = 32 * b + 2 * q + h;
+#ifdef ZOT_EMULATED_AVX512
+                    __m256i w[2];
+                    if constexpr (Masked) {
+                        const __m256i raw = load<u8, 32>(s + o, first_lanes<32>(room - o));
+                        w[0] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(raw));
+                        w[1] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(raw, 1));
+                    } else {
+                        w[0] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)));
+                        w[1] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 16)));
+                    }
+                    for (int i = 0; i < 2; ++i) {
+                        if (use0) a[0][b][h][i] = _mm256_add_epi32(a[0][b][h][i], _mm256_madd_epi16(w[i], k0));
+                        if (R == 2 && use1)
+                            a[R - 1][b][h][i] = _mm256_add_epi32(a[R - 1][b][h][i], _mm256_madd_epi16(w[i], k1));
+                    }
+#else
                     const __m256i raw = Masked ? load<u8, 32>(s + o, first_lanes<32>(room - o))
                                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
                     const __m512i w = _mm512_cvtepu8_epi16(raw);
                     if (use0) acc[0][b][h] = _mm512_add_epi32(acc[0][b][h], _mm512_madd_epi16(w, k0));
                     if (R == 2 && use1)
                         acc[R - 1][b][h] = _mm512_add_epi32(acc[R - 1][b][h], _mm512_madd_epi16(w, k1));
+#endif
                 }
         }
     }
+#ifdef ZOT_EMULATED_AVX512
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b)
+            for (int h = 0; h < 2; ++h) acc[r][b][h] = zot_emu::join<__m512i>(a[r][b][h][0], a[r][b][h][1]);
+#endif
 }
 
 struct Finish {
@@ -742,7 +778,11 @@ struct Finish {
 
 template <int R>
 void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
+#ifdef ZOT_EMULATED_AVX512
+    constexpr int NB = 1;  // two rows of one block: the sixteen 256-bit registers
+#else
     constexpr int NB = 2;
+#endif
     const u8* src = vrow<u8>(p.img, p.is, y);
     const s64 iw = p.iw;
     for (s64 x = 0; x < p.dw; x += 32 * NB) {
