@@ -377,6 +377,44 @@ struct TapTable {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's Short sums of a block (8u, 16-bit lanes), the same products and sums as
+// block_sums gives them, each 512-bit sum as two 256-bit halves in registers of their own (as
+// 512-bit values they went through the stack at every tap), the source bytes of each half
+// widened from a 16-byte load: plain loads for a whole block, else the masked loads split.
+template <int C, int L, bool Masked>
+__attribute__((always_inline)) inline void block_sums_short_halves(const Plan& p, const TapTable<u8, C, 32>& tab,
+                                                                   int y, int t0, int t1, s64 e0,
+                                                                   const Mask<32> (&m)[L], __m512i (&isum)[L]) {
+    constexpr int KC = TapTable<u8, C, 32>::KC;
+    __m256i h[L][2];
+    for (int v = 0; v < L; ++v) h[v][0] = h[v][1] = _mm256_setzero_si256();
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const u8* s = vrow<u8>(p.img, p.is, y + t) + e0;
+        for (int i = 0; i < p.kw; ++i, q += KC) {
+            const u8* si = s + s64(i) * C;
+#pragma GCC unroll 4
+            for (int v = 0; v < L; ++v) {
+                __m128i b[2];
+                if constexpr (Masked) {
+                    const __m256i raw = load<u8, 32>(si + 32 * v, m[v]);
+                    b[0] = _mm256_castsi256_si128(raw);
+                    b[1] = _mm256_extracti128_si256(raw, 1);
+                } else {
+                    b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v));
+                    b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v + 16));
+                }
+                const __m256i* k = reinterpret_cast<const __m256i*>(tab.v[q + v % KC]);
+                for (int j = 0; j < 2; ++j)
+                    h[v][j] = _mm256_add_epi16(h[v][j], _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b[j]), _mm256_load_si256(k + j)));
+            }
+        }
+    }
+    for (int v = 0; v < L; ++v) isum[v] = zot_emu::join<__m512i>(h[v][0], h[v][1]);
+}
+#endif
+
 // The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L N)
 // (lanes at or past n masked off). 32f: each product added in turn to the float sum `acc`; Rows:
 // each row's exact sum converted and added to `acc`; Whole and Short: the exact sum into `isum`.
@@ -387,6 +425,13 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
     constexpr int KC = TapTable<T, C, N>::KC;
     Mask<N> m[L];
     for (int v = 0; v < L; ++v) m[v] = first_lanes<N>(n - e0 - N * v);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (S == Sum::Short) {
+        if (n - e0 >= N * L) block_sums_short_halves<C, L, false>(p, tab, y, t0, t1, e0, m, isum);
+        else block_sums_short_halves<C, L, true>(p, tab, y, t0, t1, e0, m, isum);
+        return;
+    }
+#endif
     if constexpr (S != Sum::Rows)
         for (int v = 0; v < L; ++v) isum[v] = _mm512_setzero_si512();
     int q = 0;
