@@ -377,6 +377,17 @@ struct TapTable {
     }
 };
 
+// Calls f(si, q) for the taps of kernel rows [t0, t1) of output row y in the tap table's order:
+// si the image elements under the tap from element e0, q the tap's first table entry.
+template <class T, int C, int KC, class F>
+__attribute__((always_inline)) inline void each_tap(const Plan& p, int y, int t0, int t1, s64 e0, F&& f) {
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const T* s = vrow<T>(p.img, p.is, y + t) + e0;
+        for (int i = 0; i < p.kw; ++i, q += KC) f(s + s64(i) * C, q);
+    }
+}
+
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's Short sums of a block (8u, 16-bit lanes), the same products and sums as
 // block_sums gives them, each 512-bit sum as two 256-bit halves in registers of their own (as
@@ -389,28 +400,23 @@ __attribute__((always_inline)) inline void block_sums_short_halves(const Plan& p
     constexpr int KC = TapTable<u8, C, 32>::KC;
     __m256i h[L][2];
     for (int v = 0; v < L; ++v) h[v][0] = h[v][1] = _mm256_setzero_si256();
-    int q = 0;
-    for (int t = t0; t < t1; ++t) {
-        const u8* s = vrow<u8>(p.img, p.is, y + t) + e0;
-        for (int i = 0; i < p.kw; ++i, q += KC) {
-            const u8* si = s + s64(i) * C;
+    each_tap<u8, C, KC>(p, y, t0, t1, e0, [&](const u8* si, int q) __attribute__((always_inline)) {
 #pragma GCC unroll 4
-            for (int v = 0; v < L; ++v) {
-                __m128i b[2];
-                if constexpr (Masked) {
-                    const __m256i raw = load<u8, 32>(si + 32 * v, m[v]);
-                    b[0] = _mm256_castsi256_si128(raw);
-                    b[1] = _mm256_extracti128_si256(raw, 1);
-                } else {
-                    b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v));
-                    b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v + 16));
-                }
-                const __m256i* k = reinterpret_cast<const __m256i*>(tab.v[q + v % KC]);
-                for (int j = 0; j < 2; ++j)
-                    h[v][j] = _mm256_add_epi16(h[v][j], _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b[j]), _mm256_load_si256(k + j)));
+        for (int v = 0; v < L; ++v) {
+            __m128i b[2];
+            if constexpr (Masked) {
+                const __m256i raw = load<u8, 32>(si + 32 * v, m[v]);
+                b[0] = _mm256_castsi256_si128(raw);
+                b[1] = _mm256_extracti128_si256(raw, 1);
+            } else {
+                b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v));
+                b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v + 16));
             }
+            const __m256i* k = reinterpret_cast<const __m256i*>(tab.v[q + v % KC]);
+            for (int j = 0; j < 2; ++j)
+                h[v][j] = _mm256_add_epi16(h[v][j], _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b[j]), _mm256_load_si256(k + j)));
         }
-    }
+    });
     for (int v = 0; v < L; ++v) isum[v] = zot_emu::join<__m512i>(h[v][0], h[v][1]);
 }
 #endif
@@ -482,20 +488,15 @@ __attribute__((always_inline)) inline void block_sums_f32_halves(const Plan& p, 
                                                                  int t0, int t1, s64 e0, const __m256i (&mk)[2 * L],
                                                                  __m256 (&acc)[2 * L]) {
     constexpr int KC = TapTable<f32, C>::KC;
-    int q = 0;
-    for (int t = t0; t < t1; ++t) {
-        const f32* s = vrow<f32>(p.img, p.is, y + t) + e0;
-        for (int i = 0; i < p.kw; ++i, q += KC) {
-            const f32* si = s + s64(i) * C;
+    each_tap<f32, C, KC>(p, y, t0, t1, e0, [&](const f32* si, int q) __attribute__((always_inline)) {
 #pragma GCC unroll 8
-            for (int v = 0; v < 2 * L; ++v) {
-                const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
-                const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
-                if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
-                else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
-            }
+        for (int v = 0; v < 2 * L; ++v) {
+            const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
+            const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
+            if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
+            else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
         }
-    }
+    });
 }
 
 // 16 float results x scale, rounded (in the current mode, or to nearest even) and saturated to T
