@@ -170,6 +170,29 @@ struct BoxKernel {
         for (int y = 0; y < H; ++y) {
             const u8* s = ring + s64((y + r) % m) * P + r;
             u8* d = row_at(dst, ds, y);
+#ifdef ZOT_EMULATED_AVX512
+            // The portable build: the sums, products and decisions of each 16 lanes in a 256-bit
+            // register (the 512-bit comparison's mask went to a general register and back to a
+            // vector for the blend). Unsigned words compare as signed ones with their top bits
+            // flipped; the decisions' words packed to bytes in pixel order.
+            const __m256i flip = _mm256_set1_epi16(s16(-32768));
+            const __m256i cc8 = _mm256_set1_epi16(s16(u16(std::min<s64>(pos ? c : -c, 65535))));
+            const __m256i area8 = _mm256_set1_epi16(s16(m * m));
+            for (s64 x = 0; x < W; x += 32) {
+                __m256i S[2], gt[2];
+                window::window_u16_halves(V, x, m, S);
+                for (int i = 0; i < 2; ++i) {
+                    const __m256i px = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + 16 * i)));
+                    const __m256i As = _mm256_mullo_epi16(area8, px);
+                    const __m256i a = pos ? _mm256_adds_epu16(As, cc8) : As, b = pos ? S[i] : _mm256_adds_epu16(S[i], cc8);
+                    gt[i] = _mm256_cmpgt_epi16(_mm256_xor_si256(a, flip), _mm256_xor_si256(b, flip));
+                }
+                const __m256i sel = _mm256_permute4x64_epi64(_mm256_packs_epi16(gt[0], gt[1]), 0xD8);
+                put_first(d + x, W - x, _mm256_blendv_epi8(low, up, sel));
+            }
+            (void)cc;
+            (void)area;
+#else
             for (s64 x = 0; x < W; x += 32) {
                 const __m512i S = window::window_u16(V, x, m);
                 const __m512i px = _mm512_cvtepu8_epi16(
@@ -179,6 +202,7 @@ struct BoxKernel {
                                          : _mm512_cmpgt_epu16_mask(As, _mm512_adds_epu16(S, cc));
                 put_first(d + x, W - x, _mm256_mask_blend_epi8(gt, low, up));
             }
+#endif
             if (y + 1 == H) break;
             enter(y + m, ring + s64(y % m) * P);  // window row y leaves, row y + m enters
         }

@@ -423,8 +423,16 @@ struct IntRows {
         auto put = [&](s64 e, __m256i h) { put8(out + e, narrow8(mean8(h, r)), std::min<s64>(8, N - e)); };
         auto mask = [&](s64 e) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane); };
         __m256i q = mask(0);
-        __m256i prev = _mm256_maskload_epi32(col, q);
-        for (s64 k = C; k < span; k += C) prev = _mm256_add_epi32(prev, _mm256_maskload_epi32(col + k, q));
+        __m256i prev;
+        if (N >= 8) {
+            // Plain loads: a masked load waits for the column sums just stored to reach the cache.
+            prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col));
+            for (s64 k = C; k < span; k += C)
+                prev = _mm256_add_epi32(prev, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + k)));
+        } else {
+            prev = _mm256_maskload_epi32(col, q);
+            for (s64 k = C; k < span; k += C) prev = _mm256_add_epi32(prev, _mm256_maskload_epi32(col + k, q));
+        }
         put(0, prev);
         s64 e = 8;
         for (; e + 8 <= N; e += 8) {

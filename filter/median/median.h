@@ -446,6 +446,33 @@ struct Engine {
                             ++col[c][vi];
                             ++coarse[c][vi >> 4];
                         }
+#ifdef ZOT_EMULATED_AVX512
+                    // The portable build: only the coarse counts move along the row; the chosen
+                    // bin's sixteen counts are summed afresh from the window's column histograms
+                    // (the 256 counts moved at every output took more than sixteen registers and
+                    // went through the stack).
+                    __m256i hc = _mm256_setzero_si256();
+                    u8* out = row_at(dst, dstep, y) + s64(x0) * C + ch;
+                    for (int c = 0; c < mw; ++c) hc = _mm256_add_epi16(hc, wide16(coarse[c]));
+                    for (int x = 0;; ++x) {
+                        s32 before = 0, before2 = 0;
+                        const int bin = first_past16(hc, k, &before);
+                        const u8* b = &col[x][16 * bin];
+                        __m256i f0 = wide16(b), f1 = _mm256_setzero_si256();
+                        int c = 1;
+                        for (; c + 1 < mw; c += 2) {
+                            f0 = _mm256_add_epi16(f0, wide16(b + 256 * c));
+                            f1 = _mm256_add_epi16(f1, wide16(b + 256 * (c + 1)));
+                        }
+                        if (c < mw) f0 = _mm256_add_epi16(f0, wide16(b + 256 * c));
+                        const int v = first_past16(_mm256_add_epi16(f0, f1), k - before, &before2);
+                        out[s64(x) * C] = u8(16 * bin + v);
+                        if (x + 1 == sw) break;
+                        hc = _mm256_add_epi16(hc, _mm256_sub_epi16(wide16(coarse[x + mw]), wide16(coarse[x])));
+                    }
+                    (void)wide;
+                    (void)hist;
+#else
                     __m512i h[8];
                     __m256i hc = _mm256_setzero_si256();
                     for (int q = 0; q < 8; ++q) h[q] = _mm512_setzero_si512();
@@ -457,22 +484,17 @@ struct Engine {
                     for (int x = 0;; ++x) {
                         for (int q = 0; q < 8; ++q) _mm512_store_si512(&hist[32 * q], h[q]);
                         s32 before = 0, before2 = 0;
-#ifdef ZOT_EMULATED_AVX512
-                        const int bin = first_past16(hc, k, &before);
-                        const int v = first_past16(_mm256_load_si256(reinterpret_cast<const __m256i*>(&hist[16 * bin])),
-                                                   k - before, &before2);
-#else
                         const int bin = first_past(_mm512_cvtepu16_epi32(hc), k, &before);
                         const int v = first_past(_mm512_cvtepu16_epi32(_mm256_load_si256(
                                                      reinterpret_cast<const __m256i*>(&hist[16 * bin]))),
                                                  k - before, &before2);
-#endif
                         out[s64(x) * C] = u8(16 * bin + v);
                         if (x + 1 == sw) break;
                         for (int q = 0; q < 8; ++q)
                             h[q] = _mm512_add_epi16(h[q], _mm512_sub_epi16(wide(&col[x + mw][32 * q]), wide(&col[x][32 * q])));
                         hc = _mm256_add_epi16(hc, _mm256_sub_epi16(wide16(coarse[x + mw]), wide16(coarse[x])));
                     }
+#endif
                 }
             }
         return true;

@@ -701,10 +701,29 @@ inline void columns_slide_u16(const u8* enter, s64 n, const u8* leave, s64 P, u1
 }
 // The 32 window sums col[x + j] + col[x + j + 1] + ... + col[x + j + m - 1], j < 32, in 16-bit
 // lanes (col holds x + m + 31 sums); exact while each window sum stays below 2^16.
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's form: the sums of lanes 0 .. 15 and 16 .. 31 in 256-bit registers of their
+// own (a 512-bit sum went through the stack at every addition).
+inline __attribute__((always_inline)) void window_u16_halves(const u16* col, s64 x, int m, __m256i (&S)[2]) {
+    auto at = [col](s64 i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + i)); };
+    S[0] = at(x);
+    S[1] = at(x + 16);
+    for (int k = 1; k < m; ++k) {
+        S[0] = _mm256_add_epi16(S[0], at(x + k));
+        S[1] = _mm256_add_epi16(S[1], at(x + k + 16));
+    }
+}
+#endif
 inline __m512i window_u16(const u16* col, s64 x, int m) {
+#ifdef ZOT_EMULATED_AVX512
+    __m256i h[2];
+    window_u16_halves(col, x, m, h);
+    return zot_emu::join<__m512i>(h[0], h[1]);
+#else
     __m512i S = _mm512_loadu_si512(col + x);
     for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(col + x + k));
     return S;
+#endif
 }
 
 // --- Running sums of row sums in single precision (the order RowsFirst) --------------------------

@@ -377,6 +377,50 @@ struct TapTable {
     }
 };
 
+// Calls f(si, q) for the taps of kernel rows [t0, t1) of output row y in the tap table's order:
+// si the image elements under the tap from element e0, q the tap's first table entry.
+template <class T, int C, int KC, class F>
+__attribute__((always_inline)) inline void each_tap(const Plan& p, int y, int t0, int t1, s64 e0, F&& f) {
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const T* s = vrow<T>(p.img, p.is, y + t) + e0;
+        for (int i = 0; i < p.kw; ++i, q += KC) f(s + s64(i) * C, q);
+    }
+}
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's Short sums of a block (8u, 16-bit lanes), the same products and sums as
+// block_sums gives them, each 512-bit sum as two 256-bit halves in registers of their own (as
+// 512-bit values they went through the stack at every tap), the source bytes of each half
+// widened from a 16-byte load: plain loads for a whole block, else the masked loads split.
+template <int C, int L, bool Masked>
+__attribute__((always_inline)) inline void block_sums_short_halves(const Plan& p, const TapTable<u8, C, 32>& tab,
+                                                                   int y, int t0, int t1, s64 e0,
+                                                                   const Mask<32> (&m)[L], __m512i (&isum)[L]) {
+    constexpr int KC = TapTable<u8, C, 32>::KC;
+    __m256i h[L][2];
+    for (int v = 0; v < L; ++v) h[v][0] = h[v][1] = _mm256_setzero_si256();
+    each_tap<u8, C, KC>(p, y, t0, t1, e0, [&](const u8* si, int q) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+        for (int v = 0; v < L; ++v) {
+            __m128i b[2];
+            if constexpr (Masked) {
+                const __m256i raw = load<u8, 32>(si + 32 * v, m[v]);
+                b[0] = _mm256_castsi256_si128(raw);
+                b[1] = _mm256_extracti128_si256(raw, 1);
+            } else {
+                b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v));
+                b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v + 16));
+            }
+            const __m256i* k = reinterpret_cast<const __m256i*>(tab.v[q + v % KC]);
+            for (int j = 0; j < 2; ++j)
+                h[v][j] = _mm256_add_epi16(h[v][j], _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b[j]), _mm256_load_si256(k + j)));
+        }
+    });
+    for (int v = 0; v < L; ++v) isum[v] = zot_emu::join<__m512i>(h[v][0], h[v][1]);
+}
+#endif
+
 // The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L N)
 // (lanes at or past n masked off). 32f: each product added in turn to the float sum `acc`; Rows:
 // each row's exact sum converted and added to `acc`; Whole and Short: the exact sum into `isum`.
@@ -387,6 +431,13 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
     constexpr int KC = TapTable<T, C, N>::KC;
     Mask<N> m[L];
     for (int v = 0; v < L; ++v) m[v] = first_lanes<N>(n - e0 - N * v);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (S == Sum::Short) {
+        if (n - e0 >= N * L) block_sums_short_halves<C, L, false>(p, tab, y, t0, t1, e0, m, isum);
+        else block_sums_short_halves<C, L, true>(p, tab, y, t0, t1, e0, m, isum);
+        return;
+    }
+#endif
     if constexpr (S != Sum::Rows)
         for (int v = 0; v < L; ++v) isum[v] = _mm512_setzero_si512();
     int q = 0;
@@ -437,20 +488,15 @@ __attribute__((always_inline)) inline void block_sums_f32_halves(const Plan& p, 
                                                                  int t0, int t1, s64 e0, const __m256i (&mk)[2 * L],
                                                                  __m256 (&acc)[2 * L]) {
     constexpr int KC = TapTable<f32, C>::KC;
-    int q = 0;
-    for (int t = t0; t < t1; ++t) {
-        const f32* s = vrow<f32>(p.img, p.is, y + t) + e0;
-        for (int i = 0; i < p.kw; ++i, q += KC) {
-            const f32* si = s + s64(i) * C;
+    each_tap<f32, C, KC>(p, y, t0, t1, e0, [&](const f32* si, int q) __attribute__((always_inline)) {
 #pragma GCC unroll 8
-            for (int v = 0; v < 2 * L; ++v) {
-                const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
-                const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
-                if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
-                else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
-            }
+        for (int v = 0; v < 2 * L; ++v) {
+            const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
+            const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
+            if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
+            else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
         }
-    }
+    });
 }
 
 // 16 float results x scale, rounded (in the current mode, or to nearest even) and saturated to T
@@ -696,28 +742,64 @@ namespace f8u {
 template <int R, int NB, bool Masked>
 __attribute__((always_inline)) inline void sums(const u8* src, s64 step, int kh, int np,
                                                 const s32* taps, s64 room, __m512i (&acc)[R][NB][2]) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: the sums in 256-bit registers, each half of a 512-bit sum from the 16
+    // source bytes it widens (as 512-bit values the sums of two blocks and rows went through the
+    // stack at every tap).
+    using K = __m256i;
+    __m256i a[R][NB][2][2];
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b)
+            for (int h = 0; h < 2; ++h) a[r][b][h][0] = a[r][b][h][1] = _mm256_setzero_si256();
+    const auto tap = [](s32 v) { return _mm256_set1_epi32(v); };
+#else
+    using K = __m512i;
     for (int r = 0; r < R; ++r)
         for (int b = 0; b < NB; ++b) acc[r][b][0] = acc[r][b][1] = _mm512_setzero_si512();
+    const auto tap = [](s32 v) { return _mm512_set1_epi32(v); };
+#endif
     for (int t = 0; t < kh + R - 1; ++t) {
         const u8* s = src + step * t;
         const bool use0 = t < kh, use1 = R == 2 && t > 0;
         for (int q = 0; q < np; ++q) {
-            const __m512i k0 = _mm512_set1_epi32(use0 ? taps[s64(t) * np + q] : 0);
-            const __m512i k1 = _mm512_set1_epi32(use1 ? taps[s64(t - 1) * np + q] : 0);
+            const K k0 = tap(use0 ? taps[s64(t) * np + q] : 0);
+            const K k1 = tap(use1 ? taps[s64(t - 1) * np + q] : 0);
 #pragma GCC unroll 4
             for (int b = 0; b < NB; ++b)
 #pragma GCC unroll 2
                 for (int h = 0; h < 2; ++h) {
                     const s64 o = 32 * b + 2 * q + h;
+#ifdef ZOT_EMULATED_AVX512
+                    __m256i w[2];
+                    if constexpr (Masked) {
+                        const __m256i raw = load<u8, 32>(s + o, first_lanes<32>(room - o));
+                        w[0] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(raw));
+                        w[1] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(raw, 1));
+                    } else {
+                        w[0] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)));
+                        w[1] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 16)));
+                    }
+                    for (int i = 0; i < 2; ++i) {
+                        if (use0) a[0][b][h][i] = _mm256_add_epi32(a[0][b][h][i], _mm256_madd_epi16(w[i], k0));
+                        if (R == 2 && use1)
+                            a[R - 1][b][h][i] = _mm256_add_epi32(a[R - 1][b][h][i], _mm256_madd_epi16(w[i], k1));
+                    }
+#else
                     const __m256i raw = Masked ? load<u8, 32>(s + o, first_lanes<32>(room - o))
                                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
                     const __m512i w = _mm512_cvtepu8_epi16(raw);
                     if (use0) acc[0][b][h] = _mm512_add_epi32(acc[0][b][h], _mm512_madd_epi16(w, k0));
                     if (R == 2 && use1)
                         acc[R - 1][b][h] = _mm512_add_epi32(acc[R - 1][b][h], _mm512_madd_epi16(w, k1));
+#endif
                 }
         }
     }
+#ifdef ZOT_EMULATED_AVX512
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b)
+            for (int h = 0; h < 2; ++h) acc[r][b][h] = zot_emu::join<__m512i>(a[r][b][h][0], a[r][b][h][1]);
+#endif
 }
 
 struct Finish {
@@ -742,7 +824,11 @@ struct Finish {
 
 template <int R>
 void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
+#ifdef ZOT_EMULATED_AVX512
+    constexpr int NB = 1;  // two rows of one block: the sixteen 256-bit registers
+#else
     constexpr int NB = 2;
+#endif
     const u8* src = vrow<u8>(p.img, p.is, y);
     const s64 iw = p.iw;
     for (s64 x = 0; x < p.dw; x += 32 * NB) {
