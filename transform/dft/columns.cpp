@@ -308,9 +308,9 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
 // the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
 // destination rows instead.
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's radix-5 pass in place on an area of one part: each column's values
-// straight from and back to their slots (the general pass, with its choice of destination rows
-// inside the loop, took the outputs through the stack on their way to the area). The same
+// The portable build's radix-5 pass on an area of one part: each column's values straight from
+// their slots and back to them, or to the destination rows (ToRows; the general pass, with that
+// choice inside its loop, took the outputs through the stack on their way). The same
 // operations as the general pass with the first source of each sum stated, as its compiled loop
 // has them: a_k = u_k + u_(5-k), the total (a_1 + a_2) + u_0, R_m and the outputs R_m +- T_m with
 // R_m first. Where two NaNs meet (a fused multiply-add keeps a multiplicand's before its
@@ -324,8 +324,8 @@ inline __attribute__((always_inline)) CV8 twiddle5(const float* at, C32 w) {
     return {fmadd231_first(Inv ? pr : bf::vneg(pr), re, wr), fmadd231_first(Inv ? bf::vneg(pi) : pi, im, wr)};
 }
 
-template <bool Inv>
-__attribute__((flatten)) void stage5InArea(const PrimeFactStage& st, std::int64_t n, float* area) {
+template <bool Inv, bool ToRows>
+__attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t n, const Io& c, float* area) {
     const std::int64_t m = st.subLength, len = 5 * m, groups = n / len;
     const bf::Roots& w = bf::roots<5>();
     const __m256 c1 = _mm256_set1_ps(w.c[1]), c2 = _mm256_set1_ps(w.c[2]);
@@ -360,8 +360,12 @@ __attribute__((flatten)) void stage5InArea(const PrimeFactStage& st, std::int64_
                 y[5 - k] = Inv ? CV8{add_first(r.re, tt.re), add_first(r.im, tt.im)} : bf::sub(r, tt);
             }
             for (int r = 0; r < 5; ++r) {
-                _mm256_store_ps(p[r], y[r].re);
-                _mm256_store_ps(p[r] + 8, y[r].im);
+                if (ToRows) {
+                    storeRow(c, g * len + r * m + t, y[r]);
+                } else {
+                    _mm256_store_ps(p[r], y[r].re);
+                    _mm256_store_ps(p[r] + 8, y[r].im);
+                }
             }
         }
     }
@@ -417,8 +421,8 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
         case 4: stagePass<Inv, 4>(st, n, c, A, toRows); break;
         case 5:
 #ifdef ZOT_EMULATED_AVX512
-            if (std::is_same_v<V, CV8> && !toRows && A.cut >= n) {
-                stage5InArea<Inv>(st, n, A.lo);
+            if (std::is_same_v<V, CV8> && A.cut >= n) {
+                (toRows ? stage5Pass<Inv, true> : stage5Pass<Inv, false>)(st, n, c, A.lo);
                 break;
             }
 #endif
