@@ -8,7 +8,6 @@
 #include "transform/dft/butterfly.h"
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
-#include "simd/first_operand.h"
 #include "simd/lanes.h"
 
 namespace zot::dft {
@@ -310,61 +309,29 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's radix-5 pass on an area of one part: each column's values straight from
 // their slots and back to them, or to the destination rows (ToRows; the general pass, with that
-// choice inside its loop, took the outputs through the stack on their way). The same
-// operations as the general pass with the first source of each sum stated, as its compiled loop
-// has them: a_k = u_k + u_(5-k), the total (a_1 + a_2) + u_0, R_m and the outputs R_m +- T_m with
-// R_m first. Where two NaNs meet (a fused multiply-add keeps a multiplicand's before its
-// addend's), every output keeps the NaN of the first of the twiddled rows 1, 4, 2, 3, 0 that
-// holds one.
-template <bool Inv>
-inline __attribute__((always_inline)) CV8 twiddle5(const float* at, C32 w) {
-    const __m256 re = _mm256_load_ps(at), im = _mm256_load_ps(at + 8);
-    const __m256 wr = _mm256_set1_ps(w.re), wi = _mm256_set1_ps(w.im);
-    const __m256 pr = _mm256_mul_ps(im, wi), pi = _mm256_mul_ps(re, wi);
-    return {fmadd231_first(Inv ? pr : bf::vneg(pr), re, wr), fmadd231_first(Inv ? bf::vneg(pi) : pi, im, wr)};
-}
-
+// choice inside its loop, took the outputs through the stack on their way), by the radix-5
+// column whose sums state their first sources (bf::radix5_stated).
 template <bool Inv, bool ToRows>
 __attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t n, const Io& c, float* area) {
     const std::int64_t m = st.subLength, len = 5 * m, groups = n / len;
-    const bf::Roots& w = bf::roots<5>();
-    const __m256 c1 = _mm256_set1_ps(w.c[1]), c2 = _mm256_set1_ps(w.c[2]);
-    const __m256 s1 = _mm256_set1_ps(w.s[1]), s2 = _mm256_set1_ps(w.s[2]), s4 = _mm256_set1_ps(w.s[4]);
     for (std::int64_t g = 0; g < groups; ++g) {
         float* base = area + 16 * g * len;
         for (std::int64_t t = 0; t < m; ++t) {
             float* p[5];
             for (int r = 0; r < 5; ++r) p[r] = base + 16 * (r * m + t);
             CV8 u[5];
-            u[0] = {_mm256_load_ps(p[0]), _mm256_load_ps(p[0] + 8)};
-            for (int r = 1; r < 5; ++r) u[r] = twiddle5<Inv>(p[r], st.twiddles[r * m + t]);
-            CV8 y[5];
-            auto part = [&](__m256 CV8::*q) __attribute__((always_inline)) {
-                const __m256 u0 = u[0].*q;
-                const __m256 a1 = add_first(u[1].*q, u[4].*q), a2 = add_first(u[2].*q, u[3].*q);
-                y[0].*q = add_first(add_first(a1, a2), u0);
-                // R_1 with cos(2 pi/5), cos(4 pi/5); R_2 with cos(4 pi/5), cos(8 pi/5) = cos(2 pi/5)
-                y[1].*q = fmadd231_first(fmadd132_first(a2, u0, c2), a1, c1);
-                y[2].*q = fmadd231_first(fmadd132_first(a2, u0, c1), a1, c2);
-            };
-            part(&CV8::re);
-            part(&CV8::im);
-            const CV8 d1 = bf::sub(u[1], u[4]), d2 = bf::sub(u[2], u[3]);
-            // S_1 = sin(4 pi/5) d_2 + sin(2 pi/5) d_1; S_2 = sin(8 pi/5) d_2 + sin(4 pi/5) d_1
-            const CV8 sa{fmadd231_first(_mm256_mul_ps(d2.re, s2), d1.re, s1), fmadd231_first(_mm256_mul_ps(d2.im, s2), d1.im, s1)};
-            const CV8 sb{fmadd132_first(d1.re, _mm256_mul_ps(d2.re, s4), s2), fmadd132_first(d1.im, _mm256_mul_ps(d2.im, s4), s2)};
-            for (int k = 1; k <= 2; ++k) {
-                const CV8 s = k == 1 ? sa : sb, r = y[k];
-                const CV8 tt{s.im, bf::vneg(s.re)};   // -i S
-                y[k] = Inv ? bf::sub(r, tt) : CV8{add_first(r.re, tt.re), add_first(r.im, tt.im)};
-                y[5 - k] = Inv ? CV8{add_first(r.re, tt.re), add_first(r.im, tt.im)} : bf::sub(r, tt);
+            for (int r = 0; r < 5; ++r) u[r] = {_mm256_load_ps(p[r]), _mm256_load_ps(p[r] + 8)};
+            for (int r = 1; r < 5; ++r) {
+                const C32 w = st.twiddles[r * m + t];
+                u[r] = bf::twiddle_stated<Inv>(u[r], bf::csplat<CV8>(w.re, w.im));
             }
+            bf::radix5_stated<Inv>(u);
             for (int r = 0; r < 5; ++r) {
                 if (ToRows) {
-                    storeRow(c, g * len + r * m + t, y[r]);
+                    storeRow(c, g * len + r * m + t, u[r]);
                 } else {
-                    _mm256_store_ps(p[r], y[r].re);
-                    _mm256_store_ps(p[r] + 8, y[r].im);
+                    _mm256_store_ps(p[r], u[r].re);
+                    _mm256_store_ps(p[r] + 8, u[r].im);
                 }
             }
         }
