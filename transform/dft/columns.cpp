@@ -303,9 +303,6 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
     }
 }
 
-// Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
-// the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
-// destination rows instead.
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's radix-5 pass on an area of one part: each column's values straight from
 // their slots and back to them, or to the destination rows (ToRows; the general pass, with that
@@ -339,6 +336,9 @@ __attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t 
 }
 #endif
 
+// Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
+// the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
+// destination rows instead.
 template <bool Inv, int F, class V>
 void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A, bool toRows) {
     const int f = F ? F : static_cast<int>(st.factor);
