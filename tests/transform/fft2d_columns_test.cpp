@@ -7,6 +7,7 @@
 // directions, out of place at odd steps from starts off the floats' alignment and in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -443,5 +444,59 @@ TEST(Dft2dColumns, EightLanesOverTwoChunks) {
                 EXPECT_EQ(std::memcmp(img.data(), want.data(), img.size() * 4), 0)
                     << "P " << P << " K " << K << " lanes " << lanes << (inv ? " inverse" : " forward");
             }
+}
+}  // namespace
+
+// Where two NaNs meet in the radix-5 pass of the rows (portable build, eight lanes): length 25
+// is the innermost transforms of five values x[e + 5k], e = 0 .. 4, then one radix-5 pass whose
+// row e is transform e. A NaN of payload p_e in both parts of x[e] (e = e1, e2) makes every
+// output of transform e carry p_e, so output 5r + t of the pass tells which of the two rows won:
+// output 0 of each column sums (u1 + u4) + (u2 + u3) before u0; outputs 1 .. 4 start from
+// R = a_1 c + (a_2 c' + u0) (a_k = u_k + u_(5-k)), where a fused multiply-add keeps a multiplicand's
+// NaN before its addend's: every output the first of rows 1 4 2 3 0 that holds one. (The other
+// build's choices are the compiler's.)
+namespace {
+TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
+#endif
+    const int n = 25, lanes = 8;
+    const int order[5] = {1, 4, 2, 3, 0};
+    auto payload = [](int e) { return std::uint32_t(0x1000 + 0x111 * e); };
+    for (bool inv : {false, true}) {
+        Spec1 s(true, n, 8, false);
+        std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
+        std::vector<std::pair<int, int>> pairs;
+        for (int e1 = 0; e1 < 5; ++e1)
+            for (int e2 = 0; e2 < 5; ++e2)
+                if (e1 != e2) pairs.push_back({e1, e2});
+        for (std::size_t p0 = 0; p0 < pairs.size(); p0 += lanes) {
+            const int cnt = int(std::min<std::size_t>(lanes, pairs.size() - p0));
+            std::vector<float> in(src);
+            for (int l = 0; l < cnt; ++l)
+                for (int e : {pairs[p0 + l].first, pairs[p0 + l].second}) {
+                    const std::uint32_t bits = 0x7FC00000u | payload(e);
+                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * e], &bits, 4);
+                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * e + 1], &bits, 4);
+                }
+            Rows a(8 * n, lanes, 8, 0), b(8 * n, lanes, 8, 0);
+            a.load(in);
+            (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
+                                                                b.step, nullptr, 0);
+            const std::vector<float> out = b.rows();
+            for (int l = 0; l < cnt; ++l) {
+                const int e1 = pairs[p0 + l].first, e2 = pairs[p0 + l].second;
+                for (int k = 0; k < 2 * n; ++k) {
+                    int win = -1;
+                    for (int i = 0; i < 5 && win < 0; ++i)
+                        if (order[i] == e1 || order[i] == e2) win = order[i];
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
+                    EXPECT_EQ(bits & 0x3FFFFFu, payload(win))
+                        << (inv ? "inverse" : "forward") << " NaNs at " << e1 << ", " << e2 << ": float " << k;
+                }
+            }
+        }
+    }
 }
 }  // namespace

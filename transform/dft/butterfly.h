@@ -28,6 +28,7 @@
 
 #include "transform/dft/dft.h"
 #include "transform/fft/butterfly.h"
+#include "simd/first_operand.h"
 
 namespace zot::dft::bf {
 
@@ -192,6 +193,49 @@ inline void odd(T* u) {
         u[P - m] = Inv ? add(r, t) : sub(r, t);
     }
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's twiddle product and radix-5 column on eight native lanes with the first
+// source of each sum stated, the same operations as twiddle and odd<Inv, 5> (whose sources are
+// the compiler's choice): a_k = u_k + u_(5-k), the total (a_1 + a_2) + u_0, R_m and the outputs
+// R_m +- T_m with R_m first. Where two NaNs meet (a fused multiply-add keeps a multiplicand's
+// before its addend's), every output keeps the NaN of the first of rows 1, 4, 2, 3, 0 that
+// holds one.
+template <bool Inv>
+inline __attribute__((always_inline)) CV8 twiddle_stated(CV8 u, CV8 w) {
+    const __m256 pr = _mm256_mul_ps(u.im, w.im), pi = _mm256_mul_ps(u.re, w.im);
+    return {fmadd231_first(Inv ? pr : vneg(pr), u.re, w.re), fmadd231_first(Inv ? vneg(pi) : pi, u.im, w.re)};
+}
+template <bool Inv>
+inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
+    const Roots& w = roots<5>();
+    const __m256 c1 = _mm256_set1_ps(w.c[1]), c2 = _mm256_set1_ps(w.c[2]);
+    const __m256 s1 = _mm256_set1_ps(w.s[1]), s2 = _mm256_set1_ps(w.s[2]), s4 = _mm256_set1_ps(w.s[4]);
+    CV8 y[5];
+    auto part = [&](__m256 CV8::*q) __attribute__((always_inline)) {
+        const __m256 u0 = u[0].*q;
+        const __m256 a1 = add_first(u[1].*q, u[4].*q), a2 = add_first(u[2].*q, u[3].*q);
+        y[0].*q = add_first(add_first(a1, a2), u0);
+        // R_1 with cos(2 pi/5), cos(4 pi/5); R_2 with cos(4 pi/5), cos(8 pi/5) = cos(2 pi/5)
+        y[1].*q = fmadd231_first(fmadd132_first(a2, u0, c2), a1, c1);
+        y[2].*q = fmadd231_first(fmadd132_first(a2, u0, c1), a1, c2);
+    };
+    part(&CV8::re);
+    part(&CV8::im);
+    const CV8 d1 = sub(u[1], u[4]), d2 = sub(u[2], u[3]);
+    // S_1 = sin(4 pi/5) d_2 + sin(2 pi/5) d_1; S_2 = sin(8 pi/5) d_2 + sin(4 pi/5) d_1
+    const CV8 sa{fmadd231_first(_mm256_mul_ps(d2.re, s2), d1.re, s1), fmadd231_first(_mm256_mul_ps(d2.im, s2), d1.im, s1)};
+    const CV8 sb{fmadd132_first(d1.re, _mm256_mul_ps(d2.re, s4), s2), fmadd132_first(d1.im, _mm256_mul_ps(d2.im, s4), s2)};
+    auto plus = [](CV8 a, CV8 b) __attribute__((always_inline)) { return CV8{add_first(a.re, b.re), add_first(a.im, b.im)}; };
+    for (int k = 1; k <= 2; ++k) {
+        const CV8 s = k == 1 ? sa : sb, r = y[k];
+        const CV8 t{s.im, vneg(s.re)};   // -i S
+        y[k] = Inv ? sub(r, t) : plus(r, t);
+        y[5 - k] = Inv ? plus(r, t) : sub(r, t);
+    }
+    for (int r = 0; r < 5; ++r) u[r] = y[r];
+}
+#endif
 
 // Radix 6 as 3 x 2 without inner twiddles: A of (u0, u2, u4), B of (u3, u5, u1).
 template <bool Inv, class T>

@@ -303,6 +303,39 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
     }
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's radix-5 pass on an area of one part: each column's values straight from
+// their slots and back to them, or to the destination rows (ToRows; the general pass, with that
+// choice inside its loop, took the outputs through the stack on their way), by the radix-5
+// column whose sums state their first sources (bf::radix5_stated).
+template <bool Inv, bool ToRows>
+__attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t n, const Io& c, float* area) {
+    const std::int64_t m = st.subLength, len = 5 * m, groups = n / len;
+    for (std::int64_t g = 0; g < groups; ++g) {
+        float* base = area + 16 * g * len;
+        for (std::int64_t t = 0; t < m; ++t) {
+            float* p[5];
+            for (int r = 0; r < 5; ++r) p[r] = base + 16 * (r * m + t);
+            CV8 u[5];
+            for (int r = 0; r < 5; ++r) u[r] = {_mm256_load_ps(p[r]), _mm256_load_ps(p[r] + 8)};
+            for (int r = 1; r < 5; ++r) {
+                const C32 w = st.twiddles[r * m + t];
+                u[r] = bf::twiddle_stated<Inv>(u[r], bf::csplat<CV8>(w.re, w.im));
+            }
+            bf::radix5_stated<Inv>(u);
+            for (int r = 0; r < 5; ++r) {
+                if (ToRows) {
+                    storeRow(c, g * len + r * m + t, u[r]);
+                } else {
+                    _mm256_store_ps(p[r], u[r].re);
+                    _mm256_store_ps(p[r] + 8, u[r].im);
+                }
+            }
+        }
+    }
+}
+#endif
+
 // Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
 // the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
 // destination rows instead.
@@ -353,7 +386,15 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
         case 2: stagePass<Inv, 2>(st, n, c, A, toRows); break;
         case 3: stagePass<Inv, 3>(st, n, c, A, toRows); break;
         case 4: stagePass<Inv, 4>(st, n, c, A, toRows); break;
-        case 5: stagePass<Inv, 5>(st, n, c, A, toRows); break;
+        case 5:
+#ifdef ZOT_EMULATED_AVX512
+            if (std::is_same_v<V, CV8> && A.cut >= n) {
+                (toRows ? stage5Pass<Inv, true> : stage5Pass<Inv, false>)(st, n, c, A.lo);
+                break;
+            }
+#endif
+            stagePass<Inv, 5>(st, n, c, A, toRows);
+            break;
         default: stagePass<Inv, 0>(st, n, c, A, toRows); break;
         }
     }
