@@ -53,6 +53,13 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     } else {
         with_class(sf_choice<T>(sf, range2<T, O>()), [&](auto c, int k) {
             if constexpr (c.value == SfClass::Zero) engine::run_image(Fill<T>{splat<T>(T(0))}, d, ds, rg, AC4, nt);
+#if ZOT_EMULATED_AVX512
+            // The portable build's 16s differences take the widened step; the sums keep the
+            // masked one (in their unit the other changed the compiler's operand order in the
+            // float sums, and with it which NaN they keep where two meet).
+            else if constexpr (std::is_same_v<T, s16> && O == Sub && c.value != SfClass::Plain)
+                engine::run_image(ScaledStep16s<O, c.value>(k), d, ds, rg, AC4, nt, sa, sb);
+#endif
             else engine::run_image(ScaledStep<T, O, c.value>(k), d, ds, rg, AC4, nt, sa, sb);
         });
     }

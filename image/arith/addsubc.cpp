@@ -66,6 +66,10 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
         }
         with_class(choice, [&](auto cls, int k) {
             if constexpr (cls.value == SfClass::Zero) fill(T(0));
+#if ZOT_EMULATED_AVX512
+            else if constexpr (std::is_same_v<T, s16> && cls.value != SfClass::Plain)
+                engine::run_image(ScaledStep16s<O, cls.value>(k), d, ds, g, AC4, nt, c, src);
+#endif
             else engine::run_image(ScaledStep<T, O, cls.value>(k), d, ds, g, AC4, nt, c, src);  // element minus constant
         });
     }

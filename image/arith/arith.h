@@ -165,6 +165,43 @@ struct ScaledStep {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's 16s step of the rounding (Pos) and shifting (Neg) classes. Each 128-bit
+// lane's elements are widened to 32-bit lanes by pairing each with itself and shifting right by 16
+// with the sign (the 16-bit shift by 15 that gave RoundAddSub its sign lanes went through a 64-byte
+// vector on the stack, and with it the unpacks and sums after it). Pos: the sum or difference of
+// the wide lanes rounded as RoundAddSub does; Neg: the saturated sum or difference shifted left in
+// the wide lanes (within 32 bits for k <= 16) and packed back with signed saturation, which gives
+// SatShl's limits without its masks. The packs keep the element order.
+template <Op2 O, SfClass C>
+struct ScaledStep16s {
+    static_assert(C == SfClass::Pos || C == SfClass::Neg);
+    using Dst = s16;
+    static constexpr int kBlock = kLanes<s16>;
+    RoundShift<32, Rnd::Even> rs;
+    __m128i cnt;
+    explicit ScaledStep16s(int k) : rs(k), cnt(_mm_cvtsi32_si128(k)) {}
+    static __attribute__((always_inline)) __m512i wide_lo(__m512i x) {
+        return _mm512_srai_epi32(_mm512_unpacklo_epi16(x, x), 16);
+    }
+    static __attribute__((always_inline)) __m512i wide_hi(__m512i x) {
+        return _mm512_srai_epi32(_mm512_unpackhi_epi16(x, x), 16);
+    }
+    template <class A, class B>
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
+        const __m512i x = operand<s16, kBlock>(a, m), y = operand<s16, kBlock>(b, m);
+        if constexpr (C == SfClass::Pos) {
+            const auto half = [&](__m512i p, __m512i q)
+                                  __attribute__((always_inline)) { return rs(O == Add ? rs.add(p, q) : rs.sub(q, p)); };
+            return _mm512_packs_epi32(half(wide_lo(x), wide_lo(y)), half(wide_hi(x), wide_hi(y)));
+        } else {
+            const __m512i v = sat_addsub<s16, O>(x, y);
+            return _mm512_packs_epi32(_mm512_sll_epi32(wide_lo(v), cnt), _mm512_sll_epi32(wide_hi(v), cnt));
+        }
+    }
+};
+#endif
+
 // --- Whole-image values ---------------------------------------------------------------------------
 
 // Every element one value (the Zero class, and results that are all one limit); the sources, if

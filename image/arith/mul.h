@@ -43,6 +43,11 @@ inline ChannelConst<V, CC> pattern(const T* c, int n) {
 template <class T, bool AC4, class B>
 void mul_sfs(const T* a, int as, const B& b, T* d, int ds, Region g, int sf) {
     const int k = clamp_sf<T>(sf, mul_range<T>());
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, u16>) {
+        if (k > 0 && k < 16) return engine::run_image(MulSfsU16Low(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    }
+#endif
     if (k > zero_above<T>(mul_range<T>())) engine::run_image(MulSfs<T, Cls::Zero>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
     else if (k > 0) engine::run_image(MulSfs<T, Cls::Pos>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
     else if (k == 0) engine::run_image(MulSfs<T, Cls::Plain>(0), d, ds, g, AC4, false, Src<T>{a, as}, b);

@@ -131,6 +131,33 @@ struct MulSfs {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's 16u products rounded by 2^-k for 1 <= k <= 15, on 16-bit lanes (the 32-bit
+// lanes of MulSfs take twice the instructions): p = hi 2^16 + lo, and where hi < 2^k the quotient
+// q = p >> k is (hi << (16 - k)) | (lo >> k) and the remainder the low k bits of lo, so the carry of
+// remainder + 2^(k-1) - 1 + (q & 1) past bit k rounds it (to even), its sum at most 2^16 taken by
+// the saturating add. Where hi >= 2^k, p >> k passes 65535: all ones.
+struct MulSfsU16Low {
+    using Dst = u16;
+    static constexpr int kBlock = kLanes<u16>;
+    __m512i mask, bias, one;  // 2^k - 1, 2^(k-1) - 1, 1
+    __m128i right, left;      // k, 16 - k
+    explicit MulSfsU16Low(int k)
+        : mask(_mm512_set1_epi16(short((1 << k) - 1))), bias(_mm512_set1_epi16(short((1 << (k - 1)) - 1))),
+          one(_mm512_set1_epi16(1)), right(_mm_cvtsi32_si128(k)), left(_mm_cvtsi32_si128(16 - k)) {}
+    template <class B>
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const u16* a, const B& b) const {
+        const __m512i x = load<u16>(a, m), y = operandi<u16>(b, m);
+        const __m512i lo = _mm512_mullo_epi16(x, y), hi = _mm512_mulhi_epu16(x, y);
+        const __m512i q = _mm512_or_si512(_mm512_sll_epi16(hi, left), _mm512_srl_epi16(lo, right));
+        const __m512i up = _mm512_srl_epi16(
+            _mm512_add_epi16(_mm512_add_epi16(_mm512_and_si512(lo, mask), bias), _mm512_and_si512(q, one)), right);
+        const __m512i over = _mm512_sub_epi16(_mm512_setzero_si512(), _mm512_min_epu16(_mm512_srl_epi16(hi, right), one));
+        return _mm512_or_si512(_mm512_adds_epu16(q, up), over);
+    }
+};
+#endif
+
 // 16 elements of T as 32-bit lanes (value kept).
 template <class T>
 inline __m512i load32(const T* p, __mmask16 m) {

@@ -134,6 +134,33 @@ TEST(MulSfs, ClassLimitsByHand) {
     }
 }
 
+// 16u products at every rounding factor from 1 to 16: pairs of the edge values, random values and
+// powers of two with their neighbours, so that products meet the ties, the carry of the rounding
+// into the result's top bit and the first product whose quotient passes 65535 at each factor.
+TEST(MulSfs, SixteenBitUnsignedProductsAtEveryRoundingFactor) {
+    auto rng = zt::seeded_rng("Mul 16u rounding");
+    std::vector<zot16u> v = values_with_edges<zot16u>(rng, 208);
+    for (int j = 0; j < 16; ++j)
+        for (int e : {-1, 0, 1}) v.push_back(zot16u((1 << j) + e));
+    const int n = int(v.size());
+    Image<zot16u> a(n, n), b(n, n), d(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            a.at(x, y) = v[std::size_t(x)];
+            b.at(x, y) = v[std::size_t(y)];
+        }
+    for (int sf = 1; sf <= 16; ++sf) {
+        ASSERT_EQ(zotiMul_16u_C1RSfs(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {n, n}, sf), StatusOk);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const i64 p = i64(v[std::size_t(x)]) * v[std::size_t(y)];
+                ASSERT_EQ(i64(d.at(x, y)), ref_scaled<zot16u>(p, sf))
+                    << v[std::size_t(x)] << " * " << v[std::size_t(y)] << " sf " << sf;
+            }
+        ASSERT_TRUE(d.guards_intact());
+    }
+}
+
 // --- Products with constants ---------------------------------------------------------------------
 
 TEST(MulCSfs, OneChannelSixteenBitsAndTheIdentityInPlace) {
