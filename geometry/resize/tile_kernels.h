@@ -757,8 +757,9 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
         else return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
     // 32f, four channels: lanes 4g .. 4g + 3 of a half are the channels of one pixel, its taps the
-    // eight floats at quad[v][h][g] (tap b N on from tap a), so two loads of eight and two
-    // 128-bit permutations give the picks' values.
+    // eight floats at quad[v][h][g] (tap b N on from tap a), so each tap's values are two loads of
+    // four put together by a 128-bit insert (not loads of eight and 128-bit permutations, which
+    // take several times as long on some processors).
     constexpr bool kQuads = std::is_same_v<T, f32> && N == 4;
     s32 quad[N][2][2];
     for (int v = 0; v < N; ++v)
@@ -799,7 +800,14 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
             __m256i wv[2];
             for (int h = 0; h < 2; ++h) {
                 if (N == 1) wv[h] = h == 0 ? w0 : w1;
-                else if (from[v][h] == 0) wv[h] = _mm256_permutevar8x32_epi32(w0, pix[v][h]);
+                else if constexpr (kQuads) {
+                    // The register's four pixels' weights, the second and fourth also in the
+                    // upper 128-bit lane: each lane's pixel's weight spread by an in-lane shuffle
+                    // (the 8-lane permutes of the other forms take longer).
+                    const __m128 four = _mm_loadu_ps(cw + j + 4 * v);
+                    const __m256 x = _mm256_insertf128_ps(_mm256_castps128_ps256(four), _mm_movehdup_ps(four), 1);
+                    wv[h] = _mm256_castps_si256(h == 0 ? _mm256_permute_ps(x, 0x00) : _mm256_permute_ps(x, 0xAA));
+                } else if (from[v][h] == 0) wv[h] = _mm256_permutevar8x32_epi32(w0, pix[v][h]);
                 else if (from[v][h] == 1) wv[h] = _mm256_permutevar8x32_epi32(w1, pix[v][h]);
                 else wv[h] = pick16(w0, w1, pix[v][h]);
             }
@@ -817,8 +825,8 @@ inline void row_halves(const Any<T>* const (&s)[R], const s32* colIdx,
                         r[h] = _mm256_srai_epi32(
                             _mm256_add_epi32(_mm256_madd_epi16(x, wv[h]), _mm256_set1_epi32(128)), 8);
                     } else if constexpr (kQuads) {
-                        const __m256 a = _mm256_loadu_ps(p + quad[v][h][0]), b = _mm256_loadu_ps(p + quad[v][h][1]);
-                        r[h] = _mm256_castps_si256(Lerp::of(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31),
+                        const f32 *a = p + quad[v][h][0], *b = p + quad[v][h][1];
+                        r[h] = _mm256_castps_si256(Lerp::of(_mm256_loadu2_m128(b, a), _mm256_loadu2_m128(b + N, a + N),
                                                             _mm256_castsi256_ps(wv[h])));
                     } else {
                         __m256i ta, tb;
