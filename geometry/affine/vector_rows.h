@@ -297,6 +297,14 @@ ZOT_ROWS_INLINE void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m
     cells_c1<u8, B, R>(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
 }
 
+// The same inlined or not as the compiler finds best: the inverse bilinear warp's one-channel rows,
+// whose loop measured slower at 1080p with the call forced inline.
+template <Blend B, Round R>
+inline void lerp_gray8_plain(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
+                             s32 yLimit) {
+    lerp_gray8<B, R>(src, step, d, m, two, x, y, xLimit, yLimit);
+}
+
 // The cells of sixteen positions read without a test (lanes m; pixels 0 .. 7 in pa, 8 .. 15 in pb):
 // truncated and limited above to lim - 1, with the fractions p - cell in double.
 struct Cells {
