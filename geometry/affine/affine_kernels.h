@@ -295,8 +295,10 @@ inline void vec_clamped(const Src& s, const ClampedRun* runs, const f64* c) {
             const __m512d ua = _mm512_load_pd(us[j]), ub = _mm512_load_pd(us[j] + 8);
             const __m512d va = _mm512_load_pd(vs[j]), vb = _mm512_load_pd(vs[j] + 8);
             if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
-            else vec::clamped_c1(reinterpret_cast<const T*>(s.p), s32(s.step), reinterpret_cast<T*>(d) + i, m, ua, ub, va, vb,
+            else if constexpr (std::is_same_v<T, f32>)
+                vec::clamped_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, ua, ub, va, vb,
                                  s.xLimit, s.yLimit);
+            else vec::clamped_c1(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
         }
     }
 }

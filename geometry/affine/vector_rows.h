@@ -259,30 +259,50 @@ ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 t
 // Sixteen one-channel pixels (8u or 32f) of the cells (ix, iy) and fractions fx, fy read without
 // a test: the taps at columns ix, ix + 1 of rows iy, iy + 1.
 template <class T, Blend B = Blend::ColsFused, Round R = Round::Current>
-inline void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
-                     s32 xLimit, __mmask16 horz = 0) {
+ZOT_ROWS_INLINE void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx,
+                              __m512 fy, s32 xLimit, __mmask16 horz = 0) {
     const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
     const __m512i ix1 = _mm512_add_epi32(ix, _mm512_set1_epi32(1));
     blend_c1<B, R>(src, d, m, two, ix, ix1, r0, r1, fx, fy, xLimit, horz, true);
 }
 
+// The 32f forms of cells_c1 and clamped_c1 as calls of their own, whose order of additions (and so
+// the NaN kept where two meet) is that of the calls; the 8u forms are inlined into their rows.
+template <Blend B>
+inline void cells_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
+                      s32 xLimit) {
+    cells_c1<f32, B>(src, step, d, m, two, ix, iy, fx, fy, xLimit);
+}
+
 // Sixteen one-channel pixels (8u or 32f) at the double positions (u, v) with clamped taps, every
 // one with two roundings in its last step.
 template <class T>
-inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 xLimit,
-                       s32 yLimit) {
+ZOT_ROWS_INLINE void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                                s32 xLimit, s32 yLimit) {
     const ClampedTaps t = clamped_taps(m, ua, ub, va, vb, step, xLimit, yLimit);
     blend_c1(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
+}
+inline void clamped_f32(const f32* src, s32 step, f32* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 xLimit,
+                        s32 yLimit) {
+    clamped_c1(src, step, d, m, ua, ub, va, vb, xLimit, yLimit);
 }
 
 // Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
 template <Blend B = Blend::ColsFused, Round R = Round::Current>
-inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
-                       s32 yLimit, __mmask16 horz = 0) {
+ZOT_ROWS_INLINE void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
+                                s32 yLimit, __mmask16 horz = 0) {
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
     const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
     cells_c1<u8, B, R>(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
+}
+
+// The same inlined or not as the compiler finds best: the inverse bilinear warp's one-channel rows,
+// whose loop measured slower at 1080p with the call forced inline.
+template <Blend B, Round R>
+inline void lerp_gray8_plain(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
+                             s32 yLimit) {
+    lerp_gray8<B, R>(src, step, d, m, two, x, y, xLimit, yLimit);
 }
 
 // The cells of sixteen positions read without a test (lanes m; pixels 0 .. 7 in pa, 8 .. 15 in pb):
@@ -315,7 +335,7 @@ inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 tw
     __m512 fx, fy;
     direct_cell(m, ua, ub, xLimit, ix, fx);
     direct_cell(m, va, vb, yLimit, iy, fy);
-    cells_c1<f32, B>(src, step, d, m, two, ix, iy, fx, fy, xLimit);
+    cells_f32<B>(src, step, d, m, two, ix, iy, fx, fy, xLimit);
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.

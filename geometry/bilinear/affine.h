@@ -90,8 +90,8 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xma
         const __mmask16 m = first_n<16>(s64(n) - i);
         __m512d xa, xb, ya, yb;
         run.q.next(xa, xb, ya, yb);
-        affine::vec::lerp_gray8<Blend::RowsFused, Round::HalfUp>(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb),
-                                                                 affine::vec::to_ps(m, ya, yb), xmax, ymax);
+        affine::vec::lerp_gray8_plain<Blend::RowsFused, Round::HalfUp>(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb),
+                                                                       affine::vec::to_ps(m, ya, yb), xmax, ymax);
     }
     run.d += n;
 }

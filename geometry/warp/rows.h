@@ -708,17 +708,35 @@ ZOT_ROWS_INLINE __m256i clamp255(__m256i v) {
     return _mm256_max_epi32(_mm256_min_epi32(v, _mm256_set1_epi32(255)), _mm256_setzero_si256());
 }
 
-// The low bytes of the eight lanes (each 0 .. 255) stored at d for the lanes of k.
-ZOT_ROWS_INLINE void store(u8* d, __m256i v, const Step& k) {
+// The low bytes of the eight lanes (each 0 .. 255), or their low 16 bits for two-byte T, or the
+// lanes of four-byte T, stored at d for the lanes of k.
+template <class T>
+ZOT_ROWS_INLINE void store(T* d, __m256i v, const Step& k) {
     const int bits = k.bits;
-    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    if constexpr (sizeof(T) == 4) {
+        if (k.whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+        } else {
+            alignas(32) u32 lane[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lane), v);
+            for (int k = 0; k < 8; ++k)
+                if (bits >> k & 1) std::memcpy(d + k, lane + k, 4);
+        }
+        return;
+    }
+    const s8 z = -1;
+    const __m256i pick = sizeof(T) == 1 ? _mm256_setr_epi8(0, 4, 8, 12, z, z, z, z, z, z, z, z, z, z, z, z,
+                                                           0, 4, 8, 12, z, z, z, z, z, z, z, z, z, z, z, z)
+                                        : _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, z, z, z, z, z, z, z, z,
+                                                           0, 1, 4, 5, 8, 9, 12, 13, z, z, z, z, z, z, z, z);
     const __m256i p = _mm256_shuffle_epi8(v, pick);
-    const __m128i out = _mm_unpacklo_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+    const __m128i lo = _mm256_castsi256_si128(p), hi = _mm256_extracti128_si256(p, 1);
+    const __m128i out = sizeof(T) == 1 ? _mm_unpacklo_epi32(lo, hi) : _mm_unpacklo_epi64(lo, hi);
     if (k.whole) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+        if constexpr (sizeof(T) == 1) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
     } else {
-        alignas(16) u8 lane[16];
+        alignas(16) T lane[16 / sizeof(T)];
         _mm_store_si128(reinterpret_cast<__m128i*>(lane), out);
         for (int k = 0; k < 8; ++k)
             if (bits >> k & 1) d[k] = lane[k];
@@ -931,23 +949,40 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
     }
 }
 
-// The rows of `nearest_hu` (8u C1).
-template <bool HalfUp, Form F>
-inline void nearest(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
+// The rows of `nearest_hu` (8u C1; 16u and 16s C1, each pixel read as the word ending at its last
+// byte, or starting at the image's first byte for the first pixel; 32f C1).
+template <bool HalfUp, Form F, class T>
+inline void nearest(const char* base, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                     bool far) {
     const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i lx = _mm256_set1_epi32(b.xMax), ly = _mm256_set1_epi32(b.yMax), vstep = _mm256_set1_epi32(step);
     const __m256i aMax = _mm256_set1_epi32(b.xLast - 3);
     const __m256 half = _mm256_set1_ps(0.5f);
     for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
+        if (far && (i & 15) == 0) {
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
+            else if constexpr (sizeof(T) == 4) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+            else
+#endif
+                prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
+        }
         const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
         const __m256i ix = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.x, half), k.in), lx) : round_in(k.x, k.in);
         const __m256i iy = HalfUp ? _mm256_min_epi32(trunc_in(_mm256_add_ps(k.y, half), k.in), ly) : round_in(k.y, k.in);
-        const __m256i a = _mm256_min_epi32(ix, aMax);
-        const __m256i w = loads8(_mm256_castps_si256(k.in), _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
-        store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
+        const __m256i in = _mm256_castps_si256(k.in);
+        if constexpr (sizeof(T) == 1) {
+            const __m256i a = _mm256_min_epi32(ix, aMax);
+            const __m256i w = loads8(in, _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), a), base);
+            store(dst + i, byte_at(w, _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3)), k);
+        } else if constexpr (sizeof(T) == 4) {
+            store(dst + i, loads8(in, _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2)), base), k);
+        } else {
+            const __m256i o = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 1));
+            const __m256i a = _mm256_max_epi32(_mm256_sub_epi32(o, _mm256_set1_epi32(2)), _mm256_setzero_si256());
+            store(dst + i, _mm256_srlv_epi32(loads8(in, a, base), _mm256_slli_epi32(_mm256_sub_epi32(o, a), 3)), k);
+        }
     }
 }
 
@@ -1145,7 +1180,7 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     const bool far = far_source(step, b);
     const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
     const __m512 half = _mm512_set1_ps(0.5f);
-    if constexpr (kEmulated && std::is_same_v<T, u8> && E == 1) {
+    if constexpr (kEmulated && E == 1) {
         b8::nearest<HalfUp, F>(base, step, dst, xMap, yMap, width, b, far);
         return true;
     }

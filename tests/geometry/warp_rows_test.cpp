@@ -88,6 +88,8 @@ TEST(WarpRows, Nearest) {
     check_nearest<zot8u, 1, 1, Form::Plain>();
     check_nearest<zot8u, 1, 1, Form::Clip>();
     check_nearest<zot8u, 3, 3, Form::Clip>();
+    check_nearest<zot16u, 1, 1, Form::Plain>();
+    check_nearest<zot16s, 1, 1, Form::Clip>();
     check_nearest<zot16u, 4, 4, Form::Plain>();
     check_nearest<zot16s, 4, 3, Form::Clip>();
     check_nearest<float, 1, 1, Form::Clip>();
