@@ -210,9 +210,12 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         const affine::vec::Cells kx = direct_cells(m, _mm512_load_pd(xs + i), _mm512_load_pd(xs + i + 8), xmax);
         const affine::vec::Cells ky = direct_cells(m, _mm512_load_pd(ys + i), _mm512_load_pd(ys + i + 8), ymax);
         const __m512i ix = kx.i, iy = ky.i;
+        // Lanes past the span hold their raw positions as fractions (their cells are 0): they are
+        // zeroed before the conversion, which would otherwise raise invalid (and inexact) for them.
         const auto weight = [&](const affine::vec::Cells& k) {
-            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fa))),
-                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fb)), 1);
+            const __m512d fa = _mm512_maskz_mov_pd(__mmask8(m), k.fa), fb = _mm512_maskz_mov_pd(__mmask8(m >> 8), k.fb);
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, fa))),
+                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, fb)), 1);
         };
         const __m512i wx = weight(kx), wy = weight(ky);
         const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);

@@ -4,6 +4,7 @@
 // the source ROI cut to the image, nearest takes floor(x + 0.5), linear and cubic agree within a
 // stated bound (positions accumulated along rows differ from a fresh product in the last bits).
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -281,6 +282,44 @@ TEST(WarpBilinearBackEntry, Statuses) {
     // A translation that moves the source ROI's image wholly left of the destination ROI.
     const double left[2][4] = {{0, 1, 0, 30}, {0, 0, 1, 0}};
     EXPECT_EQ(zotiWarpBilinearBack_8u_C1R(S, {20, 20}, st, all, dst.ptr(), dst.step(), roi, left, 1, buf.data()), 30);
+}
+
+// A span of one pixel whose neighbours map far outside the source (x = c0 u + 0.25 for c0 up to
+// 6 10^7, every position within 32-bit range): the 8u three- and four-channel linear rows compute
+// 16 pixels a step, and the lanes past the span must raise no flag. The one written pixel reads
+// the same four source pixels for every c0, so it is the same, and no weight of it is out of
+// range: invalid is never raised.
+TEST(WarpBilinearBackEntry, LanesPastTheSpanRaiseNoInvalidFlag) {
+    using Fn = StatusCode (*)(const zot8u*, ImageSize, int, ImageRect, zot8u*, int, ImageRect, const double (*)[4],
+                              InterpolationCode, zot8u*);
+    const struct {
+        Fn fn;
+        int ch;
+    } forms[] = {{zotiWarpBilinearBack_8u_C3R, 3}, {zotiWarpBilinearBack_8u_C4R, 4}};
+    for (const auto& f : forms) {
+        const int sw = 8, sh = 8, dw = 32, dh = 2;
+        std::vector<zot8u> src(std::size_t(sw * sh * f.ch));
+        for (std::size_t i = 0; i < src.size(); ++i) src[i] = zot8u(i * 29 + 7);
+        std::vector<zot8u> first;
+        for (const double c0 : {1000.0, 8739.0, 131073.0, 1e6, 6e7}) {
+            const double c[2][4] = {{0, c0, 0, 0.25}, {0, 0, 1, 0.5}};
+            int size = 0;
+            ASSERT_EQ(zotiWarpBilinearGetBufferSize({sw, sh}, {0, 0, sw, sh}, {0, 0, dw, dh}, WarpBackward, c, InterpLinear, &size),
+                      StatusOk);
+            std::vector<zot8u> buf(std::size_t(size) + 64), dst(std::size_t(dw * dh * f.ch), 0xEE);
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(saved & ~0x3Fu);
+            const StatusCode st = f.fn(src.data(), {sw, sh}, sw * f.ch, {0, 0, sw, sh}, dst.data(), dw * f.ch,
+                                       {0, 0, dw, dh}, c, InterpLinear, buf.data());
+            const unsigned flags = _mm_getcsr() & 0x3Fu;
+            _mm_setcsr(saved);
+            ASSERT_EQ(st, StatusOk);
+            EXPECT_EQ(flags & 0x1u, 0u) << f.ch << " channels, c0 " << c0;
+            const std::vector<zot8u> px(dst.begin(), dst.begin() + f.ch);
+            if (first.empty()) first = px;
+            EXPECT_EQ(px, first) << f.ch << " channels, c0 " << c0;
+        }
+    }
 }
 
 }  // namespace
