@@ -1,8 +1,8 @@
-// The portable build's 256-bit (and low-lane double) additions, subtractions, multiplications and
-// fused multiply-adds with fixed sources. Where two NaNs meet, the result is the first source's NaN;
-// the compiler takes the operands of an addition or multiplication intrinsic as commutative (and
-// may pick any of the three forms of a fused multiply-add), so a loop that must keep the running
-// sum's (or another chosen operand's) NaN states the order here.
+// The portable build's 256-bit (and low-lane, and 512-bit by halves) additions, subtractions,
+// multiplications and fused multiply-adds with fixed sources. Where two NaNs meet, the result is
+// the first source's NaN; the compiler takes the operands of an addition or multiplication
+// intrinsic as commutative (and may pick any of the three forms of a fused multiply-add), so a
+// loop that must keep the running sum's (or another chosen operand's) NaN states the order here.
 #pragma once
 
 #ifdef ZOT_EMULATED_AVX512
@@ -27,7 +27,20 @@ ZOT_FIRST_SOURCE_OP(__m256d, mul_first, "vmulpd")
 ZOT_FIRST_SOURCE_OP(__m128d, add_first, "vaddsd")
 ZOT_FIRST_SOURCE_OP(__m128d, sub_first, "vsubsd")
 ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
+// Single floats (in the low lane of a register).
+ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
+ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 #undef ZOT_FIRST_SOURCE_OP
+
+// The 512-bit float forms: each 256-bit half by the form above, a's half first.
+inline __attribute__((always_inline)) __m512 add_first(__m512 a, __m512 b) {
+    return zot_emu::join<__m512>(add_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+                                 add_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
+inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
+    return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+                                 mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
 
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd

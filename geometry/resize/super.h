@@ -41,6 +41,16 @@ namespace zot::resize {
 // Both sums: AreaSum in table order.
 using sample::order::AreaSum;
 
+// A step sum + x of the horizontal sums of coverage 1: the portable build states the running sum
+// as the addition's first source (where two NaNs meet, the earlier tap's), as AreaSum does.
+inline __attribute__((always_inline)) __m512 add_tap(__m512 sum, __m512 x) {
+#if ZOT_EMULATED_AVX512
+    return add_first(sum, x);
+#else
+    return _mm512_add_ps(sum, x);
+#endif
+}
+
 // The source rows summed in registers in one pass over a row.
 constexpr int kAreaRows = int(tuning::tune(tuning::Knob::AreaRows));
 
@@ -117,7 +127,7 @@ inline __m512 span_sum(const Any<f32>* base, s64 span, __m512i rel, u32 ax, s32 
     load_span<f32, R>(base, s32(span), r);
     __m512 sum = _mm512_setzero_ps();
     for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(step)))
-        sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+        sum = add_tap(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
     return sum;
 }
 
@@ -136,8 +146,7 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
             sum = span_sum<4>(base, span, rel, ax, N);
         } else {
             for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
-                sum = _mm512_add_ps(sum,
-                                    _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
+                sum = add_tap(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
         store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
@@ -246,7 +255,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
         __m512 sum = _mm512_setzero_ps();
         for (u32 t = 0; t < ax; ++t, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
-            sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+            sum = add_tap(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
         store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
     // The span's masks of its R = 2 or 4 registers.

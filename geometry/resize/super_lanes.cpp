@@ -18,10 +18,10 @@ namespace zot::resize {
 // 128-bit lane, two a register, its tap t the four floats at source pixel 2 p + t (the fourth, the
 // first channel after them, set to 0 after the vertical sums so that the horizontal sum raises no
 // flag for it), each pixel stored as four floats (the fourth written again by the next pixel). The
-// same sums in the same order as whole_fused's whole blocks, the operands in the order their
-// instructions there take them (where two NaNs meet, the first's). Whole blocks of 16 pixels up to
-// the last one that leaves a pixel after it (so that no load passes the row's end); returns the
-// pixels formed, the others are whole_fused's.
+// same sums in the same order as whole_fused's whole blocks, the running sum first in each
+// addition (where two NaNs meet, the earlier tap's). Whole blocks of 16 pixels up to the last one
+// that leaves a pixel after it (so that no load passes the row's end); returns the pixels formed,
+// the others are whole_fused's.
 s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64 w, f32 scale) {
     const __m256 sv = _mm256_set1_ps(scale), w0 = _mm256_set1_ps(wk[0]), w1 = _mm256_set1_ps(wk[1]);
     const f32 *r0 = reinterpret_cast<const f32*>(rows[0]), *r1 = reinterpret_cast<const f32*>(rows[1]);
@@ -36,8 +36,8 @@ s64 halving3_pixels(const Any<f32>* const* rows, const f32* wk, Any<f32>* d, s64
         for (int t = 0; t < 2; ++t) {
             const s64 e = 6 * p + 3 * t;
             const __m256 x0 = _mm256_loadu2_m128(r0 + e + 6, r0 + e), x1 = _mm256_loadu2_m128(r1 + e + 6, r1 + e);
-            __m256 a = add_first(one0 ? x0 : mul_first(w0, x0), _mm256_setzero_ps());
-            a = add_first(one1 ? x1 : mul_first(w1, x1), a);
+            __m256 a = add_first(_mm256_setzero_ps(), one0 ? x0 : mul_first(w0, x0));
+            a = add_first(a, one1 ? x1 : mul_first(w1, x1));
             sum = add_first(sum, _mm256_blend_ps(a, _mm256_setzero_ps(), 0x88));
         }
         const __m256 v = mul_first(sv, sum);
@@ -111,10 +111,8 @@ struct Thirds {
 // The portable build's leading pixels of whole_fused<f32, 1> at the ratio 3:1 across (n source rows
 // of weights wk) on eight-lane registers and plain loads: blocks of 16 pixels, the vertical sums of
 // their 48 floats as six registers of eight, then each half's taps by Thirds, the same sums in the
-// same order, the operands in the order whole_fused's instructions take them (where two NaNs meet,
-// the first's): the vertical sums of a block's first 16 floats keep the running sum first, the
-// others the row's term, the horizontal sums the tap. Whole blocks only; returns the pixels
-// formed.
+// same order, the running sum first in each addition (where two NaNs meet, the earlier tap's).
+// Whole blocks only; returns the pixels formed.
 s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale) {
     const __m256 sv = _mm256_set1_ps(scale);
     f32* o = reinterpret_cast<f32*>(d);
@@ -132,14 +130,14 @@ s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* 
             for (int q = 0; q < 6; ++q) {
                 const __m256 x = _mm256_loadu_ps(r + 8 * q);
                 const __m256 term = one ? x : mul_first(wv, x);
-                v[q] = q < 2 ? add_first(v[q], term) : add_first(term, v[q]);
+                v[q] = add_first(v[q], term);
             }
         }
         for (int h = 0; h < 2; ++h) {
             __m256 sum = _mm256_setzero_ps();
-            sum = add_first(Thirds<0>::of(v + 3 * h), sum);
-            sum = add_first(Thirds<1>::of(v + 3 * h), sum);
-            sum = add_first(Thirds<2>::of(v + 3 * h), sum);
+            sum = add_first(sum, Thirds<0>::of(v + 3 * h));
+            sum = add_first(sum, Thirds<1>::of(v + 3 * h));
+            sum = add_first(sum, Thirds<2>::of(v + 3 * h));
             _mm256_storeu_ps(o + p + 8 * h, mul_first(sv, sum));
         }
     }
@@ -152,32 +150,9 @@ s64 thirds1_pixels(const Any<f32>* const* rows, const f32* wk, int n, Any<f32>* 
 // pixel after them, set to 0 after the vertical sums so that the horizontal sum raises no flag for
 // it), each pair of pixels stored as 3 + 3 floats. The same sums in the same order as whole_fused's
 // whole blocks: ((0 + w0 S0) + w1 S1) + ... down the rows, then ((0 + R0) + R1) + R2 across, the
-// operands in the order whole_fused's instructions take them (where two NaNs meet, the first's):
-// the horizontal sums the tap first, the vertical sums the running sum first in the lanes whose
-// floats whole_fused holds in the first of the four registers of sixteen that span its register's
-// 54 floats, the row's term first in the others (ThirdsDown). Whole blocks of 16 pixels up to the
-// last one that leaves a pixel after it (no load passes the row's end); returns the pixels formed,
-// the rows moved on past their taps.
-namespace {
-// Lane l of the pair of pixels (2 m, 2 m + 1) of a block, tap t: all ones where the vertical sum
-// keeps the running sum first. whole_fused's register v (the block's elements 16 v .. 16 v + 15)
-// spans the floats of the pixels from 16 v / 3 on, 9 a pixel, in registers of sixteen; the first
-// of them keeps the running sum first.
-struct ThirdsDown {
-    alignas(32) s32 mask[8][3][8];
-    constexpr ThirdsDown() : mask() {
-        for (int m = 0; m < 8; ++m)
-            for (int l = 0; l < 8; ++l)
-                for (int t = 0; t < 3; ++t) {
-                    const int px = 2 * m + l / 4, c = l % 4 < 3 ? l % 4 : 0, v = (3 * px + c) / 16;
-                    const int e = (px - (16 * v) / 3) * 9 + c + 3 * t;  // the float's place in v's span
-                    mask[m][t][l] = e < 16 ? -1 : 0;
-                }
-    }
-};
-constexpr ThirdsDown kDown{};
-}  // namespace
-
+// running sum first in each addition (where two NaNs meet, the earlier tap's). Whole blocks of 16
+// pixels up to the last one that leaves a pixel after it (no load passes the row's end); returns
+// the pixels formed, the rows moved on past their taps.
 s64 thirds3_pixels(const Any<f32>** rows, const f32* wk, int n, Any<f32>* d, s64 w, f32 scale) {
     const __m256 sv = _mm256_set1_ps(scale);
     f32* o = reinterpret_cast<f32*>(d);
@@ -191,15 +166,14 @@ s64 thirds3_pixels(const Any<f32>** rows, const f32* wk, int n, Any<f32>* d, s64
             __m256 sum = _mm256_setzero_ps();
             for (int t = 0; t < 3; ++t) {
                 const s64 e = 9 * (p + 2 * m) + 3 * t;
-                const __m256 first = _mm256_load_ps(reinterpret_cast<const f32*>(kDown.mask[m][t]));
                 __m256 a = _mm256_setzero_ps();
                 for (int k = 0; k < n; ++k) {
                     const f32* r = reinterpret_cast<const f32*>(rows[k]);
                     const __m256 x = _mm256_loadu2_m128(r + e + 9, r + e);
                     const __m256 term = wk[k] == 1.0f ? x : mul_first(_mm256_set1_ps(wk[k]), x);
-                    a = _mm256_blendv_ps(add_first(term, a), add_first(a, term), first);
+                    a = add_first(a, term);
                 }
-                sum = add_first(_mm256_blend_ps(a, _mm256_setzero_ps(), 0x88), sum);
+                sum = add_first(sum, _mm256_blend_ps(a, _mm256_setzero_ps(), 0x88));
             }
             const __m256 v = mul_first(sv, sum);
             _mm_storeu_ps(o + 3 * (p + 2 * m), _mm256_castps256_ps128(v));

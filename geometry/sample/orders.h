@@ -39,6 +39,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 
 namespace zot::sample::order {
@@ -219,10 +220,19 @@ struct AddChain {
 };
 
 // One step of the area sum; the weight is tested on its scalar value (a weight of 1 adds the tap
-// itself, which is also what the product would give).
+// itself, which is also what the product would give). The portable build states the operands'
+// order: the running sum first, the weight first in the product (where two NaNs meet, the sum
+// keeps the earlier tap's).
 struct AreaSum {
     template <class V>
-    ZOT_ORDER_INLINE static V step(V a, V s, V w, bool unit) { return add(a, unit ? s : mul(w, s)); }
+    ZOT_ORDER_INLINE static V step(V a, V s, V w, bool unit) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<V, f32> || std::is_same_v<V, __m512>)
+            return add_first(a, unit ? s : mul_first(w, s));
+        else
+#endif
+            return add(a, unit ? s : mul(w, s));
+    }
 };
 
 // --- Taps in a given order ----------------------------------------------------------------------

@@ -289,7 +289,7 @@ struct Float32 {
         buf.resize(static_cast<size_t>(bs));
     }
     StatusCode call() {
-        auto* fn = n == 1 ? zotiResizeSuper_32f_C1R : zotiResizeSuper_32f_C3R;
+        auto* fn = n == 1 ? zotiResizeSuper_32f_C1R : n == 3 ? zotiResizeSuper_32f_C3R : zotiResizeSuper_32f_C4R;
         return fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, spec.p, buf.data());
     }
 };
@@ -402,6 +402,63 @@ TEST(ResizeSuper, Halving32fNaNOfUpperRow) {
                 }
             ASSERT_TRUE(f.dst.guards_intact());
         }
+}
+
+// Where NaNs meet in a pixel's sums, the one kept is the first in the formula's order: R(u) =
+// ((0 + w0 S(u, v0)) + w1 S(u, v1)) + ... down the rows, then ((0 + c0 R(u0)) + c1 R(u1)) + ...
+// across, each addition keeping its first operand's NaN and the running sum being that operand (a
+// finite weight or scale times a NaN keeps it; a signalling NaN comes out quiet). So the pixel is
+// the first NaN, columns outer and rows inner, over the taps (u, v) it overlaps (overlap > 0 on
+// both axes), quieted: the same rule wherever the pixel sits in its row. About half the source
+// values are NaNs, each of its own payload, a quarter of them signalling, the others small
+// integers. Whole and fractional ratios both ways, width- and height-only, one, three and four
+// channels, widths around whole blocks of 16 pixels. The AVX-512 build keeps the compiler's order
+// of operands there for now, so it skips this test.
+TEST(ResizeSuper, NaN32fFirstInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's super-sampling additions keep no stated NaN order yet";
+#endif
+    auto rng = zt::seeded_rng("resize super nan order");
+    std::uniform_int_distribution<int> value(-50, 50);
+    std::uniform_int_distribution<int> kind(0, 7);
+    // source : destination across, then down
+    const int ratios[][4] = {{2, 1, 2, 1}, {3, 1, 3, 1}, {4, 1, 4, 1}, {2, 1, 3, 1}, {3, 1, 2, 1},
+                             {2, 1, 1, 1}, {1, 1, 3, 1}, {5, 3, 1, 1}, {1, 1, 5, 3}, {5, 3, 2, 1},
+                             {3, 1, 7, 3}, {7, 4, 5, 3}};
+    for (int n : {1, 3, 4})
+        for (const auto& r : ratios)
+            for (int dw : {1, 5, 16, 17, 31, 40}) {
+                const int dh = 3, sw = (dw * r[0] + r[1] - 1) / r[1], sh = (dh * r[2] + r[3] - 1) / r[3];
+                Float32 f(sw, sh, dw, dh, n, rng, value);
+                for (int v = 0; v < sh; ++v)
+                    for (int u = 0; u < sw; ++u)
+                        for (int c = 0; c < n; ++c) {
+                            const int k = kind(rng);
+                            if (k >= 4) continue;
+                            const uint32_t payload = 1 + uint32_t((int64_t(v) * sw + u) * n + c);
+                            const uint32_t b = (k == 0 ? 0x7F800000u : 0x7FC00000u) | payload;
+                            std::memcpy(&f.src.at(u, v, c), &b, 4);
+                        }
+                ASSERT_EQ(f.call(), 0);
+                for (int y = 0; y < dh; ++y)
+                    for (int x = 0; x < dw; ++x)
+                        for (int c = 0; c < n; ++c) {
+                            uint32_t want = 0;  // 0: no NaN among the taps
+                            for (int64_t u = 0; u < sw && want == 0; ++u)
+                                for (int64_t v = 0; v < sh && want == 0; ++v) {
+                                    if (overlap(x, u, sw, dw) == 0 || overlap(y, v, sh, dh) == 0) continue;
+                                    uint32_t b = 0;
+                                    std::memcpy(&b, &f.src.at(int(u), int(v), c), 4);
+                                    if ((b & 0x7F800000u) == 0x7F800000u && (b & 0x7FFFFFu) != 0) want = b | 0x400000u;
+                                }
+                            uint32_t got = 0;
+                            std::memcpy(&got, &f.dst.at(x, y, c), 4);
+                            if (want == 0) EXPECT_FALSE(std::isnan(f.dst.at(x, y, c)));
+                            else EXPECT_EQ(got, want) << n << " channels, " << sw << "x" << sh << "->" << dw << "x" << dh
+                                                      << " at " << x << "," << y << "," << c;
+                        }
+                ASSERT_TRUE(f.dst.guards_intact());
+            }
 }
 
 TEST(ResizeSuper, SpecTables) {
