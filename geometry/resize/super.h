@@ -41,14 +41,26 @@ namespace zot::resize {
 // Both sums: AreaSum in table order.
 using sample::order::AreaSum;
 
+// Whether the sums of source type T state their operands' order in the portable build: only
+// float sources can hold a NaN (integers widen to finite floats, so any order gives the same
+// sums). The AVX-512 build states none (every type takes the same code).
+#if ZOT_EMULATED_AVX512
+template <class T>
+constexpr bool kStated = std::is_same_v<T, f32>;
+#else
+template <class T>
+constexpr bool kStated = true;
+#endif
+
 // A step sum + x of the horizontal sums of coverage 1: the portable build states the running sum
-// as the addition's first source (where two NaNs meet, the earlier tap's), as AreaSum does.
+// as the addition's first source for float sources (where two NaNs meet, the earlier tap's), as
+// AreaSum does.
+template <bool Stated>
 inline __attribute__((always_inline)) __m512 add_tap(__m512 sum, __m512 x) {
 #if ZOT_EMULATED_AVX512
-    return add_first(sum, x);
-#else
-    return _mm512_add_ps(sum, x);
+    if constexpr (Stated) return add_first(sum, x);
 #endif
+    return _mm512_add_ps(sum, x);
 }
 
 // The source rows summed in registers in one pass over a row.
@@ -75,7 +87,7 @@ inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n,
         for (int k = 0; k < n; ++k) {
             _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
             const __m512 sv = widen16<T>(rows[k] + e, m);
-            a = AreaSum::step(a, sv, _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
+            a = AreaSum::step<kStated<T>>(a, sv, _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
         _mm512_mask_storeu_ps(acc + e, m, a);
     }
@@ -103,8 +115,8 @@ inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 
             f32 sum = 0.0f;
             for (s64 k = 0; k < t; ++k) {
                 const f32 x = acc[(base + ci[k]) * N + c];
-                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? AreaSum::step(sum, x, cv[k], false) : sum;
-                else sum = AreaSum::step(sum, x, cv[k], false);
+                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? AreaSum::step<kStated<T>>(sum, x, cv[k], false) : sum;
+                else sum = AreaSum::step<kStated<T>>(sum, x, cv[k], false);
             }
             d[i * N + c] = super_store<T>(scale * sum);
         }
@@ -121,13 +133,13 @@ inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 
 // span, the span's start and length are the same for every whole block and found once; from 2
 // or 4 loaded registers when the span holds at most 32 or 64 floats, else from gathers.
 // ((0 + x0) + x1) + ... + x(ax - 1), x_k the lanes at rel + k step of the span's R registers.
-template <int R>
+template <bool Stated, int R>
 inline __m512 span_sum(const Any<f32>* base, s64 span, __m512i rel, u32 ax, s32 step) {
     __m512i r[R];
     load_span<f32, R>(base, s32(span), r);
     __m512 sum = _mm512_setzero_ps();
     for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(step)))
-        sum = add_tap(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+        sum = add_tap<Stated>(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
     return sum;
 }
 
@@ -141,12 +153,12 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
         const Any<f32>* base = a + (i0 + pat.pixel[v][0]) * unit;
         __m512 sum = _mm512_setzero_ps();
         if (span <= 32) {
-            sum = span_sum<2>(base, span, rel, ax, N);
+            sum = span_sum<kStated<T>, 2>(base, span, rel, ax, N);
         } else if (span <= 64) {
-            sum = span_sum<4>(base, span, rel, ax, N);
+            sum = span_sum<kStated<T>, 4>(base, span, rel, ax, N);
         } else {
             for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
-                sum = add_tap(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
+                sum = add_tap<kStated<T>>(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
         store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
@@ -232,7 +244,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
             }
 #endif
             for (int q = 0; q < R; ++q)
-                a[q] = AreaSum::step(a[q], x[q], _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
+                a[q] = AreaSum::step<kStated<T>>(a[q], x[q], _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
 #if ZOT_EMULATED_AVX512
         if constexpr (N == 1 && AX == 2 && R == 2) {
@@ -255,7 +267,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int nk, Any<T>
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
         __m512 sum = _mm512_setzero_ps();
         for (u32 t = 0; t < ax; ++t, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
-            sum = add_tap(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+            sum = add_tap<kStated<T>>(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
         store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
     // The span's masks of its R = 2 or 4 registers.

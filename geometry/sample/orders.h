@@ -223,11 +223,12 @@ struct AddChain {
 // itself, which is also what the product would give). The portable build states the operands'
 // order: the running sum first, the weight first in the product (where two NaNs meet, the sum
 // keeps the earlier tap's).
+// Stated = false leaves the order to the compiler: sums of integer sources, which hold no NaN.
 struct AreaSum {
-    template <class V>
+    template <bool Stated = true, class V>
     ZOT_ORDER_INLINE static V step(V a, V s, V w, bool unit) {
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<V, f32> || std::is_same_v<V, __m512>)
+        if constexpr (Stated && (std::is_same_v<V, f32> || std::is_same_v<V, __m512>))
             return add_first(a, unit ? s : mul_first(w, s));
         else
 #endif
