@@ -739,7 +739,7 @@ ZOT_ROWS_INLINE void store(T* d, __m256i v, const Step& k) {
         alignas(16) T lane[16 / sizeof(T)];
         _mm_store_si128(reinterpret_cast<__m128i*>(lane), out);
         for (int k = 0; k < 8; ++k)
-            if (bits >> k & 1) d[k] = lane[k];
+            if (bits >> k & 1) std::memcpy(d + k, lane + k, sizeof(T));  // rows may sit at odd addresses
     }
 }
 
