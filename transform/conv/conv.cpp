@@ -389,6 +389,19 @@ __attribute__((always_inline)) inline void each_tap(const Plan& p, int y, int t0
 }
 
 #ifdef ZOT_EMULATED_AVX512
+// The 32 bytes from p as two 16-byte halves: plain loads, or the lanes of m by a masked load.
+template <bool Masked>
+__attribute__((always_inline)) inline void byte_halves(const u8* p, Mask<32> m, __m128i (&b)[2]) {
+    if constexpr (Masked) {
+        const __m256i raw = load<u8, 32>(p, m);
+        b[0] = _mm256_castsi256_si128(raw);
+        b[1] = _mm256_extracti128_si256(raw, 1);
+    } else {
+        b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    }
+}
+
 // The portable build's Short sums of a block (8u, 16-bit lanes), the same products and sums as
 // block_sums gives them, each 512-bit sum as two 256-bit halves in registers of their own (as
 // 512-bit values they went through the stack at every tap), the source bytes of each half
@@ -404,14 +417,7 @@ __attribute__((always_inline)) inline void block_sums_short_halves(const Plan& p
 #pragma GCC unroll 4
         for (int v = 0; v < L; ++v) {
             __m128i b[2];
-            if constexpr (Masked) {
-                const __m256i raw = load<u8, 32>(si + 32 * v, m[v]);
-                b[0] = _mm256_castsi256_si128(raw);
-                b[1] = _mm256_extracti128_si256(raw, 1);
-            } else {
-                b[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v));
-                b[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(si + 32 * v + 16));
-            }
+            byte_halves<Masked>(si + 32 * v, m[v], b);
             const __m256i* k = reinterpret_cast<const __m256i*>(tab.v[q + v % KC]);
             for (int j = 0; j < 2; ++j)
                 h[v][j] = _mm256_add_epi16(h[v][j], _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b[j]), _mm256_load_si256(k + j)));
@@ -770,15 +776,9 @@ __attribute__((always_inline)) inline void sums(const u8* src, s64 step, int kh,
                 for (int h = 0; h < 2; ++h) {
                     const s64 o = 32 * b + 2 * q + h;
 #ifdef ZOT_EMULATED_AVX512
-                    __m256i w[2];
-                    if constexpr (Masked) {
-                        const __m256i raw = load<u8, 32>(s + o, first_lanes<32>(room - o));
-                        w[0] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(raw));
-                        w[1] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(raw, 1));
-                    } else {
-                        w[0] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)));
-                        w[1] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 16)));
-                    }
+                    __m128i bh[2];
+                    byte_halves<Masked>(s + o, Masked ? first_lanes<32>(room - o) : Mask<32>(0), bh);
+                    const __m256i w[2] = {_mm256_cvtepu8_epi16(bh[0]), _mm256_cvtepu8_epi16(bh[1])};
                     for (int i = 0; i < 2; ++i) {
                         if (use0) a[0][b][h][i] = _mm256_add_epi32(a[0][b][h][i], _mm256_madd_epi16(w[i], k0));
                         if (R == 2 && use1)
