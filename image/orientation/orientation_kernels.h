@@ -1706,6 +1706,25 @@ ZOT_TILE_INLINE void transpose_walk12(const byte* s, s64 ss, byte* d, s64 ds, in
     }, fetch);
 }
 
+#if ZOT_EMULATED_AVX512
+// The portable build's whole 4 x 4 tile of 16-byte pixels: each destination row's 64 bytes as two
+// 32-byte stores, each joined from the pixels of two source rows (the emulated 512-bit tile went
+// through the stack: at 256x256, 0.75 of its time).
+ZOT_TILE_INLINE void quad_tile256(const byte* s, s64 ss, byte* d, s64 ds) {
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) {
+#pragma GCC unroll 2
+        for (int r = 0; r < 4; r += 2) {
+            const byte* p = s + r * ss + 16 * c;
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + ss));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + c * ds + 16 * r),
+                                _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
+        }
+    }
+}
+#endif
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
@@ -1771,6 +1790,12 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             if (rows == TT::Rows && cols == TT::Cols) {
                 s64 ts_step = ss, td_step = ds;
                 opaque_steps<P>(ts_step, td_step);
+#if ZOT_EMULATED_AVX512
+                if constexpr (P == 16 && !Stream) {
+                    quad_tile256(ts, ts_step, td, td_step);
+                    return;
+                }
+#endif
                 TT t;
                 t.load_lanes(ts, ts_step, rows, cols);
                 t.store(td, td_step, rows, cols, Stream);
