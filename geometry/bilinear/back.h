@@ -95,7 +95,12 @@ inline void back_rows(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 x0, s3
         if constexpr (I == Kernel::Nearest) {
             warp::nearest_row<T, CH, CH, F>(src, srcStep, d, xs, ys, width, b);
         } else if constexpr (I == Kernel::Linear) {
+#ifdef ZOT_EMULATED_AVX512
+            // the last pixel keeps the body's NaN where two meet
+            warp::linear_row<T, CH, CH, F, warp::LastNaN::FirstNamed>(src, srcStep, d, xs, ys, width, b);
+#else
             warp::linear_row<T, CH, CH, F>(src, srcStep, d, xs, ys, width, b);
+#endif
         } else {
             warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, width, b);
         }

@@ -238,9 +238,15 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
             } else if constexpr (std::is_same_v<T, f32> && CH == 1) {
                 // So does the 32f one-channel clipping form, on vectors, but for the run's last
                 // pixel, which the plain form blends with the axes exchanged.
+                // (The portable build's last pixel keeps, where two NaNs meet, the vector rows' NaN.)
                 warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n - 1, b);
+#ifdef ZOT_EMULATED_AVX512
+                warp::linear_row<T, CH, CH, warp::Form::Plain, warp::LastNaN::SecondNamed>(
+                    src, srcStep, d + s64(n - 1) * CH, xs + n - 1, ys + n - 1, 1, b);
+#else
                 warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d + s64(n - 1) * CH, xs + n - 1,
                                                                ys + n - 1, 1, b);
+#endif
             } else {
                 warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
             }

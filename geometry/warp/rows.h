@@ -1267,7 +1267,34 @@ inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, cons
 
 // --- Linear --------------------------------------------------------------------------------------
 
+#ifdef ZOT_EMULATED_AVX512
+// The first NaN of a, b, c, d, quiet (as an operation on it returns it), or v when none is.
+inline f32 first_nan_of(f32 a, f32 b, f32 c, f32 d, f32 v) {
+    for (const f32 p : {a, b, c, d}) {
+        if (p == p) continue;
+        u32 u;
+        std::memcpy(&u, &p, 4);
+        u |= 0x00400000u;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
+    return v;
+}
+#endif
+
+// Which NaN the last pixel of a 32f one-channel plain row, blended with the axes exchanged, keeps
+// where two meet (the portable build): as its own sums give it (Exchanged), or that of the
+// caller's body, the first of p00, p01, p10, p11 (FirstNamed: this loop's sums) or of p01, p00,
+// p11, p10 (SecondNamed: the vector rows' sums, each keeping its second product's); taken from its
+// tap without arithmetic, so that no flag is raised.
+enum class LastNaN { Exchanged, FirstNamed, SecondNamed };
+
+// The AVX-512 build's rows keep the parameter list they had.
+#ifdef ZOT_EMULATED_AVX512
+template <class T, int E, int W, Form F, LastNaN Last = LastNaN::Exchanged>
+#else
 template <class T, int E, int W, Form F>
+#endif
 inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
                        const Coord<T>* yMap, s32 width, const Bounds& b) {
     using C = Coord<T>;
@@ -1319,6 +1346,12 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
                 if (kOrderA && exchanged) {
                     const Wt l = p00 * (1 - fy) + p10 * fy, r = p01 * (1 - fy) + p11 * fy;
                     v = l * (1 - fx) + r * fx;
+#ifdef ZOT_EMULATED_AVX512
+                    if constexpr (Last == LastNaN::FirstNamed && std::is_same_v<T, f32>)
+                        if (v != v) v = first_nan_of(p00, p01, p10, p11, v);
+                    if constexpr (Last == LastNaN::SecondNamed && std::is_same_v<T, f32>)
+                        if (v != v) v = first_nan_of(p01, p00, p11, p10, v);
+#endif
                 } else if (kOrderA) {
                     const Wt t = p00 * (1 - fx) + p01 * fx, bo = p10 * (1 - fx) + p11 * fx;
                     v = t * (1 - fy) + bo * fy;

@@ -245,6 +245,43 @@ TEST(WarpBilinearBack, WholeNumberPositionsCopyPixels) {
     }
 }
 
+// 32f one channel, linear: every pixel of a row meets the same NaNs in the same window places (the
+// map xs = 8 x y + 8 x + 4.375, ys = 8 y + 4.625 puts each window at columns 4, 5 and rows 4, 5 of
+// an 8 x 8 cell), each NaN's payload naming its place. The blend t = p00 (1 - fx) + p01 fx,
+// b = p10 (1 - fx) + p11 fx, t (1 - fy) + b fy keeps the first NaN it names: p00, p01, p10, p11 in
+// that order. The row's last pixel, blended with the axes exchanged, keeps the same one.
+TEST(WarpBilinearBack, NaN32fFirstInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's blend keeps the NaN of the compiler's operand order";
+#endif
+    const double c[8] = {8, 8, 0, 4.375, 0, 0, 8, 4.625};
+    for (int h : {2, 3, 5})  // a single row maps to a degenerate quadrangle
+        for (int w : {2, 3, 7, 8, 9, 16, 17, 33}) {
+            const int sw = 8 * h * (w - 1) + 8, sh = 8 * h;
+            for (int places = 1; places < 16; ++places) {  // bit q: window place q (p00, p01, p10, p11) holds a NaN
+                zt::Image<zot32f> src(sw, sh), dst(w, h);
+                zt::fill_window_nans(src, places);
+                int q = 0;
+                while (!(places >> q & 1)) ++q;
+                const uint32_t want = zt::window_nan(q);
+                int size = 0;
+                ASSERT_EQ(zotiWarpBilinearGetBufferSize({sw, sh}, {0, 0, sw, sh}, {0, 0, w, h}, 1,
+                                                        reinterpret_cast<const double(*)[4]>(c), 2, &size),
+                          StatusOk);
+                std::vector<zot8u> buffer(static_cast<size_t>(size));
+                ASSERT_EQ((warp_bilinear_back<zot32f, 1>(src.ptr(), {sw, sh}, src.step(), {0, 0, sw, sh}, dst.ptr(),
+                                                         dst.step(), {0, 0, w, h}, c, 2, buffer.data())),
+                          StatusOk);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        uint32_t got;
+                        std::memcpy(&got, &dst.at(x, y), 4);
+                        EXPECT_EQ(got, want) << w << "x" << h << " places " << places << " at " << x << "," << y;
+                    }
+            }
+        }
+}
+
 TEST(WarpBilinearBack, Statuses) {
     zt::Image<zot8u> src(20, 20), dst(20, 20);
     std::vector<zot8u> buffer(8 * 20 + 64);

@@ -654,6 +654,43 @@ const StatusRow kStatus[] = {
     {"affine: -0 xy terms take the affine path", StatusOk, [](Args& a) { affine(a), a.c[0][0] = a.c[1][0] = -0.0, a.interp = 6; }},
 };
 
+// 32f one channel, linear, with an xy term: the map sends destination row 0 to source row 4.625
+// at xs = 8 x + 4.375 and row 1 to 12.625 at xs = 16 x + 4.375, so every pixel's window sits at
+// columns 4, 5 and rows 4, 5 of an 8 x 8 cell; each NaN's payload names its place in the window.
+// The rows' vector blend t = p00 (1 - fx) + p01 fx, b = p10 (1 - fx) + p11 fx, t (1 - fy) + b fy
+// keeps in each row's sum the NaN of its right tap's product, then the upper row's: the first of
+// p01, p00, p11, p10. The last pixel of a row, blended with the axes exchanged, keeps the same.
+TEST(WarpBilinearFwd, NaN32fLastPixelAsTheRow) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's blends keep the NaN of the compiler's operand order";
+#endif
+    const double c02 = 4.375 / 128, c03 = -4.375 / 8 - 4.625 * 4.375 / 128;
+    const double c[2][4] = {{-1.0 / 128, 0.125 + 4.625 / 128, c02, c03}, {0, 0, 0.125, -4.625 / 8}};
+    const int order[4] = {1, 0, 3, 2};  // places p00, p01, p10, p11 as 0 .. 3
+    for (int w : {1, 2, 7, 8, 9, 16, 17, 40}) {
+        const int sw = 16 * w + 16, sh = 16, h = 2;
+        for (int places = 1; places < 16; ++places) {  // bit q: window place q holds a NaN
+            zt::Image<zot32f> src(sw, sh), dst(w, h);
+            zt::fill_window_nans(src, places);
+            int k = 0;
+            while (!(places >> order[k] & 1)) ++k;
+            const uint32_t want = zt::window_nan(order[k]);
+            int size = 0;
+            ASSERT_EQ(zotiWarpBilinearGetBufferSize({sw, sh}, {0, 0, sw, sh}, {0, 0, w, h}, 0, c, 2, &size), StatusOk);
+            std::vector<zot8u> buffer(static_cast<size_t>(size));
+            ASSERT_EQ(zotiWarpBilinear_32f_C1R(src.ptr(), {sw, sh}, src.step(), {0, 0, sw, sh}, dst.ptr(), dst.step(),
+                                               {0, 0, w, h}, c, 2, buffer.data()),
+                      StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t got;
+                    std::memcpy(&got, &dst.at(x, y), 4);
+                    EXPECT_EQ(got, want) << w << " wide, places " << places << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(WarpBilinearFwd, StatusesInOrderNothingWritten) {
     for (const StatusRow& row : kStatus) {
         SCOPED_TRACE(row.what);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "geometry/bilinear/quad.h"
+#include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -437,6 +438,48 @@ TEST(WarpBilinearQuad, EveryPathTypeLayoutAndMethod32f) {
 }
 
 // Positions and integer results follow the caller's rounding mode.
+// 32f one channel, linear, a rectangle taken from a trapezoid (the inverse warp's kernels): the
+// destination row y samples source row 8 y + 4.625 at xs = 8 (1 + y) x + 4.375, so every pixel's
+// window sits at columns 4, 5 and rows 4, 5 of an 8 x 8 cell; each NaN's payload names its place.
+// The blend t = p00 (1 - fx) + p01 fx, b = p10 (1 - fx) + p11 fx, t (1 - fy) + b fy keeps the first
+// NaN it names (p00, p01, p10, p11); the row's last pixel, blended with the axes exchanged, too.
+TEST(WarpBilinearQuad, NaN32fFirstInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's blend keeps the NaN of the compiler's operand order";
+#endif
+    for (int w : {1, 2, 7, 8, 9, 16, 17, 40}) {
+        const int sw = 16 * w + 16, sh = 16, h = 2;
+        const double srcQuad[4][2] = {{4.375, 4.625}, {4.375 + 8.0 * w, 4.625}, {4.375 + 16.0 * w, 12.625}, {4.375, 12.625}};
+        const double dstQuad[4][2] = {{0, 0}, {double(w), 0}, {double(w), 1}, {0, 1}};
+        for (int places = 1; places < 16; ++places) {  // bit q: window place q holds a NaN
+            zt::Image<zot32f> src(sw, sh), dst(w, h);
+            zt::fill_window_nans(src, places);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) dst.at(x, y) = 12345.0f;
+            int q = 0;
+            while (!(places >> q & 1)) ++q;
+            const uint32_t want = zt::window_nan(q);
+            int size = 0;
+            ASSERT_EQ(zotiWarpBilinearQuadGetBufferSize({sw, sh}, {0, 0, sw, sh}, srcQuad, {0, 0, w, h}, dstQuad, 2, &size),
+                      StatusOk);
+            std::vector<zot8u> buffer(static_cast<size_t>(size));
+            ASSERT_EQ(zotiWarpBilinearQuad_32f_C1R(src.ptr(), {sw, sh}, src.step(), {0, 0, sw, sh}, srcQuad, dst.ptr(),
+                                                   dst.step(), {0, 0, w, h}, dstQuad, 2, buffer.data()),
+                      StatusOk);
+            int written = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (dst.at(x, y) == 12345.0f) continue;
+                    uint32_t got;
+                    std::memcpy(&got, &dst.at(x, y), 4);
+                    EXPECT_EQ(got, want) << w << " wide, places " << places << " at " << x << "," << y;
+                    ++written;
+                }
+            EXPECT_GE(written, w) << w << " wide";
+        }
+    }
+}
+
 TEST(WarpBilinearQuad, CallersRoundingMode) {
     for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
         for (int m : {kNearest, kLinear}) {

@@ -3,6 +3,10 @@
 // and channel count.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
+#include "support/image.h"
 #include "zotip.h"
 
 #define ZT_BILINEAR_ONE(fn, T, CH, NAME)                                                               \
@@ -39,3 +43,24 @@
         f<float, 3>();                                                                                 \
         f<float, 4>();                                                                                 \
     } while (0)
+
+namespace zt {
+
+// The NaN of window place q (0 .. 3: p00, p01, p10, p11), its payload naming the place.
+inline uint32_t window_nan(int q) { return 0x7FC00000u | uint32_t(0x100 * (q + 1)); }
+
+// A 32f image of 1.5 but for the window places at columns 4, 5 and rows 4, 5 of every 8 x 8 cell
+// (place q = (u % 8 - 4) + 2 (v % 8 - 4)) set in the bits of `places`, which hold window_nan(q).
+inline void fill_window_nans(Image<zot32f>& src, int places) {
+    for (int v = 0; v < src.height(); ++v)
+        for (int u = 0; u < src.width(); ++u) {
+            const int q = (u % 8 - 4) + 2 * (v % 8 - 4);
+            src.at(u, v) = 1.5f;
+            if (u % 8 >= 4 && u % 8 <= 5 && v % 8 >= 4 && v % 8 <= 5 && (places >> q & 1)) {
+                const uint32_t b = window_nan(q);
+                std::memcpy(&src.at(u, v), &b, 4);
+            }
+        }
+}
+
+}  // namespace zt
