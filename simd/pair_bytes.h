@@ -13,13 +13,22 @@ namespace zot {
 // Bytes B .. B + 31 of the 256-bit pair (a, b), 0 <= B <= 32: the upper lane of a and the lower
 // lane of b joined by a lane permute, then a byte align of that with a (B < 16) or b (B > 16).
 // At 0, 16 and 32 the bytes are a, the joined lanes and b themselves.
-template <int B>
+// Joined: the lanes joined by an extract and an insert instead, which take a fraction of the
+// permute's micro-operations on processors that carry out 256-bit operations as two 128-bit
+// halves (the sorting networks of the portable build's 3x3 medians). The gradients keep the
+// permute: their float sums leave their operand order to the compiler, and the NaN they keep
+// where two meet moved with the schedule of the other form.
+template <int B, bool Joined = false>
 inline __m256i pair_bytes(__m256i a, __m256i b) {
     static_assert(B >= 0 && B <= 32);
     if constexpr (B == 0) return a;
     else if constexpr (B == 32) return b;
     else {
-        const __m256i t = _mm256_permute2x128_si256(a, b, 0x21);
+        __m256i t;
+        if constexpr (Joined)
+            t = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_extracti128_si256(a, 1)), _mm256_castsi256_si128(b), 1);
+        else
+            t = _mm256_permute2x128_si256(a, b, 0x21);
         if constexpr (B < 16) return _mm256_alignr_epi8(t, a, B);
         else if constexpr (B == 16) return t;
         else return _mm256_alignr_epi8(b, t, B - 16);

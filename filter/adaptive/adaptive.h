@@ -25,6 +25,7 @@
 #include "simd/lanes.h"
 #include "vector/elementary/elementary.h"
 #include "simd/rules.h"
+#include "simd/short_copy.h"
 #include "zotip/filter_adaptive.h"
 #include "zotip/types.h"
 
@@ -284,6 +285,31 @@ struct GaussKernel {
     // The row at column -r as floats, zeros past its W + 2r pixels.
     static void convert(const u8* row, int W, int r, const Area& ar) {
         const s64 L = s64(W) + 2 * r;
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build converts eight bytes a half; the row's last bytes are copied into
+        // zeros and the last floats copied out (its masked loads and stores took several steps).
+        for (s64 x = 0; x < ar.fl; x += 16) {
+            alignas(16) u8 b[16] = {};
+            const u8* p = row + x;
+            if (L - x < 16) {
+                copy_short(p, b, size_t(std::max<s64>(L - x, 0)) & 15);
+                p = b;
+            }
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m256 lo = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(v));
+            const __m256 hi = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(v, v)));
+            if (ar.fl - x >= 16) {
+                _mm256_storeu_ps(ar.f + x, lo);
+                _mm256_storeu_ps(ar.f + x + 8, hi);
+            } else {
+                alignas(32) f32 t[16];
+                _mm256_store_ps(t, lo);
+                _mm256_store_ps(t + 8, hi);
+                copy_short(reinterpret_cast<const u8*>(t), reinterpret_cast<u8*>(ar.f + x), size_t(ar.fl - x) * 4);
+            }
+        }
+        return;
+#endif
         for (s64 x = 0; x < ar.fl; x += 16) put_first(ar.f + x, ar.fl - x, px16(row + x, first_lanes<16>(L - x)));
     }
 
@@ -325,7 +351,10 @@ struct GaussKernel {
                         _mm256_storeu_ps(h + x, a2[0]);
                         _mm256_storeu_ps(h + x + 8, a2[1]);
                     } else {
-                        put_first(h + x, W - x, zot_emu::join<__m512>(a2[0], a2[1]));
+                        alignas(32) f32 t[16];
+                        _mm256_store_ps(t, a2[0]);
+                        _mm256_store_ps(t + 8, a2[1]);
+                        copy_short(reinterpret_cast<const u8*>(t), reinterpret_cast<u8*>(h + x), size_t(W - x) * 4);
                     }
                     return;
                 }
@@ -395,14 +424,29 @@ struct GaussKernel {
             if (next) convert(row_at(win, ws, y + m), W, r, ar);
             for (int x = 0; x < W; x += 16) {
 #ifdef ZOT_EMULATED_AVX512
-                // The portable build's whole blocks: the same orders on the 256-bit halves, the
+                // The portable build's blocks: the same orders on the 256-bit halves, the
                 // decisions as byte masks blended (its 512-bit forms went through mask registers
-                // and the masked loads' merges through the stack).
-                if (W - x >= 16 && m <= kRows) {
+                // and the masked loads' merges through the stack). A block of the row's last n < 16
+                // pixels loads whole halves of its ring rows, which the converted row follows in the
+                // area, with the floats from n on cleared (the masked loads' zeros), its source
+                // pixels copied into zeros and its results copied out.
+                const int n = W - x;
+                if (m <= kRows && (n >= 16 || ar.shifts)) {
+                    alignas(16) u8 sp[16] = {};
+                    const u8* src = s + x;
+                    if (n < 16) {
+                        copy_short(src, sp, size_t(n) & 15);  // 0 < n < 16
+                        src = sp;
+                    }
                     __m256i gt[2];
                     for (int hf = 0; hf < 2; ++hf) {
                         const int o = x + 8 * hf;
-                        auto ld = [&](int i) { return _mm256_loadu_ps(rows[i] + o); };
+                        const __m256 keep = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                            _mm256_set1_epi32(n - 8 * hf), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+                        auto ld = [&](int i) {
+                            const __m256 v = _mm256_loadu_ps(rows[i] + o);
+                            return n >= 16 ? v : _mm256_and_ps(v, keep);
+                        };
                         auto tap = [&](int j) { return zot_emu::half<__m256>(tv[j], 0); };
                         __m256 T;
                         if (r == 1) {
@@ -419,12 +463,19 @@ struct GaussKernel {
                             T = _mm256_sub_ps(_mm256_fmadd_ps(_mm256_set1_ps(t[r]), ld(r), T), zot_emu::half<__m256>(dl, 0));
                         }
                         const __m256 v = _mm256_cvtepi32_ps(
-                            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + o))));
+                            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * hf))));
                         gt[hf] = _mm256_castps_si256(_mm256_cmp_ps(v, T, _CMP_GT_OQ));
                     }
                     const __m128i w0 = _mm_packs_epi32(_mm256_castsi256_si128(gt[0]), _mm256_extracti128_si256(gt[0], 1));
                     const __m128i w1 = _mm_packs_epi32(_mm256_castsi256_si128(gt[1]), _mm256_extracti128_si256(gt[1], 1));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_blendv_epi8(low, up, _mm_packs_epi16(w0, w1)));
+                    const __m128i res = _mm_blendv_epi8(low, up, _mm_packs_epi16(w0, w1));
+                    if (n >= 16) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), res);
+                    } else {
+                        alignas(16) u8 t[16];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(t), res);
+                        copy_short(t, d + x, size_t(n) & 15);
+                    }
                     if (next) hblock<R>(x, W, r, hn, ar, tv);
                     continue;
                 }

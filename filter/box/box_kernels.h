@@ -623,6 +623,111 @@ struct Rows8 {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's 8u kernel of masks wider than 8 with areas up to 255 in round-to-nearest
+// (no alpha): Rows8's column sums and means in the 16-bit lanes of 128-bit registers, eight
+// elements a step, and the window sums along a row running as in IntRows' wide rows, H[e] =
+// H[e - C] + col[e - C + mw C] - col[e - C], by prefix sums within a register (the sums are below
+// 2^16, so the wrapping differences give them exactly). The 32-bit lanes took twice the steps, and
+// their lane permutes and float conversions several times the micro-operations of these shifts,
+// byte shuffles and 16-bit products where 256-bit operations are carried out as two halves.
+// The precision flag comes up as with the float rule: at once for an area that is not a power of
+// two (its reciprocal is inexact), else as soon as a sum is not a multiple of the area.
+template <int C>
+struct Wide8 {
+    const u8* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    u16* col;  // E sums, then eight zeros that the last steps' loads read
+    s64 E, N;
+    __m128i bias, mul, shift;
+    __m128i low;    // area - 1 in every lane while the area is a power of two whose flag is not up
+    __m128i rests;  // the stored sums' bits under low, or-ed together
+
+    Wide8(const u8* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch, Div16 d)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(align_up<u16>(scratch, 16)),
+          E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C), bias(_mm_set1_epi16(short(d.bias))),
+          mul(_mm_set1_epi16(short(d.mul))), shift(_mm_cvtsi32_si128(d.shift)),
+          low(_mm_setzero_si128()), rests(_mm_setzero_si128()) {
+        const int area = mw_ * mh_;
+        if (area & (area - 1)) inexact();
+        else low = _mm_set1_epi16(short(area - 1));
+    }
+    static void inexact() { zot_emu::csr_write(zot_emu::csr_read() | 0x20u); }
+
+    const u8* wrow(s64 i) const { return row_at(win, wstep, i); }
+    static __m128i ld8(const u8* p) { return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+    __m128i at(s64 e) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + e)); }
+    void put(s64 e, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(col + e), v); }
+    __m128i mean(__m128i s) const { return _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(s, bias), mul), shift); }
+
+    void begin() {
+        s64 e = 0;
+        for (; e + 8 <= E; e += 8) {
+            __m128i a = _mm_setzero_si128();
+            for (int i = 0; i < mh; ++i) a = _mm_add_epi16(a, ld8(wrow(i) + e));
+            put(e, a);
+        }
+        for (; e < E; ++e) {
+            u16 a = 0;
+            for (int i = 0; i < mh; ++i) a = u16(a + wrow(i)[e]);
+            col[e] = a;
+        }
+        put(E, _mm_setzero_si128());
+    }
+    void next(int y) {
+        const u8* enter = wrow(y + mh);
+        const u8* leave = wrow(y);
+        s64 e = 0;
+        for (; e + 8 <= E; e += 8) put(e, _mm_add_epi16(at(e), _mm_sub_epi16(ld8(enter + e), ld8(leave + e))));
+        for (; e < E; ++e) col[e] = u16(col[e] + enter[e] - leave[e]);
+    }
+    // Prefix sums of the lanes C apart.
+    static __m128i scan(__m128i d) {
+        d = _mm_add_epi16(d, _mm_slli_si128(d, 2 * C));
+        if constexpr (C < 4) d = _mm_add_epi16(d, _mm_slli_si128(d, 4 * C));
+        if constexpr (C == 1) d = _mm_add_epi16(d, _mm_slli_si128(d, 8));
+        return d;
+    }
+    // The first n (at most 8) means of the sums h at p.
+    void store(u8* p, __m128i h, s64 n) {
+        const __m128i b = _mm_packus_epi16(mean(h), mean(h));
+        if (n >= 8) {
+            rests = _mm_or_si128(rests, h);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), b);
+        } else {
+            const __m128i live = _mm_cmpgt_epi16(_mm_set1_epi16(short(n)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            rests = _mm_or_si128(rests, _mm_and_si128(h, live));
+            alignas(16) u8 t[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), b);
+            std::memcpy(p, t, size_t(n));
+        }
+    }
+    void row(u8* out) {
+        const s64 span = s64(mw) * C;
+        // Lane i of the carry is lane 8 - C + i % C of the step before, as a byte shuffle.
+        alignas(16) static constexpr auto kCarry = [] {
+            struct { u8 v[16]; } t{};
+            for (int i = 0; i < 8; ++i) t.v[2 * i] = u8(2 * (8 - C + i % C)), t.v[2 * i + 1] = u8(2 * (8 - C + i % C) + 1);
+            return t;
+        }();
+        const __m128i carry = _mm_load_si128(reinterpret_cast<const __m128i*>(kCarry.v));
+        __m128i h = at(0);
+        for (s64 k = C; k < span; k += C) h = _mm_add_epi16(h, at(k));
+        store(out, h, N);
+        for (s64 e = 8; e < N; e += 8) {
+            const __m128i d = _mm_sub_epi16(at(e - C + span), at(e - C));
+            h = _mm_add_epi16(scan(d), _mm_shuffle_epi8(h, carry));
+            store(out + e, h, N - e);
+        }
+        if (!_mm_testz_si128(rests, low)) {
+            inexact();
+            low = _mm_setzero_si128();
+        }
+    }
+};
+#endif
+
 // The same with 64-bit window sums, for masks whose area times the largest element leaves 32 bits
 // (scalar; such masks are rare). Column sums stay in 32 bits while the mask height allows;
 // taller masks sum every window afresh.
@@ -757,6 +862,13 @@ inline Div16 usable8(int mw, int mh) {
     if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
     return div16(mw * mh);
 }
+#ifdef ZOT_EMULATED_AVX512
+// The same for the portable build's wide masks (Wide8), of any width.
+inline Div16 usable8_wide(int mw, int mh) {
+    if (s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
+    return div16(mw * mh);
+}
+#endif
 // Calls f with a null pointer to the Rows8 class of the mask width (fixed for 3 and 5, else any);
 // f takes the class from the pointer's type.
 template <int C, class F>
@@ -846,6 +958,12 @@ struct Kernel {
                     });
                     return;
                 }
+#ifdef ZOT_EMULATED_AVX512
+                if (const Div16 w = usable8_wide(g.mw, g.mh); w.ok) {
+                    run_out(Wide8<C>(win, wstep, W, H, g.mw, g.mh, scratch, w), dst, dstep);
+                    return;
+                }
+#endif
             }
             if (wide(g.mw * g.mh))
                 run_out(WideRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
@@ -902,6 +1020,13 @@ struct Kernel {
                     });
                     return;
                 }
+#ifdef ZOT_EMULATED_AVX512
+                if (const Div16 w = usable8_wide(g.mw, g.mh); w.ok) {
+                    run_in(Wide8<C>(win, step, W, H, g.mw, g.mh, scratch, w), img, step, g.ay, C,
+                           ring, wb);
+                    return;
+                }
+#endif
             }
             if (wide(g.mw * g.mh))
                 run_in(WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,

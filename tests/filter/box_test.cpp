@@ -2,6 +2,7 @@
 // sum over a source extended by index rules (replicate, mirror, constant, or memory around the
 // region on the sides the border word declares valid), then the documented rounding.
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -377,11 +378,49 @@ TEST(FilterBoxBorder, WideMasksAndAllTailLengths) {
             Case c{rw, 5, mw, 2, 0x01, false};
             EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng))) << describe(c);
             EXPECT_EQ("", (run_case<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, c, rng))) << describe(c);
+            EXPECT_EQ("", (run_case<zot8u, 4, false>(zotiFilterBoxBorder_8u_C4R, c, rng))) << describe(c);
             EXPECT_EQ("", (run_case<zot16s, 4, true>(zotiFilterBoxBorder_16s_AC4R, c, rng))) << describe(c);
             c.inplace = true;
             c.rh = 9;
             EXPECT_EQ("", (run_case<zot16u, 4, false>(zotiFilterBoxBorder_16u_C4R, c, rng))) << describe(c);
+            EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng))) << describe(c);
+            EXPECT_EQ("", (run_case<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, c, rng))) << describe(c);
         }
+}
+
+// Wide 8u masks raise the precision flag as their single-precision rule does: the reciprocal of
+// an area that is not a power of two is inexact, so the flag comes up whatever the image; for a
+// power of two the reciprocal and every product are exact, and the flag comes up only where a
+// window's sum is not a multiple of the area (its mean is not an integer). Images of 7s with a
+// replicated border give every window the sum 7 area; one 8 among them gives some windows 7 area
+// + 1. Every mean is 7 either way (areas from 16 on).
+TEST(FilterBoxBorder, WideMasksRaisePrecisionAsTheirRule) {
+    struct Restore {
+        ~Restore() { _mm_setcsr(0x1F80); }
+    } restore;
+    const int masks[][2] = {{16, 1}, {16, 4}, {32, 2}, {64, 1}, {17, 15}, {9, 3}, {12, 5}};
+    for (auto& m : masks)
+        for (int C : {1, 3, 4})
+            for (bool odd : {false, true}) {
+                const int rw = 45, rh = 7, area = m[0] * m[1];
+                std::vector<zot8u> src(size_t(rw) * rh * C, 7), dst(src.size(), 0);
+                if (odd) src[size_t(3) * rw * C + 20 * C] = 8;
+                int size = 0;
+                ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({rw, rh}, {m[0], m[1]}, 1, C, &size));
+                std::vector<zot8u> buf(static_cast<size_t>(size));
+                const int step = rw * C;
+                _mm_setcsr(0x1F80);
+                StatusCode st = C == 1   ? zotiFilterBoxBorder_8u_C1R(src.data(), step, dst.data(), step, {rw, rh}, {m[0], m[1]}, BorderReplicate, nullptr, buf.data())
+                                : C == 3 ? zotiFilterBoxBorder_8u_C3R(src.data(), step, dst.data(), step, {rw, rh}, {m[0], m[1]}, BorderReplicate, nullptr, buf.data())
+                                         : zotiFilterBoxBorder_8u_C4R(src.data(), step, dst.data(), step, {rw, rh}, {m[0], m[1]}, BorderReplicate, nullptr, buf.data());
+                const bool raised = (_mm_getcsr() & 0x20) != 0;
+                _mm_setcsr(0x1F80);
+                ASSERT_EQ(StatusOk, st);
+                const bool pow2 = (area & (area - 1)) == 0;
+                EXPECT_EQ(!pow2 || odd, raised) << m[0] << "x" << m[1] << " C" << C << (odd ? " with an 8" : "");
+                EXPECT_EQ(size_t(0), size_t(std::count_if(dst.begin(), dst.end(), [](zot8u v) { return v != 7; })))
+                    << m[0] << "x" << m[1] << " C" << C;
+            }
 }
 
 // Every combination of in-memory sides with every kind, on masks whose anchor and reach differ.

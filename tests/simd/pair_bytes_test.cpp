@@ -39,12 +39,16 @@ void check_offset256(std::mt19937_64& rng) {
     std::memcpy(&b, pair + 32, 32);
     std::memcpy(&fa, pair, 32);
     std::memcpy(&fb, pair + 32, 32);
+    alignas(32) std::uint8_t gotj[32];
     const __m256i r = zot::pair_bytes<B>(a, b);
+    const __m256i rj = zot::pair_bytes<B, true>(a, b);
     const __m256 rf = zot::pair_bytes<B>(fa, fb);
     std::memcpy(got, &r, 32);
+    std::memcpy(gotj, &rj, 32);
     std::memcpy(gotf, &rf, 32);
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(int(got[i]), int(pair[B + i])) << "offset " << B << " byte " << i;
+        EXPECT_EQ(int(gotj[i]), int(pair[B + i])) << "inserted lanes, offset " << B << " byte " << i;
         EXPECT_EQ(int(gotf[i]), int(pair[B + i])) << "float form, offset " << B << " byte " << i;
     }
 }
@@ -61,7 +65,8 @@ TEST(PairBytes, EveryOffsetTakesTheBytesOfThePair) {
     for (int round = 0; round < 4; ++round) check_offsets(rng, std::make_integer_sequence<int, 32>{});
 }
 
-// The 256-bit pair at every offset 0 .. 32, the ends (a, the joined lanes at 16, b) included.
+// The 256-bit pair at every offset 0 .. 32, the ends (a, the joined lanes at 16, b) included, its
+// lanes joined by the permute and by the extract and insert.
 TEST(PairBytes, EveryOffsetOfTheHalfPairTakesItsBytes) {
     std::mt19937_64 rng(4321);
     for (int round = 0; round < 4; ++round) check_offsets256(rng, std::make_integer_sequence<int, 33>{});
