@@ -383,15 +383,17 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
         Any<T>* d = at_row(dst, dstStep, j);
         for (s64 e = 0, o = 0; e < count; e += IN, o += OUT) {
             if constexpr (kEmulated && kWords) {
-                // The portable build's steps with 16 source bytes after them (so a later step
-                // writes over the bytes past this one's results): the four lanes by halves from
-                // plain loads of 16 bytes (the masked load and the permutations of the register
-                // of 64 bytes are many steps there), the sums rounded in place, their low bytes
-                // gathered at the front of each lane and stored 8 bytes a lane.
-                if (k > 0 && e + IN + 16 <= count) {
+                // The portable build's steps: the four lanes by halves from plain loads (the
+                // masked load and the permutations of the register of 64 bytes are many steps
+                // there), the sums rounded in place. Lanes of 16 whole bytes (one, two and four
+                // channels) give 32 results a step, packed to bytes (each at most 255) and stored
+                // at once; those of 12 (three channels) gather their results' low bytes at the
+                // front of each lane and store 8 bytes a lane, so they take only the steps with
+                // 16 source bytes after them (a later step writes over the bytes past this
+                // one's results). One channel's taps lie in order already (no shuffle).
+                constexpr bool kPacked = W == 16;
+                if (k > 0 && e + IN + (kPacked ? 0 : 16) <= count) {
                     const __m256i sh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(order)));
-                    const __m256i low = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
                     const __m256i one = _mm256_set1_epi8(1);
                     const __m128i kk = _mm_cvtsi32_si128(k);
                     __m256i s2[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -399,19 +401,32 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
                         _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                         for (int hf = 0; hf < 2; ++hf) {
-                            const __m256i x = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1)),
-                                                                  reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
-                            s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(_mm256_shuffle_epi8(x, sh), one));
+                            __m256i x = kPacked ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf))
+                                                : _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1)),
+                                                                      reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
+                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, sh);
+                            s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(x, one));
                         }
                     }
                     u8* out = reinterpret_cast<u8*>(d + o);
+                    __m256i v[2];
                     for (int hf = 0; hf < 2; ++hf) {
                         const __m256i sum2 = s2[hf];
                         const __m256i odd = _mm256_and_si256(_mm256_srl_epi16(sum2, kk), _mm256_set1_epi16(1));
                         const __m256i bias = _mm256_add_epi16(_mm256_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
-                        const __m256i v = _mm256_shuffle_epi8(_mm256_srl_epi16(_mm256_add_epi16(sum2, bias), kk), low);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(v));
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(v, 1));
+                        v[hf] = _mm256_srl_epi16(_mm256_add_epi16(sum2, bias), kk);
+                    }
+                    if constexpr (kPacked) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                            _mm256_permute4x64_epi64(_mm256_packus_epi16(v[0], v[1]), 0xD8));
+                    } else {
+                        const __m256i low = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                             0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            const __m256i b = _mm256_shuffle_epi8(v[hf], low);
+                            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(b));
+                            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(b, 1));
+                        }
                     }
                     continue;
                 }
