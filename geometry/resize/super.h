@@ -444,7 +444,8 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
                         _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                         for (int hf = 0; hf < 2; ++hf) {
-                            const __m256i x = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf)), sh);
+                            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf));
+                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, sh);  // one channel's lie in order
                             s4[hf] = _mm256_add_epi32(s4[hf], _mm256_madd_epi16(_mm256_xor_si256(x, flip), one));
                         }
                     }
