@@ -270,7 +270,7 @@ struct RowPlan {
         bool two = false;
         s32 poff[N][4][2];
         alignas(32) u8 pshufA[N][64], pshufB[N][64];
-        bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
+        bool halving = false;  // one or four channels, pixel pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
         bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
@@ -483,9 +483,9 @@ struct RowPlan {
                 }
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
             if (em.pdirect < 0) pairs = 0;
-            em.halving = N == 1;
+            em.halving = N == 1 || N == 4;
             for (int k = 0; k < 32 && em.halving; ++k)
-                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * k && pw[0][2 * k] == 64 && pw[0][2 * k + 1] == 64;
+                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * N * k && cw[2 * k] == 8192 && cw[2 * k + 1] == 8192;
         }
     }
 };
@@ -536,23 +536,33 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
-        if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, PairsBlended>) {
+        if constexpr ((N == 1 || N == 4) && R == 2 && std::is_same_v<Sink, PairsBlended>) {
             if (sink.w == 8192 && pl.em.halving) {
                 // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
                 // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
-                // the 64 bytes a block reads in each row, added, rounded and packed.
+                // the 64 bytes each 32 results read in each row, added, rounded and packed. Four
+                // channels first put the same channel of each 128-bit lane's pixel pairs side by
+                // side (a byte shuffle), so that the pair sums come out in pixel order.
                 const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+                const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                       0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+                auto sums = [&](const u8* q) {
+                    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    if constexpr (N == 4) x = _mm256_shuffle_epi8(x, pairs);
+                    return _mm256_maddubs_epi16(x, one);
+                };
                 for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
-                    __m256i sum[2];
-                    for (int h = 0; h < 2; ++h) {
-                        const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]) + 32 * h;
-                        const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]) + 32 * h;
-                        const __m256i x = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), one);
-                        const __m256i y = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), one);
-                        sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), two), 2);
+                    const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]);
+                    const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]);
+                    for (s64 e = 0; e < 32 * N; e += 32) {
+                        __m256i sum[2];
+                        for (int h = 0; h < 2; ++h) {
+                            const s64 o = 2 * e + 32 * h;
+                            sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sums(a + o), sums(b + o)), two), 2);
+                        }
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + e),
+                                            _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
                     }
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + j),
-                                        _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
                 }
                 return;
             }
