@@ -270,7 +270,7 @@ struct RowPlan {
         bool two = false;
         s32 poff[N][4][2];
         alignas(32) u8 pshufA[N][64], pshufB[N][64];
-        bool halving = false;  // one or four channels, pixel pairs at 2k from a block's first tap, weights (8192, 8192)
+        bool halving = false;  // pixel pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
         bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
@@ -483,7 +483,7 @@ struct RowPlan {
                 }
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
             if (em.pdirect < 0) pairs = 0;
-            em.halving = N == 1 || N == 4;
+            em.halving = true;
             for (int k = 0; k < 32 && em.halving; ++k)
                 em.halving = s64(colIdx[k]) - colIdx[0] == 2 * N * k && cw[2 * k] == 8192 && cw[2 * k + 1] == 8192;
         }
@@ -578,6 +578,10 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
             const __m256i flip8 = _mm256_set1_epi8(char(0x80)), bias16 = _mm256_set1_epi16(16385);
             const s64 end = s64(colIdx[32 * s64(pl.pairs) - 1]) + 2 * N;
             alignas(32) u8 tail[R][RowPlan<u8, N>::kTail];
+            // Three channels at 2:1 both ways at the weights 8192 (as above): the lanes' pairs
+            // summed as they are, those of the two rows added, rounded and packed.
+            bool halve = false;
+            if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) halve = sink.w == 8192 && pl.em.halving;
             auto blocks = [&](auto two) {
                 auto lanes = [&](const u8* q, int v, int h, int t, const u8* shuf) {
                     return _mm256_shuffle_epi8(
@@ -589,6 +593,24 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
                     const u8* q[R];
                     block_rows<u8, R>(s, colIdx[j], j < 32 * pl.em.pdirect, end, pl.em.preach, 64 * N, tail, q);
                     for (int v = 0; v < N; ++v) {
+                        if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) {
+                            if (halve) {
+                                const __m256i one = _mm256_set1_epi8(1), two16 = _mm256_set1_epi16(2);
+                                __m256i sum[2];
+                                for (int h = 0; h < 2; ++h) {
+                                    __m256i t[R];
+                                    for (int k = 0; k < R; ++k) {
+                                        __m256i x = lanes(q[k], v, h, 0, pl.em.pshufA[v]);
+                                        if constexpr (decltype(two)::value) x = _mm256_or_si256(x, lanes(q[k], v, h, 1, pl.em.pshufB[v]));
+                                        t[k] = _mm256_maddubs_epi16(x, one);
+                                    }
+                                    sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t[0], t[1]), two16), 2);
+                                }
+                                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + 32 * v),
+                                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
+                                continue;
+                            }
+                        }
                         __m512i res[R];
                         for (int k = 0; k < R; ++k) {
                             __m256i r[2];
