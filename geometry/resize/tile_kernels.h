@@ -1554,28 +1554,43 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
 // two-register permute.
 template <class At, class Slow, class Walk>
 inline void pick_rows(s64 n, At&& at, Slow&& slow, Walk&& walk) {
-    constexpr s64 kSeg = 64;  // blocks set up at a time
+    // Blocks set up at a time: a whole row of a 1920-pixel image of four bytes, so that each
+    // row is read once from start to end (spans of a few blocks walked down every row of a
+    // large image leave the memory's streams at every row).
+    constexpr s64 kSeg = 256;
     alignas(32) u8 ctl[kSeg][32];
-    s64 from[kSeg][2];
+    s64 from[kSeg][2], last[kSeg][2];  // each half's first and last offset (then its window's start)
     bool whole[kSeg];
-    s64 t[32 * kSeg];  // the offsets of the span's bytes
+    s64 t[32];  // the offsets of a block's bytes
     for (s64 q0 = 0; q0 < n; q0 += 32 * kSeg) {
         const s64 nb = std::min<s64>(kSeg, (n - q0 + 31) / 32), q1 = std::min<s64>(n, q0 + 32 * kSeg);
-        at(q0, q1, t);
         s64 top = 0, bottom = 0x7FFFFFFFFFFFll;  // the last and the first byte the span reads
-        for (s64 q = 0; q < q1 - q0; ++q) top = std::max(top, t[q]), bottom = std::min(bottom, t[q]);
         for (s64 b = 0; b < nb; ++b) {
-            const s64* tb = t + 32 * b;
-            whole[b] = q0 + 32 * b + 32 <= n;
+            const s64 e = std::min<s64>(q1, q0 + 32 * b + 32) - (q0 + 32 * b);
+            at(q0 + 32 * b, q0 + 32 * b + e, t);
+            for (s64 q = 0; q < e; ++q) top = std::max(top, t[q]), bottom = std::min(bottom, t[q]);
+            whole[b] = e == 32;
             for (int half = 0; half < 2 && whole[b]; ++half) {
-                s64 f = 0x7FFFFFFFFFFFll, e = 0;
-                for (int i = 0; i < 16; ++i) f = std::min(f, tb[16 * half + i]), e = std::max(e, tb[16 * half + i]);
-                if (f + 32 > top + 1) f = top - 31;
-                if (e - f > 31 || f < bottom) whole[b] = false;
+                s64 f = 0x7FFFFFFFFFFFll, l = 0;
+                for (int i = 0; i < 16; ++i) f = std::min(f, t[16 * half + i]), l = std::max(l, t[16 * half + i]);
                 from[b][half] = f;
-                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(tb[16 * half + i] - f);
+                last[b][half] = l;
+                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(t[16 * half + i] - f);
             }
         }
+        // The windows that would end past the span's last byte start 32 bytes before its end, the
+        // shuffles' offsets moved on to match (modulo 256, as they were formed).
+        for (s64 b = 0; b < nb; ++b)
+            for (int half = 0; half < 2 && whole[b]; ++half) {
+                s64 f = from[b][half];
+                if (f + 32 > top + 1) {
+                    const s64 g = top - 31;
+                    for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(ctl[b][16 * half + i] + u8(f - g));
+                    f = g;
+                }
+                if (last[b][half] - f > 31 || f < bottom) whole[b] = false;
+                from[b][half] = f;
+            }
         // by value: the stores through d cannot change what it reads
         const u8(*const cb)[32] = ctl;
         const s64(*const fb)[2] = from;
