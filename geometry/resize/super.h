@@ -708,7 +708,7 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     // the whole blocks by halving1_pixels, whole_fused the pixels after them
                     const s64 p = halving1_pixels(rows, wts, at_row(dst, dstStep, j), w, scale);
                     for (int k = 0; k < n; ++k) rows[k] += 2 * p;
-                    whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
+                    if (p < w) whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
                 } else
 #endif
                     whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
