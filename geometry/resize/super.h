@@ -388,12 +388,17 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                 // there), the sums rounded in place. Lanes of 16 whole bytes (one, two and four
                 // channels) give 32 results a step, packed to bytes (each at most 255) and stored
                 // at once; those of 12 (three channels) gather their results' low bytes at the
-                // front of each lane and store 8 bytes a lane, so they take only the steps with
-                // 16 source bytes after them (a later step writes over the bytes past this
-                // one's results). One channel's taps lie in order already (no shuffle).
+                // front of each lane and store 8 bytes a lane, a later lane writing over the bytes
+                // past the earlier one's results. The last whole step of a row (fewer than 16
+                // source bytes after it) reads its last lane from 4 bytes earlier, its shuffle
+                // moved on by 4, and stores that lane's results alone. One channel's taps lie in
+                // order already (no shuffle).
                 constexpr bool kPacked = W == 16;
-                if (k > 0 && e + IN + (kPacked ? 0 : 16) <= count) {
+                // the step, the last one's forms as constants (the others' code as without them)
+                const auto step = [&](auto isLast) {
+                    constexpr bool last = decltype(isLast)::value;
                     const __m256i sh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(order)));
+                    const __m256i sh4 = _mm256_add_epi8(sh, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(4), 1));
                     const __m256i one = _mm256_set1_epi8(1);
                     const __m128i kk = _mm_cvtsi32_si128(k);
                     __m256i s2[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -401,10 +406,11 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
                         _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                         for (int hf = 0; hf < 2; ++hf) {
+                            const bool back = last && hf == 1;
                             __m256i x = kPacked ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf))
-                                                : _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1)),
+                                                : _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1) - (back ? 4 : 0)),
                                                                       reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
-                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, sh);
+                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, back ? sh4 : sh);
                             s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(x, one));
                         }
                     }
@@ -425,9 +431,19 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         for (int hf = 0; hf < 2; ++hf) {
                             const __m256i b = _mm256_shuffle_epi8(v[hf], low);
                             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(b));
-                            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(b, 1));
+                            if (hf == 1 && last) {
+                                alignas(16) u8 tail[16];
+                                _mm_store_si128(reinterpret_cast<__m128i*>(tail), _mm256_extracti128_si256(b, 1));
+                                std::memcpy(out + G * N * 3, tail, G * N);
+                            } else {
+                                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(b, 1));
+                            }
                         }
                     }
+                };
+                if (k > 0 && e + IN <= count) {
+                    if (!kPacked && e + IN + 16 > count) step(std::true_type{});
+                    else step(std::false_type{});
                     continue;
                 }
             }
