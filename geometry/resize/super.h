@@ -468,9 +468,11 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                     __m256i v[2];
                     for (int hf = 0; hf < 2; ++hf) {
                         const __m256i sum = _mm256_add_epi32(s4[hf], _mm256_set1_epi32(s32(ay) * 65536));
-                        const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(sum, kk), _mm256_set1_epi32(1));
-                        const __m256i bias = _mm256_add_epi32(_mm256_set1_epi32((1 << (k - 1)) - 1), odd);
-                        v[hf] = _mm256_srl_epi32(_mm256_add_epi32(sum, bias), kk);
+                        // the quotient's low bit as a compare's all-ones (-1): one shift a half
+                        const __m256i bit = _mm256_set1_epi32(1 << k);
+                        const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(sum, bit), bit);
+                        const __m256i t = _mm256_add_epi32(sum, _mm256_set1_epi32((1 << (k - 1)) - 1));
+                        v[hf] = _mm256_srl_epi32(_mm256_sub_epi32(t, odd), kk);
                     }
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o),
                                         _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
