@@ -383,15 +383,22 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
         Any<T>* d = at_row(dst, dstStep, j);
         for (s64 e = 0, o = 0; e < count; e += IN, o += OUT) {
             if constexpr (kEmulated && kWords) {
-                // The portable build's steps with 16 source bytes after them (so a later step
-                // writes over the bytes past this one's results): the four lanes by halves from
-                // plain loads of 16 bytes (the masked load and the permutations of the register
-                // of 64 bytes are many steps there), the sums rounded in place, their low bytes
-                // gathered at the front of each lane and stored 8 bytes a lane.
-                if (k > 0 && e + IN + 16 <= count) {
+                // The portable build's steps: the four lanes by halves from plain loads (the
+                // masked load and the permutations of the register of 64 bytes are many steps
+                // there), the sums rounded in place. Lanes of 16 whole bytes (one, two and four
+                // channels) give 32 results a step, packed to bytes (each at most 255) and stored
+                // at once; those of 12 (three channels) gather their results' low bytes at the
+                // front of each lane and store 8 bytes a lane, a later lane writing over the bytes
+                // past the earlier one's results. The last whole step of a row (fewer than 16
+                // source bytes after it) reads its last lane from 4 bytes earlier, its shuffle
+                // moved on by 4, and stores that lane's results alone. One channel's taps lie in
+                // order already (no shuffle).
+                constexpr bool kPacked = W == 16;
+                // the step, the last one's forms as constants (the others' code as without them)
+                const auto step = [&](auto isLast) {
+                    constexpr bool last = decltype(isLast)::value;
                     const __m256i sh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(order)));
-                    const __m256i low = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+                    const __m256i sh4 = _mm256_add_epi8(sh, _mm256_inserti128_si256(_mm256_setzero_si256(), _mm_set1_epi8(4), 1));
                     const __m256i one = _mm256_set1_epi8(1);
                     const __m128i kk = _mm_cvtsi32_si128(k);
                     __m256i s2[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -399,20 +406,44 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
                         _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                         for (int hf = 0; hf < 2; ++hf) {
-                            const __m256i x = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1)),
-                                                                  reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
-                            s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(_mm256_shuffle_epi8(x, sh), one));
+                            const bool back = last && hf == 1;
+                            __m256i x = kPacked ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf))
+                                                : _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q + W * (2 * hf + 1) - (back ? 4 : 0)),
+                                                                      reinterpret_cast<const __m128i*>(q + W * (2 * hf)));
+                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, back ? sh4 : sh);
+                            s2[hf] = _mm256_add_epi16(s2[hf], _mm256_maddubs_epi16(x, one));
                         }
                     }
                     u8* out = reinterpret_cast<u8*>(d + o);
+                    __m256i v[2];
                     for (int hf = 0; hf < 2; ++hf) {
                         const __m256i sum2 = s2[hf];
                         const __m256i odd = _mm256_and_si256(_mm256_srl_epi16(sum2, kk), _mm256_set1_epi16(1));
                         const __m256i bias = _mm256_add_epi16(_mm256_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
-                        const __m256i v = _mm256_shuffle_epi8(_mm256_srl_epi16(_mm256_add_epi16(sum2, bias), kk), low);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(v));
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(v, 1));
+                        v[hf] = _mm256_srl_epi16(_mm256_add_epi16(sum2, bias), kk);
                     }
+                    if constexpr (kPacked) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                            _mm256_permute4x64_epi64(_mm256_packus_epi16(v[0], v[1]), 0xD8));
+                    } else {
+                        const __m256i low = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                             0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+                        for (int hf = 0; hf < 2; ++hf) {
+                            const __m256i b = _mm256_shuffle_epi8(v[hf], low);
+                            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf)), _mm256_castsi256_si128(b));
+                            if (hf == 1 && last) {
+                                alignas(16) u8 tail[16];
+                                _mm_store_si128(reinterpret_cast<__m128i*>(tail), _mm256_extracti128_si256(b, 1));
+                                std::memcpy(out + G * N * 3, tail, G * N);
+                            } else {
+                                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + G * N * (2 * hf + 1)), _mm256_extracti128_si256(b, 1));
+                            }
+                        }
+                    }
+                };
+                if (k > 0 && e + IN <= count) {
+                    if (!kPacked && e + IN + 16 > count) step(std::true_type{});
+                    else step(std::false_type{});
                     continue;
                 }
             }
@@ -429,16 +460,19 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const u8* q = reinterpret_cast<const u8*>(at_row(s8, srcStep, row0 + r)) + e;
                         _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                         for (int hf = 0; hf < 2; ++hf) {
-                            const __m256i x = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf)), sh);
+                            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * hf));
+                            if constexpr (N != 1) x = _mm256_shuffle_epi8(x, sh);  // one channel's lie in order
                             s4[hf] = _mm256_add_epi32(s4[hf], _mm256_madd_epi16(_mm256_xor_si256(x, flip), one));
                         }
                     }
                     __m256i v[2];
                     for (int hf = 0; hf < 2; ++hf) {
                         const __m256i sum = _mm256_add_epi32(s4[hf], _mm256_set1_epi32(s32(ay) * 65536));
-                        const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(sum, kk), _mm256_set1_epi32(1));
-                        const __m256i bias = _mm256_add_epi32(_mm256_set1_epi32((1 << (k - 1)) - 1), odd);
-                        v[hf] = _mm256_srl_epi32(_mm256_add_epi32(sum, bias), kk);
+                        // the quotient's low bit as a compare's all-ones (-1): one shift a half
+                        const __m256i bit = _mm256_set1_epi32(1 << k);
+                        const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(sum, bit), bit);
+                        const __m256i t = _mm256_add_epi32(sum, _mm256_set1_epi32((1 << (k - 1)) - 1));
+                        v[hf] = _mm256_srl_epi32(_mm256_sub_epi32(t, odd), kk);
                     }
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o),
                                         _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
@@ -692,7 +726,7 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     // the whole blocks by halving1_pixels, whole_fused the pixels after them
                     const s64 p = halving1_pixels(rows, wts, at_row(dst, dstStep, j), w, scale);
                     for (int k = 0; k < n; ++k) rows[k] += 2 * p;
-                    whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
+                    if (p < w) whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j) + p, w - p, ax, scale);
                 } else
 #endif
                     whole_fused<T, N, 2, 2>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);

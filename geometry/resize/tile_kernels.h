@@ -270,7 +270,7 @@ struct RowPlan {
         bool two = false;
         s32 poff[N][4][2];
         alignas(32) u8 pshufA[N][64], pshufB[N][64];
-        bool halving = false;  // one channel, pairs at 2k from a block's first tap, weights (8192, 8192)
+        bool halving = false;  // pixel pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
         bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
@@ -483,9 +483,9 @@ struct RowPlan {
                 }
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
             if (em.pdirect < 0) pairs = 0;
-            em.halving = N == 1;
+            em.halving = true;
             for (int k = 0; k < 32 && em.halving; ++k)
-                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * k && pw[0][2 * k] == 64 && pw[0][2 * k + 1] == 64;
+                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * N * k && cw[2 * k] == 8192 && cw[2 * k + 1] == 8192;
         }
     }
 };
@@ -536,23 +536,33 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
-        if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, PairsBlended>) {
+        if constexpr ((N == 1 || N == 4) && R == 2 && std::is_same_v<Sink, PairsBlended>) {
             if (sink.w == 8192 && pl.em.halving) {
                 // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
                 // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
-                // the 64 bytes a block reads in each row, added, rounded and packed.
+                // the 64 bytes each 32 results read in each row, added, rounded and packed. Four
+                // channels first put the same channel of each 128-bit lane's pixel pairs side by
+                // side (a byte shuffle), so that the pair sums come out in pixel order.
                 const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+                const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                       0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+                auto sums = [&](const u8* q) {
+                    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                    if constexpr (N == 4) x = _mm256_shuffle_epi8(x, pairs);
+                    return _mm256_maddubs_epi16(x, one);
+                };
                 for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
-                    __m256i sum[2];
-                    for (int h = 0; h < 2; ++h) {
-                        const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]) + 32 * h;
-                        const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]) + 32 * h;
-                        const __m256i x = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), one);
-                        const __m256i y = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), one);
-                        sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), two), 2);
+                    const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]);
+                    const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]);
+                    for (s64 e = 0; e < 32 * N; e += 32) {
+                        __m256i sum[2];
+                        for (int h = 0; h < 2; ++h) {
+                            const s64 o = 2 * e + 32 * h;
+                            sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sums(a + o), sums(b + o)), two), 2);
+                        }
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + e),
+                                            _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
                     }
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + j),
-                                        _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
                 }
                 return;
             }
@@ -568,6 +578,10 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
             const __m256i flip8 = _mm256_set1_epi8(char(0x80)), bias16 = _mm256_set1_epi16(16385);
             const s64 end = s64(colIdx[32 * s64(pl.pairs) - 1]) + 2 * N;
             alignas(32) u8 tail[R][RowPlan<u8, N>::kTail];
+            // Three channels at 2:1 both ways at the weights 8192 (as above): the lanes' pairs
+            // summed as they are, those of the two rows added, rounded and packed.
+            bool halve = false;
+            if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) halve = sink.w == 8192 && pl.em.halving;
             auto blocks = [&](auto two) {
                 auto lanes = [&](const u8* q, int v, int h, int t, const u8* shuf) {
                     return _mm256_shuffle_epi8(
@@ -579,6 +593,24 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
                     const u8* q[R];
                     block_rows<u8, R>(s, colIdx[j], j < 32 * pl.em.pdirect, end, pl.em.preach, 64 * N, tail, q);
                     for (int v = 0; v < N; ++v) {
+                        if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) {
+                            if (halve) {
+                                const __m256i one = _mm256_set1_epi8(1), two16 = _mm256_set1_epi16(2);
+                                __m256i sum[2];
+                                for (int h = 0; h < 2; ++h) {
+                                    __m256i t[R];
+                                    for (int k = 0; k < R; ++k) {
+                                        __m256i x = lanes(q[k], v, h, 0, pl.em.pshufA[v]);
+                                        if constexpr (decltype(two)::value) x = _mm256_or_si256(x, lanes(q[k], v, h, 1, pl.em.pshufB[v]));
+                                        t[k] = _mm256_maddubs_epi16(x, one);
+                                    }
+                                    sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t[0], t[1]), two16), 2);
+                                }
+                                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + 32 * v),
+                                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
+                                continue;
+                            }
+                        }
                         __m512i res[R];
                         for (int k = 0; k < R; ++k) {
                             __m256i r[2];
@@ -1522,28 +1554,43 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
 // two-register permute.
 template <class At, class Slow, class Walk>
 inline void pick_rows(s64 n, At&& at, Slow&& slow, Walk&& walk) {
-    constexpr s64 kSeg = 64;  // blocks set up at a time
+    // Blocks set up at a time: a whole row of a 1920-pixel image of four bytes, so that each
+    // row is read once from start to end (spans of a few blocks walked down every row of a
+    // large image leave the memory's streams at every row).
+    constexpr s64 kSeg = 256;
     alignas(32) u8 ctl[kSeg][32];
-    s64 from[kSeg][2];
+    s64 from[kSeg][2], last[kSeg][2];  // each half's first and last offset (then its window's start)
     bool whole[kSeg];
-    s64 t[32 * kSeg];  // the offsets of the span's bytes
+    s64 t[32];  // the offsets of a block's bytes
     for (s64 q0 = 0; q0 < n; q0 += 32 * kSeg) {
         const s64 nb = std::min<s64>(kSeg, (n - q0 + 31) / 32), q1 = std::min<s64>(n, q0 + 32 * kSeg);
-        at(q0, q1, t);
         s64 top = 0, bottom = 0x7FFFFFFFFFFFll;  // the last and the first byte the span reads
-        for (s64 q = 0; q < q1 - q0; ++q) top = std::max(top, t[q]), bottom = std::min(bottom, t[q]);
         for (s64 b = 0; b < nb; ++b) {
-            const s64* tb = t + 32 * b;
-            whole[b] = q0 + 32 * b + 32 <= n;
+            const s64 e = std::min<s64>(q1, q0 + 32 * b + 32) - (q0 + 32 * b);
+            at(q0 + 32 * b, q0 + 32 * b + e, t);
+            for (s64 q = 0; q < e; ++q) top = std::max(top, t[q]), bottom = std::min(bottom, t[q]);
+            whole[b] = e == 32;
             for (int half = 0; half < 2 && whole[b]; ++half) {
-                s64 f = 0x7FFFFFFFFFFFll, e = 0;
-                for (int i = 0; i < 16; ++i) f = std::min(f, tb[16 * half + i]), e = std::max(e, tb[16 * half + i]);
-                if (f + 32 > top + 1) f = top - 31;
-                if (e - f > 31 || f < bottom) whole[b] = false;
+                s64 f = 0x7FFFFFFFFFFFll, l = 0;
+                for (int i = 0; i < 16; ++i) f = std::min(f, t[16 * half + i]), l = std::max(l, t[16 * half + i]);
                 from[b][half] = f;
-                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(tb[16 * half + i] - f);
+                last[b][half] = l;
+                for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(t[16 * half + i] - f);
             }
         }
+        // The windows that would end past the span's last byte start 32 bytes before its end, the
+        // shuffles' offsets moved on to match (modulo 256, as they were formed).
+        for (s64 b = 0; b < nb; ++b)
+            for (int half = 0; half < 2 && whole[b]; ++half) {
+                s64 f = from[b][half];
+                if (f + 32 > top + 1) {
+                    const s64 g = top - 31;
+                    for (int i = 0; i < 16; ++i) ctl[b][16 * half + i] = u8(ctl[b][16 * half + i] + u8(f - g));
+                    f = g;
+                }
+                if (last[b][half] - f > 31 || f < bottom) whole[b] = false;
+                from[b][half] = f;
+            }
         // by value: the stores through d cannot change what it reads
         const u8(*const cb)[32] = ctl;
         const s64(*const fb)[2] = from;

@@ -294,6 +294,44 @@ struct Float32 {
     }
 };
 
+// The int64 sum of the four source pixels (channel c) of destination pixel (x, y) at 2:1 both ways.
+template <class Img>
+int64_t quad_sum(const Img& src, int x, int y, int c) {
+    int64_t sum = 0;
+    for (int v = 2 * y; v < 2 * y + 2; ++v)
+        for (int u = 2 * x; u < 2 * x + 2; ++u) sum += int64_t(src.at(u, v, c));
+    return sum;
+}
+
+// 8u of one, three and four channels halved both ways, at widths whose rows end on a step of 64
+// (48) source bytes, a few bytes after one and between two, and heights 1 and 3, the last row
+// ending right before an inaccessible page: each value is the int64 sum of its four pixels over
+// 4, in double, rounded to even (the default rounding mode).
+TEST(ResizeSuper, Halving8u) {
+    auto rng = zt::seeded_rng("resize super halving 8u");
+    for (int n : {1, 3, 4})
+        for (int dw : {8, 10, 16, 21, 24, 32, 33, 40, 64, 100})
+            for (int dh : {1, 3}) {
+                const int sw = 2 * dw, sh = 2 * dh;
+                zt::Image<zot8u> src(sw, sh, n), dst(dw, dh, n);
+                src.fill_random(rng);
+                Spec spec(sw, sh, dw, dh, false);
+                int bs = 0;
+                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec.p, {dw, dh}, zot32u(n), &bs), 0);
+                std::vector<zot8u> buf(static_cast<size_t>(bs));
+                auto* fn = n == 1 ? zotiResizeSuper_8u_C1R : n == 3 ? zotiResizeSuper_8u_C3R : zotiResizeSuper_8u_C4R;
+                ASSERT_EQ(fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, spec.p, buf.data()), 0);
+                for (int y = 0; y < dh; ++y)
+                    for (int x = 0; x < dw; ++x)
+                        for (int c = 0; c < n; ++c) {
+                            const int64_t sum = quad_sum(src, x, y, c);
+                            ASSERT_EQ(double(dst.at(x, y, c)), std::nearbyint(double(sum) / 4.0))
+                                << n << " channels, " << dw << "x" << dh << " at " << x << "," << y << "," << c;
+                        }
+                ASSERT_TRUE(dst.guards_intact());
+            }
+}
+
 // One and three channels of 32f halved both ways, at widths around whole blocks of 16 destination
 // pixels (15 .. 17, 31 .. 33, 48, 64) and heights 1 and 3, each row ending right before an
 // inaccessible page: integer sources below 2^20, so that every float sum of the four pixels is
@@ -315,9 +353,7 @@ TEST(ResizeSuper, Halving32f) {
                 for (int y = 0; y < dh; ++y)
                     for (int x = 0; x < dw; ++x)
                         for (int c = 0; c < n; ++c) {
-                            int64_t sum = 0;
-                            for (int v = 2 * y; v < 2 * y + 2; ++v)
-                                for (int u = 2 * x; u < 2 * x + 2; ++u) sum += int64_t(src.at(u, v, c));
+                            const int64_t sum = quad_sum(src, x, y, c);
                             ASSERT_EQ(double(dst.at(x, y, c)), double(sum) / 4.0)
                                 << n << " channels, " << dw << "x" << dh << " at " << x << "," << y << "," << c;
                         }
