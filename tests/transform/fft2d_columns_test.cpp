@@ -500,3 +500,135 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
     }
 }
 }  // namespace
+
+// Where two NaNs meet in a row or column of the DFT (portable build): a row keeps the NaN it keeps
+// in the body of a tall image, a group of sixteen rows, whether it is an image's one row, sits in
+// a partial group or in either half of a group; a column of an image one value wide keeps the NaN
+// of a group of eight columns (the column pass's chunk). Each row holds NaNs whose payloads name
+// their value and part at two of its positions; the pairs run over every position pair of short
+// lengths. Lengths of the direct method (17, 47; real 34, 94: halves 17, 47) and of the
+// prime-factor plan (25, 30, 60, 120; real 50). (The other build's order is still the compiler's.)
+namespace {
+// A two-dimensional DFT specification of W x H (flag 8) with its work buffer.
+struct Spec2 {
+    std::vector<zot8u> spec, init, work;
+    Spec2(int W, int H, bool real) {
+        int sb = 0, ib = 0, wb = 0;
+        EXPECT_EQ((real ? zotiDFTGetSize_R_32f : zotiDFTGetSize_C_32fc)({W, H}, 8, 0, &sb, &ib, &wb), StatusOk);
+        spec.resize(sb), init.resize(ib + 1), work.resize(wb);
+        EXPECT_EQ((real ? zotiDFTInit_R_32f : zotiDFTInit_C_32fc)({W, H}, 8, 0, spec.data(), init.data()), StatusOk);
+    }
+    const DftSpec2D* sp() const { return reinterpret_cast<const DftSpec2D*>(spec.data()); }
+};
+
+TEST(Dft2dRows, NaNOfARowAsInTheBody) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
+#endif
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{17, false}, {25, false}, {30, false}, {47, false}, {60, false}, {120, false},
+                          {34, true}, {50, true}, {94, true}};
+    std::mt19937 rng(3232);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto nanOf = [](std::uint32_t id, bool neg) {
+        const std::uint32_t b = (neg ? 0x80000000u : 0u) | 0x7FC00000u | id;
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, rf = c.real ? n : 2 * n, values = c.real ? n : n;
+            Spec1 s(true, n, 8, c.real);
+            // rows of two NaNs: every value pair of the first 12 positions, and some further on
+            std::vector<std::vector<float>> rows;
+            for (int a = 0; a < values; ++a)
+                for (int b = a + 1; b < values; ++b) {
+                    if (a >= 12 && (a + b) % 7) continue;
+                    std::vector<float> r(rf);
+                    for (float& v : r) v = u(rng);
+                    for (int e : {a, b}) {
+                        const std::uint32_t id = std::uint32_t(rows.size() * 512 + e * 2);
+                        if (c.real) r[e] = nanOf(id, e & 1);
+                        else r[2 * e] = nanOf(id, e & 1), r[2 * e + 1] = nanOf(id + 1, b & 1);
+                    }
+                    rows.push_back(r);
+                }
+            while (rows.size() % 16) rows.push_back(rows[rows.size() % 16]);
+            auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+            auto batch = [&](std::size_t r0, int lanes, int first) {   // rows r0.. in lanes first..
+                std::vector<float> in(std::size_t(rf) * 16), out(in.size());
+                for (int l = 0; l < lanes; ++l)
+                    std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), in.begin() + std::size_t(rf) * (first + l));
+                run(s.mem.data(), first + lanes, in.data(), 4 * rf, out.data(), 4 * rf, nullptr, 0);
+                return out;
+            };
+            const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward");
+            for (std::size_t r0 = 0; r0 < rows.size(); r0 += 16) {
+                const std::vector<float> body = batch(r0, 16, 0);
+                auto same = [&](const float* got, std::size_t r, const std::string& how) {
+                    EXPECT_EQ(std::memcmp(got, &body[std::size_t(rf) * (r - r0)], 4 * rf), 0) << what << " row " << r << " " << how;
+                };
+                // the other half of the group: rows r0 + 8 .. in lanes 0 .., rows r0 .. in lanes 8 ..
+                const std::vector<float> hi = batch(r0 + 8, 8, 0), lo = batch(r0, 8, 8);
+                for (int l = 0; l < 8; ++l) {
+                    same(&hi[std::size_t(rf) * l], r0 + 8 + l, "in the first half");
+                    same(&lo[std::size_t(rf) * (8 + l)], r0 + l, "in the second half");
+                }
+                for (int lanes : {1, 3, 5, 9, 13}) {
+                    const std::vector<float> part = batch(r0, lanes, 0);
+                    for (int l = 0; l < lanes; ++l) same(&part[std::size_t(rf) * l], r0 + l, "in a group of " + std::to_string(lanes));
+                }
+                // the image of one row, out of place from an odd address
+                for (int l = 0; l < 16; l += 5) {
+                    std::vector<float> buf(std::size_t(rf) + 3);
+                    std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), buf.begin() + 1);
+                    std::vector<float> dst(std::size_t(rf) + 3);
+                    Spec2 one(n, 1, c.real);
+                    const DftSpec2D* sp = one.sp();
+                    StatusCode st;
+                    if (c.real)
+                        st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(buf.data() + 1, 4 * rf, dst.data() + 2, 4 * rf, sp, one.work.data());
+                    else
+                        st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                            reinterpret_cast<const Complex32fc*>(buf.data() + 1), 4 * rf, reinterpret_cast<Complex32fc*>(dst.data() + 2), 4 * rf, sp, one.work.data());
+                    ASSERT_EQ(st, StatusOk);
+                    same(dst.data() + 2, r0 + l, "as an image's one row");
+                }
+                if (c.real) {
+                    // the same sequences as the column of an image one value wide
+                    Spec2 tall(1, n, true);
+                    for (int l = 0; l < 16; l += 3) {
+                        std::vector<float> col(rows[r0 + l]);
+                        ASSERT_EQ((inv ? zotiDFTInv_PackToR_32f_C1IR : zotiDFTFwd_RToPack_32f_C1IR)(
+                                      col.data(), 4, tall.sp(), tall.work.data()),
+                                  StatusOk);
+                        same(col.data(), r0 + l, "as an image's one column");
+                    }
+                    continue;
+                }
+                // the same sequences as columns: a group of eight, and an image one value wide
+                std::vector<float> img(std::size_t(rf) * 8);
+                for (int l = 0; l < 8; ++l)
+                    for (int y = 0; y < n; ++y)
+                        img[std::size_t(16) * y + 2 * l] = rows[r0 + l][2 * y], img[std::size_t(16) * y + 2 * l + 1] = rows[r0 + l][2 * y + 1];
+                std::vector<zot8u> cw(zot::dft::columnsWorkBytes(s.mem.data(), 8) + 64);
+                auto* w = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(cw.data()) + 63) & ~std::uintptr_t(63));
+                (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), 1, 1, 8, img.data(), 64, img.data(), 64, w, nullptr, 0);
+                Spec2 tall(1, n, false);
+                for (int l = 0; l < 8; l += 3) {
+                    std::vector<float> col(rows[r0 + l]);
+                    ASSERT_EQ((inv ? zotiDFTInv_CToC_32fc_C1IR : zotiDFTFwd_CToC_32fc_C1IR)(
+                                  reinterpret_cast<Complex32fc*>(col.data()), 8, tall.sp(), tall.work.data()),
+                              StatusOk);
+                    for (int y = 0; y < n; ++y)
+                        EXPECT_EQ(std::memcmp(&col[2 * y], &img[std::size_t(16) * y + 2 * l], 8), 0)
+                            << what << " column " << r0 + l << " value " << y << " as an image's one column";
+                }
+            }
+        }
+}
+}  // namespace

@@ -86,10 +86,16 @@ struct DftFamily {
     // time when sixteen lanes' work area fits the stack (or the stack and `room` bytes of the
     // buffer), else 8.
     // The fewest complex rows or columns a batched kernel takes: fewer go through the
-    // one-dimensional calls, which are faster with so few lanes in use and give the same bits.
-    // Real rows stay batched whatever their count: a NaN's sign may come out otherwise there.
+    // one-dimensional calls, which are faster with so few lanes in use. Real rows stay batched
+    // whatever their count: a NaN's sign may come out otherwise there.
+    // (the portable build: complex ones too, since where two NaNs meet the one-dimensional
+    // executors, which group a row's values in their own way, may keep the other one)
     static s64 batchFrom(const void* sp) {
+#ifdef ZOT_EMULATED_AVX512
+        return 1;
+#else
         return dft::spec_of(static_cast<const u8*>(sp))->id == dft::kIdComplex ? 4 : 1;
+#endif
     }
     // The scale a transform of one value by the spec applies, or null for a copy.
     template <bool Inv>

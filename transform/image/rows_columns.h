@@ -395,6 +395,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     // The one column of an image one value wide from s to the destination: straight when both
     // are contiguous, else through the buffer.
     auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: a DFT column through the batched kernel where it covers the
+        // length, keeping the NaN a column of a wider image keeps where two meet)
+        if (!Fam::kPow2 && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst,
+                                                  dstStep, reinterpret_cast<u8*>(B), room))
+            return StatusOk;
+#endif
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
             return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
@@ -529,6 +536,10 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         return StatusOk;
     };
     if (W == 1) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: through the batched kernel of the edge columns of wider images)
+        if (!Fam::kPow2 && edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
+#endif
         if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
         return realColumn(pSrc, srcStep, pDst, dstStep, zero);
@@ -600,6 +611,11 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     // Channels of pixel column x of every row into K real planes of H floats; transformed.
     auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 x) -> StatusCode {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the one column of an image one pixel wide through the batched
+        // kernel of the edge columns of wider images)
+        if (!Fam::kPow2 && W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
+#endif
         s64 off[K];
         for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);
         gather(s, sStep, H, off, K, B);
