@@ -18,6 +18,7 @@
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/fft/fft.h"
+#include "transform/image/fft2d.h"
 #include "zotip.h"
 
 namespace {
@@ -507,7 +508,8 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
 // of a group of eight columns (the column pass's chunk). Each row holds NaNs whose payloads name
 // their value and part at two of its positions; the pairs run over every position pair of short
 // lengths. Lengths of the direct method (17, 47; real 34, 94: halves 17, 47) and of the
-// prime-factor plan (25, 30, 60, 120; real 50). (The other build's order is still the compiler's.)
+// prime-factor plan (25, 30, 60, 120, and 1200 whose work area a short image's buffer and the
+// stack cannot hold; real 50, 2400). (The other build's order is still the compiler's.)
 namespace {
 // A two-dimensional DFT specification of W x H (flag 8) with its work buffer.
 struct Spec2 {
@@ -530,7 +532,7 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
         bool real;
     };
     const Case cases[] = {{17, false}, {25, false}, {30, false}, {47, false}, {60, false}, {120, false},
-                          {34, true}, {50, true}, {94, true}};
+                          {1200, false}, {34, true}, {50, true}, {94, true}, {2400, true}};
     std::mt19937 rng(3232);
     std::uniform_real_distribution<float> u(-1, 1);
     auto nanOf = [](std::uint32_t id, bool neg) {
@@ -547,7 +549,7 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
             std::vector<std::vector<float>> rows;
             for (int a = 0; a < values; ++a)
                 for (int b = a + 1; b < values; ++b) {
-                    if (a >= 12 && (a + b) % 7) continue;
+                    if ((a >= 12 && (a + b) % 7) || (n > 200 && (a >= 4 || b % 37))) continue;
                     std::vector<float> r(rf);
                     for (float& v : r) v = u(rng);
                     for (int e : {a, b}) {
@@ -559,11 +561,14 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                 }
             while (rows.size() % 16) rows.push_back(rows[rows.size() % 16]);
             auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+            // (a buffer as a tall image's holds the work area of the lengths above 1024 values)
+            std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
             auto batch = [&](std::size_t r0, int lanes, int first) {   // rows r0.. in lanes first..
                 std::vector<float> in(std::size_t(rf) * 16), out(in.size());
                 for (int l = 0; l < lanes; ++l)
                     std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), in.begin() + std::size_t(rf) * (first + l));
-                run(s.mem.data(), first + lanes, in.data(), 4 * rf, out.data(), 4 * rf, nullptr, 0);
+                run(s.mem.data(), first + lanes, in.data(), 4 * rf, out.data(), 4 * rf, zot::fft::align64(room.data()),
+                    zot::dft::kRowsSplit);
                 return out;
             };
             const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward");
@@ -599,9 +604,10 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                     same(dst.data() + 2, r0 + l, "as an image's one row");
                 }
                 if (c.real) {
-                    // the same sequences as the column of an image one value wide
+                    // the same sequences as the column of an image one value wide (edge columns
+                    // whose area the stack holds go through the batched rows kernel)
                     Spec2 tall(1, n, true);
-                    for (int l = 0; l < 16; l += 3) {
+                    for (int l = 0; l < 16 && zot::dft::rowsCover(s.mem.data()); l += 3) {
                         std::vector<float> col(rows[r0 + l]);
                         ASSERT_EQ((inv ? zotiDFTInv_PackToR_32f_C1IR : zotiDFTFwd_RToPack_32f_C1IR)(
                                       col.data(), 4, tall.sp(), tall.work.data()),
@@ -628,6 +634,66 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                         EXPECT_EQ(std::memcmp(&col[2 * y], &img[std::size_t(16) * y + 2 * l], 8), 0)
                             << what << " column " << r0 + l << " value " << y << " as an image's one column";
                 }
+            }
+        }
+}
+}  // namespace
+
+// Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
+// wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen
+// columns, whose work area is split at order 10). Each column holds NaNs whose payloads name the
+// column and position at two of its values. (The other build's order is still the compiler's.)
+namespace {
+template <bool Inv>
+void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int count, std::vector<zot8u>& work) {
+    using zot::xform::FftFamily;
+    const std::int64_t room = (std::int64_t(sp->workSize) + 63) & ~std::int64_t(63);
+    ASSERT_TRUE((zot::xform::columnGroups<FftFamily, Inv>(FftFamily::colC(*sp), zot::fft::ColumnLayout{1, 1}, count, img,
+                                                          step, img, step, zot::fft::align64(work.data()), room)));
+}
+
+TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
+#endif
+    std::mt19937 rng(3233);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto fft2 = [](int ox, int oy, std::vector<zot8u>& spec, std::vector<zot8u>& work) {
+        int sb = 0, ib = 0, wb = 0;
+        EXPECT_EQ(zotiFFTGetSize_C_32fc(ox, oy, 8, 0, &sb, &ib, &wb), StatusOk);
+        std::vector<zot8u> init(ib + 1);
+        spec.resize(sb), work.resize(wb);
+        EXPECT_EQ(zotiFFTInit_C_32fc(ox, oy, 8, 0, spec.data(), init.data()), StatusOk);
+        return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data()));
+    };
+    for (int order : {2, 5, 8, 10})
+        for (bool inv : {false, true}) {
+            const int n = 1 << order, cols = 16;
+            std::vector<zot8u> wideSpec, wideWork, oneSpec, oneWork;
+            const FftSpec2D* wide = fft2(10, order, wideSpec, wideWork);
+            fft2(0, order, oneSpec, oneWork);
+            std::vector<float> img(std::size_t(2 * cols) * n);
+            for (float& v : img) v = u(rng);
+            for (int l = 0; l < cols; ++l)
+                for (int q = 0; q < 2; ++q) {
+                    const int y = (l * 7 + q * (n / 2 + 1)) % n;
+                    const std::uint32_t b = (q ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 4096 + y * 2 + q);
+                    std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + (l & 1)], &b, 4);
+                    if (l % 3 == 0) std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + 1 - (l & 1)], &b, 4);
+                }
+            std::vector<float> body(img);
+            if (inv) fftColumnsBody<true>(wide, body.data(), 8 * cols, cols, wideWork);
+            else fftColumnsBody<false>(wide, body.data(), 8 * cols, cols, wideWork);
+            for (int l = 0; l < cols; ++l) {
+                std::vector<float> col(2 * n);
+                for (int y = 0; y < n; ++y) std::memcpy(&col[2 * y], &img[std::size_t(2 * cols) * y + 2 * l], 8);
+                ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(
+                              reinterpret_cast<Complex32fc*>(col.data()), 8, reinterpret_cast<const FftSpec2D*>(oneSpec.data()),
+                              oneWork.data()),
+                          StatusOk);
+                for (int y = 0; y < n; ++y)
+                    EXPECT_EQ(std::memcmp(&col[2 * y], &body[std::size_t(2 * cols) * y + 2 * l], 8), 0)
+                        << "order " << order << (inv ? " inverse" : " forward") << " column " << l << " value " << y;
             }
         }
 }

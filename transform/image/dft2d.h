@@ -110,6 +110,18 @@ struct DftFamily {
         if (fft::rowBatchCovers(fftOf(sp))) return fft::kRowBatch;
         return fftOf(sp) ? 0 : dft::rowLanes(static_cast<const u8*>(sp), room);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The room of a heap block that lets rows rowLanes refuses with any buffer go batched (0:
+    // none, or no block needed).
+    static s64 rowRoom(const void* sp) {
+        const auto* b = static_cast<const u8*>(sp);
+        if (fftOf(sp) || dft::rowLanes(b, 0)) return 0;
+        const dft::DftSpec1D* s = dft::spec_of(b);
+        // (eight lanes' area of the working length, split between the block and the stack)
+        const s64 room = 64 * s64(s->id == dft::kIdReal ? s->length / 2 : s->length) + 128 - dft::kRowsArea;
+        return dft::rowLanes(b, room) ? room : 0;
+    }
+#endif
     template <bool Inv>
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
                          u8* buffer = nullptr, s64 room = 0) {
