@@ -495,8 +495,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 // Columns 0 and, for an even width, W-1 of the K channels of a real image of P floats a pixel, as
 // real sequences: gathered into planes at B (one a sequence), through the family's batched row
 // kernel at once, scattered to d. False, with nothing done, when the kernel does not cover the
-// column specification or the images are not apart.
+// column specification or the images are not apart. (The portable build inlines it: it calls it
+// from the case of an image one pixel wide too, and out of line the small images' calls were
+// slower.)
 template <class Fam, bool Inv>
+#ifdef ZOT_EMULATED_AVX512
+[[gnu::always_inline]] inline
+#endif
 bool edgeColumns(const void* colR, int P, int K, s64 W, s64 H, const float* s, s64 sStep,
                  float* d, s64 dStep, float* B) {
     if (!Fam::rowBatched(colR) || !rowsApart(s, sStep, d, dStep, H, 4 * P * W)) return false;
