@@ -18,6 +18,7 @@
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/fft/fft.h"
+#include "transform/image/fft2d.h"
 #include "zotip.h"
 
 namespace {
@@ -498,5 +499,202 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
             }
         }
     }
+}
+}  // namespace
+
+// Where two NaNs meet in a row or column of the DFT (portable build): a row keeps the NaN it keeps
+// in the body of a tall image, a group of sixteen rows, whether it is an image's one row, sits in
+// a partial group or in either half of a group; a column of an image one value wide keeps the NaN
+// of a group of eight columns (the column pass's chunk). Each row holds NaNs whose payloads name
+// their value and part at two of its positions; the pairs run over every position pair of short
+// lengths. Lengths of the direct method (17, 47; real 34, 94: halves 17, 47) and of the
+// prime-factor plan (25, 30, 60, 120, and 1200 whose work area a short image's buffer and the
+// stack cannot hold; real 50, 2400). (The other build's order is still the compiler's.)
+namespace {
+// A two-dimensional DFT specification of W x H (flag 8) with its work buffer.
+struct Spec2 {
+    std::vector<zot8u> spec, init, work;
+    Spec2(int W, int H, bool real) {
+        int sb = 0, ib = 0, wb = 0;
+        EXPECT_EQ((real ? zotiDFTGetSize_R_32f : zotiDFTGetSize_C_32fc)({W, H}, 8, 0, &sb, &ib, &wb), StatusOk);
+        spec.resize(sb), init.resize(ib + 1), work.resize(wb);
+        EXPECT_EQ((real ? zotiDFTInit_R_32f : zotiDFTInit_C_32fc)({W, H}, 8, 0, spec.data(), init.data()), StatusOk);
+    }
+    const DftSpec2D* sp() const { return reinterpret_cast<const DftSpec2D*>(spec.data()); }
+};
+
+TEST(Dft2dRows, NaNOfARowAsInTheBody) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
+#endif
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{17, false}, {25, false}, {30, false}, {47, false}, {60, false}, {120, false},
+                          {1200, false}, {34, true}, {50, true}, {94, true}, {2400, true}};
+    std::mt19937 rng(3232);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto nanOf = [](std::uint32_t id, bool neg) {
+        const std::uint32_t b = (neg ? 0x80000000u : 0u) | 0x7FC00000u | id;
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, rf = c.real ? n : 2 * n, values = c.real ? n : n;
+            Spec1 s(true, n, 8, c.real);
+            // rows of two NaNs: every value pair of the first 12 positions, and some further on
+            std::vector<std::vector<float>> rows;
+            for (int a = 0; a < values; ++a)
+                for (int b = a + 1; b < values; ++b) {
+                    if ((a >= 12 && (a + b) % 7) || (n > 200 && (a >= 4 || b % 37))) continue;
+                    std::vector<float> r(rf);
+                    for (float& v : r) v = u(rng);
+                    for (int e : {a, b}) {
+                        const std::uint32_t id = std::uint32_t(rows.size() * 512 + e * 2);
+                        if (c.real) r[e] = nanOf(id, e & 1);
+                        else r[2 * e] = nanOf(id, e & 1), r[2 * e + 1] = nanOf(id + 1, b & 1);
+                    }
+                    rows.push_back(r);
+                }
+            while (rows.size() % 16) rows.push_back(rows[rows.size() % 16]);
+            auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+            // (a buffer as a tall image's holds the work area of the lengths above 1024 values)
+            std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
+            auto batch = [&](std::size_t r0, int lanes, int first) {   // rows r0.. in lanes first..
+                std::vector<float> in(std::size_t(rf) * 16), out(in.size());
+                for (int l = 0; l < lanes; ++l)
+                    std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), in.begin() + std::size_t(rf) * (first + l));
+                run(s.mem.data(), first + lanes, in.data(), 4 * rf, out.data(), 4 * rf, zot::fft::align64(room.data()),
+                    zot::dft::kRowsSplit);
+                return out;
+            };
+            const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward");
+            for (std::size_t r0 = 0; r0 < rows.size(); r0 += 16) {
+                const std::vector<float> body = batch(r0, 16, 0);
+                auto same = [&](const float* got, std::size_t r, const std::string& how) {
+                    EXPECT_EQ(std::memcmp(got, &body[std::size_t(rf) * (r - r0)], 4 * rf), 0) << what << " row " << r << " " << how;
+                };
+                // the other half of the group: rows r0 + 8 .. in lanes 0 .., rows r0 .. in lanes 8 ..
+                const std::vector<float> hi = batch(r0 + 8, 8, 0), lo = batch(r0, 8, 8);
+                for (int l = 0; l < 8; ++l) {
+                    same(&hi[std::size_t(rf) * l], r0 + 8 + l, "in the first half");
+                    same(&lo[std::size_t(rf) * (8 + l)], r0 + l, "in the second half");
+                }
+                for (int lanes : {1, 3, 5, 9, 13}) {
+                    const std::vector<float> part = batch(r0, lanes, 0);
+                    for (int l = 0; l < lanes; ++l) same(&part[std::size_t(rf) * l], r0 + l, "in a group of " + std::to_string(lanes));
+                }
+                // the image of one row, out of place from an odd address
+                for (int l = 0; l < 16; l += 5) {
+                    std::vector<float> buf(std::size_t(rf) + 3);
+                    std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), buf.begin() + 1);
+                    std::vector<float> dst(std::size_t(rf) + 3);
+                    Spec2 one(n, 1, c.real);
+                    const DftSpec2D* sp = one.sp();
+                    StatusCode st;
+                    if (c.real)
+                        st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(buf.data() + 1, 4 * rf, dst.data() + 2, 4 * rf, sp, one.work.data());
+                    else
+                        st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                            reinterpret_cast<const Complex32fc*>(buf.data() + 1), 4 * rf, reinterpret_cast<Complex32fc*>(dst.data() + 2), 4 * rf, sp, one.work.data());
+                    ASSERT_EQ(st, StatusOk);
+                    same(dst.data() + 2, r0 + l, "as an image's one row");
+                }
+                if (c.real) {
+                    // the same sequences as the column of an image one value wide (edge columns
+                    // whose area the stack holds go through the batched rows kernel)
+                    Spec2 tall(1, n, true);
+                    for (int l = 0; l < 16 && zot::dft::rowsCover(s.mem.data()); l += 3) {
+                        std::vector<float> col(rows[r0 + l]);
+                        ASSERT_EQ((inv ? zotiDFTInv_PackToR_32f_C1IR : zotiDFTFwd_RToPack_32f_C1IR)(
+                                      col.data(), 4, tall.sp(), tall.work.data()),
+                                  StatusOk);
+                        same(col.data(), r0 + l, "as an image's one column");
+                    }
+                    continue;
+                }
+                // the same sequences as columns: a group of eight, and an image one value wide
+                std::vector<float> img(std::size_t(rf) * 8);
+                for (int l = 0; l < 8; ++l)
+                    for (int y = 0; y < n; ++y)
+                        img[std::size_t(16) * y + 2 * l] = rows[r0 + l][2 * y], img[std::size_t(16) * y + 2 * l + 1] = rows[r0 + l][2 * y + 1];
+                std::vector<zot8u> cw(zot::dft::columnsWorkBytes(s.mem.data(), 8) + 64);
+                auto* w = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(cw.data()) + 63) & ~std::uintptr_t(63));
+                (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), 1, 1, 8, img.data(), 64, img.data(), 64, w, nullptr, 0);
+                Spec2 tall(1, n, false);
+                for (int l = 0; l < 8; l += 3) {
+                    std::vector<float> col(rows[r0 + l]);
+                    ASSERT_EQ((inv ? zotiDFTInv_CToC_32fc_C1IR : zotiDFTFwd_CToC_32fc_C1IR)(
+                                  reinterpret_cast<Complex32fc*>(col.data()), 8, tall.sp(), tall.work.data()),
+                              StatusOk);
+                    for (int y = 0; y < n; ++y)
+                        EXPECT_EQ(std::memcmp(&col[2 * y], &img[std::size_t(16) * y + 2 * l], 8), 0)
+                            << what << " column " << r0 + l << " value " << y << " as an image's one column";
+                }
+            }
+        }
+}
+}  // namespace
+
+// Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
+// wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen
+// columns, whose work area is split at order 10). Each column holds NaNs whose payloads name the
+// column and position at two of its values. (The other build's order is still the compiler's.)
+namespace {
+template <bool Inv>
+void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int count, std::vector<zot8u>& work) {
+    using zot::xform::FftFamily;
+    const std::int64_t room = (std::int64_t(sp->workSize) + 63) & ~std::int64_t(63);
+    ASSERT_TRUE((zot::xform::columnGroups<FftFamily, Inv>(FftFamily::colC(*sp), zot::fft::ColumnLayout{1, 1}, count, img,
+                                                          step, img, step, zot::fft::align64(work.data()), room)));
+}
+
+TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
+#endif
+    std::mt19937 rng(3233);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto fft2 = [](int ox, int oy, std::vector<zot8u>& spec, std::vector<zot8u>& work) {
+        int sb = 0, ib = 0, wb = 0;
+        EXPECT_EQ(zotiFFTGetSize_C_32fc(ox, oy, 8, 0, &sb, &ib, &wb), StatusOk);
+        std::vector<zot8u> init(ib + 1);
+        spec.resize(sb), work.resize(wb);
+        EXPECT_EQ(zotiFFTInit_C_32fc(ox, oy, 8, 0, spec.data(), init.data()), StatusOk);
+        return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data()));
+    };
+    for (int order : {2, 5, 8, 10})
+        for (bool inv : {false, true}) {
+            const int n = 1 << order, cols = 16;
+            std::vector<zot8u> wideSpec, wideWork, oneSpec, oneWork;
+            const FftSpec2D* wide = fft2(10, order, wideSpec, wideWork);
+            fft2(0, order, oneSpec, oneWork);
+            std::vector<float> img(std::size_t(2 * cols) * n);
+            for (float& v : img) v = u(rng);
+            for (int l = 0; l < cols; ++l)
+                for (int q = 0; q < 2; ++q) {
+                    const int y = (l * 7 + q * (n / 2 + 1)) % n;
+                    const std::uint32_t b = (q ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 4096 + y * 2 + q);
+                    std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + (l & 1)], &b, 4);
+                    if (l % 3 == 0) std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + 1 - (l & 1)], &b, 4);
+                }
+            std::vector<float> body(img);
+            if (inv) fftColumnsBody<true>(wide, body.data(), 8 * cols, cols, wideWork);
+            else fftColumnsBody<false>(wide, body.data(), 8 * cols, cols, wideWork);
+            for (int l = 0; l < cols; ++l) {
+                std::vector<float> col(2 * n);
+                for (int y = 0; y < n; ++y) std::memcpy(&col[2 * y], &img[std::size_t(2 * cols) * y + 2 * l], 8);
+                ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(
+                              reinterpret_cast<Complex32fc*>(col.data()), 8, reinterpret_cast<const FftSpec2D*>(oneSpec.data()),
+                              oneWork.data()),
+                          StatusOk);
+                for (int y = 0; y < n; ++y)
+                    EXPECT_EQ(std::memcmp(&col[2 * y], &body[std::size_t(2 * cols) * y + 2 * l], 8), 0)
+                        << "order " << order << (inv ? " inverse" : " forward") << " column " << l << " value " << y;
+            }
+        }
 }
 }  // namespace

@@ -576,7 +576,13 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
         }
         run<Inv, V>(s, L, c, lo, hi, split ? room : 0);
     };
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the direct method's rows on sixteen lanes whatever their count, as a
+    // whole group of sixteen takes them; where two NaNs meet, its eight-lane sums keep others)
+    if (lanes <= 8 && s->primeFact) go(CV8{});
+#else
     if (lanes <= 8) go(CV8{});
+#endif
     else go(CV{});
 }
 template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,

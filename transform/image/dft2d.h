@@ -86,10 +86,16 @@ struct DftFamily {
     // time when sixteen lanes' work area fits the stack (or the stack and `room` bytes of the
     // buffer), else 8.
     // The fewest complex rows or columns a batched kernel takes: fewer go through the
-    // one-dimensional calls, which are faster with so few lanes in use and give the same bits.
-    // Real rows stay batched whatever their count: a NaN's sign may come out otherwise there.
+    // one-dimensional calls, which are faster with so few lanes in use. Real rows stay batched
+    // whatever their count: a NaN's sign may come out otherwise there.
+    // (the portable build: complex ones too, since where two NaNs meet the one-dimensional
+    // executors, which group a row's values in their own way, may keep the other one)
     static s64 batchFrom(const void* sp) {
+#ifdef ZOT_EMULATED_AVX512
+        return 1;
+#else
         return dft::spec_of(static_cast<const u8*>(sp))->id == dft::kIdComplex ? 4 : 1;
+#endif
     }
     // The scale a transform of one value by the spec applies, or null for a copy.
     template <bool Inv>
@@ -104,6 +110,18 @@ struct DftFamily {
         if (fft::rowBatchCovers(fftOf(sp))) return fft::kRowBatch;
         return fftOf(sp) ? 0 : dft::rowLanes(static_cast<const u8*>(sp), room);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // The room of a heap block that lets rows rowLanes refuses with any buffer go batched (0:
+    // none, or no block needed).
+    static s64 rowRoom(const void* sp) {
+        const auto* b = static_cast<const u8*>(sp);
+        if (fftOf(sp) || dft::rowLanes(b, 0)) return 0;
+        const dft::DftSpec1D* s = dft::spec_of(b);
+        // (eight lanes' area of the working length, split between the block and the stack)
+        const s64 room = 64 * s64(s->id == dft::kIdReal ? s->length / 2 : s->length) + 128 - dft::kRowsArea;
+        return dft::rowLanes(b, room) ? room : 0;
+    }
+#endif
     template <bool Inv>
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
                          u8* buffer = nullptr, s64 room = 0) {

@@ -56,6 +56,9 @@ struct FftFamily {
     static const float* unitScale(const void*) { return nullptr; }   // (sides of one: shortcuts)
     static bool rowBatched(const void* sp) { return fft::rowBatchCovers(static_cast<const Spec1*>(sp)); }
     static int rowLanes(const void* sp, s64 /*room*/) { return rowBatched(sp) ? fft::kRowBatch : 0; }
+#ifdef ZOT_EMULATED_AVX512
+    static s64 rowRoom(const void*) { return 0; }
+#endif
     template <bool Inv>
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
                          u8* /*buffer*/ = nullptr, s64 /*room*/ = 0) {

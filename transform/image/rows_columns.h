@@ -36,7 +36,9 @@
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
 // call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
-// are all the work memory a call takes.
+// are all the work memory a call takes (the portable build: but for the heap block of the
+// batched rows of a length whose area neither holds, and the stage of rows off their floats'
+// alignment).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -139,7 +141,22 @@ inline bool rowsApart(const void* src, s64 sStep, const void* dst, s64 dStep, s6
 template <class Fam, bool Inv>
 bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 dStep, s64 rows,
                s64 rb, u8* B, s64 room) {
-    const int most = Fam::rowLanes(rowSpec, room);
+    int most = Fam::rowLanes(rowSpec, room);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: rows whose batched work area the buffer of a short image cannot
+    // hold take it from a heap block, as a taller image's buffer holds it, so that where two
+    // NaNs meet a row keeps the same one whatever the image's height; the one-dimensional
+    // calls below when the heap refuses it)
+    std::unique_ptr<u8[]> heap;
+    if (const s64 need = most ? 0 : Fam::rowRoom(rowSpec)) {
+        heap.reset(new (std::nothrow) u8[need + 64]);
+        if (heap) {
+            B = fft::align64(heap.get());
+            room = need;
+            most = Fam::rowLanes(rowSpec, room);
+        }
+    }
+#endif
     if (!most || rows < Fam::batchFrom(rowSpec) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
     for (s64 r = 0; r < rows; r += most) {
         const int lanes = static_cast<int>(std::min<s64>(most, rows - r));
@@ -340,7 +357,14 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
     if (count <= 0) return true;
     if (count < Fam::batchFrom(colSpec)) return false;
     const int chunk = fft::batchChunkLanes(l);
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the work area placed as for groups of two chunks whatever the count,
+    // so that where two NaNs meet a column of a narrow image keeps the one it keeps in a wide
+    // image: the FFT's kernels over an area in two parts are code of their own)
+    const int most = 2 * chunk;
+#else
     const int most = count > chunk ? 2 * chunk : chunk;
+#endif
     const s64 need = Fam::batchWork(colSpec, l, most);
     if (need <= room) {
         runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, nullptr, 0);
@@ -395,6 +419,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     // The one column of an image one value wide from s to the destination: straight when both
     // are contiguous, else through the buffer.
     auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the column through the batched kernel where it covers the
+        // length, keeping the NaN a column of a wider image keeps where two meet)
+        if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
+                                   reinterpret_cast<u8*>(B), room))
+            return StatusOk;
+#endif
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
             return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
@@ -464,8 +495,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 // Columns 0 and, for an even width, W-1 of the K channels of a real image of P floats a pixel, as
 // real sequences: gathered into planes at B (one a sequence), through the family's batched row
 // kernel at once, scattered to d. False, with nothing done, when the kernel does not cover the
-// column specification or the images are not apart.
+// column specification or the images are not apart. (The portable build inlines it: it calls it
+// from the case of an image one pixel wide too, and out of line the small images' calls were
+// slower.)
 template <class Fam, bool Inv>
+#ifdef ZOT_EMULATED_AVX512
+[[gnu::always_inline]] inline
+#endif
 bool edgeColumns(const void* colR, int P, int K, s64 W, s64 H, const float* s, s64 sStep,
                  float* d, s64 dStep, float* B) {
     if (!Fam::rowBatched(colR) || !rowsApart(s, sStep, d, dStep, H, 4 * P * W)) return false;
@@ -529,6 +565,10 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         return StatusOk;
     };
     if (W == 1) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: through the batched kernel of the edge columns of wider images)
+        if (edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
+#endif
         if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
         return realColumn(pSrc, srcStep, pDst, dstStep, zero);
@@ -600,6 +640,11 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     // Channels of pixel column x of every row into K real planes of H floats; transformed.
     auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 x) -> StatusCode {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the one column of an image one pixel wide through the batched
+        // kernel of the edge columns of wider images)
+        if (W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
+#endif
         s64 off[K];
         for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);
         gather(s, sStep, H, off, K, B);
