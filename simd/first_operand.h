@@ -65,6 +65,16 @@ inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, 
     return a;
 }
 
+// A 512-bit result by halves, f(h) the 256-bit half h, for a step under mask m: the high half
+// only when m holds lanes there (zero otherwise). The compiler's own forms of a step whose high
+// half no stored lane reaches were left out there, so that its lanes (a masked load's zeros and a
+// constant) raised no flag; so are these.
+template <class F>
+inline __attribute__((always_inline)) __m512 on_stored_halves(__mmask16 m, F&& f) {
+    const __m256 lo = f(0);
+    return zot_emu::join<__m512>(lo, (m >> 8) ? f(1) : _mm256_setzero_ps());
+}
+
 }  // namespace zot
 
 #endif

@@ -51,6 +51,10 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
     const Const<T, C> c{&pattern};
     const bool nt = !in_place && engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, es, es);
     if constexpr (std::is_same_v<T, f32>) {
+#if ZOT_EMULATED_AVX512
+        // Sums keep the constant's NaN, with alpha kept the element's.
+        if constexpr (O == Add) return engine::run_image(ConstPinnedF32<Pinned::Add, !AC4>{}, d, ds, g, AC4, nt, src, c);
+#endif
         engine::run_image(ConstF32<O>{}, d, ds, g, AC4, nt, src, c);
     } else {
         const auto fill = [&](T x) {

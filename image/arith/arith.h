@@ -1,7 +1,8 @@
 // What the integer arithmetic families share: the operation of a sum or difference and its exact
 // result range, the class of a scale factor chosen once per call, and the scaled, saturated sum or
 // difference of two registers of 8u, 16u or 16s elements for each class. The two-image and the
-// constant forms of an operation use the same ranges, classes and register arithmetic.
+// constant forms of an operation use the same ranges, classes and register arithmetic. And the
+// portable build's float sums and products of an element and a constant in a stated order.
 #pragma once
 
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -18,6 +20,29 @@ namespace zot::arith {
 enum class Op2 { Add, Sub };
 constexpr Op2 Add = Op2::Add;
 constexpr Op2 Sub = Op2::Sub;
+
+#if ZOT_EMULATED_AVX512
+// An element plus or times the constant of its channel in single precision, the constant the
+// first source (kConstFirst) or the element: where two NaNs meet, every step of a row keeps the
+// same one, the one that form's whole steps had kept (the compiler takes the operation as
+// commutative and had picked the order step by step). Lanes outside the mask are not stored; they
+// raise what the compiler's forms had raised there: sums compute both halves, products only the
+// halves a stored lane reaches.
+enum class Pinned { Add, Mul };
+template <Pinned P, bool kConstFirst>
+struct ConstPinnedF32 {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* s, const __m512& c) const {
+        const __m512 x = _mm512_maskz_loadu_ps(m, s);
+        if constexpr (P == Pinned::Add) return kConstFirst ? add_first(c, x) : add_first(x, c);
+        return on_stored_halves(m, [&](int h) __attribute__((always_inline)) {
+            const __m256 xh = zot_emu::half<__m256>(x, h), ch = zot_emu::half<__m256>(c, h);
+            return kConstFirst ? mul_first(ch, xh) : mul_first(xh, ch);
+        });
+    }
+};
+#endif
 
 // The exact result range of the operation on operands of T.
 template <class T, Op2 O>

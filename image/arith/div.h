@@ -8,6 +8,7 @@
 
 #include <type_traits>
 
+#include "image/arith/arith.h"
 #include "image/engine/engine.h"
 #include "simd/lanes.h"
 #include "vector/rows/div_ops.h"

@@ -8,6 +8,7 @@
 
 #include <type_traits>
 
+#include "image/arith/arith.h"
 #include "image/arith/mul_ops.h"
 #include "image/engine/entry_frames.h"
 
@@ -61,6 +62,11 @@ void mul_sfs(const T* a, int as, const B& b, T* d, int ds, Region g, int sf) {
 template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
     if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {}})) return st;
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && AC4)
+        engine::run_image(MulFirstF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    else
+#endif
     if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
     return StatusOk;
@@ -81,6 +87,15 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     const int n = AC4 ? 3 : CH;
     if constexpr (std::is_same_v<T, f32>) {
         const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
+#if ZOT_EMULATED_AVX512
+        // Three channels state the order (the constant's NaN where two meet, as the other forms keep
+        // it); the rows of their steps had kept the element's in the low half of a step.
+        if constexpr (CC == 3) {
+            engine::run_image(ConstPinnedF32<Pinned::Mul, true>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss},
+                              Const<f32, CC>{&cc});
+            return StatusOk;
+        }
+#endif
         engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<f32, CC>{&cc});
     } else {
         if (CH == 1 && in_place && c[0] == T(1) && sf == 0) return StatusOk;

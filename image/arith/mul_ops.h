@@ -16,6 +16,7 @@
 
 #include "image/engine/engine.h"
 #include "image/engine/pack_lanes.h"
+#include "simd/first_operand.h"
 
 namespace zot::arith {
 
@@ -178,6 +179,19 @@ struct MulF {
         return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), operandf(b, m));
     }
 };
+
+#if ZOT_EMULATED_AVX512
+// The portable build's product of two images with alpha kept: the first image's NaN where two
+// meet, in every step (the order stated: the compiler took the product as commutative, and the
+// last, masked step had kept the second's).
+struct MulFirstF {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
+        return mul_first(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
+    }
+};
+#endif
 
 // --- Products normalised by the type's largest value M: floor(a * b / M) ----------------------
 // With p = 2^k h + l (2^k = M + 1): floor(p / M) = h + [h + l >= M], computed as

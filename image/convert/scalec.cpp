@@ -15,6 +15,7 @@
 #include "image/convert/convert.h"
 #include "image/copy/copy.h"
 #include "simd/byte_table.h"
+#include "simd/first_operand.h"
 
 namespace zot::cvt {
 namespace {
@@ -542,7 +543,24 @@ struct Fst {
         } else {
             x = _mm512_cvtepi32_ps(load_i32(p, k));
         }
+#if ZOT_EMULATED_AVX512
+        // 32f into 32f and 64f: where NaNs meet, the factor's, as whole steps of this build's rows
+        // kept it (the order stated, so that the last, masked step keeps it too). Into 32f only
+        // the halves a stored lane reaches are computed, into 64f both, as the compiler had (the
+        // flags of the lanes outside the mask stay those it raised).
+        __m512 r;
+        const auto half_r = [&](int h) __attribute__((always_inline)) {
+            return fmadd132_first(_mm256_set1_ps(m), _mm256_set1_ps(a), zot_emu::half<__m256>(x, h));
+        };
+        if constexpr (std::is_same_v<S, f32> && std::is_same_v<D, f32>)
+            r = on_stored_halves(k, half_r);
+        else if constexpr (std::is_same_v<S, f32> && std::is_same_v<D, f64>)
+            r = zot_emu::join<__m512>(half_r(0), half_r(1));
+        else
+            r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
+#else
         const __m512 r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
+#endif
         Lanes<D> out;
         if constexpr (std::is_same_v<D, f32>) {
             out = r;

@@ -1,0 +1,214 @@
+// Which NaN an element-wise float result keeps where two (or three) NaNs meet, wherever the element
+// sits: at the head or in the last, masked step of a row, in a short row, in rows folded into one
+// run or walked one by one, at any base address, in place or not. Every element of every source
+// and every constant is a quiet NaN whose payload names its operand and its position, so each
+// element's expected bits follow from the operand the rows keep, stated per form below.
+//
+// The portable build states these orders; in the AVX-512 build the order is still the compiler's
+// choice, so the tests run in the portable build only.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "zotip.h"
+
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// The operand whose NaN a result keeps.
+enum Keeps { First, Second, Constant };
+
+constexpr u32 kTagFirst = 1u << 20, kTagSecond = 2u << 20, kTagConst = 3u << 20;
+
+float nan_f(u32 payload) {
+    const u32 b = 0x7FC00000u | payload;
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+u32 bits_f(float f) {
+    u32 b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+// The constants of a call: one per channel, each a NaN naming the constant and its channel.
+struct Consts {
+    float v[4] = {nan_f(kTagConst | 0), nan_f(kTagConst | 1), nan_f(kTagConst | 2), nan_f(kTagConst | 3)};
+};
+
+// A float form over two images (b null for a constant form, or for in place, where a is the
+// destination too), C elements per pixel; alpha (the fourth) never written when `ac4`.
+struct Form {
+    const char* name;
+    int c;
+    bool ac4, in_place;
+    Keeps keeps;
+    std::function<StatusCode(const float* a, int as, const float* b, int bs, float* d, int ds, ImageSize r,
+                             const Consts& k)>
+        call;
+};
+
+// Rows of every width from 1 to 40 and a few longer ones, heights 1 to 3 (contiguous rows run as
+// one), steps with and without padding, bases moved by 0 to 3 elements and by 7.
+void check(const Form& f) {
+    const Consts k;
+    std::vector<int> widths;
+    for (int w = 1; w <= 40; ++w) widths.push_back(w);
+    for (int w : {47, 64, 65, 100, 131}) widths.push_back(w);
+    for (int w : widths)
+        for (int h : {1, 2, 3})
+            for (int pad : {0, 3})
+                for (int shift : {0, 1, 2, 3, 7}) {
+                    const int n = w * f.c, step = (n + pad) * 4;
+                    const size_t len = size_t(n + pad) * h + 16;
+                    std::vector<float> a(len), b(len), d(len, 0.0f);
+                    for (size_t i = 0; i < len; ++i) {
+                        a[i] = nan_f(kTagFirst | u32(i));
+                        b[i] = nan_f(kTagSecond | u32(i));
+                    }
+                    float* pa = a.data() + shift;
+                    float* pb = b.data() + (shift + 2) % 8;
+                    float* pd = f.in_place ? pa : d.data() + shift;
+                    const std::vector<float> a0 = a;
+                    ASSERT_EQ(f.call(pa, step, pb, step, pd, step, ImageSize{w, h}, k), StatusOk) << f.name;
+                    for (int y = 0; y < h; ++y)
+                        for (int i = 0; i < n; ++i) {
+                            const int ch = i % f.c;
+                            const size_t at = size_t(y) * (n + pad) + i;
+                            const u32 got = bits_f(pd[at]);
+                            if (f.ac4 && ch == 3) {
+                                const u32 before = f.in_place ? bits_f(a0[shift + at]) : 0u;
+                                ASSERT_EQ(got, before) << f.name << ": alpha written";
+                                continue;
+                            }
+                            u32 want = 0;
+                            if (f.keeps == First) want = bits_f(a0[shift + at]);
+                            else if (f.keeps == Second) want = bits_f(pb[at]);
+                            else want = bits_f(k.v[ch]);
+                            ASSERT_EQ(got, want) << f.name << " width " << w << " height " << h << " step pad " << pad
+                                                 << " base +" << shift << " at " << i << "," << y;
+                        }
+                }
+}
+
+// The forms of a two-image operation (out of place: a first, b second; in place: the destination
+// a and the source b) and of a constant one, each with the operand it keeps.
+#define ZOT_TWO(OP, CH, C, AC4, KR, KI)                                                                       \
+    Form{#OP "_32f_" #CH "R", C, AC4, false, KR,                                                         \
+         [](const float* a, int as, const float* b, int bs, float* d, int ds, ImageSize r, const Consts&) { \
+             return zoti##OP##_32f_##CH##R(a, as, b, bs, d, ds, r);                                        \
+         }},                                                                                                \
+        Form{#OP "_32f_" #CH "IR", C, AC4, true, KI,                                                       \
+             [](const float*, int, const float* b, int bs, float* d, int ds, ImageSize r, const Consts&) {  \
+                 return zoti##OP##_32f_##CH##IR(b, bs, d, ds, r);                                          \
+             }}
+#define ZOT_CONST(OP, CH, C, AC4, KEEPS, ARG)                                                                    \
+    Form{#OP "_32f_" #CH "R", C, AC4, false, KEEPS,                                                         \
+         [](const float* a, int as, const float*, int, float* d, int ds, ImageSize r, const Consts& k) {      \
+             return zoti##OP##_32f_##CH##R(a, as, ARG, d, ds, r);                                             \
+         }},                                                                                                   \
+        Form{#OP "_32f_" #CH "IR", C, AC4, true, KEEPS,                                                       \
+             [](const float*, int, const float*, int, float* d, int ds, ImageSize r, const Consts& k) {       \
+                 return zoti##OP##_32f_##CH##IR(ARG, d, ds, r);                                               \
+             }}
+
+#ifndef ZOT_EMULATED_AVX512
+#define ZOT_PORTABLE_ONLY() GTEST_SKIP() << "the AVX-512 build's float operations keep no stated NaN order yet"
+#else
+#define ZOT_PORTABLE_ONLY() (void)0
+#endif
+
+// a + b keeps a's NaN, the first operand (in place: the destination's, the sum's first operand).
+TEST(NanOrder, SumsKeepTheFirstOperand) {
+    ZOT_PORTABLE_ONLY();
+    for (const Form& f : {ZOT_TWO(Add, C1, 1, false, First, First), ZOT_TWO(Add, C3, 3, false, First, First),
+                          ZOT_TWO(Add, C4, 4, false, First, First), ZOT_TWO(Add, AC4, 4, true, First, First)})
+        check(f);
+    // Images large enough to be written past the caches: a destination off its 64-byte boundary
+    // (masked steps bring it there), the whole steps streamed.
+    const int w = 2047, h = 1500;
+    const size_t len = size_t(w) * h + 16;
+    std::vector<float> a(len), b(len), d(len, 0.0f);
+    for (size_t i = 0; i < len; ++i) {
+        a[i] = nan_f(kTagFirst | u32(i & 0xFFFFF));
+        b[i] = nan_f(kTagSecond | u32(i & 0xFFFFF));
+    }
+    ASSERT_EQ(zotiAdd_32f_C1R(a.data(), w * 4, b.data() + 1, w * 4, d.data() + 3, w * 4, {w, h}), StatusOk);
+    for (size_t i = 0; i < size_t(w) * h; ++i) ASSERT_EQ(bits_f(d[3 + i]), bits_f(a[i])) << "large image, at " << i;
+}
+
+// x + c: the constant's NaN for one, three and four channels, the element's with alpha kept (the
+// operand each form's rows have kept in their whole steps).
+TEST(NanOrder, SumsWithConstants) {
+    ZOT_PORTABLE_ONLY();
+    for (const Form& f : {ZOT_CONST(AddC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(AddC, C3, 3, false, Constant, k.v),
+                          ZOT_CONST(AddC, C4, 4, false, Constant, k.v), ZOT_CONST(AddC, AC4, 4, true, First, k.v)})
+        check(f);
+}
+
+// a * b keeps the first source's NaN (in place: the source's, the destination second); x * c the
+// constant's in every form.
+TEST(NanOrder, Products) {
+    ZOT_PORTABLE_ONLY();
+    for (const Form& f : {ZOT_TWO(Mul, C1, 1, false, First, Second), ZOT_TWO(Mul, C3, 3, false, First, Second),
+                          ZOT_TWO(Mul, C4, 4, false, First, Second), ZOT_TWO(Mul, AC4, 4, true, First, Second),
+                          ZOT_CONST(MulC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(MulC, C3, 3, false, Constant, k.v),
+                          ZOT_CONST(MulC, C4, 4, false, Constant, k.v), ZOT_CONST(MulC, AC4, 4, true, Constant, k.v)})
+        check(f);
+}
+
+// x / c is x times the reciprocal of c, the reciprocal of a NaN the NaN itself: the constant's NaN
+// with one channel, the element's with three or four.
+TEST(NanOrder, QuotientsByConstants) {
+    ZOT_PORTABLE_ONLY();
+    for (const Form& f : {ZOT_CONST(DivC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(DivC, C3, 3, false, First, k.v),
+                          ZOT_CONST(DivC, C4, 4, false, First, k.v), ZOT_CONST(DivC, AC4, 4, true, First, k.v)})
+        check(f);
+}
+
+// v * mVal + aVal of float sources with NaN constants: the factor's NaN with the hints other than
+// HintPrecise, the element's with it. The double constants' payloads sit in the bits a float keeps.
+TEST(NanOrder, ScaledFloatSources) {
+    ZOT_PORTABLE_ONLY();
+    const auto nan_d = [](u64 payload) {
+        const u64 b = 0x7FF8000000000000ull | payload;
+        double v;
+        std::memcpy(&v, &b, 8);
+        return v;
+    };
+    const double mv = nan_d(u64(kTagConst | 1) << 29), av = nan_d(u64(kTagConst | 2) << 29);
+    const u32 mv_f = 0x7FC00000u | kTagConst | 1;  // mVal as a float
+    for (AccuracyHint hint : {AccuracyHint(HintQuick), AccuracyHint(1), AccuracyHint(HintPrecise)}) {
+        const bool precise = hint == HintPrecise;
+        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100})
+            for (int h : {1, 3})
+                for (int shift : {0, 1, 3}) {
+                    const size_t len = size_t(w) * h + 8;
+                    std::vector<float> s(len);
+                    std::vector<double> d(len, 0.0);
+                    for (size_t i = 0; i < len; ++i) s[i] = nan_f(kTagFirst | u32(i));
+                    std::vector<float> sd = s, df(len, 0.0f);
+                    const float* ps = s.data() + shift;
+                    ASSERT_EQ(zotiScaleC_32f_C1R(ps, w * 4, df.data() + shift, w * 4, {w, h}, hint, mv, av), StatusOk);
+                    ASSERT_EQ(zotiScaleC_32f_C1IR(sd.data() + shift, w * 4, {w, h}, hint, mv, av), StatusOk);
+                    ASSERT_EQ(zotiScaleC_32f64f_C1R(ps, w * 4, d.data() + shift, w * 8, {w, h}, hint, mv, av), StatusOk);
+                    for (int i = 0; i < w * h; ++i) {
+                        const u32 want = precise ? bits_f(ps[i]) : mv_f;
+                        const u64 want_d = u64(want & 0x7FFFFFu) << 29 | 0x7FF0000000000000ull;  // the float NaN widened
+                        u64 got_d;
+                        std::memcpy(&got_d, &d[shift + i], 8);
+                        EXPECT_EQ(bits_f(df[shift + i]), want) << "32f, hint " << hint << " width " << w << " at " << i;
+                        EXPECT_EQ(bits_f(sd[shift + i]), want) << "32f in place, hint " << hint << " width " << w << " at " << i;
+                        EXPECT_EQ(got_d, want_d) << "32f64f, hint " << hint << " width " << w << " at " << i;
+                    }
+                }
+    }
+}
+
+}  // namespace
