@@ -64,6 +64,12 @@ inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, 
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;
 }
+// b * a + c in the 213 form, a the destination and b the second source: where NaNs meet, b's, then
+// a's, then c's (c may stay in memory).
+inline __attribute__((always_inline)) __m256d fmadd213_first(__m256d b, __m256d a, __m256d c) {
+    __asm__("vfmadd213pd %2, %1, %0" : "+x"(a) : "x"(b), "xm"(c));
+    return a;
+}
 
 }  // namespace zot
 

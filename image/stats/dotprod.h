@@ -25,6 +25,7 @@
 
 #include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
+#include "simd/first_operand.h"
 #include "zotip/types.h"
 
 namespace zot::stats {
@@ -418,7 +419,19 @@ struct FloatDotOp {
         if constexpr (kFloat) return _mm512_castps_si512(v);
         else return v;
     }
-    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) { acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k)); }
+    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (kFloat) {  // every column in the run's order: the second image's NaN, then the first's, then the sum's
+            const __m512d c = __m512d(acc);
+            auto half = [&](int i) {
+                return fmadd213_first(zot_emu::half<__m256d>(b, i), zot_emu::half<__m256d>(a, i), zot_emu::half<__m256d>(c, i));
+            };
+            acc = Acc(zot_emu::select<double>(k, zot_emu::join<__m512d>(half(0), half(1)), c));
+            return;
+        }
+#endif
+        acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k));
+    }
     void fold(MaskT<T> k, Vec<T> va, Vec<T> vb, s64 x) {
         const __m512i ia = bits(va), ib = bits(vb);
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
