@@ -30,6 +30,7 @@ ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 // Single floats (in the low lane of a register).
 ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
+ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 #undef ZOT_FIRST_SOURCE_OP
 
 // The 512-bit float forms: each 256-bit half by the form above, a's half first.
