@@ -30,6 +30,7 @@ ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 // Single floats (in the low lane of a register).
 ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
+ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 #undef ZOT_FIRST_SOURCE_OP
 
 // The 512-bit float forms: each 256-bit half by the form above, a's half first.
@@ -62,6 +63,12 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 
 }
 inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, __m256 b) {
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
+    return a;
+}
+// b * a + c in the 213 form, a the destination and b the second source: where NaNs meet, b's, then
+// a's, then c's (c may stay in memory).
+inline __attribute__((always_inline)) __m256d fmadd213_first(__m256d b, __m256d a, __m256d c) {
+    __asm__("vfmadd213pd %2, %1, %0" : "+x"(a) : "x"(b), "xm"(c));
     return a;
 }
 

@@ -25,6 +25,7 @@
 
 #include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
+#include "simd/first_operand.h"
 #include "zotip/types.h"
 
 namespace zot::stats {
@@ -418,7 +419,19 @@ struct FloatDotOp {
         if constexpr (kFloat) return _mm512_castps_si512(v);
         else return v;
     }
-    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) { acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k)); }
+    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (kFloat) {  // every column in the run's order: the second image's NaN, then the first's, then the sum's
+            const __m512d c = __m512d(acc);
+            auto half = [&](int i) {
+                return fmadd213_first(zot_emu::half<__m256d>(b, i), zot_emu::half<__m256d>(a, i), zot_emu::half<__m256d>(c, i));
+            };
+            acc = Acc(zot_emu::select<double>(k, zot_emu::join<__m512d>(half(0), half(1)), c));
+            return;
+        }
+#endif
+        acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k));
+    }
     void fold(MaskT<T> k, Vec<T> va, Vec<T> vb, s64 x) {
         const __m512i ia = bits(va), ib = bits(vb);
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
@@ -451,6 +464,27 @@ struct FloatDotOp {
     // 0-7, m1 8-15), C3 element e into lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
     // adding its elements from the left as the rule orders them.
     static constexpr bool kRun = kFloat && (C == 1 || C == 3);
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: the lanes in 256-bit registers of their own during the row (the 512-bit
+    // members went through the stack at every step), four floats a step into the same lanes in the
+    // same order, each fused multiply-add in the order fma states.
+    s64 run(const T* p, const T* q, s64) {
+        constexpr int N = C == 1 ? 4 : 6;
+        __m256d s[N];
+        const Acc* src[3] = {&m0, &m1, &m2};
+        for (int j = 0; j < N; ++j) s[j] = zot_emu::half<__m256d>(__m512d(*src[j / 2]), j % 2);
+        for (s64 x = 0; x < m; x += 4 * N)
+            for (int j = 0; j < N; ++j) {
+                const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(p + x + 4 * j)));
+                const __m256d b = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(q + x + 4 * j)));
+                s[j] = fmadd213_first(b, a, s[j]);
+            }
+        m0 = Acc(zot_emu::join<__m512d>(s[0], s[1]));
+        m1 = Acc(zot_emu::join<__m512d>(s[2], s[3]));
+        if constexpr (C == 3) m2 = Acc(zot_emu::join<__m512d>(s[4], s[5]));
+        return m;
+    }
+#else
     s64 run(const T* p, const T* q, s64) {
         if constexpr (C == 1) {
             for (s64 x = 0; x < m; x += 16) {
@@ -471,6 +505,7 @@ struct FloatDotOp {
         const __m512d y = _mm512_cvtps_pd(_mm256_loadu_ps(reinterpret_cast<const float*>(b)));
         acc = Acc(_mm512_fmadd_pd(x, y, __m512d(acc)));
     }
+#endif
     void finish(double* out) const {
         // The lanes leave their registers only here: copies through an empty asm keep the
         // compiler from giving the running lanes these arrays as their home during the walk.
@@ -493,12 +528,31 @@ struct FloatDotOp {
             double r;
             if constexpr (kFloat && C == 1) {
                 double t[4];
+#ifdef ZOT_EMULATED_AVX512
+                // The same sums, each keeping the NaN of the operand named first where two meet: of
+                // lanes k and k + 8 (k + 4 and k + 12) the later one's for k < 3, the earlier one's
+                // for k = 3, as the sums of 512-bit lanes held in memory kept them.
+                auto pair = [](double x, double y, bool later) { return later ? add_first(y, x) : add_first(x, y); };
+                for (int k = 0; k < 4; ++k)
+                    t[k] = add_first(add_first(add_first(pair(L(k), L(k + 8), k < 3), Y(k)), pair(L(k + 4), L(k + 12), k < 3)), Y(k + 4));
+                r = add_first(add_first(t[0], t[2]), add_first(t[1], t[3]));
+#else
                 for (int k = 0; k < 4; ++k) t[k] = (((L(k) + L(k + 8)) + Y(k)) + (L(k + 4) + L(k + 12))) + Y(k + 4);
                 r = (t[0] + t[2]) + (t[1] + t[3]);
+#endif
             } else if constexpr (kFloat && C == 3) {
                 double g[4];
+#ifdef ZOT_EMULATED_AVX512
+                // As the sums of 512-bit lanes held in memory kept them: of L(j) and Y(j) the
+                // remainder lane's NaN for j = 3 or the third channel; of g[0] and g[2] g[2]'s;
+                // of the two pairs the second's.
+                auto pair = [](double x, double y, bool later) { return later ? add_first(y, x) : add_first(x, y); };
+                for (int j = 0; j < 4; ++j) g[j] = add_first(pair(L(j), Y(j), j == 3 || c == 2), L(j + 4));
+                r = add_first(add_first(g[1], g[3]), add_first(g[2], g[0]));
+#else
                 for (int j = 0; j < 4; ++j) g[j] = (L(j) + Y(j)) + L(j + 4);
                 r = (g[0] + g[2]) + (g[1] + g[3]);
+#endif
             } else if constexpr (kFloat) {
                 r = (((L(0) + L(2)) + Y(0)) + (L(1) + L(3))) + Y(1);
             } else if constexpr (C == 1) {

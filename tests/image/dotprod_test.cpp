@@ -293,3 +293,60 @@ TEST(DotProdValues, FloatSpecials) {
 }
 
 }  // namespace
+
+namespace {
+
+// A float NaN widened to double: sign and payload kept, the payload's bits moved to the top of
+// the double's fraction.
+uint64_t widened_nan(uint32_t f) {
+    return (uint64_t(f & 0x80000000u) << 32) | 0x7FF0000000000000ull | (uint64_t(f & 0x7FFFFFu) << 29);
+}
+
+// Each product is fused into its lane as b * a + sum, and where NaNs meet the lane keeps the second
+// image's, then the first image's, then the running sum's: so in every column of every width, the
+// last whole groups and the columns past them alike. The case's NaNs all fall in one lane, whose
+// NaN the result carries. The AVX-512 build leaves the operand order of these fused
+// multiply-adds to the compiler, so it skips this test.
+TEST(DotProd, NaN32fSameOrderInEveryColumn) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's fused multiply-adds keep no stated NaN order yet";
+#endif
+    constexpr uint32_t kSum = 0x7FC0C001u, kA = 0x7FC0A001u, kB = 0xFFC0B001u;
+    // Row 0 of a (a NaN the running sum carries into row 1), and row 1 of a and of b.
+    struct Case {
+        bool sum, a, b;
+        uint32_t kept;
+    } const cases[] = {
+        {false, true, true, kB},  // one NaN in each image
+        {true, true, false, kA},  // the sum's NaN, then the first image's
+        {true, false, true, kB},  // the sum's NaN, then the second image's
+        {true, true, true, kB},   // all three
+    };
+    const float one = 1.0f;
+    auto nan = [](uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    for (Lay l : {C1, C3, C4})
+        for (int w = 1; w <= 70; ++w)
+            for (const Case& k : cases)
+                for (int e = 0; e < w * kCh[l]; ++e) {
+                    zt::Image<zot32f> a(w, 2, kCh[l]), b(w, 2, kCh[l]);
+                    for (int y = 0; y < 2; ++y)
+                        for (int x = 0; x < w; ++x)
+                            for (int c = 0; c < kCh[l]; ++c) a.at(x, y, c) = b.at(x, y, c) = one;
+                    const int x = e / kCh[l], c = e % kCh[l];
+                    if (k.sum) a.at(x, 0, c) = nan(kSum);
+                    if (k.a) a.at(x, 1, c) = nan(kA);
+                    if (k.b) b.at(x, 1, c) = nan(kB);
+                    std::vector<double> d(4, kCanary);
+                    ASSERT_EQ(form<zot32f>(l)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 2}, d.data()), StatusOk);
+                    uint64_t bits;
+                    std::memcpy(&bits, &d[c], 8);
+                    ASSERT_EQ(bits, widened_nan(k.kept))
+                        << "channels " << kCh[l] << " width " << w << " element " << e << " case " << (&k - cases);
+                }
+}
+
+}  // namespace
