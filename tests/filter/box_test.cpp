@@ -1141,3 +1141,75 @@ TEST(FilterBoxBorder, EveryWindowSum8u) {
 }
 
 }  // namespace
+
+// Where NaNs meet in a 32f window sum, the one kept follows the formula's order: each column of
+// the window is summed down its rows, every entering value the first operand (so a column keeps
+// its lowest NaN), then the column sums left to right, the entering one first (so the window keeps
+// the lowest NaN of its rightmost column that has one); the scale keeps it. That holds wherever
+// the pixel sits: the 16-lane steps of the row's end as well as the whole 64-lane steps. About a
+// quarter of the values are NaNs of their own payload, the others small integers; widths around
+// the 16- and 64-element steps, one to three rows, borders in memory and replicated, in place and
+// not. The AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
+TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's window sums keep no stated NaN order yet";
+#endif
+    using Fn = BoxFn<zot32f>;
+    struct Form { Fn fn; int n, nc; const char* name; };
+    const Form forms[] = {{zotiFilterBoxBorder_32f_C1R, 1, 1, "C1R"}, {zotiFilterBoxBorder_32f_C3R, 3, 3, "C3R"},
+                          {zotiFilterBoxBorder_32f_C4R, 4, 4, "C4R"}, {zotiFilterBoxBorder_32f_AC4R, 4, 3, "AC4R"}};
+    const int masks[][2] = {{3, 3}, {2, 2}, {5, 1}, {1, 4}, {4, 3}};
+    auto rng = zt::seeded_rng("box 32f nan order");
+    std::uniform_int_distribution<int> value(-20, 20), kind(0, 3);
+    for (const Form& f : forms)
+        for (const auto& m : masks)
+            for (int w : {1, 5, 15, 16, 17, 21, 33, 47, 70})
+                for (int h : {1, 3})
+                    for (unsigned border : {0xF1u, 0x01u})
+                        for (bool inplace : {false, true}) {
+                            const long ax = (m[0] - 1) >> 1, ay = (m[1] - 1) >> 1;
+                            // the source region with kMargin pixels of memory around it
+                            zt::Image<zot32f> src(w + 2 * kMargin, h + 2 * kMargin, f.n);
+                            for (int y = 0; y < src.height(); ++y)
+                                for (int x = 0; x < src.width(); ++x)
+                                    for (int c = 0; c < f.n; ++c) {
+                                        float v = float(value(rng));
+                                        if (kind(rng) == 0) {
+                                            const uint32_t b = 0x7FC00000u | uint32_t((y * src.width() + x) * f.n + c + 1);
+                                            std::memcpy(&v, &b, 4);
+                                        }
+                                        src.at(x, y, c) = v;
+                                    }
+                            zt::Image<zot32f> dst(w, h, f.n);
+                            const std::vector<zot32f> before = src.pixels();
+                            zot32f* s = &src.at(kMargin, kMargin);
+                            zot32f* d = inplace ? s : dst.ptr();
+                            const int ds = inplace ? src.step() : dst.step();
+                            int size = 0;
+                            ASSERT_EQ(zotiFilterBoxBorderGetBufferSize({w, h}, {m[0], m[1]}, DataType32f, f.n, &size), 0);
+                            std::vector<zot8u> buf(size_t(size) + 1);
+                            ASSERT_EQ(f.fn(s, src.step(), d, ds, {w, h}, {m[0], m[1]}, int(border), nullptr, buf.data()), 0);
+                            const zt::filt::BorderMap map{border, w, h, ax, ay, m[0] - 1 - ax, m[1] - 1 - ay};
+                            auto orig = [&](long x, long y, int c) {
+                                map.source(x, y);
+                                return before[(size_t(y + kMargin) * src.width() + size_t(x + kMargin)) * f.n + c];
+                            };
+                            for (int y = 0; y < h; ++y)
+                                for (int x = 0; x < w; ++x)
+                                    for (int c = 0; c < f.nc; ++c) {
+                                        uint32_t want = 0;  // 0: no NaN in the window
+                                        for (long j = x - ax + m[0] - 1; j >= x - ax && want == 0; --j)
+                                            for (long i = y - ay + m[1] - 1; i >= y - ay && want == 0; --i) {
+                                                const float v = orig(j, i, c);
+                                                if (std::isnan(v)) std::memcpy(&want, &v, 4);
+                                            }
+                                        const float got = inplace ? src.at(kMargin + x, kMargin + y, c) : dst.at(x, y, c);
+                                        uint32_t g = 0;
+                                        std::memcpy(&g, &got, 4);
+                                        if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                        else EXPECT_EQ(g, want) << f.name << " mask " << m[0] << "x" << m[1] << " region " << w << "x"
+                                                                << h << " border 0x" << std::hex << border << std::dec
+                                                                << (inplace ? " in place" : "") << " at " << x << "," << y << "," << c;
+                                    }
+                        }
+}
