@@ -1213,3 +1213,47 @@ TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
                                     }
                         }
 }
+
+// Where NaNs meet in a 64f window sum down the rows: every pixel of a source row holds that row's
+// NaN, so each row sum is its row's NaN and only the vertical order decides. The window rows'
+// sums join a running sum that the next row's sum enters and the leaving row's sum leaves; the
+// widths of three and five add the entering row's sum first (a pixel keeps its lowest window
+// row's NaN), the others add to the running sum first, which keeps the NaN of the call's first
+// window row (ay rows above the region) through every subtraction; a one-row mask keeps the
+// pixel's own row. The same in every column: the four-column steps and the last columns of a
+// row alike. The AVX-512 build keeps the compiler's order of operands there for now,
+// so it skips this.
+TEST(FilterBox64f, NaNByFormulaOrderInEveryColumn) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's vertical sums keep no stated NaN order yet";
+#endif
+    const int masks[][2] = {{1, 1}, {2, 2}, {1, 5}, {4, 4}, {7, 3}, {3, 3}, {5, 5}, {3, 1}, {6, 2}};
+    for (const auto& m : masks)
+        for (int w : {1, 2, 3, 5, 6, 7, 9, 13, 37, 259})
+            for (int h : {1, 2, 3, 5})
+                for (int ay : {0, m[1] - 1}) {
+                    const int mw = m[0], mh = m[1], ax = (mw - 1) / 2, sw = w + mw - 1, sh = h + mh - 1;
+                    std::vector<zot64f> src(size_t(sw) * sh), dst(size_t(w) * h, 0.0);
+                    for (int r = 0; r < sh; ++r)
+                        for (int x = 0; x < sw; ++x) {
+                            const uint64_t b = 0x7FF8000000000000ull | uint64_t(r + 1);
+                            std::memcpy(&src[size_t(r) * sw + x], &b, 8);
+                        }
+                    // src row r is window row r - ay of the region
+                    const zot64f* origin = src.data() + size_t(ay) * sw + ax;
+                    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(origin, sw * 8, dst.data(), w * 8, {w, h},
+                                                              {mw, mh}, {ax, ay}));
+                    const bool entering = mw == 3 || mw == 5;
+                    for (int y = 0; y < h; ++y) {
+                        // the source row (counted from the first window row) whose NaN the pixel keeps
+                        const int row = mh == 1 ? y : entering ? y + mh - 1 : 0;
+                        for (int x = 0; x < w; ++x) {
+                            uint64_t got = 0;
+                            std::memcpy(&got, &dst[size_t(y) * w + x], 8);
+                            EXPECT_EQ(got, 0x7FF8000000000000ull | uint64_t(row + 1))
+                                << "mask " << mw << "x" << mh << " anchor row " << ay << " region " << w << "x" << h
+                                << " at " << x << "," << y;
+                        }
+                    }
+                }
+}
