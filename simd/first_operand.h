@@ -11,13 +11,15 @@
 
 namespace zot {
 
-// name_first(a, b): the instruction insn with a as its first source.
-#define ZOT_FIRST_SOURCE_OP(V, name, insn)                                 \
+// name_first(a, b): the instruction insn with a as its first source; b under the constraint bc
+// ("x" a register, "xm" a register or memory).
+#define ZOT_FIRST_SOURCE_OP_AS(V, name, insn, bc)                          \
     inline __attribute__((always_inline)) V name(V a, V b) {               \
         V r;                                                               \
-        __asm__(insn " %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));            \
+        __asm__(insn " %2, %1, %0" : "=x"(r) : "x"(a), bc(b));             \
         return r;                                                          \
     }
+#define ZOT_FIRST_SOURCE_OP(V, name, insn) ZOT_FIRST_SOURCE_OP_AS(V, name, insn, "x")
 ZOT_FIRST_SOURCE_OP(__m256, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP(__m256, mul_first, "vmulps")
 ZOT_FIRST_SOURCE_OP(__m256d, add_first, "vaddpd")
@@ -31,14 +33,22 @@ ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
-#undef ZOT_FIRST_SOURCE_OP
 
-// The 512-bit float forms: each 256-bit half by the form above, a's half first.
+// The 512-bit float forms: each 256-bit half by the form above, a's half first, b's halves read
+// from memory where the compiler holds them there.
+namespace first_halves {
+ZOT_FIRST_SOURCE_OP_AS(__m256, add_first, "vaddps", "xm")
+ZOT_FIRST_SOURCE_OP_AS(__m256, mul_first, "vmulps", "xm")
+}  // namespace first_halves
+#undef ZOT_FIRST_SOURCE_OP
+#undef ZOT_FIRST_SOURCE_OP_AS
 inline __attribute__((always_inline)) __m512 add_first(__m512 a, __m512 b) {
+    using first_halves::add_first;
     return zot_emu::join<__m512>(add_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                  add_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
 }
 inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
+    using first_halves::mul_first;
     return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                  mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
 }
@@ -65,6 +75,13 @@ inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, 
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;
 }
+// fmadd132_first on 512-bit values: each 256-bit half by the form above.
+inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {
+    return zot_emu::join<__m512>(
+        fmadd132_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(c, 0), zot_emu::half<__m256>(b, 0)),
+        fmadd132_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(c, 1), zot_emu::half<__m256>(b, 1)));
+}
+
 // b * a + c in the 213 form, a the destination and b the second source: where NaNs meet, b's, then
 // a's, then c's (c may stay in memory).
 inline __attribute__((always_inline)) __m256d fmadd213_first(__m256d b, __m256d a, __m256d c) {

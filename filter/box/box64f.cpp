@@ -50,22 +50,25 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
     const int n = std::min(mh, h);
     const int lastRow = mh == 1 ? h - 1 : h + mh - 2;
 #ifdef ZOT_EMULATED_AVX512
-    // Row r's sums hv(x) (columns x0 .. x0 + cnt - 1) enter the vertical accumulation. Every
-    // column's operations are its own, so the portable build takes the direct widths four columns
-    // a vector (hv then points to a buffer of the sums); each column's operations are unchanged.
-    auto vrow = [&](int r, int x0, int cnt, auto hv) {
+    // Row r's sums hv[x] (columns x0 .. x0 + cnt - 1) enter the vertical accumulation, four
+    // columns a vector and the rest one by one, each column's operations its own. A row's sum is
+    // added to the running sum with the row's sum first for the direct widths, with the running
+    // sum first for the others (the order of their four-column steps): the same in the last
+    // columns of a row as in those steps.
+    constexpr bool runFirst = K == RowClass::Generic || K == RowClass::Running;
+    auto acc = [](auto v, auto s) {
+        if constexpr (runFirst) return add(s, v);
+        else return add(v, s);
+    };
+    auto vrow = [&](int r, int x0, int cnt, const f64* hv) {
         auto each = [cnt, hv](auto body) {
             int x = 0;
-            if constexpr (std::is_pointer_v<decltype(hv)>) {
-                for (; x + 4 <= cnt; x += 4)
-                    body(x, [](const F64* q) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q)); },
-                         _mm256_loadu_pd(hv + x), [](F64* q, __m256d v) { _mm256_storeu_pd(reinterpret_cast<f64*>(q), v); });
-                for (; x < cnt; ++x)
-                    body(x, [](const F64* q) { return _mm_castsi128_pd(_mm_loadu_si64(q)); },
-                         _mm_load_sd(hv + x), [](F64* q, __m128d v) { _mm_storeu_si64(q, _mm_castpd_si128(v)); });
-            }
-            if constexpr (!std::is_pointer_v<decltype(hv)>)
-                for (; x < cnt; ++x) body(x, [](const F64* q) { return f64(*q); }, hv(x), [](F64* q, f64 t) { *q = t; });
+            for (; x + 4 <= cnt; x += 4)
+                body(x, [](const F64* q) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q)); },
+                     _mm256_loadu_pd(hv + x), [](F64* q, __m256d v) { _mm256_storeu_pd(reinterpret_cast<f64*>(q), v); });
+            for (; x < cnt; ++x)
+                body(x, [](const F64* q) { return _mm_castsi128_pd(_mm_loadu_si64(q)); },
+                     _mm_load_sd(hv + x), [](F64* q, __m128d v) { _mm_storeu_si64(q, _mm_castpd_si128(v)); });
         };
         if (mh == 1) {
             F64* d = D(r) + x0;
@@ -82,11 +85,11 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
             F64* a = D(n - 1) + x0;
             each([&](int x, auto ld, auto v, auto st) {
                 st(dr + x, v);
-                st(a + x, add(v, ld(a + x)));
+                st(a + x, acc(v, ld(a + x)));
             });
         } else if (r <= mh - 2) {
             F64* a = D(n - 1) + x0;
-            each([&](int x, auto ld, auto v, auto st) { st(a + x, add(v, ld(a + x))); });
+            each([&](int x, auto ld, auto v, auto st) { st(a + x, acc(v, ld(a + x))); });
         } else {
             const int i = r - (mh - 1);
             if (i <= h - mh - 1) {
@@ -94,7 +97,7 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
                 F64* na = D(mh + i) + x0;
                 F64* di = D(i) + x0;
                 each([&](int x, auto ld, auto v, auto st) {
-                    const auto t = add(v, ld(a + x));
+                    const auto t = acc(v, ld(a + x));
                     st(na + x, sub(t, ld(di + x)));
                     st(di + x, mul(R, t));
                     st(a + x, v);
@@ -103,13 +106,13 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
                 F64* a = D(h - 1) + x0;
                 F64* di = D(i) + x0;
                 each([&](int x, auto ld, auto v, auto st) {
-                    const auto t = add(v, ld(a + x));
+                    const auto t = acc(v, ld(a + x));
                     st(a + x, sub(t, ld(di + x)));
                     st(di + x, mul(R, t));
                 });
             } else {
                 F64* a = D(h - 1) + x0;
-                each([&](int x, auto ld, auto v, auto st) { st(a + x, mul(R, add(v, ld(a + x)))); });
+                each([&](int x, auto ld, auto v, auto st) { st(a + x, mul(R, acc(v, ld(a + x)))); });
             }
         }
     };
@@ -188,7 +191,7 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
                 };
                 for (; x + 4 <= cnt; x += 4) _mm256_store_pd(Hs + x, sum(L, x0 + x));
                 for (; x < cnt; ++x) Hs[x] = _mm_cvtsd_f64(sum([q](int X) { return _mm_castsi128_pd(_mm_loadu_si64(q + X)); }, x0 + x));
-                vrow(r, x0, cnt, static_cast<const f64*>(Hs));
+                vrow(r, x0, cnt, Hs);
             }
 #else
             RowChain c;
@@ -209,7 +212,11 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
             fill<K>(ch, nr, x0, cnt, H);
             for (int i = 0; i < nr; ++i) {
                 const f64* hv = H[i];
+#ifdef ZOT_EMULATED_AVX512
+                vrow(r + i, x0, cnt, hv);
+#else
                 vrow(r + i, x0, cnt, [hv](int x) { return hv[x]; });
+#endif
             }
         }
         r += nr;

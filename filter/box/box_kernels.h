@@ -850,8 +850,15 @@ struct FloatRows {
         for (; e < N; e += 16) {
             __mmask16 m = tail16(N - e);
             __m512 acc = _mm512_setzero_ps();
-            for (s64 k = 0; k < span; k += C)
-                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, col + e + k));
+            for (s64 k = 0; k < span; k += C) {
+                const __m512 v = _mm512_maskz_loadu_ps(m, col + e + k);
+#ifdef ZOT_EMULATED_AVX512
+                // The entering column sum first in both halves, as in the steps above.
+                acc = add_first(v, acc);
+#else
+                acc = _mm512_add_ps(acc, v);
+#endif
+            }
             store16(out + e, m & kLanes<A>, _mm512_mul_ps(acc, r));
         }
     }

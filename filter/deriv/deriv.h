@@ -26,6 +26,9 @@
 #include "image/engine/engine.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/first_operand.h"
+#endif
 
 namespace zot::deriv {
 
@@ -51,6 +54,18 @@ struct VF8 {
     friend VF8 operator-(VF8 a, VF8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
     friend VF8 mulk(int k, VF8 a) { return {_mm256_mul_ps(_mm256_set1_ps(f32(k)), a.v)}; }
     friend VF8 fmak(int k, VF8 a, VF8 b) { return {_mm256_fmadd_ps(_mm256_set1_ps(f32(k)), a.v, b.v)}; }
+};
+// The column sums of float rows, 16 lanes a step, with each operation's sources fixed
+// (simd/first_operand.h): where two NaNs meet, both halves of every step keep the NaN the steps'
+// first halves kept with the compiler's choice (which had left the second halves to other
+// orders): a + b keeps b's before a's (of a pair of rows, the lower one's), k a + b a's before
+// b's, a - b a's.
+struct VFc {
+    __m512 v;
+    friend VFc operator+(VFc a, VFc b) { return {add_first(b.v, a.v)}; }
+    friend VFc operator-(VFc a, VFc b) { return {_mm512_sub_ps(a.v, b.v)}; }
+    friend VFc mulk(int k, VFc a) { return {_mm512_mul_ps(_mm512_set1_ps(f32(k)), a.v)}; }
+    friend VFc fmak(int k, VFc a, VFc b) { return {fmadd132_first(a.v, b.v, _mm512_set1_ps(f32(k)))}; }
 };
 // Lanes 0 .. n-1 of eight 32-bit lanes (0 <= n <= 8): all ones there, zero above.
 inline __m256i first8(int n) {
@@ -126,7 +141,14 @@ struct PrewittHoriz {
 struct PrewittVert {
     static constexpr int m = 1;
     template <class V> static V row(const V* t) { return t[0] - t[2]; }
-    template <class V> static V col(const V* r) { return (r[0] + r[1]) + r[2]; }
+    template <class V> static V col(const V* r) {
+#ifdef ZOT_EMULATED_AVX512
+        // The NaN order of the steps' first halves: r0's, then r1's, then r2's (VFc's sum keeps
+        // its second source's first).
+        if constexpr (std::is_same_v<V, VFc>) return r[2] + (r[1] + r[0]);
+#endif
+        return (r[0] + r[1]) + r[2];
+    }
 };
 struct ScharrHoriz {
     static constexpr int m = 1;
@@ -375,6 +397,13 @@ struct Kernel {
         for (int x = 0; x < n; x += L) store_acc(out + x, first_n<L>(n - x), f);
     }
     static V col_of(Acc* const* r, int x, M q) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<Acc, f32>) {
+            VFc t[k];
+            for (int i = 0; i < k; ++i) t[i] = {load_acc(r[i] + x, q).v};
+            return {Op::template col<VFc>(t).v};
+        }
+#endif
         V t[k];
         for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
         return Op::template col<V>(t);

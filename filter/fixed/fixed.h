@@ -16,6 +16,9 @@
 //                  N = 0 - E, T = 3 S, U = 3 c and the weighted sums
 //                  A = (N - T) - 4 c, B = 3 N + (U + U), C = (4 N + (T + T)) + (8 c + ((U + U) + (U + U))),
 //                  added from the top: (((A-2 + B-1) + C0) + B+1) + A+2.
+//   Where two NaNs meet, the portable build's 5x5 sums keep their first source's NaN, the sources
+//   in the order written, but in the 5x5 Laplace's: C = (8 c + ((U + U) + (U + U))) + ((T + T) + 4 N) and
+//   the sum A+2 + (B+1 + (C0 + (B-1 + A-2))), the bottom row's NaN first.
 // AC4 stores only the colour lanes (masked stores): the destination's alpha is never written.
 #pragma once
 
@@ -32,6 +35,8 @@
 #include "simd/rules.h"
 #ifdef ZOT_EMULATED_AVX512
 #include <cstring>
+
+#include "simd/first_operand.h"
 #endif
 #include "zotip/types.h"
 
@@ -152,6 +157,15 @@ struct Lanes {
         else if constexpr (k16) return _mm512_add_epi16(a, b);
         else return _mm512_add_epi32(a, b);
     }
+    // The 5x5 sums: in the portable build a's NaN before b's in both halves (the compiler's order
+    // had differed between them).
+    ZOT_FIXED_INLINE static V add5(V a, V b) {
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>) return add_first(a, b);
+        else
+#endif
+            return add(a, b);
+    }
     ZOT_FIXED_INLINE static V sub(V a, V b) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_sub_ps(a, b);
         else if constexpr (k16) return _mm512_sub_epi16(a, b);
@@ -256,15 +270,15 @@ struct Kernel {
             V v = L::mul(c, 25);
             for (int j = 0; j < 5; ++j) {
                 V s = w.at(0, j, e, m);
-                for (int i = 1; i < 5; ++i) s = L::add(s, w.at(i, j, e, m));
+                for (int i = 1; i < 5; ++i) s = L::add5(s, w.at(i, j, e, m));
                 v = L::sub(v, s);
             }
             return v;
         } else {
             V sum = L::zero();
             for (int i = 0; i < 5; ++i) {
-                const V E = L::add(w.at(i, 0, e, m), w.at(i, 4, e, m));
-                const V S = L::add(w.at(i, 1, e, m), w.at(i, 3, e, m));
+                const V E = L::add5(w.at(i, 0, e, m), w.at(i, 4, e, m));
+                const V S = L::add5(w.at(i, 1, e, m), w.at(i, 3, e, m));
                 const V cc = w.at(i, 2, e, m);
                 const V N = L::sub(L::zero(), E);
                 const V U = L::mul(cc, 3);
@@ -272,13 +286,22 @@ struct Kernel {
                 if (i == 0 || i == 4) {
                     rs = L::sub(L::sub(N, L::mul(S, 3)), L::mul(cc, 4));
                 } else if (i == 1 || i == 3) {
-                    rs = L::add(L::mul(N, 3), L::add(U, U));
+                    rs = L::add5(L::mul(N, 3), L::add5(U, U));
                 } else {
                     const V Tm = L::mul(S, 3);
-                    const V U2 = L::add(U, U);
-                    rs = L::add(L::add(L::mul(N, 4), L::add(Tm, Tm)), L::add(L::mul(cc, 8), L::add(U2, U2)));
+                    const V U2 = L::add5(U, U);
+#ifdef ZOT_EMULATED_AVX512
+                    // The same sums with the sources in the order that keeps, where NaNs meet,
+                    // the NaN the first halves of the steps kept: the centre's terms first, then
+                    // the inner pair's, then the outer pair's; each row's sum before the rows above.
+                    rs = L::add5(L::add5(L::mul(cc, 8), L::add5(U2, U2)), L::add5(L::add5(Tm, Tm), L::mul(N, 4)));
                 }
-                sum = i == 0 ? rs : L::add(sum, rs);
+                sum = i == 0 ? rs : L::add5(rs, sum);
+#else
+                    rs = L::add5(L::add5(L::mul(N, 4), L::add5(Tm, Tm)), L::add5(L::mul(cc, 8), L::add5(U2, U2)));
+                }
+                sum = i == 0 ? rs : L::add5(sum, rs);
+#endif
             }
             return sum;
         }

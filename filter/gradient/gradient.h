@@ -148,7 +148,9 @@ using deriv::first8;
 // gy = (D1 + D2) + (D0 + D1), each sum's first source first.
 // 5x5: S = fma(4, C3 + C1, fma(6, C2, C4 + C0)), D = (T + T) + (C4 - C0), gx = (t + t) + (S0 - S4)
 // and gy = fma(4, D1 + D3, fma(6, D2, D4 + D0)), each fused step's product source before its
-// addend. The other masks keep their forms of deriv.
+// addend. Prewitt: S = (T + M) + B and gy = (D0 + D1) + D2 as written, the order of a row's first
+// eight outputs (inlined into the rows with a magnitude, the compiler had swapped S's first sum);
+// its magnitudes take the pinned forms below. The other masks keep their forms of deriv.
 template <class M>
 struct Fixed8 {
     static constexpr bool pinned = false;
@@ -191,6 +193,14 @@ struct Fixed8<Sobel5> {
         return add8(add8(t, t), c[0] - c[4]);
     }
     static VF8 gy(const VF8* c) { return fmak8(4, add8(c[1], c[3]), fmak8(6, c[2], add8(c[4], c[0]))); }
+};
+template <>
+struct Fixed8<Prewitt> {
+    static constexpr bool pinned = true;
+    static VF8 s(const VF8* c) { return add8(add8(c[0], c[1]), c[2]); }
+    static VF8 d(const VF8* c) { return Prewitt::d(c); }
+    static VF8 gx(const VF8* c) { return Prewitt::gx(c); }
+    static VF8 gy(const VF8* c) { return add8(add8(c[0], c[1]), c[2]); }
 };
 // root16 of eight lanes: the same estimate, refinement and exact lanes.
 inline __m256 root8(__m256 x) {

@@ -1180,3 +1180,119 @@ TEST(FilterBoxBorder, EveryWindowSum8u) {
 }
 
 }  // namespace
+
+// Where NaNs meet in a 32f window sum, the one kept follows the formula's order: each column of
+// the window is summed down its rows, every entering value the first operand (so a column keeps
+// its lowest NaN), then the column sums left to right, the entering one first (so the window keeps
+// the lowest NaN of its rightmost column that has one); the scale keeps it. That holds wherever
+// the pixel sits: the 16-lane steps of the row's end as well as the whole 64-lane steps. About a
+// quarter of the values are NaNs of their own payload, the others small integers; widths around
+// the 16- and 64-element steps, one to three rows, borders in memory and replicated, in place and
+// not. The AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
+TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's window sums keep no stated NaN order yet";
+#endif
+    using Fn = BoxFn<zot32f>;
+    struct Form { Fn fn; int n, nc; const char* name; };
+    const Form forms[] = {{zotiFilterBoxBorder_32f_C1R, 1, 1, "C1R"}, {zotiFilterBoxBorder_32f_C3R, 3, 3, "C3R"},
+                          {zotiFilterBoxBorder_32f_C4R, 4, 4, "C4R"}, {zotiFilterBoxBorder_32f_AC4R, 4, 3, "AC4R"}};
+    const int masks[][2] = {{3, 3}, {2, 2}, {5, 1}, {1, 4}, {4, 3}};
+    auto rng = zt::seeded_rng("box 32f nan order");
+    std::uniform_int_distribution<int> value(-20, 20), kind(0, 3);
+    for (const Form& f : forms)
+        for (const auto& m : masks)
+            for (int w : {1, 5, 15, 16, 17, 21, 33, 47, 70})
+                for (int h : {1, 3})
+                    for (unsigned border : {0xF1u, 0x01u})
+                        for (bool inplace : {false, true}) {
+                            const long ax = (m[0] - 1) >> 1, ay = (m[1] - 1) >> 1;
+                            // the source region with kMargin pixels of memory around it
+                            zt::Image<zot32f> src(w + 2 * kMargin, h + 2 * kMargin, f.n);
+                            for (int y = 0; y < src.height(); ++y)
+                                for (int x = 0; x < src.width(); ++x)
+                                    for (int c = 0; c < f.n; ++c) {
+                                        float v = float(value(rng));
+                                        if (kind(rng) == 0) {
+                                            const uint32_t b = 0x7FC00000u | uint32_t((y * src.width() + x) * f.n + c + 1);
+                                            std::memcpy(&v, &b, 4);
+                                        }
+                                        src.at(x, y, c) = v;
+                                    }
+                            zt::Image<zot32f> dst(w, h, f.n);
+                            const std::vector<zot32f> before = src.pixels();
+                            zot32f* s = &src.at(kMargin, kMargin);
+                            zot32f* d = inplace ? s : dst.ptr();
+                            const int ds = inplace ? src.step() : dst.step();
+                            int size = 0;
+                            ASSERT_EQ(zotiFilterBoxBorderGetBufferSize({w, h}, {m[0], m[1]}, DataType32f, f.n, &size), 0);
+                            std::vector<zot8u> buf(size_t(size) + 1);
+                            ASSERT_EQ(f.fn(s, src.step(), d, ds, {w, h}, {m[0], m[1]}, int(border), nullptr, buf.data()), 0);
+                            const zt::filt::BorderMap map{border, w, h, ax, ay, m[0] - 1 - ax, m[1] - 1 - ay};
+                            auto orig = [&](long x, long y, int c) {
+                                map.source(x, y);
+                                return before[(size_t(y + kMargin) * src.width() + size_t(x + kMargin)) * f.n + c];
+                            };
+                            for (int y = 0; y < h; ++y)
+                                for (int x = 0; x < w; ++x)
+                                    for (int c = 0; c < f.nc; ++c) {
+                                        uint32_t want = 0;  // 0: no NaN in the window
+                                        for (long j = x - ax + m[0] - 1; j >= x - ax && want == 0; --j)
+                                            for (long i = y - ay + m[1] - 1; i >= y - ay && want == 0; --i) {
+                                                const float v = orig(j, i, c);
+                                                if (std::isnan(v)) std::memcpy(&want, &v, 4);
+                                            }
+                                        const float got = inplace ? src.at(kMargin + x, kMargin + y, c) : dst.at(x, y, c);
+                                        uint32_t g = 0;
+                                        std::memcpy(&g, &got, 4);
+                                        if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                        else EXPECT_EQ(g, want) << f.name << " mask " << m[0] << "x" << m[1] << " region " << w << "x"
+                                                                << h << " border 0x" << std::hex << border << std::dec
+                                                                << (inplace ? " in place" : "") << " at " << x << "," << y << "," << c;
+                                    }
+                        }
+}
+
+// Where NaNs meet in a 64f window sum down the rows: every pixel of a source row holds that row's
+// NaN, so each row sum is its row's NaN and only the vertical order decides. The window rows'
+// sums join a running sum that the next row's sum enters and the leaving row's sum leaves; the
+// widths of three and five add the entering row's sum first (a pixel keeps its lowest window
+// row's NaN), the others add to the running sum first, which keeps the NaN of the call's first
+// window row (ay rows above the region) through every subtraction; a one-row mask keeps the
+// pixel's own row. The same in every column: the four-column steps and the last columns of a
+// row alike. The AVX-512 build keeps the compiler's order of operands there for now,
+// so it skips this.
+TEST(FilterBox64f, NaNByFormulaOrderInEveryColumn) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's vertical sums keep no stated NaN order yet";
+#endif
+    const int masks[][2] = {{1, 1}, {2, 2}, {1, 5}, {4, 4}, {7, 3}, {3, 3}, {5, 5}, {3, 1}, {6, 2}};
+    for (const auto& m : masks)
+        for (int w : {1, 2, 3, 5, 6, 7, 9, 13, 37, 259})
+            for (int h : {1, 2, 3, 5})
+                for (int ay : {0, m[1] - 1}) {
+                    const int mw = m[0], mh = m[1], ax = (mw - 1) / 2, sw = w + mw - 1, sh = h + mh - 1;
+                    std::vector<zot64f> src(size_t(sw) * sh), dst(size_t(w) * h, 0.0);
+                    for (int r = 0; r < sh; ++r)
+                        for (int x = 0; x < sw; ++x) {
+                            const uint64_t b = 0x7FF8000000000000ull | uint64_t(r + 1);
+                            std::memcpy(&src[size_t(r) * sw + x], &b, 8);
+                        }
+                    // src row r is window row r - ay of the region
+                    const zot64f* origin = src.data() + size_t(ay) * sw + ax;
+                    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(origin, sw * 8, dst.data(), w * 8, {w, h},
+                                                              {mw, mh}, {ax, ay}));
+                    const bool entering = mw == 3 || mw == 5;
+                    for (int y = 0; y < h; ++y) {
+                        // the source row (counted from the first window row) whose NaN the pixel keeps
+                        const int row = mh == 1 ? y : entering ? y + mh - 1 : 0;
+                        for (int x = 0; x < w; ++x) {
+                            uint64_t got = 0;
+                            std::memcpy(&got, &dst[size_t(y) * w + x], 8);
+                            EXPECT_EQ(got, 0x7FF8000000000000ull | uint64_t(row + 1))
+                                << "mask " << mw << "x" << mh << " anchor row " << ay << " region " << w << "x" << h
+                                << " at " << x << "," << y;
+                        }
+                    }
+                }
+}

@@ -723,3 +723,85 @@ TEST(DerivativeSize, ChecksInTheirOrder) {
 }
 
 }  // namespace
+
+// Where NaNs meet in a 32f column sum, the one kept follows the column formula's order: a
+// difference keeps its first operand's NaN, fma(k, a, b) a's before b's. Every pixel of a source
+// row holds that row's NaN or one small integer, so each row value is its row's NaN or a number
+// and only the column formula decides: the rows that keep their NaN first, by window row (0 the
+// top), are the order below: a sum of a pair of rows keeps the lower row's NaN first, the
+// Prewitt sum of three rows the top's. The same at every column of a row (both halves of a 16-lane step,
+// the last, partial steps, rows shorter than a step), borders in memory and replicated. The
+// AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
+TEST(Derivative32f, NaNOfTheColumnFormulaAtEveryColumn) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's column sums keep no stated NaN order yet";
+#endif
+    // The window rows in the order their NaNs are kept, for 3x3 and 5x5.
+    auto order = [](Form f, bool five) -> std::vector<int> {
+        switch (f) {
+            case Form::PrewittH:
+            case Form::ScharrH:
+            case Form::SobelH:
+                // below minus above; 5x5: fma(2, r3 - r1, r4 - r0)
+                return five ? std::vector<int>{3, 1, 4, 0} : std::vector<int>{2, 0};
+            case Form::PrewittV:
+                return {0, 1, 2};  // r0 + r1 + r2 from the top
+            case Form::SobelH2:
+                // fma(-2, r1, r2 + r0); 5x5 fma(-2, r2, r4 + r0)
+                return five ? std::vector<int>{2, 4, 0} : std::vector<int>{1, 2, 0};
+            default:
+                // Scharr fma(10, r1, 3 (r2 + r0)); Sobel fma(2, r1, r2 + r0), 5x5
+                // fma(4, r3 + r1, fma(6, r2, r4 + r0))
+                return five ? std::vector<int>{3, 1, 2, 4, 0} : std::vector<int>{1, 2, 0};
+        }
+    };
+    auto rng = zt::seeded_rng("Derivative32f nan rows");
+    const int margin = 2;
+    for (const Op& op : kOps)
+        for (bool five : {false, true}) {
+            if (five && !op.five) continue;
+            const int m = five ? 2 : 1;
+            const std::vector<int> keep = order(op.form, five);
+            const MaskCode mc = five ? Mask5x5 : Mask3x3;
+            for (int w : {1, 3, 8, 9, 15, 16, 17, 24, 31, 40, 47, 70})
+                for (int h : {1, 2, 6})
+                    for (unsigned border : {0xF1u, 0x01u})
+                        for (int rep = 0; rep < 3; ++rep) {
+                            // row y of the source (from -margin), its NaN payload or 0 for a number
+                            std::vector<uint32_t> nan(size_t(h + 2 * margin));
+                            const int sw = w + 2 * margin;
+                            std::vector<float> src(size_t(sw) * (h + 2 * margin));
+                            for (int y = 0; y < h + 2 * margin; ++y) {
+                                const bool is_nan = rng() % 2 == 0;
+                                nan[size_t(y)] = is_nan ? 0x7FC00100u + uint32_t(y) : 0u;
+                                float v = float(int(rng() % 9) - 4);
+                                if (is_nan) std::memcpy(&v, &nan[size_t(y)], 4);
+                                for (int x = 0; x < sw; ++x) src[size_t(y) * sw + x] = v;
+                            }
+                            std::vector<float> dst(size_t(w) * h);
+                            int size = 0;
+                            ASSERT_EQ(op.q({w, h}, mc, DataType32f, DataType32f, 1, &size), 0);
+                            std::vector<zot8u> buf(size_t(size) + 1);
+                            ASSERT_EQ(op.f32(&src[size_t(margin) * sw + margin], sw * 4, dst.data(), w * 4, {w, h}, mc,
+                                             int(border), 0.f, buf.data()),
+                                      0);
+                            for (int y = 0; y < h; ++y) {
+                                uint32_t want = 0;  // 0: no NaN in the window
+                                for (int i : keep) {
+                                    int r = y - m + i;
+                                    if (border == 0x01u) r = std::clamp(r, 0, h - 1);  // replicated rows
+                                    if ((want = nan[size_t(r + margin)]) != 0) break;
+                                }
+                                for (int x = 0; x < w; ++x) {
+                                    const float got = dst[size_t(y) * w + x];
+                                    uint32_t g = 0;
+                                    std::memcpy(&g, &got, 4);
+                                    if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                    else ASSERT_EQ(g, want) << op.name << (five ? " 5x5" : " 3x3") << " region " << w << "x"
+                                                            << h << " border 0x" << std::hex << border << std::dec
+                                                            << " at " << x << "," << y;
+                                }
+                            }
+                        }
+        }
+}

@@ -5,6 +5,7 @@
 // double, and special values against the single-precision order the filters state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -480,3 +481,97 @@ TEST(FixedFilters, NegativeStepsAddressRowsBackwards) {
 }
 
 }  // namespace
+
+// Where NaNs meet in a 32f Laplace or high-pass sum, the one kept follows the formula's order: a
+// sum or difference keeps its first operand's NaN. Every pixel of a source row holds that row's
+// NaN or one small integer (or every pixel of a column that column's, per channel), so only the
+// order of the window's rows (or columns) decides: 3x3 Laplace, ((9 c - L) - M) - R over column
+// sums (top + centre) + bottom, keeps the centre's NaN, then the top's, then the bottom's, by rows
+// and by columns alike; 5x5 high-pass, 25 c less the column sums left to right, each summed from
+// the top, keeps the centre's and then those from the top (or the left); 5x5 Laplace adds each
+// row's sum before the sum of the rows above it (by rows: the bottom row's first), and the bottom
+// row's sum, (0 - E - 3 S) - 4 c, keeps its outer pair's (left one first), then its inner pair's,
+// then the centre's (by columns: 0, 4, 1, 3, 2). The same at every element of
+// a row, in each layout; the AVX-512 build keeps the compiler's order there for now, so it skips.
+TEST(FixedFilters, NaN32fOfTheFormulaAtEveryElement) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's sums keep no stated NaN order yet";
+#endif
+    using FnN = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, MaskCode, BorderType, const zot32f*, zot8u*);
+    using Fn1 = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, MaskCode, BorderType, zot32f, zot8u*);
+    using Query = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
+    struct Case {
+        const char* name;
+        Fn1 f1;
+        FnN fn;
+        Query q;
+        int k, n, nc;
+        std::vector<int> rows, cols;  // window rows (columns) in the order their NaNs are kept
+    };
+    const std::vector<int> lap3 = {1, 0, 2}, hip5 = {2, 0, 1, 3, 4};
+    const Case cases[] = {
+        {"Laplace C1 3x3", zotiFilterLaplaceBorder_32f_C1R, nullptr, zotiFilterLaplaceBorderGetBufferSize, 3, 1, 1, lap3, lap3},
+        {"Laplace C1 5x5", zotiFilterLaplaceBorder_32f_C1R, nullptr, zotiFilterLaplaceBorderGetBufferSize, 5, 1, 1,
+         {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}},
+        {"Laplace C3 5x5", nullptr, zotiFilterLaplaceBorder_32f_C3R, zotiFilterLaplaceBorderGetBufferSize, 5, 3, 3,
+         {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}},
+        {"Laplace C4 5x5", nullptr, zotiFilterLaplaceBorder_32f_C4R, zotiFilterLaplaceBorderGetBufferSize, 5, 4, 4,
+         {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}},
+        {"Laplace AC4 5x5", nullptr, zotiFilterLaplaceBorder_32f_AC4R, zotiFilterLaplaceBorderGetBufferSize, 5, 4, 3,
+         {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}},
+        {"Laplace AC4 3x3", nullptr, zotiFilterLaplaceBorder_32f_AC4R, zotiFilterLaplaceBorderGetBufferSize, 3, 4, 3, lap3, lap3},
+        {"Hipass C1 5x5", zotiFilterHipassBorder_32f_C1R, nullptr, zotiFilterHipassBorderGetBufferSize, 5, 1, 1, hip5, hip5},
+        {"Hipass C4 5x5", nullptr, zotiFilterHipassBorder_32f_C4R, zotiFilterHipassBorderGetBufferSize, 5, 4, 4, hip5, hip5},
+    };
+    auto rng = zt::seeded_rng("fixed 32f nan order");
+    const int margin = 2;
+    const zot32f vals[4] = {0, 0, 0, 0};
+    for (const Case& t : cases)
+        for (bool by_rows : {true, false})
+            for (int w : {1, 2, 4, 5, 8, 11, 16, 17, 23, 33, 40})
+                for (int h : {1, 3, 6})
+                    for (unsigned border : {0xF1u, 0x01u})
+                        for (int rep = 0; rep < 2; ++rep) {
+                            const int sw = w + 2 * margin, sh = h + 2 * margin, r = t.k / 2;
+                            // the NaN payload (0: a number) of each source row, or of each column and channel
+                            std::vector<uint32_t> nan(size_t(by_rows ? sh : sw * t.n));
+                            for (auto& u : nan) u = rng() % 2 == 0 ? 0x7FC00100u + uint32_t(&u - nan.data()) : 0u;
+                            std::vector<float> src(size_t(sw) * sh * t.n);
+                            for (int y = 0; y < sh; ++y)
+                                for (int x = 0; x < sw; ++x)
+                                    for (int c = 0; c < t.n; ++c) {
+                                        const uint32_t u = nan[size_t(by_rows ? y : x * t.n + c)];
+                                        float v = float(int(rng() % 9) - 4);
+                                        if (u) std::memcpy(&v, &u, 4);
+                                        src[(size_t(y) * sw + x) * t.n + c] = v;
+                                    }
+                            const int ds = w * t.n * 4;
+                            std::vector<float> dst(size_t(w) * h * t.n, 7.f);
+                            int size = 0;
+                            const MaskCode mc = t.k == 3 ? Mask3x3 : Mask5x5;
+                            ASSERT_EQ(t.q({w, h}, mc, DataType32f, DataType32f, t.n, &size), 0);
+                            std::vector<zot8u> buf(size_t(size) + 1);
+                            const zot32f* s = &src[(size_t(margin) * sw + margin) * t.n];
+                            const StatusCode st = t.f1 ? t.f1(s, sw * 4, dst.data(), ds, {w, h}, mc, int(border), 0.f, buf.data())
+                                                       : t.fn(s, sw * t.n * 4, dst.data(), ds, {w, h}, mc, int(border), vals, buf.data());
+                            ASSERT_EQ(st, 0);
+                            for (int y = 0; y < h; ++y)
+                                for (int x = 0; x < w; ++x)
+                                    for (int c = 0; c < t.nc; ++c) {
+                                        uint32_t want = 0;  // 0: no NaN in the window
+                                        for (int i : by_rows ? t.rows : t.cols) {
+                                            int p = (by_rows ? y : x) - r + i;
+                                            if (border == 0x01u) p = std::clamp(p, 0, (by_rows ? h : w) - 1);  // replicated
+                                            p += margin;
+                                            if ((want = nan[size_t(by_rows ? p : p * t.n + c)]) != 0) break;
+                                        }
+                                        const float got = dst[(size_t(y) * w + x) * t.n + c];
+                                        uint32_t g = 0;
+                                        std::memcpy(&g, &got, 4);
+                                        if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                        else ASSERT_EQ(g, want) << t.name << (by_rows ? " rows" : " columns") << " region " << w
+                                                                << "x" << h << " border 0x" << std::hex << border << std::dec
+                                                                << " at " << x << "," << y << "," << c;
+                                    }
+                        }
+}

@@ -15,6 +15,7 @@
 // size, a source with memory only on the flagged sides, and guarded outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -829,3 +830,68 @@ TEST(GradientVector, MagnitudeWithAnExceptionUnmasked) {
 }
 
 }  // namespace
+
+// Where NaNs meet in the 32f Prewitt components, the one kept follows the formulas' order: a sum
+// or difference keeps its first operand's NaN, fma(gx, gx, gy gy) gx's before gy's, the L1
+// magnitude |gy| + |gx| gy's first. Per column S = (T + M) + B and D = B - T, then gx = S0 - S2
+// and gy = (D0 + D1) + D2 over the window columns. Every pixel of a source row holds that row's
+// NaN or one small integer (or every pixel of a column that column's), so the window rows (or
+// columns) decide in the order below. The same at every column of a row, whichever outputs are
+// asked for (the magnitude's own pass of roots among them). The AVX-512 build keeps the
+// compiler's order there for now, so it skips this.
+TEST(GradientVector, NaN32fPrewittInTheFormulasOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's sums keep no stated NaN order yet";
+#endif
+    // Window rows (columns) in the order their NaNs are kept: gx, gy, magnitude L1, magnitude L2.
+    const std::vector<int> by_rows[4] = {{0, 1, 2}, {2, 0}, {2, 0, 1}, {0, 1, 2}};
+    const std::vector<int> by_cols[4] = {{0, 2}, {0, 1, 2}, {0, 1, 2}, {0, 2, 1}};
+    // gx, gy, both, both with the magnitude (each norm)
+    const int sets[][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, NormKindL1}, {1, 1, NormKindL2}};
+    std::mt19937 rng(31);
+    const int margin = 1;
+    for (bool rows : {true, false})
+        for (int w : {1, 3, 7, 8, 9, 15, 16, 17, 24, 33, 40})
+            for (int h : {1, 2, 5})
+                for (int border : {BorderReplicate | BorderAllInMemory, int(BorderReplicate)})
+                    for (const auto& set : sets) {
+                        const int sw = w + 2 * margin, sh = h + 2 * margin;
+                        std::vector<uint32_t> nan(size_t(rows ? sh : sw));
+                        for (auto& u : nan) u = rng() % 2 ? 0x7FC00100u + uint32_t(&u - nan.data()) : 0u;
+                        std::vector<float> src(size_t(sw) * sh);
+                        for (int y = 0; y < sh; ++y)
+                            for (int x = 0; x < sw; ++x) {
+                                const uint32_t u = nan[size_t(rows ? y : x)];
+                                float v = float(int(rng() % 9) - 4);
+                                if (u) std::memcpy(&v, &u, 4);
+                                src[size_t(y) * sw + x] = v;
+                            }
+                        std::vector<float> out[3] = {std::vector<float>(size_t(w) * h), std::vector<float>(size_t(w) * h),
+                                                     std::vector<float>(size_t(w) * h)};
+                        zot32f* p[3] = {set[0] ? out[0].data() : nullptr, set[1] ? out[1].data() : nullptr,
+                                        set[2] ? out[2].data() : nullptr};
+                        std::vector<zot8u> buf = buffer_for({w, h}, Mask3x3, 13);
+                        ASSERT_EQ(zotiGradientVectorPrewitt_32f_C1R(&src[size_t(margin) * sw + margin], sw * 4, p[0], w * 4, p[1],
+                                                                    w * 4, p[2], w * 4, nullptr, 0, {w, h}, Mask3x3,
+                                                                    set[2] ? set[2] : NormKindL1, border, 0, buf.data()),
+                                  StatusOk);
+                        for (int o = 0; o < 3; ++o) {
+                            if (!set[o]) continue;
+                            const std::vector<int>& keep = (rows ? by_rows : by_cols)[o < 2 ? o : set[2] == NormKindL1 ? 2 : 3];
+                            for (int y = 0; y < h; ++y)
+                                for (int x = 0; x < w; ++x) {
+                                    uint32_t want = 0;  // 0: no NaN in the window
+                                    for (int i : keep) {
+                                        int q = (rows ? y : x) - 1 + i;
+                                        if (border == BorderReplicate) q = std::clamp(q, 0, (rows ? h : w) - 1);
+                                        if ((want = nan[size_t(q + margin)]) != 0) break;
+                                    }
+                                    const float got = out[o][size_t(y) * w + x];
+                                    if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                    else ASSERT_EQ(bits(got), want) << (rows ? "rows" : "columns") << " output " << o << " with "
+                                                                    << set[0] << set[1] << set[2] << " region " << w << "x" << h
+                                                                    << " border " << border << " at " << x << "," << y;
+                                }
+                        }
+                    }
+}
