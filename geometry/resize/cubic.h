@@ -198,6 +198,14 @@ inline void transpose8(__m256 (&r)[8]) {
     }
 }
 
+// The sums of four columns' four products in a 128-bit register (column q's in p[q]): two
+// horizontal adds leave the four columns in order, by the products and sums of the cubic's one
+// channel ((p0 + p1) + (p2 + p3)) and, where two NaNs meet, keeping the one its runs of sixteen
+// columns keep (the same instruction on the same lanes).
+inline __m128 quad_sums(const __m128 (&p)[4]) {
+    return _mm_hadd_ps(_mm_hadd_ps(p[0], p[1]), _mm_hadd_ps(p[2], p[3]));
+}
+
 // The row pass of one source row over the tile's columns: element i N + c from the K tap pixels
 // around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose gathered
 // words end at or before the row's last tap go 16 elements at a time; the others one by one; both
@@ -212,6 +220,15 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     while (i1 > i0 && (s64(colIdx[i1 - 1]) / N + H > cx.hi ||
                        s64(colIdx[i1 - 1]) + (H + 1) * N - 1 + extra > last))
         --i1;
+    // The portable build's one channel of the cubic's pair sums (no picks: its taps and weights
+    // were gathered, element by element): whole runs of sixteen columns by halves of eight, each
+    // column's four taps and four weights one load each, columns c and c + 4 of a half in the two
+    // 128-bit lanes of a register, the products summed in pairs and the pairs summed by two
+    // horizontal adds, which leave the eight columns in order: the products and sums of S::row.
+    constexpr bool kRowQuads = kEmulated && N == 1 && std::is_same_v<S, CubicSums<1>>;
+    // The portable build's three and four channels of 32f: the columns one by one with the sums'
+    // operands stated (where two NaNs meet, the one the runs of pixels below keep).
+    [[maybe_unused]] constexpr bool kCrossFloats = kEmulated && N > 1 && std::is_same_v<T, f32> && std::is_same_v<S, CubicSums<N>>;
     auto one = [&](s32 i) {
         const s64 p = colIdx[i] / N;
         s64 e[K];
@@ -220,19 +237,25 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
         for (int c = 0; c < N; ++c) {
             f32 v[K];
             for (int k = 0; k < K; ++k) v[k] = f32(s[e[k] + c]);
-            out[s64(i) * N + c] = S::row(wt, v);
+            if constexpr (kRowQuads) {
+                const __m128 q = _mm_mul_ps(_mm_loadu_ps(wt), _mm_loadu_ps(v));
+                _mm_store_ss(out + s64(i) * N + c, quad_sums({q, q, q, q}));
+#ifdef ZOT_EMULATED_AVX512
+            } else if constexpr (kCrossFloats) {
+                // fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2), the taps ahead of the products added
+                // to them and the first sum ahead of the second, as the runs of pixels keep them
+                out[s64(i) * N + c] = add_first(fmadd132_first(v[0], wt[3] * v[3], wt[0]),
+                                                fmadd132_first(v[1], wt[2] * v[2], wt[1]));
+#endif
+            } else {
+                out[s64(i) * N + c] = S::row(wt, v);
+            }
         }
     };
     for (s32 i = 0; i < i0; ++i) one(i);
     static constexpr Pattern<N> pat{};
     constexpr s64 kPickSpan = tuning::tune(tuning::Knob::PickSpan);
     constexpr bool kPick = kPickSpan > 0;  // weights picked from registers, else gathered
-    // The portable build's one channel of the cubic's pair sums (no picks: its taps and weights
-    // were gathered, element by element): whole runs of sixteen columns by halves of eight, each
-    // column's four taps and four weights one load each, columns c and c + 4 of a half in the two
-    // 128-bit lanes of a register, the products summed in pairs and the pairs summed by two
-    // horizontal adds, which leave the eight columns in order: the products and sums of S::row.
-    constexpr bool kRowQuads = kEmulated && N == 1 && std::is_same_v<S, CubicSums<1>>;
     auto taps4 = [&](s64 i) {
         const u8* at = reinterpret_cast<const u8*>(s + (s64(colIdx[i]) - (H - 1)));
         if constexpr (std::is_same_v<T, f32>) {
@@ -268,7 +291,7 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     if constexpr (kRowQuads) {
         // Every run of sixteen columns, a last shorter run as the sixteen ending at its end (the
         // columns it shares with the run before computed again by the same operations, the same
-        // values stored over them); rows of fewer than sixteen such columns take the loop below.
+        // values stored over them); rows of fewer than sixteen such columns by quads.
         if (i1 - i0 >= 16) {
             for (s32 j = i0; j < i1; j += 16) {
                 const s32 at = std::min(j, i1 - 16);
@@ -283,9 +306,21 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
                     _mm256_storeu_ps(out + c0, _mm256_hadd_ps(_mm256_hadd_ps(p[0], p[1]), _mm256_hadd_ps(p[2], p[3])));
                 }
             }
-            for (s32 i = i1; i < w; ++i) one(i);
-            return;
+        } else {
+            // fewer than sixteen: by fours, the last one to three columns one by one
+            s32 j = i0;
+            for (; j + 4 <= i1; j += 4) {
+                __m128 p[4];
+                for (int q = 0; q < 4; ++q) p[q] = _mm_mul_ps(_mm_loadu_ps(cw + K * s64(j + q)), taps4(j + q));
+                _mm_storeu_ps(out + j, quad_sums(p));
+            }
+            for (; j < i1; ++j) {
+                const __m128 q = _mm_mul_ps(_mm_loadu_ps(cw + K * s64(j)), taps4(j));
+                _mm_store_ss(out + j, quad_sums({q, q, q, q}));
+            }
         }
+        for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
+        return;
     }
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);

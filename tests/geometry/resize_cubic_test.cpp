@@ -240,6 +240,72 @@ TEST(ResizeCubic, SumsBeyond32BitsSaturate) {
     huge_sums<zot16s>();
 }
 
+// Where NaNs meet in an element's row sums, the one kept is the first in the formula's order, each
+// addition and fused multiply-add keeping its first source's NaN (a finite weight times a NaN keeps
+// it): one channel (w0 s0 + w1 s1) + (w2 s2 + w3 s3) keeps the first NaN of s0, s1, s2, s3; three
+// and four channels fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2) the first of s0, s3, s1, s2 (a tap
+// ahead of the product added to it). Every source row is alike, so the column pass meets one NaN.
+// The same rule for every element, whatever the tile's width (1 .. 40: runs of sixteen, shorter
+// rows, clamped edge columns): NaNs at one tap or at a pair of taps, each source column and
+// channel a payload of its own; 4:1 (the four taps at four phases of the column) and 1:2 (edge
+// taps replicated or read from memory). The AVX-512 build keeps the compiler's order of operands
+// for now, so it skips this test.
+TEST(ResizeCubic, NaN32fFirstTapInFormulaOrder) {
+#ifndef ZOT_EMULATED_AVX512
+    GTEST_SKIP() << "the AVX-512 build's cubic row sums keep no stated NaN order yet";
+#endif
+    std::mt19937_64 rng = zt::seeded_rng("cubic nan order");
+    const int sizes[][2] = {{160, 40}, {20, 40}};  // source and destination widths
+    const int sh = 8, dh = 3;
+    const int pairs[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    for (const auto& sz : sizes)
+        for (unsigned border : {1u, 0xF0u})
+            for (int n : {1, 3, 4}) {
+                const int sw = sz[0], dw = sz[1];
+                const AxisRef ax(sw, dw, 0.0f, 0.5f);
+                zt::SpecBlock b = make_block({sw, sh}, {dw, dh});
+                ASSERT_EQ(zotiResizeCubicInit_32f({sw, sh}, {dw, dh}, 0.0f, 0.5f, b.p(), b.init.data()), StatusOk);
+                const zt::EdgeClamp edge(border, sw, sh);
+                // the order in which the sums name the taps
+                const int order[4] = {0, n == 1 ? 1 : 3, n == 1 ? 2 : 1, n == 1 ? 3 : 2};
+                for (const auto& pr : pairs) {
+                    Framed<zot32f> s(sw, sh, n, kFrame, kFrame, rng);
+                    auto nan_at = [&](int64_t x) { return (x + 4) % 4 == pr[0] || (x + 4) % 4 == pr[1]; };
+                    auto payload = [&](int64_t x, int c) { return 0x7FC00000u | uint32_t(1 + (x + kFrame) * 4 + c); };
+                    for (int64_t y = -kFrame; y < sh + kFrame; ++y)
+                        for (int64_t x = -kFrame; x < sw + kFrame; ++x)
+                            for (int c = 0; c < n; ++c) {
+                                const uint32_t bits = payload(x, c);
+                                if (nan_at(x)) std::memcpy(&s.im.at(int(x + kFrame), int(y + kFrame), c), &bits, 4);
+                            }
+                    for (int tw = 1; tw <= 40; ++tw) {
+                        zt::Image<zot32f> d(dw, dh, n);
+                        zt::run_tiles(fns<zot32f>(), src_of(s), d, b.p(), border, tw, 0, false);
+                        ASSERT_TRUE(d.guards_intact());
+                        for (int X = 0; X < dw; ++X)
+                            for (int c = 0; c < n; ++c) {
+                                uint32_t want = 0;  // 0: no NaN among the taps
+                                for (int k : order) {
+                                    const int64_t x = edge.x(ax.idx[X] - 1 + k);
+                                    if (nan_at(x)) {
+                                        want = payload(x, c);
+                                        break;
+                                    }
+                                }
+                                for (int Y = 0; Y < dh; ++Y) {
+                                    uint32_t got = 0;
+                                    std::memcpy(&got, &d.at(X, Y, c), 4);
+                                    if (want == 0) ASSERT_FALSE(std::isnan(d.at(X, Y, c)));
+                                    else ASSERT_EQ(got, want) << sw << "->" << dw << " border " << border << ", " << n
+                                                              << " channels, NaNs at taps " << pr[0] << "," << pr[1]
+                                                              << ", tiles " << tw << " wide, at " << X << "," << Y;
+                                }
+                            }
+                    }
+                }
+            }
+}
+
 // The weights the entry applies sum to one: a constant image stays constant (32f within 1e-5,
 // integers exactly), for every (B, C) form.
 TEST(ResizeCubic, ConstantStays) {
