@@ -524,6 +524,11 @@ struct Spec2 {
 };
 
 TEST(Dft2dRows, NaNOfARowAsInTheBody) {
+#ifdef __SANITIZE_ADDRESS__
+    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
+    // release build's pinned steps leave to it in other ways)
+    GTEST_SKIP() << "NaN orders are those of the release build";
+#endif
 #ifndef ZOT_EMULATED_AVX512
     GTEST_SKIP() << "the order of the sums is stated in the portable build only";
 #endif
