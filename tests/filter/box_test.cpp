@@ -17,6 +17,7 @@
 #include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -1190,9 +1191,7 @@ TEST(FilterBoxBorder, EveryWindowSum8u) {
 // the 16- and 64-element steps, one to three rows, borders in memory and replicated, in place and
 // not. The AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
 TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's window sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     using Fn = BoxFn<zot32f>;
     struct Form { Fn fn; int n, nc; const char* name; };
     const Form forms[] = {{zotiFilterBoxBorder_32f_C1R, 1, 1, "C1R"}, {zotiFilterBoxBorder_32f_C3R, 3, 3, "C3R"},
@@ -1263,9 +1262,7 @@ TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
 // row alike. The AVX-512 build keeps the compiler's order of operands there for now,
 // so it skips this.
 TEST(FilterBox64f, NaNByFormulaOrderInEveryColumn) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's vertical sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     const int masks[][2] = {{1, 1}, {2, 2}, {1, 5}, {4, 4}, {7, 3}, {3, 3}, {5, 5}, {3, 1}, {6, 2}};
     for (const auto& m : masks)
         for (int w : {1, 2, 3, 5, 6, 7, 9, 13, 37, 259})

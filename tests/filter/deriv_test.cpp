@@ -29,6 +29,7 @@
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -733,9 +734,7 @@ TEST(DerivativeSize, ChecksInTheirOrder) {
 // the last, partial steps, rows shorter than a step), borders in memory and replicated. The
 // AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
 TEST(Derivative32f, NaNOfTheColumnFormulaAtEveryColumn) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's column sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     // The window rows in the order their NaNs are kept, for 3x3 and 5x5.
     auto order = [](Form f, bool five) -> std::vector<int> {
         switch (f) {

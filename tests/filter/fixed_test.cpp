@@ -15,6 +15,7 @@
 #include "filter/type_code.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -494,14 +495,7 @@ TEST(FixedFilters, NegativeStepsAddressRowsBackwards) {
 // then the centre's (by columns: 0, 4, 1, 3, 2). The same at every element of
 // a row, in each layout; the AVX-512 build keeps the compiler's order there for now, so it skips.
 TEST(FixedFilters, NaN32fOfTheFormulaAtEveryElement) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     using FnN = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, MaskCode, BorderType, const zot32f*, zot8u*);
     using Fn1 = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, MaskCode, BorderType, zot32f, zot8u*);
     using Query = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);

@@ -27,6 +27,7 @@
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -840,9 +841,7 @@ TEST(GradientVector, MagnitudeWithAnExceptionUnmasked) {
 // asked for (the magnitude's own pass of roots among them). The AVX-512 build keeps the
 // compiler's order there for now, so it skips this.
 TEST(GradientVector, NaN32fPrewittInTheFormulasOrder) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     // Window rows (columns) in the order their NaNs are kept: gx, gy, magnitude L1, magnitude L2.
     const std::vector<int> by_rows[4] = {{0, 1, 2}, {2, 0}, {2, 0, 1}, {0, 1, 2}};
     const std::vector<int> by_cols[4] = {{0, 2}, {0, 1, 2}, {0, 1, 2}, {0, 2, 1}};

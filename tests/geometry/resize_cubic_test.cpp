@@ -30,6 +30,7 @@
 #include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -251,14 +252,7 @@ TEST(ResizeCubic, SumsBeyond32BitsSaturate) {
 // taps replicated or read from memory). The AVX-512 build keeps the compiler's order of operands
 // for now, so it skips this test.
 TEST(ResizeCubic, NaN32fFirstTapInFormulaOrder) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's cubic row sums keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     std::mt19937_64 rng = zt::seeded_rng("cubic nan order");
     const int sizes[][2] = {{160, 40}, {20, 40}};  // source and destination widths
     const int sh = 8, dh = 3;

@@ -26,6 +26,7 @@
 #include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -413,9 +414,7 @@ TEST(ResizeSuper, Thirds32f) {
 // build's additions there are still in the compiler's order (its tail keeps the lower row's NaN for
 // weights other than 1), so it skips this test until they are stated too.
 TEST(ResizeSuper, Halving32fNaNOfUpperRow) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's super-sampling additions keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     auto rng = zt::seeded_rng("resize super halving nan");
     std::uniform_int_distribution<int> value(0, 0);
     const int heights[][2] = {{2, 1}, {4, 3}};
@@ -451,9 +450,7 @@ TEST(ResizeSuper, Halving32fNaNOfUpperRow) {
 // channels, widths around whole blocks of 16 pixels. The AVX-512 build keeps the compiler's order
 // of operands there for now, so it skips this test.
 TEST(ResizeSuper, NaN32fFirstInFormulaOrder) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's super-sampling additions keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     auto rng = zt::seeded_rng("resize super nan order");
     std::uniform_int_distribution<int> value(-50, 50);
     std::uniform_int_distribution<int> kind(0, 7);

@@ -13,6 +13,7 @@
 #include "geometry/bilinear/back.h"
 #include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -251,9 +252,7 @@ TEST(WarpBilinearBack, WholeNumberPositionsCopyPixels) {
 // b = p10 (1 - fx) + p11 fx, t (1 - fy) + b fy keeps the first NaN it names: p00, p01, p10, p11 in
 // that order. The row's last pixel, blended with the axes exchanged, keeps the same one.
 TEST(WarpBilinearBack, NaN32fFirstInFormulaOrder) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's blend keeps the NaN of the compiler's operand order";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     const double c[8] = {8, 8, 0, 4.375, 0, 0, 8, 4.625};
     for (int h : {2, 3, 5})  // a single row maps to a degenerate quadrangle
         for (int w : {2, 3, 7, 8, 9, 16, 17, 33}) {

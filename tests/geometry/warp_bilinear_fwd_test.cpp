@@ -27,6 +27,7 @@
 #include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -661,14 +662,7 @@ const StatusRow kStatus[] = {
 // keeps in each row's sum the NaN of its right tap's product, then the upper row's: the first of
 // p01, p00, p11, p10. The last pixel of a row, blended with the axes exchanged, keeps the same.
 TEST(WarpBilinearFwd, NaN32fLastPixelAsTheRow) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's blends keep the NaN of the compiler's operand order";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     const double c02 = 4.375 / 128, c03 = -4.375 / 8 - 4.625 * 4.375 / 128;
     const double c[2][4] = {{-1.0 / 128, 0.125 + 4.625 / 128, c02, c03}, {0, 0, 0.125, -4.625 / 8}};
     const int order[4] = {1, 0, 3, 2};  // places p00, p01, p10, p11 as 0 .. 3

@@ -26,6 +26,7 @@
 #include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -444,9 +445,7 @@ TEST(WarpBilinearQuad, EveryPathTypeLayoutAndMethod32f) {
 // The blend t = p00 (1 - fx) + p01 fx, b = p10 (1 - fx) + p11 fx, t (1 - fy) + b fy keeps the first
 // NaN it names (p00, p01, p10, p11); the row's last pixel, blended with the axes exchanged, too.
 TEST(WarpBilinearQuad, NaN32fFirstInFormulaOrder) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's blend keeps the NaN of the compiler's operand order";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     for (int w : {1, 2, 7, 8, 9, 16, 17, 40}) {
         const int sw = 16 * w + 16, sh = 16, h = 2;
         const double srcQuad[4][2] = {{4.375, 4.625}, {4.375 + 8.0 * w, 4.625}, {4.375 + 16.0 * w, 12.625}, {4.375, 12.625}};

@@ -19,6 +19,7 @@
 #include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -308,9 +309,7 @@ uint64_t widened_nan(uint32_t f) {
 // NaN the result carries. The AVX-512 build leaves the operand order of these fused
 // multiply-adds to the compiler, so it skips this test.
 TEST(DotProd, NaN32fSameOrderInEveryColumn) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the AVX-512 build's fused multiply-adds keep no stated NaN order yet";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     constexpr uint32_t kSum = 0x7FC0C001u, kA = 0x7FC0A001u, kB = 0xFFC0B001u;
     // Row 0 of a (a NaN the running sum carries into row 1), and row 1 of a and of b.
     struct Case {

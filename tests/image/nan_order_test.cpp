@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -118,15 +119,9 @@ void check(const Form& f) {
                  return zoti##OP##_32f_##CH##IR(ARG, d, ds, r);                                               \
              }}
 
-#ifndef ZOT_EMULATED_AVX512
-#define ZOT_PORTABLE_ONLY() GTEST_SKIP() << "the AVX-512 build's float operations keep no stated NaN order yet"
-#else
-#define ZOT_PORTABLE_ONLY() (void)0
-#endif
-
 // a + b keeps a's NaN, the first operand (in place: the destination's, the sum's first operand).
 TEST(NanOrder, SumsKeepTheFirstOperand) {
-    ZOT_PORTABLE_ONLY();
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     for (const Form& f : {ZOT_TWO(Add, C1, 1, false, First, First), ZOT_TWO(Add, C3, 3, false, First, First),
                           ZOT_TWO(Add, C4, 4, false, First, First), ZOT_TWO(Add, AC4, 4, true, First, First)})
         check(f);
@@ -146,7 +141,7 @@ TEST(NanOrder, SumsKeepTheFirstOperand) {
 // x + c: the constant's NaN for one, three and four channels, the element's with alpha kept (the
 // operand each form's rows have kept in their whole steps).
 TEST(NanOrder, SumsWithConstants) {
-    ZOT_PORTABLE_ONLY();
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     for (const Form& f : {ZOT_CONST(AddC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(AddC, C3, 3, false, Constant, k.v),
                           ZOT_CONST(AddC, C4, 4, false, Constant, k.v), ZOT_CONST(AddC, AC4, 4, true, First, k.v)})
         check(f);
@@ -155,12 +150,7 @@ TEST(NanOrder, SumsWithConstants) {
 // a * b keeps the first source's NaN (in place: the source's, the destination second); x * c the
 // constant's in every form.
 TEST(NanOrder, Products) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-    ZOT_PORTABLE_ONLY();
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     for (const Form& f : {ZOT_TWO(Mul, C1, 1, false, First, Second), ZOT_TWO(Mul, C3, 3, false, First, Second),
                           ZOT_TWO(Mul, C4, 4, false, First, Second), ZOT_TWO(Mul, AC4, 4, true, First, Second),
                           ZOT_CONST(MulC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(MulC, C3, 3, false, Constant, k.v),
@@ -171,7 +161,7 @@ TEST(NanOrder, Products) {
 // x / c is x times the reciprocal of c, the reciprocal of a NaN the NaN itself: the constant's NaN
 // with one channel, the element's with three or four.
 TEST(NanOrder, QuotientsByConstants) {
-    ZOT_PORTABLE_ONLY();
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     for (const Form& f : {ZOT_CONST(DivC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(DivC, C3, 3, false, First, k.v),
                           ZOT_CONST(DivC, C4, 4, false, First, k.v), ZOT_CONST(DivC, AC4, 4, true, First, k.v)})
         check(f);
@@ -180,12 +170,7 @@ TEST(NanOrder, QuotientsByConstants) {
 // v * mVal + aVal of float sources with NaN constants: the factor's NaN with the hints other than
 // HintPrecise, the element's with it. The double constants' payloads sit in the bits a float keeps.
 TEST(NanOrder, ScaledFloatSources) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-    ZOT_PORTABLE_ONLY();
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     const auto nan_d = [](u64 payload) {
         const u64 b = 0x7FF8000000000000ull | payload;
         double v;

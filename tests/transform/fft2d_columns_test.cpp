@@ -20,6 +20,7 @@
 #include "transform/fft/fft.h"
 #include "transform/image/fft2d.h"
 #include "zotip.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -458,9 +459,7 @@ TEST(Dft2dColumns, EightLanesOverTwoChunks) {
 // build's choices are the compiler's.)
 namespace {
 TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     const int n = 25, lanes = 8;
     const int order[5] = {1, 4, 2, 3, 0};
     auto payload = [](int e) { return std::uint32_t(0x1000 + 0x111 * e); };
@@ -524,14 +523,7 @@ struct Spec2 {
 };
 
 TEST(Dft2dRows, NaNOfARowAsInTheBody) {
-#ifdef __SANITIZE_ADDRESS__
-    // (the sanitizer build is compiled at -O1, where the compiler orders the sums that the
-    // release build's pinned steps leave to it in other ways)
-    GTEST_SKIP() << "NaN orders are those of the release build";
-#endif
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     struct Case {
         int n;
         bool real;
@@ -658,9 +650,7 @@ void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int coun
 }
 
 TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
-#ifndef ZOT_EMULATED_AVX512
-    GTEST_SKIP() << "the order of the sums is stated in the portable build only";
-#endif
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     std::mt19937 rng(3233);
     std::uniform_real_distribution<float> u(-1, 1);
     auto fft2 = [](int ox, int oy, std::vector<zot8u>& spec, std::vector<zot8u>& work) {
