@@ -646,18 +646,19 @@ inline void store_rows(const V* z, int m, C32* dst) {
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's native forms: five values from p in lanes 0-4 (the lanes of load16
-// over five values, lanes 5-7 zero), and the 4 x 4 transpose of four vectors by pairs, q[e % 4]
-// holding lanes e of a[0] and a[1], then of a[2] and a[3], in its 128-bit half e / 4.
-// (the kernel of 60 reads the fifth value by a plain load of eight bytes, the masked load being
-// several times slower here; the kernel of 30 keeps the masked one: with the plain load its
-// registers are allocated otherwise, and some sums take their sources in the other order, which
-// changes the NaN kept where two meet)
+// over five values; lanes 5-7, never stored, zero or, Masked false, copies of lane 4), and the
+// 4 x 4 transpose of four vectors by pairs, q[e % 4] holding lanes e of a[0] and a[1], then of
+// a[2] and a[3], in its 128-bit half e / 4.
+// (the fifth value by a broadcast of its eight bytes, which puts the steps of lane 4 on lanes
+// 5-7 and so raises no other flag: the masked load took several times as long here; the real
+// DFT of 60 keeps it, with which its registers are allocated as before, so that the NaN kept
+// where two meet stays)
 template <bool Masked>
 inline bf::CV8 load5(const C32* p) {
     const float* f = &p->re;
     const __m256 a = _mm256_loadu_ps(f);
     const __m256 b = Masked ? _mm256_maskload_ps(f + 8, _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0))
-                            : _mm256_zextps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 8))));
+                            : _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(f + 8)));
     auto order = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
     return {order(_mm256_shuffle_ps(a, b, 0x88)), order(_mm256_shuffle_ps(a, b, 0xDD))};
 }
@@ -771,7 +772,12 @@ using Rows30 = bf::CV8;
 #else
 using Rows30 = CV;
 #endif
+// (Masked: the portable build's rows read by the masked loads, see load5)
+#ifdef ZOT_EMULATED_AVX512
+template <bool Inv, bool Masked = false>
+#else
 template <bool Inv>
+#endif
 void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     [[maybe_unused]] const Fused30Index& x = kFused30;
 #ifdef ZOT_EMULATED_AVX512
@@ -782,7 +788,7 @@ void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     // unpacked; the rows on eight lanes, columns 0 1 4 5 2 3 in the order of load8_any, the
     // lanes of no column taking other values of the row, never stored)
     bf::CV8 u[6];
-    for (int k = 0; k < 6; ++k) u[k] = load5<true>(src + 5 * k);
+    for (int k = 0; k < 6; ++k) u[k] = load5<Masked>(src + 5 * k);
     bf::radix6<Inv>(u);
     __m256 q[2][4], p45[2][2];
     for (int part = 0; part < 2; ++part) {
@@ -1404,8 +1410,8 @@ namespace {
 // shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
 ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     Rows30 z[5];
-    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
 #ifdef ZOT_EMULATED_AVX512
+    fused30_rows<false, true>(s, reinterpret_cast<const C32*>(src), z);
     // (the portable build's two-register lane permutes are long sequences: the 30 values stored
     // in order, then the pairs k = 1 .. 8 and 7 .. 14 eight at a time as recomb_fwd takes them,
     // the two overlapping ones computed twice to the same values)
@@ -1424,6 +1430,7 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     dst[0] = z0.re + z0.im;
     dst[59] = z0.re - z0.im;
 #else
+    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
     struct Index {
         alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
         __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
