@@ -599,6 +599,22 @@ struct Lanes6 {
     explicit Lanes6(int) {}
 };
 template <> struct RowForm<bf::CV8> { using Lanes = Lanes6; };
+// (and the twiddles of rows of twelve columns on sixteen lanes, the forward kernel of 60's: the
+// lanes past the twelfth column read as zeros by a plain load of the last four columns, the
+// masked loads being slow here; the inverse keeps them: with the plain loads its registers are
+// allocated otherwise and some fused multiply-adds take their sources in another order, which
+// changes the NaN kept where two meet)
+struct Lanes12 {
+    explicit Lanes12(int) {}
+};
+template <bool Inv> using Twiddles60 = std::conditional_t<Inv, Lanes16, Lanes12>;
+inline CV load_any(const C32* p, Lanes12) {
+    const float* f = &p->re;
+    const __m512 a = _mm512_loadu_ps(f);
+    const __m512 b = _mm512_zextps256_ps512(_mm256_loadu_ps(f + 16));
+    const __m512 t0 = _mm512_unpacklo_ps(a, b), t1 = _mm512_unpackhi_ps(a, b);
+    return {_mm512_unpacklo_ps(t0, t1), _mm512_unpackhi_ps(t0, t1)};
+}
 inline bf::CV8 load_any(const C32* p, Lanes6) {
     const float* f = &p->re;
     const __m256 a = _mm256_loadu_ps(f), b = _mm256_zextps128_ps256(_mm_loadu_ps(f + 8));
@@ -611,9 +627,9 @@ inline void store_any(C32* p, bf::CV8 v, Lanes6) {
 }
 #endif
 
-template <bool Inv, class V, class Row>
+template <bool Inv, class V, class Row, class Lanes = typename RowForm<V>::Lanes>
 inline void radix5_rows(const C32* w, int m, V* z, Row row) {
-    const typename RowForm<V>::Lanes lanes(m);
+    const Lanes lanes(m);
     ZOT_DFT_UNROLL
     for (int r = 0; r < 5; ++r) {
         z[r] = {row(r, &V::re), row(r, &V::im)};
@@ -630,11 +646,19 @@ inline void store_rows(const V* z, int m, C32* dst) {
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's native forms: five values from p in lanes 0-4 (the lanes of load16
-// over five values, lanes 5-7 zero), and the 4 x 4 transpose of four vectors by pairs, q[e % 4]
-// holding lanes e of a[0] and a[1], then of a[2] and a[3], in its 128-bit half e / 4.
+// over five values; lanes 5-7, never stored, zero or, Masked false, copies of lane 4), and the
+// 4 x 4 transpose of four vectors by pairs, q[e % 4] holding lanes e of a[0] and a[1], then of
+// a[2] and a[3], in its 128-bit half e / 4.
+// (the fifth value by a broadcast of its eight bytes, which puts the steps of lane 4 on lanes
+// 5-7 and so raises no other flag: the masked load took several times as long here; the real
+// DFT of 60 keeps it, with which its registers are allocated as before, so that the NaN kept
+// where two meet stays)
+template <bool Masked>
 inline bf::CV8 load5(const C32* p) {
     const float* f = &p->re;
-    const __m256 a = _mm256_loadu_ps(f), b = _mm256_maskload_ps(f + 8, _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0));
+    const __m256 a = _mm256_loadu_ps(f);
+    const __m256 b = Masked ? _mm256_maskload_ps(f + 8, _mm256_setr_epi32(-1, -1, 0, 0, 0, 0, 0, 0))
+                            : _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(f + 8)));
     auto order = [](__m256 v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); };
     return {order(_mm256_shuffle_ps(a, b, 0x88)), order(_mm256_shuffle_ps(a, b, 0xDD))};
 }
@@ -667,7 +691,7 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     bf::CV8 u[3][4], y[3][4];
     ZOT_DFT_UNROLL
     for (int r1 = 0; r1 < 3; ++r1) {
-        for (int k = 0; k < 4; ++k) u[r1][k] = load5(src + 5 * r1 + 15 * k);
+        for (int k = 0; k < 4; ++k) u[r1][k] = load5<false>(src + 5 * r1 + 15 * k);
         bf::radix4<Inv>(u[r1]);
     }
     ZOT_DFT_UNROLL
@@ -684,13 +708,14 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
                                  part ? y[j][2].im : y[j][2].re, part ? y[j][3].im : y[j][3].re};
             transpose_pairs(a, q[part][j]);
         }
-    radix5_rows<Inv>(s->stages[0].twiddles, 12, z, [&](int r, __m512 CV::*part) {
+    auto row = [&](int r, __m512 CV::*part) {
         const __m256(&v)[3][4] = q[part == &CV::im];
         const __m256 both = _mm256_permute2f128_ps(v[0][r % 4], v[2][r % 4], r < 4 ? 0x20 : 0x31);
         const __m256 lo = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(both), 0xD8));
         const __m256 hi = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v[1][r % 4]), r < 4 ? 0x50 : 0xFA));
         return zot_emu::join<__m512>(lo, hi);
-    });
+    };
+    radix5_rows<Inv, CV, decltype(row), Twiddles60<Inv>>(s->stages[0].twiddles, 12, z, row);
 #else
     CV u[4];
     const Lanes16 fifteen(15);
@@ -747,7 +772,12 @@ using Rows30 = bf::CV8;
 #else
 using Rows30 = CV;
 #endif
+// (Masked: the portable build's rows read by the masked loads, see load5)
+#ifdef ZOT_EMULATED_AVX512
+template <bool Inv, bool Masked = false>
+#else
 template <bool Inv>
+#endif
 void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     [[maybe_unused]] const Fused30Index& x = kFused30;
 #ifdef ZOT_EMULATED_AVX512
@@ -758,7 +788,7 @@ void fused30_rows(const DftSpec1D* s, const C32* src, Rows30* z) {
     // unpacked; the rows on eight lanes, columns 0 1 4 5 2 3 in the order of load8_any, the
     // lanes of no column taking other values of the row, never stored)
     bf::CV8 u[6];
-    for (int k = 0; k < 6; ++k) u[k] = load5(src + 5 * k);
+    for (int k = 0; k < 6; ++k) u[k] = load5<Masked>(src + 5 * k);
     bf::radix6<Inv>(u);
     __m256 q[2][4], p45[2][2];
     for (int part = 0; part < 2; ++part) {
@@ -1380,8 +1410,8 @@ namespace {
 // shift to Pack). Value j of the complex result sits in row j / 6, lane of column j % 6.
 ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     Rows30 z[5];
-    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
 #ifdef ZOT_EMULATED_AVX512
+    fused30_rows<false, true>(s, reinterpret_cast<const C32*>(src), z);
     // (the portable build's two-register lane permutes are long sequences: the 30 values stored
     // in order, then the pairs k = 1 .. 8 and 7 .. 14 eight at a time as recomb_fwd takes them,
     // the two overlapping ones computed twice to the same values)
@@ -1400,6 +1430,7 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     dst[0] = z0.re + z0.im;
     dst[59] = z0.re - z0.im;
 #else
+    fused30_rows<false>(s, reinterpret_cast<const C32*>(src), z);
     struct Index {
         alignas(64) std::int32_t at[2][3][16];   // (Z_(1+l), Z_(29-l)): rows (0, 1), (2, 3), 4
         __mmask16 from[2][2];                     // lanes from rows 2-3, from row 4
