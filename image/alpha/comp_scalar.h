@@ -484,16 +484,30 @@ inline __attribute__((always_inline)) D wide(F v) { return _mm256_cvtps_pd(v); }
 inline __attribute__((always_inline)) F narrow(D v) { return _mm256_cvtpd_ps(v); }
 inline __attribute__((always_inline)) D one_minus(D v) { return _mm256_sub_pd(_mm256_set1_pd(1.0), v); }
 // x * y (+ z), -(x * y) + z: where NaNs meet, x's, then y's, then z's; a negated NaN keeps its sign.
-inline __attribute__((always_inline)) F mul(F x, F y) { return mul_first(x, y); }
-inline __attribute__((always_inline)) F add(F x, F y) { return add_first(x, y); }
-inline __attribute__((always_inline)) D mul(D x, D y) { return mul_first(x, y); }
-inline __attribute__((always_inline)) F fma(F x, F y, F z) { return fmadd231_first(z, x, y); }
+// The forms of floats only take eight floats too (V: F or __m256).
+// (y may stay in memory on eight floats).
+template <class V>
+inline __attribute__((always_inline)) V mul(V x, V y) {
+    if constexpr (std::is_same_v<V, __m256>) return first_halves::mul_first(x, y);
+    else return mul_first(x, y);
+}
+template <class V>
+inline __attribute__((always_inline)) V add(V x, V y) {
+    if constexpr (std::is_same_v<V, __m256>) return first_halves::add_first(x, y);
+    else return add_first(x, y);
+}
+template <class V>
+inline __attribute__((always_inline)) V fma(V x, V y, V z) { return fmadd231_first(z, x, y); }
 inline __attribute__((always_inline)) D fma(D x, D y, D z) { return fmadd231_first(z, x, y); }
 inline __attribute__((always_inline)) D fnma(D x, D y, D z) { return fnmadd231_first(z, x, y); }
 
+// Codes whose formulas take floats only (AC1, C1): those run on eight lanes a register.
+template <int Kind, int C>
+constexpr bool kFloatsOnly = Kind == 1 ? C == 1 || C == 3 || C == 5 : C == 1 || C == 5 || C == 7 || C == 11;
+
 // AC1: a, b the alphas.
-template <int C>
-inline __attribute__((always_inline)) F ac1(F a, F b) {
+template <int C, class V>
+inline __attribute__((always_inline)) V ac1(V a, V b) {
     if constexpr (C == 0) {
         const D da = wide(a);
         return narrow(fma(one_minus(da), wide(b), da));
@@ -570,8 +584,8 @@ inline __attribute__((always_inline)) F alpha(F a, F b) {
 }
 
 // C1: A, B the colours, a1, a2 the constant alphas (in every lane).
-template <int C>
-inline __attribute__((always_inline)) F c1(F A, F B, F a1, F a2) {
+template <int C, class V>
+inline __attribute__((always_inline)) V c1(V A, V B, V a1, V a2) {
     if constexpr (C == 0) {
         return narrow(fma(wide(mul(a2, B)), one_minus(wide(a1)), wide(mul(a1, A))));
     } else if constexpr (C == 1) {
@@ -599,6 +613,36 @@ inline __attribute__((always_inline)) F c1(F A, F B, F a1, F a2) {
     }
 }
 
+// AC4 codes whose colour formula, with the pixel's own values in its alpha lane (and 1 there for
+// the factors A, B of plus), is its alpha formula, and in, whose alpha is its colours' factor:
+// those take two pixels a register as they stand (p * 1 in the alpha lane raises no flag that
+// p * A does not in the same pixel).
+template <int C>
+constexpr bool kWholePixels = C == 1 || C == 5 || C == 7 || C == 8 || C == 11;
+
+// Two pixels x, y of each source; a, b their alphas in every lane of the pixel.
+template <int C>
+inline __attribute__((always_inline)) __m256 pixels(__m256 x, __m256 y, __m256 a, __m256 b) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    if constexpr (C == 1) {
+        const __m256 p = mul(b, a);
+        return _mm256_blend_ps(mul(p, _mm256_blend_ps(x, one, 0x88)), p, 0x88);
+    } else if constexpr (C == 5) {
+        return fma(a, _mm256_blend_ps(x, one, 0x88), mul(b, _mm256_blend_ps(y, one, 0x88)));
+    } else if constexpr (C == 7) {
+        return mul(b, x);
+    } else if constexpr (C == 8) {
+        F r[2];
+        for (int h = 0; h < 2; ++h) {
+            const D dx = wide(h ? _mm256_extractf128_ps(x, 1) : _mm256_castps256_ps128(x));
+            r[h] = narrow(fnma(dx, wide(h ? _mm256_extractf128_ps(b, 1) : _mm256_castps256_ps128(b)), dx));
+        }
+        return _mm256_set_m128(r[1], r[0]);
+    } else {
+        return add(y, x);
+    }
+}
+
 // A step's 16 lanes as four registers of four, and back.
 inline __attribute__((always_inline)) void quarters(__m512 v, F q[4]) {
     for (int h = 0; h < 2; ++h) {
@@ -618,9 +662,20 @@ struct Op {
     static constexpr int kBlock = 16;
     f32 a1 = 0.0f, a2 = 0.0f;
     inline __attribute__((always_inline)) __m512 operator()(Mask<16> m, const f32* p1, const f32* p2) const {
+        const __m512 xv = load<f32>(p1, m), yv = load<f32>(p2, m);
+        if constexpr (Kind == 4 ? kWholePixels<C> : kFloatsOnly<Kind, C>) {
+            __m256 r8[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256 x = zot_emu::half<__m256>(xv, h), y = zot_emu::half<__m256>(yv, h);
+                if constexpr (Kind == 4) r8[h] = pixels<C>(x, y, _mm256_shuffle_ps(x, x, 0xFF), _mm256_shuffle_ps(y, y, 0xFF));
+                else if constexpr (Kind == 1) r8[h] = ac1<C>(x, y);
+                else r8[h] = c1<C>(x, y, _mm256_set1_ps(a1), _mm256_set1_ps(a2));
+            }
+            return zot_emu::join<__m512>(r8[0], r8[1]);
+        }
         F x[4], y[4], r[4];
-        quarters(load<f32>(p1, m), x);
-        quarters(load<f32>(p2, m), y);
+        quarters(xv, x);
+        quarters(yv, y);
         if constexpr (Kind == 4) {
             _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
             _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
