@@ -2,8 +2,11 @@
 // cv::add: premultiplied over, x + round(y (full - a1) / full) saturated, which both sides compute
 // to the same bytes. With constant alphas (C1, C3; 8u and 16u) the peer multiplies by a scalar;
 // with per-pixel alphas on planes (AP4, 8u) it first forms full - a1 with cv::subtract and then
-// multiplies and adds each of the four planes. 1920x1080 and cache-resident 256x256 images.
+// multiplies and adds each of the four planes. 32f (AC4 with per-pixel alphas, C1 with constant
+// alphas) runs against a memcpy of the bytes of one source into the destination, which compares
+// time only. 1920x1080 and cache-resident 256x256 images.
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -90,6 +93,34 @@ void planes_pair(Size2 s) {
         });
 }
 
+// 32f, over on plain colours: per-pixel alphas on four channels and constant alphas on one,
+// against the copy of one source's bytes.
+void float_pairs(Size2 s) {
+    const ImageSize r{s.w, s.h};
+    {
+        auto d = make(s, CV_32FC4, 1.0);
+        const std::size_t n = d->x.total() * d->x.elemSize();
+        zotbench::pair(
+            "AlphaComp_32f_AC4R", std::string(s.name) + "/memcpy", std::int64_t(3 * n),
+            [d, r] {
+                zotiAlphaComp_32f_AC4R(d->x.ptr<zot32f>(), int(d->x.step), d->y.ptr<zot32f>(), int(d->y.step),
+                                       d->ours.ptr<zot32f>(), int(d->ours.step), r, 0);
+            },
+            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; });
+    }
+    {
+        auto d = make(s, CV_32FC1, 1.0);
+        const std::size_t n = d->x.total() * d->x.elemSize();
+        zotbench::pair(
+            "AlphaCompC_32f_C1R", std::string(s.name) + "/memcpy", std::int64_t(3 * n),
+            [d, r] {
+                zotiAlphaCompC_32f_C1R(d->x.ptr<zot32f>(), int(d->x.step), 0.3f, d->y.ptr<zot32f>(), int(d->y.step),
+                                       0.8f, d->ours.ptr<zot32f>(), int(d->ours.step), r, 0);
+            },
+            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; });
+    }
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_alpha_comp) {
@@ -98,5 +129,6 @@ ZOT_BENCH_REGISTER(register_alpha_comp) {
         constant_pair<zot8u>("AlphaCompC_8u_C3R", s, CV_8UC3, 255, zotiAlphaCompC_8u_C3R);
         constant_pair<zot16u>("AlphaCompC_16u_C1R", s, CV_16UC1, 65535, zotiAlphaCompC_16u_C1R);
         planes_pair(s);
+        float_pairs(s);
     }
 }

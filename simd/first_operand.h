@@ -25,6 +25,8 @@ ZOT_FIRST_SOURCE_OP(__m256, mul_first, "vmulps")
 ZOT_FIRST_SOURCE_OP(__m256d, add_first, "vaddpd")
 ZOT_FIRST_SOURCE_OP(__m256d, sub_first, "vsubpd")
 ZOT_FIRST_SOURCE_OP(__m256d, mul_first, "vmulpd")
+ZOT_FIRST_SOURCE_OP(__m128, add_first, "vaddps")
+ZOT_FIRST_SOURCE_OP(__m128, mul_first, "vmulps")
 // The low lanes' forms (the upper lane is the first source's).
 ZOT_FIRST_SOURCE_OP(__m128d, add_first, "vaddsd")
 ZOT_FIRST_SOURCE_OP(__m128d, sub_first, "vsubsd")
@@ -65,6 +67,10 @@ ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
+// Where NaNs meet, these keep a's, then b's, then c's; the negation of the product leaves a NaN's
+// sign as it was.
+ZOT_FIRST_SOURCE_FMA231(__m256d, fmadd231_first, "vfmadd231pd")
+ZOT_FIRST_SOURCE_FMA231(__m256d, fnmadd231_first, "vfnmadd231pd")
 #undef ZOT_FIRST_SOURCE_FMA231
 // fmadd231_first with its third source read from memory (a multiplier that need not take a register).
 inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 a, const __m256& b) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "image/alpha/comp.h"
+#include "simd/first_operand.h"
 
 namespace zot::alpha {
 
@@ -464,6 +465,238 @@ struct ScalarConst {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// --- 32f, portable build -------------------------------------------------------------------------
+
+// The 32f formulas of Scalar32f four elements at a time (floats in 128-bit registers, the sums in
+// double precision in 256-bit ones), every product, sum and fused multiply-add whose sources may
+// both be NaNs stating their order (simd/first_operand.h): where two NaNs meet, an element keeps
+// the NaN that the first eight lanes of a row's whole steps kept when the compiler ordered the
+// lane-by-lane forms, wherever it stands (head, body, last step, in place). Four-channel pixels
+// are taken apart into channels, four pixels a step, so that each value goes through its own
+// channel's formula only (and raises only that formula's flags), as it does lane by lane. Lanes
+// outside the mask hold zeros and are computed, as lane by lane.
+namespace f32x4 {
+
+using F = __m128;
+using D = __m256d;
+inline __attribute__((always_inline)) D wide(F v) { return _mm256_cvtps_pd(v); }
+inline __attribute__((always_inline)) F narrow(D v) { return _mm256_cvtpd_ps(v); }
+inline __attribute__((always_inline)) D one_minus(D v) { return _mm256_sub_pd(_mm256_set1_pd(1.0), v); }
+// x * y (+ z), -(x * y) + z: where NaNs meet, x's, then y's, then z's; a negated NaN keeps its sign.
+// The forms of floats only take eight floats too (V: F or __m256).
+// (y may stay in memory on eight floats).
+template <class V>
+inline __attribute__((always_inline)) V mul(V x, V y) {
+    if constexpr (std::is_same_v<V, __m256>) return first_halves::mul_first(x, y);
+    else return mul_first(x, y);
+}
+template <class V>
+inline __attribute__((always_inline)) V add(V x, V y) {
+    if constexpr (std::is_same_v<V, __m256>) return first_halves::add_first(x, y);
+    else return add_first(x, y);
+}
+template <class V>
+inline __attribute__((always_inline)) V fma(V x, V y, V z) { return fmadd231_first(z, x, y); }
+inline __attribute__((always_inline)) D fma(D x, D y, D z) { return fmadd231_first(z, x, y); }
+inline __attribute__((always_inline)) D fnma(D x, D y, D z) { return fnmadd231_first(z, x, y); }
+
+// Codes whose formulas take floats only (AC1, C1): those run on eight lanes a register.
+template <int Kind, int C>
+constexpr bool kFloatsOnly = Kind == 1 ? C == 1 || C == 3 || C == 5 : C == 1 || C == 5 || C == 7 || C == 11;
+
+// AC1: a, b the alphas.
+template <int C, class V>
+inline __attribute__((always_inline)) V ac1(V a, V b) {
+    if constexpr (C == 0) {
+        const D da = wide(a);
+        return narrow(fma(one_minus(da), wide(b), da));
+    } else if constexpr (C == 1) {
+        return mul(a, b);
+    } else if constexpr (C == 2) {
+        return narrow(mul(one_minus(wide(b)), wide(a)));
+    } else if constexpr (C == 3) {
+        return b;
+    } else if constexpr (C == 4) {
+        const D da = wide(a), db = wide(b);
+        return narrow(fma(one_minus(db), da, mul(one_minus(da), db)));
+    } else {
+        return add(a, b);
+    }
+}
+
+// AC4, colour channel Ch of four pixels: A, B the colours, a, b the alphas. Atop takes the blue
+// channel's sum with the factor (1 - a) first, the red and green ones with the product first.
+template <int C, int Ch>
+inline __attribute__((always_inline)) F colour(F A, F B, F a, F b) {
+    if constexpr (C == 0) {
+        return narrow(fma(wide(mul(b, B)), one_minus(wide(a)), wide(mul(a, A))));
+    } else if constexpr (C == 1) {
+        return mul(mul(b, a), A);
+    } else if constexpr (C == 2) {
+        const D p = wide(mul(a, A));
+        return narrow(fnma(p, wide(b), p));
+    } else if constexpr (C == 3 || C == 9) {
+        const D q = wide(C == 3 ? mul(b, B) : B), na = one_minus(wide(a));
+        const D p = wide(C == 3 ? mul(mul(a, b), A) : mul(b, A));
+        return narrow(Ch == 2 ? fma(na, q, p) : fma(q, na, p));
+    } else if constexpr (C == 4) {
+        const D q = wide(mul(b, B));
+        return narrow(fnma(q, wide(a), fma(wide(mul(a, A)), one_minus(wide(b)), q)));
+    } else if constexpr (C == 5) {
+        return fma(a, A, mul(b, B));
+    } else if constexpr (C == 6) {
+        return narrow(fma(wide(B), one_minus(wide(a)), wide(A)));
+    } else if constexpr (C == 7) {
+        return mul(b, A);
+    } else if constexpr (C == 8) {
+        const D dA = wide(A);
+        return narrow(fnma(dA, wide(b), dA));
+    } else if constexpr (C == 10) {
+        const D dB = wide(B);
+        return narrow(fnma(dB, wide(a), fma(wide(A), one_minus(wide(b)), dB)));
+    } else {
+        return add(B, A);
+    }
+}
+
+// AC4, the alpha channel of four pixels.
+template <int C>
+inline __attribute__((always_inline)) F alpha(F a, F b) {
+    if constexpr (C == 0 || C == 6) {
+        const D da = wide(a);
+        return narrow(fma(wide(b), one_minus(da), da));
+    } else if constexpr (C == 1 || C == 7) {
+        return mul(b, a);
+    } else if constexpr (C == 2 || C == 8) {
+        const D da = wide(a);
+        return narrow(fnma(da, wide(b), da));
+    } else if constexpr (C == 3 || C == 9) {
+        return b;
+    } else if constexpr (C == 4 || C == 10) {
+        const D db = wide(b);
+        return narrow(fnma(_mm256_sub_pd(db, one_minus(db)), wide(a), db));
+    } else if constexpr (C == 5) {
+        return add(a, b);
+    } else {
+        return add(b, a);
+    }
+}
+
+// C1: A, B the colours, a1, a2 the constant alphas (in every lane).
+template <int C, class V>
+inline __attribute__((always_inline)) V c1(V A, V B, V a1, V a2) {
+    if constexpr (C == 0) {
+        return narrow(fma(wide(mul(a2, B)), one_minus(wide(a1)), wide(mul(a1, A))));
+    } else if constexpr (C == 1) {
+        return mul(mul(a1, a2), A);
+    } else if constexpr (C == 2) {
+        return narrow(mul(wide(mul(a1, A)), one_minus(wide(a2))));
+    } else if constexpr (C == 3) {
+        return narrow(fma(wide(mul(a2, B)), one_minus(wide(a1)), wide(mul(mul(a1, a2), A))));
+    } else if constexpr (C == 4) {
+        return narrow(fma(wide(mul(a1, A)), one_minus(wide(a2)), mul(one_minus(wide(a1)), wide(mul(a2, B)))));
+    } else if constexpr (C == 5) {
+        return fma(a1, A, mul(a2, B));
+    } else if constexpr (C == 6) {
+        return narrow(fma(wide(B), one_minus(wide(a1)), wide(A)));
+    } else if constexpr (C == 7) {
+        return mul(a2, A);
+    } else if constexpr (C == 8) {
+        return narrow(mul(wide(A), one_minus(wide(a2))));
+    } else if constexpr (C == 9) {
+        return narrow(fma(wide(B), one_minus(wide(a1)), wide(mul(a2, A))));
+    } else if constexpr (C == 10) {
+        return narrow(fma(wide(A), one_minus(wide(a2)), mul(wide(B), one_minus(wide(a1)))));
+    } else {
+        return add(B, A);
+    }
+}
+
+// AC4 codes whose colour formula, with the pixel's own values in its alpha lane (and 1 there for
+// the factors A, B of plus), is its alpha formula, and in, whose alpha is its colours' factor:
+// those take two pixels a register as they stand (p * 1 in the alpha lane raises no flag that
+// p * A does not in the same pixel).
+template <int C>
+constexpr bool kWholePixels = C == 1 || C == 5 || C == 7 || C == 8 || C == 11;
+
+// Two pixels x, y of each source; a, b their alphas in every lane of the pixel.
+template <int C>
+inline __attribute__((always_inline)) __m256 pixels(__m256 x, __m256 y, __m256 a, __m256 b) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    if constexpr (C == 1) {
+        const __m256 p = mul(b, a);
+        return _mm256_blend_ps(mul(p, _mm256_blend_ps(x, one, 0x88)), p, 0x88);
+    } else if constexpr (C == 5) {
+        return fma(a, _mm256_blend_ps(x, one, 0x88), mul(b, _mm256_blend_ps(y, one, 0x88)));
+    } else if constexpr (C == 7) {
+        return mul(b, x);
+    } else if constexpr (C == 8) {
+        F r[2];
+        for (int h = 0; h < 2; ++h) {
+            const D dx = wide(h ? _mm256_extractf128_ps(x, 1) : _mm256_castps256_ps128(x));
+            r[h] = narrow(fnma(dx, wide(h ? _mm256_extractf128_ps(b, 1) : _mm256_castps256_ps128(b)), dx));
+        }
+        return _mm256_set_m128(r[1], r[0]);
+    } else {
+        return add(y, x);
+    }
+}
+
+// A step's 16 lanes as four registers of four, and back.
+inline __attribute__((always_inline)) void quarters(__m512 v, F q[4]) {
+    for (int h = 0; h < 2; ++h) {
+        const __m256 x = zot_emu::half<__m256>(v, h);
+        q[2 * h] = _mm256_castps256_ps128(x);
+        q[2 * h + 1] = _mm256_extractf128_ps(x, 1);
+    }
+}
+inline __attribute__((always_inline)) __m512 whole(const F q[4]) {
+    return zot_emu::join<__m512>(_mm256_set_m128(q[1], q[0]), _mm256_set_m128(q[3], q[2]));
+}
+
+// The operations: AC1 (Kind 1), AC4 (Kind 4) and C1 (Kind 0, the alphas in a1 and a2).
+template <int Kind, int C>
+struct Op {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    f32 a1 = 0.0f, a2 = 0.0f;
+    inline __attribute__((always_inline)) __m512 operator()(Mask<16> m, const f32* p1, const f32* p2) const {
+        const __m512 xv = load<f32>(p1, m), yv = load<f32>(p2, m);
+        if constexpr (Kind == 4 ? kWholePixels<C> : kFloatsOnly<Kind, C>) {
+            __m256 r8[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m256 x = zot_emu::half<__m256>(xv, h), y = zot_emu::half<__m256>(yv, h);
+                if constexpr (Kind == 4) r8[h] = pixels<C>(x, y, _mm256_shuffle_ps(x, x, 0xFF), _mm256_shuffle_ps(y, y, 0xFF));
+                else if constexpr (Kind == 1) r8[h] = ac1<C>(x, y);
+                else r8[h] = c1<C>(x, y, _mm256_set1_ps(a1), _mm256_set1_ps(a2));
+            }
+            return zot_emu::join<__m512>(r8[0], r8[1]);
+        }
+        F x[4], y[4], r[4];
+        quarters(xv, x);
+        quarters(yv, y);
+        if constexpr (Kind == 4) {
+            _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
+            _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+            r[0] = colour<C, 0>(x[0], y[0], x[3], y[3]);
+            r[1] = colour<C, 1>(x[1], y[1], x[3], y[3]);
+            r[2] = colour<C, 2>(x[2], y[2], x[3], y[3]);
+            r[3] = alpha<C>(x[3], y[3]);
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+        } else {
+            for (int j = 0; j < 4; ++j) {
+                if constexpr (Kind == 1) r[j] = ac1<C>(x[j], y[j]);
+                else r[j] = c1<C>(x[j], y[j], _mm_set1_ps(a1), _mm_set1_ps(a2));
+            }
+        }
+        return whole(r);
+    }
+};
+
+}  // namespace f32x4
+#endif
+
 template <class F>
 inline void by_int_code(unsigned code, F&& f) {
     switch (code) {
@@ -490,6 +723,12 @@ StatusCode comp_lanes_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     by_int_code(unsigned(type), [&](auto c) {
         constexpr int C = decltype(c)::value;
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>) {
+            engine::run_image(f32x4::Op<CH, CH == 1 ? C % 6 : C>{}, d, ds, g, false, false, x, y);
+            return;
+        }
+#endif
         if constexpr (CH == 1) engine::run_image(ScalarAlpha<T, C % 6>{}, d, ds, g, false, false, x, y);
         else engine::run_image(ScalarPixel<T, C>{}, d, ds, g, false, false, x, y);
     });
@@ -508,6 +747,12 @@ StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     const typename ScalarOf<T>::type::Consts k(alpha1, alpha2);
     by_int_code(unsigned(type), [&](auto c) {
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32>) {
+            engine::run_image(f32x4::Op<0, decltype(c)::value>{alpha1, alpha2}, d, ds, g, false, false, x, y);
+            return;
+        }
+#endif
         engine::run_image(ScalarConst<T, decltype(c)::value>{k}, d, ds, g, false, false, x, y);
     });
     return StatusOk;

@@ -206,4 +206,167 @@ TEST(NanOrder, ScaledFloatSources) {
     }
 }
 
+// Alpha compositing: each pixel's colours A, B and alphas a, b (AC4; AC1: the values are the
+// alphas; C1: constant alphas a1, a2). Every formula is a tree of sums, products and fused
+// multiply-adds (1 - a counts as a), each keeping its first NaN operand, so the NaN a result
+// keeps is the first NaN of its operands in the order the formula names them, read left to
+// right: a * b * A, for one, names a, then b, then A. Negated operands keep their NaN's sign.
+// The operands per code, as the rows' whole steps order them (C1: a1, a2 stand for a and b).
+enum Operand { kA, kB, ka, kb };
+struct Order {
+    std::vector<Operand> colour, blue, alpha;  // blue: when the third channel's order differs
+};
+Order comp_order(int code) {
+    switch (code) {
+        case 0: return {{kb, kB, ka, kA}, {}, {kb, ka}};          // b B (1 - a) + a A; b (1 - a) + a
+        case 1: return {{kb, ka, kA}, {}, {kb, ka}};              // b a A; b a
+        case 2: return {{ka, kA, kb}, {}, {ka, kb}};              // -(a A) b + a A; -a b + a
+        case 3: return {{kb, kB, ka, kA}, {ka, kb, kB, kA}, {kb}};  // b B (1 - a) + a b A
+        case 4: return {{kb, kB, ka, kA}, {}, {kb, ka}};          // -(b B) a + (a A (1 - b) + b B)
+        case 5: return {{ka, kA, kb, kB}, {}, {ka, kb}};          // a A + b B; a + b
+        case 6: return {{kB, ka, kA}, {}, {kb, ka}};              // B (1 - a) + A
+        case 7: return {{kb, kA}, {}, {kb, ka}};                  // b A; b a
+        case 8: return {{kA, kb}, {}, {ka, kb}};                  // -A b + A; -a b + a
+        case 9: return {{kB, ka, kb, kA}, {ka, kB, kb, kA}, {kb}};  // B (1 - a) + b A
+        case 10: return {{kB, ka, kA, kb}, {}, {kb, ka}};         // -B a + (A (1 - b) + B)
+        default: return {{kB, kA}, {}, {kb, ka}};                 // B + A; b + a
+    }
+}
+// AC1 (a, b the values) and C1 (A, B the values, a, b the constants a1, a2).
+std::vector<Operand> comp1_order(int code) {
+    switch (code % 6) {
+        case 0: return {ka, kb};  // (1 - a) b + a
+        case 1: return {ka, kb};  // a b
+        case 2: return {kb, ka};  // (1 - b) a
+        case 3: return {kb};      // b
+        case 4: return {kb, ka};  // (1 - b) a + (1 - a) b
+        default: return {ka, kb};  // a + b
+    }
+}
+std::vector<Operand> compc_order(int code) {
+    switch (code) {
+        case 0: return {kb, kB, ka, kA};  // a2 B (1 - a1) + a1 A
+        case 1: return {ka, kb, kA};      // a1 a2 A
+        case 2: return {ka, kA, kb};      // a1 A (1 - a2)
+        case 3: return {kb, kB, ka, kA};  // a2 B (1 - a1) + a1 a2 A
+        case 4: return {ka, kA, kb, kB};  // a1 A (1 - a2) + (1 - a1) a2 B
+        case 5: return {ka, kA, kb, kB};  // a1 A + a2 B
+        case 6: return {kB, ka, kA};      // B (1 - a1) + A
+        case 7: return {kb, kA};          // a2 A
+        case 8: return {kA, kb};          // A (1 - a2)
+        case 9: return {kB, ka, kb, kA};  // B (1 - a1) + a2 A
+        case 10: return {kA, kb, kB, ka};  // A (1 - a2) + B (1 - a1)
+        default: return {kB, kA};         // B + A
+    }
+}
+
+// The element's operands: NaNs (payload: operand, channel, pixel) where the pixel's pattern says
+// so, numbers in [0, 1] elsewhere; the pattern of pixel x is x times an odd number, so that
+// every pattern of the four operands meets every position of a step in some row.
+constexpr u32 kTagOf[4] = {1u << 20, 2u << 20, 3u << 20, 4u << 20};
+u32 comp_operand(Operand o, int ch, int x, unsigned pattern) {
+    if (!((pattern >> int(o)) & 1)) return bits_f(0.25f + 0.125f * float(int(o)) + 0.0625f * float(ch));
+    return 0x7FC00000u | kTagOf[int(o)] | u32(ch) << 16 | u32(x & 0xFFFF);
+}
+bool is_nan_bits(u32 v) { return (v & 0x7F800000u) == 0x7F800000u && (v & 0x7FFFFFu); }
+// The expected bits: the first NaN operand's, or any number.
+void expect_kept(u32 got, const std::vector<Operand>& order, const u32 op[4], const char* what, int code, int w,
+                 int h, int shift, int at) {
+    for (Operand o : order)
+        if (is_nan_bits(op[o])) {
+            ASSERT_EQ(got, op[o]) << what << " code " << code << " width " << w << " height " << h << " base +" << shift
+                                  << " at " << at;
+            return;
+        }
+    ASSERT_FALSE(is_nan_bits(got)) << what << " code " << code << " width " << w << " at " << at;
+}
+
+TEST(NanOrder, AlphaComposition32f) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    for (int code = 0; code < 12; ++code)
+        for (int form = 0; form < 3; ++form)  // AC4R, AC4IR, AC1R
+            for (int w : {1, 2, 3, 4, 5, 7, 8, 13, 16, 17, 31, 33, 64, 67})
+                for (int h : {1, 2, 3})
+                    for (int shift : {0, 1, 3, 5}) {
+                        const int c = form == 2 ? 1 : 4, n = w * c;
+                        const size_t len = size_t(n) * h + 16;
+                        std::vector<float> a(len), b(len), d(len, 0.0f);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                const int px = y * w + x;
+                                const unsigned pat = unsigned(px * (5 + 2 * y) + code) & 15u;
+                                for (int ch = 0; ch < c; ++ch) {
+                                    // AC4: channel 3 holds the alphas; AC1: the values are the alphas.
+                                    const bool al = c == 1 || ch == 3;
+                                    const u32 va = comp_operand(al ? ka : kA, ch, px, pat),
+                                              vb = comp_operand(al ? kb : kB, ch, px, pat);
+                                    std::memcpy(&a[shift + size_t(px) * c + ch], &va, 4);
+                                    std::memcpy(&b[2 + size_t(px) * c + ch], &vb, 4);
+                                }
+                            }
+                        const std::vector<float> a0 = a, b0 = b;
+                        float* pa = a.data() + shift;
+                        float* pb = b.data() + 2;
+                        const int step = n * 4;
+                        const AlphaType t = AlphaType(code);
+                        float* out = d.data() + shift;
+                        StatusCode st;
+                        if (form == 0) st = zotiAlphaComp_32f_AC4R(pa, step, pb, step, out, step, {w, h}, t);
+                        else if (form == 1) st = zotiAlphaComp_32f_AC4IR(pa, step, pb, step, {w, h}, t), out = pb;
+                        else st = zotiAlphaComp_32f_AC1R(pa, step, pb, step, out, step, {w, h}, t);
+                        ASSERT_EQ(st, StatusOk);
+                        const Order ord = comp_order(code);
+                        for (int px = 0; px < w * h; ++px)
+                            for (int ch = 0; ch < c; ++ch) {
+                                u32 op[4];
+                                std::memcpy(&op[kA], &a0[shift + size_t(px) * c + ch], 4);
+                                std::memcpy(&op[kB], &b0[2 + size_t(px) * c + ch], 4);
+                                std::memcpy(&op[ka], &a0[shift + size_t(px) * c + c - 1], 4);
+                                std::memcpy(&op[kb], &b0[2 + size_t(px) * c + c - 1], 4);
+                                const std::vector<Operand>& o = c == 1 ? comp1_order(code)
+                                                                : ch == 3 ? ord.alpha
+                                                                : ch == 2 && !ord.blue.empty() ? ord.blue : ord.colour;
+                                expect_kept(bits_f(out[size_t(px) * c + ch]), o, op,
+                                            form == 0 ? "AC4R" : form == 1 ? "AC4IR" : "AC1R", code, w, h, shift, px * c + ch);
+                            }
+                    }
+}
+
+TEST(NanOrder, AlphaCompositionConstant32f) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    for (int code = 0; code < 12; ++code)
+        for (unsigned consts = 0; consts < 4; ++consts)  // which of a1, a2 are NaNs
+            for (bool in_place : {false, true})
+                for (int w : {1, 2, 3, 5, 8, 9, 16, 17, 23, 33, 64, 70})
+                    for (int h : {1, 2, 3})
+                        for (int shift : {0, 1, 3, 6}) {
+                            const size_t len = size_t(w) * h + 16;
+                            std::vector<float> a(len), b(len), d(len, 0.0f);
+                            for (int px = 0; px < w * h; ++px) {
+                                const unsigned pat = unsigned(px * (3 + 2 * (px / w)) + code) & 3u;
+                                const u32 va = comp_operand(kA, 0, px, pat), vb = comp_operand(kB, 0, px, pat);
+                                std::memcpy(&a[shift + px], &va, 4);
+                                std::memcpy(&b[3 + px], &vb, 4);
+                            }
+                            const u32 c1 = comp_operand(ka, 0, 0, consts << 2), c2 = comp_operand(kb, 0, 0, consts << 2);
+                            float f1, f2;
+                            std::memcpy(&f1, &c1, 4);
+                            std::memcpy(&f2, &c2, 4);
+                            const std::vector<float> a0 = a, b0 = b;
+                            float* pa = a.data() + shift;
+                            float* pb = b.data() + 3;
+                            float* out = in_place ? pb : d.data() + shift;
+                            const AlphaType t = AlphaType(code);
+                            if (in_place) ASSERT_EQ(zotiAlphaCompC_32f_C1IR(pa, w * 4, f1, pb, w * 4, f2, {w, h}, t), StatusOk);
+                            else ASSERT_EQ(zotiAlphaCompC_32f_C1R(pa, w * 4, f1, pb, w * 4, f2, out, w * 4, {w, h}, t), StatusOk);
+                            for (int px = 0; px < w * h; ++px) {
+                                u32 op[4] = {0, 0, c1, c2};
+                                std::memcpy(&op[kA], &a0[shift + px], 4);
+                                std::memcpy(&op[kB], &b0[3 + px], 4);
+                                expect_kept(bits_f(out[px]), compc_order(code), op, in_place ? "C1IR" : "C1R", code, w, h,
+                                            shift, px);
+                            }
+                        }
+}
+
 }  // namespace
