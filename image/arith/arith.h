@@ -151,6 +151,51 @@ struct RoundAddSub {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The portable build's rounded 16s sum or difference (the Pos class), in the 16-bit lanes: s = 2h
+// + b0 is the exact a + b or b - a, h = floor(s / 2) and b0 its low bit (the low bit of a ^ b).
+// With their sign bits flipped the operands are unsigned and their rounded-up average is
+// (s + 65537) >> 1 for a sum, that is ceil(s / 2) = h + b0 flipped; a difference averages b
+// flipped with a ^ 0x7FFF (32767 - a), (s + 65536) >> 1, h flipped. Then s / 2^k rounded with
+// ties to even is
+//   k = 1: h, plus 1 where b0 and h is odd (saturated: a difference of 65535 gives 32768);
+//   k >= 2: (s + 2^(k-1) - 1 + q0) >> k, q0 the low bit of q = h >> (k - 1), which is
+//   (h + 2^(k-2) - 1 + (b0 | q0)) >> (k - 1): q plus the low k - 1 bits of h with that addend,
+//   below 2^15 + 2^14 for k <= 16 (the zero limit), shifted right logically.
+// (RoundAddSub's widening to 32-bit lanes and back took sixteen shifts for 32 elements, most of
+// the step's time on the processors measured, which issue 256-bit shifts at half the rate of the
+// other integer operations.)
+template <Op2 O>
+struct RoundAddSub16s {
+    __m128i cnt;        // k - 1
+    __m256i low, base;  // 2^(k-1) - 1 and 2^(k-2) - 1 (k >= 2)
+    bool one;           // k == 1
+    explicit RoundAddSub16s(int k)
+        : cnt(_mm_cvtsi32_si128(k - 1)), low(_mm256_set1_epi16(short(k >= 2 ? (1 << (k - 1)) - 1 : 0))),
+          base(_mm256_set1_epi16(short(k >= 2 ? (1 << (k - 2)) - 1 : 0))), one(k == 1) {}
+    // 16 results from 16 elements of each operand.
+    __attribute__((always_inline)) __m256i half(__m256i x, __m256i y) const {
+        const __m256i flip = _mm256_set1_epi16(short(0x8000)), bit = _mm256_set1_epi16(1);
+        const __m256i b0 = _mm256_and_si256(_mm256_xor_si256(x, y), bit);
+        __m256i h;
+        if constexpr (O == Add)
+            h = _mm256_sub_epi16(_mm256_avg_epu16(_mm256_xor_si256(x, flip), _mm256_xor_si256(y, flip)), b0);
+        else
+            h = _mm256_avg_epu16(_mm256_xor_si256(y, flip), _mm256_xor_si256(x, _mm256_set1_epi16(0x7FFF)));
+        h = _mm256_xor_si256(h, flip);
+        if (one) return _mm256_adds_epi16(h, _mm256_and_si256(b0, h));
+        const __m256i q = _mm256_sra_epi16(h, cnt);
+        const __m256i up = _mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(h, low), base),
+                                            _mm256_or_si256(b0, _mm256_and_si256(q, bit)));
+        return _mm256_add_epi16(q, _mm256_srl_epi16(up, cnt));
+    }
+    __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
+        return zot_emu::join<__m512i>(half(zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(b, 0)),
+                                      half(zot_emu::half<__m256i>(a, 1), zot_emu::half<__m256i>(b, 1)));
+    }
+};
+#endif
+
 // The scaled, saturated a + b or b - a of a class other than Zero, k from the class's choice.
 struct NoCount {
     explicit NoCount(int) {}
@@ -158,9 +203,12 @@ struct NoCount {
 template <class T, Op2 O, SfClass C>
 struct Scaled {
     static_assert(C != SfClass::Zero && std::is_integral_v<T> && sizeof(T) <= 2);
-    std::conditional_t<C == SfClass::Pos, RoundAddSub<T, O>,
-                       std::conditional_t<C == SfClass::Neg, SatShl<T>, NoCount>>
-        part;
+#if ZOT_EMULATED_AVX512
+    using Round = std::conditional_t<std::is_same_v<T, s16>, RoundAddSub16s<O>, RoundAddSub<T, O>>;
+#else
+    using Round = RoundAddSub<T, O>;
+#endif
+    std::conditional_t<C == SfClass::Pos, Round, std::conditional_t<C == SfClass::Neg, SatShl<T>, NoCount>> part;
     explicit Scaled(int k) : part(k) {}
     __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
         if constexpr (C == SfClass::Pos) return part(a, b);
@@ -191,19 +239,18 @@ struct ScaledStep {
 };
 
 #if ZOT_EMULATED_AVX512
-// The portable build's 16s step of the rounding (Pos) and shifting (Neg) classes. Each 128-bit
-// lane's elements are widened to 32-bit lanes by pairing each with itself and shifting right by 16
-// with the sign (the 16-bit shift by 15 that gave RoundAddSub its sign lanes went through a 64-byte
-// vector on the stack, and with it the unpacks and sums after it). Pos: the sum or difference of
-// the wide lanes rounded as RoundAddSub does; Neg: the saturated sum or difference shifted left in
-// the wide lanes (within 32 bits for k <= 16) and packed back with signed saturation, which gives
-// SatShl's limits without its masks. The packs keep the element order.
+// The portable build's 16s step of the rounding (Pos) and shifting (Neg) classes. Pos:
+// RoundAddSub16s. Neg: each 128-bit lane's elements widened to 32-bit lanes by pairing each with
+// itself and shifting right by 16 with the sign (the 16-bit shift by 15 that gave RoundAddSub its
+// sign lanes went through a 64-byte vector on the stack), the saturated sum or difference shifted
+// left in the wide lanes (within 32 bits for k <= 16) and packed back with signed saturation,
+// which gives SatShl's limits without its masks. The packs keep the element order.
 template <Op2 O, SfClass C>
 struct ScaledStep16s {
     static_assert(C == SfClass::Pos || C == SfClass::Neg);
     using Dst = s16;
     static constexpr int kBlock = kLanes<s16>;
-    RoundShift<32, Rnd::Even> rs;
+    RoundAddSub16s<O> rs;
     __m128i cnt;
     explicit ScaledStep16s(int k) : rs(k), cnt(_mm_cvtsi32_si128(k)) {}
     static __attribute__((always_inline)) __m512i wide_lo(__m512i x) {
@@ -216,9 +263,7 @@ struct ScaledStep16s {
     __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
         const __m512i x = operand<s16, kBlock>(a, m), y = operand<s16, kBlock>(b, m);
         if constexpr (C == SfClass::Pos) {
-            const auto half = [&](__m512i p, __m512i q)
-                                  __attribute__((always_inline)) { return rs(O == Add ? rs.add(p, q) : rs.sub(q, p)); };
-            return _mm512_packs_epi32(half(wide_lo(x), wide_lo(y)), half(wide_hi(x), wide_hi(y)));
+            return rs(x, y);
         } else {
             const __m512i v = sat_addsub<s16, O>(x, y);
             return _mm512_packs_epi32(_mm512_sll_epi32(wide_lo(v), cnt), _mm512_sll_epi32(wide_hi(v), cnt));

@@ -109,10 +109,28 @@ StatusCode constant_ir(const T* value, T* sd, int sds, ImageSize r) {
 
 // --- Complement ------------------------------------------------------------------------------------
 
+#if ZOT_EMULATED_AVX512
+// The portable build's complement: the exclusive or with all ones formed in a register. Taken as
+// the engine's constant, the register was read again from memory after every store (a byte store
+// may alias it): two loads a step where the load of the source is one.
+struct Complement {
+    using Dst = u8;
+    static constexpr int kBlock = kLanes<u8>;
+    __m512i operator()(Mask<kBlock> m, const u8* s) const { return _mm512_xor_si512(load<u8>(s, m), _mm512_set1_epi8(char(0xFF))); }
+};
+#endif
+
 template <int C, bool AC4, class Chk>
 StatusCode not_r(const u8* s, int ss, u8* d, int ds, ImageSize r) {
     const u8 ones[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+#if ZOT_EMULATED_AVX512
+    if (StatusCode st = Chk::run({r, C, 1, {s, ones, d}, {ss, ds}})) return st;
+    const Region g = region_of<C>(r);
+    engine::run_image(Complement{}, d, ds, g, AC4, s != d && stream_out<u8>(g, 1), Src<u8>{s, ss});
+    return StatusOk;
+#else
     return constant_r<Bit::Xor, u8, C, AC4, Chk>(s, ss, ones, d, ds, r);
+#endif
 }
 
 template <int C, bool AC4, class Chk>

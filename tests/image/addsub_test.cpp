@@ -140,6 +140,28 @@ TEST(AddSub, EdgePairs16BitAtEveryClassLimit) {
                   edges<zot16u>(), sfs);
 }
 
+// At every rounding shift k of 16s sums and differences, values around the multiples of 2^(k-2)
+// and the limits, so that every pair sums to exact ties (odd multiples of 2^(k-1)) with an even and
+// an odd quotient, and to their neighbours one away; 47 values, so that each row has a whole step
+// of 32 elements and a shorter last one.
+TEST(AddSub, Ties16sAtEveryShift) {
+    for (int k = 1; k <= 16; ++k) {
+        std::vector<zot16s> vals;
+        const i64 q = k >= 2 ? i64(1) << (k - 2) : 1;
+        for (i64 m : {i64(0), i64(1), i64(2), i64(3), i64(5), i64(-1), i64(-2), i64(-3), i64(-5)})
+            for (i64 e : {i64(0), i64(1), i64(-1)}) {
+                const i64 x = m * q + e;
+                if (x >= -32768 && x <= 32767) vals.push_back(zot16s(x));
+            }
+        for (i64 x : {i64(-32768), i64(-32767), i64(32767), i64(32766), 32767 - q, -32768 + q, 32767 - 2 * q, -32768 + 2 * q})
+            if (x >= -32768 && x <= 32767) vals.push_back(zot16s(x));
+        while (vals.size() < 47) vals.push_back(zot16s(i64(vals.size()) * 1237 % 65536 - 32768));
+        vals.resize(47);
+        pairs<zot16s>({{"Add_16s_C1", false, zotiAdd_16s_C1RSfs, zotiAdd_16s_C1IRSfs}, {"Sub_16s_C1", true, zotiSub_16s_C1RSfs, zotiSub_16s_C1IRSfs}},
+                      vals, {k});
+    }
+}
+
 TEST(AddSub, FloatSpecialValues) {
     const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
     const float den = std::numeric_limits<float>::denorm_min();
