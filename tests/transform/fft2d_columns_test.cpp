@@ -641,6 +641,21 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
 // columns, whose work area is split at order 10). Each column holds NaNs whose payloads name the
 // column and position at two of its values. (The other build's order is still the compiler's.)
 namespace {
+// A two-dimensional FFT specification of orders ox, oy (flag 8) with its work buffer; at() the
+// aligned specification the passes read.
+struct FftSpec2 {
+    std::vector<zot8u> spec, work;
+    FftSpec2(int ox, int oy, bool real) {
+        int sb = 0, ib = 0, wb = 0;
+        EXPECT_EQ((real ? zotiFFTGetSize_R_32f : zotiFFTGetSize_C_32fc)(ox, oy, 8, 0, &sb, &ib, &wb), StatusOk);
+        std::vector<zot8u> init(ib + 1);
+        spec.resize(sb), work.resize(wb);
+        EXPECT_EQ((real ? zotiFFTInit_R_32f : zotiFFTInit_C_32fc)(ox, oy, 8, 0, spec.data(), init.data()), StatusOk);
+    }
+    const FftSpec2D* sp() const { return reinterpret_cast<const FftSpec2D*>(spec.data()); }
+    const FftSpec2D* at() { return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data())); }
+};
+
 template <bool Inv>
 void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int count, std::vector<zot8u>& work) {
     using zot::xform::FftFamily;
@@ -653,20 +668,10 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     std::mt19937 rng(3233);
     std::uniform_real_distribution<float> u(-1, 1);
-    auto fft2 = [](int ox, int oy, std::vector<zot8u>& spec, std::vector<zot8u>& work) {
-        int sb = 0, ib = 0, wb = 0;
-        EXPECT_EQ(zotiFFTGetSize_C_32fc(ox, oy, 8, 0, &sb, &ib, &wb), StatusOk);
-        std::vector<zot8u> init(ib + 1);
-        spec.resize(sb), work.resize(wb);
-        EXPECT_EQ(zotiFFTInit_C_32fc(ox, oy, 8, 0, spec.data(), init.data()), StatusOk);
-        return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data()));
-    };
     for (int order : {2, 5, 8, 10})
         for (bool inv : {false, true}) {
             const int n = 1 << order, cols = 16;
-            std::vector<zot8u> wideSpec, wideWork, oneSpec, oneWork;
-            const FftSpec2D* wide = fft2(10, order, wideSpec, wideWork);
-            fft2(0, order, oneSpec, oneWork);
+            FftSpec2 wide(10, order, false), one(0, order, false);
             std::vector<float> img(std::size_t(2 * cols) * n);
             for (float& v : img) v = u(rng);
             for (int l = 0; l < cols; ++l)
@@ -677,18 +682,116 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
                     if (l % 3 == 0) std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + 1 - (l & 1)], &b, 4);
                 }
             std::vector<float> body(img);
-            if (inv) fftColumnsBody<true>(wide, body.data(), 8 * cols, cols, wideWork);
-            else fftColumnsBody<false>(wide, body.data(), 8 * cols, cols, wideWork);
+            if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
+            else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
             for (int l = 0; l < cols; ++l) {
                 std::vector<float> col(2 * n);
                 for (int y = 0; y < n; ++y) std::memcpy(&col[2 * y], &img[std::size_t(2 * cols) * y + 2 * l], 8);
                 ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(
-                              reinterpret_cast<Complex32fc*>(col.data()), 8, reinterpret_cast<const FftSpec2D*>(oneSpec.data()),
-                              oneWork.data()),
+                              reinterpret_cast<Complex32fc*>(col.data()), 8, one.sp(), one.work.data()),
                           StatusOk);
                 for (int y = 0; y < n; ++y)
                     EXPECT_EQ(std::memcmp(&col[2 * y], &body[std::size_t(2 * cols) * y + 2 * l], 8), 0)
                         << "order " << order << (inv ? " inverse" : " forward") << " column " << l << " value " << y;
+            }
+        }
+}
+}  // namespace
+
+// Where two NaNs meet in a real row of the FFT of up to 128 values (portable build): a row keeps
+// the NaN it keeps in lanes 0-7 of a group of sixteen rows, in lanes 8-15 of a group as well, in a
+// partial group, as an image's one row (out of place from an odd address, and in place) or its
+// one column, and from 32 values as the one row of a DFT image. Each row holds two NaNs of either
+// sign whose payloads name the row and the value: every pair of values up to 32 values, and some
+// pairs further on. The two meet in the butterflies and in the recombination, so that a row's
+// outputs carry the one or the other; some rows must carry both, or the row would not show which
+// one a sum kept. (The other build's order is still the compiler's.)
+namespace {
+TEST(Fft2dRows, NaNOfARowAsInTheBody) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    std::mt19937 rng(3334);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int order = 1; order <= 7; ++order)
+        for (bool inv : {false, true}) {
+            const int n = 1 << order;
+            Spec1 s(false, n, 8, true);
+            ASSERT_TRUE(zot::fft::rowBatchCovers(s.sp));
+            std::vector<std::vector<float>> rows;
+            for (int a = 0; a < n; ++a)
+                for (int b = a + 1; b < n; ++b) {
+                    if (n > 32 && a >= 6 && (a + b) % 11) continue;
+                    std::vector<float> r(n);
+                    for (float& v : r) v = u(rng);
+                    for (int e : {a, b}) {
+                        const std::uint32_t bits = ((e + b) & 1 ? 0xFFC00000u : 0x7FC00000u) |
+                                                   std::uint32_t(rows.size() * 256 + e);
+                        std::memcpy(&r[e], &bits, 4);
+                    }
+                    rows.push_back(r);
+                }
+            for (const std::size_t made = rows.size(); rows.size() % 16;) rows.push_back(rows[rows.size() % made]);
+            // rows r0 + l in lanes at[l] of a call of `lanes` rows
+            auto batch = [&](std::size_t r0, int lanes, const int* at) {
+                std::vector<float> in(std::size_t(n) * 16), out(in.size());
+                for (int l = 0; l < lanes; ++l) std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), in.begin() + std::size_t(n) * at[l]);
+                (inv ? zot::fft::fftRows<true> : zot::fft::fftRows<false>)(s.sp, lanes, in.data(), 4 * n, out.data(), 4 * n);
+                return out;
+            };
+            static const int natural[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+            static const int swapped[16] = {8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7};
+            FftSpec2 oneRow(order, 0, true), oneCol(0, order, true);
+            const std::string what = "order " + std::to_string(order) + (inv ? " inverse" : " forward");
+            int mixed = 0;
+            for (std::size_t r0 = 0; r0 < rows.size(); r0 += 16) {
+                // the body: rows r0 .. r0 + 7 in lanes 0-7 of a group, then rows r0 + 8 .. r0 + 15
+                const std::vector<float> a = batch(r0, 16, natural), b = batch(r0, 16, swapped);
+                std::vector<float> body(a.size());
+                std::copy(a.begin(), a.begin() + 8 * n, body.begin());
+                std::copy(b.begin(), b.begin() + 8 * n, body.begin() + 8 * n);
+                auto same = [&](const float* got, int l, const std::string& how) {
+                    EXPECT_EQ(std::memcmp(got, &body[std::size_t(n) * l], 4 * n), 0) << what << " row " << r0 + l << " " << how;
+                };
+                for (int l = 0; l < 16; ++l) {
+                    std::uint32_t first, other = 0;
+                    std::memcpy(&first, &body[std::size_t(n) * l], 4);
+                    for (int k = 1; k < n && !other; ++k) {
+                        std::uint32_t bits;
+                        std::memcpy(&bits, &body[std::size_t(n) * l + k], 4);
+                        if ((bits & 0xFFu) != (first & 0xFFu)) other = bits;
+                    }
+                    mixed += other != 0;
+                    same(&(l < 8 ? b : a)[std::size_t(n) * (l < 8 ? l + 8 : l)], l, "in lanes 8-15");
+                }
+                for (int lanes : {1, 3, 5, 9, 13}) {
+                    const std::vector<float> part = batch(r0, lanes, natural);
+                    for (int l = 0; l < lanes; ++l) same(&part[std::size_t(n) * l], l, "in a group of " + std::to_string(lanes));
+                }
+                for (int l = 0; l < 16; l += 5) {
+                    std::vector<float> buf(std::size_t(n) + 3), dst(std::size_t(n) + 3);
+                    std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), buf.begin() + 1);
+                    ASSERT_EQ((inv ? zotiFFTInv_PackToR_32f_C1R : zotiFFTFwd_RToPack_32f_C1R)(buf.data() + 1, 4 * n, dst.data() + 2, 4 * n,
+                                                                                            oneRow.sp(), oneRow.work.data()),
+                              StatusOk);
+                    same(dst.data() + 2, l, "as an image's one row");
+                    ASSERT_EQ((inv ? zotiFFTInv_PackToR_32f_C1IR : zotiFFTFwd_RToPack_32f_C1IR)(buf.data() + 1, 4 * n, oneRow.sp(), oneRow.work.data()),
+                              StatusOk);
+                    same(buf.data() + 1, l, "as an image's one row, in place");
+                    std::vector<float> col(rows[r0 + l]);
+                    ASSERT_EQ((inv ? zotiFFTInv_PackToR_32f_C1IR : zotiFFTFwd_RToPack_32f_C1IR)(col.data(), 4, oneCol.sp(), oneCol.work.data()),
+                              StatusOk);
+                    same(col.data(), l, "as an image's one column");
+                    if (n < 32) continue;
+                    // the DFT of these lengths runs its real rows through the same kernel
+                    Spec2 dftRow(n, 1, true);
+                    ASSERT_EQ((inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(rows[r0 + l].data(), 4 * n, dst.data() + 2,
+                                                                                            4 * n, dftRow.sp(), dftRow.work.data()),
+                              StatusOk);
+                    same(dst.data() + 2, l, "as a DFT image's one row");
+                }
+                if (testing::Test::HasFailure()) return;
+            }
+            if (n >= 4) {
+                EXPECT_GT(mixed, 0) << what << ": no row kept both NaNs";
             }
         }
 }

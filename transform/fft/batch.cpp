@@ -15,6 +15,7 @@
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 
 namespace zot::fft {
@@ -32,6 +33,18 @@ inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
 template <class V>
 constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
+
+// a + b of 16-lane vectors keeping, where two NaNs meet, a's NaN (aFirst) or b's in both 256-bit
+// halves in the portable build, whose compiler ordered each half on its own; the other build's
+// order is the compiler's.
+inline __m512 sum16(bool aFirst, __m512 a, __m512 b) {
+#ifdef ZOT_EMULATED_AVX512
+    return aFirst ? add_first(a, b) : add_first(b, a);
+#else
+    (void)aFirst;
+    return vadd(a, b);
+#endif
+}
 
 // exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
 // (the portable build's f: the same with the sines negated, the forward butterflies' factors)
@@ -55,7 +68,16 @@ struct SmallTwiddles {
 // every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
 // w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
 // (The portable build's forward stages take the table of negated sines, f of SmallTwiddles.)
+// The portable build's 16-lane sums a + t state their sources' order, so that where two NaNs meet
+// both 256-bit halves of a step (rows 0-7 and 8-15 of a batch) keep the same one: t first in
+// the first stage of each pass; in the second, a first at the sums of ASecond's bits (bit 2m the
+// real parts' sum of butterfly m, bit 2m + 1 the imaginary parts'). These are the orders the
+// lower halves took when the compiler chose them, each pass of each length its own.
+#ifdef ZOT_EMULATED_AVX512
+template <class V, bool Inv, int R, unsigned ASecond = 0>
+#else
 template <class V, bool Inv, int R>
+#endif
 void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
     constexpr int M = 1 << R;
     for (int g = 0; g < n; g += M * half)
@@ -75,6 +97,12 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
                     const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
                     const V ti = vfmadd(c, B.i, vmul(s, B.r));
                     const Cx<V> a = A;
+#ifdef ZOT_EMULATED_AVX512
+                    if constexpr (sizeof(V) == 64) {
+                        const unsigned aFirst = r == 0 ? 0u : ASecond >> (2 * m);
+                        A = {sum16(aFirst & 1, a.r, tr), sum16(aFirst & 2, a.i, ti)};
+                    } else
+#endif
                     A = {vadd(a.r, tr), vadd(a.i, ti)};
                     B = {vsub(a.r, tr), vsub(a.i, ti)};
                 }
@@ -89,9 +117,17 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 #ifdef ZOT_EMULATED_AVX512
 // (the portable build: the stages of each length with their spans and shifts as constants, so
 // that the group and twiddle indices are no longer computed per butterfly)
+// (ASecond of the passes of two stages: n 4 all four sums; n 8 all but the imaginary parts' of
+// butterfly 1; from n 16 with span 1 the real parts' of butterfly 0 alone; with span 4 of n 32
+// and 64 both sums of butterfly 0; with the last spans of n 16 and 64 all but the imaginary
+// parts' of butterfly 0)
+constexpr unsigned secondStageAFirst(int n, int half) {
+    if (half == 1) return n == 4 ? 0xFu : n == 8 ? 0x7u : 0x1u;
+    return half == 4 && n != 16 ? 0x3u : 0xDu;
+}
 template <class V, bool Inv, int R, int N, int Half, int Shift>
 [[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
-    fusedStages<V, Inv, R>(x, N, Half, Shift, w);
+    fusedStages<V, Inv, R, secondStageAFirst(N, Half)>(x, N, Half, Shift, w);
 }
 template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
 void smallStagesAt(Cx<V>* x, const CosSin* w) {
@@ -397,7 +433,9 @@ void smallRealRows(V16* f, int p, bool doScale, float scale) {
 
 // Real rows of N = 2^p floats, Pack layout, 5 <= p <= 7: the complex transform of the N/2 pairs
 // and the recombination of the one-dimensional transform, its twiddles broadcast from the
-// specification's tables.
+// specification's tables. (Where two NaNs meet in the recombination's sums, the forward one
+// keeps b's of a + b, zk.i's, pr's and -zm.i's; the inverse one a's, xk.r's, xk.i's, sr's and
+// si's; sum16 states them for the portable build.)
 template <bool Inv>
 void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     const int n = 1 << p, h = n / 2, q = p - 1;
@@ -406,15 +444,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
         for (int i = 0; i < h; ++i) z[i] = {f[2 * i], f[2 * i + 1]};
         smallRows<false>(z, x, q, doScale, sp->scale);
         const V16 a = x[0].r, b = x[0].i;
-        x[0] = {vadd(a, b), vsub(a, b)};
+        x[0] = {sum16(false, a, b), vsub(a, b)};
         const float* tab = sp->fwdRecombTable;
         for (int k = 1; k <= h / 2; ++k) {
             const C16 zk = x[k], zm = x[h - k];
-            const V16 dr = vsub(zk.r, zm.r), di = vadd(zk.i, zm.i);
+            const V16 dr = vsub(zk.r, zm.r), di = sum16(true, zk.i, zm.i);
             const float* e = tab + 2 * recIndex(k);
             const V16 ar = vset(e[1], V16{}), ai = vset(-e[0], V16{});
             const V16 pr = vfmadd(ar, dr, vneg(vmul(ai, di))), pi = vfmadd(ar, di, vmul(ai, dr));
-            x[k] = {vadd(zm.r, pr), vadd(vneg(zm.i), pi)};
+            x[k] = {sum16(false, zm.r, pr), sum16(true, vneg(zm.i), pi)};
             x[h - k] = {vsub(zk.r, pr), vneg(vsub(zk.i, pi))};
         }
         f[0] = x[0].r;
@@ -430,15 +468,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     const float* tab = sp->invRecombTable;
     for (int k = 1; k <= h / 2; ++k) {
         const C16 xk = z[k], xm = z[h - k];
-        const V16 sr = vadd(xk.r, xm.r), si = vsub(xk.i, xm.i);
-        const V16 dr = vsub(xk.r, xm.r), di = vadd(xk.i, xm.i);
+        const V16 sr = sum16(true, xk.r, xm.r), si = vsub(xk.i, xm.i);
+        const V16 dr = vsub(xk.r, xm.r), di = sum16(true, xk.i, xm.i);
         const float* e = tab + 2 * recIndex(k);
         const V16 fr = vset(e[1], V16{}), fi = vset(e[0], V16{});
         const V16 pr = vfmadd(fr, dr, vneg(vmul(fi, di))), pi = vfmadd(fr, di, vmul(fi, dr));
-        z[k] = {vadd(sr, pr), vadd(si, pi)};
+        z[k] = {sum16(true, sr, pr), sum16(true, si, pi)};
         z[h - k] = {vsub(sr, pr), vneg(vsub(si, pi))};
     }
-    z[0] = {vadd(a, b), vsub(a, b)};
+    z[0] = {sum16(true, a, b), vsub(a, b)};
     smallRows<true>(z, x, q, doScale, sp->scale);
     for (int k = 0; k < h; ++k) {
         f[2 * k] = x[k].r;
