@@ -71,6 +71,7 @@ ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
 // sign as it was.
 ZOT_FIRST_SOURCE_FMA231(__m256d, fmadd231_first, "vfmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(__m256d, fnmadd231_first, "vfnmadd231pd")
+ZOT_FIRST_SOURCE_FMA231(double, fmadd231_first, "vfmadd231sd")
 #undef ZOT_FIRST_SOURCE_FMA231
 // fmadd231_first with its third source read from memory (a multiplier that need not take a register).
 inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 a, const __m256& b) {

@@ -16,8 +16,8 @@
 //                  N = 0 - E, T = 3 S, U = 3 c and the weighted sums
 //                  A = (N - T) - 4 c, B = 3 N + (U + U), C = (4 N + (T + T)) + (8 c + ((U + U) + (U + U))),
 //                  added from the top: (((A-2 + B-1) + C0) + B+1) + A+2.
-//   Where two NaNs meet, the portable build's 5x5 sums keep their first source's NaN, the sources
-//   in the order written, but in the 5x5 Laplace's: C = (8 c + ((U + U) + (U + U))) + ((T + T) + 4 N) and
+//   Where two NaNs meet, the portable build's sums keep their first source's NaN, the sources in
+//   the order written (3x3: the centre's, then the columns' from the top), but in the 5x5 Laplace's: C = (8 c + ((U + U) + (U + U))) + ((T + T) + 4 N) and
 //   the sum A+2 + (B+1 + (C0 + (B-1 + A-2))), the bottom row's NaN first.
 // AC4 stores only the colour lanes (masked stores): the destination's alpha is never written.
 #pragma once
@@ -157,8 +157,8 @@ struct Lanes {
         else if constexpr (k16) return _mm512_add_epi16(a, b);
         else return _mm512_add_epi32(a, b);
     }
-    // The 5x5 sums: in the portable build a's NaN before b's in both halves (the compiler's order
-    // had differed between them).
+    // The 5x5 sums and the 3x3 outer columns' first sums: in the portable build a's NaN before
+    // b's in both halves (the compiler's order had differed between them).
     ZOT_FIXED_INLINE static V add5(V a, V b) {
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (std::is_same_v<T, f32>) return add_first(a, b);
@@ -172,10 +172,11 @@ struct Lanes {
         else return _mm512_sub_epi32(a, b);
     }
     ZOT_FIXED_INLINE static V mul(V a, int k) {
-        if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(a, _mm512_set1_ps(float(k)));
+        if constexpr (std::is_same_v<T, f32>) return times(a, float(k));
         else if constexpr (k16) return _mm512_mullo_epi16(a, _mm512_set1_epi16(short(k)));
         else return _mm512_mullo_epi32(a, _mm512_set1_epi32(k));
     }
+    ZOT_FIXED_INLINE static V times(V a, float k) { return _mm512_mul_ps(a, _mm512_set1_ps(k)); }
     ZOT_FIXED_INLINE static V zero() {
         if constexpr (std::is_same_v<T, f32>) return _mm512_setzero_ps();
         else return _mm512_setzero_si512();
@@ -234,35 +235,57 @@ struct Kernel {
     };
 
 #ifdef ZOT_EMULATED_AVX512
-    // Rows of a row's last, partial register, read by the two halves' AVX2 masked loads under
-    // masks made once per call: the lanes from the row's end on are zero, as the 512-bit masked
-    // load gives them (whose emulation rebuilds the halves' masks at every load and passes the
-    // value through memory).
-    struct MaskedRows {
+    // One 256-bit half of a row's last, partial register (32f), read by the AVX2 masked load
+    // under a mask made once per call: the lanes from the row's end on are zero, as the 512-bit
+    // masked load gives them (whose emulation rebuilds the halves' masks at every load and passes
+    // the value through memory). The register goes by halves, its upper one only when the row
+    // has lanes there.
+    struct HalfRows {
         const T* r[K];
-        __m256i lo, hi;  // the lanes of the row in each half
-        ZOT_FIXED_INLINE V at(int i, int j, const int e, typename L::M) const {
-            const T* p = r[i] + e + j * C;
-            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_maskload_ps(p, lo)), _mm256_maskload_ps(p + 8, hi), 1);
+        __m256i lanes;  // the lanes of the row in this half
+        ZOT_FIXED_INLINE __m256 at(int i, int j, const int e, typename L::M) const {
+            return _mm256_maskload_ps(r[i] + e + j * C, lanes);
         }
     };
-#define ZOT_FIXED_ROWS template <class Rw>
+    // The lanes of such a half, its sums' sources stated as Lanes<f32>::add5 states them.
+    struct HalfLanes {
+        using V = __m256;
+        ZOT_FIXED_INLINE static V add(V a, V b) { return _mm256_add_ps(a, b); }
+        ZOT_FIXED_INLINE static V add5(V a, V b) { return add_first(a, b); }
+        ZOT_FIXED_INLINE static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
+        ZOT_FIXED_INLINE static V times(V a, float k) { return _mm256_mul_ps(a, _mm256_set1_ps(k)); }
+        ZOT_FIXED_INLINE static V mul(V a, int k) { return times(a, float(k)); }
+    };
+#define ZOT_FIXED_ROWS template <class Rw, class Ln = L>
 #else
     using Rw = Rows;
+    using Ln = L;
 #define ZOT_FIXED_ROWS
 #endif
 
-    // The value of sixteen outputs at element e of the row (before saturation).
+    // The value of sixteen outputs at element e of the row (before saturation); in the portable
+    // build also of one half of them (Ln: HalfLanes).
     ZOT_FIXED_ROWS
-    ZOT_FIXED_INLINE static V value(const Rw& w, int e, typename L::M m) {
+    ZOT_FIXED_INLINE static typename Ln::V value(const Rw& w, int e, typename L::M m) {
+        using V = typename Ln::V;
         const V c = w.at(R, R, e, m);
         if constexpr (K == 3) {
             V col[3];
-            for (int j = 0; j < 3; ++j)
+            for (int j = 0; j < 3; ++j) {
+#ifdef ZOT_EMULATED_AVX512
+                // The portable build states the sums where the compiler's order had differed
+                // (between the halves of a step, and in a row's last register): the top's NaN
+                // before the middle row's, their sum's before the bottom's. The centre column's
+                // first sum is left as it is: the centre's NaN comes first whatever its order.
+                const V top = w.at(0, j, e, m), mid = w.at(1, j, e, m);
+                col[j] = Ln::add5(j == 1 ? Ln::add(top, mid) : Ln::add5(top, mid), w.at(2, j, e, m));
+#else
                 col[j] = L::add(L::add(w.at(0, j, e, m), w.at(1, j, e, m)), w.at(2, j, e, m));
-            V v = L::sub(L::sub(L::sub(L::mul(c, O == Op::Sharpen ? 17 : 9), col[0]), col[1]), col[2]);
+#endif
+            }
+            V v = Ln::sub(Ln::sub(Ln::sub(Ln::mul(c, O == Op::Sharpen ? 17 : 9), col[0]), col[1]), col[2]);
             if constexpr (O == Op::Sharpen) {
-                if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(v, _mm512_set1_ps(0.125f));
+                if constexpr (std::is_same_v<T, f32>) return Ln::times(v, 0.125f);
                 else return L::div8_even(v);
             }
             return v;
@@ -309,10 +332,10 @@ struct Kernel {
 #undef ZOT_FIXED_ROWS
 
 #ifdef ZOT_EMULATED_AVX512
-    // Stores the first n (1..15) elements of v at p from its halves and quarters, in place of
-    // the emulated masked store.
-    ZOT_FIXED_INLINE static void store_first(T* p, V v, int n) {
-        const __m256 h[2] = {_mm512_castps512_ps256(v), _mm512_extractf32x8_ps(v, 1)};
+    // Stores the first n (1..15) elements of the halves lo, hi at p from halves and quarters, in
+    // place of the emulated masked store.
+    ZOT_FIXED_INLINE static void store_first(T* p, __m256 lo, __m256 hi, int n) {
+        const __m256 h[2] = {lo, hi};
         __m256 x = h[0];
         if (n >= 8) {
             _mm256_storeu_ps(p, x);
@@ -341,27 +364,28 @@ struct Kernel {
     }
 
     // 32f 3x3 without alpha: the whole registers of a row as below; its last, partial register
-    // (the inner block's row end and every row of the one-pixel side bands) by MaskedRows and
-    // store_first: the emulated masked loads and store took as long as five whole registers.
-    // The same lanes, so the same values and flags; where two NaNs meet, this form keeps the same
-    // NaN as the masked form (swept). The 5x5 and AC4 kernels keep the masked form, whose NaN
-    // choices this one does not repeat.
+    // (the inner block's row end and every row of the one-pixel side bands) by halves (HalfRows)
+    // and store_first: the emulated masked loads and store took as long as five whole registers.
+    // The same lanes, so the same values and flags, and where two NaNs meet the same NaN as the
+    // whole registers (the sums stated as theirs). The 5x5 and AC4 kernels keep the masked form.
     static void out_masked_end(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) {
         const int n = W * C;
         constexpr int N = L::N;
         const int whole = n - n % N, rest = n - whole;
-        MaskedRows c;
+        HalfRows lo, hi;
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        c.lo = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        c.hi = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lane);
+        lo.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        hi.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lane);
         for (int y = 0; y < H; ++y) {
             Rows w;
             for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
             T* d = row_at(dst, dstep, y);
             for (int e = 0; e < whole; e += N) L::store(d + e, all_lanes<N>(), value(w, e, all_lanes<N>()));
             if (!rest) continue;
-            for (int i = 0; i < K; ++i) c.r[i] = w.r[i] + whole;
-            store_first(d + whole, value(c, 0, all_lanes<N>()), rest);
+            for (int i = 0; i < K; ++i) lo.r[i] = w.r[i] + whole, hi.r[i] = lo.r[i] + 8;
+            const __m256 vlo = value<HalfRows, HalfLanes>(lo, 0, all_lanes<N>());
+            const __m256 vhi = rest > 8 ? value<HalfRows, HalfLanes>(hi, 0, all_lanes<N>()) : _mm256_setzero_ps();
+            store_first(d + whole, vlo, vhi, rest);
         }
     }
 #endif

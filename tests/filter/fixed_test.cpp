@@ -574,3 +574,61 @@ TEST(FixedFilters, NaN32fOfTheFormulaAtEveryElement) {
                                     }
                         }
 }
+
+// Where NaNs meet anywhere in a 3x3 window (every source float a number or, two times in five, a
+// NaN whose payload is its own), a 32f sharpen, Laplace or high-pass output keeps the first NaN of
+// its formula ((k c - L) - M) - R over the column sums (top + middle) + bottom: the centre's, then
+// the left column's from the top down, then the middle column's, then the right column's. Every
+// element of rows whose inner blocks end before, on and past half a register and a whole one, of
+// heights taken whole and in strips, from misaligned starts, under every border kind (constant
+// values that are NaNs too).
+TEST(FixedFilters, NaN32f3x3KeepsTheFormulasFirstNaNWhereNaNsMeet) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    auto rng = zt::seeded_rng("fixed 3x3 32f nan windows");
+    std::uniform_int_distribution<int> coin(0, 4);
+    const int first[10][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    auto nan_of = [](uint32_t k) {
+        const uint32_t u = 0x7FC00000u | k;
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    const zot32f vals[4] = {nan_of(0x3FFFF0), 1.5f, nan_of(0x3FFFF2), 0.0f};
+    for (const auto& f : filters<zot32f>())
+        for (int w : {1, 2, 3, 6, 9, 10, 11, 17, 18, 19, 27, 40})
+            for (int h : {1, 2, 3, 4, 7})
+                for (unsigned word : {0xF0u, 0x01u, 0x06u, 0x16u}) {
+                    Source<zot32f> src(w, h, f.C, zt::Layout{32, 4 * (w % 5), 1, 4 * (h % 4)});
+                    uint32_t next = 1;
+                    for (int y = 0; y < src.im.height(); ++y)
+                        for (int i = 0; i < src.im.width() * f.C; ++i)
+                            src.im.row(y)[i] = coin(rng) < 2 ? nan_of(next++) : float(int(rng() % 17) - 8);
+                    zt::Image<zot32f> dst(w, h, f.C);
+                    Buffer buf(f.query(ImageSize{w, h}, Mask3x3));
+                    ASSERT_EQ(f(src.region(), src.im.step(), dst.ptr(), dst.step(), ImageSize{w, h}, Mask3x3,
+                                BorderType(word), vals, buf.ptr()),
+                              StatusOk);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            for (int c = 0; c < (f.alpha ? 3 : f.C); ++c) {
+                                uint32_t want = 0;  // 0: no NaN in the window
+                                for (const auto& p : first) {
+                                    const float v = src.ext(x + p[1], y + p[0], c, word, 1, vals);
+                                    if (std::isnan(v)) {
+                                        want = bits(v);
+                                        break;
+                                    }
+                                }
+                                const uint32_t got = bits(dst.at(x, y, c));
+                                if (want == 0) ASSERT_FALSE(std::isnan(dst.at(x, y, c)));
+                                else
+                                    ASSERT_EQ(got, want) << f.name << " " << w << "x" << h << " word 0x" << std::hex
+                                                         << word << std::dec << " at " << x << "," << y << "," << c;
+                            }
+                }
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <random>
@@ -306,20 +307,22 @@ uint64_t widened_nan(uint32_t f) {
 // Each product is fused into its lane as b * a + sum, and where NaNs meet the lane keeps the second
 // image's, then the first image's, then the running sum's: so in every column of every width, the
 // last whole groups and the columns past them alike. The case's NaNs all fall in one lane, whose
-// NaN the result carries. The AVX-512 build leaves the operand order of these fused
-// multiply-adds to the compiler, so it skips this test.
-TEST(DotProd, NaN32fSameOrderInEveryColumn) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+// NaN the result carries. AC4 fuses each product onto its channel's running sum in row order as
+// a * b + sum: every colour channel keeps the first image's, then the second's, then the running
+// sum's. The AVX-512 build leaves the operand order of these fused multiply-adds to the compiler,
+// so it skips these tests; the sanitizer build skips AC4, whose first two channels' order is the
+// compiler's there.
+void nan32f_order(std::initializer_list<Lay> lays) {
     constexpr uint32_t kSum = 0x7FC0C001u, kA = 0x7FC0A001u, kB = 0xFFC0B001u;
     // Row 0 of a (a NaN the running sum carries into row 1), and row 1 of a and of b.
     struct Case {
         bool sum, a, b;
-        uint32_t kept;
+        uint32_t kept, keptAC4;
     } const cases[] = {
-        {false, true, true, kB},  // one NaN in each image
-        {true, true, false, kA},  // the sum's NaN, then the first image's
-        {true, false, true, kB},  // the sum's NaN, then the second image's
-        {true, true, true, kB},   // all three
+        {false, true, true, kB, kA},  // one NaN in each image
+        {true, true, false, kA, kA},  // the sum's NaN, then the first image's
+        {true, false, true, kB, kB},  // the sum's NaN, then the second image's
+        {true, true, true, kB, kA},   // all three
     };
     const float one = 1.0f;
     auto nan = [](uint32_t u) {
@@ -327,10 +330,11 @@ TEST(DotProd, NaN32fSameOrderInEveryColumn) {
         std::memcpy(&f, &u, 4);
         return f;
     };
-    for (Lay l : {C1, C3, C4})
+    for (Lay l : lays)
         for (int w = 1; w <= 70; ++w)
             for (const Case& k : cases)
                 for (int e = 0; e < w * kCh[l]; ++e) {
+                    if (l == AC4 && e % 4 == 3) continue;  // alpha
                     zt::Image<zot32f> a(w, 2, kCh[l]), b(w, 2, kCh[l]);
                     for (int y = 0; y < 2; ++y)
                         for (int x = 0; x < w; ++x)
@@ -343,9 +347,19 @@ TEST(DotProd, NaN32fSameOrderInEveryColumn) {
                     ASSERT_EQ(form<zot32f>(l)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 2}, d.data()), StatusOk);
                     uint64_t bits;
                     std::memcpy(&bits, &d[c], 8);
-                    ASSERT_EQ(bits, widened_nan(k.kept))
+                    ASSERT_EQ(bits, widened_nan(l == AC4 ? k.keptAC4 : k.kept))
                         << "channels " << kCh[l] << " width " << w << " element " << e << " case " << (&k - cases);
                 }
+}
+
+TEST(DotProd, NaN32fSameOrderInEveryColumn) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    nan32f_order({C1, C3, C4});
+}
+
+TEST(DotProd, NaN32fAC4FirstImageFirstInEveryChannel) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    nan32f_order({AC4});
 }
 
 }  // namespace

@@ -162,4 +162,68 @@ TEST(Fft2dBuffer, TheReportedSizeGivesTheSameBytesWithoutTheHeap) {
         }
 }
 
+
+// A DFT call with bad arguments returns the status of the first of them in the order of the checks
+// (specification null -8, a block no initialiser completed -17, an image null -8, a step below 1
+// -14, the work buffer null -8) and takes no block from the heap, for images whose valid calls may
+// take one: rows of 3000 complex values in an image of five rows (whose batched rows' work area the
+// buffer does not hold in the portable build) and rows of 30000 values from an odd start (staged
+// through a block that neither the buffer nor the stack holds).
+TEST(Fft2dBuffer, BadArgumentsReturnTheirStatusBeforeAnyHeapBlock) {
+    struct Shape {
+        int W, H;
+        bool odd;
+    };
+    const Shape shapes[] = {{3000, 5, false}, {30000, 2, true}};
+    // The bad arguments of a call (a zeroed block in place of the specification; a source step of
+    // 0, a destination step of -1) and the status of the first in the checks' order.
+    struct Bad {
+        const char* what;
+        bool specNull, specZero, srcNull, dstNull, srcStep0, dstStepNeg, bufNull;
+        StatusCode want;
+    };
+    const Bad bads[] = {
+        {"spec null", true, false, false, false, false, false, true, StatusNullPointer},
+        {"spec zeroed", false, true, true, false, false, false, true, StatusSpecMismatch},
+        {"source null", false, false, true, false, true, false, true, StatusNullPointer},
+        {"destination null", false, false, false, true, false, true, false, StatusNullPointer},
+        {"source step 0", false, false, false, false, true, false, true, StatusBadStep},
+        {"destination step -1", false, false, false, false, false, true, false, StatusBadStep},
+        {"buffer null", false, false, false, false, false, false, true, StatusNullPointer},
+    };
+    for (const Kind& k : kKinds) {
+        if (!k.dft) continue;
+        for (const Shape& sh : shapes) {
+            Built b = build(k, sh.W, sh.H, 2);
+            std::vector<zot8u> zeroed(b.spec.size(), 0);
+            const int step = sh.W * k.P * 4 + (sh.odd ? 13 : 0);
+            std::vector<float> srcF(std::size_t(step) * (sh.H + 1) / 4 + 16, 0.5f), dstF(srcF.size());
+            zot8u* src = reinterpret_cast<zot8u*>(srcF.data()) + (sh.odd ? 3 : 0);
+            zot8u* dst = reinterpret_cast<zot8u*>(dstF.data()) + (sh.odd ? 3 : 0);
+            std::vector<zot8u> buf(std::size_t(b.work));
+            for (const Bad& bad : bads)
+                for (bool inv : {false, true}) {
+                    const Entry& run = inv ? k.inv : k.fwd;
+                    const std::string what = std::string(k.name) + " " + std::to_string(sh.W) + "x" +
+                                             std::to_string(sh.H) + (inv ? " inverse, " : " forward, ") + bad.what;
+                    const long before = gNews.load();
+                    const StatusCode st =
+                        run(bad.srcNull ? nullptr : src, bad.srcStep0 ? 0 : step, bad.dstNull ? nullptr : dst,
+                            bad.dstStepNeg ? -1 : step,
+                            bad.specNull ? nullptr : bad.specZero ? zeroed.data() : b.spec.data(),
+                            bad.bufNull ? nullptr : buf.data());
+                    EXPECT_EQ(st, bad.want) << what;
+                    EXPECT_EQ(gNews.load() - before, 0) << what << ": heap blocks taken";
+                }
+            // Nor does a valid complex call whose destination rows overlap the source's one row
+            // further on (its rows go one by one, without the batched rows' work area).
+            if (k.P == 2 && !sh.odd) {
+                const long before = gNews.load();
+                EXPECT_EQ(k.fwd(src, step, src + step, step, b.spec.data(), buf.data()), StatusOk);
+                EXPECT_EQ(gNews.load() - before, 0) << k.name << " " << sh.W << "x" << sh.H << " overlapping rows";
+            }
+        }
+    }
+}
+
 }  // namespace

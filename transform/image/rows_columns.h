@@ -146,9 +146,10 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
     // (the portable build: rows whose batched work area the buffer of a short image cannot
     // hold take it from a heap block, as a taller image's buffer holds it, so that where two
     // NaNs meet a row keeps the same one whatever the image's height; the one-dimensional
-    // calls below when the heap refuses it)
+    // calls below when the heap refuses it; no block for rows that would not go batched)
     std::unique_ptr<u8[]> heap;
-    if (const s64 need = most ? 0 : Fam::rowRoom(rowSpec)) {
+    const s64 need = most ? 0 : Fam::rowRoom(rowSpec);
+    if (need && rows >= Fam::batchFrom(rowSpec) && rowsApart(src, sStep, dst, dStep, rows, rb)) {
         heap.reset(new (std::nothrow) u8[need + 64]);
         if (heap) {
             B = fft::align64(heap.get());
