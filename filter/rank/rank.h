@@ -24,6 +24,9 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
+#endif
 
 namespace zot::rank {
 
@@ -372,7 +375,8 @@ struct Kernel {
     // them from element e, in two 256-bit registers under AVX2 lane masks, where the emulated
     // partial loads would take each element on its own: window_fold's folds in its order, the
     // lanes at n and past it read as zero, every load before the stores, and the colour lanes
-    // below n stored.
+    // below n stored. The masked accesses by plain ones where those give the same (the masked
+    // instructions took most of a 256x256 3x3 call's time).
     template <int MW>
     __attribute__((always_inline)) static void tail_fold8(const T* s, s64 wstep, T* d, int e, int n, int mw, int mh) {
         if constexpr (MW > 0) mw = MW;
@@ -382,8 +386,8 @@ struct Kernel {
         auto f = [](__m256 r, __m256 v) { return Max ? _mm256_max_ps(r, v) : _mm256_min_ps(r, v); };
         auto fold8 = [&](int x, __m256i q) __attribute__((always_inline)) {
             auto row = [&](const T* p) __attribute__((always_inline)) {
-                __m256 r = _mm256_maskload_ps(p + x, q);
-                for (int j = 1; j < mw; ++j) r = f(r, _mm256_maskload_ps(p + x + j * C, q));
+                __m256 r = zot_emu::avx2_masked::load_ps(p + x, q);
+                for (int j = 1; j < mw; ++j) r = f(r, zot_emu::avx2_masked::load_ps(p + x + j * C, q));
                 return r;
             };
             __m256 r = row(s);
@@ -394,10 +398,10 @@ struct Kernel {
         const __m256 r0 = fold8(e, q0);
         if (n - e > 8) {
             const __m256 r1 = fold8(e + 8, q1);
-            _mm256_maskstore_ps(d + e, _mm256_and_si256(q0, colour), r0);
-            _mm256_maskstore_ps(d + e + 8, _mm256_and_si256(q1, colour), r1);
+            zot_emu::avx2_masked::store_ps(d + e, _mm256_and_si256(q0, colour), r0);
+            zot_emu::avx2_masked::store_ps(d + e + 8, _mm256_and_si256(q1, colour), r1);
         } else {
-            _mm256_maskstore_ps(d + e, _mm256_and_si256(q0, colour), r0);
+            zot_emu::avx2_masked::store_ps(d + e, _mm256_and_si256(q0, colour), r0);
         }
     }
 #endif

@@ -2,6 +2,7 @@
 // In the AVX-512 build these run on the processor; in the portable build (simd/emulated) on the
 // code that carries the intrinsics out over AVX2, so both must give the same values.
 #include "core/intrinsics_support.h"
+#include "simd/emulated/masked_avx2.h"
 
 namespace {
 
@@ -454,6 +455,92 @@ TEST(Intrinsics, MaskedLoadsAndStoresLaneByLane) {
     ZOT_CHECK_MASKED(_mm, std::uint64_t, epi64);
     ZOT_CHECK_MASKED(_mm, std::uint32_t, ps);
     ZOT_CHECK_MASKED(_mm, std::uint64_t, pd);
+}
+
+// The AVX2 masked loads and stores of 4- and 8-byte elements by plain accesses (the portable
+// build's row tails) as the instructions define them, which select an element by its mask
+// element's sign bit alone: a load gives the selected elements of memory and zero elsewhere, a
+// store writes the selected elements' bytes and no other. Every mask pattern, its selected
+// elements' other bits random and the unselected ones' too (so a mask element's low bits never
+// decide), at random offsets within a page and ending at an inaccessible one, where only the
+// elements before it are selected.
+template <class T, class V, class P>
+void check_avx2_masked(V (*load)(const P*, V), void (*store)(P*, V, V)) {
+    constexpr int n = int(sizeof(V) / sizeof(T));
+    std::mt19937_64 rng(sizeof(V) * 8 + sizeof(T));
+    GuardedPage g;
+    ASSERT_NE(g.base, MAP_FAILED);
+    auto mask_of = [&](unsigned k) {
+        T e[n];
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t top = std::uint64_t(1) << (8 * sizeof(T) - 1);
+            const std::uint64_t r = rng() & (top - 1);
+            const std::uint64_t b = ((k >> i) & 1) ? r | top : r;
+            std::memcpy(&e[i], &b, sizeof(T));
+        }
+        V m;
+        std::memcpy(&m, e, sizeof m);
+        return m;
+    };
+    for (unsigned k = 0; k < (1u << n); ++k)
+        for (int round = 0; round < 8; ++round) {
+            const std::size_t off = round < 6 ? rng() % (g.size - sizeof(V)) : g.size - sizeof(V) - (round - 6) * 4;
+            char* at = g.base + off;
+            T mem[n], val[n];
+            for (int i = 0; i < n; ++i) {
+                const std::uint64_t r = rng(), w = rng();
+                std::memcpy(&mem[i], &r, sizeof(T));
+                std::memcpy(&val[i], &w, sizeof(T));
+            }
+            std::memcpy(at, mem, sizeof mem);
+            const V m = mask_of(k);
+            V vv;
+            std::memcpy(&vv, val, sizeof val);
+            const auto z = lanes<T, n>(load(reinterpret_cast<const P*>(at), m));
+            store(reinterpret_cast<P*>(at), m, vv);
+            T after[n];
+            std::memcpy(after, at, sizeof after);
+            for (int i = 0; i < n; ++i) {
+                const bool sel = (k >> i) & 1;
+                ASSERT_EQ(z[i], sel ? mem[i] : T(0)) << "load lane " << i << " k " << k << " at " << off;
+                ASSERT_EQ(after[i], sel ? val[i] : mem[i]) << "store lane " << i << " k " << k << " at " << off;
+            }
+        }
+    // The first j elements before the guard page, any subset of them selected.
+    for (int j = 0; j < n; ++j)
+        for (unsigned k = 0; k < (1u << j); ++k) {
+            char* at = g.end() - j * int(sizeof(T));
+            std::memset(at, 0x5A, std::size_t(j) * sizeof(T));
+            const V m = mask_of(k);
+            const auto z = lanes<T, n>(load(reinterpret_cast<const P*>(at), m));
+            V ones;
+            std::memset(&ones, 0xC3, sizeof ones);
+            store(reinterpret_cast<P*>(at), m, ones);
+            for (int i = 0; i < n; ++i) {
+                T want;
+                std::memset(&want, ((k >> i) & 1) ? 0x5A : 0, sizeof(T));
+                ASSERT_EQ(z[i], want) << "lane " << i << " k " << k << " of " << j << " before the guard page";
+            }
+            for (int i = 0; i < j * int(sizeof(T)); ++i)
+                ASSERT_EQ(std::uint8_t(at[i]), ((k >> (i / int(sizeof(T)))) & 1) ? 0xC3 : 0x5A) << i << " k " << k;
+        }
+}
+
+TEST(Intrinsics, Avx2MaskedLoadsAndStoresByPlainAccessEveryMask) {
+    namespace am = zot_emu::avx2_masked;
+    using I2 = __m256i;
+    using I1 = __m128i;
+    check_avx2_masked<std::uint32_t, I2, int>([](const int* p, I2 m) { return am::load<4>(p, m); },
+                                              [](int* p, I2 m, I2 a) { am::store<4>(p, m, a); });
+    check_avx2_masked<std::uint64_t, I2, long long>([](const long long* p, I2 m) { return am::load<8>(p, m); },
+                                                    [](long long* p, I2 m, I2 a) { am::store<8>(p, m, a); });
+    check_avx2_masked<std::uint32_t, I1, int>([](const int* p, I1 m) { return am::load<4>(p, m); },
+                                              [](int* p, I1 m, I1 a) { am::store<4>(p, m, a); });
+    check_avx2_masked<std::uint64_t, I1, long long>([](const long long* p, I1 m) { return am::load<8>(p, m); },
+                                                    [](long long* p, I1 m, I1 a) { am::store<8>(p, m, a); });
+    // The float forms, their values carried in integer registers.
+    check_avx2_masked<std::uint32_t, I2, float>([](const float* p, I2 m) { return _mm256_castps_si256(am::load_ps(p, m)); },
+                                                [](float* p, I2 m, I2 a) { am::store_ps(p, m, _mm256_castsi256_ps(a)); });
 }
 
 // Merging and zeroing under a mask, every pattern of a 16-lane mask: the fused multiply-add keeps
