@@ -1,7 +1,8 @@
 // The work buffer of the two-dimensional FFT and DFT: a call given exactly the reported work size
 // (from a start off the 64-byte boundary, so that all of its slack goes to alignment) writes the
 // same bytes as a call given a buffer far larger, and takes no block from the heap. The heap is
-// watched by counting the global operator new of this executable.
+// watched by counting the global operator new of this executable, whose nothrow forms can be
+// made to refuse every block.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,10 +18,18 @@
 
 namespace {
 std::atomic<long> gNews{0};
+std::atomic<bool> gRefuse{false};
 
 void* counted(std::size_t n) {
     gNews.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
+}
+void* countedOrRefused(std::size_t n) {
+    if (gRefuse.load(std::memory_order_relaxed)) {
+        gNews.fetch_add(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    return counted(n);
 }
 }  // namespace
 
@@ -32,8 +41,8 @@ void* operator new[](std::size_t n) {
     if (void* p = counted(n)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedOrRefused(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedOrRefused(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -221,6 +230,44 @@ TEST(Fft2dBuffer, BadArgumentsReturnTheirStatusBeforeAnyHeapBlock) {
                 const long before = gNews.load();
                 EXPECT_EQ(k.fwd(src, step, src + step, step, b.spec.data(), buf.data()), StatusOk);
                 EXPECT_EQ(gNews.load() - before, 0) << k.name << " " << sh.W << "x" << sh.H << " overlapping rows";
+            }
+        }
+    }
+}
+
+// A call that fails writes nothing: with every heap block refused, rows from an odd start at an
+// odd step too long for the stack to stage them (complex rows go through a block) return -8
+// before any destination byte is written; the real kinds, whose staged rows the work buffer
+// holds whatever the pass (the inverse stages its rows after the column passes), take no block
+// and succeed.
+TEST(Fft2dBuffer, ARefusedHeapBlockWritesNothing) {
+    for (const Kind& k : kKinds) {
+        const int W = k.dft ? 30000 : 32768, H = 2;
+        Built b = build(k, W, H, 2);
+        const int step = W * k.P * 4 + 13;
+        std::vector<float> srcF(std::size_t(step) * H / 4 + 16);
+        for (std::size_t i = 0; i < srcF.size(); ++i) srcF[i] = float(int(i * 37 % 101) - 50) / 8;
+        auto* src = reinterpret_cast<zot8u*>(srcF.data()) + 3;
+        std::vector<zot8u> buf(std::size_t(b.work));
+        for (bool inv : {false, true}) {
+            const std::string what = std::string(k.name) + (inv ? " inverse" : " forward");
+            std::vector<zot8u> dst(std::size_t(step) * H + 64, 0x5A);
+            const long before = gNews.load();
+            gRefuse = true;
+            const StatusCode st = (inv ? k.inv : k.fwd)(src, step, dst.data() + 3, step, b.spec.data(), buf.data());
+            gRefuse = false;
+            const long asked = gNews.load() - before;
+            if (k.P == 2) {
+                EXPECT_EQ(st, StatusNullPointer) << what;
+                EXPECT_EQ(asked, 1) << what << ": heap blocks asked for";
+            } else {
+                EXPECT_EQ(st, StatusOk) << what;
+                EXPECT_EQ(asked, 0) << what << ": heap blocks asked for";
+            }
+            if (st != StatusOk) {
+                std::size_t written = 0;
+                for (zot8u v : dst) written += v != 0x5A;
+                EXPECT_EQ(written, 0u) << what << ": destination bytes written by a failing call";
             }
         }
     }
