@@ -82,6 +82,10 @@ inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, 
     __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;
 }
+inline __attribute__((always_inline)) __m128 fmadd132_first(__m128 a, __m128 c, __m128 b) {
+    __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
+    return a;
+}
 inline __attribute__((always_inline)) float fmadd132_first(float a, float c, float b) {
     __asm__("vfmadd132ss %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
     return a;

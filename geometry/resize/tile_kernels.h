@@ -276,6 +276,7 @@ struct RowPlan {
         bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
+        bool pitch2 = false;  // 32f, four channels: pixel p's taps at 8 p and 8 p + 4 from a block's first tap
     };
     struct NoHalves {};
     [[no_unique_address]] std::conditional_t<kEmulated, Halves, NoHalves> em;
@@ -346,6 +347,13 @@ struct RowPlan {
                 for (int h = 0; h < 2; ++h)
                     for (int k = 0; k < 8; ++k)
                         em.evenOdd = em.evenOdd && em.hsel[v][h][0][k] == 2 * k && em.hsel[v][h][1][k] == 2 * k + 1;
+        }
+        if constexpr (std::is_same_v<T, f32> && N == 4) {
+            em.pitch2 = em.halves;
+            for (int v = 0; v < N; ++v)
+                for (int h = 0; h < 2; ++h)
+                    for (int g = 0; g < 2; ++g)
+                        em.pitch2 = em.pitch2 && em.hoff[v][2 * h] + em.hsel[v][h][0][4 * g] == 2 * N * (4 * v + 2 * h + g);
         }
         if constexpr (N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
             em.quarter = em.halves;
@@ -938,42 +946,65 @@ inline bool even_odd(const RowPlan<T, N>& pl) {
     return false;
 }
 
-// The portable build's blocks of a destination row of one channel whose taps in each source row
-// are the pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of
-// both rows in registers and stored directly. 32f: each half's taps the even and odd floats of
-// the sixteen at its offset, split by two in-lane shuffles of loads whose 128-bit lanes are
-// placed so that the results come out in order; the weights and the Lerps of row_halves and
-// Blended. 16-bit (RowPlan::quarter, the row weight 1/2): the row values (p0 + p1) / 2 and their
-// blend (u + l) / 2 are exact in single precision, so each element is the sum of its four pixels
-// over 4, formed in integers, converted exactly and scaled by 1/4, then rounded in the current
-// mode as store_sat does (the sum lies within the type's range: no clamp).
-template <class T, int R>
+// The portable build's blocks of a destination row whose taps in each source row are the pixel
+// pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of both rows
+// in registers and stored directly. 32f, on 128-bit registers (the 256-bit forms put two pixels'
+// quads together by 128-bit inserts, or a half's columns back in order by 64-bit permutations,
+// which take several times as long on some processors): four channels (RowPlan::pitch2), a pixel
+// a register, its taps the quads at 8k and 8k + 4, its weight broadcast; one channel, four
+// columns a register, their taps the even and odd floats of the eight at their offset, split by
+// two shuffles. The Lerps' steps as row_halves and Blended take them, the difference the fused
+// multiply-add's first source as the compiler's forms there have it (where two NaNs meet, the
+// second tap's, the lower row's). 16-bit (RowPlan::quarter, the row weight 1/2): the row values
+// (p0 + p1) / 2 and their blend (u + l) / 2 are exact in single precision, so each element is the
+// sum of its four pixels over 4, formed in integers, converted exactly and scaled by 1/4, then
+// rounded in the current mode as store_sat does (the sum lies within the type's range: no clamp).
+#if ZOT_EMULATED_AVX512
+// Lerp's steps on four floats, the difference the fused multiply-add's first source.
+inline __attribute__((always_inline)) __m128 lerp_first(__m128 a, __m128 b, __m128 t) { return fmadd132_first(_mm_sub_ps(b, a), a, t); }
+#endif
+template <class T, int N, int R>
 inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32* cw,
-                       const RowPlan<T, 1>& pl, s32 j0, T* d, f32 w) {
+                       const RowPlan<T, N>& pl, s32 j0, T* d, f32 w) {
     static_assert(R == 2, "two source rows");
-    constexpr s32 kTail = RowPlan<T, 1>::kTail;
-    const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2;  // past the blocks' last tap
+    constexpr s32 kTail = RowPlan<T, N>::kTail;
+    const s64 end = s64(colIdx[16 * s64(pl.blocks) - 1]) + 2 * N;  // past the blocks' last tap
     alignas(32) T tail[R][kTail];
-    const __m256 wv = _mm256_set1_ps(w);
+#if ZOT_EMULATED_AVX512
+    if constexpr (N == 4) {
+        static_assert(std::is_same_v<T, f32>);
+        const __m128 wc = _mm_set1_ps(w);
+        for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+            const T* q[R];
+            block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q, pl.em.ask);
+#pragma GCC unroll 16
+            for (int k = 0; k < 16; ++k) {
+                const __m128 t = _mm_broadcast_ss(cw + j + k);
+                const f32* a = q[0] + 8 * k;
+                const f32* b = q[1] + 8 * k;
+                const __m128 u = lerp_first(_mm_loadu_ps(a), _mm_loadu_ps(a + 4), t);
+                const __m128 l = lerp_first(_mm_loadu_ps(b), _mm_loadu_ps(b + 4), t);
+                _mm_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+            }
+        }
+        return;
+    }
     if constexpr (std::is_same_v<T, f32>) {
         // The plan's offsets, sizes and the direct blocks' end in locals (the stores could alias
-        // the plan, which would be read again every block). The shuffles of two loads of eight
-        // give the columns 0, 1, 4, 5, 2, 3, 6, 7 of a half; the weights are put in that order
-        // and the blend back in columns' order.
+        // the plan, which would be read again every block).
         const s32 off[2] = {pl.em.hoff[0][0], pl.em.hoff[0][2]};
         const s32 stop = 16 * pl.blocks, direct = std::max(j0, std::min(stop, 16 * pl.em.direct));
+        const __m128 wc = _mm_set1_ps(w);
         auto block = [&](const f32* qa, const f32* qb, s32 j) {
-            for (int h = 0; h < 2; ++h) {
-                const __m256 t = _mm256_castpd_ps(
-                    _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_loadu_ps(cw + j + 8 * h)), 0xD8));
-                const f32* pa = qa + off[h];
-                const f32* pb = qb + off[h];
-                const __m256 a0 = _mm256_loadu_ps(pa), a1 = _mm256_loadu_ps(pa + 8);
-                const __m256 b0 = _mm256_loadu_ps(pb), b1 = _mm256_loadu_ps(pb + 8);
-                const __m256 u = Lerp::of(_mm256_shuffle_ps(a0, a1, 0x88), _mm256_shuffle_ps(a0, a1, 0xDD), t);
-                const __m256 l = Lerp::of(_mm256_shuffle_ps(b0, b1, 0x88), _mm256_shuffle_ps(b0, b1, 0xDD), t);
-                const __m256 r = Lerp::of(u, l, wv);
-                _mm256_storeu_ps(d + j + 8 * h, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), 0xD8)));
+            for (int g = 0; g < 4; ++g) {
+                const __m128 t = _mm_loadu_ps(cw + j + 4 * g);
+                const f32* pa = qa + off[g / 2] + 8 * (g % 2);
+                const f32* pb = qb + off[g / 2] + 8 * (g % 2);
+                const __m128 a0 = _mm_loadu_ps(pa), a1 = _mm_loadu_ps(pa + 4);
+                const __m128 b0 = _mm_loadu_ps(pb), b1 = _mm_loadu_ps(pb + 4);
+                const __m128 u = lerp_first(_mm_shuffle_ps(a0, a1, 0x88), _mm_shuffle_ps(a0, a1, 0xDD), t);
+                const __m128 l = lerp_first(_mm_shuffle_ps(b0, b1, 0x88), _mm_shuffle_ps(b0, b1, 0xDD), t);
+                _mm_storeu_ps(d + j + 4 * g, lerp_first(u, l, wc));
             }
         };
         const f32* const ra = reinterpret_cast<const f32*>(s[0]);
@@ -997,6 +1028,7 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         }
         return;
     }
+#endif
     for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
         const T* q[R];
         block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q);
@@ -1034,11 +1066,13 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
     if constexpr (kEmulated && !std::is_same_v<T, f64>) {
         if constexpr (N == 1 && R == 2 && std::is_same_v<Sink, Blended<T>>) {
             if constexpr (std::is_same_v<T, f32>) {
-                if (pl.em.halves && even_odd(pl)) return pairs_2to1<T, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
+                if (pl.em.halves && even_odd(pl)) return pairs_2to1<T, N, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
             } else if constexpr (std::is_same_v<T, u16> || std::is_same_v<T, s16>) {
-                if (pl.em.quarter && sink.w == 0.5f) return pairs_2to1<T, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
+                if (pl.em.quarter && sink.w == 0.5f) return pairs_2to1<T, N, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
             }
         }
+        if constexpr (std::is_same_v<T, f32> && N == 4 && R == 2 && std::is_same_v<Sink, Blended<T>>)
+            if (pl.em.pitch2) return pairs_2to1<T, N, R>(s, colIdx, cw, pl, j0, sink.d, sink.w);
         if constexpr (std::is_same_v<T, f32> && N == 1)
             if (pl.em.halves && even_odd(pl)) return row_halves<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
         if constexpr (std::is_same_v<T, f32> && N == 3) {

@@ -29,6 +29,7 @@
 
 #include "geometry/resize_tests.h"
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "zotip.h"
 
 namespace {
@@ -266,6 +267,47 @@ TEST(ResizeLinear, AgainstRules16u) { run_type<zot16u>(kScales); }
 TEST(ResizeLinear, AgainstRules16s) { run_type<zot16s>(kScales); }
 TEST(ResizeLinear, AgainstRules32f) { run_type<zot32f>(kScales); }
 TEST(ResizeLinear, AgainstRules64f) { run_type<zot64f>(kScales); }
+
+// 32f halved both ways, one and four channels, every source element a quiet NaN of its own
+// payload: each pass is p0 + 0.5 (p1 - p0), whose difference keeps p1's NaN where both are NaNs
+// (its first source) and whose fused multiply-add keeps the difference's, so a row value carries
+// its second tap's NaN and the pixel the lower row's: source element (2x + 1, 2y + 1, c), wherever
+// the pixel sits (in a whole block of 16 pixels or after the last one).
+TEST(ResizeLinear, Halving32fNaNOfSecondTaps) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    for (int n : {1, 4})
+        for (int dw : {1, 2, 7, 15, 16, 17, 31, 33, 48, 79}) {
+            const int dh = 3, sw = 2 * dw, sh = 2 * dh;
+            auto payload = [&](int64_t u, int64_t v, int64_t c) {
+                return uint32_t(0x7FC00000 + 1 + (v * sw + u) * n + c);
+            };
+            zt::Image<zot32f> src(sw, sh, n), dst(dw, dh, n);
+            for (int v = 0; v < sh; ++v)
+                for (int u = 0; u < sw; ++u)
+                    for (int c = 0; c < n; ++c) {
+                        const uint32_t b = payload(u, v, c);
+                        std::memcpy(&src.at(u, v, c), &b, 4);
+                    }
+            zt::SpecBlock sb = zt::make_spec_block({sw, sh}, {dw, dh}, 2);
+            ASSERT_EQ(zotiResizeLinearInit_32f({sw, sh}, {dw, dh}, sb.p()), StatusOk);
+            int bs = 0;
+            ASSERT_EQ(zotiResizeGetBufferSize_32f(sb.p(), {dw, dh}, zot32u(n), &bs), StatusOk);
+            std::vector<zot8u> buf(static_cast<size_t>(bs));
+            auto* fn = n == 1 ? zotiResizeLinear_32f_C1R : zotiResizeLinear_32f_C4R;
+            ASSERT_EQ(fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, BorderReplicate, nullptr,
+                         sb.p(), buf.data()),
+                      StatusOk);
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                    for (int c = 0; c < n; ++c) {
+                        uint32_t got = 0;
+                        std::memcpy(&got, &dst.at(x, y, c), 4);
+                        EXPECT_EQ(got, payload(2 * x + 1, 2 * y + 1, c))
+                            << n << " channels, width " << dw << " at " << x << "," << y << "," << c;
+                    }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
 
 TEST(ResizeLinear, RepeatingTaps) {
     run_type<zot8u>(kRepeating);
