@@ -78,18 +78,16 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 
     __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "m"(b));
     return c;
 }
-inline __attribute__((always_inline)) __m256 fmadd132_first(__m256 a, __m256 c, __m256 b) {
-    __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
-    return a;
-}
-inline __attribute__((always_inline)) __m128 fmadd132_first(__m128 a, __m128 c, __m128 b) {
-    __asm__("vfmadd132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
-    return a;
-}
-inline __attribute__((always_inline)) float fmadd132_first(float a, float c, float b) {
-    __asm__("vfmadd132ss %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
-    return a;
-}
+// fmadd132_first a * b + c in the 132 form (a, c, b the first, second and third sources).
+#define ZOT_FIRST_SOURCE_FMA132(V, insn)                                          \
+    inline __attribute__((always_inline)) V fmadd132_first(V a, V c, V b) {       \
+        __asm__(insn " %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));                   \
+        return a;                                                                 \
+    }
+ZOT_FIRST_SOURCE_FMA132(__m256, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(__m128, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(float, "vfmadd132ss")
+#undef ZOT_FIRST_SOURCE_FMA132
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {
     return zot_emu::join<__m512>(

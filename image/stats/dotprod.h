@@ -605,9 +605,11 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
                     // image's, then the second's, then the running sum's, as the compiler's
                     // products of the first two channels do; its own had taken the second image's
                     // first)
-                    if (std::is_same_v<T, f32> && c == 2) {
-                        r[2] = fmadd231_first(r[2], double(load_one<T>(p + o)), double(load_one<T>(q + o)));
-                        continue;
+                    if constexpr (std::is_same_v<T, f32>) {
+                        if (c == 2) {
+                            r[2] = fmadd231_first(r[2], double(load_one<T>(p + o)), double(load_one<T>(q + o)));
+                            continue;
+                        }
                     }
 #endif
                     r[c] = std::fma(double(load_one<T>(p + o)), double(load_one<T>(q + o)), r[c]);
