@@ -345,6 +345,10 @@ void loadRows(const char* src, s64 step, int lanes, int F, __m512* f) {
         const __mmask16 m = first_n<16>(F - c0);
         __m512* r = f + c0;
 #ifdef ZOT_EMULATED_AVX512
+        if (lanes == 16 && m == 0xFFFF) {
+            loadTransposed16([&](int l) { return src + step * l + 4 * c0; }, r);
+            continue;
+        }
         loadRows16(lanes, m, [&](int l) { return src + step * l + 4 * c0; }, r);
 #else
         for (int l = 0; l < 16; ++l)
@@ -357,6 +361,12 @@ void storeRows(__m512* f, int F, int lanes, char* dst, s64 step) {
     for (int c0 = 0; c0 < F; c0 += 16) {
         const __mmask16 m = first_n<16>(F - c0);
         __m512* r = f + c0;
+#ifdef ZOT_EMULATED_AVX512
+        if (lanes == 16 && m == 0xFFFF) {
+            storeTransposed16(r, [&](int l) { return dst + step * l + 4 * c0; });
+            continue;
+        }
+#endif
         transpose16(r);
 #ifdef ZOT_EMULATED_AVX512
         storeRows16(r, lanes, m, [&](int l) { return dst + step * l + 4 * c0; });

@@ -7,6 +7,17 @@
 namespace zot::fft {
 
 #ifdef ZOT_EMULATED_AVX512
+// The two in-lane 4 x 4 transposes of x[0 .. 3] (in each 128-bit lane, row i, float j to row
+// j, float i) to y[0 .. 3].
+[[gnu::always_inline]] inline void transpose4x2(const __m256* x, __m256* y) {
+    const __m256 t0 = _mm256_unpacklo_ps(x[0], x[1]), t1 = _mm256_unpackhi_ps(x[0], x[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(x[2], x[3]), t3 = _mm256_unpackhi_ps(x[2], x[3]);
+    y[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    y[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    y[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    y[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
 // The 8 x 8 transpose of r[0 .. 7] (row i, float j to row j, float i), in place.
 [[gnu::always_inline]] inline void transpose8(__m256* r) {
     __m256 t[8], u[8];
@@ -23,6 +34,33 @@ namespace zot::fft {
     for (int c = 0; c < 4; ++c) {
         r[c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x20);
         r[4 + c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x31);
+    }
+}
+
+// The 8 x 8 transpose straight from memory: floats 0-7 of the rows p(0) .. p(7) to r[0 .. 7]
+// (float j of row i at lane i of r[j]); the rows i and i + 4 meet in the 128-bit lanes of one
+// register as they are loaded, so that only in-lane shuffles follow. And back: r[j] lane i to
+// float j of row p(i).
+template <class Row>
+[[gnu::always_inline]] inline void transpose8From(Row p, __m256* r) {
+    __m256 x[8];
+    for (int i = 0; i < 4; ++i) {
+        const float* a = p(i);
+        const float* b = p(i + 4);
+        x[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+        x[4 + i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a + 4)), _mm_loadu_ps(b + 4), 1);
+    }
+    transpose4x2(x, r);
+    transpose4x2(x + 4, r + 4);
+}
+template <class Row>
+[[gnu::always_inline]] inline void transpose8To(const __m256* r, Row p) {
+    __m256 y[8];
+    transpose4x2(r, y);       // lane 0: floats 0-3 of row i, lane 1: of row i + 4
+    transpose4x2(r + 4, y + 4);   // floats 4-7
+    for (int i = 0; i < 4; ++i) {
+        _mm256_storeu_ps(p(i), _mm256_permute2f128_ps(y[i], y[4 + i], 0x20));
+        _mm256_storeu_ps(p(i + 4), _mm256_permute2f128_ps(y[i], y[4 + i], 0x31));
     }
 }
 #endif
@@ -98,6 +136,29 @@ template <class Row>
         const bool in = l < rows;
         const float* p = reinterpret_cast<const float*>(row(in ? l : 0));
         r[l] = zot_emu::join<__m512>(_mm256_maskload_ps(p, in ? lo : none), _mm256_maskload_ps(p + 8, in ? hi : none));
+    }
+}
+// The same for sixteen whole rows of sixteen floats, transposed on the way: float j of row l to
+// lane l of r[j], and back (in place of loadRows16 or storeRows16 and transpose16).
+template <class Row>
+[[gnu::always_inline]] inline void loadTransposed16(Row row, __m512* r) {
+    for (int c = 0; c < 16; c += 8) {
+        __m256 lo[8], hi[8];
+        transpose8From([&](int i) { return reinterpret_cast<const float*>(row(i)) + c; }, lo);
+        transpose8From([&](int i) { return reinterpret_cast<const float*>(row(8 + i)) + c; }, hi);
+        for (int j = 0; j < 8; ++j) r[c + j] = zot_emu::join<__m512>(lo[j], hi[j]);
+    }
+}
+template <class Row>
+[[gnu::always_inline]] inline void storeTransposed16(const __m512* r, Row row) {
+    for (int c = 0; c < 16; c += 8) {
+        __m256 lo[8], hi[8];
+        for (int j = 0; j < 8; ++j) {
+            lo[j] = zot_emu::half<__m256>(r[c + j], 0);
+            hi[j] = zot_emu::half<__m256>(r[c + j], 1);
+        }
+        transpose8To(lo, [&](int i) { return reinterpret_cast<float*>(row(i)) + c; });
+        transpose8To(hi, [&](int i) { return reinterpret_cast<float*>(row(8 + i)) + c; });
     }
 }
 template <class Row>
