@@ -15,14 +15,63 @@ namespace zot::resize::aa {
 template <bool Last>
 using PairSteps = std::conditional_t<Last, PinnedSteps<0, 0b0111>, PinnedSteps<0b0100>>;
 
+// The four loads of EvenOddCols::eight for the eight columns from column j (at tap 0 + 0, 8, 2 and
+// 10), those that start before the first readable element or end after the last one moved into
+// place as its clamped loads are: each load's offset from the row and permutation, worked out
+// once for all the rows of a block in place of once a row.
+struct EdgeLoads {
+    s64 off[4];
+    __m256i idx[4];
+    unsigned moved = 0;  // bit k: load k permuted
+};
+
+inline EdgeLoads edge_loads(const EvenOddCols<4>& c, s64 j) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    constexpr s64 kFrom[4] = {0, 8, 2, 10};
+    EdgeLoads e;
+    for (int k = 0; k < 4; ++k) {
+        const s64 at = c.o0 + 2 * j + kFrom[k];
+        e.off[k] = at;
+        e.idx[k] = lane;
+        if (at < c.lo) {
+            e.off[k] = c.lo;
+            e.idx[k] = _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - c.lo))), _mm256_setzero_si256());
+            e.moved |= 1u << k;
+        } else if (at + 7 > c.hi) {
+            e.off[k] = c.hi - 7;
+            e.idx[k] = _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (c.hi - 7)))), _mm256_set1_epi32(7));
+            e.moved |= 1u << k;
+        }
+    }
+    return e;
+}
+
+// EvenOddCols::eight<true, true, S> of row x, its loads as e gives them.
+template <class S>
+inline __attribute__((always_inline)) __m256 eight_at(const EvenOddCols<4>& c, const f32* x, const EdgeLoads& e) {
+    auto load = [&](int k) {
+        const __m256 v = _mm256_loadu_ps(x + e.off[k]);
+        return (e.moved >> k) & 1 ? _mm256_permutevar8x32_ps(v, e.idx[k]) : v;
+    };
+    __m256 a = load(0), b = load(1);
+    asm("" : "+x"(a), "+x"(b));
+    __m256 h = S::template step<0>(_mm256_setzero_ps(), _mm256_shuffle_ps(a, b, 0x88), c.wk[0]);
+    h = S::template step<1>(h, _mm256_shuffle_ps(a, b, 0xDD), c.wk[1]);
+    a = load(2), b = load(3);
+    asm("" : "+x"(a), "+x"(b));
+    h = S::template step<2>(h, _mm256_shuffle_ps(a, b, 0x88), c.wk[2]);
+    return S::template step<3>(h, _mm256_shuffle_ps(a, b, 0xDD), c.wk[3]);
+}
+
 // Rows rowLo..rowHi are those read (a row beyond them takes the edge row, as the strip's clamp).
 // The filtered rows are kept by blocks of eight columns in the shuffles' lane order (a ring row's
 // floats are a multiple of eight), each destination row's sums put in order once. The window's
 // first two rows are filtered whole into the ring; then, for every block of eight columns, two
 // destination rows at a time: their four new source rows filtered in registers (EvenOddCols, the
-// whole rows' filter), each destination row's sums formed from them and the two rows before (the
-// ring's, then the last pair's), the last two kept in the ring for the next rows. Every value is
-// formed once, by the steps of the row and column chains in their order.
+// whole rows' filter), all four before the sums, whose chains wait on them; each destination row's
+// sums formed from them and the two rows before (the ring's, then the last pair's), the last two
+// kept in the ring for the next rows. Every value is formed once, by the steps of the row and
+// column chains in their order.
 bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                     s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
     for (s64 y = 1; y < h; ++y)
@@ -49,10 +98,21 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
         const f32* x = rowOf(a0 + k);
         f32* out = k == 0 ? sl0 : sl1;
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
-            _mm256_storeu_ps(out + j, cols.template eight<decltype(edge)::value, true, PairSteps<decltype(last)::value>>(x, at));
+            using S = PairSteps<decltype(last)::value>;
+            if constexpr (decltype(edge)::value)
+                _mm256_storeu_ps(out + j, eight_at<S>(cols, x, edge_loads(cols, at)));
+            else
+                _mm256_storeu_ps(out + j, cols.template eight<false, true, S>(x, at));
         });
     }
-    {
+    // The planned last block's spare lanes are formed for their flags only. When the right side is
+    // clamped and the first block is whole (the spare lanes take its weights, every column's),
+    // they raise none the columns do not: the one lane whose taps start before the middle
+    // columns' elements end is the first clamped column, whose chain takes the same values up to
+    // that end, and its later steps add +0 times weights that column's steps take too (a denormal
+    // sum raises the flag that column's next step raises with it).
+    const bool spare = c.right == 0 || q.blocks < 2;
+    if (spare) {
         const f32* const first[2] = {rowOf(a0), rowOf(a0 + 1)};
         even_odd_spare<4, 2>(first, q);
     }
@@ -72,15 +132,24 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
             d[k] = reinterpret_cast<f32*>(row_at(dst8, dstStep, y0 + k));
             for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
         }
-        even_odd_spare<4, 2 * n>(x, q);
+        if (spare) even_odd_spare<4, 2 * n>(x, q);
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             constexpr bool E = decltype(edge)::value;
             using S = PairSteps<decltype(last)::value>;
+            [[maybe_unused]] EdgeLoads el;
+            if constexpr (E) el = edge_loads(lc, at);
+            auto row = [&](const f32* xr) __attribute__((always_inline)) {
+                if constexpr (E) return eight_at<S>(lc, xr, el);
+                else return lc.template eight<false, true, S>(xr, at);
+            };
             __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
+            __m256 uv[2 * n];
+#pragma GCC unroll 4
+            for (s64 k = 0; k < 2 * n; ++k) uv[k] = row(x[k]);
 #pragma GCC unroll 2
             for (s64 k = 0; k < n; ++k) {
-                const __m256 u = lc.template eight<E, true, S>(x[2 * k], at);
-                const __m256 v = lc.template eight<E, true, S>(x[2 * k + 1], at);
+                const __m256 u = uv[2 * k];
+                const __m256 v = uv[2 * k + 1];
                 __m256 a = fmadd132_first(wy[k][0], _mm256_setzero_ps(), p);
                 a = fmadd231_first_at(a, r, wy[k][1]);
                 a = fmadd231_first_at(a, u, wy[k][2]);
