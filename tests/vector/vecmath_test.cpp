@@ -487,6 +487,43 @@ TEST(VecMathForms, VectorEqualsScalar) {
     }
 }
 
+// Arrays that overlap: the kernels take the source sixteen elements at a time, each group read
+// whole before its results are written, so that a destination a few elements after the source
+// reads the results of the groups before it. Ordinary arguments (whole vectors of them take the
+// portable build's direct lanes, with the precision flag up) and destinations 1 to 40 elements
+// after the source and 8 before it; the reference runs the scalar form group by group over the
+// same buffer, the status the last group's code.
+TEST(VecMathForms, OverlappingArraysGroupByGroup) {
+    const std::uint32_t saved = raw_mxcsr();
+    std::mt19937 g(41);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+    const int n = 200;  // twelve whole groups and eight elements
+    for (int c = 0; c < 3; ++c)
+        for (const auto& [vec, sca, what] : {std::tuple{zot::vm::exp_table, zot::vm::kScalarExp, "exp"},
+                                             std::tuple{zot::vm::ln_table, zot::vm::kScalarLn, "ln"}})
+            for (int gap : {-8, 1, 4, 15, 16, 17, 31, 32, 33, 40}) {
+                std::vector<float> buf(n + 64);
+                for (float& v : buf) v = what[0] == 'e' ? u(g) : std::exp(8.0f * u(g));
+                std::vector<float> ref(buf);
+                const int at = 16;
+                int want = 0;
+                for (int i = 0; i < n; i += 16) {
+                    const int m = std::min(16, n - i);
+                    float in[16], out[16];
+                    std::memcpy(in, &ref[at + i], 4 * m);
+                    raw_set_mxcsr(saved | 0x20u);
+                    const int code = sca[c](in, out, m);
+                    std::memcpy(&ref[at + gap + i], out, 4 * m);
+                    if (code) want = code;
+                }
+                raw_set_mxcsr(saved | 0x20u);
+                const int got = vec[c](&buf[at], &buf[at + gap], n);
+                raw_set_mxcsr(saved);
+                EXPECT_EQ(got, want) << what << " " << kCls[c] << " gap " << gap;
+                EXPECT_TRUE(same_bits(buf, ref)) << what << " " << kCls[c] << " gap " << gap;
+            }
+}
+
 // Whole vectors of ordinary arguments (every lane finite, of moderate size), the arguments at
 // the ends of those ranges and one lane just past them: the vector form gives the scalar form's
 // bits in every rounding mode, with the precision flag pending or clear before the call.

@@ -170,8 +170,13 @@ template <int E, class F> inline __attribute__((always_inline)) F scale_k(F p, F
         return (void)tb, scalef(p, k);
 }
 
+// On direct lanes each kernel's formula is in two parts (vm_walk.h): the front the multiply-add
+// to t, the back the rest.
 struct ExpLA : ExpRare<false> {
     template <class F> static F eval(F x) {
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
+#endif
         using I = I_<F>;
         const F sh = cf<F>(12288.0f);
         F t = fma_rz(x, cf<F>(kLog2e), sh);
@@ -181,19 +186,32 @@ struct ExpLA : ExpRare<false> {
         F r = minus_k_ln2(k, x);
         F th = high_factor<5, F>(tb, hi);
         F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
-#if ZOT_EMULATED_AVX512
-        // Direct lanes: the unit above the EP factor added where x is not zero, in place of the
-        // selection (at zero the index is 0, the EP factor 1 and th * 1 = th).
-        if constexpr (std::is_same_v<F, vf8>)
-            T = th * asf(bits(low_factor<false, F>(lo)) - vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
-#endif
         F p = fma(T, r, T);
         return scale_k<13>(p, k, tb);
     }
+#if ZOT_EMULATED_AVX512
+    struct Front { vf8 x, t; };
+    static Front front(vf8 x) { return {x, fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(12288.0f))}; }
+    static vf8 back(const Front& f) {
+        using F = vf8;
+        const vi8 tb = bits(f.t);
+        const F r = minus_k_ln2(f.t - cf<F>(12288.0f), f.x);
+        const F th = high_factor<5, F>(tb, tb);
+        // The unit above the EP factor added where x is not zero, in place of the selection (at
+        // zero the index is 0, the EP factor 1 and th * 1 = th).
+        const F T = th * asf(bits(low_factor<false, F>(tb & ci<vi8>(31))) -
+                             vi8{_mm256_castps_si256(_mm256_cmp_ps(f.x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
+        const F p = fma(T, r, T);
+        return scale_k<13>(p, f.t, tb);
+    }
+#endif
 };
 
 struct ExpEP : ExpRare<false> {
     template <class F> static F eval(F x) {
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
+#endif
         using I = I_<F>;
         const F sh = cf<F>(768.0f);
         F t = fma_rz(x, cf<F>(kLog2e), sh);
@@ -203,10 +221,22 @@ struct ExpEP : ExpRare<false> {
         F v = high_factor<9, F>(tb, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
         return scale_k<9>(v, k, tb);
     }
+#if ZOT_EMULATED_AVX512
+    struct Front { vf8 t; };
+    static Front front(vf8 x) { return {fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(768.0f))}; }
+    static vf8 back(const Front& f) {
+        const vi8 tb = bits(f.t);
+        const vf8 v = high_factor<9, vf8>(tb, tb) * (ep_fine<vf8>(tb & ci<vi8>(15)) * low_factor<false, vf8>(srl<4>(tb) & ci<vi8>(31)));
+        return scale_k<9>(v, f.t, tb);
+    }
+#endif
 };
 
 struct ExpHA : ExpRare<true> {
     template <class F> static F eval(F x) {
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
+#endif
         using I = I_<F>;
         const F sh = cf<F>(393216.0f);
         F t = fma_rz(x, cf<F>(kLog2e), sh);
@@ -216,17 +246,24 @@ struct ExpHA : ExpRare<true> {
         F S = scalef(perm32(sExpPow2HiTab, j), k);
         F r2 = r * r;
         F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
-#if ZOT_EMULATED_AVX512
-        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
-        if constexpr (std::is_same_v<F, vf8>) {
-            F th, tc;
-            pair32<sExpPow2HiTab, sExpHACorrTab, 0, 31>(bits(t), th, tc);
-            S = scale_k<18>(th, k, bits(t));
-            p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
-        }
-#endif
         return fma(p, S, S);
     }
+#if ZOT_EMULATED_AVX512
+    // Both table entries from one read of their pairs.
+    struct Front { vf8 x, t; };
+    static Front front(vf8 x) { return {x, fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(393216.0f))}; }
+    static vf8 back(const Front& f) {
+        using F = vf8;
+        const F k = f.t - cf<F>(393216.0f);
+        const F r = minus_k_ln2(k, f.x);
+        F th, tc;
+        pair32<sExpPow2HiTab, sExpHACorrTab, 0, 31>(bits(f.t), th, tc);
+        const F S = scale_k<18>(th, k, bits(f.t));
+        const F r2 = r * r;
+        const F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
+        return fma(p, S, S);
+    }
+#endif
 };
 
 }  // namespace

@@ -159,9 +159,9 @@ template <const float (&A)[32], const float (&B)[32]> struct PairTable {
 #undef ZOT_P4
     };
 };
-template <const float (&A)[32], const float (&B)[32], int S = 0, std::uint32_t M = ~0u>
-ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
-    const Pair32* t = PairTable<A, B>::t;
+// The same from any table of pairs (every index (idx >> S) & M within it).
+template <int S = 0, std::uint32_t M = ~0u>
+ZOT_VM8 void pairs_at(const Pair32* t, vi8 idx, vf8& a, vf8& b) {
     std::uint32_t i[8];
     lane_indices<S, M>(idx, i);
     auto two = [t](std::int32_t j, std::int32_t k) __attribute__((always_inline)) {
@@ -172,6 +172,8 @@ ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) {
     a.v = _mm256_shuffle_ps(y0, y1, 0x88);
     b.v = _mm256_shuffle_ps(y0, y1, 0xDD);
 }
+template <const float (&A)[32], const float (&B)[32], int S = 0, std::uint32_t M = ~0u>
+ZOT_VM8 void pair32(vi8 idx, vf8& a, vf8& b) { pairs_at<S, M>(PairTable<A, B>::t, idx, a, b); }
 
 // Entries (b >> S) & M (below 16) of up to four tables at once, from a table of their rows (zeros after
 // the last table): one 128-bit load a lane, lanes l and l + 4 joined in one register, the four

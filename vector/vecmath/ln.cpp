@@ -126,12 +126,12 @@ constexpr bool steps_within() {
 }
 static_assert(steps_within(), "every step's offset lies within the bounds");
 // q0 is formed as a float (64 e - 31.75 is positive: its floor is its truncation) and converted
-// once, off the path to d; c's bits 18 ... 22, the table index, are q modulo 32 (the exponent
-// part has none of them).
-inline vf8 ha_reciprocal(vf8 x, vi8& j) {
+// once, off the path to d. Returns q, and m as a float.
+inline vi8 ha_q(vf8 x, vf8& m) {
     const __m256i b = _mm256_castps_si256(x.v);
-    const __m256i m = _mm256_or_si256(_mm256_and_si256(b, k8(0x007FFFFF)), k8(0x3F800000));
-    const __m256 mf = _mm256_castsi256_ps(m);
+    const __m256i mi = _mm256_or_si256(_mm256_and_si256(b, k8(0x007FFFFF)), k8(0x3F800000));
+    const __m256 mf = _mm256_castsi256_ps(mi);
+    m.v = mf;
     const __m256 e = _mm256_rcp_ps(mf);
     const __m256 q0f = _mm256_min_ps(_mm256_round_ps(_mm256_fmsub_ps(e, _mm256_set1_ps(64.0f), _mm256_set1_ps(31.75f)),
                                                      _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
@@ -141,12 +141,23 @@ inline vf8 ha_reciprocal(vf8 x, vi8& j) {
     const __m256 sure = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepLo), _CMP_LT_OQ);   // m below the step
     const __m256 maybe = _mm256_cmp_ps(d, _mm256_set1_ps(kLnHAStepHi), _CMP_LE_OQ);  // m perhaps below it
     __m256i up = _mm256_castps_si256(sure);  // all ones where q = q0 + 1
-    if (__builtin_expect(!_mm256_testc_ps(sure, maybe), 0)) up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, m);
-    const __m256i q = _mm256_sub_epi32(q0, up);
-    const __m256i c = _mm256_add_epi32(_mm256_sub_epi32(k8(253 << 23), _mm256_and_si256(b, k8(0x7F800000))), _mm256_slli_epi32(q, 18));
-    j.v = _mm256_and_si256(q, k8(31));
-    return {_mm256_castsi256_ps(c)};
+    if (__builtin_expect(!_mm256_testc_ps(sure, maybe), 0)) up = _mm256_cmpgt_epi32(bits(perm32(kLnHAStep, vi8{q0})).v, mi);
+    return {_mm256_sub_epi32(q0, up)};
 }
+// The table entries by q = 0 ... 32 as pairs: those of q = 32 are the entries of q = 0 (zeros)
+// less ln 2 in its two parts, so that k = 126 - E serves every q where c's exponent is one more
+// for q = 32: hi - (k + 1) ln2Hi and lo - (k + 1) ln2Lo are the exact values of -ln2Hi - k ln2Hi
+// and -ln2Lo - k ln2Lo, each rounded once. (At k = -1, A may be +0 where it was -0; the sums
+// s = A + r and s - A, rounded to nearest, are the same either way.)
+struct LnHAPairs {
+    Pair32 t[33];
+    constexpr LnHAPairs() : t() {
+        for (int q = 0; q < 32; ++q) t[q] = {sLnHAHiTab[q], sLnHALoTab[q]};
+        t[32] = {-kLn2Hi, -kLn2Lo};
+    }
+};
+alignas(64) constexpr LnHAPairs kLnHAPairs{};
+static_assert(kLnHAPairs.t[0].a == 0.0f && kLnHAPairs.t[0].b == 0.0f);
 #endif
 
 // HA: x times its reciprocal rounded to six significant bits, plus the logarithm of that
@@ -164,32 +175,44 @@ struct LnHA {
     }
     template <class F> static F fast(F x) {
         using I = I_<F>;
-        F c;
 #if ZOT_EMULATED_AVX512
-        I jq;
-        if constexpr (std::is_same_v<F, vf8>) c = ha_reciprocal(x, jq); else
+        if constexpr (std::is_same_v<F, vf8>) return back(front(x)); else
 #endif
-        c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
-        I j = srl<18>(bits(c)) & ci<I>(31);
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<F, vf8>) j = jq;
-#endif
-        F k = getexp(c);
-        F r = fms_rn(x, c, cf<F>(1.0f));
-        F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
-        F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
-#if ZOT_EMULATED_AVX512
-        // Direct lanes: both table entries from one read of their pairs (the reads above unused).
-        if constexpr (std::is_same_v<F, vf8>) {
-            F hi, lo;
-            pair32<sLnHAHiTab, sLnHALoTab>(j, hi, lo);
-            A = fnma(k, cf<F>(kLn2Hi), hi);
-            B = fnma(k, cf<F>(kLn2Lo), lo);
+        {
+            F c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
+            I j = srl<18>(bits(c)) & ci<I>(31);
+            F k = getexp(c);
+            F r = fms_rn(x, c, cf<F>(1.0f));
+            F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
+            F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
+            F s = A + r;
+            return tail(r, A, B, s, s - A);
         }
-#endif
-        F s = A + r;
+    }
+#if ZOT_EMULATED_AVX512
+    // Direct lanes, in two parts (vm_walk.h): the front the steps to q, most of the formula's
+    // latency. With x = m 2^(E - 127), E the biased exponent, and c = 2^(126 - E) (1 + q/32),
+    // x c = m (1 + q/32)/2: r is formed from m and that factor (bits 126 << 23 plus q << 18, 32
+    // carrying into the exponent), the same product; k is 126 - E with the pairs above. Both
+    // table entries come from one read of their pair.
+    struct Front { vf8 m, k; vi8 q; };
+    static Front front(vf8 x) {
+        Front f;
+        f.q = ha_q(x, f.m);
+        f.k = {_mm256_cvtepi32_ps(_mm256_sub_epi32(k8(126), _mm256_srli_epi32(bits(x).v, 23)))};
+        return f;
+    }
+    static vf8 back(const Front& f) {
+        using F = vf8;
+        const F r = fms_rn(f.m, asf(sll<18>(f.q) + vi8{k8(126u << 23)}), cf<F>(1.0f));
+        F hi, lo;
+        pairs_at(kLnHAPairs.t, f.q, hi, lo);
+        const F A = fnma(f.k, cf<F>(kLn2Hi), hi);
+        const F B = fnma(f.k, cf<F>(kLn2Lo), lo);
+        const F s = A + r;
         return tail(r, A, B, s, s - A);
     }
+#endif
     template <class F> static F slow(F x) {
         using I = I_<F>;
         F m = getmant_p5(x);

@@ -158,6 +158,42 @@ __attribute__((noinline)) s64 direct_run(const float* src, float* dst, s64 i, s6
         if (!K::direct(join8(h0, h1))) return i;
     }
 }
+
+// A kernel may also give its direct lanes' formula in two parts, Front front(vf8 x) and
+// vf8 back(const Front&) (back(front(x)) its eval): direct_split_run then starts the front of
+// each vector before the back of the vector before it, so that the processor overlaps the one's
+// chain with the other's (it holds too few operations in flight to do so from a plain loop); the
+// last turn shares the loop's one copy of the back. It reads the next vector before it writes the
+// last one, which gives the results of direct_run unless the destination starts after the source
+// by less than two vectors (in place it starts at the source): those calls take direct_run.
+template <class K, class = void> struct HasSplit { static constexpr bool value = false; };
+template <class K> struct HasSplit<K, decltype(void(K::back(K::front(vf8{}))))> { static constexpr bool value = true; };
+inline bool split_keeps_order(const float* src, const float* dst) {
+    const std::uintptr_t gap = reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src);
+    return gap == 0 || gap >= 32 * sizeof(float);
+}
+template <class K>
+__attribute__((noinline)) s64 direct_split_run(const float* src, float* dst, s64 i, s64 n) {
+    if (i + 16 > n) return i;
+    vf8 h0{_mm256_loadu_ps(src + i)}, h1{_mm256_loadu_ps(src + i + 8)};
+    if (!K::direct(join8(h0, h1))) return i;
+    auto f0 = K::front(h0), f1 = K::front(h1);
+    for (;;) {  // each turn starts the vector after the one it finishes
+        const s64 next = i + 16;
+        bool more = next + 16 <= n;
+        if (more) {
+            h0.v = _mm256_loadu_ps(src + next);
+            h1.v = _mm256_loadu_ps(src + next + 8);
+            more = K::direct(join8(h0, h1));
+        }
+        auto g0 = f0, g1 = f1;
+        if (more) g0 = K::front(h0), g1 = K::front(h1);
+        _mm256_storeu_ps(dst + i, K::back(f0).v);
+        _mm256_storeu_ps(dst + i + 8, K::back(f1).v);
+        if (!more) return next;
+        f0 = g0, f1 = g1, i = next;
+    }
+}
 #endif
 
 template <class K, class T>
@@ -195,11 +231,15 @@ int walk_one(const T* src, T* dst, int n) {
     };
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, float> && HasDirect<K>::value) {
-        // Whole vectors of direct lanes by direct_run, straight from memory to memory by their
-        // halves; the step takes each other whole vector and the last partial one.
+        // Whole vectors of direct lanes by direct_run (or direct_split_run), straight from memory
+        // to memory by their halves; the step takes each other whole vector and the last partial
+        // one.
+        s64 (*run)(const float*, float*, s64, s64) = direct_run<K>;
+        if constexpr (HasSplit<K>::value)
+            if (split_keeps_order(src, dst)) run = direct_split_run<K>;
         s64 i = 0;
         for (;;) {
-            i = direct_run<K>(src, dst, i, n);
+            i = run(src, dst, i, n);
             if (i + L::kN > n) break;
             step(i, L::kAll);
             i += L::kN;
