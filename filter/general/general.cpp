@@ -23,6 +23,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 
@@ -632,21 +633,39 @@ struct Int16Finish {
     }
 };
 
+// How the portable build finishes a whole vector of float sums of integer taps in its register
+// form: by the vector's finish; by the mask-free quotient of FloatDivide (a divisor within 2^23,
+// not a power of two); or by one rounded operation whose result is the exact quotient or lies
+// on its side of every point the rounding decides at, so that rounding it by the mode gives the
+// rounded quotient: the product with 2^-k for a positive power of two 2^k (exact), the division
+// by the divisor where every sum is below 2^22 in magnitude (then the quotient q is below 2^22
+// too: rounded in any mode it is off by less than |q| x 2^-23 < 1 / (2 |d|), while a quotient
+// that is no integer or half-integer lies at least 1 / (2 |d|) from those, and an integer or
+// half-integer quotient is exact).
+enum class QuotientBy { Vector, MaskFree, Scale, Divide };
+
 // The portable build's finish of a whole vector of float sums of integer taps in its register
-// form, for a divisor that takes FloatDivide (within 2^23, not a power of two): the quotient on
-// each half, the clamped offset and the saturation as the vector's finish forms them (narrow),
-// then the packs of store_i; other vectors and divisors take the vector's finish.
+// form (other than by the vector's finish): the quotient on each half, the clamped offset and the
+// saturation as the vector's finish forms them (narrow), then the packs of store_i; other
+// vectors take the vector's finish.
 template <class T, int Mode, class Vector>
 struct FloatQuotientFinish {
     Vector vector;
     T* d;
-    const FloatDivide<Mode>* div;  // null: the divisor takes the vector's finish
+    const FloatDivide<Mode>* div;  // the mask-free quotient's
     __m256i off;                    // the clamped offset
+    QuotientBy by;
+    __m256 c;  // Scale: 2^-k; Divide: the divisor
     ZOT_EMIT_OP void operator()(s64 e, __m512 acc, __mmask16 m) const { vector(e, acc, m); }
     ZOT_EMIT_OP void operator()(s64 e, F32Halves acc, __mmask16 m) const {
-        if (m != 0xFFFF || !div) return vector(e, FloatAccHalves::out(acc), m);
+        if (m != 0xFFFF || by == QuotientBy::Vector) return vector(e, FloatAccHalves::out(acc), m);
         const __m256i lo = _mm256_set1_epi32(Limits<T>::lo), hi = _mm256_set1_epi32(Limits<T>::hi);
-        auto q = [&](__m256 s) { return _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(div->template mask_free<Lanes8>(s), off), lo), hi); };
+        auto q = [&](__m256 s) {
+            __m256i v;
+            if (by == QuotientBy::MaskFree) v = div->template mask_free<Lanes8>(s);
+            else v = _mm256_cvttps_epi32(round_by<Mode>(by == QuotientBy::Scale ? _mm256_mul_ps(s, c) : _mm256_div_ps(s, c)));
+            return _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(v, off), lo), hi);
+        };
         store_halves(d + e, q(acc.lo), q(acc.hi));
     }
 };
@@ -662,6 +681,19 @@ struct KeepSums {
         if (m != __mmask32(~0u)) return Acc::keep(tmp + e, Int16AccHalves::out(acc), m);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(tmp + e), acc.lo);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(tmp + e + 16), acc.hi);
+    }
+};
+#endif
+
+#ifdef ZOT_EMULATED_AVX512
+// An emit for the sums of a pass that starts at element `at` of its row.
+template <class Emit>
+struct EmitFrom {
+    const Emit& emit;
+    s64 at;
+    template <class R, class M>
+    ZOT_EMIT_OP auto operator()(s64 e, R acc, M m) const -> decltype(emit(e, acc, m)) {
+        return emit(e + at, acc, m);
     }
 };
 #endif
@@ -773,15 +805,32 @@ struct IntKernel {
         // offset lie within 16 bits, the negative ones taken to 0 first).
         // (the float sums' quotient on the halves: named here for the float sums alone, so that
         // no other path's code keeps the divide's constants)
-        const FloatDivide<Mode>* const quotient = std::is_same_v<Acc, FloatAccHalves> && fast && !pow2 ? &fdiv : nullptr;
+        QuotientBy by = QuotientBy::Vector;
+        __m256 byC = _mm256_setzero_ps();
+        if (std::is_same_v<Acc, FloatAccHalves>) {
+            if (pow2) {
+                by = QuotientBy::Scale;
+                byC = _mm256_set1_ps(std::ldexp(1.0f, -__builtin_ctz(unsigned(divisor))));
+            } else if (fast) {
+                // The division where every sum is below 2^22 (sum |taps| x the largest element).
+                s64 absSum = 0;
+                for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) absSum += std::abs(s64(rev[i]));
+                const bool small = absSum * (std::is_same_v<T, u8> ? 255 : 32768) < (s64(1) << 22);
+                by = small ? QuotientBy::Divide : QuotientBy::MaskFree;
+                byC = _mm256_set1_ps(f32(divisor));
+                // The quotients' set-up raised the precision flag (1 / |d| is inexact): it is
+                // formed here whatever the compiler keeps of its other uses.
+                asm volatile("" : : "x"(zot_emu::half<__m256>(fdiv.rD, 0)));
+            }
+        }
         auto makeEmit = [&](int y) {
             auto v = makeVectorEmit(y);
             if constexpr (std::is_same_v<Acc, Int16AccHalves>) {
                 return Int16Finish<Mode, decltype(v)>{v, reinterpret_cast<u8*>(row_at(dst, dstep, y)), &div16,
                                                       _mm256_set1_epi16(s16(offset))};
             } else if constexpr (std::is_same_v<Acc, FloatAccHalves>) {
-                return FloatQuotientFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), quotient,
-                                                                 _mm256_set1_epi32(offsetC())};
+                return FloatQuotientFinish<T, Mode, decltype(v)>{v, row_at(dst, dstep, y), &fdiv,
+                                                                 _mm256_set1_epi32(offsetC()), by, byC};
             } else {
                 return v;
             }
@@ -812,6 +861,37 @@ struct IntKernel {
         auto passes = [&](auto sp) {
             constexpr bool S = decltype(sp)::value;
             const s64 Ec = (s64(W) + kw - 1) * NC;
+#ifdef ZOT_EMULATED_AVX512
+            // The portable build ends a pass over more than a vector that is no multiple of it
+            // with the whole vector of its last sums, which repeats some of the sums before it
+            // (the same exact integers) in place of the vectors under a mask, whose loads are
+            // the slow ones.
+            auto pass = [](auto acc, const auto* row0, s64 ws, s64 n, int pw, int ph, auto taps, const auto& emit) {
+                using A = decltype(acc);
+                using Emit = std::decay_t<decltype(emit)>;
+                constexpr s64 N = A::N;
+                if (n > N && n % N != 0) {
+                    sum_rows<A, 4, NC, S>(row0, ws, n / N * N, pw, ph, taps, EmitFrom<Emit>{emit, 0});
+                    return sum_rows<A, 4, NC, S>(row0 + (n - N), ws, N, pw, ph, taps, EmitFrom<Emit>{emit, n - N});
+                }
+                sum_rows<A, 4, NC, S>(row0, ws, n, pw, ph, taps, EmitFrom<Emit>{emit, 0});
+            };
+            // The column sums of output row y, in 16-bit lanes where they fit.
+            auto columns = [&](int y) {
+                auto run = [&](auto acc, const auto& kp) {
+                    using A = decltype(acc);
+                    pass(acc, row_at(win, wstep, y), wstep, Ec, 1, kh, [c](int r, int) { return typename A::Tap(c[r]); }, kp);
+                };
+                if constexpr (kCol16) {
+                    if (col16) return run(Int16Acc{}, keep16);
+                }
+                run(Acc{}, keep);
+            };
+            for (int y = 0; y < H; ++y) {
+                columns(y);
+                pass(Acc{}, static_cast<const Tap*>(tmp), 0, E, kw, 1, [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
+            }
+#else
             auto column = [&](auto acc, int y, auto kp) {
                 using A = decltype(acc);
                 sum_rows<A, 4, NC, S>(row_at(win, wstep, y), wstep, Ec, 1, kh,
@@ -827,6 +907,7 @@ struct IntKernel {
                 sum_rows<Acc, 4, NC, S>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
                                         [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
             }
+#endif
         };
         if ((has_zero_tap(c, kh) || has_zero_tap(rw, kw)) && kh <= kMaxLive && kw <= kMaxLive)
             passes(std::true_type{});

@@ -366,6 +366,52 @@ TEST(FilterBorder, IntegerTaps8uSeparableColumnBound) {
     separable_column_bound<4>(rng);
 }
 
+// 8u quotients of single-precision sums at their rounding's decision points: a kernel of one
+// non-zero tap t (3x1, no second row: the one-pass sums; 3x3 and 2x2: a column pass and a row
+// pass) makes every sum t x p, so that a divisor of 2t puts every odd pixel p on a tie, 2t + 1
+// and 2t - 1 just beside one, and 256 ties where 200 p = 128 (mod 256). t = 200 keeps every sum
+// below 2^22, t = 20000 takes sums beyond it (up to 5100000, below 2^24). Each under every
+// processor rounding mode, which must not move a quotient; the offset of 128 shows the negative
+// quotients of a negative divisor. The reference is the exact 64-bit quotient.
+TEST(FilterBorder, IntegerTaps8uQuotientTies) {
+    auto rng = zt::seeded_rng("general quotient ties");
+    struct Kernel {
+        int kw, kh, at;  // the non-zero tap's index, row-major
+    };
+    const Kernel kernels[] = {{3, 1, 1}, {3, 3, 4}, {2, 2, 3}};
+    const int fpModes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (const Kernel& kn : kernels)
+        for (int t : {200, 20000}) {
+            std::vector<zot16s> k(std::size_t(kn.kw) * kn.kh, 0);
+            k[std::size_t(kn.at)] = zot16s(t);
+            for (int divisor : {2 * t, -2 * t, 2 * t + 1, 2 * t - 1, 256})
+                for (int rw : {37, 130})
+                    for (int mode : {0, 1, 2})
+                        for (int fp : fpModes) {
+                            const Case c{rw, 4, kn.kw, kn.kh, 1};
+                            SCOPED_TRACE(describe(c) + " tap " + std::to_string(t) + " divisor " +
+                                         std::to_string(divisor) + " mode " + std::to_string(mode) +
+                                         " fp " + std::to_string(fp));
+                            Scene<zot8u, 1> s(c, rng, 0, 0);
+                            Blocks b({kn.kw, kn.kh}, {c.rw, c.rh}, DataType8u, DataType16s, 1);
+                            ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kn.kw, kn.kh}, divisor,
+                                                                         DataType8u, 1, mode, b.s()));
+                            ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, 128, b.s()));
+                            std::fesetround(fp);
+                            const StatusCode st = s.run(b.s(), b.b());
+                            std::fesetround(FE_TONEAREST);
+                            ASSERT_EQ(StatusOk, st);
+                            for (int y = 0; y < c.rh; ++y)
+                                for (int x = 0; x < c.rw; ++x) {
+                                    const long long sum = s.template window<long long>(x, y, 0, k);
+                                    ASSERT_EQ(saturate<zot8u>(double(round_div(sum, divisor, mode) + 128)),
+                                              double(s.dst.at(x, y, 0)))
+                                        << "at " << x << "," << y << " sum " << sum;
+                                }
+                        }
+        }
+}
+
 // --- Float taps -------------------------------------------------------------------------------
 
 // Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough
