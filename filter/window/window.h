@@ -29,6 +29,9 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
+#endif
 
 namespace zot::window {
 
@@ -200,13 +203,15 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
     // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
     // stack at every addition): the same additions, lane for lane, each with the entering value
     // as the first operand (the one whose NaN a sum of two NaNs keeps, as that build's 512-bit
-    // sums have it). Elements outside Keep read nothing and sum to +0.
+    // sums have it). Elements outside Keep sum to +0; the masked accesses by plain ones where
+    // those give the same (masked_avx2.h).
     {
+        namespace am = zot_emu::avx2_masked;
         alignas(32) s32 kl[8];
         for (int i = 0; i < 8; ++i) kl[i] = (Keep >> i) & 1 ? -1 : 0;
         const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(kl));
         auto ld8 = [&](const f32* q) {
-            if constexpr (Keep != 0xFFFF) return _mm256_maskload_ps(q, keep);
+            if constexpr (Keep != 0xFFFF) return am::load_ps(q, keep);
             else return _mm256_loadu_ps(q);
         };
         for (; e + 64 <= n; e += 64) {
@@ -223,9 +228,9 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
             const __m256i m = _mm256_and_si256(t, keep);
             __m256 acc = _mm256_setzero_ps();
             const f32* p = top + e;
-            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(_mm256_maskload_ps(p, m), acc);
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(am::load_ps(p, m), acc);
             if (n - e >= 8) _mm256_storeu_ps(col + e, acc);
-            else _mm256_maskstore_ps(col + e, t, acc);
+            else am::store_ps(col + e, t, acc);
         }
         return;
     }
