@@ -817,6 +817,8 @@ struct FloatRows {
         // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
         // stack at every addition): the same additions, lane for lane, the entering column sum
         // the first operand of each (add_first, simd/first_operand.h).
+        // The masked accesses by plain ones where those give the same (masked_avx2.h).
+        namespace am = zot_emu::avx2_masked;
         const __m256 r8 = _mm256_set1_ps(1.0f / float(mw * mh));
         const __m256i keep = _mm256_setr_epi32(-1, -1, -1, A ? 0 : -1, -1, -1, -1, A ? 0 : -1);
         for (; e + 64 <= N; e += 64) {
@@ -828,9 +830,17 @@ struct FloatRows {
             }
             for (int j = 0; j < 8; ++j) {
                 const __m256 v = _mm256_mul_ps(a[j], r8);
-                if constexpr (A) _mm256_maskstore_ps(out + e + 8 * j, keep, v);
+                if constexpr (A) am::store_ps(out + e + 8 * j, keep, v);
                 else _mm256_storeu_ps(out + e + 8 * j, v);
             }
+        }
+        // The last elements eight a step, those past N read as zero.
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (; e < N; e += 8) {
+            const __m256i t = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane);
+            __m256 acc = _mm256_setzero_ps();
+            for (s64 k = 0; k < span; k += C) acc = add_first(am::load_ps(col + e + k, t), acc);
+            am::store_ps(out + e, _mm256_and_si256(t, keep), _mm256_mul_ps(acc, r8));
         }
 #endif
         for (; e + 64 <= N; e += 64) {

@@ -34,8 +34,7 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #ifdef ZOT_EMULATED_AVX512
-#include <cstring>
-
+#include "simd/emulated/masked_avx2.h"
 #include "simd/first_operand.h"
 #endif
 #include "zotip/types.h"
@@ -235,16 +234,16 @@ struct Kernel {
     };
 
 #ifdef ZOT_EMULATED_AVX512
-    // One 256-bit half of a row's last, partial register (32f), read by the AVX2 masked load
-    // under a mask made once per call: the lanes from the row's end on are zero, as the 512-bit
-    // masked load gives them (whose emulation rebuilds the halves' masks at every load and passes
-    // the value through memory). The register goes by halves, its upper one only when the row
-    // has lanes there.
+    // One 256-bit half of a row's last, partial register (32f), read under a mask made once per
+    // call (masked_avx2.h: by a plain load where that gives the same): the lanes from the row's
+    // end on are zero, as the 512-bit masked load gives them (whose emulation rebuilds the halves'
+    // masks at every load and passes the value through memory). The register goes by halves, its
+    // upper one only when the row has lanes there.
     struct HalfRows {
         const T* r[K];
         __m256i lanes;  // the lanes of the row in this half
         ZOT_FIXED_INLINE __m256 at(int i, int j, const int e, typename L::M) const {
-            return _mm256_maskload_ps(r[i] + e + j * C, lanes);
+            return zot_emu::avx2_masked::load_ps(r[i] + e + j * C, lanes);
         }
     };
     // The lanes of such a half, its sums' sources stated as Lanes<f32>::add5 states them.
@@ -332,42 +331,12 @@ struct Kernel {
 #undef ZOT_FIXED_ROWS
 
 #ifdef ZOT_EMULATED_AVX512
-    // Stores the first n (1..15) elements of the halves lo, hi at p from halves and quarters, in
-    // place of the emulated masked store.
-    ZOT_FIXED_INLINE static void store_first(T* p, __m256 lo, __m256 hi, int n) {
-        const __m256 h[2] = {lo, hi};
-        __m256 x = h[0];
-        if (n >= 8) {
-            _mm256_storeu_ps(p, x);
-            p += 8;
-            n -= 8;
-            x = h[1];
-        }
-        __m128 q = _mm256_castps256_ps128(x);
-        if (n >= 4) {
-            _mm_storeu_ps(p, q);
-            p += 4;
-            n -= 4;
-            q = _mm256_extractf128_ps(x, 1);
-        }
-        if (n >= 2) {
-            const u64 t = u64(_mm_cvtsi128_si64(_mm_castps_si128(q)));
-            std::memcpy(p, &t, 8);
-            p += 2;
-            n -= 2;
-            q = _mm_movehl_ps(q, q);
-        }
-        if (n) {
-            const u32 t = u32(_mm_cvtsi128_si32(_mm_castps_si128(q)));
-            std::memcpy(p, &t, 4);
-        }
-    }
-
     // 32f 3x3 without alpha: the whole registers of a row as below; its last, partial register
-    // (the inner block's row end and every row of the one-pixel side bands) by halves (HalfRows)
-    // and store_first: the emulated masked loads and store took as long as five whole registers.
-    // The same lanes, so the same values and flags, and where two NaNs meet the same NaN as the
-    // whole registers (the sums stated as theirs). The 5x5 and AC4 kernels keep the masked form.
+    // (the inner block's row end and every row of the one-pixel side bands) by halves (HalfRows),
+    // each stored under its lanes by masked_avx2.h: the emulated masked loads and store took as
+    // long as five whole registers. The same lanes, so the same values and flags, and where two
+    // NaNs meet the same NaN as the whole registers (the sums stated as theirs). The 5x5 and AC4
+    // kernels keep the masked form.
     static void out_masked_end(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) {
         const int n = W * C;
         constexpr int N = L::N;
@@ -385,7 +354,8 @@ struct Kernel {
             for (int i = 0; i < K; ++i) lo.r[i] = w.r[i] + whole, hi.r[i] = lo.r[i] + 8;
             const __m256 vlo = value<HalfRows, HalfLanes>(lo, 0, all_lanes<N>());
             const __m256 vhi = rest > 8 ? value<HalfRows, HalfLanes>(hi, 0, all_lanes<N>()) : _mm256_setzero_ps();
-            store_first(d + whole, vlo, vhi, rest);
+            zot_emu::avx2_masked::store_ps(d + whole, lo.lanes, vlo);
+            if (rest > 8) zot_emu::avx2_masked::store_ps(d + whole + 8, hi.lanes, vhi);
         }
     }
 #endif

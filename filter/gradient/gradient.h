@@ -30,6 +30,7 @@
 #include "simd/lanes.h"
 #include "simd/pair_bytes.h"
 #ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
 #include "simd/first_operand.h"
 #endif
 #include "vector/rows/roots.h"
@@ -446,6 +447,13 @@ struct Kernel {
         const VF8 t[k] = {shift8<J>(cur, nxt)...};
         return Fixed8<M>::gy(t);
     }
+    // The masked loads and stores of the last columns and outputs: by plain accesses where those
+    // give the same (masked_avx2.h) for the masks whose sums state their sources' order; the
+    // others keep the masked instructions, with which the compiler ordered their sums as built.
+    static inline __attribute__((always_inline)) __m256 load8(const f32* p, __m256i q) {
+        if constexpr (Fixed8<M>::pinned) return zot_emu::avx2_masked::load_ps(p, q);
+        else return _mm256_maskload_ps(p, q);
+    }
     // S and D of the 8 window columns from c, of which the first n (none if n <= 0) are read.
     static inline __attribute__((always_inline)) void column8_in(const S* const* rows, int c, int n, VF8& s, VF8& d) {
         VF8 v[k];
@@ -453,7 +461,7 @@ struct Kernel {
             for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(rows[i] + c)};
         } else {
             const __m256i q = first8(std::max(n, 0));
-            for (int i = 0; i < k; ++i) v[i] = {_mm256_maskload_ps(rows[i] + c, q)};
+            for (int i = 0; i < k; ++i) v[i] = {load8(rows[i] + c, q)};
         }
         s = Fixed8<M>::s(v);
         d = Fixed8<M>::d(v);
@@ -467,9 +475,14 @@ struct Kernel {
         if constexpr (Fixed8<M>::pinned && Both) column8_in(rows, c, n, s, d);
         else column8(rows, c, n, s, d);
     }
-    static void store8(f32* p, int n, __m256 v) {
+    static void store8_masked(f32* p, int n, __m256 v) {
         if (n >= 8) _mm256_storeu_ps(p, v);
         else _mm256_maskstore_ps(p, first8(n), v);
+    }
+    static inline __attribute__((always_inline)) void store8(f32* p, int n, __m256 v) {
+        if constexpr (!Fixed8<M>::pinned) store8_masked(p, n, v);
+        else if (n >= 8) _mm256_storeu_ps(p, v);
+        else zot_emu::avx2_masked::store_ps(p, first8(n), v);
     }
     // components() of float rows of one channel, eight outputs a step. The root's estimate is a
     // long chain (a table gather, then four dependent operations): when the magnitude's row
@@ -502,7 +515,7 @@ struct Kernel {
                     const int m = n - x;
                     __m256 ax, ay;
                     if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
-                    else ax = _mm256_maskload_ps(gx + x, first8(m)), ay = _mm256_maskload_ps(gy + x, first8(m));
+                    else ax = load8(gx + x, first8(m)), ay = load8(gy + x, first8(m));
                     if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax, ay)));
                     else store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
                 }

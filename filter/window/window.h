@@ -29,6 +29,9 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
+#endif
 
 namespace zot::window {
 
@@ -200,13 +203,15 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
     // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
     // stack at every addition): the same additions, lane for lane, each with the entering value
     // as the first operand (the one whose NaN a sum of two NaNs keeps, as that build's 512-bit
-    // sums have it). Elements outside Keep read nothing and sum to +0.
+    // sums have it). Elements outside Keep sum to +0; the masked accesses by plain ones where
+    // those give the same (masked_avx2.h).
     {
+        namespace am = zot_emu::avx2_masked;
         alignas(32) s32 kl[8];
         for (int i = 0; i < 8; ++i) kl[i] = (Keep >> i) & 1 ? -1 : 0;
         const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(kl));
         auto ld8 = [&](const f32* q) {
-            if constexpr (Keep != 0xFFFF) return _mm256_maskload_ps(q, keep);
+            if constexpr (Keep != 0xFFFF) return am::load_ps(q, keep);
             else return _mm256_loadu_ps(q);
         };
         for (; e + 64 <= n; e += 64) {
@@ -223,9 +228,9 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
             const __m256i m = _mm256_and_si256(t, keep);
             __m256 acc = _mm256_setzero_ps();
             const f32* p = top + e;
-            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(_mm256_maskload_ps(p, m), acc);
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(am::load_ps(p, m), acc);
             if (n - e >= 8) _mm256_storeu_ps(col + e, acc);
-            else _mm256_maskstore_ps(col + e, t, acc);
+            else am::store_ps(col + e, t, acc);
         }
         return;
     }
@@ -284,6 +289,48 @@ template <class T, int C, Order O = Order::RowsOuter>
 inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, SqAcc<T>* S,
                           SqAcc<T>* Q) {
     static_assert(O == Order::RowsOuter);
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32>) {
+        // The portable build: eight elements a step, their sums and squares in four 256-bit
+        // registers (the 512-bit sums went through the stack at every addition), each addition
+        // with the entering term first (as the 512-bit step's halves took it); a row's last
+        // elements under lane masks by masked_avx2.h.
+        namespace am = zot_emu::avx2_masked;
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i lane64 = _mm256_setr_epi64x(0, 1, 2, 3);
+        for (s64 i = 0; i < n; i += 8) {
+            const s64 left = n - i;
+            const __m256i q = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(left, 8))), lane);
+            __m256d s0 = _mm256_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const f32* p = reinterpret_cast<const f32*>(static_cast<const void*>(any_row(org, ss, y + r) + i));
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m256 v = left >= 8 ? _mm256_loadu_ps(p) : am::load_ps(p, q);
+                    const __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+                    const __m256d b = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+                    s0 = add_first(a, s0);
+                    s1 = add_first(b, s1);
+                    q0 = add_first(_mm256_mul_pd(a, a), q0);
+                    q1 = add_first(_mm256_mul_pd(b, b), q1);
+                }
+            }
+            if (left >= 8) {
+                _mm256_storeu_pd(S + i, s0);
+                _mm256_storeu_pd(S + i + 4, s1);
+                _mm256_storeu_pd(Q + i, q0);
+                _mm256_storeu_pd(Q + i + 4, q1);
+            } else {
+                const __m256i m0 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane64);
+                const __m256i m1 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left - 4), lane64);
+                am::store<8>(S + i, m0, _mm256_castpd_si256(s0));
+                am::store<8>(S + i + 4, m1, _mm256_castpd_si256(s1));
+                am::store<8>(Q + i, m0, _mm256_castpd_si256(q0));
+                am::store<8>(Q + i + 4, m1, _mm256_castpd_si256(q1));
+            }
+        }
+        return;
+    }
+#endif
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
         if constexpr (std::is_same_v<T, f32>) {

@@ -3,9 +3,11 @@
 // takes about seven plain loads' time and a masked store five. A load whose bytes all lie in one
 // page holding a selected element (so that it cannot fault) reads them all and clears the
 // elements the mask leaves out, chosen by their sign bits as the instruction chooses them; a load
-// across a page, or under AddressSanitizer (which must see only the selected elements read),
-// stays the masked one. A store of the first elements of a register writes exactly their bytes
-// by plain stores; any other mask stays the masked store.
+// across a page, or under a sanitizer or checker that must see only the selected elements read
+// (AddressSanitizer, ThreadSanitizer, MemorySanitizer), stays the masked one. A store whose
+// 128-bit halves each select their first elements (a row's first elements, or the colour
+// channels of four-channel pixels) writes exactly their bytes by plain stores; any other mask
+// stays the masked store.
 #pragma once
 
 #include <immintrin.h>
@@ -15,10 +17,12 @@
 
 namespace zot_emu::avx2_masked {
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under a tool that checks every byte read (AddressSanitizer, ThreadSanitizer, MemorySanitizer)
+// the loads read their selected elements only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kExactReads = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 constexpr bool kExactReads = true;
 #else
 constexpr bool kExactReads = false;
@@ -107,6 +111,15 @@ inline __attribute__((always_inline)) void store(void* p, V m, V x) {
         return put_first(q, lo, n);
     }
     if constexpr (sizeof(V) == 32) {
+        // The first elements of each half (the lower one not whole here).
+        constexpr int h = 16 / S, half = (1 << h) - 1;
+        const int lo = k & half, hi = k >> h;
+        if ((lo & (lo + 1)) == 0 && (hi & (hi + 1)) == 0) {
+            const __m128i up = _mm256_extracti128_si256(x, 1);
+            put_first(q, _mm256_castsi256_si128(x), __builtin_popcount(unsigned(lo)) * S);
+            if (hi == half) return _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), up);
+            return put_first(q + 16, up, __builtin_popcount(unsigned(hi)) * S);
+        }
         if constexpr (S == 4) _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
         else _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
     } else {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "filter/window/window.h"
@@ -194,6 +195,41 @@ TEST(WindowCore, ValuesAndSquaresAreExact) {
     }
     // 16s squares of -32768 are 2^30: two of them leave 32 bits, and the sums must not.
     check_squares<zot::s16, 1, false>(rng, 9, 9, 20, 3);
+}
+
+// Float sums of values and squares in double: from +0, window row by window row, each row from
+// its left pixel (every partial sum rounded to double), for every tail length of an eight- and
+// sixteen-element step; nothing past element n is written (the squares' row follows the sums').
+TEST(WindowCore, FloatValuesAndSquaresFollowTheirOrder) {
+    auto rng = zt::seeded_rng("window squares f32");
+    std::uniform_real_distribution<float> u(-1e4f, 1e4f);
+    auto run = [&](auto channels, int mw, int mh, s64 w) {
+        constexpr int C = decltype(channels)::value;
+        const s64 n = w * C, rowElems = (w + mw - 1) * C;
+        Rows<float> img(mh, rowElems, s64(rng() % 5));
+        for (int r = 0; r < mh; ++r)
+            for (s64 e = 0; e < rowElems; ++e) img.set(r, e, u(rng) * (rng() % 3 == 0 ? 1e-20f : 1.0f));
+        std::vector<double> S(size_t(n) + 8, -5.0), Q(size_t(n) + 8, -5.0);
+        zot::window::squares_fresh<float, C>(img.row(0), img.step, 0, mw, mh, n, S.data(), Q.data());
+        for (s64 i = 0; i < n; ++i) {
+            double s = 0.0, q = 0.0;
+            for (int r = 0; r < mh; ++r)
+                for (int k = 0; k < mw; ++k) {
+                    const double v = img.get(r, i + s64(k) * C);
+                    s = s + v;
+                    q = q + v * v;
+                }
+            ASSERT_EQ(std::memcmp(&S[size_t(i)], &s, 8), 0) << "C" << C << " w " << w << " element " << i;
+            ASSERT_EQ(std::memcmp(&Q[size_t(i)], &q, 8), 0) << "C" << C << " w " << w << " element " << i;
+        }
+        EXPECT_EQ(S[size_t(n)], -5.0);
+        EXPECT_EQ(Q[size_t(n)], -5.0);
+    };
+    for (s64 w : {1, 2, 5, 7, 8, 9, 15, 16, 17, 23, 40}) {
+        run(std::integral_constant<int, 1>{}, 3, 3, w);
+        run(std::integral_constant<int, 3>{}, 5, 2, w);
+        run(std::integral_constant<int, 4>{}, 2, 4, w);
+    }
 }
 
 TEST(WindowCore, FloatColumnsFollowTheirOrder) {
