@@ -520,9 +520,10 @@ constexpr s64 kFar = s64(1) << 20;
 inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
 // The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
-// -1), the positions clamped so that those rows lie on the image. ByLane: the portable build's
-// eight-lane blocks and cubic rows find them position by position (the sixteen-lane loops of
-// other pixels keep the masked form, which there measured faster).
+// -1), the positions clamped so that those rows lie on the image. ByLane: the portable build finds
+// them position by position, in its eight-lane blocks, cubic rows and sixteen-lane loops alike (the
+// masked sixteen-lane steps, carried out there with their exceptions suppressed, took two thirds of
+// a 32f nearest row of a 1920x1080 source and half of a three-channel one).
 template <int R0 = 0, bool ByLane = false>
 inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                            const Bounds& b) {
@@ -589,8 +590,8 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 // (x in the low half), clamped and truncated on their bits as the ByLane form does, so that no
 // status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row
 // and a third of a 16-bit linear row of a large source. Rows of wider pixels (32f, three and four
-// channels) keep the masked form: with this one their pixel loads waited longer (1.3-2x slower at
-// 1080p, the same lines fetched).
+// channels) take the ByLane form of prefetch_ahead: with this one their pixel loads waited longer
+// (1.3-2x slower at 1080p, the same lines fetched).
 template <int R0 = 0>
 inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                             const Bounds& b) {
@@ -962,7 +963,7 @@ inline void nearest(const char* base, s32 step, T* dst, const f32* xMap, const f
         if (far && (i & 15) == 0) {
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else if constexpr (sizeof(T) == 4) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+            else if constexpr (sizeof(T) == 4) prefetch_ahead<0, true>(base, step, 4, pos, i, s64(width) - i, b);
             else
 #endif
                 prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
@@ -1007,7 +1008,7 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
             if constexpr (P == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+            else prefetch_ahead<0, true>(base, step, P, pos, i, s64(width) - i, b);
         }
 #else
         if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
@@ -1112,7 +1113,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<0, kEmulated>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
         const __mmask16 m = k.m;
         if (!m) return;
@@ -1189,7 +1190,7 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
             if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+            else prefetch_ahead<0, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         }
 #else
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
