@@ -233,8 +233,10 @@ inline bool keep_inside(f32* v, s32 n, s32 last) {
         // one under a mask (masked stores are slow here: about 20 cycles each).
         const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(f32(last));
         const __m256 below = _mm256_set1_ps(-1.0f), above = _mm256_set1_ps(f32(last) + 1.0f);
+        // Linear: the least and the greatest position as left (the lanes past the run load as 0,
+        // kept as 0), which lie in 0 .. last when every one does.
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        __m256 out = _mm256_setzero_ps();
+        __m256 least = lo, most = lo;
         for (s32 i = 0; i < n; i += 8) {
             const bool whole = n - i >= 8;
             const __m256 m = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), index));
@@ -242,16 +244,16 @@ inline bool keep_inside(f32* v, s32 n, s32 last) {
             const __m256 c = _mm256_min_ps(_mm256_max_ps(x, lo), hi);  // NaN goes to 0
             if constexpr (Linear) {
                 const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(x, below, _CMP_GT_OQ), _mm256_cmp_ps(x, above, _CMP_LT_OQ));
-                if (whole) _mm256_storeu_ps(v + i, _mm256_blendv_ps(c, x, ok));
+                const __m256 left = _mm256_blendv_ps(c, x, ok);
+                if (whole) _mm256_storeu_ps(v + i, left);
                 else _mm256_maskstore_ps(v + i, _mm256_castps_si256(_mm256_andnot_ps(ok, m)), c);
-                const __m256 off = _mm256_or_ps(_mm256_cmp_ps(x, lo, _CMP_LT_OQ), _mm256_cmp_ps(x, hi, _CMP_GT_OQ));
-                out = _mm256_or_ps(out, _mm256_and_ps(_mm256_and_ps(m, ok), off));
+                least = _mm256_min_ps(least, left), most = _mm256_max_ps(most, left);
             } else {
                 if (whole) _mm256_storeu_ps(v + i, c);
                 else _mm256_maskstore_ps(v + i, _mm256_castps_si256(m), c);
             }
         }
-        return _mm256_movemask_ps(out) == 0;
+        return _mm256_movemask_ps(_mm256_or_ps(_mm256_cmp_ps(least, lo, _CMP_LT_OQ), _mm256_cmp_ps(most, hi, _CMP_GT_OQ))) == 0;
     }
     const __m512 lo = _mm512_setzero_ps(), hi = _mm512_set1_ps(f32(last));
     const __m512 below = _mm512_set1_ps(-1.0f), above = _mm512_set1_ps(f32(last) + 1.0f);

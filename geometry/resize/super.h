@@ -627,6 +627,21 @@ inline int exact_shift(u32 ax, u32 ay, f32 scale) {
     return k;
 }
 
+// a / b and a mod b for a >= 0 of the rows' walk: the portable build takes b = 1 (a whole ratio)
+// without a division, which there took a fifth of a 256x256 2:1 reduction of 32f.
+inline s64 whole_div(s64 a, u32 b) {
+#if ZOT_EMULATED_AVX512
+    if (b == 1) return a;
+#endif
+    return a / b;
+}
+inline s64 whole_rem(s64 a, u32 b) {
+#if ZOT_EMULATED_AVX512
+    if (b == 1) return 0;
+#endif
+    return a % b;
+}
+
 // Plain: the scale (b_x / a_x) (b_y / a_y) and the coverages as tabulated for every ratio.
 template <class T, int N, bool Plain = false>
 inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
@@ -692,11 +707,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     // filtered row outlives the destination row it is summed for.
     for (s64 j0 = 0; j0 < h;) {
         // The tile's rows of one vertical period: j0 .. j1 - 1.
-        const s64 Y0 = y0 + j0, period = Y0 / by;
+        const s64 Y0 = y0 + j0, period = whole_div(Y0, by);
         const s64 j1 = std::min<s64>(h, (period + 1) * s64(by) - y0);
         for (s64 j = j0; j < j1; ++j) {
             f32* a = rowPtr[j - j0];
-            const s64 q = (y0 + j) % by;
+            const s64 q = whole_rem(y0 + j, by);
             // The taps of coverage other than 0, in table order, up to kAreaRows a pass over the row.
             const Any<T>* rows[kAreaRows];
             f32 wts[kAreaRows];

@@ -520,9 +520,10 @@ constexpr s64 kFar = s64(1) << 20;
 inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
 // The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
-// -1), the positions clamped so that those rows lie on the image. ByLane: the portable build's
-// eight-lane blocks and cubic rows find them position by position (the sixteen-lane loops of
-// other pixels keep the masked form, which there measured faster).
+// -1), the positions clamped so that those rows lie on the image. ByLane: the portable build finds
+// them position by position, in its eight-lane blocks, cubic rows and sixteen-lane loops alike (the
+// masked sixteen-lane steps, carried out there with their exceptions suppressed, took two thirds of
+// a 32f nearest row of a 1920x1080 source and half of a three-channel one).
 template <int R0 = 0, bool ByLane = false>
 inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                            const Bounds& b) {
@@ -589,8 +590,8 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 // (x in the low half), clamped and truncated on their bits as the ByLane form does, so that no
 // status flag is raised. The masked sixteen-lane steps took about half of a 16-bit nearest row
 // and a third of a 16-bit linear row of a large source. Rows of wider pixels (32f, three and four
-// channels) keep the masked form: with this one their pixel loads waited longer (1.3-2x slower at
-// 1080p, the same lines fetched).
+// channels) take the ByLane form of prefetch_ahead: with this one their pixel loads waited longer
+// (1.3-2x slower at 1080p, the same lines fetched).
 template <int R0 = 0>
 inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                             const Bounds& b) {
@@ -759,10 +760,39 @@ ZOT_ROWS_INLINE __m256i lin8_pairs(__m256i top, __m256i bottom, __m256i wx, __m2
     return clamp255(lin8_sums(top, bottom, wx, wy));
 }
 
-// Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode.
+// Q14 weight pair (16384 - F, F), F = f * 16384 rounded in the current mode. Unit: every lane's
+// fraction inside lies in 0 .. 1 (F then in 0 .. 16384, which neither saturation changes).
+template <bool Unit = false>
 ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
-    const __m256i w1 = sat16(round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in));
-    return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1)), w1);
+    const __m256i w1 = round_in(_mm256_mul_ps(f, _mm256_set1_ps(16384.0f)), in);
+    if constexpr (Unit) return pair16(_mm256_sub_epi32(_mm256_set1_epi32(16384), w1), w1);
+    return pair16(sat16(_mm256_sub_epi32(_mm256_set1_epi32(16384), sat16(w1))), sat16(w1));
+}
+
+// Whether the fractions of the lanes inside [xMin, xMax] x [yMin, yMax] lie in 0 .. 1: with both
+// minima at or above 0, a lane's truncated position is at or below it (stepped back only at the
+// last column or row, whose fraction is then 1) and the difference is exact. The weights are then
+// in 0 .. 16384 and each blend of bytes in 0 .. 255.
+ZOT_ROWS_INLINE bool unit_fractions(const Bounds& b) { return b.xMin >= 0 && b.yMin >= 0; }
+
+// The steps of an 8u linear row of eight lanes: each step with lanes inside, its cells and their Q14
+// weights (q14<unit>, unit telling whether unit_fractions holds) to body(i, k, cells, wx, wy, unit);
+// the lines ahead of a far source for P-byte pixels.
+template <class Body>
+ZOT_ROWS_INLINE void lin8_steps(const char* base, s32 step, s32 P, const f32* xMap, const f32* yMap, s32 width,
+                                const Bounds& b, s32 lx, s32 ly, bool far, Body&& body) {
+    const sample::MapRow<f32> pos{xMap, yMap};
+    const auto run = [&](auto unit) __attribute__((always_inline)) {
+        for (s32 i = 0; i < width; i += 8) {
+            if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, P, pos, i, s64(width) - i, b);
+            const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
+            if (!k.bits) continue;
+            const Cells8 c = cells_of(k, lx, ly);
+            body(i, k, c, q14<unit>(c.fx, k.in), q14<unit>(c.fy, k.in), unit);
+        }
+    };
+    if (unit_fractions(b)) run(std::true_type{});
+    else run(std::false_type{});
 }
 
 // The rows of `linear` (8u C1): each row's word by `loads8`, its two taps paired by one shift and
@@ -770,7 +800,6 @@ ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
 // with those steps and the gather instruction was as fast).
 inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                    s32 dx, s32 dy, bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(dy * step), aMax = _mm256_set1_epi32(b.xLast - 3);
     // Bytes 0 and dx of each word as the halves of its lane (the taps of columns ix, ix + dx once
@@ -779,12 +808,9 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
                                                0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1)
                             : _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1,
                                                0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
-        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+    // Fractions in 0 .. 1 (unit_fractions): the blends without their clamps.
+    const auto body = [&](s32 i, const Step& k, const Cells8& cell, __m256i wx, __m256i wy, auto unit) __attribute__((always_inline)) {
+        const __m256i ix = cell.ix, iy = cell.iy;
         // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
         const __m256i a = _mm256_min_epi32(ix, aMax);
         const __m256i sh0 = _mm256_slli_epi32(_mm256_sub_epi32(ix, a), 3);
@@ -793,8 +819,9 @@ inline void linear(const char* base, s32 step, u8* dst, const f32* xMap, const f
         const __m256i w0 = loads8(m, o0, base), w1 = loads8(m, _mm256_add_epi32(o0, down), base);
         const __m256i p0 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w0, sh0), pick);
         const __m256i p1 = _mm256_shuffle_epi8(_mm256_srlv_epi32(w1, sh0), pick);
-        store(dst + i, lin8_pairs(p0, p1, wx, wy), k);
-    }
+        store(dst + i, unit ? lin8_sums(p0, p1, wx, wy) : lin8_pairs(p0, p1, wx, wy), k);
+    };
+    lin8_steps(base, step, 1, xMap, yMap, width, b, b.xMax, b.yMax, far, body);
 }
 
 // Eight pixels of three bytes, each 128-bit lane of p holding four in its first 12 bytes, stored at
@@ -820,7 +847,6 @@ ZOT_ROWS_INLINE void store3(u8* d, __m256i p, const Step& k) {
 // the pixels' weights in the same order; the blends are packed back to bytes in pixel order.
 inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b,
                        s32 lx, s32 ly, bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step);
     const __m256i down = _mm256_set1_epi32(ly > 0 ? step : 0), three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
     const s8 z = -1;
@@ -834,12 +860,8 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
                                             14, z, 10, z, 15, z);
     const __m256i order = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 10, 11, z, z, z, z, 0, 1, 2, 3, 8, 9, 4, 5, 6, 7,
                                            10, 11, z, z, z, z);
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 3, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const auto [ix, iy, fx, fy] = cells_of(k, lx, ly);
-        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+    const auto body = [&](s32 i, const Step& k, const Cells8& cell, __m256i wx, __m256i wy, auto) __attribute__((always_inline)) {
+        const __m256i ix = cell.ix, iy = cell.iy;
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_mullo_epi32(ix, three));
         const __m256i o1 = _mm256_add_epi32(o0, down);
         const __m256i m = _mm256_castps_si256(k.in);
@@ -860,7 +882,8 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
         // (the saturating packs clamp the blends to 0 .. 255).
         const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v0, v1), _mm256_packus_epi32(v2, v2));
         store3(dst + s64(i) * 3, _mm256_shuffle_epi8(bytes, order), k);
-    }
+    };
+    lin8_steps(base, step, 3, xMap, yMap, width, b, lx, ly, far, body);
 }
 
 // The rows of `linear` (8u C4) whose window has two columns: both pixels of a window row as one
@@ -869,19 +892,14 @@ inline void linear_rgb(const char* base, s32 step, u8* dst, const f32* xMap, con
 // of a channel for pixels 0 .. 7 in order, two channels a shuffle; then `lin8` on the pairs.
 inline void linear_rgba(const char* base, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width,
                         const Bounds& b, s32 dy, bool far) {
-    const sample::MapRow<f32> pos{xMap, yMap};
     const __m256i vstep = _mm256_set1_epi32(step), down = _mm256_set1_epi32(dy * step);
     const s8 z = -1;
     const __m256i chans[2] = {
         _mm256_setr_epi8(0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z, 13, z, 0, z, 4, z, 8, z, 12, z, 1, z, 5, z, 9, z, 13, z),
         _mm256_setr_epi8(2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z, 15, z, 2, z, 6, z, 10, z, 14, z, 3, z, 7, z, 11, z,
                          15, z)};
-    for (s32 i = 0; i < width; i += 8) {
-        if (far && (i & 15) == 0) prefetch_ahead<0, kEmulated>(base, step, 4, pos, i, s64(width) - i, b);
-        const Step k = at(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
-        if (!k.bits) continue;
-        const auto [ix, iy, fx, fy] = cells_of(k, b.xMax, b.yMax);
-        const __m256i wx = q14(fx, k.in), wy = q14(fy, k.in);
+    const auto body = [&](s32 i, const Step& k, const Cells8& cell, __m256i wx, __m256i wy, auto) __attribute__((always_inline)) {
+        const __m256i ix = cell.ix, iy = cell.iy;
         const __m256i o0 = _mm256_add_epi32(_mm256_mullo_epi32(iy, vstep), _mm256_slli_epi32(ix, 2));
         const u32 bits = u32(k.bits), lo = (bits & 3) | (bits >> 2 & 0xC), hi = (bits >> 2 & 3) | (bits >> 4 & 0xC);
         __m256i pairs[2][4];  // [row][channel]
@@ -905,7 +923,8 @@ inline void linear_rgba(const char* base, s32 step, u8* dst, const f32* xMap, co
         u8* d = dst + s64(i) * 4;
         if (k.whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
         else _mm256_maskstore_epi32(reinterpret_cast<int*>(d), _mm256_castps_si256(k.in), out);
-    }
+    };
+    lin8_steps(base, step, 4, xMap, yMap, width, b, b.xMax, b.yMax, far, body);
 }
 
 // The rows of `linear` (32f C1): the four taps by float gathers (the second column at
@@ -962,7 +981,7 @@ inline void nearest(const char* base, s32 step, T* dst, const f32* xMap, const f
         if (far && (i & 15) == 0) {
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else if constexpr (sizeof(T) == 4) prefetch_ahead(base, step, 4, pos, i, s64(width) - i, b);
+            else if constexpr (sizeof(T) == 4) prefetch_ahead<0, true>(base, step, 4, pos, i, s64(width) - i, b);
             else
 #endif
                 prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
@@ -1007,7 +1026,7 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
             if constexpr (P == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
+            else prefetch_ahead<0, true>(base, step, P, pos, i, s64(width) - i, b);
         }
 #else
         if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
@@ -1112,7 +1131,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     }
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
-        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+        if (far) prefetch_ahead<0, kEmulated>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
         const __mmask16 m = k.m;
         if (!m) return;
@@ -1189,7 +1208,7 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
 #ifdef ZOT_EMULATED_AVX512
         if (far) {
             if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+            else prefetch_ahead<0, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         }
 #else
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
