@@ -2341,7 +2341,7 @@ inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, 
             K = mul(av[0], row(0));
             for (s64 k = 1; k < n; ++k) K = add(K, mul(av[k], row(k)));
         }
-        inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+        inexact = _mm256_or_si256(inexact, K);  // its bits below 2^s taken once, at the end
         if constexpr (Word) {
             const __m256i v = _mm256_add_epi32(_mm256_add_epi32(K, bias), _mm256_and_si256(_mm256_srl_epi32(K, count8), odd));
             return _mm256_srl_epi32(v, count8);
@@ -2373,9 +2373,9 @@ inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, 
             for (s64 k = 0; k < n; ++k) K += u32(a[k]) * rows[k][i];
             d[i] = T(r.one(K, in));
         }
-        inexact = _mm256_set1_epi32(s32(in));
+        return _mm256_set1_epi32(s32(in));
     }
-    return inexact;
+    return _mm256_and_si256(inexact, low);
 }
 
 // The byte shuffle that puts, within each 128-bit lane, the two pixels of each output pixel's tap
@@ -2442,6 +2442,46 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
     return ok;
 }
 
+// Whether the indices xi[from .. to) step by 2 from xi[from], eight at a time (the 32-bit sums
+// cannot wrap: indices and twice the lengths stay below 2^31 in magnitude).
+inline bool steps_of_two(const s32* xi, s64 from, s64 to) {
+    if (to - from < 2) return true;
+    const s32 base = xi[from];
+    __m256i want = _mm256_add_epi32(_mm256_set1_epi32(base), _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+    s64 j = from;
+    for (; j + 8 <= to; j += 8) {
+        const __m256i d = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xi + j)), want);
+        if (!_mm256_testz_si256(d, d)) return false;
+        want = _mm256_add_epi32(want, _mm256_set1_epi32(16));
+    }
+    for (; j < to; ++j)
+        if (s64(xi[j]) != s64(base) + 2 * (j - from)) return false;
+    return true;
+}
+
+// The 32 bytes of pixels from the row's first, at, moved up by n pixels (1 or 2), the first n
+// repeating it; and those up to its last, at, moved down by n, the last n repeating it. The
+// pixel's lane joined by a 128-bit insert (a two-lane permutation takes eight micro-ops on some
+// processors).
+template <class T>
+inline __m128i repeated(const T* at) {
+    return sizeof(T) == 2 ? _mm_set1_epi16(s16(*at)) : _mm_set1_epi8(char(*at));
+}
+template <class T>
+inline __m256i moved_up(const T* at, s64 n) {
+    constexpr int E = sizeof(T);
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(repeated(at)), _mm256_castsi256_si128(u), 1);
+    return n == 1 ? _mm256_alignr_epi8(u, t, 16 - E) : _mm256_alignr_epi8(u, t, 16 - 2 * E);
+}
+template <class T>
+inline __m256i moved_down(const T* at, s64 n) {
+    constexpr int E = sizeof(T);
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - (32 / E - 1)));
+    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_extracti128_si256(u, 1)), repeated(at), 1);
+    return n == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E);
+}
+
 template <class T, int N>
 inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
                  const Spec* s, u8* buf, s64 budget) {
@@ -2455,10 +2495,17 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // One column weight set, its numerators in 2^-7 reduced to the least shift sx.
     const f32* cw = s->cols.weights32f + x0 * xT;
     {
-        // the four weights' bits compared at once
+        // the four weights' bits compared at once, four columns a step
         static_assert(xT == 4, "one vector of weights");
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw));
-        for (s64 j = 1; j < w; ++j) {
+        const __m256i first2 = _mm256_broadcastsi128_si256(first);
+        auto at = [&](s64 j) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cw + j * xT)); };
+        s64 j = 1;
+        for (; j + 4 <= w; j += 4) {
+            const __m256i d = _mm256_or_si256(_mm256_xor_si256(at(j), first2), _mm256_xor_si256(at(j + 2), first2));
+            if (!_mm256_testz_si256(d, d)) return false;
+        }
+        for (; j < w; ++j) {
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + j * xT));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(first, next)) != 0xFFFF) return false;
         }
@@ -2508,8 +2555,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // The middle columns' taps 2 pixels apart.
     const s32* xi = s->cols.index + x0;
     auto tap0 = [&](s64 j) { return s64(xi[j]) - hx + 1 - sxc; };
-    for (s64 j = L + 1; j < rightFrom; ++j)
-        if (tap0(j) != tap0(L) + 2 * (j - L)) return false;
+    if (!steps_of_two(xi, L, rightFrom)) return false;
     constexpr s64 kBlockCols = Word ? (N == 1 ? 8 : 2) : N == 3 ? 4 : 16 / N;
     auto clampCol = [&](s64 q) {
         if (e.cL) q = std::max<s64>(q, -sxc);
@@ -2526,11 +2572,14 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     const s64 pl = e.cL ? std::max<s64>(0, qL - tap0(0)) : 0, pr = e.cR ? std::max<s64>(0, tap0(w - 1) + 3 - qR) : 0;
     bool folded = N == 1 && w >= 2 * kBlockCols && L < rightFrom && pl <= 2 && pr <= 2 && L <= kBlockCols &&
                   w - rightFrom <= kBlockCols;
-    for (s64 j = 1; j < w && folded; ++j) folded = tap0(j) == tap0(0) + 2 * j;
+    // (the middle columns step by 2 from column L, checked above)
+    folded = folded && steps_of_two(xi, 0, L + 1) && steps_of_two(xi, rightFrom - 1, w);
     auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
-    for (s64 j = 0; j < w; ++j)
-        if (j < L || j >= rightFrom)
-            for (s64 m = 0; m < xT; ++m) table[edgeRow(j) * xT + m] = clampCol(tap0(j) + m);
+    auto edgeTaps = [&](s64 j) {
+        for (s64 m = 0; m < xT; ++m) table[edgeRow(j) * xT + m] = clampCol(tap0(j) + m);
+    };
+    for (s64 j = 0; j < L; ++j) edgeTaps(j);
+    for (s64 j = rightFrom; j < w; ++j) edgeTaps(j);
     auto clampRow = [&](s64 r) {
         if (e.cT) r = std::max<s64>(r, 0);
         if (e.cB) r = std::min<s64>(r, srcH - 1);
@@ -2561,9 +2610,19 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             }
         };
         // Columns j .. j + kBlockCols - 1: taps 0, 1 from the pixels at tap 0, taps 2, 3 two
-        // pixels on (three channels: twelve sums for 8u, six for 16u, the four or two after them
+        // pixels on (three channels: twelve sums for 8u, six for 16u, the two or one after them
         // written over by the next block or the columns after the blocks, or within the row's
-        // slack).
+        // slack). Three channels store each lane's sums on from the last's (a lane of 8u holds
+        // six, of 16u three, then a zero), in place of a permutation joining them.
+        auto store = [&](__m256i M, s64 j) {
+            if constexpr (N == 3) {
+                constexpr s64 lane = sumBytes == 2 ? 6 : 3;  // the sums a lane holds
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + N * j), _mm256_castsi256_si128(M));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + N * j + lane), _mm256_extracti128_si256(M, 1));
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
+            }
+        };
         auto block = [&](s64 j) {
             const T* at = row + midAt + 2 * N * (j - L);
             __m256i x, y;
@@ -2582,8 +2641,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                 __m256i M = _mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
                                              _mm256_madd_epi16(_mm256_xor_si256(y, flip), w23));
                 M = _mm256_add_epi32(M, back);
-                if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
+                store(M, j);
                 return;
             } else if constexpr (N == 3) {
                 auto two = [](const u8* q) {
@@ -2598,14 +2656,10 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                 y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * N));
                 if constexpr (N == 4) x = _mm256_shuffle_epi8(x, order), y = _mm256_shuffle_epi8(y, order);
             }
-            __m256i M = _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23));
-            if constexpr (N == 3) M = _mm256_permutevar8x32_epi32(M, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + N * j), M);
+            store(_mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23)), j);
         };
         if constexpr (N == 1) {
             if (folded) {
-                constexpr int E = sizeof(T);
-                constexpr s64 V = 32 / E;  // pixels a vector
                 const T* at = row + tap0(0);
                 auto put = [&](__m256i x, __m256i y, s64 j) {
                     __m256i M;
@@ -2618,14 +2672,11 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), M);
                 };
                 auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
-                auto fill1 = [](T v) { return sizeof(T) == 2 ? _mm256_set1_epi16(s16(v)) : _mm256_set1_epi8(char(v)); };
                 // the first block: its pixels from the image's first, moved up by pl pixels
                 if (pl == 0) {
                     block(0);
                 } else {
-                    const __m256i v = load(row + qL);
-                    const __m256i t = _mm256_permute2x128_si256(v, fill1(row[qL]), 0x02);
-                    put(pl == 1 ? _mm256_alignr_epi8(v, t, 16 - E) : _mm256_alignr_epi8(v, t, 16 - 2 * E), load(at + 2), 0);
+                    put(moved_up(row + qL, pl), load(at + 2), 0);
                 }
                 s64 j = kBlockCols;
                 for (; j + kBlockCols <= w - kBlockCols; j += kBlockCols) block(j);
@@ -2639,9 +2690,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                 if (pr == 0) {
                     block(last);
                 } else {
-                    const __m256i u = load(row + qR - (V - 1));
-                    const __m256i t = _mm256_permute2x128_si256(u, fill1(row[qR]), 0x21);
-                    put(load(at + 2 * last), pr == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E), last);
+                    put(load(at + 2 * last), moved_down(row + qR, pr), last);
                 }
                 return;
             }
@@ -2716,7 +2765,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                     fresh ? add(colsum(pairs, 0), triple(colsum(pairs, 1))) : _mm256_loadu_si256(keep);
                 __m256i K = add(add(q, triple(m2)), m3);
                 _mm256_storeu_si256(keep, add(m2, triple(m3)));
-                inexact = _mm256_or_si256(inexact, _mm256_and_si256(K, low));
+                inexact = _mm256_or_si256(inexact, K);  // its bits below 2^s taken at the end
                 __m128i p;
                 if constexpr (Word) {
                     const __m256i up = _mm256_and_si256(_mm256_srl_epi32(K, count8), odd);
@@ -2737,12 +2786,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                     r[k] = reinterpret_cast<const T*>(row_at(src8, srcStep, clampRow(top + k) - syc));
                 T* d = reinterpret_cast<T*>(row_at(dst8, dstStep, y));
                 if constexpr (N == 1) {
-                    constexpr int E = sizeof(T);
-                    constexpr s64 V = 32 / E;  // pixels a vector
                     const s64 t0 = tap0(0), last = w - kBlockCols;
-                    auto fill1 = [](T v) {
-                        return sizeof(T) == 2 ? _mm256_set1_epi16(s16(v)) : _mm256_set1_epi8(char(v));
-                    };
                     auto plain = [&](s64 j) {
                         return [&, j](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
                             x = load(r[k] + t0 + 2 * j);
@@ -2754,9 +2798,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                         step(plain(0), 0, d);
                     else
                         step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
-                            const __m256i u = load(r[k] + qL);
-                            const __m256i t = _mm256_permute2x128_si256(u, fill1(r[k][qL]), 0x02);
-                            x = pl == 1 ? _mm256_alignr_epi8(u, t, 16 - E) : _mm256_alignr_epi8(u, t, 16 - 2 * E);
+                            x = moved_up(r[k] + qL, pl);
                             v = load(r[k] + t0 + 2);
                         }, 0, d);
                     // the middle blocks, the last of them again up to the last block (blocks from
@@ -2771,10 +2813,8 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                         step(plain(last), i, d + last);
                     else
                         step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
-                            const __m256i u = load(r[k] + qR - (V - 1));
-                            const __m256i t = _mm256_permute2x128_si256(u, fill1(r[k][qR]), 0x21);
                             x = load(r[k] + t0 + 2 * last);
-                            v = pr == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E);
+                            v = moved_down(r[k] + qR, pr);
                         }, i, d + last);
                 } else {
                     // an edge column's sums one element at a time, its kept sums after the blocks'
@@ -2807,7 +2847,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                 }
             }
             inexact = _mm256_or_si256(inexact, _mm256_set1_epi32(s32(in)));
-            if (!_mm256_testz_si256(inexact, inexact)) raise_inexact();
+            if (!_mm256_testz_si256(inexact, low)) raise_inexact();
             return true;
         }
     }
