@@ -206,7 +206,8 @@ inline __attribute__((always_inline)) CV8 twiddle_stated(CV8 u, CV8 w) {
     const __m256 pr = _mm256_mul_ps(u.im, w.im), pi = _mm256_mul_ps(u.re, w.im);
     return {fmadd231_first(Inv ? pr : vneg(pr), u.re, w.re), fmadd231_first(Inv ? vneg(pi) : pi, u.im, w.re)};
 }
-template <bool Inv>
+// (Stage: the stage loops' order, see stage_column_stated)
+template <bool Inv, bool Stage = false>
 inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
     const Roots& w = roots<5>();
     const __m256 c1 = _mm256_set1_ps(w.c[1]), c2 = _mm256_set1_ps(w.c[2]);
@@ -215,9 +216,9 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
     auto part = [&](__m256 CV8::*q) __attribute__((always_inline)) {
         const __m256 u0 = u[0].*q;
         const __m256 a1 = add_first(u[1].*q, u[4].*q), a2 = add_first(u[2].*q, u[3].*q);
-        y[0].*q = add_first(add_first(a1, a2), u0);
+        y[0].*q = add_first(Stage && q == &CV8::re ? add_first(a2, a1) : add_first(a1, a2), u0);
         // R_1 with cos(2 pi/5), cos(4 pi/5); R_2 with cos(4 pi/5), cos(8 pi/5) = cos(2 pi/5)
-        y[1].*q = fmadd231_first(fmadd132_first(a2, u0, c2), a1, c1);
+        y[1].*q = fmadd231_first(Stage ? fmadd231_first(u0, a2, c2) : fmadd132_first(a2, u0, c2), a1, c1);
         y[2].*q = fmadd231_first(fmadd132_first(a2, u0, c1), a1, c2);
     };
     part(&CV8::re);
@@ -234,6 +235,42 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
         y[5 - k] = Inv ? plus(r, t) : sub(r, t);
     }
     for (int r = 0; r < 5; ++r) u[r] = y[r];
+}
+
+// The portable build's stage columns of radix 3 and 5 on eight native lanes: rows 1 .. F-1 of u
+// times the twiddles w, then the column, the same operations as twiddle and odd<Inv, F> with
+// every source stated as the stage loops' compiled forms have always taken them, so that the
+// NaN kept where two meet stays whatever the loop reads and writes around it (radix 3 and the
+// inverse read from those forms too, for loops that take them up):
+//   - twiddle: Re = u.re w.re + (-+ u.im w.im), the bracket the addend; Im = u.im w.re
+//     + (+- u.re w.im), u.im first (the inverse radix 3's row 2: w.re first);
+//   - radix 3: a = u_1 + u_2, Y_0 = u_0 + a, R = a c + u_0, the output R + i s d with the sine
+//     product's constant first, R - i s d with R first (the forward's real part: d first);
+//   - radix 5: a_1 = u_1 + u_4, a_2 = u_2 + u_3, the total (a_2 + a_1) + u_0 for the real parts
+//     and (a_1 + a_2) + u_0 for the imaginary ones; R_1 from u_0, R_2 from a_2; S_1 from the
+//     k = 2 product, S_2 from d_1; the outputs R_m + T_m and R_m - T_m with R_m first.
+template <bool Inv, int F>
+inline __attribute__((always_inline)) void stage_column_stated(CV8* u, const CV8* w) {
+    static_assert(F == 3 || F == 5, "radix 3 or 5");
+    for (int r = 1; r < F; ++r) {
+        const __m256 pr = _mm256_mul_ps(u[r].im, w[r].im), pi = _mm256_mul_ps(u[r].re, w[r].im);
+        const __m256 re = fmadd231_first(Inv ? pr : vneg(pr), u[r].re, w[r].re), p = Inv ? vneg(pi) : pi;
+        u[r].im = Inv && F == 3 && r == 2 ? fmadd132_first(w[r].re, p, u[r].im) : fmadd132_first(u[r].im, p, w[r].re);
+        u[r].re = re;
+    }
+    if constexpr (F == 3) {
+        const Roots& k = roots<3>();
+        const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
+        const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = sub(u[1], u[2]);
+        const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
+        u[0] = {add_first(u[0].re, a.re), add_first(u[0].im, a.im)};
+        const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
+        const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
+        u[1] = Inv ? minus : plus;
+        u[2] = Inv ? plus : minus;
+    } else {
+        radix5_stated<Inv, true>(u);
+    }
 }
 #endif
 
