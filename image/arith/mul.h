@@ -88,9 +88,11 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     if constexpr (std::is_same_v<T, f32>) {
         const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
 #if ZOT_EMULATED_AVX512
-        // Three channels state the order (the constant's NaN where two meet, as the other forms keep
-        // it); the rows of their steps had kept the element's in the low half of a step.
-        if constexpr (CC == 3) {
+        // Three and four channels state the order (the constant's NaN where two meet, as the other
+        // forms keep it): the rows of three-channel steps had kept the element's in the low half of
+        // a step, and four-channel rows, with the constant's registers held by the rows, in the last,
+        // masked step.
+        if constexpr (CC == 3 || (CC == 4 && !AC4)) {
             engine::run_image(ConstPinnedF32<Pinned::Mul, true>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss},
                               Const<f32, CC>{&cc});
             return StatusOk;

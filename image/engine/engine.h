@@ -85,6 +85,17 @@ struct Region {
     s64 n, h;
 };
 
+// A constant whose registers the walk holds by value (the portable build's rows, see run_rows):
+// each row takes it as the constant of those registers.
+template <class K>
+struct Held {
+    std::remove_cv_t<std::remove_pointer_t<decltype(K::c)>> v;
+};
+template <class K>
+inline K row_of(const Held<K>& h, s64) { return {&h.v}; }
+template <class K>
+inline void next_row(Held<K>&) {}
+
 template <class S>
 inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
 template <class S, int C>
@@ -224,12 +235,25 @@ inline __attribute__((always_inline)) void run_row_colour(const Op& op, typename
     if (i < n) store_colour<E>(d + i, step_result(op, i, k, Mask<S>(first_n<S>(n - i) & keep), a...), int((n - i) / 4));
 }
 
+// An argument as the portable build's rows hold it: a source as it is, a constant with a copy of
+// its registers.
+template <class A>
+inline A held(const A& a) { return a; }
+template <class T, int C>
+inline Held<Const<T, C>> held(const Const<T, C>& c) { return {*c.c}; }
+template <class T, int C>
+inline Held<ConstSpan<T, C>> held(const ConstSpan<T, C>& c) { return {*c.c}; }
+
 // The rows of a walk. The operation and the arguments are local copies: stores of 8-bit elements
 // may alias any object, so values read through references would be read again after every store.
-// What the copy of the operation noted goes back to the caller's operation.
+// The portable build's rows copy a constant's registers too (the pointer of Const is copied, not
+// what it points at, and its registers were read again after every store, two loads a step where
+// the source's is one). What the copy of the operation noted goes back to the caller's operation.
 template <class Op, class... A>
 inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                      A... a) {
+    if constexpr (kEmulated && (IsConst<A>::value || ...))
+        return run_rows(caller_op, d, ds, r, keep_alpha, nt, held(a)...);
     const Op op = caller_op;
     if constexpr (colour_rows<Op, decltype(row_of(a, 0))...>()) {
         if (keep_alpha) {
