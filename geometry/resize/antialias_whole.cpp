@@ -54,7 +54,7 @@ inline __attribute__((always_inline)) __m256 eight_at(const EvenOddCols<4>& c, c
         return (e.moved >> k) & 1 ? _mm256_permutevar8x32_ps(v, e.idx[k]) : v;
     };
     __m256 a = load(0), b = load(1);
-    asm("" : "+x"(a), "+x"(b));
+    asm("" : "+x"(a), "+x"(b));  // each load once (else the compiler may fold a load into each shuffle)
     __m256 h = S::template step<0>(_mm256_setzero_ps(), _mm256_shuffle_ps(a, b, 0x88), c.wk[0]);
     h = S::template step<1>(h, _mm256_shuffle_ps(a, b, 0xDD), c.wk[1]);
     a = load(2), b = load(3);

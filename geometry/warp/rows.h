@@ -771,9 +771,12 @@ ZOT_ROWS_INLINE __m256i q14(__m256 f, __m256 in) {
 
 // Whether the fractions of the lanes inside [xMin, xMax] x [yMin, yMax] lie in 0 .. 1: with both
 // minima at or above 0, a lane's truncated position is at or below it (stepped back only at the
-// last column or row, whose fraction is then 1) and the difference is exact. The weights are then
-// in 0 .. 16384 and each blend of bytes in 0 .. 255.
-ZOT_ROWS_INLINE bool unit_fractions(const Bounds& b) { return b.xMin >= 0 && b.yMin >= 0; }
+// step-back column and row (lx, ly); when those are the last column and row, a lane is stepped
+// back only where its position is that column or row, whose fraction is then 1) and the
+// difference is exact. The weights are then in 0 .. 16384 and each blend of bytes in 0 .. 255.
+ZOT_ROWS_INLINE bool unit_fractions(const Bounds& b, s32 lx, s32 ly) {
+    return b.xMin >= 0 && b.yMin >= 0 && lx == b.xMax && ly == b.yMax;
+}
 
 // The steps of an 8u linear row of eight lanes: each step with lanes inside, its cells and their Q14
 // weights (q14<unit>, unit telling whether unit_fractions holds) to body(i, k, cells, wx, wy, unit);
@@ -791,7 +794,7 @@ ZOT_ROWS_INLINE void lin8_steps(const char* base, s32 step, s32 P, const f32* xM
             body(i, k, c, q14<unit>(c.fx, k.in), q14<unit>(c.fy, k.in), unit);
         }
     };
-    if (unit_fractions(b)) run(std::true_type{});
+    if (unit_fractions(b, lx, ly)) run(std::true_type{});
     else run(std::false_type{});
 }
 

@@ -17,12 +17,13 @@
 
 namespace zot_emu::avx2_masked {
 
-// Under a tool that checks every byte read (AddressSanitizer, ThreadSanitizer, MemorySanitizer)
-// the loads read their selected elements only.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Under a tool that checks every byte read (the address sanitizers, ThreadSanitizer,
+// MemorySanitizer) the loads read their selected elements only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_HWADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kExactReads = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
 constexpr bool kExactReads = true;
 #else
 constexpr bool kExactReads = false;
