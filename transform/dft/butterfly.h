@@ -206,7 +206,7 @@ inline __attribute__((always_inline)) CV8 twiddle_stated(CV8 u, CV8 w) {
     const __m256 pr = _mm256_mul_ps(u.im, w.im), pi = _mm256_mul_ps(u.re, w.im);
     return {fmadd231_first(Inv ? pr : vneg(pr), u.re, w.re), fmadd231_first(Inv ? vneg(pi) : pi, u.im, w.re)};
 }
-// (Stage: the stage loops' order, see stage_column_stated)
+// (Stage: the stage loops' order, see stage_radix_stated)
 template <bool Inv, bool Stage = false>
 inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
     const Roots& w = roots<5>();
@@ -237,8 +237,9 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
     for (int r = 0; r < 5; ++r) u[r] = y[r];
 }
 
-// The portable build's stage columns of radix 3 and 5 on eight native lanes: rows 1 .. F-1 of u
-// times the twiddles w, then the column, the same operations as twiddle and odd<Inv, F> with
+// The portable build's stage columns of radix 3 and 5 on eight native lanes: rows 1 .. F-1 times
+// their twiddles (stage_twiddle_stated, row r of the column u by w), then the column of the
+// twiddled rows u (stage_radix_stated), the same operations as twiddle and odd<Inv, F> with
 // every source stated as the stage loops' compiled forms have always taken them, so that the
 // NaN kept where two meet stays whatever the loop reads and writes around it (radix 3 and the
 // inverse read from those forms too, for loops that take them up):
@@ -250,14 +251,15 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
 //     and (a_1 + a_2) + u_0 for the imaginary ones; R_1 from u_0, R_2 from a_2; S_1 from the
 //     k = 2 product, S_2 from d_1; the outputs R_m + T_m and R_m - T_m with R_m first.
 template <bool Inv, int F>
-inline __attribute__((always_inline)) void stage_column_stated(CV8* u, const CV8* w) {
+inline __attribute__((always_inline)) void stage_twiddle_stated(CV8& u, CV8 w, int r) {
+    const __m256 pr = _mm256_mul_ps(u.im, w.im), pi = _mm256_mul_ps(u.re, w.im);
+    const __m256 re = fmadd231_first(Inv ? pr : vneg(pr), u.re, w.re), p = Inv ? vneg(pi) : pi;
+    u.im = Inv && F == 3 && r == 2 ? fmadd132_first(w.re, p, u.im) : fmadd132_first(u.im, p, w.re);
+    u.re = re;
+}
+template <bool Inv, int F>
+inline __attribute__((always_inline)) void stage_radix_stated(CV8* u) {
     static_assert(F == 3 || F == 5, "radix 3 or 5");
-    for (int r = 1; r < F; ++r) {
-        const __m256 pr = _mm256_mul_ps(u[r].im, w[r].im), pi = _mm256_mul_ps(u[r].re, w[r].im);
-        const __m256 re = fmadd231_first(Inv ? pr : vneg(pr), u[r].re, w[r].re), p = Inv ? vneg(pi) : pi;
-        u[r].im = Inv && F == 3 && r == 2 ? fmadd132_first(w[r].re, p, u[r].im) : fmadd132_first(u[r].im, p, w[r].re);
-        u[r].re = re;
-    }
     if constexpr (F == 3) {
         const Roots& k = roots<3>();
         const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);

@@ -855,36 +855,42 @@ const Fused* fused_for(const DftSpec1D* s) {
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's forward stages of radix 5 on rows of 8k + 4 values (bf::stage_column_stated,
-// its sources stated as the stage loop's compiled form has them), eight columns at a time: the
-// last block of four columns by plain accesses of its eight floats, the lanes past them zero as
-// the masked loads give them, in place of the masked loads and stores, which here took several
-// times as long. (Only these: routing the radix-3 or the inverse stages here too changed how
+// The portable build's forward stages of radix 5 on rows of 8k + 4 values (bf::stage_twiddle_stated
+// and stage_radix_stated, their sources stated as the stage loop's compiled form has them), eight
+// columns at a time: the last block of four columns by plain accesses of its eight floats, the
+// lanes past them zero as the masked loads give them, in place of the masked loads and stores,
+// which here took several times as long. (Only these: routing the radix-3 or the inverse stages here too changed how
 // pf_c and the other stage loops are compiled, and with it which NaN they keep where two meet.)
 template <bool Inv, int F>
 __attribute__((noinline)) void stage_stated(std::int64_t groups, const C32* tmp, std::int64_t len, C32* out,
                                             std::int64_t m, const PrimeFactStage& st) {
-    bf::CV8 v[F], w[F];
+    // (each row twiddled as it is loaded, which keeps fewer values in registers: the loads of
+    // every row and twiddle first had the column's values spilled; the whole blocks in a loop of
+    // their own, without the lane masks, the last block of four columns after them)
+    auto block = [&](const C32* in, C32* o, std::int64_t t, auto half) __attribute__((always_inline)) {
+        auto load = [&](const C32* p) __attribute__((always_inline)) {
+            const __m256 a = _mm256_loadu_ps(&p->re), b = half ? _mm256_setzero_ps() : _mm256_loadu_ps(&p->re + 8);
+            return bf::CV8{_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
+        };
+        bf::CV8 v[F];
+        v[0] = load(in + t);
+        for (int r = 1; r < F; ++r) {
+            v[r] = load(in + r * m + t);
+            bf::stage_twiddle_stated<Inv, F>(v[r], load(st.twiddles + r * m + t), r);
+        }
+        bf::stage_radix_stated<Inv, F>(v);
+        for (int r = 0; r < F; ++r) {
+            float* p = &(o + r * m + t)->re;
+            *reinterpret_cast<Floats8*>(p) = _mm256_unpacklo_ps(v[r].re, v[r].im);
+            if (!half) *reinterpret_cast<Floats8*>(p + 8) = _mm256_unpackhi_ps(v[r].re, v[r].im);
+        }
+    };
     for (std::int64_t g = 0; g < groups; ++g) {
         const C32* in = tmp + g * len;
         C32* o = out + g * len;
-        for (std::int64_t t = 0; t < m; t += 8) {
-            const Lanes8 lanes(m - t);
-            const bool half = m - t == 4;
-            auto load = [&](const C32* p) __attribute__((always_inline)) {
-                if (!half) return load8_any(p, lanes);
-                const __m256 a = _mm256_loadu_ps(&p->re), b = _mm256_setzero_ps();
-                return bf::CV8{_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD)};
-            };
-            v[0] = load(in + t);
-            for (int r = 1; r < F; ++r) v[r] = load(in + r * m + t), w[r] = load(st.twiddles + r * m + t);
-            bf::stage_column_stated<Inv, F>(v, w);
-            for (int r = 0; r < F; ++r) {
-                C32* p = o + r * m + t;
-                if (half) *reinterpret_cast<Floats8*>(&p->re) = _mm256_unpacklo_ps(v[r].re, v[r].im);
-                else store8_any(p, v[r], lanes);
-            }
-        }
+        std::int64_t t = 0;
+        for (; t + 8 <= m; t += 8) block(in, o, t, std::false_type{});
+        block(in, o, t, std::true_type{});
     }
 }
 #endif
