@@ -135,16 +135,49 @@ template <class F> F ep_fine(I_<F> a) {
 // The low factor of b < 32 from the EP table, one unit above it for LA.
 template <bool Up, class F> F low_factor(I_<F> b) {
 #if ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<F, vf8>) {
+    if constexpr (std::is_same_v<F, vf8> && !Up) {
         const __m256 y = _mm256_cvtepi32_ps(b.v);
-        const __m256 p = _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(kLoP3), y, _mm256_set1_ps(kLoP2)), y,
-                                                         _mm256_set1_ps(kLoP1)),
-                                         y, _mm256_set1_ps(1.0f));
-        return Up ? asf(bits(F{p}) + ci<vi8>(1)) : F{p};
+        return {_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(kLoP3), y, _mm256_set1_ps(kLoP2)), y,
+                                                _mm256_set1_ps(kLoP1)),
+                                y, _mm256_set1_ps(1.0f))};
     } else
 #endif
         return perm32(Up ? sExpLALoTab : sExpEPLoTab, b);
 }
+
+// th times the LA low factor of b < 32, th itself where x is zero (b is 0 there). On direct lanes
+// the unit above the EP factor is added where x is not zero, in place of the selection (the EP
+// factor of 0 is 1, and th * 1 = th).
+template <class F> F times_la_low(F x, F th, I_<F> b) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<F, vf8>)
+        return th * asf(bits(low_factor<false, F>(b)) -
+                        vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
+    else
+#endif
+        return sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(b));
+}
+
+// The high factor and the HA correction of j = tb & 31, high() first (on direct lanes it reads
+// both from one read of their pairs).
+template <class F> struct HaEntries {
+    I_<F> j;
+    explicit HaEntries(I_<F> tb) : j(tb & ci<I_<F>>(31)) {}
+    F high() { return perm32(sExpPow2HiTab, j); }
+    F corr() const { return perm32(sExpHACorrTab, j); }
+};
+#if ZOT_EMULATED_AVX512
+template <> struct HaEntries<vf8> {
+    vi8 tb;
+    vf8 th, tc;
+    explicit HaEntries(vi8 b) : tb(b) {}
+    vf8 high() {
+        pair32<sExpPow2HiTab, sExpHACorrTab, 0, 31>(tb, th, tc);
+        return th;
+    }
+    vf8 corr() const { return tc; }
+};
+#endif
 
 // The high factor 2^(c/32), c = (tb >> S) & 31 (on direct lanes by a load a lane, the field cut
 // out of tb there).
@@ -170,100 +203,56 @@ template <int E, class F> inline __attribute__((always_inline)) F scale_k(F p, F
         return (void)tb, scalef(p, k);
 }
 
-// On direct lanes each kernel's formula is in two parts (vm_walk.h): the front the multiply-add
-// to t, the back the rest.
-struct ExpLA : ExpRare<false> {
-    template <class F> static F eval(F x) {
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
-#endif
+// Each kernel's formula in two parts, eval the one after the other: the front the multiply-add
+// to t (x kept beside it), the back the rest. On direct lanes the walk starts the next vector's
+// front before the back of the last one (vm_walk.h).
+template <class K, bool Double> struct ExpFormula : ExpRare<Double> {
+    template <class F> struct Front { F x, t; };
+    template <class F> static Front<F> front(F x) {
+        const F sh = cf<F>(K::kSh);
+        return {x, fma_rz(x, cf<F>(kLog2e), sh)};
+    }
+    template <class F> static F eval(F x) { return K::back(front(x)); }
+};
+
+struct ExpLA : ExpFormula<ExpLA, false> {
+    static constexpr float kSh = 12288.0f;
+    template <class F> static F back(const Front<F>& f) {
         using I = I_<F>;
-        const F sh = cf<F>(12288.0f);
-        F t = fma_rz(x, cf<F>(kLog2e), sh);
-        F k = t - sh;
-        I tb = bits(t);
-        I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
-        F r = minus_k_ln2(k, x);
-        F th = high_factor<5, F>(tb, hi);
-        F T = sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(lo));
-        F p = fma(T, r, T);
+        const F k = f.t - cf<F>(kSh);
+        const I tb = bits(f.t);
+        const I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
+        const F r = minus_k_ln2(k, f.x);
+        const F th = high_factor<5, F>(tb, hi);
+        const F T = times_la_low(f.x, th, lo);
+        const F p = fma(T, r, T);
         return scale_k<13>(p, k, tb);
     }
-#if ZOT_EMULATED_AVX512
-    struct Front { vf8 x, t; };
-    static Front front(vf8 x) { return {x, fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(12288.0f))}; }
-    static vf8 back(const Front& f) {
-        using F = vf8;
-        const vi8 tb = bits(f.t);
-        const F r = minus_k_ln2(f.t - cf<F>(12288.0f), f.x);
-        const F th = high_factor<5, F>(tb, tb);
-        // The unit above the EP factor added where x is not zero, in place of the selection (at
-        // zero the index is 0, the EP factor 1 and th * 1 = th).
-        const F T = th * asf(bits(low_factor<false, F>(tb & ci<vi8>(31))) -
-                             vi8{_mm256_castps_si256(_mm256_cmp_ps(f.x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
-        const F p = fma(T, r, T);
-        return scale_k<13>(p, f.t, tb);
-    }
-#endif
 };
 
-struct ExpEP : ExpRare<false> {
-    template <class F> static F eval(F x) {
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
-#endif
+struct ExpEP : ExpFormula<ExpEP, false> {
+    static constexpr float kSh = 768.0f;
+    template <class F> static F back(const Front<F>& f) {
         using I = I_<F>;
-        const F sh = cf<F>(768.0f);
-        F t = fma_rz(x, cf<F>(kLog2e), sh);
-        F k = t - sh;
-        I tb = bits(t);
-        I a = tb & ci<I>(15), b = srl<4>(tb) & ci<I>(31), c = srl<9>(tb) & ci<I>(31);
-        F v = high_factor<9, F>(tb, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
+        const F k = f.t - cf<F>(kSh);
+        const I tb = bits(f.t);
+        const I a = tb & ci<I>(15), b = srl<4>(tb) & ci<I>(31), c = srl<9>(tb) & ci<I>(31);
+        const F v = high_factor<9, F>(tb, c) * (ep_fine<F>(a) * low_factor<false, F>(b));
         return scale_k<9>(v, k, tb);
     }
-#if ZOT_EMULATED_AVX512
-    struct Front { vf8 t; };
-    static Front front(vf8 x) { return {fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(768.0f))}; }
-    static vf8 back(const Front& f) {
-        const vi8 tb = bits(f.t);
-        const vf8 v = high_factor<9, vf8>(tb, tb) * (ep_fine<vf8>(tb & ci<vi8>(15)) * low_factor<false, vf8>(srl<4>(tb) & ci<vi8>(31)));
-        return scale_k<9>(v, f.t, tb);
-    }
-#endif
 };
 
-struct ExpHA : ExpRare<true> {
-    template <class F> static F eval(F x) {
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<F, vf8>) return back(front(x));  // direct lanes
-#endif
-        using I = I_<F>;
-        const F sh = cf<F>(393216.0f);
-        F t = fma_rz(x, cf<F>(kLog2e), sh);
-        F k = t - sh;
-        I j = bits(t) & ci<I>(31);
-        F r = minus_k_ln2(k, x);
-        F S = scalef(perm32(sExpPow2HiTab, j), k);
-        F r2 = r * r;
-        F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
-        return fma(p, S, S);
-    }
-#if ZOT_EMULATED_AVX512
-    // Both table entries from one read of their pairs.
-    struct Front { vf8 x, t; };
-    static Front front(vf8 x) { return {x, fma_rz(x, cf<vf8>(kLog2e), cf<vf8>(393216.0f))}; }
-    static vf8 back(const Front& f) {
-        using F = vf8;
-        const F k = f.t - cf<F>(393216.0f);
+struct ExpHA : ExpFormula<ExpHA, true> {
+    static constexpr float kSh = 393216.0f;
+    template <class F> static F back(const Front<F>& f) {
+        const F k = f.t - cf<F>(kSh);
+        HaEntries<F> e(bits(f.t));
         const F r = minus_k_ln2(k, f.x);
-        F th, tc;
-        pair32<sExpPow2HiTab, sExpHACorrTab, 0, 31>(bits(f.t), th, tc);
-        const F S = scale_k<18>(th, k, bits(f.t));
+        const F S = scale_k<18>(e.high(), k, bits(f.t));
         const F r2 = r * r;
-        const F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), tc + r);
+        const F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), e.corr() + r);
         return fma(p, S, S);
     }
-#endif
 };
 
 }  // namespace

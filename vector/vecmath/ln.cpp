@@ -1,4 +1,6 @@
 // Single-precision natural logarithm kernels (LA, HA, EP) and their rare routine.
+#include <utility>
+
 #include "vecmath_tables.h"
 #include "vector/vecmath/vm_walk.h"
 
@@ -77,13 +79,20 @@ struct LnTable {
         if constexpr (std::is_same_v<F, vf8>) {
             vf8 c[4];
             rows16<19, 15, C0, C...>(bits(x), c);  // m keeps the fraction of x
-            F p = c[0];
-            for (unsigned k = 1; k <= sizeof...(C); ++k) p = fma(p, r, c[k]);
-            return fma(p, r, E * cf<F>(kLn2));
+            return horner(r, E, [&](unsigned k) __attribute__((always_inline)) { return c[k]; });
         }
 #endif
-        F p = perm16(C0, i);
-        ((p = fma(p, r, perm16(C, i))), ...);
+        static constexpr const float* t[] = {C0, C...};
+        return horner(r, E, [&](unsigned k) __attribute__((always_inline)) { return perm16(t[k], i); });
+    }
+    // E ln 2 + r p(r) by Horner's rule, c(k) the coefficient of the k-th highest power.
+    template <class F, class Coef> static inline __attribute__((always_inline)) F horner(F r, F E, Coef c) {
+        return horner(r, E, c, std::make_integer_sequence<unsigned, sizeof...(C)>{});
+    }
+    template <class F, class Coef, unsigned... K>
+    static inline __attribute__((always_inline)) F horner(F r, F E, Coef c, std::integer_sequence<unsigned, K...>) {
+        F p = c(0);
+        ((p = fma(p, r, c(K + 1))), ...);
         return fma(p, r, E * cf<F>(kLn2));
     }
     template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
@@ -173,20 +182,34 @@ struct LnHA {
         (void)A;
         return s + (P + e);
     }
+    // The fast form from r = x c - 1, k the exponent of c and the table entries of c (e.hi() read
+    // first).
+    template <class F, class Entries> static inline __attribute__((always_inline)) F fast_from(F r, F k, Entries e) {
+        F A = fnma(k, cf<F>(kLn2Hi), e.hi());
+        F B = fnma(k, cf<F>(kLn2Lo), e.lo());
+        F s = A + r;
+        return tail(r, A, B, s, s - A);
+    }
+    // The reciprocal estimate of x rounded to six significant bits.
+    template <class F> static F rounded_rcp(F x) {
+        return asf((bits(rcp14(x)) + ci<I_<F>>(0x20000)) & ci<I_<F>>(0xFFFC0000));
+    }
+    template <class F> struct Entries {
+        I_<F> j;
+        F hi() const { return perm32(sLnHAHiTab, j); }
+        F lo() const { return perm32(sLnHALoTab, j); }
+    };
     template <class F> static F fast(F x) {
         using I = I_<F>;
 #if ZOT_EMULATED_AVX512
         if constexpr (std::is_same_v<F, vf8>) return back(front(x)); else
 #endif
         {
-            F c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
+            F c = rounded_rcp(x);
             I j = srl<18>(bits(c)) & ci<I>(31);
             F k = getexp(c);
             F r = fms_rn(x, c, cf<F>(1.0f));
-            F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
-            F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
-            F s = A + r;
-            return tail(r, A, B, s, s - A);
+            return fast_from(r, k, Entries<F>{j});
         }
     }
 #if ZOT_EMULATED_AVX512
@@ -202,15 +225,18 @@ struct LnHA {
         f.k = {_mm256_cvtepi32_ps(_mm256_sub_epi32(k8(126), _mm256_srli_epi32(bits(x).v, 23)))};
         return f;
     }
+    struct PairEntries {
+        vi8 q;
+        vf8 h, l;
+        vf8 hi() {
+            pairs_at(kLnHAPairs.t, q, h, l);
+            return h;
+        }
+        vf8 lo() const { return l; }
+    };
     static vf8 back(const Front& f) {
-        using F = vf8;
-        const F r = fms_rn(f.m, asf(sll<18>(f.q) + vi8{k8(126u << 23)}), cf<F>(1.0f));
-        F hi, lo;
-        pairs_at(kLnHAPairs.t, f.q, hi, lo);
-        const F A = fnma(f.k, cf<F>(kLn2Hi), hi);
-        const F B = fnma(f.k, cf<F>(kLn2Lo), lo);
-        const F s = A + r;
-        return tail(r, A, B, s, s - A);
+        const vf8 r = fms_rn(f.m, asf(sll<18>(f.q) + vi8{k8(126u << 23)}), cf<vf8>(1.0f));
+        return fast_from(r, f.k, PairEntries{f.q, {}, {}});
     }
 #endif
     template <class F> static F slow(F x) {
@@ -227,10 +253,7 @@ struct LnHA {
         F t = sel(fpclass<0x5F | 0x80>(x), cf<F>(0.0f), s - A);
         return tail(r, A, B, s, t);
     }
-    template <class F> static M_<F> needs_slow(F x) {
-        F c = asf((bits(rcp14(x)) + ci<I_<F>>(0x20000)) & ci<I_<F>>(0xFFFC0000));
-        return fpclass<0xFF>(c);
-    }
+    template <class F> static M_<F> needs_slow(F x) { return fpclass<0xFF>(rounded_rcp(x)); }
     template <class F> static F eval(F x) {
         F y = fast(x);
 #if ZOT_EMULATED_AVX512
