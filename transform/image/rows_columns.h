@@ -256,14 +256,14 @@ inline void scatter8c(void* base, s64 step, s64 len, const Complex32fc* planes) 
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's eight adjacent floats (32 bytes) of each row to eight planes and back:
-// eight rows at a time by an 8 x 8 transpose on native vectors, the last rows float by float.
+// eight rows at a time by an 8 x 8 transpose straight from and to the rows (in-lane shuffles
+// only), the last rows float by float.
 inline void gather8f(const void* base, s64 step, s64 len, float* planes) {
     const char* b = static_cast<const char*>(base);
     s64 y = 0;
     for (; y + 8 <= len; y += 8) {
         __m256 r[8];
-        for (int l = 0; l < 8; ++l) r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(b + step * (y + l)));
-        fft::transpose8(r);
+        fft::transpose8From([&](int l) { return reinterpret_cast<const float*>(b + step * (y + l)); }, r);
         for (int e = 0; e < 8; ++e) _mm256_storeu_ps(planes + e * len + y, r[e]);
     }
     for (; y < len; ++y)
@@ -275,8 +275,7 @@ inline void scatter8f(void* base, s64 step, s64 len, const float* planes) {
     for (; y + 8 <= len; y += 8) {
         __m256 r[8];
         for (int e = 0; e < 8; ++e) r[e] = _mm256_loadu_ps(planes + e * len + y);
-        fft::transpose8(r);
-        for (int l = 0; l < 8; ++l) _mm256_storeu_ps(reinterpret_cast<float*>(b + step * (y + l)), r[l]);
+        fft::transpose8To(r, [&](int l) { return reinterpret_cast<float*>(b + step * (y + l)); });
     }
     for (; y < len; ++y)
         for (int e = 0; e < 8; ++e) std::memcpy(b + step * y + 4 * e, planes + e * len + y, 4);
