@@ -648,6 +648,84 @@ struct Yuv422Rows8 {
     }
 };
 
+// The portable build's linear rows at 2:1 both ways: every weight 1/2, destination pair m taking
+// the eight bytes from G + 8m of its source row (luma pixels 4m .. 4m + 3, pairs 2m and 2m + 1)
+// and of the row below it, none of them limited with border 1. There each row value
+// fma(1/2, b - a, a) = (a + b) / 2 and their blend (hA + hB) / 2 are exact in single precision,
+// so a sample is the sum of its four bytes over 4 (at most 255), formed in integers, converted
+// exactly and scaled by 1/4, then converted in the current rounding mode: the same bytes and, as
+// the inexact conversions are the same ones, the same flags. Only the taps' bytes are read.
+struct Yuv422Halves {
+    // Whether the tile's tables are those of 2:1 both ways (lo, lw, co, cw, ri, rw from the tile's
+    // first pixel, pair and row; W x H the source image, P its whole pairs).
+    static bool fits(const s32* lo, const f32* lw, const s32* co, const f32* cw, s64 pairs, const s32* ri,
+                     const f32* rw, s64 h, bool rep, s64 W, s64 H, s64 P) {
+        const s64 g = lo[0];
+        for (s64 m = 0; m < pairs; ++m)
+            if (lo[2 * m] != g + 8 * m || lo[2 * m + 1] != g + 8 * m + 4 || co[m] != g + 8 * m || lw[2 * m] != 0.5f ||
+                lw[2 * m + 1] != 0.5f || cw[m] != 0.5f)
+                return false;
+        // border 1: luma pixels g / 2 .. g / 2 + 4 pairs - 1 and pairs g / 4 .. g / 4 + 2 pairs - 1
+        if (rep && (g < 0 || g / 2 + 4 * pairs - 1 > W - 1 || g / 4 + 2 * pairs - 1 > P - 1)) return false;
+        for (s64 j = 0; j < h; ++j)
+            if (rw[j] != 0.5f || (rep && (ri[j] < 0 || s64(ri[j]) + 1 > H - 1))) return false;
+        return true;
+    }
+    // The sums of the groups' bytes over both rows in the order Y0 (bytes 0, 2), U (1, 5), Y1 (4, 6),
+    // V (3, 7), as 16-bit lanes; then the samples, rounded, as bytes in the low half of each lane.
+    template <class V>
+    static __attribute__((always_inline)) V sums(V a, V b) {
+        if constexpr (sizeof(V) == 32) {
+            const __m256i order = _mm256_setr_epi8(0, 2, 1, 5, 4, 6, 3, 7, 8, 10, 9, 13, 12, 14, 11, 15, 0, 2, 1, 5, 4, 6,
+                                                   3, 7, 8, 10, 9, 13, 12, 14, 11, 15);
+            const __m256i one = _mm256_set1_epi8(1);
+            return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(a, order), one),
+                                    _mm256_maddubs_epi16(_mm256_shuffle_epi8(b, order), one));
+        } else {
+            const __m128i order = _mm_setr_epi8(0, 2, 1, 5, 4, 6, 3, 7, 8, 10, 9, 13, 12, 14, 11, 15);
+            const __m128i one = _mm_set1_epi8(1);
+            return _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(a, order), one),
+                                 _mm_maddubs_epi16(_mm_shuffle_epi8(b, order), one));
+        }
+    }
+    static __attribute__((always_inline)) __m256i samples(__m256i s) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256 quarter = _mm256_set1_ps(0.25f);
+        const __m256i lo = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(s, zero)), quarter));
+        const __m256i hi = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(s, zero)), quarter));
+        const __m256i w = _mm256_packus_epi32(lo, hi);
+        return _mm256_packus_epi16(w, w);
+    }
+    static __attribute__((always_inline)) __m128i samples(__m128i s) {
+        const __m128 quarter = _mm_set1_ps(0.25f);
+        const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(s)), quarter));
+        const __m128i w = _mm_packus_epi32(v, v);
+        return _mm_packus_epi16(w, w);
+    }
+    // Destination rows 0 .. h - 1 from source rows ri[j] and ri[j] + 1 (row pointers from base),
+    // bytes from g on: four pairs a step, the last ones pair by pair.
+    static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, s64 g, const s32* ri) {
+        for (s64 j = 0; j < h; ++j) {
+            const u8* a = base + s64(ri[j]) * srcStep + g;
+            const u8* b = a + srcStep;
+            u8* d = pDst + j * dstStep;
+            s64 m = 0;
+            for (; m + 4 <= pairs; m += 4) {
+                const __m256i v = samples(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * m)),
+                                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * m))));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m + 8), _mm256_extracti128_si256(v, 1));
+            }
+            for (; m < pairs; ++m) {
+                const __m128i v = samples(sums(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 8 * m)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 8 * m))));
+                const s32 q = _mm_cvtsi128_si32(v);
+                std::memcpy(d + 4 * m, &q, 4);
+            }
+        }
+    }
+};
+
 // The border's test comes after the spec's contents (the offset's).
 template <class Chk>
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
@@ -755,6 +833,10 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     // (16 bytes a step of eight: the rows and the plan take at most 19 w + 233 bytes of the
     // 22 w + 448 that yuv422_buf_size gives an even width w).
 #ifdef ZOT_EMULATED_AVX512
+    if (Yuv422Halves::fits(lo, lw, co, cw, pairs, s->rowIndex + off.y, s->rowWeight + off.y, h, rep, W, H, P)) {
+        Yuv422Halves::rows(base, srcStep, pDst, dstStep, h, pairs, lo[0], s->rowIndex + off.y);
+        return yuv422_final(s, tile);
+    }
     Yuv422Rows8 rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P);
     rows8.plan(reinterpret_cast<Yuv422Rows8::Step*>(align_up(p, 16)));
     // A row to fill waits for the next one, so that two rows entering the window together are
