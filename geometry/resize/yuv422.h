@@ -726,6 +726,129 @@ struct Yuv422Halves {
     }
 };
 
+// The portable build's linear rows where every weight is a multiple of 1/4 (ratios such as 3:2,
+// 2:1, 3:1, 1:2). There, for bytes a, b, h = fma(w, b - a, a) is a multiple of 1/4 and the
+// blend fma(wy, hB - hA, hA) one of 1/16 below 256, each step exact in single precision; so a
+// sample is S / 16 with S = (4 - ky) (4 hA) + ky (4 hB) and 4 h = (4 - kx) a + kx b (kx = 4 w,
+// ky = 4 wy), formed in 16-bit integers, converted exactly, scaled by 1/16 and converted in the
+// current rounding mode: the same bytes and flags. The taps are those of yuv422_linear (limited
+// with border 1). A step forms four pairs of a row: each 128-bit half the 16 samples' taps (a, b
+// interleaved) from 16 bytes of the row by one byte shuffle, then their 4 h by one pairwise
+// multiply-add with the weights (4 - kx, kx). Each half's bytes lie between the first and the last
+// tap byte of the tile's rows; a tile where some half's taps span more than 16 bytes, or whose
+// weights are not multiples of 1/4, takes the general rows. The plan (a half's offset, shuffle
+// and weights) is set up once for the tile in the buffer: 48 bytes a half of two pairs, within
+// what yuv422_buf_size gives.
+struct Yuv422Quarters {
+    struct Half {
+        u8 pick[16];    // byte of the window for a0, b0, a1, b1, ... (samples Y0 U Y1 V Y0 U Y1 V)
+        s8 weight[16];  // 4 - kx, kx for each sample
+        s64 at;         // the window's first byte in the row
+        s64 pad;
+    };
+    static_assert(sizeof(Half) == 48);
+    // The weight 4 w of a float weight that is a multiple of 1/4 in 0 .. 3/4, else -1.
+    static int quarter(f32 w) {
+        const f32 q = w * 4;
+        return q == 0 || q == 1 || q == 2 || q == 3 ? int(q) : -1;
+    }
+    // The plan of the tile's halves at `at` (16-byte aligned); false where the tile cannot take it.
+    static bool plan(Half* at, const s32* lo, const f32* lw, const s32* co, const f32* cw, s64 pairs,
+                     const f32* rw, s64 h, bool rep, s64 W, s64 P) {
+        for (s64 j = 0; j < h; ++j)
+            if (quarter(rw[j]) < 0) return false;
+        const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
+        // Sample c (0 .. 3: Y0 U Y1 V) of pair m: its two tap bytes and its kx.
+        const auto taps = [&](s64 m, int c, s64& a, s64& b) {
+            if (c == 0 || c == 2) {
+                const s64 q = lo[2 * m + c / 2] / 2;
+                a = 2 * lim(q, W - 1), b = 2 * lim(q + 1, W - 1);
+                return quarter(lw[2 * m + c / 2]);
+            }
+            const s64 q = co[m] / 4;
+            a = 4 * lim(q, P - 1) + c, b = 4 * lim(q + 1, P - 1) + c;
+            return quarter(cw[m]);
+        };
+        s64 least = std::numeric_limits<s64>::max(), most = std::numeric_limits<s64>::min();
+        for (s64 m = 0; m < pairs; ++m)
+            for (int c = 0; c < 4; ++c) {
+                s64 a, b;
+                if (taps(m, c, a, b) < 0) return false;
+                least = std::min({least, a, b});
+                most = std::max({most, a, b});
+            }
+        if (most - least < 15) return false;
+        const s64 halves = (pairs + 1) / 2;
+        for (s64 k = 0; k < halves; ++k) {
+            // A half past the last pair repeats the last pair, with weights (4, 0): whole samples,
+            // not stored.
+            s64 first = std::numeric_limits<s64>::max(), last = std::numeric_limits<s64>::min();
+            s64 ta[8], tb[8];
+            int kx[8];
+            for (int i = 0; i < 8; ++i) {
+                const s64 m = std::min<s64>(2 * k + i / 4, pairs - 1);
+                kx[i] = 2 * k + i / 4 < pairs ? taps(m, i % 4, ta[i], tb[i]) : (taps(m, i % 4, ta[i], tb[i]), 0);
+                first = std::min({first, ta[i], tb[i]});
+                last = std::max({last, ta[i], tb[i]});
+            }
+            const s64 o = std::min(first, most - 15);
+            if (o < least || last > o + 15) return false;
+            Half& hf = at[k];
+            hf.at = o;
+            hf.pad = 0;
+            for (int i = 0; i < 8; ++i) {
+                hf.pick[2 * i] = u8(ta[i] - o), hf.pick[2 * i + 1] = u8(tb[i] - o);
+                hf.weight[2 * i] = s8(4 - kx[i]), hf.weight[2 * i + 1] = s8(kx[i]);
+            }
+        }
+        return true;
+    }
+    // 4 h of the step's 16 samples (two halves) of a row.
+    static __attribute__((always_inline)) __m256i row4h(const u8* row, const Half& h0, const Half& h1) {
+        const __m256i win = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + h1.at),
+                                                reinterpret_cast<const __m128i*>(row + h0.at));
+        const __m256i pick = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(h1.pick),
+                                                 reinterpret_cast<const __m128i*>(h0.pick));
+        const __m256i wt = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(h1.weight),
+                                               reinterpret_cast<const __m128i*>(h0.weight));
+        return _mm256_maddubs_epi16(_mm256_shuffle_epi8(win, pick), wt);
+    }
+    static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const Half* plan,
+                     const s32* ri, const f32* rw, bool rep, s64 H) {
+        const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
+        const s64 halves = (pairs + 1) / 2;
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256 sixteenth = _mm256_set1_ps(1.0f / 16);
+        for (s64 j = 0; j < h; ++j) {
+            const u8* a = base + lim(ri[j], H - 1) * srcStep;
+            const u8* b = base + lim(s64(ri[j]) + 1, H - 1) * srcStep;
+            const s16 ky = s16(quarter(rw[j]));
+            const __m256i wa = _mm256_set1_epi16(s16(4 - ky)), wb = _mm256_set1_epi16(ky);
+            u8* d = pDst + j * dstStep;
+            for (s64 k = 0; k < halves; k += 2) {
+                const Half& h0 = plan[k];
+                const Half& h1 = plan[std::min(k + 1, halves - 1)];
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, h0, h1), wa),
+                                                     _mm256_mullo_epi16(row4h(b, h0, h1), wb));
+                const __m256i lo = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(sum, zero)), sixteenth));
+                const __m256i hi = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(sum, zero)), sixteenth));
+                const __m256i w16 = _mm256_packus_epi32(lo, hi);
+                const __m256i v = _mm256_packus_epi16(w16, w16);
+                const s64 n = std::min<s64>(pairs - 2 * k, 4);  // pairs of the step
+                if (n == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k), _mm256_castsi256_si128(v));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k + 8), _mm256_extracti128_si256(v, 1));
+                } else {
+                    alignas(16) u8 t[32];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(t), v);
+                    std::memcpy(d + 8 * k, t, std::min<s64>(n, 2) * 4);
+                    if (n > 2) std::memcpy(d + 8 * k + 8, t + 16, (n - 2) * 4);
+                }
+            }
+        }
+    }
+};
+
 // The border's test comes after the spec's contents (the offset's).
 template <class Chk>
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
@@ -835,6 +958,11 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
 #ifdef ZOT_EMULATED_AVX512
     if (Yuv422Halves::fits(lo, lw, co, cw, pairs, s->rowIndex + off.y, s->rowWeight + off.y, h, rep, W, H, P)) {
         Yuv422Halves::rows(base, srcStep, pDst, dstStep, h, pairs, lo[0], s->rowIndex + off.y);
+        return yuv422_final(s, tile);
+    }
+    if (Yuv422Quarters::Half* plan = reinterpret_cast<Yuv422Quarters::Half*>(align_up(pBuffer, 16));
+        Yuv422Quarters::plan(plan, lo, lw, co, cw, pairs, s->rowWeight + off.y, h, rep, W, P)) {
+        Yuv422Quarters::rows(base, srcStep, pDst, dstStep, h, pairs, plan, s->rowIndex + off.y, s->rowWeight + off.y, rep, H);
         return yuv422_final(s, tile);
     }
     Yuv422Rows8 rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P);
