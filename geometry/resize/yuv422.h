@@ -648,6 +648,7 @@ struct Yuv422Rows8 {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
 // The portable build's linear rows at 2:1 both ways: every weight 1/2, destination pair m taking
 // the eight bytes from G + 8m of its source row (luma pixels 4m .. 4m + 3, pairs 2m and 2m + 1)
 // and of the row below it, none of them limited with border 1. There each row value
@@ -803,15 +804,13 @@ struct Yuv422Quarters {
         }
         return true;
     }
-    // 4 h of the step's 16 samples (two halves) of a row.
-    static __attribute__((always_inline)) __m256i row4h(const u8* row, const Half& h0, const Half& h1) {
-        const __m256i win = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + h1.at),
-                                                reinterpret_cast<const __m128i*>(row + h0.at));
-        const __m256i pick = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(h1.pick),
-                                                 reinterpret_cast<const __m128i*>(h0.pick));
-        const __m256i wt = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(h1.weight),
-                                               reinterpret_cast<const __m128i*>(h0.weight));
-        return _mm256_maddubs_epi16(_mm256_shuffle_epi8(win, pick), wt);
+    // A step's two halves of the plan: their shuffles and weights in one register each.
+    static __attribute__((always_inline)) __m256i both(const u8* p0, const u8* p1) {
+        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p1), reinterpret_cast<const __m128i*>(p0));
+    }
+    // 4 h of the step's 16 samples of a row (its halves' windows at o0, o1).
+    static __attribute__((always_inline)) __m256i row4h(const u8* row, s64 o0, s64 o1, __m256i pick, __m256i wt) {
+        return _mm256_maddubs_epi16(_mm256_shuffle_epi8(both(row + o0, row + o1), pick), wt);
     }
     static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const Half* plan,
                      const s32* ri, const f32* rw, bool rep, s64 H) {
@@ -828,8 +827,11 @@ struct Yuv422Quarters {
             for (s64 k = 0; k < halves; k += 2) {
                 const Half& h0 = plan[k];
                 const Half& h1 = plan[std::min(k + 1, halves - 1)];
-                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, h0, h1), wa),
-                                                     _mm256_mullo_epi16(row4h(b, h0, h1), wb));
+                const __m256i pick = both(h0.pick, h1.pick), wt = both(reinterpret_cast<const u8*>(h0.weight),
+                                                                      reinterpret_cast<const u8*>(h1.weight));
+                const s64 o0 = h0.at, o1 = h1.at;
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, o0, o1, pick, wt), wa),
+                                                     _mm256_mullo_epi16(row4h(b, o0, o1, pick, wt), wb));
                 const __m256i lo = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(sum, zero)), sixteenth));
                 const __m256i hi = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(sum, zero)), sixteenth));
                 const __m256i w16 = _mm256_packus_epi32(lo, hi);
@@ -848,6 +850,8 @@ struct Yuv422Quarters {
         }
     }
 };
+
+#endif
 
 // The border's test comes after the spec's contents (the offset's).
 template <class Chk>
