@@ -26,6 +26,7 @@
 #include <cstring>
 #include <limits>
 
+#include "geometry/resize/antialias.h"
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
 #include "geometry/resize/tile.h"
@@ -649,13 +650,38 @@ struct Yuv422Rows8 {
 };
 
 #ifdef ZOT_EMULATED_AVX512
+// K / 2^s on 16-bit lanes (K >= 0, K + 2^s below 2^16) rounded as the conversion in the current
+// rounding mode rounds it (aa::exact::Rounder), the bits of K below 2^s ORed into `inexact`; the tile
+// raises the precision flag once at its end where some were set (aa::exact::raise_inexact).
+struct Yuv422Round {
+    __m256i bias, odd, low;
+    __m128i shift;
+    Yuv422Round(int s, u32 mode) {
+        const aa::exact::Rounder r(s, mode);
+        bias = _mm256_set1_epi16(s16(r.bias));
+        odd = _mm256_set1_epi16(s16(r.odd));
+        low = _mm256_set1_epi16(s16((1 << s) - 1));
+        shift = _mm_cvtsi32_si128(s);
+    }
+    static u32 mode() { return (_mm_getcsr() >> 13) & 3; }
+    __attribute__((always_inline)) __m256i operator()(__m256i K, __m256i& inexact) const {
+        inexact = _mm256_or_si256(inexact, K);
+        const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, shift), odd));
+        return _mm256_srl_epi16(v, shift);
+    }
+    void flag(__m256i inexact) const {
+        if (!_mm256_testz_si256(inexact, low)) aa::exact::raise_inexact();
+    }
+};
+
 // The portable build's linear rows at 2:1 both ways: every weight 1/2, destination pair m taking
 // the eight bytes from G + 8m of its source row (luma pixels 4m .. 4m + 3, pairs 2m and 2m + 1)
 // and of the row below it, none of them limited with border 1. There each row value
 // fma(1/2, b - a, a) = (a + b) / 2 and their blend (hA + hB) / 2 are exact in single precision,
-// so a sample is the sum of its four bytes over 4 (at most 255), formed in integers, converted
-// exactly and scaled by 1/4, then converted in the current rounding mode: the same bytes and, as
-// the inexact conversions are the same ones, the same flags. Only the taps' bytes are read.
+// so a sample is the sum K of its four bytes over 4 (at most 255): K formed in integers and
+// rounded there as the conversion in the current rounding mode rounds K / 4, the precision flag
+// raised where some K is no multiple of 4, as the conversions raise it (Yuv422Round). Only the
+// taps' bytes are read.
 struct Yuv422Halves {
     // Whether the tile's tables are those of 2:1 both ways (lo, lw, co, cw, ri, rw from the tile's
     // first pixel, pair and row; W x H the source image, P its whole pairs).
@@ -673,7 +699,7 @@ struct Yuv422Halves {
         return true;
     }
     // The sums of the groups' bytes over both rows in the order Y0 (bytes 0, 2), U (1, 5), Y1 (4, 6),
-    // V (3, 7), as 16-bit lanes; then the samples, rounded, as bytes in the low half of each lane.
+    // V (3, 7), as 16-bit lanes.
     template <class V>
     static __attribute__((always_inline)) V sums(V a, V b) {
         if constexpr (sizeof(V) == 32) {
@@ -689,41 +715,33 @@ struct Yuv422Halves {
                                  _mm_maddubs_epi16(_mm_shuffle_epi8(b, order), one));
         }
     }
-    static __attribute__((always_inline)) __m256i samples(__m256i s) {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256 quarter = _mm256_set1_ps(0.25f);
-        const __m256i lo = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(s, zero)), quarter));
-        const __m256i hi = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(s, zero)), quarter));
-        const __m256i w = _mm256_packus_epi32(lo, hi);
-        return _mm256_packus_epi16(w, w);
-    }
-    static __attribute__((always_inline)) __m128i samples(__m128i s) {
-        const __m128 quarter = _mm_set1_ps(0.25f);
-        const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(s)), quarter));
-        const __m128i w = _mm_packus_epi32(v, v);
-        return _mm_packus_epi16(w, w);
-    }
     // Destination rows 0 .. h - 1 from source rows ri[j] and ri[j] + 1 (row pointers from base),
     // bytes from g on: four pairs a step, the last ones pair by pair.
     static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, s64 g, const s32* ri) {
+        const Yuv422Round round(2, Yuv422Round::mode());
+        __m256i inexact = _mm256_setzero_si256();
         for (s64 j = 0; j < h; ++j) {
             const u8* a = base + s64(ri[j]) * srcStep + g;
             const u8* b = a + srcStep;
             u8* d = pDst + j * dstStep;
             s64 m = 0;
             for (; m + 4 <= pairs; m += 4) {
-                const __m256i v = samples(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * m)),
-                                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * m))));
+                const __m256i r = round(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * m)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * m))),
+                                        inexact);
+                const __m256i v = _mm256_packus_epi16(r, r);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m + 8), _mm256_extracti128_si256(v, 1));
             }
-            for (; m < pairs; ++m) {
-                const __m128i v = samples(sums(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 8 * m)),
-                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 8 * m))));
-                const s32 q = _mm_cvtsi128_si32(v);
+            for (; m < pairs; ++m) {  // the group's four sums, the other lanes 0
+                const __m128i t = sums(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 8 * m)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 8 * m)));
+                const __m256i r = round(_mm256_inserti128_si256(_mm256_setzero_si256(), t, 0), inexact);
+                const s32 q = _mm_cvtsi128_si32(_mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_castsi256_si128(r)));
                 std::memcpy(d + 4 * m, &q, 4);
             }
         }
+        round.flag(inexact);
     }
 };
 
@@ -731,11 +749,11 @@ struct Yuv422Halves {
 // 2:1, 3:1, 1:2). There, for bytes a, b, h = fma(w, b - a, a) is a multiple of 1/4 and the
 // blend fma(wy, hB - hA, hA) one of 1/16 below 256, each step exact in single precision; so a
 // sample is S / 16 with S = (4 - ky) (4 hA) + ky (4 hB) and 4 h = (4 - kx) a + kx b (kx = 4 w,
-// ky = 4 wy), formed in 16-bit integers, converted exactly, scaled by 1/16 and converted in the
-// current rounding mode: the same bytes and flags. The taps are those of yuv422_linear (limited
-// with border 1). A step forms four pairs of a row: each 128-bit half the 16 samples' taps (a, b
-// interleaved) from 16 bytes of the row by one byte shuffle, then their 4 h by one pairwise
-// multiply-add with the weights (4 - kx, kx). Each half's bytes lie between the first and the last
+// ky = 4 wy), formed in 16-bit integers and rounded there as the conversion in the current
+// rounding mode rounds S / 16, with the conversions' flag (Yuv422Round). The taps are those of
+// yuv422_linear (limited with border 1). A step forms four pairs of a row: each 128-bit half the
+// 16 samples' taps (a, b interleaved) from 16 bytes of the row by one byte shuffle, then their
+// 4 h by one pairwise multiply-add with the weights (4 - kx, kx). Each half's bytes lie between the first and the last
 // tap byte of the tile's rows; a tile where some half's taps span more than 16 bytes, or whose
 // weights are not multiples of 1/4, takes the general rows. The plan (a half's offset, shuffle
 // and weights) is set up once for the tile in the buffer: 48 bytes a half of two pairs, within
@@ -816,8 +834,8 @@ struct Yuv422Quarters {
                      const s32* ri, const f32* rw, bool rep, s64 H) {
         const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
         const s64 halves = (pairs + 1) / 2;
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256 sixteenth = _mm256_set1_ps(1.0f / 16);
+        const Yuv422Round round(4, Yuv422Round::mode());
+        __m256i inexact = _mm256_setzero_si256();
         for (s64 j = 0; j < h; ++j) {
             const u8* a = base + lim(ri[j], H - 1) * srcStep;
             const u8* b = base + lim(s64(ri[j]) + 1, H - 1) * srcStep;
@@ -832,10 +850,8 @@ struct Yuv422Quarters {
                 const s64 o0 = h0.at, o1 = h1.at;
                 const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, o0, o1, pick, wt), wa),
                                                      _mm256_mullo_epi16(row4h(b, o0, o1, pick, wt), wb));
-                const __m256i lo = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(sum, zero)), sixteenth));
-                const __m256i hi = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(sum, zero)), sixteenth));
-                const __m256i w16 = _mm256_packus_epi32(lo, hi);
-                const __m256i v = _mm256_packus_epi16(w16, w16);
+                const __m256i r = round(sum, inexact);
+                const __m256i v = _mm256_packus_epi16(r, r);
                 const s64 n = std::min<s64>(pairs - 2 * k, 4);  // pairs of the step
                 if (n == 4) {
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k), _mm256_castsi256_si128(v));
@@ -848,6 +864,7 @@ struct Yuv422Quarters {
                 }
             }
         }
+        round.flag(inexact);
     }
 };
 
