@@ -26,7 +26,6 @@
 #include <cstring>
 #include <limits>
 
-#include "geometry/resize/antialias.h"
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
 #include "geometry/resize/tile.h"
@@ -35,6 +34,9 @@
 #include "geometry/sample/orders.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "geometry/resize/antialias.h"  // its exact rounding of whole sums
+#endif
 
 namespace zot::resize {
 
