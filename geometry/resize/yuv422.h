@@ -347,6 +347,34 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
             std::memcpy(d + 4 * k, &v, 4);
         }
     };
+    // 2:1 across: pair m is bytes 0, 1, 4, 3 of the eight from g + 8m (its luma pixels 4m and
+    // 4m + 2, the pair 2m unlimited), so that four pairs are one byte shuffle of 32 bytes; every
+    // step's bytes lie between the row's first tap and its last (the last pair's second luma), the
+    // last pair and those after the steps pair by pair.
+    const s64 g = lo[0];
+    bool across = pairs >= 2;
+    for (s64 m = 0; across && m < pairs; ++m)
+        across = lo[2 * m] == g + 8 * m && lo[2 * m + 1] == g + 8 * m + 4 && co[m] == g + 8 * m && co[m] <= last;
+    if (across) {
+        const __m256i pick = _mm256_setr_epi8(0, 1, 4, 3, 8, 9, 12, 11, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 3, 8, 9,
+                                              12, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+        for (s64 j = 0; j < h; ++j) {
+            const u8* row = base + s64(rowIndex[j]) * srcStep + g;
+            u8* d = pDst + j * dstStep;
+            s64 m = 0;
+            for (; m + 4 < pairs; m += 4) {
+                const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m)), pick);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m + 8), _mm256_extracti128_si256(v, 1));
+            }
+            for (; m < pairs; ++m) {
+                const u8* p = row + 8 * m;
+                const u32 v = u32(p[0]) | u32(p[1]) << 8 | u32(p[4]) << 16 | u32(p[3]) << 24;
+                std::memcpy(d + 4 * m, &v, 4);
+            }
+        }
+        return;
+    }
     pick_rows(4 * pairs, at, slow, [&](s64, s64, auto&& form) {
         for (s64 j = 0; j < h; ++j) form(base + s64(rowIndex[j]) * srcStep, pDst + j * dstStep);
     });

@@ -275,7 +275,8 @@ TEST(ResizeYuv422, LongRowsAndLargeReductions) {
     std::mt19937_64 rng = zt::seeded_rng("yuv422-long");
     const Case cases[] = {{200, 5, 20, 3},  {130, 4, 34, 3}, {300, 3, 100, 2}, {90, 4, 200, 5},
                           {128, 3, 64, 2},  {131, 3, 47, 2}, {62, 2, 36, 3},   {400, 2, 38, 2},
-                          {256, 4, 130, 3}, {33, 3, 97, 4},  {1210, 2, 1100, 2}};  // (more than 512 pairs a row)
+                          {256, 4, 130, 3}, {33, 3, 97, 4},  {1210, 2, 1100, 2},  // (more than 512 pairs a row)
+                          {34, 2, 17, 2},   {22, 3, 11, 3},  {40, 4, 20, 2}};      // 2:1 across: steps and last pairs
     std::uniform_int_distribution<int> tile(1, 40);
     zt::Layout tight;
     tight.left_guard = 0;
