@@ -34,6 +34,9 @@
 #include "geometry/sample/orders.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "geometry/resize/antialias.h"  // its exact rounding of whole sums
+#endif
 
 namespace zot::resize {
 
@@ -344,6 +347,34 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
             std::memcpy(d + 4 * k, &v, 4);
         }
     };
+    // 2:1 across: pair m is bytes 0, 1, 4, 3 of the eight from g + 8m (its luma pixels 4m and
+    // 4m + 2, the pair 2m unlimited), so that four pairs are one byte shuffle of 32 bytes; every
+    // step's bytes lie between the row's first tap and its last (the last pair's second luma), the
+    // last pair and those after the steps pair by pair.
+    const s64 g = lo[0];
+    bool across = pairs >= 2;
+    for (s64 m = 0; across && m < pairs; ++m)
+        across = lo[2 * m] == g + 8 * m && lo[2 * m + 1] == g + 8 * m + 4 && co[m] == g + 8 * m && co[m] <= last;
+    if (across) {
+        const __m256i pick = _mm256_setr_epi8(0, 1, 4, 3, 8, 9, 12, 11, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 3, 8, 9,
+                                              12, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+        for (s64 j = 0; j < h; ++j) {
+            const u8* row = base + s64(rowIndex[j]) * srcStep + g;
+            u8* d = pDst + j * dstStep;
+            s64 m = 0;
+            for (; m + 4 < pairs; m += 4) {
+                const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m)), pick);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m + 8), _mm256_extracti128_si256(v, 1));
+            }
+            for (; m < pairs; ++m) {
+                const u8* p = row + 8 * m;
+                const u32 v = u32(p[0]) | u32(p[1]) << 8 | u32(p[4]) << 16 | u32(p[3]) << 24;
+                std::memcpy(d + 4 * m, &v, 4);
+            }
+        }
+        return;
+    }
     pick_rows(4 * pairs, at, slow, [&](s64, s64, auto&& form) {
         for (s64 j = 0; j < h; ++j) form(base + s64(rowIndex[j]) * srcStep, pDst + j * dstStep);
     });
@@ -648,6 +679,227 @@ struct Yuv422Rows8 {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// K / 2^s on 16-bit lanes (K >= 0, K + 2^s below 2^16) rounded as the conversion in the current
+// rounding mode rounds it (aa::exact::Rounder), the bits of K below 2^s ORed into `inexact`; the tile
+// raises the precision flag once at its end where some were set (aa::exact::raise_inexact).
+struct Yuv422Round {
+    __m256i bias, odd, low;
+    __m128i shift;
+    Yuv422Round(int s, u32 mode) {
+        const aa::exact::Rounder r(s, mode);
+        bias = _mm256_set1_epi16(s16(r.bias));
+        odd = _mm256_set1_epi16(s16(r.odd));
+        low = _mm256_set1_epi16(s16((1 << s) - 1));
+        shift = _mm_cvtsi32_si128(s);
+    }
+    static u32 mode() { return (_mm_getcsr() >> 13) & 3; }
+    __attribute__((always_inline)) __m256i operator()(__m256i K, __m256i& inexact) const {
+        inexact = _mm256_or_si256(inexact, K);
+        const __m256i v = _mm256_add_epi16(_mm256_add_epi16(K, bias), _mm256_and_si256(_mm256_srl_epi16(K, shift), odd));
+        return _mm256_srl_epi16(v, shift);
+    }
+    void flag(__m256i inexact) const {
+        if (!_mm256_testz_si256(inexact, low)) aa::exact::raise_inexact();
+    }
+};
+
+// The portable build's linear rows at 2:1 both ways: every weight 1/2, destination pair m taking
+// the eight bytes from G + 8m of its source row (luma pixels 4m .. 4m + 3, pairs 2m and 2m + 1)
+// and of the row below it, none of them limited with border 1. There each row value
+// fma(1/2, b - a, a) = (a + b) / 2 and their blend (hA + hB) / 2 are exact in single precision,
+// so a sample is the sum K of its four bytes over 4 (at most 255): K formed in integers and
+// rounded there as the conversion in the current rounding mode rounds K / 4, the precision flag
+// raised where some K is no multiple of 4, as the conversions raise it (Yuv422Round). Only the
+// taps' bytes are read.
+struct Yuv422Halves {
+    // Whether the tile's tables are those of 2:1 both ways (lo, lw, co, cw, ri, rw from the tile's
+    // first pixel, pair and row; W x H the source image, P its whole pairs).
+    static bool fits(const s32* lo, const f32* lw, const s32* co, const f32* cw, s64 pairs, const s32* ri,
+                     const f32* rw, s64 h, bool rep, s64 W, s64 H, s64 P) {
+        const s64 g = lo[0];
+        for (s64 m = 0; m < pairs; ++m)
+            if (lo[2 * m] != g + 8 * m || lo[2 * m + 1] != g + 8 * m + 4 || co[m] != g + 8 * m || lw[2 * m] != 0.5f ||
+                lw[2 * m + 1] != 0.5f || cw[m] != 0.5f)
+                return false;
+        // border 1: luma pixels g / 2 .. g / 2 + 4 pairs - 1 and pairs g / 4 .. g / 4 + 2 pairs - 1
+        if (rep && (g < 0 || g / 2 + 4 * pairs - 1 > W - 1 || g / 4 + 2 * pairs - 1 > P - 1)) return false;
+        for (s64 j = 0; j < h; ++j)
+            if (rw[j] != 0.5f || (rep && (ri[j] < 0 || s64(ri[j]) + 1 > H - 1))) return false;
+        return true;
+    }
+    // The sums of the groups' bytes over both rows in the order Y0 (bytes 0, 2), U (1, 5), Y1 (4, 6),
+    // V (3, 7), as 16-bit lanes.
+    template <class V>
+    static __attribute__((always_inline)) V sums(V a, V b) {
+        if constexpr (sizeof(V) == 32) {
+            const __m256i order = _mm256_setr_epi8(0, 2, 1, 5, 4, 6, 3, 7, 8, 10, 9, 13, 12, 14, 11, 15, 0, 2, 1, 5, 4, 6,
+                                                   3, 7, 8, 10, 9, 13, 12, 14, 11, 15);
+            const __m256i one = _mm256_set1_epi8(1);
+            return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(a, order), one),
+                                    _mm256_maddubs_epi16(_mm256_shuffle_epi8(b, order), one));
+        } else {
+            const __m128i order = _mm_setr_epi8(0, 2, 1, 5, 4, 6, 3, 7, 8, 10, 9, 13, 12, 14, 11, 15);
+            const __m128i one = _mm_set1_epi8(1);
+            return _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(a, order), one),
+                                 _mm_maddubs_epi16(_mm_shuffle_epi8(b, order), one));
+        }
+    }
+    // Destination rows 0 .. h - 1 from source rows ri[j] and ri[j] + 1 (row pointers from base),
+    // bytes from g on: four pairs a step, the last ones pair by pair.
+    static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, s64 g, const s32* ri) {
+        const Yuv422Round round(2, Yuv422Round::mode());
+        __m256i inexact = _mm256_setzero_si256();
+        for (s64 j = 0; j < h; ++j) {
+            const u8* a = base + s64(ri[j]) * srcStep + g;
+            const u8* b = a + srcStep;
+            u8* d = pDst + j * dstStep;
+            s64 m = 0;
+            for (; m + 4 <= pairs; m += 4) {
+                const __m256i r = round(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * m)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * m))),
+                                        inexact);
+                const __m256i v = _mm256_packus_epi16(r, r);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m + 8), _mm256_extracti128_si256(v, 1));
+            }
+            for (; m < pairs; ++m) {  // the group's four sums, the other lanes 0
+                const __m128i t = sums(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 8 * m)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 8 * m)));
+                const __m256i r = round(_mm256_inserti128_si256(_mm256_setzero_si256(), t, 0), inexact);
+                const s32 q = _mm_cvtsi128_si32(_mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_castsi256_si128(r)));
+                std::memcpy(d + 4 * m, &q, 4);
+            }
+        }
+        round.flag(inexact);
+    }
+};
+
+// The portable build's linear rows where every weight is a multiple of 1/4 (ratios such as 3:2,
+// 2:1, 3:1, 1:2). There, for bytes a, b, h = fma(w, b - a, a) is a multiple of 1/4 and the
+// blend fma(wy, hB - hA, hA) one of 1/16 below 256, each step exact in single precision; so a
+// sample is S / 16 with S = (4 - ky) (4 hA) + ky (4 hB) and 4 h = (4 - kx) a + kx b (kx = 4 w,
+// ky = 4 wy), formed in 16-bit integers and rounded there as the conversion in the current
+// rounding mode rounds S / 16, with the conversions' flag (Yuv422Round). The taps are those of
+// yuv422_linear (limited with border 1). A step forms four pairs of a row: each 128-bit half the
+// 16 samples' taps (a, b interleaved) from 16 bytes of the row by one byte shuffle, then their
+// 4 h by one pairwise multiply-add with the weights (4 - kx, kx). Each half's bytes lie between the first and the last
+// tap byte of the tile's rows; a tile where some half's taps span more than 16 bytes, or whose
+// weights are not multiples of 1/4, takes the general rows. The plan (a half's offset, shuffle
+// and weights) is set up once for the tile in the buffer: 48 bytes a half of two pairs, within
+// what yuv422_buf_size gives.
+struct Yuv422Quarters {
+    struct Half {
+        u8 pick[16];    // byte of the window for a0, b0, a1, b1, ... (samples Y0 U Y1 V Y0 U Y1 V)
+        s8 weight[16];  // 4 - kx, kx for each sample
+        s64 at;         // the window's first byte in the row
+        s64 pad;
+    };
+    static_assert(sizeof(Half) == 48);
+    // The weight 4 w of a float weight that is a multiple of 1/4 in 0 .. 3/4, else -1.
+    static int quarter(f32 w) {
+        const f32 q = w * 4;
+        return q == 0 || q == 1 || q == 2 || q == 3 ? int(q) : -1;
+    }
+    // The plan of the tile's halves at `at` (16-byte aligned); false where the tile cannot take it.
+    static bool plan(Half* at, const s32* lo, const f32* lw, const s32* co, const f32* cw, s64 pairs,
+                     const f32* rw, s64 h, bool rep, s64 W, s64 P) {
+        for (s64 j = 0; j < h; ++j)
+            if (quarter(rw[j]) < 0) return false;
+        const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
+        // Sample c (0 .. 3: Y0 U Y1 V) of pair m: its two tap bytes and its kx.
+        const auto taps = [&](s64 m, int c, s64& a, s64& b) {
+            if (c == 0 || c == 2) {
+                const s64 q = lo[2 * m + c / 2] / 2;
+                a = 2 * lim(q, W - 1), b = 2 * lim(q + 1, W - 1);
+                return quarter(lw[2 * m + c / 2]);
+            }
+            const s64 q = co[m] / 4;
+            a = 4 * lim(q, P - 1) + c, b = 4 * lim(q + 1, P - 1) + c;
+            return quarter(cw[m]);
+        };
+        s64 least = std::numeric_limits<s64>::max(), most = std::numeric_limits<s64>::min();
+        for (s64 m = 0; m < pairs; ++m)
+            for (int c = 0; c < 4; ++c) {
+                s64 a, b;
+                if (taps(m, c, a, b) < 0) return false;
+                least = std::min({least, a, b});
+                most = std::max({most, a, b});
+            }
+        if (most - least < 15) return false;
+        const s64 halves = (pairs + 1) / 2;
+        for (s64 k = 0; k < halves; ++k) {
+            // A half past the last pair repeats the last pair, with weights (4, 0): whole samples,
+            // not stored.
+            s64 first = std::numeric_limits<s64>::max(), last = std::numeric_limits<s64>::min();
+            s64 ta[8], tb[8];
+            int kx[8];
+            for (int i = 0; i < 8; ++i) {
+                const s64 m = std::min<s64>(2 * k + i / 4, pairs - 1);
+                kx[i] = 2 * k + i / 4 < pairs ? taps(m, i % 4, ta[i], tb[i]) : (taps(m, i % 4, ta[i], tb[i]), 0);
+                first = std::min({first, ta[i], tb[i]});
+                last = std::max({last, ta[i], tb[i]});
+            }
+            const s64 o = std::min(first, most - 15);
+            if (o < least || last > o + 15) return false;
+            Half& hf = at[k];
+            hf.at = o;
+            hf.pad = 0;
+            for (int i = 0; i < 8; ++i) {
+                hf.pick[2 * i] = u8(ta[i] - o), hf.pick[2 * i + 1] = u8(tb[i] - o);
+                hf.weight[2 * i] = s8(4 - kx[i]), hf.weight[2 * i + 1] = s8(kx[i]);
+            }
+        }
+        return true;
+    }
+    // A step's two halves of the plan: their shuffles and weights in one register each.
+    static __attribute__((always_inline)) __m256i both(const u8* p0, const u8* p1) {
+        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p1), reinterpret_cast<const __m128i*>(p0));
+    }
+    // 4 h of the step's 16 samples of a row (its halves' windows at o0, o1).
+    static __attribute__((always_inline)) __m256i row4h(const u8* row, s64 o0, s64 o1, __m256i pick, __m256i wt) {
+        return _mm256_maddubs_epi16(_mm256_shuffle_epi8(both(row + o0, row + o1), pick), wt);
+    }
+    static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const Half* plan,
+                     const s32* ri, const f32* rw, bool rep, s64 H) {
+        const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
+        const s64 halves = (pairs + 1) / 2;
+        const Yuv422Round round(4, Yuv422Round::mode());
+        __m256i inexact = _mm256_setzero_si256();
+        for (s64 j = 0; j < h; ++j) {
+            const u8* a = base + lim(ri[j], H - 1) * srcStep;
+            const u8* b = base + lim(s64(ri[j]) + 1, H - 1) * srcStep;
+            const s16 ky = s16(quarter(rw[j]));
+            const __m256i wa = _mm256_set1_epi16(s16(4 - ky)), wb = _mm256_set1_epi16(ky);
+            u8* d = pDst + j * dstStep;
+            for (s64 k = 0; k < halves; k += 2) {
+                const Half& h0 = plan[k];
+                const Half& h1 = plan[std::min(k + 1, halves - 1)];
+                const __m256i pick = both(h0.pick, h1.pick), wt = both(reinterpret_cast<const u8*>(h0.weight),
+                                                                      reinterpret_cast<const u8*>(h1.weight));
+                const s64 o0 = h0.at, o1 = h1.at;
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, o0, o1, pick, wt), wa),
+                                                     _mm256_mullo_epi16(row4h(b, o0, o1, pick, wt), wb));
+                const __m256i r = round(sum, inexact);
+                const __m256i v = _mm256_packus_epi16(r, r);
+                const s64 n = std::min<s64>(pairs - 2 * k, 4);  // pairs of the step
+                if (n == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k), _mm256_castsi256_si128(v));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k + 8), _mm256_extracti128_si256(v, 1));
+                } else {
+                    alignas(16) u8 t[32];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(t), v);
+                    std::memcpy(d + 8 * k, t, std::min<s64>(n, 2) * 4);
+                    if (n > 2) std::memcpy(d + 8 * k + 8, t + 16, (n - 2) * 4);
+                }
+            }
+        }
+        round.flag(inexact);
+    }
+};
+
+#endif
+
 // The border's test comes after the spec's contents (the offset's).
 template <class Chk>
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
@@ -755,6 +1007,15 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     // (16 bytes a step of eight: the rows and the plan take at most 19 w + 233 bytes of the
     // 22 w + 448 that yuv422_buf_size gives an even width w).
 #ifdef ZOT_EMULATED_AVX512
+    if (Yuv422Halves::fits(lo, lw, co, cw, pairs, s->rowIndex + off.y, s->rowWeight + off.y, h, rep, W, H, P)) {
+        Yuv422Halves::rows(base, srcStep, pDst, dstStep, h, pairs, lo[0], s->rowIndex + off.y);
+        return yuv422_final(s, tile);
+    }
+    if (Yuv422Quarters::Half* plan = reinterpret_cast<Yuv422Quarters::Half*>(align_up(pBuffer, 16));
+        Yuv422Quarters::plan(plan, lo, lw, co, cw, pairs, s->rowWeight + off.y, h, rep, W, P)) {
+        Yuv422Quarters::rows(base, srcStep, pDst, dstStep, h, pairs, plan, s->rowIndex + off.y, s->rowWeight + off.y, rep, H);
+        return yuv422_final(s, tile);
+    }
     Yuv422Rows8 rows8(base, srcStep, w, pairs, lo, lw, co, cw, rep, W, P);
     rows8.plan(reinterpret_cast<Yuv422Rows8::Step*>(align_up(p, 16)));
     // A row to fill waits for the next one, so that two rows entering the window together are

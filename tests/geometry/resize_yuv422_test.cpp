@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "geometry/resize_tests.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -274,7 +275,8 @@ TEST(ResizeYuv422, LongRowsAndLargeReductions) {
     std::mt19937_64 rng = zt::seeded_rng("yuv422-long");
     const Case cases[] = {{200, 5, 20, 3},  {130, 4, 34, 3}, {300, 3, 100, 2}, {90, 4, 200, 5},
                           {128, 3, 64, 2},  {131, 3, 47, 2}, {62, 2, 36, 3},   {400, 2, 38, 2},
-                          {256, 4, 130, 3}, {33, 3, 97, 4},  {1210, 2, 1100, 2}};  // (more than 512 pairs a row)
+                          {256, 4, 130, 3}, {33, 3, 97, 4},  {1210, 2, 1100, 2},  // (more than 512 pairs a row)
+                          {34, 2, 17, 2},   {22, 3, 11, 3},  {40, 4, 20, 2}};      // 2:1 across: steps and last pairs
     std::uniform_int_distribution<int> tile(1, 40);
     zt::Layout tight;
     tight.left_guard = 0;
@@ -311,6 +313,102 @@ TEST(ResizeYuv422, LongRowsAndLargeReductions) {
                                 << " border " << border << " tiles " << tw << "x" << th << " at " << x << "," << y;
                 }
             }
+}
+
+// Ratios whose weights are multiples of 1/4 (2:1, 3:2, 1:2, 3:1, 4:1 on either axis), in each
+// rounding mode: there the formula's float steps are exact, so a sample is the blend of its four
+// bytes with those weights, rounded once in the mode, and the inexact flag is raised exactly when
+// some written sample is no integer. The blends below are formed in double from the text's
+// positions and weights (limited to the image with border 1, read from the frame with 0xF0) and
+// rounded by the mode's rule written out; a source of multiples of 16 makes every blend exact and
+// must leave the flag clear. Rows of one pair to a dozen steps of four pairs and the pairs after
+// them, odd widths (the last destination column is not written); random tiles move the first pair
+// and row.
+TEST(ResizeYuv422, QuarterWeightsInEveryRoundingMode) {
+    std::mt19937_64 rng = zt::seeded_rng("yuv422-quarters");
+    std::uniform_int_distribution<int> tile(1, 8);
+    zt::Layout tight;
+    tight.left_guard = 0;
+    tight.right_pad = 0;
+    const unsigned kModes[] = {0x0000, 0x2000, 0x4000, 0x6000};  // nearest, down, up, toward zero
+    auto rounded = [](double v, unsigned mode) {
+        const double f = std::floor(v), d = v - f;
+        if (mode == 0x2000 || mode == 0x6000) return int(f);  // the blends are not negative
+        if (mode == 0x4000) return int(d > 0 ? f + 1 : f);
+        return int(d < 0.5 ? f : d > 0.5 ? f + 1 : (int64_t(f) % 2 == 0 ? f : f + 1));
+    };
+    const int kRatio[][2] = {{2, 1}, {3, 2}, {1, 2}, {3, 1}, {4, 1}};  // source : destination
+    for (const auto& rx : kRatio)
+        for (const auto& ry : kRatio)
+            for (int unit : {2, 3, 7, 22, 45})  // odd units: odd destination or source widths
+                for (unsigned border : {1u, 0xF0u})
+                    for (bool exact : {false, true}) {
+                        const int dw = rx[1] * unit, sw = rx[0] * unit;
+                        const int dh = ry[1] * (unit % 4 + 1), sh = std::max(2, ry[0] * (unit % 4 + 1));
+                        if (sw < 4) continue;  // the linear method's least source
+                        const int DWe = dw & ~1, P = sw / 2;
+                        Src s(sw, sh, rng);
+                        zt::Image<zot8u> t(2 * sw, sh, 1, tight);
+                        for (int y = -1; y <= sh; ++y)
+                            for (int x = -4; x < 2 * sw + 4; ++x) {
+                                zot8u& v = s.im.at(x + 4, y + 1);
+                                if (exact) v = zot8u(v & 0xF0);
+                                if (y >= 0 && y < sh && x >= 0 && x < 2 * sw) t.at(x, y) = v;
+                            }
+                        Block b = make({sw, sh}, {dw, dh}, true);
+                        const bool rep = border == 1;
+                        auto lim = [rep](int64_t v, int64_t hi) { return rep ? std::min<int64_t>(std::max<int64_t>(v, 0), hi) : v; };
+                        std::vector<double> blend(size_t(dh) * 2 * DWe);
+                        bool anyFraction = false;
+                        for (int j = 0; j < dh; ++j)
+                            for (int i = 0; i < DWe; ++i)
+                                for (int part = 0; part < 2; ++part) {
+                                    const bool luma = part == 0;
+                                    const double idx = luma ? i : i / 2;
+                                    const double tx = std::fma(idx + 0.5, double(sw) / dw, -0.5);
+                                    const double ty = std::fma(j + 0.5, double(sh) / dh, -0.5);
+                                    const int64_t px = int64_t(std::floor(tx)), py = int64_t(std::floor(ty));
+                                    const double wx = tx - std::floor(tx), wy = ty - std::floor(ty);
+                                    const int64_t hi = luma ? sw - 1 : P - 1;
+                                    auto at = [&](int64_t row, int64_t q) {
+                                        row = lim(row, sh - 1), q = lim(q, hi);
+                                        return double(luma ? s.at(row, 2 * q) : s.at(row, 4 * q + 1 + 2 * (i % 2)));
+                                    };
+                                    const double h0 = at(py, px) + wx * (at(py, px + 1) - at(py, px));
+                                    const double h1 = at(py + 1, px) + wx * (at(py + 1, px + 1) - at(py + 1, px));
+                                    const double v = h0 + wy * (h1 - h0);
+                                    blend[(size_t(j) * DWe + i) * 2 + part] = v;
+                                    anyFraction = anyFraction || v != std::floor(v);
+                                }
+                        if (exact) ASSERT_FALSE(anyFraction);
+                        for (unsigned mode : kModes)
+                            for (int pass = 0; pass < 2; ++pass) {
+                                zt::Image<zot8u> d(2 * dw, dh, 1, zt::misaligned(pass));
+                                d.fill(7);
+                                const int tw = pass == 0 ? dw : 2 * tile(rng), th = pass == 0 ? dh : tile(rng);
+                                const int step = rep ? t.step() : s.im.step();
+                                std::uint32_t after = 0;
+                                {
+                                    zt::CallerMxcsr m(0x1F80 | mode);
+                                    tiles_at(rep ? t.ptr() : s.origin(), step, d, b.p(), tw, th,
+                                             [&](const zot8u* src, zot8u* dst, ImagePoint off, ImageSize ts, zot8u* buf) {
+                                                 return zotiResizeYUV422Linear_8u_C2R(src, step, dst, d.step(), off, ts,
+                                                                                      BorderType(border), nullptr, b.p(), buf);
+                                             });
+                                    after = zt::raw_mxcsr();
+                                }
+                                ASSERT_TRUE(d.guards_intact());
+                                EXPECT_EQ(after & 0x3F, anyFraction ? 0x20u : 0u)
+                                    << sw << "x" << sh << "->" << dw << "x" << dh << " mode " << mode << " border " << border;
+                                for (int y = 0; y < dh; ++y) {
+                                    for (int x = 0; x < 2 * DWe; ++x)
+                                        ASSERT_EQ(int(d.at(x, y)), rounded(blend[size_t(y) * 2 * DWe + x], mode))
+                                            << sw << "x" << sh << "->" << dw << "x" << dh << " mode " << mode << " border "
+                                            << border << " tiles " << tw << "x" << th << " at " << x << "," << y;
+                                    for (int x = 2 * DWe; x < 2 * dw; ++x) ASSERT_EQ(d.at(x, y), 7);
+                                }
+                            }
+                    }
 }
 
 }  // namespace
