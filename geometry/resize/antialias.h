@@ -753,47 +753,75 @@ struct EvenOddCols {
         hi = c.right > 0 ? s64(c.table[(c.left + c.right) * c.taps - 1]) : far;
         for (int k = 0; k < Taps; ++k) wk[k] = _mm256_set1_ps(c.weights[k]);
     }
-    // The eight floats of row x from element at; Edge: those before lo or after hi as the clamp
-    // takes them.
-    template <bool Edge>
-    __m256 load(const f32* x, s64 at) const {
-        if constexpr (Edge) {
-            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            if (at < lo)
-                return _mm256_permutevar8x32_ps(
-                    _mm256_loadu_ps(x + lo), _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))),
-                                                              _mm256_setzero_si256()));
-            if (at + 7 > hi)
-                return _mm256_permutevar8x32_ps(
-                    _mm256_loadu_ps(x + hi - 7), _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (hi - 7)))),
-                                                                  _mm256_set1_epi32(7)));
+    // The loads of eight for the columns from j (load 2g at tap 0 + 2g, load 2g + 1 eight floats
+    // on): each one's element offset and, for those that start before lo or end after hi, the
+    // permutation that moves the eight at lo or ending at hi into place as the clamp takes them.
+    // Worked out once, they serve every row read at those columns.
+    struct Loads {
+        s64 off[Taps];
+        __m256i idx[Taps];
+        unsigned moved = 0;  // bit k: load k permuted
+    };
+    Loads loads(s64 j) const {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        Loads l;
+        for (int k = 0; k < Taps; ++k) {
+            const s64 at = o0 + 2 * j + 2 * (k / 2) + 8 * (k % 2);
+            l.off[k] = at;
+            l.idx[k] = lane;
+            if (at < lo) {
+                l.off[k] = lo;
+                l.idx[k] = _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))), _mm256_setzero_si256());
+                l.moved |= 1u << k;
+            } else if (at + 7 > hi) {
+                l.off[k] = hi - 7;
+                l.idx[k] = _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (hi - 7)))), _mm256_set1_epi32(7));
+                l.moved |= 1u << k;
+            }
         }
-        return _mm256_loadu_ps(x + at);
+        return l;
     }
     // Columns j .. j + 7 of row x in the shuffles' lane order (0 1 4 5 2 3 6 7): taps 2g and
     // 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g, S::template step<k>(h, v, w)
-    // tap k's step of the chain; Once: each load once (else the compiler may fold a load into each
-    // shuffle).
+    // tap k's step of the chain; Edge: the loads as loads(j) gives them; Once: each load once
+    // (else the compiler may fold a load into each shuffle).
     template <bool Edge, bool Once, class S>
     __m256 eight(const f32* x, s64 j) const {
-        const s64 at = o0 + 2 * j;
+        if constexpr (Edge) {
+            return eight_by<Once, S>(x, loads(j));
+        } else {
+            const s64 at = o0 + 2 * j;
+            return chain<Once, S>([&](int k) { return _mm256_loadu_ps(x + at + 2 * (k / 2) + 8 * (k % 2)); });
+        }
+    }
+    // The same columns of row x by the loads l (loads(j) of their first column).
+    template <bool Once, class S>
+    __attribute__((always_inline)) __m256 eight_by(const f32* x, const Loads& l) const {
+        return chain<Once, S>([&](int k) {
+            const __m256 v = _mm256_loadu_ps(x + l.off[k]);
+            return (l.moved >> k) & 1 ? _mm256_permutevar8x32_ps(v, l.idx[k]) : v;
+        });
+    }
+    // The chain over load(k), k = 0 .. Taps - 1.
+    template <bool Once, class S, class Load>
+    __attribute__((always_inline)) __m256 chain(Load load) const {
         if constexpr (Taps == 2) {
-            const __m256 a = load<Edge>(x, at), b = load<Edge>(x, at + 8);
+            const __m256 a = load(0), b = load(1);
             return Lerp::of(_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD), wk[1]);
         } else {
             __m256 h = _mm256_setzero_ps();
-            pairs<0, Edge, Once, S>(x, at, h);
+            pairs<0, Once, S>(load, h);
             return h;
         }
     }
-    template <int G, bool Edge, bool Once, class S>
-    void pairs(const f32* x, s64 at, __m256& h) const {
+    template <int G, bool Once, class S, class Load>
+    __attribute__((always_inline)) void pairs(Load& load, __m256& h) const {
         if constexpr (2 * G < Taps) {
-            __m256 a = load<Edge>(x, at + 2 * G), b = load<Edge>(x, at + 2 * G + 8);
+            __m256 a = load(2 * G), b = load(2 * G + 1);
             if constexpr (Once) asm("" : "+x"(a), "+x"(b));
             h = S::template step<2 * G>(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * G]);
             h = S::template step<2 * G + 1>(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * G + 1]);
-            pairs<G + 1, Edge, Once, S>(x, at, h);
+            pairs<G + 1, Once, S>(load, h);
         }
     }
     // The columns' first blocks of eight whose loads start before the first readable element (to
