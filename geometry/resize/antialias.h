@@ -602,12 +602,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) {
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
         }
+    // The portable build's integer rows hold the plan's counts and pointers in registers (the
+    // stores of floats may alias q and c, which had them read again at every block; 32f, whose
+    // three-channel rows then kept fewer of their values in registers, reads them as before).
+    constexpr bool H = tuning::kPortable && !std::is_same_v<T, f32>;
+    [[maybe_unused]] const s64 blocks = q.blocks, direct = q.direct, rlo = q.rlo, B = q.B, at0 = N * c.left;
+    [[maybe_unused]] const Plan* const plan = q.plan;
+    [[maybe_unused]] const f32* const weights = q.weights;
 #ifdef ZOT_EMULATED_AVX512
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < q.blocks; ++b) {
-        const Plan& p = q.plan[b];
+    for (s64 b = 0; b < (H ? blocks : q.blocks); ++b) {
+        const Plan& p = (H ? plan : q.plan)[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
@@ -624,13 +631,14 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         } else {
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
-        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const f32* base = b < (H ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
+                                                       : wide + (p.lo - (H ? rlo : q.rlo));
         __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
-                                                          q.weights + s64(p.set) * taps * 16, wr, taps);
+                                                          (H ? weights : q.weights) + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
-        const s64 e = N * c.left + q.B * b;
+        const s64 e = H ? at0 + B * b : N * c.left + q.B * b;
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, f32> && Halves > 0) {
+        if constexpr (Halves > 0) {
             // the halves stored straight from the processor's registers (the emulated vector of
             // sixteen was kept on the stack for the masked store at every block)
             const __m256 lo = _mm512_castps512_ps256(h), hi = _mm512_extractf32x8_ps(h, 1);
@@ -2328,6 +2336,15 @@ struct Rounder {
     }
 };
 
+// The portable build compiles the integer rows' column sums as functions of their own, whatever
+// else their unit holds: the compiler's choices across the unit (its clones of them, the registers
+// it keeps their pointers in) had moved with code elsewhere in it, and the rows' times with them.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_AA_OWN __attribute__((noipa))
+#else
+#define ZOT_AA_OWN
+#endif
+
 // The precision flag, raised by an inexact conversion (as the float path's conversions raise it).
 inline void raise_inexact() {
     __m128 x = _mm_set_ss(0.5f);
@@ -2344,7 +2361,7 @@ inline void raise_inexact() {
 // weighing 1, 3, 3, 1 (the linear kernel at 2:1): K = (rows 0 + 3) + 3 (rows 1 + 2) by additions,
 // the same integer in the same lanes (the products take the most time on some processors).
 template <class T, int Taps, bool Linear2 = false>
-inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
+ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
     if constexpr (Taps == 4 && !Linear2)
         if (a[0] == 1 && a[1] == 3 && a[2] == 3 && a[3] == 1) return column_row<T, 4, true>(d, count, taps, rows, a, r);
     constexpr bool Word = sizeof(T) == 2;
