@@ -602,12 +602,19 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         for (s64 k = 0; k < Taps; ++k) {
             wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
         }
+    // The portable build's integer rows hold the plan's counts and pointers in registers (the
+    // stores of floats may alias q and c, which had them read again at every block; 32f, whose
+    // three-channel rows then kept fewer of their values in registers, reads them as before).
+    constexpr bool H = tuning::kPortable && !std::is_same_v<T, f32>;
+    [[maybe_unused]] const s64 blocks = q.blocks, direct = q.direct, rlo = q.rlo, B = q.B, at0 = N * c.left;
+    [[maybe_unused]] const Plan* const plan = q.plan;
+    [[maybe_unused]] const f32* const weights = q.weights;
 #ifdef ZOT_EMULATED_AVX512
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < q.blocks; ++b) {
-        const Plan& p = q.plan[b];
+    for (s64 b = 0; b < (H ? blocks : q.blocks); ++b) {
+        const Plan& p = (H ? plan : q.plan)[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
@@ -624,13 +631,14 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         } else {
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
-        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const f32* base = b < (H ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
+                                                       : wide + (p.lo - (H ? rlo : q.rlo));
         __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
-                                                          q.weights + s64(p.set) * taps * 16, wr, taps);
+                                                          (H ? weights : q.weights) + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
-        const s64 e = N * c.left + q.B * b;
+        const s64 e = H ? at0 + B * b : N * c.left + q.B * b;
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, f32> && Halves > 0) {
+        if constexpr (Halves > 0) {
             // the halves stored straight from the processor's registers (the emulated vector of
             // sixteen was kept on the stack for the masked store at every block)
             const __m256 lo = _mm512_castps512_ps256(h), hi = _mm512_extractf32x8_ps(h, 1);
@@ -753,47 +761,75 @@ struct EvenOddCols {
         hi = c.right > 0 ? s64(c.table[(c.left + c.right) * c.taps - 1]) : far;
         for (int k = 0; k < Taps; ++k) wk[k] = _mm256_set1_ps(c.weights[k]);
     }
-    // The eight floats of row x from element at; Edge: those before lo or after hi as the clamp
-    // takes them.
-    template <bool Edge>
-    __m256 load(const f32* x, s64 at) const {
-        if constexpr (Edge) {
-            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            if (at < lo)
-                return _mm256_permutevar8x32_ps(
-                    _mm256_loadu_ps(x + lo), _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))),
-                                                              _mm256_setzero_si256()));
-            if (at + 7 > hi)
-                return _mm256_permutevar8x32_ps(
-                    _mm256_loadu_ps(x + hi - 7), _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (hi - 7)))),
-                                                                  _mm256_set1_epi32(7)));
+    // The loads of eight for the columns from j (load 2g at tap 0 + 2g, load 2g + 1 eight floats
+    // on): each one's element offset and, for those that start before lo or end after hi, the
+    // permutation that moves the eight at lo or ending at hi into place as the clamp takes them.
+    // Worked out once, they serve every row read at those columns.
+    struct Loads {
+        s64 off[Taps];
+        __m256i idx[Taps];
+        unsigned moved = 0;  // bit k: load k permuted
+    };
+    Loads loads(s64 j) const {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        Loads l;
+        for (int k = 0; k < Taps; ++k) {
+            const s64 at = o0 + 2 * j + 2 * (k / 2) + 8 * (k % 2);
+            l.off[k] = at;
+            l.idx[k] = lane;
+            if (at < lo) {
+                l.off[k] = lo;
+                l.idx[k] = _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - lo))), _mm256_setzero_si256());
+                l.moved |= 1u << k;
+            } else if (at + 7 > hi) {
+                l.off[k] = hi - 7;
+                l.idx[k] = _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (hi - 7)))), _mm256_set1_epi32(7));
+                l.moved |= 1u << k;
+            }
         }
-        return _mm256_loadu_ps(x + at);
+        return l;
     }
     // Columns j .. j + 7 of row x in the shuffles' lane order (0 1 4 5 2 3 6 7): taps 2g and
     // 2g + 1 the even and odd floats of the sixteen at tap 0 + 2g, S::template step<k>(h, v, w)
-    // tap k's step of the chain; Once: each load once (else the compiler may fold a load into each
-    // shuffle).
+    // tap k's step of the chain; Edge: the loads as loads(j) gives them; Once: each load once
+    // (else the compiler may fold a load into each shuffle).
     template <bool Edge, bool Once, class S>
     __m256 eight(const f32* x, s64 j) const {
-        const s64 at = o0 + 2 * j;
+        if constexpr (Edge) {
+            return eight_by<Once, S>(x, loads(j));
+        } else {
+            const s64 at = o0 + 2 * j;
+            return chain<Once, S>([&](int k) { return _mm256_loadu_ps(x + at + 2 * (k / 2) + 8 * (k % 2)); });
+        }
+    }
+    // The same columns of row x by the loads l (loads(j) of their first column).
+    template <bool Once, class S>
+    __attribute__((always_inline)) __m256 eight_by(const f32* x, const Loads& l) const {
+        return chain<Once, S>([&](int k) {
+            const __m256 v = _mm256_loadu_ps(x + l.off[k]);
+            return (l.moved >> k) & 1 ? _mm256_permutevar8x32_ps(v, l.idx[k]) : v;
+        });
+    }
+    // The chain over load(k), k = 0 .. Taps - 1.
+    template <bool Once, class S, class Load>
+    __attribute__((always_inline)) __m256 chain(Load load) const {
         if constexpr (Taps == 2) {
-            const __m256 a = load<Edge>(x, at), b = load<Edge>(x, at + 8);
+            const __m256 a = load(0), b = load(1);
             return Lerp::of(_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xDD), wk[1]);
         } else {
             __m256 h = _mm256_setzero_ps();
-            pairs<0, Edge, Once, S>(x, at, h);
+            pairs<0, Once, S>(load, h);
             return h;
         }
     }
-    template <int G, bool Edge, bool Once, class S>
-    void pairs(const f32* x, s64 at, __m256& h) const {
+    template <int G, bool Once, class S, class Load>
+    __attribute__((always_inline)) void pairs(Load& load, __m256& h) const {
         if constexpr (2 * G < Taps) {
-            __m256 a = load<Edge>(x, at + 2 * G), b = load<Edge>(x, at + 2 * G + 8);
+            __m256 a = load(2 * G), b = load(2 * G + 1);
             if constexpr (Once) asm("" : "+x"(a), "+x"(b));
             h = S::template step<2 * G>(h, _mm256_shuffle_ps(a, b, 0x88), wk[2 * G]);
             h = S::template step<2 * G + 1>(h, _mm256_shuffle_ps(a, b, 0xDD), wk[2 * G + 1]);
-            pairs<G + 1, Edge, Once, S>(x, at, h);
+            pairs<G + 1, Once, S>(load, h);
         }
     }
     // The columns' first blocks of eight whose loads start before the first readable element (to
@@ -2300,6 +2336,15 @@ struct Rounder {
     }
 };
 
+// The portable build compiles the integer rows' column sums as functions of their own, whatever
+// else their unit holds: the compiler's choices across the unit (its clones of them, the registers
+// it keeps their pointers in) had moved with code elsewhere in it, and the rows' times with them.
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_AA_OWN __attribute__((noipa))
+#else
+#define ZOT_AA_OWN
+#endif
+
 // The precision flag, raised by an inexact conversion (as the float path's conversions raise it).
 inline void raise_inexact() {
     __m128 x = _mm_set_ss(0.5f);
@@ -2316,7 +2361,7 @@ inline void raise_inexact() {
 // weighing 1, 3, 3, 1 (the linear kernel at 2:1): K = (rows 0 + 3) + 3 (rows 1 + 2) by additions,
 // the same integer in the same lanes (the products take the most time on some processors).
 template <class T, int Taps, bool Linear2 = false>
-inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
+ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* const* rows, const u16* a, const Rounder& r) {
     if constexpr (Taps == 4 && !Linear2)
         if (a[0] == 1 && a[1] == 3 && a[2] == 3 && a[3] == 1) return column_row<T, 4, true>(d, count, taps, rows, a, r);
     constexpr bool Word = sizeof(T) == 2;

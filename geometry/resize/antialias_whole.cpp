@@ -15,54 +15,6 @@ namespace zot::resize::aa {
 template <bool Last>
 using PairSteps = std::conditional_t<Last, PinnedSteps<0, 0b0111>, PinnedSteps<0b0100>>;
 
-// The four loads of EvenOddCols::eight for the eight columns from column j (at tap 0 + 0, 8, 2 and
-// 10), those that start before the first readable element or end after the last one moved into
-// place as its clamped loads are: each load's offset from the row and permutation, worked out
-// once for all the rows of a block in place of once a row.
-struct EdgeLoads {
-    s64 off[4];
-    __m256i idx[4];
-    unsigned moved = 0;  // bit k: load k permuted
-};
-
-inline EdgeLoads edge_loads(const EvenOddCols<4>& c, s64 j) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    constexpr s64 kFrom[4] = {0, 8, 2, 10};
-    EdgeLoads e;
-    for (int k = 0; k < 4; ++k) {
-        const s64 at = c.o0 + 2 * j + kFrom[k];
-        e.off[k] = at;
-        e.idx[k] = lane;
-        if (at < c.lo) {
-            e.off[k] = c.lo;
-            e.idx[k] = _mm256_max_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - c.lo))), _mm256_setzero_si256());
-            e.moved |= 1u << k;
-        } else if (at + 7 > c.hi) {
-            e.off[k] = c.hi - 7;
-            e.idx[k] = _mm256_min_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(s32(at - (c.hi - 7)))), _mm256_set1_epi32(7));
-            e.moved |= 1u << k;
-        }
-    }
-    return e;
-}
-
-// EvenOddCols::eight<true, true, S> of row x, its loads as e gives them.
-template <class S>
-inline __attribute__((always_inline)) __m256 eight_at(const EvenOddCols<4>& c, const f32* x, const EdgeLoads& e) {
-    auto load = [&](int k) {
-        const __m256 v = _mm256_loadu_ps(x + e.off[k]);
-        return (e.moved >> k) & 1 ? _mm256_permutevar8x32_ps(v, e.idx[k]) : v;
-    };
-    __m256 a = load(0), b = load(1);
-    asm("" : "+x"(a), "+x"(b));  // each load once (else the compiler may fold a load into each shuffle)
-    __m256 h = S::template step<0>(_mm256_setzero_ps(), _mm256_shuffle_ps(a, b, 0x88), c.wk[0]);
-    h = S::template step<1>(h, _mm256_shuffle_ps(a, b, 0xDD), c.wk[1]);
-    a = load(2), b = load(3);
-    asm("" : "+x"(a), "+x"(b));
-    h = S::template step<2>(h, _mm256_shuffle_ps(a, b, 0x88), c.wk[2]);
-    return S::template step<3>(h, _mm256_shuffle_ps(a, b, 0xDD), c.wk[3]);
-}
-
 // Rows rowLo..rowHi are those read (a row beyond them takes the edge row, as the strip's clamp).
 // The filtered rows are kept by blocks of eight columns in the shuffles' lane order (a ring row's
 // floats are a multiple of eight), each destination row's sums put in order once. The window's
@@ -100,7 +52,7 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             using S = PairSteps<decltype(last)::value>;
             if constexpr (decltype(edge)::value)
-                _mm256_storeu_ps(out + j, eight_at<S>(cols, x, edge_loads(cols, at)));
+                _mm256_storeu_ps(out + j, cols.template eight_by<true, S>(x, cols.loads(at)));
             else
                 _mm256_storeu_ps(out + j, cols.template eight<false, true, S>(x, at));
         });
@@ -136,10 +88,10 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
         blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             constexpr bool E = decltype(edge)::value;
             using S = PairSteps<decltype(last)::value>;
-            [[maybe_unused]] EdgeLoads el;
-            if constexpr (E) el = edge_loads(lc, at);
+            [[maybe_unused]] EvenOddCols<4>::Loads el;
+            if constexpr (E) el = lc.loads(at);
             auto row = [&](const f32* xr) __attribute__((always_inline)) {
-                if constexpr (E) return eight_at<S>(lc, xr, el);
+                if constexpr (E) return lc.template eight_by<true, S>(xr, el);
                 else return lc.template eight<false, true, S>(xr, at);
             };
             __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
