@@ -49,6 +49,7 @@
 #include "simd/lanes.h"
 #include "simd/access.h"
 #include "simd/bit_spread.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
 
@@ -963,9 +964,17 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
             p11 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o10, right), fb));
         }
         const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+#ifdef ZOT_EMULATED_AVX512
+        // The order stated as the rows were compiled (where two NaNs meet, the first operand's is
+        // kept): each row's right product first, the weights first in the products.
+        const __m256 t = add_first(mul_first(fx, p01), mul_first(gx, p00));
+        const __m256 bo = add_first(mul_first(fx, p11), mul_first(gx, p10));
+        const __m256 v = add_first(mul_first(t, gy), mul_first(bo, fy));
+#else
         const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
         const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
         const __m256 v = _mm256_add_ps(_mm256_mul_ps(t, gy), _mm256_mul_ps(bo, fy));
+#endif
         if (k.whole) _mm256_storeu_ps(dst + i, v);
         else _mm256_maskstore_ps(dst + i, _mm256_castps_si256(m), v);
     }
