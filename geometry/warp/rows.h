@@ -1655,9 +1655,20 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
                 __m512 p[4];
                 gather_pair(m, orow, base, p[0], p[1]);
                 gather_pair(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base, p[2], p[3]);
+#ifdef ZOT_EMULATED_AVX512
+                // Cub32Sums with the operands' order stated as the rows were compiled: where two
+                // NaNs meet, tap 3's is kept first, then 2, 1, 0 along a row; window row 2's,
+                // then 0, 3, 1 down.
+                t[r] = sample::order::by<sample::order::PairSumsFirst>(wx, p, 3, 2, 1, 0);
+#else
                 t[r] = Cub32Sums::row(wx, p);
+#endif
             }
+#ifdef ZOT_EMULATED_AVX512
+            _mm512_mask_storeu_ps(dst + i, m, sample::order::by<sample::order::PairSumsFirst>(wy, t, 2, 0, 3, 1));
+#else
             _mm512_mask_storeu_ps(dst + i, m, Cub32Sums::col(wy, t));
+#endif
         }
     });
     return true;
