@@ -106,6 +106,7 @@ enum class Sum {
     DEdge3,    // V = wy3 R3 + (wy2 R2 + (wy1 R1 + [wy0 R0])); as DInt3's result
     DInt4,     // V as DInt3; wx0 V0 + (wx1 V1 + (wx2 V2 + [wx3 V3]))
     DEdge4,    // V as DEdge3; as DInt4
+    Mem1F,     // as Mem1; the portable build's 32f rows keep S3's NaN first, then S2's, S1's, S0's
 };
 
 // W a float, a double or a register of sixteen floats (the 8u and 32f one-channel runs); s(r, j)
@@ -125,8 +126,11 @@ __attribute__((always_inline)) inline W sum(Tap&& s, const W* wy, const W* wx, i
         return o::by<decltype(order)>(wt, H, a, b, c, d);
     };
     W S[4];
-    if constexpr (F == Sum::Mem1) {
+    if constexpr (F == Sum::Mem1 || F == Sum::Mem1F) {
         for (int j = 0; j < 4; ++j) S[j] = col(Chain{}, j, 3, 2, 1, 0);
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (F == Sum::Mem1F) return row(o::PairSumsFirst{}, S, wx, 3, 2, 1, 0);
+#endif
         return row(o::PairSums{}, S, wx, 0, 1, 2, 3);
     } else if constexpr (F == Sum::Mem3B || F == Sum::Mem3F) {
         const int i0 = F == Sum::Mem3B ? 1 : 0, i1 = F == Sum::Mem3B ? 0 : 1;
@@ -357,7 +361,8 @@ ZOT_AFFINE_INLINE void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, 
         else return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
     };
     const auto channel = [&](int c) __attribute__((always_inline)) {
-        return sum<Forms<E, N>::block>([&](int r, int j) { return tap(r, N * j + c); }, wy, wx, c);
+        constexpr Sum F = std::is_same_v<E, f32> ? Sum::Mem1F : Forms<E, N>::block;
+        return sum<F>([&](int r, int j) { return tap(r, N * j + c); }, wy, wx, c);
     };
     if constexpr (std::is_same_v<E, f32>) {
         _mm512_mask_storeu_ps(d, m, channel(0));

@@ -147,6 +147,18 @@ struct PairSums {
     }
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// PairSums with the order of each sum's operands stated (the portable build's 512-bit and float
+// forms): where two NaNs meet, a sum keeps its first operand's, so that the NaN kept is that of the
+// first tap in the order given (by, over), whatever the code around it.
+struct PairSumsFirst {
+    template <class V>
+    ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {
+        return add_first(add_first(mul(w[0], s[0]), mul(w[1], s[1])), add_first(mul(w[2], s[2]), mul(w[3], s[3])));
+    }
+};
+#endif
+
 struct CrossSums {
     template <class V>
     ZOT_ORDER_INLINE static V sum(const V* w, const V* s, int = 4) {

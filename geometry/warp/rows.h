@@ -49,6 +49,7 @@
 #include "simd/lanes.h"
 #include "simd/access.h"
 #include "simd/bit_spread.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 #include "simd/store_sat.h"
 
@@ -963,9 +964,17 @@ inline void linear_f32(const char* base, s32 step, f32* dst, const f32* xMap, co
             p11 = _mm256_castsi256_ps(loads8(mi, _mm256_add_epi32(o10, right), fb));
         }
         const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+#ifdef ZOT_EMULATED_AVX512
+        // The order stated as the rows were compiled (where two NaNs meet, the first operand's is
+        // kept): each row's right product first, the weights first in the products.
+        const __m256 t = add_first(mul_first(fx, p01), mul_first(gx, p00));
+        const __m256 bo = add_first(mul_first(fx, p11), mul_first(gx, p10));
+        const __m256 v = add_first(mul_first(t, gy), mul_first(bo, fy));
+#else
         const __m256 t = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p01, fx));
         const __m256 bo = _mm256_add_ps(_mm256_mul_ps(p10, gx), _mm256_mul_ps(p11, fx));
         const __m256 v = _mm256_add_ps(_mm256_mul_ps(t, gy), _mm256_mul_ps(bo, fy));
+#endif
         if (k.whole) _mm256_storeu_ps(dst + i, v);
         else _mm256_maskstore_ps(dst + i, _mm256_castps_si256(m), v);
     }
@@ -1646,9 +1655,20 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
                 __m512 p[4];
                 gather_pair(m, orow, base, p[0], p[1]);
                 gather_pair(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base, p[2], p[3]);
+#ifdef ZOT_EMULATED_AVX512
+                // Cub32Sums with the operands' order stated as the rows were compiled: where two
+                // NaNs meet, tap 3's is kept first, then 2, 1, 0 along a row; window row 2's,
+                // then 0, 3, 1 down.
+                t[r] = sample::order::by<sample::order::PairSumsFirst>(wx, p, 3, 2, 1, 0);
+#else
                 t[r] = Cub32Sums::row(wx, p);
+#endif
             }
+#ifdef ZOT_EMULATED_AVX512
+            _mm512_mask_storeu_ps(dst + i, m, sample::order::by<sample::order::PairSumsFirst>(wy, t, 2, 0, 3, 1));
+#else
             _mm512_mask_storeu_ps(dst + i, m, Cub32Sums::col(wy, t));
+#endif
         }
     });
     return true;
