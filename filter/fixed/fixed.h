@@ -342,9 +342,8 @@ struct Kernel {
         constexpr int N = L::N;
         const int whole = n - n % N, rest = n - whole;
         HalfRows lo, hi;
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        lo.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        hi.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lane);
+        lo.lanes = zot_emu::avx2_masked::first<4>(std::min(rest, 8));
+        hi.lanes = zot_emu::avx2_masked::first<4>(rest - 8);
         for (int y = 0; y < H; ++y) {
             Rows w;
             for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
