@@ -30,7 +30,9 @@
 #include "filter/driver/bordered.h"
 #include "filter/window/window.h"
 #include "simd/rules.h"
-#include "simd/rules.h"
+#ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
+#endif
 #include "zotip/types.h"
 
 namespace zot::box {
@@ -383,7 +385,7 @@ struct IntRows {
             put8(out + e, narrow8(mean8(a, r)), 8);
         }
         if (e < N) {
-            const __m256i q = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(N - e)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i q = zot_emu::avx2_masked::first<4>(N - e);
             __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(col + e), q);
             for (s64 k = C; k < span; k += C)
                 a = _mm256_add_epi32(a, _mm256_maskload_epi32(reinterpret_cast<const int*>(col + e + k), q));
@@ -417,11 +419,10 @@ struct IntRows {
     // the 16-lane form gather through the stack).
     void wide_row8(T* out, s64 span) const {
         const __m256 r = _mm256_set1_ps(1.0f / float(mw * mh));
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i idx = _mm256_setr_epi32(8 - C + 0 % C, 8 - C + 1 % C, 8 - C + 2 % C, 8 - C + 3 % C,
                                               8 - C + 4 % C, 8 - C + 5 % C, 8 - C + 6 % C, 8 - C + 7 % C);
         auto put = [&](s64 e, __m256i h) { put8(out + e, narrow8(mean8(h, r)), std::min<s64>(8, N - e)); };
-        auto mask = [&](s64 e) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane); };
+        auto mask = [&](s64 e) { return zot_emu::avx2_masked::first<4>(std::min<s64>(N - e, 8)); };
         __m256i q = mask(0);
         __m256i prev;
         if (N >= 8) {
@@ -835,9 +836,8 @@ struct FloatRows {
             }
         }
         // The last elements eight a step, those past N read as zero.
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (; e < N; e += 8) {
-            const __m256i t = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(N - e, 8))), lane);
+            const __m256i t = am::first<4>(std::min<s64>(N - e, 8));
             __m256 acc = _mm256_setzero_ps();
             for (s64 k = 0; k < span; k += C) acc = add_first(am::load_ps(col + e + k, t), acc);
             am::store_ps(out + e, _mm256_and_si256(t, keep), _mm256_mul_ps(acc, r8));

@@ -27,6 +27,7 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #ifdef ZOT_EMULATED_AVX512
+#include "simd/emulated/masked_avx2.h"
 #include "simd/first_operand.h"
 #endif
 
@@ -47,6 +48,7 @@ struct VF {
     friend VF fmak(int k, VF a, VF b) { return {_mm512_fmadd_ps(_mm512_set1_ps(f32(k)), a.v, b.v)}; }
 };
 #ifdef ZOT_EMULATED_AVX512
+namespace am = zot_emu::avx2_masked;  // the row ends' masks
 // Eight float lanes in a 256-bit register, for the portable build's one-channel float rows.
 struct VF8 {
     __m256 v;
@@ -67,13 +69,6 @@ struct VFc {
     friend VFc mulk(int k, VFc a) { return {_mm512_mul_ps(_mm512_set1_ps(f32(k)), a.v)}; }
     friend VFc fmak(int k, VFc a, VFc b) { return {fmadd132_first(a.v, b.v, _mm512_set1_ps(f32(k)))}; }
 };
-// Lanes 0 .. n-1 of eight 32-bit lanes (0 <= n <= 8): all ones there, zero above.
-inline __m256i first8(int n) {
-    alignas(32) static constexpr s32 t[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 - n));
-}
-// The same for any n: none below 0, all eight from 8 on.
-inline __m256i first8_of(int n) { return first8(std::clamp(n, 0, 8)); }
 // Eight 32-bit integer lanes in a 256-bit register, for the portable build's 16s rows.
 struct VI8 {
     __m256i v;
@@ -311,7 +306,7 @@ struct Kernel {
     // loads give them.
     template <int... I>
     static VF8 row8_tail(const S* s, int lim, std::integer_sequence<int, I...>) {
-        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), first8_of(lim - (I - m)))}...};
+        const VF8 t[k] = {VF8{_mm256_maskload_ps(s + (I - m), am::first<4>(std::clamp(lim - (I - m), 0, 8)))}...};
         return Op::template row<VF8>(t);
     }
     // 16s sources: eight 32-bit sums a step, taps loaded in place; the last step ends at n (the
@@ -369,7 +364,7 @@ struct Kernel {
             // The lanes of the 16-lane form's last step are all formed, those from n on from the
             // same taps and zeros as there, and only the values below n stored.
             for (const int stop = (n + 15) & ~15; x < stop; x += 8)
-                _mm256_maskstore_ps(out + x, first8_of(n - x), row8_tail(s + x, end - x, Seq{}).v);
+                _mm256_maskstore_ps(out + x, am::first<4>(std::clamp(n - x, 0, 8)), row8_tail(s + x, end - x, Seq{}).v);
             return;
         }
 #endif

@@ -342,9 +342,8 @@ struct Kernel {
         constexpr int N = L::N;
         const int whole = n - n % N, rest = n - whole;
         HalfRows lo, hi;
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        lo.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        hi.lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lane);
+        lo.lanes = zot_emu::avx2_masked::first<4>(std::min(rest, 8));
+        hi.lanes = zot_emu::avx2_masked::first<4>(rest - 8);
         for (int y = 0; y < H; ++y) {
             Rows w;
             for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
@@ -358,6 +357,62 @@ struct Kernel {
             if (rest > 8) zot_emu::avx2_masked::store_ps(d + whole + 8, hi.lanes, vhi);
         }
     }
+
+    // 8u without alpha where the value is k x centre less the sum of the whole window (every 3x3
+    // op and the 5x5 high-pass): the window's column sums once per row, 16 bits a lane, into a
+    // buffer, then k x centre less the sum of K of them C elements apart, 32 outputs a step (the
+    // window's loads widened and summed K x K times a register took most of the time). Every
+    // value and partial sum lies within 16 bits, so the integers are the same in any order. A
+    // row's last n mod 32 outputs take the step of the other kernels.
+    static constexpr bool kColumnSums = std::is_same_v<T, u8> && !A && (K == 3 || O == Op::Hipass);
+    static constexpr int kChunk = 1024;  // outputs a pass over the buffer
+    static int out_column_sums(const T* win, s64 wstep, T* dst, s64 dstep, int n, int H) {
+        constexpr int span = (K - 1) * C;  // columns past a pass's outputs
+        constexpr short k = K == 5 ? 25 : O == Op::Sharpen ? 17 : 9;
+        const int whole = n - n % 32;
+        alignas(32) s16 col[kChunk + 16];
+        auto widen = [](const T* p) __attribute__((always_inline)) {
+            return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        };
+        for (int y = 0; y < H; ++y) {
+            const T* r[K];
+            for (int i = 0; i < K; ++i) r[i] = row_at(win, wstep, y + i);
+            T* d = row_at(dst, dstep, y);
+            for (int e0 = 0; e0 < whole; e0 += kChunk) {
+                const int len = std::min(kChunk, whole - e0);
+                // Column sums of [e0, e0 + len + span), sixteen a step; the last step ends at the
+                // last of them (it may repeat some), so that no byte past the window is read.
+                auto sums = [&](int x) __attribute__((always_inline)) {
+                    __m256i v = widen(r[0] + e0 + x);
+                    for (int i = 1; i < K; ++i) v = _mm256_add_epi16(v, widen(r[i] + e0 + x));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(col + x), v);
+                };
+                for (int x = 0; x < len; x += 16) sums(x);
+                sums(len + span - 16);
+                for (int x = 0; x < len; x += 32) {
+                    __m256i v[2];
+                    for (int h = 0; h < 2; ++h) {
+                        const int xh = x + 16 * h;
+                        __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + xh));
+                        for (int j = 1; j < K; ++j)
+                            sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + xh + j * C)));
+                        const __m256i c = widen(r[R] + e0 + xh + R * C);
+                        __m256i t = _mm256_sub_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(k)), sum);
+                        if constexpr (O == Op::Sharpen && K == 3) {
+                            // t / 8 to nearest, ties to even: (t + 3 + bit 3 of t) >> 3.
+                            const __m256i odd = _mm256_and_si256(_mm256_srai_epi16(t, 3), _mm256_set1_epi16(1));
+                            t = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(3)), odd), 3);
+                        }
+                        v[h] = t;
+                    }
+                    // Saturated to 0 .. 255; the packs' lane order put back.
+                    const __m256i b = _mm256_permute4x64_epi64(_mm256_packus_epi16(v[0], v[1]), 0xD8);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e0 + x), b);
+                }
+            }
+        }
+        return whole;
+    }
 #endif
 
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -366,6 +421,11 @@ struct Kernel {
         if constexpr (std::is_same_v<T, f32> && K == 3 && !A) {
             out_masked_end(win, wstep, dst, dstep, W, H);
             return;
+        }
+        int first = 0;  // the outputs of a row done before the loop below
+        if constexpr (kColumnSums) {
+            first = out_column_sums(win, wstep, dst, dstep, W * C, H);
+            if (first == W * C) return;
         }
 #endif
         const int n = W * C;
@@ -378,6 +438,7 @@ struct Kernel {
             T* d = row_at(dst, dstep, y);
             int e = 0;
 #ifdef ZOT_EMULATED_AVX512
+            e = first;
             // The whole registers under a constant full mask, apart from the last one: one path
             // that keeps its values in registers (a mask known only at run time left the loads'
             // two forms to merge through the stack).

@@ -142,7 +142,7 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
 // went through memory as pairs of halves, and its aligns gathered their lanes through index
 // vectors).
 using deriv::VF8;
-using deriv::first8;
+namespace am = zot_emu::avx2_masked;  // the row ends' masks and masked accesses
 // The Sobel rows' sums on eight lanes with each operation's sources fixed (simd/first_operand.h),
 // so that where two NaNs meet the NaN kept is the same in every row form and at every column: the
 // sources in the order the rows with a magnitude took. 3x3: S = (B + M) + (T + M) and
@@ -460,7 +460,7 @@ struct Kernel {
         if (n >= 8) {
             for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(rows[i] + c)};
         } else {
-            const __m256i q = first8(std::max(n, 0));
+            const __m256i q = am::first<4>(std::max(n, 0));
             for (int i = 0; i < k; ++i) v[i] = {load8(rows[i] + c, q)};
         }
         s = Fixed8<M>::s(v);
@@ -477,12 +477,12 @@ struct Kernel {
     }
     static void store8_masked(f32* p, int n, __m256 v) {
         if (n >= 8) _mm256_storeu_ps(p, v);
-        else _mm256_maskstore_ps(p, first8(n), v);
+        else _mm256_maskstore_ps(p, am::first<4>(n), v);
     }
     static inline __attribute__((always_inline)) void store8(f32* p, int n, __m256 v) {
         if constexpr (!Fixed8<M>::pinned) store8_masked(p, n, v);
         else if (n >= 8) _mm256_storeu_ps(p, v);
-        else zot_emu::avx2_masked::store_ps(p, first8(n), v);
+        else zot_emu::avx2_masked::store_ps(p, am::first<4>(n), v);
     }
     // components() of float rows of one channel, eight outputs a step. The root's estimate is a
     // long chain (a table gather, then four dependent operations): when the magnitude's row
@@ -515,7 +515,7 @@ struct Kernel {
                     const int m = n - x;
                     __m256 ax, ay;
                     if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
-                    else ax = load8(gx + x, first8(m)), ay = load8(gy + x, first8(m));
+                    else ax = load8(gx + x, am::first<4>(m)), ay = load8(gy + x, am::first<4>(m));
                     if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax, ay)));
                     else store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
                 }

@@ -380,9 +380,8 @@ struct Kernel {
     template <int MW>
     __attribute__((always_inline)) static void tail_fold8(const T* s, s64 wstep, T* d, int e, int n, int mw, int mh) {
         if constexpr (MW > 0) mw = MW;
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i q0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - e), lane);
-        const __m256i q1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - e - 8), lane);
+        const __m256i q0 = zot_emu::avx2_masked::first<4>(std::min(n - e, 8));
+        const __m256i q1 = zot_emu::avx2_masked::first<4>(n - e - 8);
         auto f = [](__m256 r, __m256 v) { return Max ? _mm256_max_ps(r, v) : _mm256_min_ps(r, v); };
         auto fold8 = [&](int x, __m256i q) __attribute__((always_inline)) {
             auto row = [&](const T* p) __attribute__((always_inline)) {

@@ -29,9 +29,7 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
-#ifdef ZOT_EMULATED_AVX512
 #include "simd/emulated/masked_avx2.h"
-#endif
 
 namespace zot::window {
 
@@ -109,9 +107,8 @@ inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
             __m256i a0, a1, b0, b1;
             widen16_avx2<Keep>(pe, a0, a1);
             widen16_avx2<Keep>(pl, b0, b1);
-            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            const __m256i q0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(r), lane);
-            const __m256i q1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(r - 8), lane);
+            const __m256i q0 = zot_emu::avx2_masked::first<4>(std::min(r, 8));
+            const __m256i q1 = zot_emu::avx2_masked::first<4>(r - 8);
             int* c = reinterpret_cast<int*>(col + e);
             _mm256_maskstore_epi32(c, q0, _mm256_add_epi32(_mm256_maskload_epi32(c, q0), _mm256_sub_epi32(a0, b0)));
             _mm256_maskstore_epi32(c + 8, q1, _mm256_add_epi32(_mm256_maskload_epi32(c + 8, q1), _mm256_sub_epi32(a1, b1)));
@@ -222,9 +219,8 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
                 for (int j = 0; j < 8; ++j) a[j] = add_first(ld8(p + 8 * j), a[j]);
             for (int j = 0; j < 8; ++j) _mm256_storeu_ps(col + e + 8 * j, a[j]);
         }
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (; e < n; e += 8) {
-            const __m256i t = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(n - e, 8))), lane);
+            const __m256i t = am::first<4>(std::min<s64>(n - e, 8));
             const __m256i m = _mm256_and_si256(t, keep);
             __m256 acc = _mm256_setzero_ps();
             const f32* p = top + e;
@@ -296,11 +292,9 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
         // with the entering term first (as the 512-bit step's halves took it); a row's last
         // elements under lane masks by masked_avx2.h.
         namespace am = zot_emu::avx2_masked;
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i lane64 = _mm256_setr_epi64x(0, 1, 2, 3);
         for (s64 i = 0; i < n; i += 8) {
             const s64 left = n - i;
-            const __m256i q = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(std::min<s64>(left, 8))), lane);
+            const __m256i q = am::first<4>(std::min<s64>(left, 8));
             __m256d s0 = _mm256_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
             for (int r = 0; r < mh; ++r) {
                 const f32* p = reinterpret_cast<const f32*>(static_cast<const void*>(any_row(org, ss, y + r) + i));
@@ -320,8 +314,8 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
                 _mm256_storeu_pd(Q + i, q0);
                 _mm256_storeu_pd(Q + i + 4, q1);
             } else {
-                const __m256i m0 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane64);
-                const __m256i m1 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left - 4), lane64);
+                const __m256i m0 = am::first<8>(std::min<s64>(left, 4));
+                const __m256i m1 = am::first<8>(left - 4);
                 am::store<8>(S + i, m0, _mm256_castpd_si256(s0));
                 am::store<8>(S + i + 4, m1, _mm256_castpd_si256(s1));
                 am::store<8>(Q + i, m0, _mm256_castpd_si256(q0));

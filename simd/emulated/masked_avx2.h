@@ -131,6 +131,20 @@ inline __attribute__((always_inline)) void store(void* p, V m, V x) {
 
 #pragma GCC diagnostic pop
 
+// The mask of a row's first n elements of S bytes in a register V (__m128i or __m256i), for
+// -L <= n <= L, L the register's count of lanes (so that a row's last two registers take n and
+// n - L): the lanes below n all ones, the others zero. A row end's masked accesses take it.
+template <int S, class V = __m256i, class I>
+inline __attribute__((always_inline)) V first(I n) {
+    constexpr int L = int(sizeof(V)) / S;
+    alignas(32) static constexpr std::int32_t t[24] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0,
+                                                       0,  0,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0};
+    static_assert(L * S == int(sizeof(V)));
+    const std::int32_t* p = t + 8 - n * (S / 4);
+    if constexpr (sizeof(V) == 32) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    else return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 // The float forms.
 inline __attribute__((always_inline)) __m256 load_ps(const float* p, __m256i m) {
     return _mm256_castsi256_ps(load<4>(p, m));

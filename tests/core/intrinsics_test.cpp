@@ -543,6 +543,25 @@ TEST(Intrinsics, Avx2MaskedLoadsAndStoresByPlainAccessEveryMask) {
                                                 [](float* p, I2 m, I2 a) { am::store_ps(p, m, _mm256_castsi256_ps(a)); });
 }
 
+// The row-end masks: lane i all ones exactly when i < n, every bit of it, for every n from minus
+// the count of lanes to the count.
+template <class T, class V>
+void check_first_mask(V (*first)(std::int64_t)) {
+    constexpr int n = int(sizeof(V) / sizeof(T));
+    for (std::int64_t k = -n; k <= n; ++k) {
+        const auto z = lanes<T, n>(first(k));
+        for (int i = 0; i < n; ++i) ASSERT_EQ(z[i], std::int64_t(i) < k ? T(~T(0)) : T(0)) << "lane " << i << " n " << k;
+    }
+}
+
+TEST(Intrinsics, Avx2FirstElementsMaskEveryCount) {
+    namespace am = zot_emu::avx2_masked;
+    check_first_mask<std::uint32_t, __m256i>([](std::int64_t k) { return am::first<4>(k); });
+    check_first_mask<std::uint64_t, __m256i>([](std::int64_t k) { return am::first<8>(k); });
+    check_first_mask<std::uint32_t, __m128i>([](std::int64_t k) { return am::first<4, __m128i>(k); });
+    check_first_mask<std::uint64_t, __m128i>([](std::int64_t k) { return am::first<8, __m128i>(k); });
+}
+
 // Merging and zeroing under a mask, every pattern of a 16-lane mask: the fused multiply-add keeps
 // c where k is clear, the zeroing conversion gives 0 there.
 TEST(Intrinsics, MaskedMergeAndZeroEveryPattern) {

@@ -207,14 +207,25 @@ TEST(FixedFilters, EverySizeAndBorderWord32f) { every_size_and_word<zot32f>(); }
 
 // With memory of exactly the mask's reach around the region, the last pixel of it abuts an
 // inaccessible page: the filters read nothing beyond the window.
-TEST(FixedFilters, ReadsOnlyTheWindow) {
+// 8u rows of 32 outputs and more take their window's column sums a pass of up to 1024 outputs at
+// a time: their last sums end at the window's last byte.
+template <class T>
+void reads_only_the_window(std::initializer_list<int> widths) {
     auto rng = zt::seeded_rng("fixed filters, reach");
-    for (const auto& f : filters<zot32f>())
+    for (const auto& f : filters<T>())
         for (MaskCode mask : {Mask3x3, Mask5x5})
             if (!(f.op == Op::Sharpen && mask == Mask5x5))
                 for (unsigned word : {0xF0u, 0xA6u, 0x01u})
-                    for (int w : {1, 2, 5, 16, 17})
-                        for (int h : {1, 6}) check_case(f, w, h, mask, word, rng, 0, mask == Mask3x3 ? 1 : 2);
+                    for (int w : widths)
+                        for (int h : {1, 6}) {
+                            check_case(f, w, h, mask, word, rng, 0, mask == Mask3x3 ? 1 : 2);
+                            if (::testing::Test::HasFatalFailure()) return;
+                        }
+}
+
+TEST(FixedFilters, ReadsOnlyTheWindow) {
+    reads_only_the_window<zot32f>({1, 2, 5, 16, 17});
+    reads_only_the_window<zot8u>({1, 2, 5, 11, 16, 17, 32, 33, 43, 64, 75});
 }
 
 TEST(FixedFilters, WiderRegions) {
@@ -224,6 +235,21 @@ TEST(FixedFilters, WiderRegions) {
             if (!(f.op == Op::Sharpen && mask == Mask5x5))
                 for (unsigned word : {0x01u, 0x06u, 0xB6u})
                     check_case(f, 131, 23, mask, word, rng, 5);
+}
+
+// 8u rows around and past one pass of the column sums (1024 outputs), and of a whole number of
+// 32-output steps with and without a last part.
+TEST(FixedFilters, RowsAroundAPassOfColumnSums8u) {
+    auto rng = zt::seeded_rng("fixed filters, passes");
+    for (const auto& f : filters<zot8u>())
+        for (MaskCode mask : {Mask3x3, Mask5x5})
+            if (!(f.op == Op::Sharpen && mask == Mask5x5))
+                for (int w : {1023, 1024, 1025, 1056, 2100})
+                    if (w * f.C <= 4200 || w == 1024) {
+                        check_case(f, w / f.C + 1, 7, mask, 0x01u, rng, 3);
+                        check_case(f, w, 6, mask, 0xF6u, rng, 1);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
 }
 
 // --- Worked values: one pixel in a field, sharpen ties, saturation -----------------------------
