@@ -75,21 +75,17 @@ ZOT_ROWS_INLINE __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx
 // Where two NaNs meet, lerp_ps's result depends on its operands' order, which 8u taps (no NaN)
 // leave to the compiler. The 32f rows of the portable build state it as their loops were compiled:
 // each fused step takes the difference first, then the fraction (never a NaN), then the addend;
-// the sum of the lanes `two` takes the product first (Order::Product) or, in the replicate
-// border's rows, L first in the low eight lanes and the product first in the high eight
-// (Order::Split).
-enum class Order { Product, Split };
+// the sum of the lanes `two` takes the product first, in every lane (as the AVX-512 build's
+// masked sum does), so a pixel keeps the same NaN wherever it sits in a step.
 #ifdef ZOT_EMULATED_AVX512
-template <Order O>
 ZOT_AFFINE_INLINE __m512 lerp_stated_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two) {
     using zot_emu::half;
     // fmadd132_first(x, z, y): x y + z, x's NaN first
     const __m512 l = fmadd132_first(_mm512_sub_ps(c, a), a, fy);
     const __m512 dl = _mm512_sub_ps(fmadd132_first(_mm512_sub_ps(d, b), b, fy), l);
     const __m512 p = _mm512_mul_ps(dl, fx);
-    const __m256 lo = O == Order::Split ? add_first(half<__m256>(l, 0), half<__m256>(p, 0))
-                                        : add_first(half<__m256>(p, 0), half<__m256>(l, 0));
-    const __m512 sum = zot_emu::join<__m512>(lo, add_first(half<__m256>(p, 1), half<__m256>(l, 1)));
+    const __m512 sum = zot_emu::join<__m512>(add_first(half<__m256>(p, 0), half<__m256>(l, 0)),
+                                             add_first(half<__m256>(p, 1), half<__m256>(l, 1)));
     return _mm512_mask_mov_ps(fmadd132_first(dl, l, fx), two, sum);
 }
 #endif
@@ -262,7 +258,7 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended as blend_c1 of
 // 8u, stored to d under m. `next`: c1 is c0 + 1 in every lane, so that a row's two taps are one
 // eight-byte element.
-template <Blend B = Blend::ColsFused, Round = Round::Current, Order O = Order::Product>
+template <Blend B = Blend::ColsFused, Round = Round::Current>
 ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
                                 __m512 fx, __m512 fy, s32, __mmask16 horz = 0, bool next = false) {
     using warp::rows::vec::gather_pair;
@@ -279,7 +275,7 @@ ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 t
 #ifdef ZOT_EMULATED_AVX512
     if constexpr (B == Blend::ColsFused) {
         if (!horz) {
-            _mm512_mask_storeu_ps(d, m, lerp_stated_ps<O>(a, b, c, dd, fx, fy, two));
+            _mm512_mask_storeu_ps(d, m, lerp_stated_ps(a, b, c, dd, fx, fy, two));
             return;
         }
     }
@@ -311,10 +307,7 @@ template <class T>
 ZOT_ROWS_INLINE void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                                 s32 xLimit, s32 yLimit) {
     const ClampedTaps t = clamped_taps(m, ua, ub, va, vb, step, xLimit, yLimit);
-    if constexpr (std::is_same_v<T, f32>)
-        blend_c1<Blend::ColsFused, Round::Current, Order::Split>(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
-    else
-        blend_c1(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
+    blend_c1(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
 }
 inline void clamped_f32(const f32* src, s32 step, f32* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 xLimit,
                         s32 yLimit) {

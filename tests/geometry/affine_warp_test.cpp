@@ -13,6 +13,7 @@
 #include "geometry/warp/spec.h"
 #include "geometry/warp_exec.h"
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "zotip.h"
 
 namespace {
@@ -376,6 +377,44 @@ TEST(AffineWarp, SmoothingBlendsOnlyWithInsidePixels) {
             }
     }
     EXPECT_GT(blended, 200);
+}
+
+// Where two NaNs meet, a 32f linear pixel keeps the same one wherever it sits: in a row whose
+// taps the replicate border clamps or in one read directly, in any lane of a step. The source's
+// rows are equal and its columns alternate two NaN payloads, and the map (x + 3/8, y - 1/4) gives
+// every pixel the fractions (3/8, 3/4) and the column pair (x, x + 1); row 0 takes its upper taps
+// from the replicated row -1. So every pixel whose left column is even has the same taps and
+// fractions, and its bits must be those of every other such pixel, and likewise for odd columns.
+TEST(AffineWarp, NaNKeptWhereverThePixelSits) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    const int sw = 48, sh = 6, dw = 40, dh = 5;
+    const zot32u nanA = 0x7FC00123u, nanB = 0x7FC00456u;
+    zt::Image<zot32f> src(sw, sh), dst(dw, dh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const zot32u b = x % 2 ? nanB : nanA;
+            std::memcpy(&src.at(x, y), &b, 4);
+        }
+    const double c[2][3] = {{1, 0, 0.375}, {0, 1, -0.25}};
+    int specSize = 0, initSize = 0, bufSize = 0;
+    ASSERT_EQ(zotiWarpAffineGetSize({sw, sh}, {dw, dh}, DataType32f, c, InterpLinear, WarpBackward, BorderReplicate,
+                                    &specSize, &initSize), 0);
+    std::vector<unsigned char> spec(specSize);
+    WarpSpec* s = reinterpret_cast<WarpSpec*>(spec.data());
+    ASSERT_EQ(zotiWarpAffineLinearInit({sw, sh}, {dw, dh}, DataType32f, c, WarpBackward, 1, BorderReplicate, nullptr, 0, s), 0);
+    ASSERT_EQ(zotiWarpGetBufferSize(s, {dw, dh}, &bufSize), 0);
+    std::vector<zot8u> buf(std::max(bufSize, 1));
+    ASSERT_EQ(zotiWarpAffineLinear_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, s, buf.data()), 0);
+    zot32u first[2] = {0, 0};
+    std::memcpy(&first[0], &dst.at(0, 1), 4);
+    std::memcpy(&first[1], &dst.at(1, 1), 4);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            zot32u b;
+            std::memcpy(&b, &dst.at(x, y), 4);
+            ASSERT_EQ(b, first[x % 2]) << "pixel " << x << "," << y;
+        }
+    EXPECT_TRUE(first[0] == nanA || first[0] == nanB) << std::hex << first[0];
 }
 
 }  // namespace
