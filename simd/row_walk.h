@@ -94,6 +94,18 @@ inline __attribute__((always_inline)) void for_lanes_stream(s64 n, const void* d
 // packs give the values of narrow_sat, the permutation restores the element order.
 template <class D>
 inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build packs each group's two 256-bit halves together, so that one permute a
+    // 256-bit register puts the elements in order (pack_lanes8): the same bytes as the 512-bit
+    // packs and permutation, which take several permutes and blends there.
+    constexpr int G = int(64 / sizeof(D)) / 16;
+    __m256i h[2 * G];
+    for (int g = 0; g < G; ++g) {
+        h[2 * g] = zot_emu::half<__m256i>(w[g], 0);
+        h[2 * g + 1] = zot_emu::half<__m256i>(w[g], 1);
+    }
+    return pack_lanes8<D>(h);
+#else
     if constexpr (sizeof(D) == 1) {
         const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
         const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
@@ -102,6 +114,7 @@ inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
         const __m512i a = std::is_signed_v<D> ? _mm512_packs_epi32(w[0], w[1]) : _mm512_packus_epi32(w[0], w[1]);
         return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), a);
     }
+#endif
 }
 
 template <class Op, class = void>

@@ -15,7 +15,6 @@
 #include <type_traits>
 
 #include "image/engine/engine.h"
-#include "image/engine/pack_lanes.h"
 #include "simd/first_operand.h"
 
 namespace zot::arith {

@@ -5,7 +5,6 @@
 #include "core/impl.h"
 #include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
-#include "image/engine/pack_lanes.h"
 #include "vector/convert/convert1d.h"
 #include "zotcore/zotcore.h"
 
