@@ -829,14 +829,14 @@ struct Yuv422Quarters {
         if (most - least < 15) return false;
         const s64 halves = (pairs + 1) / 2;
         for (s64 k = 0; k < halves; ++k) {
-            // A half past the last pair repeats the last pair, with weights (4, 0): whole samples,
-            // not stored.
+            // A half past the last pair repeats the last pair, taps and weights: its samples are
+            // those of stored lanes (so they raise no flag of their own), and are not stored.
             s64 first = std::numeric_limits<s64>::max(), last = std::numeric_limits<s64>::min();
             s64 ta[8], tb[8];
             int kx[8];
             for (int i = 0; i < 8; ++i) {
                 const s64 m = std::min<s64>(2 * k + i / 4, pairs - 1);
-                kx[i] = 2 * k + i / 4 < pairs ? taps(m, i % 4, ta[i], tb[i]) : (taps(m, i % 4, ta[i], tb[i]), 0);
+                kx[i] = taps(m, i % 4, ta[i], tb[i]);
                 first = std::min({first, ta[i], tb[i]});
                 last = std::max({last, ta[i], tb[i]});
             }

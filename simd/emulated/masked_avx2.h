@@ -139,7 +139,7 @@ inline __attribute__((always_inline)) V first(I n) {
     constexpr int L = int(sizeof(V)) / S;
     alignas(32) static constexpr std::int32_t t[24] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0,
                                                        0,  0,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0};
-    static_assert(L * S == int(sizeof(V)));
+    static_assert((S == 4 || S == 8) && L * S == int(sizeof(V)), "masks of 4- or 8-byte elements");
     const std::int32_t* p = t + 8 - n * (S / 4);
     if constexpr (sizeof(V) == 32) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     else return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

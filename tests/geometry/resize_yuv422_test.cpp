@@ -318,9 +318,9 @@ TEST(ResizeYuv422, LongRowsAndLargeReductions) {
 // Ratios whose weights are multiples of 1/4 (2:1, 3:2, 1:2, 3:1, 4:1 on either axis), in each
 // rounding mode: there the formula's float steps are exact, so a sample is the blend of its four
 // bytes with those weights, rounded once in the mode, and the inexact flag is raised exactly when
-// some written sample is no integer. The blends below are formed in double from the text's
-// positions and weights (limited to the image with border 1, read from the frame with 0xF0) and
-// rounded by the mode's rule written out; a source of multiples of 16 makes every blend exact and
+// some written sample is no integer. The blends below are formed in double from the positions
+// (i + 0.5) sw / dw - 0.5 and their weights (limited to the image with border 1, read from the
+// frame with 0xF0) and rounded by the mode's rule written out; a source of multiples of 16 makes every blend exact and
 // must leave the flag clear. Rows of one pair to a dozen steps of four pairs and the pairs after
 // them, odd widths (the last destination column is not written); random tiles move the first pair
 // and row.
@@ -409,6 +409,40 @@ TEST(ResizeYuv422, QuarterWeightsInEveryRoundingMode) {
                                 }
                             }
                     }
+}
+
+// The precision flag counts written samples only. 12x2 -> 6x4 (2:1 across, 1:2 down): luma sample i
+// blends pixels 2i and 2i + 1 with weights 1/2 across and rows py, py + 1 with 1/4 or 3/4 (rows -1
+// and 2 replicate rows 0 and 1). With luma pixels 8, 9 of row 0 at 1 and pixel 9 of row 1 at 2,
+// all other bytes 0, sample 4 of every row is 1 ((1 + 1) / 2 in row 0, (0 + 2) / 2 in row 1, any
+// blend of the two) and every other sample 0: nothing is inexact. A row of three pairs leaves a
+// fourth, unwritten pair in its last step, which must not raise the flag of a value of its own.
+TEST(ResizeYuv422, UnwrittenPairsRaiseNoFlag) {
+    const int sw = 12, sh = 2, dw = 6, dh = 4;
+    zt::Layout tight;
+    tight.left_guard = 0;
+    tight.right_pad = 0;
+    zt::Image<zot8u> t(2 * sw, sh, 1, tight);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < 2 * sw; ++x) t.at(x, y) = 0;
+    t.at(2 * 8, 0) = 1, t.at(2 * 9, 0) = 1, t.at(2 * 9, 1) = 2;
+    Block b = make({sw, sh}, {dw, dh}, true);
+    for (int th : {1, 4})
+        for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            zt::Image<zot8u> d(2 * dw, dh, 1);
+            d.fill(7);
+            std::uint32_t after = 0;
+            {
+                zt::CallerMxcsr m(0x1F80 | mode);
+                tiles_at(t.ptr(), t.step(), d, b.p(), dw, th, [&](const zot8u* src, zot8u* dst, ImagePoint off, ImageSize ts, zot8u* buf) {
+                    return zotiResizeYUV422Linear_8u_C2R(src, t.step(), dst, d.step(), off, ts, BorderReplicate, nullptr, b.p(), buf);
+                });
+                after = zt::raw_mxcsr();
+            }
+            EXPECT_EQ(after & 0x3F, 0u) << "mode " << mode << " tile rows " << th;
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < 2 * dw; ++x) ASSERT_EQ(int(d.at(x, y)), x == 8 ? 1 : 0) << x << "," << y << " mode " << mode;
+        }
 }
 
 }  // namespace
