@@ -136,6 +136,24 @@ inline StatusCode hipass_query(ImageSize roi, MaskCode mask, DataTypeCode st, Da
 #define ZOT_FIXED_INLINE
 #endif
 
+// Integers: v / 8 to nearest, ties to even: (v + 3 + bit 3 of v) >> 3, arithmetic shifts; the
+// 16-bit (Bits 16) or 32-bit lanes of a 512-bit register, or the 16-bit lanes of a 256-bit one.
+template <int Bits, class V>
+ZOT_FIXED_INLINE inline V div8_even(V v) {
+    if constexpr (std::is_same_v<V, __m256i>) {
+        static_assert(Bits == 16, "256-bit registers: 16-bit lanes");
+        const __m256i odd = _mm256_and_si256(_mm256_srai_epi16(v, 3), _mm256_set1_epi16(1));
+        return _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(3)), odd), 3);
+    } else if constexpr (Bits == 16) {
+        const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 3), _mm512_set1_epi16(1));
+        return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(3)), odd), 3);
+    } else {
+        static_assert(Bits == 32, "16-bit or 32-bit lanes");
+        const __m512i odd = _mm512_and_si512(_mm512_srai_epi32(v, 3), _mm512_set1_epi32(1));
+        return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(3)), odd), 3);
+    }
+}
+
 // The lanes of the exact sums: 8u in 16-bit lanes, 32 elements a register (every value and
 // partial sum of these masks lies within 16 bits: |v| <= 11220); 16s in 32-bit lanes, 16 a
 // register; 32f as it is, 16 a register.
@@ -180,16 +198,6 @@ struct Lanes {
         if constexpr (std::is_same_v<T, f32>) return _mm512_setzero_ps();
         else return _mm512_setzero_si512();
     }
-    // Integers: v / 8 to nearest, ties to even: (v + 3 + bit 3 of v) >> 3, arithmetic shifts.
-    ZOT_FIXED_INLINE static V div8_even(V v) {
-        if constexpr (k16) {
-            const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 3), _mm512_set1_epi16(1));
-            return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(3)), odd), 3);
-        } else {
-            const __m512i odd = _mm512_and_si512(_mm512_srai_epi32(v, 3), _mm512_set1_epi32(1));
-            return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(3)), odd), 3);
-        }
-    }
     // Stores the lanes of m, integers saturated to T.
     ZOT_FIXED_INLINE static void store(T* p, M m, V v) {
         if constexpr (std::is_same_v<T, u8>)
@@ -213,6 +221,9 @@ struct Kernel {
     static constexpr int R = K / 2;
     using L = Lanes<T>;
     using V = typename L::V;
+    // The centre's factor k where the value is k x centre less the window's sum (every 3x3 op
+    // and the 5x5 high-pass); the 5x5 Laplace has none (0).
+    static constexpr int kCentre = K == 3 ? (O == Op::Sharpen ? 17 : 9) : O == Op::Hipass ? 25 : 0;
 
     // The strips and the whole-region copy; no scratch, no saved rows.
     static FilterLayout layout(ImageSize roi, const Geometry&) {
@@ -282,14 +293,14 @@ struct Kernel {
                 col[j] = L::add(L::add(w.at(0, j, e, m), w.at(1, j, e, m)), w.at(2, j, e, m));
 #endif
             }
-            V v = Ln::sub(Ln::sub(Ln::sub(Ln::mul(c, O == Op::Sharpen ? 17 : 9), col[0]), col[1]), col[2]);
+            V v = Ln::sub(Ln::sub(Ln::sub(Ln::mul(c, kCentre), col[0]), col[1]), col[2]);
             if constexpr (O == Op::Sharpen) {
                 if constexpr (std::is_same_v<T, f32>) return Ln::times(v, 0.125f);
-                else return L::div8_even(v);
+                else return div8_even<L::k16 ? 16 : 32>(v);
             }
             return v;
         } else if constexpr (O == Op::Hipass) {
-            V v = L::mul(c, 25);
+            V v = L::mul(c, kCentre);
             for (int j = 0; j < 5; ++j) {
                 V s = w.at(0, j, e, m);
                 for (int i = 1; i < 5; ++i) s = L::add5(s, w.at(i, j, e, m));
@@ -368,7 +379,6 @@ struct Kernel {
     static constexpr int kChunk = 1024;  // outputs a pass over the buffer
     static int out_column_sums(const T* win, s64 wstep, T* dst, s64 dstep, int n, int H) {
         constexpr int span = (K - 1) * C;  // columns past a pass's outputs
-        constexpr short k = K == 5 ? 25 : O == Op::Sharpen ? 17 : 9;
         const int whole = n - n % 32;
         alignas(32) s16 col[kChunk + 16];
         auto widen = [](const T* p) __attribute__((always_inline)) {
@@ -397,12 +407,8 @@ struct Kernel {
                         for (int j = 1; j < K; ++j)
                             sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + xh + j * C)));
                         const __m256i c = widen(r[R] + e0 + xh + R * C);
-                        __m256i t = _mm256_sub_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(k)), sum);
-                        if constexpr (O == Op::Sharpen && K == 3) {
-                            // t / 8 to nearest, ties to even: (t + 3 + bit 3 of t) >> 3.
-                            const __m256i odd = _mm256_and_si256(_mm256_srai_epi16(t, 3), _mm256_set1_epi16(1));
-                            t = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(3)), odd), 3);
-                        }
+                        __m256i t = _mm256_sub_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(short(kCentre))), sum);
+                        if constexpr (O == Op::Sharpen) t = div8_even<16>(t);
                         v[h] = t;
                     }
                     // Saturated to 0 .. 255; the packs' lane order put back.

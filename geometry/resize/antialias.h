@@ -593,6 +593,28 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
 inline void store_first(f32* out, s64 n, __m256 lo, __m256 hi);
 #endif
 
+// The counts and pointers of a row's plan and tile that a loop over its blocks reads (N: elements
+// a pixel). Held: read once here, so that they stay in registers (the stores of floats may alias
+// q and c, which had them read again at every block); otherwise read from q and c at every use.
+template <bool Held, int N>
+struct PlanView {
+    const Planned& q;
+    const Cols& c;
+    const s64 blocks_, direct_, rlo_, B_, at0_;
+    const Plan* const plan_;
+    const f32* const weights_;
+    PlanView(const Planned& q, const Cols& c)
+        : q(q), c(c), blocks_(q.blocks), direct_(q.direct), rlo_(q.rlo), B_(q.B), at0_(N * c.left), plan_(q.plan),
+          weights_(q.weights) {}
+    s64 blocks() const { return Held ? blocks_ : q.blocks; }
+    s64 direct() const { return Held ? direct_ : q.direct; }
+    s64 rlo() const { return Held ? rlo_ : q.rlo; }
+    // The first element of block b in the row.
+    s64 start(s64 b) const { return Held ? at0_ + B_ * b : N * c.left + q.B * b; }
+    const Plan* plan() const { return Held ? plan_ : q.plan; }
+    const f32* weights() const { return Held ? weights_ : q.weights; }
+};
+
 // Ask: the portable build's requests for the next row (q.ahead), in a loop of their own.
 template <class T, int N, int Taps, bool OneSet, int Halves, bool Ask = false>
 inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
@@ -605,16 +627,13 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     // The portable build's integer rows hold the plan's counts and pointers in registers (the
     // stores of floats may alias q and c, which had them read again at every block; 32f, whose
     // three-channel rows then kept fewer of their values in registers, reads them as before).
-    constexpr bool H = tuning::kPortable && !std::is_same_v<T, f32>;
-    [[maybe_unused]] const s64 blocks = q.blocks, direct = q.direct, rlo = q.rlo, B = q.B, at0 = N * c.left;
-    [[maybe_unused]] const Plan* const plan = q.plan;
-    [[maybe_unused]] const f32* const weights = q.weights;
+    const PlanView<tuning::kPortable && !std::is_same_v<T, f32>, N> v(q, c);
 #ifdef ZOT_EMULATED_AVX512
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < (H ? blocks : q.blocks); ++b) {
-        const Plan& p = (H ? plan : q.plan)[b];
+    for (s64 b = 0; b < v.blocks(); ++b) {
+        const Plan& p = v.plan()[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
 #endif
@@ -631,12 +650,10 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
         } else {
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
-        const f32* base = b < (H ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
-                                                       : wide + (p.lo - (H ? rlo : q.rlo));
-        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp,
-                                                          (H ? weights : q.weights) + s64(p.set) * taps * 16, wr, taps);
+        const f32* base = b < v.direct() ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - v.rlo());
+        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
-        const s64 e = H ? at0 + B * b : N * c.left + q.B * b;
+        const s64 e = v.start(b);
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Halves > 0) {
             // the halves stored straight from the processor's registers (the emulated vector of

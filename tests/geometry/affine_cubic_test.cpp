@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +340,84 @@ TEST(AffineCubic, FloatControlRestored) {
     const double want = std::trunc(0.5625 * (src.at(3, 2, 0) + src.at(4, 2, 0)) -
                                                 0.0625 * (src.at(2, 2, 0) + src.at(5, 2, 0)));
     EXPECT_EQ(double(dst.at(3, 2, 0)), std::clamp(want, 0.0, 255.0));
+}
+
+// Where two NaNs meet, a 32f one-channel cubic pixel keeps the same one wherever it sits: in the
+// head, body or masked tail of a run's step, in any row, and in the top rows, whose windows take
+// the rows above the source from memory (sides declared there) or from the replicated edge. The
+// source's rows are equal (the frame's too), so a window's column j holds one value, and its
+// columns are numbers where x mod 5 is 2 or 3 and NaNs of payloads unique to the column elsewhere;
+// the map (x + 3/8, y + 1/4) gives every pixel the same fractions and the window columns
+// trunc(u) - 1 .. trunc(u) + 2. Pixels with the same window columns must keep the same bits; the
+// portable build states the order of the sums over the columns (where two NaNs meet, an addition
+// keeps its first operand's), so there the pixel keeps the NaN of its window's last column that
+// holds one (column 3's, else 2's, 1's, 0's). The AVX-512 build keeps the compiler's order: it is
+// held to the same bits at every place only. Windows past the source's left or right side are
+// left out where that side is replicated (their repeated edge column adds no NaN of its own).
+TEST(AffineCubic, NaNKeptWhereverThePixelSits32f) {
+    const int sw = 40, sh = 8, dw = sw - 1, dh = sh - 1, F = 2;
+    auto column = [](long x) -> std::uint32_t {
+        const long m = ((x % 5) + 5) % 5;
+        if (m == 2 || m == 3) {
+            const float f = float(1 + (x + 9) % 3);
+            std::uint32_t u;
+            std::memcpy(&u, &f, 4);
+            return u;
+        }
+        return 0x7FC00000u | std::uint32_t(0x100 + x);
+    };
+    auto is_nan = [](std::uint32_t u) { return (u & 0x7FFFFFFFu) > 0x7F800000u; };
+    zt::Image<zot32f> framed(sw + 2 * F, sh + 2 * F, 1);
+    for (int y = 0; y < sh + 2 * F; ++y)
+        for (int x = 0; x < sw + 2 * F; ++x) {
+            const std::uint32_t u = column(x - F);
+            std::memcpy(&framed.at(x, y), &u, 4);
+        }
+    const zot32f* origin = &framed.at(F, F);
+    const double c[2][3] = {{1, 0, 0.375}, {0, 1, 0.25}};
+    struct Case {
+        int word;
+        bool edgesToo;  // whether windows past the source's sides are checked as well
+    } cases[] = {{BorderReplicate, false}, {0x51, false}, {BorderAllInMemory, true}};
+    for (const Case& cs : cases) {
+        int specSize = 0, initSize = 0, bufSize = 0;
+        ASSERT_EQ(zotiWarpAffineGetSize({sw, sh}, {dw, dh}, DataType32f, c, 6, WarpBackward, cs.word, &specSize, &initSize), 0);
+        std::vector<unsigned char> spec(static_cast<size_t>(specSize)), init(static_cast<size_t>(std::max(initSize, 1)));
+        WarpSpec* s = reinterpret_cast<WarpSpec*>(spec.data());
+        const double bv[1] = {0};
+        ASSERT_EQ(zotiWarpAffineCubicInit({sw, sh}, {dw, dh}, DataType32f, c, WarpBackward, 1, 0.0, 0.5, cs.word, bv, 0, s,
+                                          init.data()),
+                  0);
+        ASSERT_EQ(zotiWarpGetBufferSize(s, {dw, dh}, &bufSize), 0);
+        std::vector<zot8u> buf(static_cast<size_t>(std::max(bufSize, 1)));
+        zt::Image<zot32f> dst(dw, dh, 1);
+        ASSERT_EQ(zotiWarpAffineCubic_32f_C1R(origin, framed.step(), dst.ptr(), dst.step(), {0, 0}, {dw, dh}, s, buf.data()), 0);
+        std::vector<std::uint32_t> seen(sw + 4, 0);
+        std::vector<bool> have(sw + 4, false);
+        int checked = 0;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                const long i = long(std::trunc(x + 0.375));  // window columns i - 1 .. i + 2
+                if (!cs.edgesToo && (i - 1 < 0 || i + 2 > sw - 1)) continue;
+#ifndef ZOT_EMULATED_AVX512
+                // The AVX-512 build's edge rules sum in orders of their own: the interior runs only.
+                if (!cs.edgesToo && (y - 1 < 0 || y + 2 > sh - 1)) continue;
+#endif
+                std::uint32_t b;
+                std::memcpy(&b, &dst.at(x, y), 4);
+                if (!have[i]) seen[i] = b, have[i] = true;
+                EXPECT_EQ(b, seen[i]) << std::hex << "border " << cs.word << " pixel " << std::dec << x << "," << y;
+#ifdef ZOT_EMULATED_AVX512
+                std::uint32_t want = 0;
+                for (long j = 3; j >= 0 && !want; --j)
+                    if (is_nan(column(i - 1 + j))) want = column(i - 1 + j);
+                ASSERT_NE(want, 0u);  // every window of four columns holds a NaN
+                EXPECT_EQ(b, want) << std::hex << "border " << cs.word << " pixel " << std::dec << x << "," << y;
+#endif
+                ++checked;
+            }
+        EXPECT_GT(checked, (dw - 3) * (dh - 3)) << cs.word;
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // padded and odd steps; maps with positions inside, outside, on the edges, NaN and huge values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -369,6 +371,102 @@ TEST(Remap, RoundingModeAndStatusRegister) {
         EXPECT_EQ(st, StatusOk);
         EXPECT_EQ(d[0], m.want) << std::hex << m.bits;
         EXPECT_EQ(after, csr) << "status register changed";
+    }
+}
+
+// Where two NaNs meet, a 32f one-channel linear or cubic pixel keeps the same one wherever it sits
+// in a row (the head, body and masked tail of a step, any row), its window in the middle of the
+// source or clamped at its edges. The source mixes numbers with NaNs of payloads unique to each
+// pixel, and the maps send many destination pixels to each of a few positions (on and near the
+// edges too). Every pixel of a position must keep the same bits; the portable build states the
+// sums' operand orders (where two NaNs meet, an operation keeps its first operand's), which give
+// the NaN kept:
+//   linear: the cell (trunc x, trunc y), stepped back at the last column or row; the top row's
+//           right tap, its left tap, then the bottom row's right and left taps;
+//   cubic:  the window of four from clamp(trunc(c) - 1, 0, last - 3) on each axis; the window's
+//           rows 2, 0, 3, 1, and in the first of them that holds a NaN its taps 3, 2, 1, 0.
+// The AVX-512 build keeps the compiler's orders: it is held to the same bits at every place only.
+TEST(Remap, NaNKeptWhereverThePixelSits32f) {
+    const int W = 11, H = 9, dw = 53, dh = 6;
+    auto bits_of = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    auto is_nan = [](std::uint32_t u) { return (u & 0x7FFFFFFFu) > 0x7F800000u; };
+    // Pixel (x, y): the number 1 + (x + y) % 7 where (5 x + 3 y) % 4 == 0, else the quiet NaN of
+    // payload (y << 8) | x.
+    auto pixel = [](i64 x, i64 y) -> std::uint32_t {
+        if ((5 * x + 3 * y) % 4 == 0) {
+            const float f = float(1 + (x + y) % 7);
+            std::uint32_t u;
+            std::memcpy(&u, &f, 4);
+            return u;
+        }
+        return 0x7FC00000u | std::uint32_t(y << 8) | std::uint32_t(x);
+    };
+    zt::Image<float> src(W, H, 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t u = pixel(x, y);
+            std::memcpy(&src.at(x, y), &u, 4);
+        }
+    // The positions: the first and last columns and rows, the cubic's clamped starts (c < 1,
+    // c > last - 2) and the middle.
+    std::vector<std::pair<float, float>> pos;
+    for (float x : {0.0f, 0.5f, 1.25f, 2.75f, 5.5f, 8.375f, 9.75f, 10.0f})
+        for (float y : {0.0f, 0.625f, 3.25f, 7.5f, 8.0f}) pos.push_back({x, y});
+    const int np = int(pos.size());
+    auto index = [&](int i, int r) { return (7 * i + 11 * r) % np; };
+    std::vector<float> mx(size_t(dw) * dh), my(mx.size());
+    for (int r = 0; r < dh; ++r)
+        for (int i = 0; i < dw; ++i) mx[size_t(r) * dw + i] = pos[index(i, r)].first, my[size_t(r) * dw + i] = pos[index(i, r)].second;
+    auto first_nan = [&](const std::vector<std::pair<i64, i64>>& taps) -> std::uint32_t {
+        for (auto [x, y] : taps)
+            if (is_nan(pixel(x, y))) return pixel(x, y);
+        return 0;  // no NaN: a number
+    };
+    auto linear_rule = [&](double x, double y) {
+        i64 ix = i64(std::trunc(x)), iy = i64(std::trunc(y));
+        if (ix == W - 1) --ix;
+        if (iy == H - 1) --iy;
+        return first_nan({{ix + 1, iy}, {ix, iy}, {ix + 1, iy + 1}, {ix, iy + 1}});
+    };
+    auto cubic_rule = [&](double x, double y) {
+        const i64 sx = std::clamp<i64>(i64(std::trunc(x)) - 1, 0, W - 4), sy = std::clamp<i64>(i64(std::trunc(y)) - 1, 0, H - 4);
+        std::vector<std::pair<i64, i64>> taps;
+        for (int r : {2, 0, 3, 1})
+            for (int j : {3, 2, 1, 0}) taps.push_back({sx + j, sy + r});
+        return first_nan(taps);
+    };
+    struct Method {
+        const char* what;
+        int interp;
+        std::function<std::uint32_t(double, double)> rule;
+    } methods[] = {{"linear", 2, linear_rule}, {"cubic", 4, cubic_rule}};
+    for (const Method& m : methods) {
+        zt::Image<float> dst(dw, dh, 1);
+        ASSERT_EQ(zotiRemap_32f_C1R(src.ptr(), {W, H}, src.step(), {0, 0, W, H}, mx.data(), dw * 4, my.data(), dw * 4,
+                                    dst.ptr(), dst.step(), {dw, dh}, m.interp),
+                  StatusOk);
+        std::vector<std::uint32_t> seen(np, 0);
+        std::vector<bool> have(np, false);
+        int nans = 0;
+        for (int r = 0; r < dh; ++r)
+            for (int i = 0; i < dw; ++i) {
+                const int k = index(i, r);
+                const std::uint32_t b = bits_of(dst.at(i, r));
+                if (!have[k]) seen[k] = b, have[k] = true;
+                EXPECT_EQ(b, seen[k]) << m.what << " pixel " << i << "," << r << " position " << pos[k].first << ","
+                                      << pos[k].second;
+#ifdef ZOT_EMULATED_AVX512
+                const std::uint32_t want = m.rule(pos[k].first, pos[k].second);
+                if (want) EXPECT_EQ(b, want) << std::hex << m.what << " pixel " << i << "," << r;
+                else EXPECT_FALSE(is_nan(b)) << m.what << " pixel " << i << "," << r;
+#endif
+                nans += is_nan(b);
+            }
+        EXPECT_GT(nans, dw * dh / 2) << m.what;
     }
 }
 

@@ -132,10 +132,12 @@ template <class F> F ep_fine(I_<F> a) {
         return perm16(sExpEPFineTab, a);
 }
 
-// The low factor of b < 32 from the EP table, one unit above it for LA.
+// The low factor of b < 32 from the EP table, one unit above it for LA (on direct lanes the EP
+// factor only, by its polynomial: times_la_low adds the unit there).
 template <bool Up, class F> F low_factor(I_<F> b) {
 #if ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<F, vf8> && !Up) {
+    if constexpr (std::is_same_v<F, vf8>) {
+        static_assert(!Up, "direct lanes: the LA factor is the EP one and a unit (times_la_low)");
         const __m256 y = _mm256_cvtepi32_ps(b.v);
         return {_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(kLoP3), y, _mm256_set1_ps(kLoP2)), y,
                                                 _mm256_set1_ps(kLoP1)),
