@@ -926,6 +926,37 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 #endif
 
 #if ZOT_EMULATED_AVX512
+// The portable build's rows of NearF32 into 8-bit destinations: the engine's steps of 64 elements
+// from each row's start, a whole step by `lanes` (its two 32-byte halves stored straight from the
+// registers, where the engine's step kept its 512-bit result in memory first) or, where the test
+// fails, by redo; the rest of a row as the engine runs it. Each step reads all its sources before
+// it stores, as the engine's does, so a destination overlapping its source ends the same.
+template <class D>
+void near_rows_bytes(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF32<D>& caller_op) {
+    using Op = NearF32<D>;
+    static_assert(sizeof(D) == 1);
+    constexpr int B = Op::kBlock;
+    const Op op = caller_op;
+    for (s64 y = 0; y < h; ++y) {
+        const f32* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        s64 i = 0;
+#pragma GCC unroll 2
+        for (; i + B <= n; i += B) {
+            __m256i lo, hi;
+            if (__builtin_expect(op.fast(sr + i, lo, hi), 1)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), lo);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i) + 1, hi);
+            } else {
+                _mm512_storeu_si512(dr + i, op.redo(sr + i));
+            }
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+#endif
+
+#if ZOT_EMULATED_AVX512
 // The portable build's rows of AccBiased into floats: whole steps of 16 elements by its four(),
 // each four results narrowed and stored as 16 bytes (putting two narrowings into one 256-bit
 // register took as long as a narrowing); the rest of a row as the engine runs it.
@@ -977,6 +1008,9 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     }
     if constexpr (std::is_same_v<Op, NearF32<D, true>>) {
         return near_rows_f32(s, ss, d, ds, n, h, op);
+    }
+    if constexpr (std::is_same_v<Op, NearF32<D>> && sizeof(D) == 1) {
+        return near_rows_bytes(s, ss, d, ds, n, h, op);
     }
     if constexpr (std::is_same_v<Op, AccBiased<S, D>> && std::is_same_v<D, f32>) {
         return biased_rows_f32(s, ss, d, ds, n, h, op, scalec_streams<S, D>(n, h));

@@ -475,6 +475,47 @@ TEST(ScaleC, PreciseFloatToBytesAtEveryBoundary) {
         }
 }
 
+// A byte destination that begins at its source's first byte: byte i overwrites float i / 4, which
+// the call has read by then (a step reads all its sources before it stores, and a step computed
+// again reads them before its store too), so every byte is what a separate destination gets. The
+// sources are those of the boundaries above with m = 0.7, a = -10^5 (and -10^5 - 128 into 8s),
+// eight floats to either side of each half-integer, in the order that puts failing and passing
+// steps side by side; 3 rows of 1385 elements (contiguous, one run of 4155) end in a masked step.
+// The reference is the rule in double: fma(x, m, a), then to the nearest integer, ties to even,
+// saturated.
+TEST(ScaleC, PreciseFloatToBytesOverItsOwnSource) {
+    const double m = 0.7;
+    std::vector<float> vals;
+    for (int n = -2; n <= 257; ++n) {
+        const float mid = float((n + 0.5 + 1e5) / m);
+        float v = mid, u = mid;
+        for (int i = 0; i < 8; ++i, v = std::nextafter(v, -INFINITY), u = std::nextafter(u, INFINITY)) {
+            vals.push_back(v);
+            vals.push_back(u);
+        }
+    }
+    const int w = 1385, h = 3;
+    for (const bool is_signed : {false, true}) {
+        SCOPED_TRACE(is_signed ? "32f8s" : "32f8u");
+        const double a = is_signed ? -1e5 - 128.0 : -1e5;
+        std::vector<float> buf(std::size_t(w) * h);
+        for (std::size_t k = 0; k < buf.size(); ++k) buf[k] = vals[k % vals.size()];
+        const std::vector<float> src = buf;
+        void* dst = buf.data();
+        const StatusCode st = is_signed
+            ? zotiScaleC_32f8s_C1R(buf.data(), 4 * w, static_cast<zot8s*>(dst), w, ImageSize{w, h}, HintPrecise, m, a)
+            : zotiScaleC_32f8u_C1R(buf.data(), 4 * w, static_cast<zot8u*>(dst), w, ImageSize{w, h}, HintPrecise, m, a);
+        ASSERT_EQ(st, StatusOk);
+        const unsigned char* out = static_cast<const unsigned char*>(dst);
+        for (std::size_t k = 0; k < src.size(); ++k) {
+            const double r = std::nearbyint(std::fma(double(src[k]), m, a));
+            const int want = is_signed ? int(sat<zot8s>(r)) : int(sat<zot8u>(r));
+            const int got = is_signed ? int(static_cast<signed char>(out[k])) : int(out[k]);
+            ASSERT_EQ(got, want) << double(src[k]) << " at " << k;
+        }
+    }
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
