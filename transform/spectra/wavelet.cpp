@@ -891,10 +891,9 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
     // them (its reach L + Rt at most 128 pixels), else the permuting row filters.
 #if ZOT_EMULATED_AVX512
     // The portable build, filters that reach at most 64 pixels: blocks of kWide destination
-    // columns (one channel 1024, three 512), the intermediate rows (three channels: the planes)
-    // on the stack. Each source row is then read in longer runs, fewer times strided over the
+    // columns, the intermediate rows (three channels: the planes) on the stack (17 or 25 KiB). Each source row is then read in longer runs, fewer times strided over the
     // image. Every output is the same sum from the same floats wherever the blocks are cut.
-    constexpr s64 kWide = C == 1 ? 1024 : 512;
+    constexpr s64 kWide = 1024;
     constexpr s64 kPlane3 = C == 3 ? kWide + 32 : 2 * kWide + 64;  // one channel: a row
     alignas(64) f32 stack3[C == 3 ? 6 * kPlane3 : 2 * kPlane3];
     f32* const planes3 = C == 3 && L + Rt <= 128 ? stack3 : nullptr;
@@ -1559,11 +1558,11 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
     const s64 W = srcRoiSize.width, H = srcRoiSize.height;
 #if ZOT_EMULATED_AVX512
-    // The portable build, filters that reach at most 64 sub-band columns: strips of kWide columns
-    // (one channel 1024, three 512), all four row buffers on the stack, so that each sub-band row
-    // is read in longer runs, fewer times strided over the image. Every output is the same sum
+    // The portable build, filters that reach at most 64 sub-band columns: strips of kWide columns,
+    // all four row buffers on the stack (17 or 51 KiB), so that each sub-band row is read in
+    // longer runs, fewer times strided over the image. Every output is the same sum
     // from the same floats wherever the strips are cut.
-    constexpr s64 kWide = C == 1 ? 1024 : 512, kMore = C * (kWide + 64);
+    constexpr s64 kWide = 1024, kMore = C * (kWide + 64);
     alignas(64) f32 stack[4 * kMore];
     f32* const more = stack + 2 * kMore;
     const bool wide = lo.left + lo.right <= 64 && hi.left + hi.right <= 64;
@@ -1625,10 +1624,10 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
                 if constexpr (kEmulated && C == 3) {
                     // The portable build, both pairs' filters of 2 to 16 taps: the low pair's sums
-                    // of the row (at most 64 blocks of 48 floats) left unjoined for the high pair's.
+                    // of the row (at most 128 blocks of 48 floats) left unjoined for the high pair's.
                     const int n_lo = static_cast<const RowUp2C3*>(lo.row)->n, n_hi = static_cast<const RowUp2C3*>(hi.row)->n;
                     if (n_lo >= 2 && n_lo <= 16 && n_hi >= 2 && n_hi <= 16) {
-                        alignas(64) f32 part3[48 * 64];
+                        alignas(64) f32 part3[48 * 128];
                         kUp3Part<2>[n_lo - 2](lo.row, o1 + C * lo.row_start, part3, 2 * w, lo.anchor & 1, part3);
                         kUp3Part<3>[n_hi - 2](hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1, part3);
                         return;
