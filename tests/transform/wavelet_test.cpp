@@ -524,6 +524,36 @@ TEST(Wavelet, VeryLongFiltersAndLargeSubBandsEveryInverseOutputIsItsSinglePrecis
     for (const auto& t : cases) ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(t.b, t.c, t.w, t.h, rng));
 }
 
+// Rows wider than the blocks and strips a build may cut them into (up to 1024 columns where the
+// filters reach at most 64 columns, else 256): the 9-7 shape
+// and the two-tap bank (the one-pass inverse), filters that reach exactly 64 columns and 65
+// (forward: len - 1 - anchor to the left plus anchor - 1 to the right; inverse: (len - 1 -
+// anchor) / 2 + (anchor + 1) / 2 sub-band columns), each width a whole block and a few columns
+// more: the same sums in the same order wherever a row is cut.
+TEST(Wavelet, RowsWiderThanTheBlocksEveryOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet wide rows");
+    const Filter h10{{0.5f, 0.5f}, 1}, h01{{0.5f, -0.5f}, 0};
+    const Bank b97{random_filter(rng, 9, 4), random_filter(rng, 7, 3)};
+    const Bank fwd64{random_filter(rng, 66, 33), random_filter(rng, 3, 1)};   // 32 + 32
+    const Bank fwd65{random_filter(rng, 67, 33), random_filter(rng, 3, 1)};   // 33 + 32
+    const Bank inv64{random_filter(rng, 129, 64), random_filter(rng, 3, 1)};  // 32 + 32
+    const Bank inv65{random_filter(rng, 131, 65), random_filter(rng, 3, 1)};  // 32 + 33
+    const struct { const Bank* b; int c, w, h; bool inv; } cases[] = {
+        {&b97, 1, 1030, 2, false}, {&b97, 3, 1030, 2, false}, {&b97, 1, 2049, 1, false},
+        {&b97, 3, 515, 1, false},  {&fwd64, 1, 1025, 1, false}, {&fwd64, 3, 1025, 1, false},
+        {&fwd65, 1, 1025, 1, false}, {&fwd65, 3, 1025, 1, false},
+        {&b97, 1, 1030, 2, true}, {&b97, 3, 1030, 2, true}, {&b97, 1, 2049, 1, true},
+        {&b97, 3, 515, 1, true},  {&inv64, 1, 1025, 1, true}, {&inv64, 3, 1025, 1, true},
+        {&inv65, 1, 1025, 1, true}, {&inv65, 3, 1025, 1, true},
+    };
+    for (const auto& t : cases) {
+        if (t.inv) ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(*t.b, t.c, t.w, t.h, rng));
+        else ASSERT_NO_FATAL_FAILURE(expect_fwd_in_tap_order(*t.b, t.c, t.w, t.h, rng));
+    }
+    const Bank haar{h10, h01};
+    ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(haar, 1, 1030, 3, rng));
+}
+
 namespace {
 
 // A copy of an image (or a blank one) in rows 4 c (w + 2 b) + 3 bytes apart from an odd address:

@@ -889,11 +889,25 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
     f32* row2 = reinterpret_cast<f32*>(reinterpret_cast<u8*>(pBuffer) + h.second);
     // Three channels: the six planes of an intermediate row on the stack where a block's row fits
     // them (its reach L + Rt at most 128 pixels), else the permuting row filters.
+#if ZOT_EMULATED_AVX512
+    // The portable build, filters that reach at most 64 pixels: blocks of kWide destination
+    // columns, the intermediate rows (three channels: the planes) on the stack (17 or 25 KiB). Each source row is then read in longer runs, fewer times strided over the
+    // image. Every output is the same sum from the same floats wherever the blocks are cut.
+    constexpr s64 kWide = 1024;
+    constexpr s64 kPlane3 = C == 3 ? kWide + 32 : 2 * kWide + 64;  // one channel: a row
+    alignas(64) f32 stack3[C == 3 ? 6 * kPlane3 : 2 * kPlane3];
+    f32* const planes3 = C == 3 && L + Rt <= 128 ? stack3 : nullptr;
+    const s64 block = L + Rt <= 64 ? kWide : 256;
+    if (C == 1 && block == kWide) row1 = stack3, row2 = stack3 + kPlane3;
+    for (s64 x0 = 0; x0 < W; x0 += block) {
+        const s64 w = std::min<s64>(block, W - x0);
+#else
     constexpr s64 kPlane3 = C == 3 ? 320 : 1;
     alignas(64) f32 stack3[6 * kPlane3];
     f32* const planes3 = C == 3 && L + Rt + 512 <= 2 * kPlane3 ? stack3 : nullptr;
     for (s64 x0 = 0; x0 < W; x0 += 256) {
         const s64 w = std::min<s64>(256, W - x0);
+#endif
         const s64 width = C * (L + Rt + 2 * w);
         for (s64 Y = 0; Y < H; ++Y) {
             const ColSrc a{lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L), srcStep};
@@ -1543,8 +1557,21 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     f32* buf1 = reinterpret_cast<f32*>(pBuffer);
     f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
     const s64 W = srcRoiSize.width, H = srcRoiSize.height;
+#if ZOT_EMULATED_AVX512
+    // The portable build, filters that reach at most 64 sub-band columns: strips of kWide columns,
+    // all four row buffers on the stack (17 or 51 KiB), so that each sub-band row is read in
+    // longer runs, fewer times strided over the image. Every output is the same sum
+    // from the same floats wherever the strips are cut.
+    constexpr s64 kWide = 1024, kMore = C * (kWide + 64);
+    alignas(64) f32 stack[4 * kMore];
+    f32* const more = stack + 2 * kMore;
+    const bool wide = lo.left + lo.right <= 64 && hi.left + hi.right <= 64;
+    if (wide) buf1 = stack, buf2 = stack + kMore;
+    const s64 strip_w = wide ? kWide : 256;
+#else
     constexpr s64 kMore = C * (256 + 64);
     alignas(64) f32 more[2 * kMore];
+#endif
     auto strip = [&](s64 x0, s64 w) {
         const s64 w_lo = C * (w + lo.left + lo.right), w_hi = C * (w + hi.left + hi.right);
         // The first input row of a sub-band for one phase, at the set's first column.
@@ -1597,10 +1624,10 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
                 if constexpr (kEmulated && C == 3) {
                     // The portable build, both pairs' filters of 2 to 16 taps: the low pair's sums
-                    // of the row (at most 32 blocks of 48 floats) left unjoined for the high pair's.
+                    // of the row (at most 128 blocks of 48 floats) left unjoined for the high pair's.
                     const int n_lo = static_cast<const RowUp2C3*>(lo.row)->n, n_hi = static_cast<const RowUp2C3*>(hi.row)->n;
                     if (n_lo >= 2 && n_lo <= 16 && n_hi >= 2 && n_hi <= 16) {
-                        alignas(64) f32 part3[48 * 32];
+                        alignas(64) f32 part3[48 * 128];
                         kUp3Part<2>[n_lo - 2](lo.row, o1 + C * lo.row_start, part3, 2 * w, lo.anchor & 1, part3);
                         kUp3Part<3>[n_hi - 2](hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1, part3);
                         return;
@@ -1631,7 +1658,11 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
         }
     };
     s64 x0 = 0;
+#if ZOT_EMULATED_AVX512
+    for (; W > strip_w && x0 < W - strip_w; x0 += strip_w) strip(x0, strip_w);
+#else
     for (; W > 256 && x0 < W - 256; x0 += 256) strip(x0, 256);
+#endif
     strip(x0, W - x0);
     return StatusOk;
 }
