@@ -1125,14 +1125,15 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
     // compiler chose for the lane's place in the step (which the steps of four vectors do not
     // keep the same for all places); such kernels take the steps of four as before. Without
     // NaN taps, every form keeps the element's NaN, else the sum's. (The taps are tested by
-    // their bits, which raises no flag.)
-    bool nanTap = false;
+    // their bits, which raises no flag.) A destination that shares bytes with the window's rows
+    // takes them too: its outputs may be read again by later steps, whose widths were those.
+    bool asBefore = !rows_apart(win, ss, s64(roi.height) + kh - 1, (E + kw - 1) * 8, dst, ds, roi.height, E * 8);
     for (s64 i = 0; i < s64(kw) * kh; ++i) {
         u64 b;
         std::memcpy(&b, kernel + i, 8);
-        nanTap = nanTap || (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull;
+        asBefore = asBefore || (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull;
     }
-    if (!nanTap) {
+    if (!asBefore) {
         auto makeHalvesEmit = [dst, ds](int y) {
             f64* d = row_at(dst, ds, y);
             return [d](s64 e, F64Halves acc, __mmask8 m) {
