@@ -192,6 +192,33 @@ struct DoubleAcc {
     static V tap(f64 t) { return _mm512_set1_pd(t); }
     static V madd(V x, V t, V acc) { return _mm512_fmadd_pd(x, t, acc); }
 };
+#ifdef ZOT_EMULATED_AVX512
+// The same on the halves (the portable build's), as FloatAccHalves: the 512-bit sums went through
+// the stack at every tap, eight stores and reloads a tap for a step of four vectors.
+struct DoubleAccHalves : DoubleAcc {
+    using R = F64Halves;
+    // The 64-bit lanes of the low four bits of k, all ones where set.
+    static __m256i lanes(unsigned k) {
+        const __m256i bits = _mm256_setr_epi64x(1, 2, 4, 8);
+        return _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(k), bits), bits);
+    }
+    static R zero() { return {_mm256_setzero_pd(), _mm256_setzero_pd()}; }
+    // The masked loads of AVX2 read no element outside the mask and zero the others.
+    static R load(const f64* p, __mmask8 m) {
+        return {_mm256_maskload_pd(p, lanes(m & 0xFu)), _mm256_maskload_pd(p + 4, lanes(unsigned(m) >> 4))};
+    }
+    static R load(const f64* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
+    static __m256d tap(f64 t) { return _mm256_set1_pd(t); }
+    static R madd(R x, __m256d t, R acc) {
+        return {_mm256_fmadd_pd(x.lo, t, acc.lo), _mm256_fmadd_pd(x.hi, t, acc.hi)};
+    }
+    static V out(R r) { return zot_emu::join<__m512d>(r.lo, r.hi); }
+    static R pinned(R x) {
+        asm("" : "+x"(x.lo), "+x"(x.hi));
+        return x;
+    }
+};
+#endif
 
 // --- Float taps ----------------------------------------------------------------------------------
 
@@ -1091,6 +1118,37 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
         f64* d = row_at(dst, ds, y);
         return [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
     };
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's sums in registers, three vectors a step (two rows' sums of four take
+    // all sixteen registers), with the same multiply-adds in the same order. Where a NaN tap
+    // meets a NaN element, the NaN a sum keeps is the one of the multiply-add's form the
+    // compiler chose for the lane's place in the step (which the steps of four vectors do not
+    // keep the same for all places); such kernels take the steps of four as before. Without
+    // NaN taps, every form keeps the element's NaN, else the sum's. (The taps are tested by
+    // their bits, which raises no flag.) A destination that shares bytes with the window's rows
+    // takes them too: its outputs may be read again by later steps, whose widths were those.
+    bool asBefore = !rows_apart(win, ss, s64(roi.height) + kh - 1, (E + kw - 1) * 8, dst, ds, roi.height, E * 8);
+    for (s64 i = 0; i < s64(kw) * kh; ++i) {
+        u64 b;
+        std::memcpy(&b, kernel + i, 8);
+        asBefore = asBefore || (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull;
+    }
+    if (!asBefore) {
+        auto makeHalvesEmit = [dst, ds](int y) {
+            f64* d = row_at(dst, ds, y);
+            return [d](s64 e, F64Halves acc, __mmask8 m) {
+                if (m == 0xFF) {
+                    _mm256_storeu_pd(d + e, acc.lo);
+                    _mm256_storeu_pd(d + e + 4, acc.hi);
+                } else {
+                    _mm512_mask_storeu_pd(d + e, m, DoubleAccHalves::out(acc));
+                }
+            };
+        };
+        sum_block<DoubleAccHalves, kSumVectors, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeHalvesEmit);
+        return StatusOk;
+    }
+#endif
     sum_block<DoubleAcc, 4, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeEmit);
     return StatusOk;
 }

@@ -36,6 +36,13 @@ inline __m512 load_f(const T* p, __mmask16 m) {
 struct F32Halves {
     __m256 lo, hi;
 };
+// The same register form of eight double-precision sums.
+struct F64Halves {
+    __m256d lo, hi;
+};
+// Whether V is one of the register forms of halves.
+template <class V>
+constexpr bool kHalvesForm = std::is_same_v<V, F32Halves> || std::is_same_v<V, F64Halves>;
 
 // 16 elements as two halves of single-precision lanes, all of them or those of mask m.
 template <class T>
@@ -257,7 +264,7 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
 #pragma GCC unroll 8
             for (int v = 0; v < L; ++v) {
                 V x = Acc::load(p + N * v);
-                if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
+                if constexpr (kHalvesForm<V>) x = Acc::pinned(x);
                 a0[v] = Acc::madd(x, t0, a0[v]);
                 a1[v] = Acc::madd(x, t1, a1[v]);
             }
@@ -312,8 +319,8 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
             if (f & 1) a0 = Acc::madd(x, Acc::tap(c0), a0);
             if (f & 2) a1 = Acc::madd(x, Acc::tap(c1), a1);
         };
-        if constexpr (kEmulated && !Sparse && std::is_same_v<V, F32Halves>) {
-            // The portable build's float sums take a vector here as the body's steps do, window
+        if constexpr (kEmulated && !Sparse && kHalvesForm<V>) {
+            // The portable build's float and double sums take a vector here as the body's steps do, window
             // row 0 to the first sums alone, row kh to the second alone, and a whole vector by
             // plain loads (the rows of a width that is no multiple of the body's step end in
             // one): the tests and masked loads of every tap cost it more than the multiply-adds.
@@ -324,7 +331,7 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
                     const T* s = row(r);
                     for (int j = 0; j < kw; ++j) {
                         V x = load(s + s64(j) * NC);
-                        if constexpr (std::is_same_v<V, F32Halves>) x = Acc::pinned(x);
+                        x = Acc::pinned(x);
                         a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
                         a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
                     }

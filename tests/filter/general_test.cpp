@@ -5,8 +5,10 @@
 // and within a stated bound otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -880,6 +882,81 @@ TEST(Filter64f, ConvolutionWithAnchor) {
     EXPECT_EQ(StatusBadSize, zotiFilter_64f_C1R(a.ptr(), a.step(), d.ptr(), d.step(), {4, 4}, k, {3, 0}, {1, 1}, buf));
     EXPECT_EQ(StatusBadStep, zotiFilter_64f_C1R(a.ptr(), 5 * 8, d.ptr(), d.step(), {4, 4}, k, {3, 3}, {1, 1}, buf));
     EXPECT_EQ(StatusBadStep, zotiFilter_64f_C1R(a.ptr(), a.step(), d.ptr(), 3 * 8, {4, 4}, k, {3, 3}, {1, 1}, buf));
+}
+
+// Each output is the chain acc = fma(element, tap, acc) from +0 over its window, the rows from the
+// top and each row from the left, the kernel flipped: the bits of that chain (std::fma rounds
+// once, as the fused multiply-add does), for widths on both sides of every step and vector of
+// eight and heights of single rows and pairs. Where the window holds NaN elements (finite taps),
+// each multiply-add whose element is a NaN returns that NaN quieted, one whose element is finite
+// passes the sum's NaN on: the output is the NaN met last in that order, quieted (bit 51 set),
+// whatever else the window holds. A kernel with one NaN tap, over finite elements, gives that
+// tap's NaN quieted everywhere (the first multiply-add with it turns the sum into it).
+TEST(Filter64f, FusedChainBitsAndKeptNaN) {
+    auto rng = zt::seeded_rng("general 64f chain");
+    std::uniform_real_distribution<double> val(-10, 10);
+    auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    auto from_bits = [](std::uint64_t b) {
+        double v;
+        std::memcpy(&v, &b, 8);
+        return v;
+    };
+    constexpr std::uint64_t kQuiet = std::uint64_t(1) << 51;
+    struct Case {
+        int rw, rh, kw, kh, ax, ay;
+        bool nans, nanTap;
+    };
+    const Case cs[] = {{1, 1, 3, 3, 1, 1, false, false},   {7, 2, 3, 3, 0, 2, true, false},
+                       {8, 3, 5, 5, 2, 2, true, false},    {9, 4, 2, 3, 1, 0, false, false},
+                       {23, 2, 3, 3, 1, 1, true, false},   {24, 5, 3, 1, 2, 0, false, false},
+                       {25, 3, 1, 4, 0, 3, true, false},   {31, 2, 5, 5, 4, 0, true, false},
+                       {32, 1, 3, 3, 1, 1, false, false},  {33, 4, 7, 7, 3, 3, true, false},
+                       {47, 3, 1, 1, 0, 0, true, false},   {49, 6, 4, 2, 3, 1, false, false},
+                       {71, 2, 11, 3, 5, 1, true, false},  {97, 5, 3, 3, 1, 1, true, false},
+                       {13, 3, 3, 3, 1, 1, false, true},   {50, 2, 5, 5, 2, 2, false, true}};
+    for (const Case& c : cs) {
+        SCOPED_TRACE(std::to_string(c.rw) + "x" + std::to_string(c.rh) + " kernel " + std::to_string(c.kw) + "x" +
+                     std::to_string(c.kh));
+        const int sw = c.rw + c.kw - 1, sh = c.rh + c.kh - 1;
+        zt::Image<zot64f> src(sw, sh), dst(c.rw, c.rh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) src.at(x, y) = val(rng);
+        // Two signalling NaNs of distinct payloads and signs whose windows overlap where the
+        // region allows it.
+        const std::uint64_t nanA = 0x7FF0000000012345ull, nanB = 0xFFF00000000ABCDEull;
+        if (c.nans) {
+            src.at(sw / 3, sh / 2) = from_bits(nanA);
+            src.at(std::min(sw - 1, sw / 3 + 1), std::max(0, sh / 2 - 1)) = from_bits(nanB);
+        }
+        std::vector<double> k(std::size_t(c.kw) * c.kh);
+        for (auto& t : k) t = val(rng);
+        const std::uint64_t nanTap = 0x7FF4000000000777ull;
+        if (c.nanTap) k[k.size() / 2] = from_bits(nanTap);
+        int bs = 0;
+        ASSERT_EQ(StatusOk, zotiFilterGetBufSize_64f_C1R({c.kw, c.kh}, c.rw, &bs));
+        zt::Image<zot8u> buf(bs, 1);
+        const int ox = c.kw - 1 - c.ax, oy = c.kh - 1 - c.ay;
+        ASSERT_EQ(StatusOk, zotiFilter_64f_C1R(src.row(oy) + ox, src.step(), dst.ptr(), dst.step(), {c.rw, c.rh},
+                                               k.data(), {c.kw, c.kh}, {c.ax, c.ay}, buf.ptr()));
+        EXPECT_TRUE(dst.guards_intact());
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x) {
+                double acc = 0.0;
+                std::uint64_t kept = 0;  // the last NaN element met, 0 for none
+                for (int j = 0; j < c.kh; ++j)
+                    for (int i = 0; i < c.kw; ++i) {
+                        const double e = src.at(x + i, y + j);
+                        if (std::isnan(e)) kept = bits(e);
+                        else acc = std::fma(e, k[std::size_t(c.kh - 1 - j) * c.kw + (c.kw - 1 - i)], acc);
+                    }
+                const std::uint64_t want = c.nanTap ? nanTap | kQuiet : kept ? kept | kQuiet : bits(acc);
+                ASSERT_EQ(want, bits(dst.at(x, y))) << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

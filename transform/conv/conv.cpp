@@ -498,7 +498,8 @@ __attribute__((always_inline)) inline void block_sums_f32_halves(const Plan& p, 
 #pragma GCC unroll 8
         for (int v = 0; v < 2 * L; ++v) {
             const __m256 x = Masked ? _mm256_maskload_ps(si + 8 * v, mk[v]) : _mm256_loadu_ps(si + 8 * v);
-            const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + 8 * (v % 2));
+            // One channel: the entry's lanes are one tap, its high half the same as its low one.
+            const __m256 k = _mm256_load_ps(tab.v[q + (v / 2) % KC] + (C == 1 ? 0 : 8 * (v % 2)));
             if constexpr (S == Sum::Fused) acc[v] = _mm256_fmadd_ps(x, k, acc[v]);
             else acc[v] = _mm256_add_ps(_mm256_mul_ps(x, k), acc[v]);
         }
