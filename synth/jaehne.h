@@ -96,6 +96,25 @@ inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
         }
     }
 }
+// Thirty-two sines as bytes at p and, with mir, reversed at mir (mir[31 - k] = p[k]): the
+// conversions of jaehne_store16 and its two packs, each over two registers of words, the bytes
+// put in order by one permutation of their 32-bit words (the reversal by another, and one byte
+// shuffle within the words).
+inline void jaehne_store32(u8* p, u8* mir, const f32* s) {
+    __m256i x[4];
+    for (int k = 0; k < 4; ++k) x[k] = jaehne_int8<u8>(jaehne_scale8<u8>(_mm256_loadu_ps(s + 8 * k)));
+    // After the packs the 32-bit words of b hold four bytes each: words 0 .. 3 the first four
+    // values of x0 .. x3, words 4 .. 7 their last four.
+    const __m256i b = _mm256_packus_epi16(_mm256_packus_epi32(x[0], x[1]), _mm256_packus_epi32(x[2], x[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    if (mir) {
+        const __m256i down = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                              3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        const __m256i r = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(7, 3, 6, 2, 5, 1, 4, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mir), _mm256_shuffle_epi8(r, down));
+    }
+}
+
 // n sines of work as T's values at out, pixels of P elements (value i at out + P i): sixteen a
 // step, the rest through a buffer. The first m values also go to their mirrors, value k to the
 // pixel at mirror - P k (the right half of the row).
@@ -103,6 +122,16 @@ template <class T, bool Mirror = false, int P = 1>
 inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, int m = 0) {
     constexpr size_t px = sizeof(T) * P;
     int i = 0;
+    if constexpr (std::is_same_v<T, u8> && P == 1) {
+        // One-channel bytes: thirty-two a step first, the mirrors as below.
+        for (; i + 32 <= n; i += 32) {
+            const bool whole = Mirror && i + 32 <= m;
+            jaehne_store32(out + i, whole ? mirror - (i + 31) : nullptr, work + i);
+            if constexpr (Mirror)
+                if (!whole)
+                    for (int k = i; k < m && k < i + 32; ++k) std::memcpy(mirror - k, out + k, 1);
+        }
+    }
     for (; i + 16 <= n; i += 16) {
         const bool whole = Mirror && i + 16 <= m;
         jaehne_store16<T, P>(out + P * i, whole ? mirror - P * (i + 15) : nullptr, _mm256_loadu_ps(work + i),
