@@ -172,6 +172,17 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
     const bool rising = sb < 0x7F800000u && (ob & 0x7FFFFFFFu) <= 0x7F800000u;
     const bool no_low = rising && ob <= 0xBF800000u;  // (a rising ramp's offset is no NaN)
     int sat_from = w;
+    if (axis == RampAlongY) {
+        // The rows along y in a loop of their own, as the loop below forms them: there, the
+        // state of the x y rows costs these rows registers.
+        for (int y = 0; y < h; ++y) {
+            alignas(64) T v[16];
+            const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
+            ramp_store16(v, e, e);
+            fill_row<T, C, AC4>(row_at(pDst, S, y), w, v[0]);
+        }
+        return StatusOk;
+    }
 #endif
     for (int y = 0; y < h; ++y) {
         T* row = row_at(pDst, S, y);
