@@ -96,6 +96,62 @@ inline void jaehne_store16(T* p, T* mir, __m256 s0, __m256 s1) {
         }
     }
 }
+// Thirty-two sines as bytes at p and, with mir, reversed at mir (mir[31 - k] = p[k]): the
+// conversions of jaehne_store16 and its two packs, each over two registers of words, the bytes
+// put in order by one permutation of their 32-bit words (the reversal by another, and one byte
+// shuffle within the words).
+// Three channels: byte j of the 96 takes value j / 3, register c of them (bytes 32 c ..) one byte
+// shuffle of the values' low sixteen in both lanes (c = 0), of the values as they are (c = 1) or
+// of their high sixteen in both lanes (c = 2). Flip: the values come with the bytes of each
+// 32-bit word reversed (pick the byte at index ^ 3).
+template <bool Flip>
+struct Spread32x3 {
+    alignas(32) u8 pick[3][32]{};
+    constexpr Spread32x3() {
+        for (int c = 0; c < 3; ++c)
+            for (int b = 0; b < 32; ++b) {
+                const int v = (32 * c + b) / 3;  // the value of output byte 32 c + b
+                const int at = c == 1 ? v - 16 * (b / 16) : c == 2 ? v - 16 : v;  // within the source lane
+                pick[c][b] = u8(Flip ? at ^ 3 : at);
+            }
+    }
+};
+template <bool Flip>
+inline constexpr Spread32x3<Flip> kSpread32x3{};
+
+template <bool Flip>
+inline void spread32x3(u8* p, __m256i v) {
+    const __m256i src[3] = {_mm256_permute4x64_epi64(v, 0x44), v, _mm256_permute4x64_epi64(v, 0xEE)};
+    for (int c = 0; c < 3; ++c) {
+        const __m256i pk = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread32x3<Flip>.pick[c]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32 * c), _mm256_shuffle_epi8(src[c], pk));
+    }
+}
+
+// P: the elements of a pixel (one or three), each taking its pixel's value.
+template <int P>
+inline void jaehne_store32(u8* p, u8* mir, const f32* s) {
+    __m256i x[4];
+    for (int k = 0; k < 4; ++k) x[k] = jaehne_int8<u8>(jaehne_scale8<u8>(_mm256_loadu_ps(s + 8 * k)));
+    // After the packs the 32-bit words of b hold four bytes each: words 0 .. 3 the first four
+    // values of x0 .. x3, words 4 .. 7 their last four.
+    const __m256i b = _mm256_packus_epi16(_mm256_packus_epi32(x[0], x[1]), _mm256_packus_epi32(x[2], x[3]));
+    const __m256i v = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    if constexpr (P == 1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    else spread32x3<false>(p, v);
+    if (mir) {
+        // The words in reversed order; the bytes within each word still to be reversed.
+        const __m256i r = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(7, 3, 6, 2, 5, 1, 4, 0));
+        if constexpr (P == 1) {
+            const __m256i down = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                                  3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mir), _mm256_shuffle_epi8(r, down));
+        } else {
+            spread32x3<true>(mir, r);
+        }
+    }
+}
+
 // n sines of work as T's values at out, pixels of P elements (value i at out + P i): sixteen a
 // step, the rest through a buffer. The first m values also go to their mirrors, value k to the
 // pixel at mirror - P k (the right half of the row).
@@ -103,6 +159,16 @@ template <class T, bool Mirror = false, int P = 1>
 inline void jaehne_values8(const f32* work, T* out, int n, T* mirror = nullptr, int m = 0) {
     constexpr size_t px = sizeof(T) * P;
     int i = 0;
+    if constexpr (std::is_same_v<T, u8> && (P == 1 || P == 3)) {
+        // Bytes of one or three channels: thirty-two a step first, the mirrors as below.
+        for (; i + 32 <= n; i += 32) {
+            const bool whole = Mirror && i + 32 <= m;
+            jaehne_store32<P>(out + P * i, whole ? mirror - P * (i + 31) : nullptr, work + i);
+            if constexpr (Mirror)
+                if (!whole)
+                    for (int k = i; k < m && k < i + 32; ++k) std::memcpy(mirror - P * k, out + P * k, px);
+        }
+    }
     for (; i + 16 <= n; i += 16) {
         const bool whole = Mirror && i + 16 <= m;
         jaehne_store16<T, P>(out + P * i, whole ? mirror - P * (i + 15) : nullptr, _mm256_loadu_ps(work + i),

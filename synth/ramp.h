@@ -85,11 +85,20 @@ inline __m256i ramp_uint8(__m256 v) {
     return _mm256_cvttps_epi32(_mm256_add_ps(c, _mm256_set1_ps(0.5f)));
 }
 
+// ramp_uint8 for values known not to lie below -1 (nor to be NaN): the maximum with -1 returns v
+// itself there, and raises nothing the minimum after it does not raise on the same v (a
+// denormal v; under DAZ both read it as 0, and v + 0.5 reads it so either way).
+template <class T>
+inline __m256i ramp_uint8_above(__m256 v) {
+    constexpr f32 top = std::is_same_v<T, u8> ? 254.5f : 65534.5f;
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(v, _mm256_set1_ps(top)), _mm256_set1_ps(0.5f)));
+}
+
 // Sixteen values as two registers of eight: floats as they are, integers by ramp_int8, each
 // 32-bit lane narrowed to its low bits (the lanes lie in T's range, or hold the conversion's
 // 0x80000000, whose low bits are 0, as the narrowing store keeps them). P: the elements of a pixel,
 // each taking its pixel's value (bytes only for P > 1).
-template <class T, int P = 1>
+template <class T, int P = 1, bool Above = false>
 inline void ramp_store16(T* p, __m256 a, __m256 b) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm256_storeu_ps(p, a);
@@ -100,7 +109,8 @@ inline void ramp_store16(T* p, __m256 a, __m256 b) {
             const __m256i low = _mm256_set1_epi32(0xFFFF);
             x = _mm256_and_si256(ramp_int8<T>(a), low), y = _mm256_and_si256(ramp_int8<T>(b), low);
         } else {
-            x = ramp_uint8<T>(a), y = ramp_uint8<T>(b);
+            if constexpr (Above) x = ramp_uint8_above<T>(a), y = ramp_uint8_above<T>(b);
+            else x = ramp_uint8<T>(a), y = ramp_uint8<T>(b);
         }
         const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(x, y), 0xD8);
         if constexpr (sizeof(T) == 2) {
@@ -152,6 +162,28 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         return StatusOk;
     }
     const __m512 vs = _mm512_set1_ps(slope), vo = _mm512_set1_ps(offset);
+#ifdef ZOT_EMULATED_AVX512
+    // Along x y, a rising ramp: a slope of +0 up to the largest finite float and an offset that is
+    // no NaN, told from their bits (no compare to raise a flag). Its values grow (or stay) with x
+    // and with y, and none is a NaN; no_low: nor below -1 (an offset of +0 or above, or of -1 up to
+    // -0: the value of column 0). sat_from: the first of the groups of a whole row known to hold
+    // values of the top value or above only (the portable groups below).
+    const u32 sb = bits<u32>(slope), ob = bits<u32>(offset);
+    const bool rising = sb < 0x7F800000u && (ob & 0x7FFFFFFFu) <= 0x7F800000u;
+    const bool no_low = rising && ob <= 0xBF800000u;  // (a rising ramp's offset is no NaN)
+    int sat_from = w;
+    if (axis == RampAlongY) {
+        // The rows along y in a loop of their own, as the loop below forms them: there, the
+        // state of the x y rows costs these rows registers.
+        for (int y = 0; y < h; ++y) {
+            alignas(64) T v[16];
+            const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
+            ramp_store16(v, e, e);
+            fill_row<T, C, AC4>(row_at(pDst, S, y), w, v[0]);
+        }
+        return StatusOk;
+    }
+#endif
     for (int y = 0; y < h; ++y) {
         T* row = row_at(pDst, S, y);
         if (axis == RampAlongY) {
@@ -186,8 +218,41 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
                 // Two chains of sums, 16 y apart, each register's from the one two before.
                 const __m256 fstep = _mm256_set1_ps(f32(16 * y));
                 __m256 f0 = _mm256_cvtepi32_ps(p), f1 = _mm256_cvtepi32_ps(_mm256_add_epi32(p, step));
-                for (; i + 16 <= n; i += 16) {
-                    ramp_store16<T, P>(out + P * i, _mm256_fmadd_ps(s8, f0, o8), _mm256_fmadd_ps(s8, f1, o8));
+                const int whole = n / 16 * 16;
+                // Unsigned images of a rising ramp (see sat_from): the groups from sat on hold values of
+                // at least top only. Their products are still formed, for the flags they raise;
+                // the minimum with top, the sum with 0.5 and the conversion raise nothing there,
+                // so the groups take T's maximum as they are. A whole row's sat is found from the
+                // row before's (the products of a column grow with y): down by a group while the
+                // group below starts at top or above, each test a product of a pixel the row
+                // forms anyway (the same operation on the same operands).
+                int sat = whole;
+                if constexpr (std::is_unsigned_v<T>) {
+                    if (rising && x0 == 0 && n == w) {
+                        constexpr f32 top = std::is_same_v<T, u8> ? 254.5f : 65534.5f;
+                        const auto saturates = [&](int x) {
+                            return bits<s32>(fma1(slope, f32(s64(x) * y), offset)) >= bits<s32>(top);
+                        };
+                        sat = std::min(sat_from, whole);
+                        while (sat > 0 && saturates(sat - 16)) sat -= 16;
+                        sat_from = sat;
+                    }
+                }
+                const auto run = [&](auto above) {
+                    for (; i < sat; i += 16) {
+                        ramp_store16<T, P, decltype(above)::value>(out + P * i, _mm256_fmadd_ps(s8, f0, o8),
+                                                                   _mm256_fmadd_ps(s8, f1, o8));
+                        f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                    }
+                };
+                if (std::is_unsigned_v<T> && no_low) run(std::true_type{});
+                else run(std::false_type{});
+                for (; i < whole; i += 16) {
+                    const __m256 a = _mm256_fmadd_ps(s8, f0, o8), b = _mm256_fmadd_ps(s8, f1, o8);
+                    __asm__ volatile("" : : "x"(a), "x"(b));
+                    u8* at = reinterpret_cast<u8*>(out + P * i);
+                    for (int k = 0; k < int(16 * P * sizeof(T)); k += 16)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_set1_epi8(-1));
                     f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
                 }
             } else {

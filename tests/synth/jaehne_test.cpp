@@ -80,8 +80,10 @@ void check_form(const Form<T>& f, int W, int H) {
 
 template <class T>
 void check_all(const std::vector<Form<T>>& forms) {
+    // 63 and 1151: odd widths whose computed half (32, and 576 = 2 x 256 + 64) ends on a whole
+    // group of 32 of which the last column is the centre, not mirrored.
     const ImageSize sizes[] = {{1, 1}, {2, 2}, {3, 3}, {1, 7}, {7, 1}, {5, 4}, {6, 6},  {16, 9},
-                               {33, 31}, {64, 64}, {513, 2}, {520, 5}, {1100, 3}, {2, 40}};
+                               {33, 31}, {64, 64}, {513, 2}, {520, 5}, {1100, 3}, {2, 40}, {63, 4}, {1151, 2}};
     for (const auto& f : forms)
         for (ImageSize s : sizes) check_form(f, s.width, s.height);
 }

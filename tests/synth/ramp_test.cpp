@@ -54,9 +54,11 @@ double xrule(double x, float offset, float slope) {
     return std::min(std::max(r, lo_of<T>()), hi_of<T>());
 }
 
+// Every axis, or the one axis `only`.
 template <class T>
-void check_form(const Form<T>& f, int W, int H, float offset, float slope) {
+void check_form(const Form<T>& f, int W, int H, float offset, float slope, int only = -1) {
     for (int axis = 0; axis < 3; ++axis) {
+        if (only >= 0 && axis != only) continue;
         zt::Image<T> img(W, H, f.ch, zt::misaligned(int(sizeof(T)) * 3));
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -364,3 +366,70 @@ TEST(Ramp, LongAlphaRowsContinueFromTheirPieceStart) {
         ASSERT_EQ(ac4[4 * x + 3], -7.0f) << "alpha of pixel " << x;
     }
 }
+
+#include "support/fpregs.h"
+
+namespace {
+
+// Along x y the values of a column grow with y (and those of a row with x) for a slope of at
+// least 0, so that where a ramp reaches the top value the pixels past that point in a row, and
+// from one row on in a column, take the maximum. Rows of many heights whose point of reaching it
+// moves left from row to row, by less and more than 16 pixels, and ramps reaching it in the first
+// row, never, or from below -1: every pixel follows the rule along x y.
+TEST(Ramp, AlongXYRowsReachingTheTop) {
+    const float params[][2] = {{1.0f, 0.5f},  {-1.0f, 0.0625f}, {-0.5f, 3.0f},   {-7.0f, 0.25f},
+                               {254.5f, 0.0f}, {254.25f, 0.0f}, {0.0f, 1.0f / 65536}, {-0.0f, 700.0f}};
+    for (const auto& p : params)
+        for (const ImageSize s : {ImageSize{300, 40}, ImageSize{47, 23}, ImageSize{1100, 4}}) {
+            for (const auto& f : forms_8u()) check_form(f, s.width, s.height, p[0], p[1], RampAlongXY);
+            // 16u: the same ramps at 257 times the scale.
+            for (const auto& f : forms_16u()) check_form(f, s.width, s.height, p[0] * 257, p[1] * 257, RampAlongXY);
+        }
+}
+
+// The products x y slope + offset are formed for every pixel, also where the stored value is the
+// maximum whatever they are: their precision flag stays raised. With the slope 2^19 and the
+// offset -0.5, t 2^19 - 0.5 is a float for t <= 16 (below 2^23, halves) and none from t = 17 on
+// (from 2^23 on, integers only), all far above the top value; t = 0 stores 0 (-0.5 + 0.5) and
+// every other t the maximum, exactly, in every rounding mode. So in a region of two rows the flag
+// is raised exactly when row 1 holds a column of 17 or more, and a width of 32 has those only
+// past column 16, whose product is exact (the expected flag: whether some
+// x y slope + offset, exact in double, is no float).
+TEST(Ramp, AlongXYSaturatedPixelsRaiseTheirProductsFlags) {
+    const float slope = 524288.0f, offset = -0.5f;
+    const std::uint32_t saved = zt::raw_mxcsr();
+    // Widths of whole groups of 16 pixels: a row's last pixels past them may raise the flags of
+    // products past the row's end as well, which this rule leaves out.
+    for (const ImageSize s : {ImageSize{16, 2}, ImageSize{32, 2}, ImageSize{48, 1}, ImageSize{64, 2},
+                              ImageSize{320, 2}, ImageSize{32, 7}})
+        for (const std::uint32_t rc : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+            for (const auto& f : forms_8u()) {
+                bool inexact = false;
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x) {
+                        const double v = double(slope) * (std::int64_t(x) * y) + double(offset);
+                        inexact |= double(float(v)) != v;
+                    }
+                zt::Image<zot8u> img(s.width, s.height, f.ch, zt::misaligned(1));
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        for (int c = 0; c < f.ch; ++c) img.at(x, y, c) = 9;
+                zt::raw_set_mxcsr(0x1F80u | rc);
+                const StatusCode st = f.fn(img.ptr(), img.step(), s, RampAlongXY, offset, slope);
+                const std::uint32_t after = zt::raw_mxcsr();
+                zt::raw_set_mxcsr(saved);
+                SCOPED_TRACE(std::string(f.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                             " mode " + std::to_string(rc >> 13));
+                ASSERT_EQ(st, StatusOk);
+                ASSERT_TRUE(img.guards_intact());
+                EXPECT_EQ((after & 0x20u) != 0, inexact);
+                EXPECT_EQ(after & 0x1Fu, 0u);  // nothing else raised
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        for (int c = 0; c < f.ch; ++c)
+                            ASSERT_EQ(int(img.at(x, y, c)), f.ac4 && c == 3 ? 9 : x * y == 0 ? 0 : 255)
+                                << "at (" << x << ", " << y << ") channel " << c;
+            }
+}
+
+}  // namespace
