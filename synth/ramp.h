@@ -149,6 +149,21 @@ void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's rows along y, each the value of fma(slope, y, offset) as the loop along x y
+// forms it, in a function of their own: inside that loop, the state of its rising-ramp rows cost
+// these rows registers, and their loop's placement in it made them slower.
+template <class T, int C, bool AC4>
+[[gnu::noinline]] void ramp_y(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
+    for (int y = 0; y < h; ++y) {
+        alignas(64) T v[16];
+        const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
+        ramp_store16(v, e, e);
+        fill_row<T, C, AC4>(row_at(row0, S, y), w, v[0]);
+    }
+}
+#endif
+
 // Chk: the argument checks in their order (engine::Checks, as the family table states them); the
 // axis is the Mode check.
 template <class T, int C, bool AC4, class Chk>
@@ -173,14 +188,7 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
     const bool no_low = rising && ob <= 0xBF800000u;  // (a rising ramp's offset is no NaN)
     int sat_from = w;
     if (axis == RampAlongY) {
-        // The rows along y in a loop of their own, as the loop below forms them: there, the
-        // state of the x y rows costs these rows registers.
-        for (int y = 0; y < h; ++y) {
-            alignas(64) T v[16];
-            const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
-            ramp_store16(v, e, e);
-            fill_row<T, C, AC4>(row_at(pDst, S, y), w, v[0]);
-        }
+        ramp_y<T, C, AC4>(pDst, S, w, h, offset, slope);
         return StatusOk;
     }
 #endif
