@@ -39,7 +39,14 @@ StatusCode join(const T* const* s, int ss, T* d, int ds, ImageSize r) {
     const void* src[4] = {};
     for (int i = 0; i < N; ++i) src[i] = s[i];
     void* dst[1] = {d};
-    const bool nt = streams(N, int(sizeof(T)), r.width, r.height);
+    bool nt = streams(N, int(sizeof(T)), r.width, r.height);
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's three-plane 8-bit joins keep ordinary stores until the traffic reaches
+    // half the largest cache (the engine's BytesHalf rule): measured at 1920x1080 and 2200x1200
+    // with rows not back to back, streamed stores took 1.7-2 times as long.
+    if (nt && N == 3 && sizeof(T) == 1)
+        nt = engine::streams(engine::Stream::BytesHalf, s64(r.width) * r.height * N, s64(r.width) * N, 1, 1);
+#endif
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, nt);
     if (nt) rows::stream_fence();
     return StatusOk;

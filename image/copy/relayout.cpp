@@ -3,6 +3,7 @@
 #include "simd/lanes.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace zot::copy {
@@ -614,6 +615,30 @@ inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     else return 0;
 }
 
+// The portable build's streamed planar rows: n pixels (fewer than a kernel step) at sp and dp, the
+// head before the written side's 64-byte boundary or the pixels after the row's last whole step,
+// go through one kernel step in buffers on the stack, copied in and out by their bytes (the
+// masked steps of the general loop that they replace took about a fifth of the time of a
+// 1920x1080 8-bit join with rows not back to back). Only for regions whose streams are apart:
+// every source byte is read before any is written.
+template <int E, int K>
+void step_via_buffer(const u8* const* sp, u8* const* dp, s64 n) {
+    constexpr const LayoutDesc& L = kLayouts[K];
+    constexpr s64 S = kPlanarStep<E, K>;
+    constexpr int kMaxCh = 4;
+    alignas(64) u8 in[4][S * kMaxCh * E] = {};
+    alignas(64) u8 out[4][S * kMaxCh * E];
+    const u8* bs[4];
+    u8* bd[4];
+    for (int s = 0; s < L.ns; ++s) {
+        std::memcpy(in[s], sp[s], size_t(n * L.s[s].ch * E));
+        bs[s] = in[s];
+    }
+    for (int t = 0; t < L.nd; ++t) bd[t] = out[t];
+    planar_steps<E, K>(bs, bd, S, false);
+    for (int t = 0; t < L.nd; ++t) std::memcpy(dp[t], out[t], size_t(n * L.d[t].ch * E));
+}
+
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
 template <int E>
 inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, int pair) {
@@ -716,6 +741,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // stores (a group of 32 pixels gives each plane 32 bytes).
     constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
     constexpr int align = 64;
+    // The portable build's streamed planar kernels take a row's head and end in stack buffers.
+    bool buffered = false;
+    if constexpr (kEmulated && kPlanarStep<E, K> > 0) buffered = nt && streams_apart(L, E, src, ss, dst, ds, w, h);
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
@@ -725,7 +753,13 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             int head = 0;
             while (head < align && (a + unsigned(head * unit)) % align) ++head;
             if (head < align && head > 0 && head + 2 * V < rw) {
-                for (s64 px = 0; px < head; px += V) partial(px, head);
+                if constexpr (kEmulated && kPlanarStep<E, K> > 0) {
+                    if (buffered && head < kPlanarStep<E, K>) step_via_buffer<E, K>(sp, dp, head);
+                    else
+                        for (s64 px = 0; px < head; px += V) partial(px, head);
+                } else {
+                    for (s64 px = 0; px < head; px += V) partial(px, head);
+                }
                 for (int s = 0; s < L.ns; ++s) sp[s] += s64(head) * L.s[s].ch * E;
                 for (int t = 0; t < L.nd; ++t) dp[t] += s64(head) * L.d[t].ch * E;
                 rw -= head;
@@ -750,8 +784,17 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
-        if constexpr (kEmulated && kPlanarStep<E, K> > 0) px = planar_steps<E, K>(sp, dp, rw, nt);
-        else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
+        if constexpr (kEmulated && kPlanarStep<E, K> > 0) {
+            px = planar_steps<E, K>(sp, dp, rw, nt);
+            if (buffered && px < rw && rw - px < kPlanarStep<E, K>) {
+                const u8* bs[4];
+                u8* bd[4];
+                for (int s = 0; s < L.ns; ++s) bs[s] = sp[s] + px * L.s[s].ch * E;
+                for (int t = 0; t < L.nd; ++t) bd[t] = dp[t] + px * L.d[t].ch * E;
+                step_via_buffer<E, K>(bs, bd, rw - px);
+                continue;
+            }
+        } else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
             __m512i sv[4];

@@ -194,6 +194,26 @@ TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     }
 }
 
+// With a small cache reported, every planar form above 2 MiB moved streams (8-bit three-plane
+// joins too, which otherwise keep ordinary stores while the traffic is under half the cache): the
+// rows' heads before the written side's line boundary (the source and the joined pixels at several
+// offsets within a line, so heads of many lengths) and their ends within a kernel step (widths
+// 1000 and 1021) must give the same bytes as the plain rule, element for element, guards intact.
+TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
+    auto rng = zt::seeded_rng("planar small cache");
+    zotcoreForceCacheSize(0, 1 << 20);
+    for (int w : {1000, 1021})
+        for (int m : {0, 1, 7, 33, 62}) {
+            const int mis = (m * 5) % 64;
+            check_planar<zot8u, 3>(zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R, w, 360, mis, rng, m);
+            check_planar<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, w, 180, mis, rng, m);
+            check_planar<zot32f, 3>(zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R, w, 90, mis, rng, m);
+            check_planar<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, w, 270, mis, rng, m);
+            check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, w, 70, mis, rng, m);
+        }
+    zotcoreResetForcing();
+}
+
 // The image or plane array first, then each plane in channel order (-8), then the size (-6).
 TEST(CopyPlanar, StatusOrder) {
     zot8u buf[3][64], pix[256];
