@@ -5,6 +5,8 @@
 // and within a stated bound otherwise.
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -890,9 +892,33 @@ TEST(Filter64f, ConvolutionWithAnchor) {
 // eight and heights of single rows and pairs. Where the window holds NaN elements (finite taps),
 // each multiply-add whose element is a NaN returns that NaN quieted, one whose element is finite
 // passes the sum's NaN on: the output is the NaN met last in that order, quieted (bit 51 set),
-// whatever else the window holds. A kernel with one NaN tap, over finite elements, gives that
-// tap's NaN quieted everywhere (the first multiply-add with it turns the sum into it).
+// whatever else the window holds, on a processor whose multiply-add returns a NaN multiplicand
+// before a NaN addend in each of its three operand forms (probed below; elsewhere the form the
+// compiler chose decides, and the NaN outputs are held to being NaNs). A kernel with one NaN tap,
+// over finite elements, gives that tap's NaN quieted everywhere (the first multiply-add with it
+// turns the sum into it).
+namespace {
+// Whether vfmadd132sd, vfmadd213sd and vfmadd231sd all return the multiplicand's NaN (quieted)
+// when the multiplicand and the addend are NaNs of distinct payloads.
+bool fma_keeps_multiplicand_nan() {
+    const std::uint64_t m = 0x7FF8000000000AAAull, a = 0x7FF8000000000BBBull;
+    double vm, va, one = 1.0;
+    std::memcpy(&vm, &m, 8);
+    std::memcpy(&va, &a, 8);
+    __m128d r132 = _mm_set_sd(vm), r213 = _mm_set_sd(vm), r231 = _mm_set_sd(va);
+    // 132: dst = dst * src3 + src2; 213: dst = src2 * dst + src3; 231: dst = src2 * src3 + dst.
+    __asm__("vfmadd132sd %2, %1, %0" : "+x"(r132) : "x"(_mm_set_sd(va)), "x"(_mm_set_sd(one)));
+    __asm__("vfmadd213sd %2, %1, %0" : "+x"(r213) : "x"(_mm_set_sd(one)), "x"(_mm_set_sd(va)));
+    __asm__("vfmadd231sd %2, %1, %0" : "+x"(r231) : "x"(_mm_set_sd(vm)), "x"(_mm_set_sd(one)));
+    std::uint64_t b[3];
+    const double out[3] = {_mm_cvtsd_f64(r132), _mm_cvtsd_f64(r213), _mm_cvtsd_f64(r231)};
+    std::memcpy(b, out, 24);
+    return b[0] == m && b[1] == m && b[2] == m;
+}
+}  // namespace
+
 TEST(Filter64f, FusedChainBitsAndKeptNaN) {
+    const bool payloads = fma_keeps_multiplicand_nan();
     auto rng = zt::seeded_rng("general 64f chain");
     std::uniform_real_distribution<double> val(-10, 10);
     auto bits = [](double v) {
@@ -954,7 +980,8 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
                         else acc = std::fma(e, k[std::size_t(c.kh - 1 - j) * c.kw + (c.kw - 1 - i)], acc);
                     }
                 const std::uint64_t want = c.nanTap ? nanTap | kQuiet : kept ? kept | kQuiet : bits(acc);
-                ASSERT_EQ(want, bits(dst.at(x, y))) << x << "," << y;
+                if (kept && !c.nanTap && !payloads) ASSERT_TRUE(std::isnan(dst.at(x, y))) << x << "," << y;
+                else ASSERT_EQ(want, bits(dst.at(x, y))) << x << "," << y;
             }
     }
 }

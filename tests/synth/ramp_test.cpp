@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "synth/forms.h"
 #include "zotip.h"
@@ -367,8 +368,6 @@ TEST(Ramp, LongAlphaRowsContinueFromTheirPieceStart) {
     }
 }
 
-#include "support/fpregs.h"
-
 namespace {
 
 // Along x y the values of a column grow with y (and those of a row with x) for a slope of at
@@ -385,6 +384,11 @@ TEST(Ramp, AlongXYRowsReachingTheTop) {
             // 16u: the same ramps at 257 times the scale.
             for (const auto& f : forms_16u()) check_form(f, s.width, s.height, p[0] * 257, p[1] * 257, RampAlongXY);
         }
+    // 16u ramps at and just below its own top value (the scaled 8u ones stay below it).
+    const float p16[][2] = {{65534.5f, 0.0f}, {65534.25f, 0.0f}, {65534.25f, 0.125f}};
+    for (const auto& p : p16)
+        for (const ImageSize s : {ImageSize{300, 40}, ImageSize{47, 23}})
+            for (const auto& f : forms_16u()) check_form(f, s.width, s.height, p[0], p[1], RampAlongXY);
 }
 
 // The products x y slope + offset are formed for every pixel, also where the stored value is the
@@ -402,15 +406,18 @@ TEST(Ramp, AlongXYSaturatedPixelsRaiseTheirProductsFlags) {
     // products past the row's end as well, which this rule leaves out.
     for (const ImageSize s : {ImageSize{16, 2}, ImageSize{32, 2}, ImageSize{48, 1}, ImageSize{64, 2},
                               ImageSize{320, 2}, ImageSize{32, 7}})
-        for (const std::uint32_t rc : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
-            for (const auto& f : forms_8u()) {
+        for (const std::uint32_t rc : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            // Every product past t = 0 lies above both types' top values (2^19 - 0.5 > 65534.5).
+            const auto run = [&](const auto& forms, auto elem, int top) {
+                using T = decltype(elem);
+                for (const auto& f : forms) {
                 bool inexact = false;
                 for (int y = 0; y < s.height; ++y)
                     for (int x = 0; x < s.width; ++x) {
                         const double v = double(slope) * (std::int64_t(x) * y) + double(offset);
                         inexact |= double(float(v)) != v;
                     }
-                zt::Image<zot8u> img(s.width, s.height, f.ch, zt::misaligned(1));
+                zt::Image<T> img(s.width, s.height, f.ch, zt::misaligned(1));
                 for (int y = 0; y < s.height; ++y)
                     for (int x = 0; x < s.width; ++x)
                         for (int c = 0; c < f.ch; ++c) img.at(x, y, c) = 9;
@@ -427,9 +434,13 @@ TEST(Ramp, AlongXYSaturatedPixelsRaiseTheirProductsFlags) {
                 for (int y = 0; y < s.height; ++y)
                     for (int x = 0; x < s.width; ++x)
                         for (int c = 0; c < f.ch; ++c)
-                            ASSERT_EQ(int(img.at(x, y, c)), f.ac4 && c == 3 ? 9 : x * y == 0 ? 0 : 255)
+                            ASSERT_EQ(int(img.at(x, y, c)), f.ac4 && c == 3 ? 9 : x * y == 0 ? 0 : top)
                                 << "at (" << x << ", " << y << ") channel " << c;
-            }
+                }
+            };
+            run(forms_8u(), zot8u{}, 255);
+            run(forms_16u(), zot16u{}, 65535);
+        }
 }
 
 }  // namespace
