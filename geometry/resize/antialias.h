@@ -2456,22 +2456,39 @@ constexpr s64 kColTaps = 4;
 // The row weights' numerators in 2^-8 of h rows of yT taps (two taps: the second alone), a row
 // with the weights of the row before taking its numerators (four taps: the weights' bits compared
 // at once), their bits ORed into any; false when a weight is no such multiple or a row of more
-// than two taps does not sum to 2^8.
+// than two taps does not sum to 2^8. The last row's weights and numerators are held in registers:
+// a row copied from the one just stored waited for that store at every row.
 __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 yT, u16* rowNum, u32& any) {
     bool ok = true;
-    for (s64 y = 0; y < h; ++y) {
-        if (yT == 4 && y > 0) {
+    if (yT == 4) {
+        __m128i before = _mm_setzero_si128();
+        u64 last = 0;
+        for (s64 y = 0; y < h; ++y) {
             const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + y * yT));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + (y - 1) * yT));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) == 0xFFFF) {
-                std::memcpy(rowNum + y * yT, rowNum + (y - 1) * yT, 8);
-                continue;
+            if (y == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) != 0xFFFF) {
+                s32 sum = 0;
+                u16 n4[4];
+                for (s64 k = 0; k < 4; ++k) {
+                    const s32 n = numerator(rw[y * yT + k], kShift);
+                    ok = ok && n >= 0;
+                    sum += n;
+                    any |= u32(n);
+                    n4[k] = u16(n);
+                }
+                ok = ok && sum == (1 << kShift);
+                std::memcpy(&last, n4, 8);
+                before = now;
             }
+            std::memcpy(rowNum + y * yT, &last, 8);
         }
+        return ok;
+    }
+    u16 prev[8] = {};
+    for (s64 y = 0; y < h; ++y) {
         bool same = y > 0;
         for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
         if (same) {
-            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
+            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = prev[k];
             continue;
         }
         s32 sum = 0;
@@ -2480,6 +2497,7 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
             ok = ok && n >= 0;
             sum += n;
             any |= u32(n);
+            prev[k] = u16(n);
             rowNum[y * yT + k] = u16(n);
         }
         ok = ok && (yT == 2 || sum == (1 << kShift));
