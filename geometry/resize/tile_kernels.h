@@ -948,10 +948,10 @@ inline bool even_odd(const RowPlan<T, N>& pl) {
 
 // The portable build's blocks of a destination row whose taps in each source row are the pixel
 // pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of both rows
-// in registers and stored directly. 32f: four channels (RowPlan::pitch2) on 128-bit registers (the
-// 256-bit forms put two pixels' quads together by 128-bit inserts of registers, which take several
-// times as long on some processors), a pixel a register, its taps the quads at 8k and 8k + 4, its
-// weight broadcast; one channel, eight columns a 256-bit register, four in each 128-bit lane,
+// in registers and stored directly. 32f: four channels (RowPlan::pitch2), two pixels a 256-bit
+// register, a pixel a 128-bit lane, its taps the quads at 8k and 8k + 4 loaded by halves (an
+// insert from memory: inserts of registers take several times as long on some processors), its
+// weight broadcast to its lane; one channel, eight columns a 256-bit register, four in each 128-bit lane,
 // their taps the even and odd floats of the eight at their offset (+ 8 in the high lane), loaded
 // by halves (an insert from memory) and split by two in-lane shuffles. The Lerps' steps as row_halves and Blended take them, the difference the fused
 // multiply-add's first source as the compiler's forms there have it (where two NaNs meet, the
@@ -976,18 +976,21 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
 #if ZOT_EMULATED_AVX512
     if constexpr (N == 4) {
         static_assert(std::is_same_v<T, f32>);
-        const __m128 wc = _mm_set1_ps(w);
+        // Two pixels a 256-bit register, one in each 128-bit lane: each lane's quads loaded by
+        // halves (an insert from memory), the two weights broadcast and blended; lane by lane the
+        // steps of a pixel on a 128-bit register.
+        const __m256 wc = _mm256_set1_ps(w);
         for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
             const T* q[R];
             block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q, pl.em.ask);
-#pragma GCC unroll 16
-            for (int k = 0; k < 16; ++k) {
-                const __m128 t = _mm_broadcast_ss(cw + j + k);
+#pragma GCC unroll 8
+            for (int k = 0; k < 16; k += 2) {
+                const __m256 t = _mm256_blend_ps(_mm256_broadcast_ss(cw + j + k), _mm256_broadcast_ss(cw + j + k + 1), 0xF0);
                 const f32* a = q[0] + 8 * k;
                 const f32* b = q[1] + 8 * k;
-                const __m128 u = lerp_first(_mm_loadu_ps(a), _mm_loadu_ps(a + 4), t);
-                const __m128 l = lerp_first(_mm_loadu_ps(b), _mm_loadu_ps(b + 4), t);
-                _mm_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+                const __m256 u = lerp_first(_mm256_loadu2_m128(a + 8, a), _mm256_loadu2_m128(a + 12, a + 4), t);
+                const __m256 l = lerp_first(_mm256_loadu2_m128(b + 8, b), _mm256_loadu2_m128(b + 12, b + 4), t);
+                _mm256_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
             }
         }
         return;
