@@ -2522,8 +2522,9 @@ constexpr s64 kColTaps = 4;
 // The row weights' numerators in 2^-8 of h rows of yT taps (two taps: the second alone), a row
 // with the weights of the row before taking its numerators (four taps: the weights' bits compared
 // at once), their bits ORed into any; false when a weight is no such multiple or a row of more
-// than two taps does not sum to 2^8. The last row's weights and numerators are held in registers:
-// a row copied from the one just stored waited for that store at every row.
+// than two taps does not sum to 2^8 (at the first such row: the tile then takes no exact sums).
+// The last row's weights and numerators are held in registers: a row copied from the one just
+// stored waited for that store at every row.
 __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 yT, u16* rowNum, u32& any) {
     bool ok = true;
     if (yT == 4) {
@@ -2542,6 +2543,7 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
                     n4[k] = u16(n);
                 }
                 ok = ok && sum == (1 << kShift);
+                if (!ok) return false;
                 std::memcpy(&last, n4, 8);
                 before = now;
             }
@@ -2567,6 +2569,7 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
             rowNum[y * yT + k] = u16(n);
         }
         ok = ok && (yT == 2 || sum == (1 << kShift));
+        if (!ok) return false;
     }
     return ok;
 }
