@@ -1852,6 +1852,65 @@ struct Edges {
     bool cT, cB, cL, cR;  // sides whose taps take the edge row or column
 };
 
+#ifdef ZOT_EMULATED_AVX512
+// A strip of one channel of 32f, four taps each way, every column's taps 2 elements on from the
+// last one's with column 0's weights: the plan strip() would make is known without making it
+// (blocks of 16 from the first middle column, lane i at offset 2 i, one weight set, even and odd
+// floats of whole rows), and the strips of whole row pairs (even_odd_pairs) read only its first
+// block's window, its last block's window and count, the row span and the set. Those are formed
+// at `at` (used bytes of the strip's work areas) on the plan's conditions: its room and its set's
+// within budget, the widened row's capacity, no requests for the next row. False, having written
+// nothing but its work areas, when the columns or the rows are not such (strip() then makes the
+// plan); kept out of strip() so that its code is laid out as before.
+__attribute__((noinline)) inline bool unplanned_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0,
+                                                      s64 y0, s64 w, s64 h, Edges e, const Spec* s, const Cols& cols,
+                                                      s64 sx, s64 sy, s64 L, s64 rightFrom, s64 used, s64 budget,
+                                                      u8* at, f32* const* ring) {
+    constexpr s64 xT = 4, yT = 4, hx = 2, hy = 2;
+    const s64 srcW = s->cols.srcLen, srcH = s->rows.srcLen;
+    if (!(L == 0 || w - rightFrom == 0 || srcW >= 16)) return false;
+    const s32* xi = s->cols.index + x0;
+    const s64 o0 = s64(xi[0]) - hx + 1 - sx;
+    bool whole = std::memcmp(cols.weights, cols.weights + xT, 4 * xT * (w - 1)) == 0;
+    for (s64 j = 1; j < w && whole; ++j) whole = s64(xi[j]) - hx + 1 - sx == o0 + 2 * j;
+    const s64 mid = rightFrom - L, blocks = (mid + 15) / 16, nLast = mid - 16 * (blocks - 1);
+    const s64 rlo = o0 + 2 * L, ext = 2 * (mid - 1) + xT;
+    const bool askNext = 4 * ext <= 3 * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+    // the plan's blocks, then its set and (a partial last block after whole ones) the candidate
+    // set that block forms before it is found equal to the first
+    const s64 setBytes = 64 * xT, sets = blocks > 1 && nLast < 16 ? 2 : 1;
+    if (!whole || askNext || ext > kRowFloats || used + a32(32 * blocks) + a32(setBytes * sets) > budget) return false;
+    Plan* plan = reinterpret_cast<Plan*>(at);
+    f32* set = reinterpret_cast<f32*>(at + a32(32 * blocks));
+    const s64 n0 = std::min<s64>(16, mid);
+    for (s64 k = 0; k < xT; ++k)
+        for (s64 i = 0; i < 16; ++i) set[k * 16 + i] = i < n0 ? cols.weights[k] : 0.0f;
+    auto planOf = [&](s64 b) {
+        const s64 n = std::min<s64>(16, mid - 16 * b);
+        Plan& pb = plan[b];
+        pb = Plan{};
+        pb.lo = s32(rlo + 32 * b);
+        pb.count = u16(n);
+        for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(2 * i);
+        pb.hi = u16(n > 8 ? 16 : 0);
+    };
+    planOf(0);
+    planOf(blocks - 1);
+    Planned q{};
+    q.blocks = blocks;
+    q.B = 16;
+    q.rlo = rlo;
+    q.ext = ext;
+    q.plan = plan;
+    q.weights = set;
+    q.oneSet = true;
+    q.halves = kEvenOddWhole;
+    return even_odd_pairs(src8, srcStep, dst8, dstStep, sy, e.cT ? 0 : std::numeric_limits<s64>::min(),
+                          e.cB ? srcH - 1 : std::numeric_limits<s64>::max(), s->rows.index + y0, h, hy,
+                          s->rows.weights32f + y0 * yT, cols, q, ring);
+}
+#endif
+
 // One strip of a tile: columns x0.. (w of them) of the destination, rows y0.. (h), src at the
 // strip's source corner. Its work areas within budget bytes of buf, each on a 32-byte boundary:
 // the clamped table, the ring's pointers and rows, then either the blocks' plans and their
@@ -1894,6 +1953,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         for (s64 m = 0; m < xT; ++m)
             table[(L + j - (w - R)) * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
     Cols cols{w, xT, L, R, nullptr, nullptr, table, s->cols.weights32f + x0 * xT};
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && N == 1)
+        if (xT == 4 && yT == 4 && w >= 8 && rightFrom > L &&
+            unplanned_pairs(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, cols, sx, sy, L, rightFrom, p - start,
+                            budget, p, ring))
+            return true;
+#endif
 
     // The plan of the middle columns' blocks: element e of the row buffer (column j = e / N)
     // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
@@ -2473,22 +2539,41 @@ constexpr s64 kColTaps = 4;
 // The row weights' numerators in 2^-8 of h rows of yT taps (two taps: the second alone), a row
 // with the weights of the row before taking its numerators (four taps: the weights' bits compared
 // at once), their bits ORed into any; false when a weight is no such multiple or a row of more
-// than two taps does not sum to 2^8.
+// than two taps does not sum to 2^8 (at the first such row: the tile then takes no exact sums).
+// The last row's weights and numerators are held in registers: a row copied from the one just
+// stored waited for that store at every row.
 __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 yT, u16* rowNum, u32& any) {
     bool ok = true;
-    for (s64 y = 0; y < h; ++y) {
-        if (yT == 4 && y > 0) {
+    if (yT == 4) {
+        __m128i before = _mm_setzero_si128();
+        u64 last = 0;
+        for (s64 y = 0; y < h; ++y) {
             const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + y * yT));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + (y - 1) * yT));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) == 0xFFFF) {
-                std::memcpy(rowNum + y * yT, rowNum + (y - 1) * yT, 8);
-                continue;
+            if (y == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) != 0xFFFF) {
+                s32 sum = 0;
+                u16 n4[4];
+                for (s64 k = 0; k < 4; ++k) {
+                    const s32 n = numerator(rw[y * yT + k], kShift);
+                    ok = ok && n >= 0;
+                    sum += n;
+                    any |= u32(n);
+                    n4[k] = u16(n);
+                }
+                ok = ok && sum == (1 << kShift);
+                if (!ok) return false;
+                std::memcpy(&last, n4, 8);
+                before = now;
             }
+            std::memcpy(rowNum + y * yT, &last, 8);
         }
+        return ok;
+    }
+    u16 prev[8] = {};
+    for (s64 y = 0; y < h; ++y) {
         bool same = y > 0;
         for (s64 k = 0; k < yT && same; ++k) same = bits(rw[y * yT + k]) == bits(rw[(y - 1) * yT + k]);
         if (same) {
-            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = rowNum[(y - 1) * yT + k];
+            for (s64 k = 0; k < yT; ++k) rowNum[y * yT + k] = prev[k];
             continue;
         }
         s32 sum = 0;
@@ -2497,9 +2582,11 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
             ok = ok && n >= 0;
             sum += n;
             any |= u32(n);
+            prev[k] = u16(n);
             rowNum[y * yT + k] = u16(n);
         }
         ok = ok && (yT == 2 || sum == (1 << kShift));
+        if (!ok) return false;
     }
     return ok;
 }

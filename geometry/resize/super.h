@@ -703,6 +703,34 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     }
     const s64 count = N * srcW;
     const bool fused = fusable<N>(ax, bx, ty);
+#if ZOT_EMULATED_AVX512
+    // 32f, one channel, 2:1 both ways: every destination row has one vertical period, the
+    // table's first (its taps' rows and weights the same for every row), so its two taps of
+    // coverage other than 0 are found once and each row goes straight to the halving's blocks
+    // (the walk below found them again at every row, its values kept on the stack).
+    if constexpr (std::is_same_v<T, f32> && N == 1)
+        if (fused && ax == 2 && by == 1 && ay == 2) {
+            s64 off[kAreaRows];
+            f32 wts[kAreaRows];
+            int n = 0;
+            for (s64 k = 0; k < ty; ++k)
+                if (cy.weights32f[k] != 0.0f) off[n] = cy.index[k], wts[n++] = cy.weights32f[k];
+            if (n == 2) {
+                for (s64 j = 0; j < h; ++j) {
+                    const s64 top = (y0 + j) * s64(ay) - sy0;
+                    const Any<T>* rows[2] = {at_row(src, srcStep, top + off[0]), at_row(src, srcStep, top + off[1])};
+                    Any<T>* d = at_row(dst, dstStep, j);
+                    const s64 p = halving1_pixels(rows, wts, d, w, scale);
+                    if (p < w) {
+                        rows[0] += 2 * p;
+                        rows[1] += 2 * p;
+                        whole_fused<T, N, 2, 2>(rows, wts, n, d + p, w - p, ax, scale);
+                    }
+                }
+                return StatusOk;
+            }
+        }
+#endif
     // Not on the row window: the vertical sums come first and read the source rows in place, so no
     // filtered row outlives the destination row it is summed for.
     for (s64 j0 = 0; j0 < h;) {

@@ -948,20 +948,23 @@ inline bool even_odd(const RowPlan<T, N>& pl) {
 
 // The portable build's blocks of a destination row whose taps in each source row are the pixel
 // pairs (2k, 2k + 1) from a block's first tap (2:1), the row pass and the column pass of both rows
-// in registers and stored directly. 32f, on 128-bit registers (the 256-bit forms put two pixels'
-// quads together by 128-bit inserts, or a half's columns back in order by 64-bit permutations,
-// which take several times as long on some processors): four channels (RowPlan::pitch2), a pixel
-// a register, its taps the quads at 8k and 8k + 4, its weight broadcast; one channel, four
-// columns a register, their taps the even and odd floats of the eight at their offset, split by
-// two shuffles. The Lerps' steps as row_halves and Blended take them, the difference the fused
+// in registers and stored directly. 32f: four channels (RowPlan::pitch2), two pixels a 256-bit
+// register, a pixel a 128-bit lane, its taps the quads at 8k and 8k + 4 loaded by halves (an
+// insert from memory: inserts of registers take several times as long on some processors), its
+// weight broadcast to its lane; one channel, eight columns a 256-bit register, four in each 128-bit lane,
+// their taps the even and odd floats of the eight at their offset (+ 8 in the high lane), loaded
+// by halves (an insert from memory) and split by two in-lane shuffles. The Lerps' steps as row_halves and Blended take them, the difference the fused
 // multiply-add's first source as the compiler's forms there have it (where two NaNs meet, the
 // second tap's, the lower row's). 16-bit (RowPlan::quarter, the row weight 1/2): the row values
 // (p0 + p1) / 2 and their blend (u + l) / 2 are exact in single precision, so each element is the
 // sum of its four pixels over 4, formed in integers, converted exactly and scaled by 1/4, then
 // rounded in the current mode as store_sat does (the sum lies within the type's range: no clamp).
 #if ZOT_EMULATED_AVX512
-// Lerp's steps on four floats, the difference the fused multiply-add's first source.
+// Lerp's steps on four or eight floats, the difference the fused multiply-add's first source.
 inline __attribute__((always_inline)) __m128 lerp_first(__m128 a, __m128 b, __m128 t) { return fmadd132_first(_mm_sub_ps(b, a), a, t); }
+inline __attribute__((always_inline)) __m256 lerp_first(__m256 a, __m256 b, __m256 t) {
+    return fmadd132_first(_mm256_sub_ps(b, a), a, t);
+}
 #endif
 template <class T, int N, int R>
 inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32* cw,
@@ -973,18 +976,21 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
 #if ZOT_EMULATED_AVX512
     if constexpr (N == 4) {
         static_assert(std::is_same_v<T, f32>);
-        const __m128 wc = _mm_set1_ps(w);
+        // Two pixels a 256-bit register, one in each 128-bit lane: each lane's quads loaded by
+        // halves (an insert from memory), the two weights broadcast and blended; lane by lane the
+        // steps of a pixel on a 128-bit register.
+        const __m256 wc = _mm256_set1_ps(w);
         for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
             const T* q[R];
             block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q, pl.em.ask);
-#pragma GCC unroll 16
-            for (int k = 0; k < 16; ++k) {
-                const __m128 t = _mm_broadcast_ss(cw + j + k);
+#pragma GCC unroll 8
+            for (int k = 0; k < 16; k += 2) {
+                const __m256 t = _mm256_blend_ps(_mm256_broadcast_ss(cw + j + k), _mm256_broadcast_ss(cw + j + k + 1), 0xF0);
                 const f32* a = q[0] + 8 * k;
                 const f32* b = q[1] + 8 * k;
-                const __m128 u = lerp_first(_mm_loadu_ps(a), _mm_loadu_ps(a + 4), t);
-                const __m128 l = lerp_first(_mm_loadu_ps(b), _mm_loadu_ps(b + 4), t);
-                _mm_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+                const __m256 u = lerp_first(_mm256_loadu2_m128(a + 8, a), _mm256_loadu2_m128(a + 12, a + 4), t);
+                const __m256 l = lerp_first(_mm256_loadu2_m128(b + 8, b), _mm256_loadu2_m128(b + 12, b + 4), t);
+                _mm256_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
             }
         }
         return;
@@ -994,17 +1000,22 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         // the plan, which would be read again every block).
         const s32 off[2] = {pl.em.hoff[0][0], pl.em.hoff[0][2]};
         const s32 stop = 16 * pl.blocks, direct = std::max(j0, std::min(stop, 16 * pl.em.direct));
-        const __m128 wc = _mm_set1_ps(w);
+        const __m256 wc = _mm256_set1_ps(w);
+        // Each half of eight columns on a 256-bit register whose 128-bit lanes hold columns 0 .. 3
+        // and 4 .. 7: the four floats at the half's offset + 0 and + 4 (low lanes) and + 8 and + 12
+        // (high lanes) as two loads of four each put together by an insert from memory, so that
+        // the in-lane shuffles leave the columns in order (no permutation after them); lane by
+        // lane the loads, shuffles and steps of four columns on 128-bit registers.
         auto block = [&](const f32* qa, const f32* qb, s32 j) {
-            for (int g = 0; g < 4; ++g) {
-                const __m128 t = _mm_loadu_ps(cw + j + 4 * g);
-                const f32* pa = qa + off[g / 2] + 8 * (g % 2);
-                const f32* pb = qb + off[g / 2] + 8 * (g % 2);
-                const __m128 a0 = _mm_loadu_ps(pa), a1 = _mm_loadu_ps(pa + 4);
-                const __m128 b0 = _mm_loadu_ps(pb), b1 = _mm_loadu_ps(pb + 4);
-                const __m128 u = lerp_first(_mm_shuffle_ps(a0, a1, 0x88), _mm_shuffle_ps(a0, a1, 0xDD), t);
-                const __m128 l = lerp_first(_mm_shuffle_ps(b0, b1, 0x88), _mm_shuffle_ps(b0, b1, 0xDD), t);
-                _mm_storeu_ps(d + j + 4 * g, lerp_first(u, l, wc));
+            for (int h = 0; h < 2; ++h) {
+                const __m256 t = _mm256_loadu_ps(cw + j + 8 * h);
+                const f32* pa = qa + off[h];
+                const f32* pb = qb + off[h];
+                const __m256 a0 = _mm256_loadu2_m128(pa + 8, pa), a1 = _mm256_loadu2_m128(pa + 12, pa + 4);
+                const __m256 b0 = _mm256_loadu2_m128(pb + 8, pb), b1 = _mm256_loadu2_m128(pb + 12, pb + 4);
+                const __m256 u = lerp_first(_mm256_shuffle_ps(a0, a1, 0x88), _mm256_shuffle_ps(a0, a1, 0xDD), t);
+                const __m256 l = lerp_first(_mm256_shuffle_ps(b0, b1, 0x88), _mm256_shuffle_ps(b0, b1, 0xDD), t);
+                _mm256_storeu_ps(d + j + 8 * h, lerp_first(u, l, wc));
             }
         };
         const f32* const ra = reinterpret_cast<const f32*>(s[0]);
