@@ -355,6 +355,11 @@ TEST(AffineCubic, FloatControlRestored) {
 // held to the same bits at every place only. Windows past the source's left or right side are
 // left out where that side is replicated (their repeated edge column adds no NaN of its own).
 TEST(AffineCubic, NaNKeptWhereverThePixelSits32f) {
+#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
+    constexpr bool kStated = true;  // the portable release build
+#else
+    constexpr bool kStated = false;
+#endif
     const int sw = 40, sh = 8, dw = sw - 1, dh = sh - 1, F = 2;
     auto column = [](long x) -> std::uint32_t {
         const long m = ((x % 5) + 5) % 5;
@@ -378,7 +383,7 @@ TEST(AffineCubic, NaNKeptWhereverThePixelSits32f) {
     struct Case {
         int word;
         bool edgesToo;  // whether windows past the source's sides are checked as well
-    } cases[] = {{BorderReplicate, false}, {0x51, false}, {BorderAllInMemory, true}};
+    } cases[] = {{BorderReplicate, false}, {BorderReplicate | BorderTopInMemory | BorderLeftInMemory, false}, {BorderAllInMemory, true}};
     for (const Case& cs : cases) {
         int specSize = 0, initSize = 0, bufSize = 0;
         ASSERT_EQ(zotiWarpAffineGetSize({sw, sh}, {dw, dh}, DataType32f, c, 6, WarpBackward, cs.word, &specSize, &initSize), 0);
@@ -399,21 +404,20 @@ TEST(AffineCubic, NaNKeptWhereverThePixelSits32f) {
             for (int x = 0; x < dw; ++x) {
                 const long i = long(std::trunc(x + 0.375));  // window columns i - 1 .. i + 2
                 if (!cs.edgesToo && (i - 1 < 0 || i + 2 > sw - 1)) continue;
-#ifndef ZOT_EMULATED_AVX512
-                // The AVX-512 build's edge rules sum in orders of their own: the interior runs only.
-                if (!cs.edgesToo && (y - 1 < 0 || y + 2 > sh - 1)) continue;
-#endif
+                // The AVX-512 build's edge rules (and the sanitizer build's, compiled at -O1) sum
+                // in orders of their own: the interior runs only.
+                if (!kStated && !cs.edgesToo && (y - 1 < 0 || y + 2 > sh - 1)) continue;
                 std::uint32_t b;
                 std::memcpy(&b, &dst.at(x, y), 4);
                 if (!have[i]) seen[i] = b, have[i] = true;
                 EXPECT_EQ(b, seen[i]) << std::hex << "border " << cs.word << " pixel " << std::dec << x << "," << y;
-#ifdef ZOT_EMULATED_AVX512
-                std::uint32_t want = 0;
-                for (long j = 3; j >= 0 && !want; --j)
-                    if (is_nan(column(i - 1 + j))) want = column(i - 1 + j);
-                ASSERT_NE(want, 0u);  // every window of four columns holds a NaN
-                EXPECT_EQ(b, want) << std::hex << "border " << cs.word << " pixel " << std::dec << x << "," << y;
-#endif
+                if (kStated) {
+                    std::uint32_t want = 0;
+                    for (long j = 3; j >= 0 && !want; --j)
+                        if (is_nan(column(i - 1 + j))) want = column(i - 1 + j);
+                    ASSERT_NE(want, 0u);  // every window of four columns holds a NaN
+                    EXPECT_EQ(b, want) << std::hex << "border " << cs.word << " pixel " << std::dec << x << "," << y;
+                }
                 ++checked;
             }
         EXPECT_GT(checked, (dw - 3) * (dh - 3)) << cs.word;

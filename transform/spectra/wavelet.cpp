@@ -891,8 +891,9 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
     // them (its reach L + Rt at most 128 pixels), else the permuting row filters.
 #if ZOT_EMULATED_AVX512
     // The portable build, filters that reach at most 64 pixels: blocks of kWide destination
-    // columns, the intermediate rows (three channels: the planes) on the stack (17 or 25 KiB). Each source row is then read in longer runs, fewer times strided over the
-    // image. Every output is the same sum from the same floats wherever the blocks are cut.
+    // columns, the intermediate rows (three channels: the planes) on the stack (17 or 25 KiB).
+    // Each source row is then read in longer runs, fewer times strided over the image. Every
+    // output is the same sum from the same floats wherever the blocks are cut.
     constexpr s64 kWide = 1024;
     constexpr s64 kPlane3 = C == 3 ? kWide + 32 : 2 * kWide + 64;  // one channel: a row
     alignas(64) f32 stack3[C == 3 ? 6 * kPlane3 : 2 * kPlane3];
