@@ -152,9 +152,11 @@ void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's rows along y, each the value of fma(slope, y, offset) as the loop along x y
 // forms it, in a function of their own: inside that loop, the state of its rising-ramp rows cost
-// these rows registers, and their loop's placement in it made them slower.
+// these rows registers, and their loop's placement in it made them slower. The function starts on
+// a 64-byte boundary so that its fill loops' alignment does not move with the code before it (a
+// 256x256 ramp, about a microsecond, took 7% longer at one placement than at another).
 template <class T, int C, bool AC4>
-[[gnu::noinline]] void ramp_y(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
+[[gnu::noinline, gnu::aligned(64)]] void ramp_y(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     for (int y = 0; y < h; ++y) {
         alignas(64) T v[16];
         const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
