@@ -196,17 +196,15 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
 #endif
     for (int y = 0; y < h; ++y) {
         T* row = row_at(pDst, S, y);
+#ifndef ZOT_EMULATED_AVX512
+        // (The portable build's rows along y are ramp_y's.)
         if (axis == RampAlongY) {
             alignas(64) T v[16];
-            if constexpr (kEmulated) {
-                const __m256 e = _mm256_fmadd_ps(_mm256_set1_ps(slope), _mm256_set1_ps(f32(y)), _mm256_set1_ps(offset));
-                ramp_store16(v, e, e);
-            } else {
-                ramp_store(v, 1, _mm512_fmadd_ps(vs, _mm512_set1_ps(f32(y)), vo));
-            }
+            ramp_store(v, 1, _mm512_fmadd_ps(vs, _mm512_set1_ps(f32(y)), vo));
             fill_row<T, C, AC4>(row, w, v[0]);
             continue;
         }
+#endif
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #ifdef ZOT_EMULATED_AVX512

@@ -197,15 +197,10 @@ struct DoubleAcc {
 // the stack at every tap, eight stores and reloads a tap for a step of four vectors.
 struct DoubleAccHalves : DoubleAcc {
     using R = F64Halves;
-    // The 64-bit lanes of the low four bits of k, all ones where set.
-    static __m256i lanes(unsigned k) {
-        const __m256i bits = _mm256_setr_epi64x(1, 2, 4, 8);
-        return _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(k), bits), bits);
-    }
     static R zero() { return {_mm256_setzero_pd(), _mm256_setzero_pd()}; }
     // The masked loads of AVX2 read no element outside the mask and zero the others.
     static R load(const f64* p, __mmask8 m) {
-        return {_mm256_maskload_pd(p, lanes(m & 0xFu)), _mm256_maskload_pd(p + 4, lanes(unsigned(m) >> 4))};
+        return {_mm256_maskload_pd(p, zot_emu::lane_mask<f64>(m)), _mm256_maskload_pd(p + 4, zot_emu::lane_mask<f64>(m >> 4))};
     }
     static R load(const f64* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
     static __m256d tap(f64 t) { return _mm256_set1_pd(t); }
