@@ -384,6 +384,12 @@ struct NearF32 {
                 const __m256i b = _mm256_castps_si256(v);
                 return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
             };
+            if constexpr (!kFloor) {
+                // The larger of the two registers' bits as signed integers, then one test: a step
+                // passes as when both are tested (no difference with k overflows).
+                const __m256i top = _mm256_max_epi32(_mm256_castps_si256(t[0]), _mm256_castps_si256(t[1]));
+                return _mm256_movemask_ps(_mm256_castsi256_ps(gap(_mm256_castsi256_ps(top)))) == 0xFF;
+            }
             return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
         }
     }
