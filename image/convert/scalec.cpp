@@ -328,6 +328,13 @@ struct NearF32 {
         halves(w, lo, hi);
         return pass;
     }
+    // y - t for t = y rounded to an integer, as -(t * 1) + y (16-bit destinations): exact, so the
+    // subtraction's bits and flags (invalid for an infinite y, denormal for a denormal one, nothing
+    // else). The multiply-add runs on other pipes than the minimum, the rounding and the
+    // conversion, which bound the step.
+    static inline __attribute__((always_inline)) __m256 less(__m256 y, __m256 t) {
+        return _mm256_fnmadd_ps(t, _mm256_set1_ps(1.0f), y);
+    }
     // The 32-bit lanes of a whole step, and whether every lane passed the test.
     inline __attribute__((always_inline)) bool lanes(const f32* p, __m256i* w) const {
         constexpr bool kFloor = sizeof(D) == 1;
@@ -360,7 +367,8 @@ struct NearF32 {
                 const __m256 x = _mm256_loadu_ps(p + 8 * j);
                 __m256 y = _mm256_fmadd_ps(x, mv, av);
                 if constexpr (Exact) y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), y);
-                __m256 e = _mm256_and_ps(_mm256_sub_ps(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+                const __m256 rn = _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                __m256 e = _mm256_and_ps(kFloor ? _mm256_sub_ps(y, rn) : less(y, rn), sign);
                 if constexpr (kFloor) {
                     w[j] = _mm256_cvtps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
                     e = _mm256_max_ps(e, _mm256_setzero_ps());
@@ -376,6 +384,12 @@ struct NearF32 {
                 const __m256i b = _mm256_castps_si256(v);
                 return kFloor ? _mm256_sub_epi32(kb, b) : _mm256_sub_epi32(b, kb);
             };
+            if constexpr (!kFloor) {
+                // The larger of the two registers' bits as signed integers, then one test: a step
+                // passes as when both are tested (no difference with k overflows).
+                const __m256i top = _mm256_max_epi32(_mm256_castps_si256(t[0]), _mm256_castps_si256(t[1]));
+                return _mm256_movemask_ps(_mm256_castsi256_ps(gap(_mm256_castsi256_ps(top)))) == 0xFF;
+            }
             return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(gap(t[0]), gap(t[1])))) == 0xFF;
         }
     }
