@@ -410,11 +410,13 @@ struct Kernel {
     // of the largest cache (the rule of the planar splits and joins). Measured with a 105 MiB
     // cache on 3x3 Sobel derivatives: 1024x768 (2.4 MB) and 1920x1080 (6.2 MB) take 0.35-0.7 of
     // the time with non-temporal stores; at 1024x600 (1.8 MB) and below ordinary stores are as
-    // fast or faster for one of the two directions.
+    // fast or faster for one of the two directions. The portable build keeps the engine's
+    // threshold alone: with a 32 MiB cache, the 3x3 derivatives of 1920x1080 (6.2 MB) took
+    // 0.72-0.85 of the time with ordinary stores, whose destination stays in the cache.
     static bool streams(ImageSize roi) {
         const s64 n = s64(roi.width) * roi.height;
         const int sb = int(sizeof(S)), db = int(sizeof(D));
-        return (narrow && engine::streams(engine::Stream::Planar, n, roi.width, sb, db)) ||
+        return (narrow && !kEmulated && engine::streams(engine::Stream::Planar, n, roi.width, sb, db)) ||
                engine::streams(engine::Stream::BytesHalf, n, roi.width, sb, db);
     }
     static void col(Acc* const* r, D* d, int n, bool nt) {

@@ -300,8 +300,12 @@ struct Kernel {
         // ring's store and loads (the ring pays from 5x5 on). Window rows that share bytes with
         // the destination (equal pointers take this order) keep the ring, which has folded each
         // window row before the output row over it is written.
-        if (g.mw == 3 && g.mh == 3 && !overlap({win, wstep, s64(W + 2) * P, H + 2}, {dst, dstep, s64(W) * P, H}))
+        if (g.mw == 3 && g.mh == 3 && !overlap({win, wstep, s64(W + 2) * P, H + 2}, {dst, dstep, s64(W) * P, H})) {
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (std::is_integral_v<T> && !A) return straight_pairs(win, wstep, dst, dstep, W, H, g);
+#endif
             return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
+        }
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
@@ -371,6 +375,43 @@ struct Kernel {
     }
 
 #ifdef ZOT_EMULATED_AVX512
+    // The portable build's 3x3 window of integers, its rows apart from the destination's, two
+    // output rows a step: each of the four window rows is folded over its three pixels once, and
+    // the fold of the two middle rows goes to both outputs (12 loads and 11 folds for two
+    // registers of outputs, in place of 18 and 16). A maximum or minimum of integers does not
+    // depend on the order or grouping of its operands, so these are the window folds' values. A
+    // row of at least a register ends with the whole register ending at its end (the outputs it
+    // covers again get the same values); a last single row goes to straight.
+    ZOT_RANK_LOOP static void straight_pairs(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H,
+                                             const Geometry& g) {
+        const int n = W * C;
+        int y = 0;
+        for (; y + 1 < H; y += 2) {
+            const T* s[4];
+            for (int i = 0; i < 4; ++i) s[i] = row_at(win, wstep, y + i);
+            T* d0 = row_at(dst, dstep, y);
+            T* d1 = row_at(dst, dstep, y + 1);
+            auto step = [&](int e) __attribute__((always_inline)) {
+                Vec<T> h[4];
+                for (int i = 0; i < 4; ++i) h[i] = row_fold<3>(s[i], e, all_lanes<L>(), 3);
+                const Vec<T> mid = fold<Max, T>(h[1], h[2]);
+                store_full(d0 + e, fold<Max, T>(h[0], mid));
+                store_full(d1 + e, fold<Max, T>(mid, h[3]));
+            };
+            int e = 0;
+            for (; e + L <= n; e += L) step(e);
+            if (e == n) continue;
+            if (n >= L) {
+                step(n - L);
+                continue;
+            }
+            const Mask<L> m = first_n<L>(n - e);
+            put(d0 + e, m, window_fold<3>(s[0], wstep, e, m, 3, 3));
+            put(d1 + e, m, window_fold<3>(s[1], wstep, e, m, 3, 3));
+        }
+        if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
+    }
+
     // The portable build's last elements of a 32f row straight from the window, n - e < L of
     // them from element e, in two 256-bit registers under AVX2 lane masks, where the emulated
     // partial loads would take each element on its own: window_fold's folds in its order, the

@@ -238,6 +238,28 @@ TEST(RankFilters, WholeRegionBorders) {
     run(filters<zot16s>());
 }
 
+// 3x3 windows of integers on rows too long for the whole-region copy (more than 2048 bytes with
+// their border: 16u 1100 and 1025, 8u three channels 700, 16s 1030), which run through the
+// driver's bands: the inner block's rows, apart from the destination's, go two output rows at a
+// time, an odd height ending with a single row. Every channel form, maximum and minimum.
+TEST(RankFilters, ThreeByThreeLongRows) {
+    auto rng = zt::seeded_rng("max/min filters, 3x3 long rows");
+    struct Case {
+        int w, h;
+        unsigned word;
+    } cases[] = {{1100, 5, 0x01}, {700, 7, 0x13}, {1030, 2, 0x06}, {1025, 9, 0x83}};
+    auto run = [&](const auto& fs) {
+        for (const auto& f : fs)
+            for (const Case& c : cases) {
+                check_case(f, c.w, c.h, ImageSize{3, 3}, c.word, rng);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+    };
+    run(filters<zot8u>());
+    run(filters<zot16u>());
+    run(filters<zot16s>());
+}
+
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
 // pixel further right and down), the last pixel abuts an inaccessible page.
 TEST(RankFilters, ReadsOnlyTheWindow) {

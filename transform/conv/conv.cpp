@@ -591,8 +591,14 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
     f32* part = std::is_same_v<T, f32> ? nullptr : reinterpret_cast<f32*>(align64(p.buf));
     const __m512 scale = _mm512_set1_ps(p.scale);
     // A 32f destination larger than the caches is written with streaming stores from the first
-    // 64-byte boundary of each row (when its elements sit on 4-byte boundaries).
-    const bool stream = std::is_same_v<T, f32> && !grouped && s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22);
+    // 64-byte boundary of each row (when its elements sit on 4-byte boundaries). The portable
+    // build asks the rule of the element-wise maps (read plus written bytes against the largest
+    // cache) in place of the fixed 4 MiB: with a 32 MiB cache, 1920x1080 3x3 (16.6 MB read and
+    // written) took 0.76 of the time with ordinary stores, its destination then staying in the
+    // cache for the next call.
+    const bool stream = std::is_same_v<T, f32> && !grouped &&
+                        (kEmulated ? engine::streams(engine::Stream::Bytes, s64(C) * p.dw * p.dh, s64(C) * p.dw, 4, 4)
+                                   : s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22));
     // The portable build's fused 32f rows end on a whole block where the destination's rows lie
     // apart from the image's (a block then reads no output) and no tap is a NaN. Each product
     // is added to the sum it is the destination of, so a lane's NaN is the sum's, else the

@@ -545,23 +545,27 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const bool keepU = !(C == 1 && last);
 #ifdef ZOT_EMULATED_AVX512
             const __m256 E8 = emu::low8(E), T8 = emu::low8(T);
+            // (the destination's values formed only on the rows that write it)
             auto whole = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q) ZOT_LR_EMIT_INLINE {
-                const __mmask16 in = out ? __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
-                __m256 n[2], kept[2];
+                __m256 n[2];
                 for (int i = 0; i < 2; ++i) {
                     const __m256 v = _mm256_loadu_ps(was + e + 8 * i), qh = i ? q.hi : q.lo;
                     const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
                                                       _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ));
                     n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
                     if (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
-                    kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
                 }
-                f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
-                if (in == 0xFFFF) {
-                    _mm256_storeu_ps(o, kept[0]);
-                    _mm256_storeu_ps(o + 8, kept[1]);
-                } else {
-                    emu::store_run(o, kept[0], kept[1], in);
+                if (out) {
+                    const __mmask16 in = __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e));
+                    __m256 kept[2];
+                    for (int i = 0; i < 2; ++i) kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
+                    f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
+                    if (in == 0xFFFF) {
+                        _mm256_storeu_ps(o, kept[0]);
+                        _mm256_storeu_ps(o + 8, kept[1]);
+                    } else {
+                        emu::store_run(o, kept[0], kept[1], in);
+                    }
                 }
                 return fgen::F32Halves{n[0], n[1]};
             };
