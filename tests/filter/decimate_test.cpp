@@ -315,6 +315,38 @@ TEST(Deinterlace, MatchesFormulaAndEdgeRows) {
                 }
 }
 
+// Frames of every even height from 14 to 64: the odd rows between the first and the last two go
+// by bands of rows sharing their sums, the last band of a frame ending where the rows clamped at
+// the bottom begin, so each height lays the bands out differently. Pattern 1 keeps |d| small
+// (fields of near-flat rows with a little noise), so the limit takes most pixels; thresholds 4
+// and 5 sit on both sides of |d| = 4 (d is a multiple of 4). Expected values: deint_ref.
+TEST(Deinterlace, TallFramesEveryHeight) {
+    std::mt19937 rng(1187);
+    zt::Layout first_page;
+    first_page.tight_start = true;
+    for (int h = 14; h <= 64; h += 2)
+        for (int w : {33, 64, 97})
+            for (int pattern = 0; pattern < 2; ++pattern) {
+                zt::Image<zot8u> s(w, h, 1, h % 4 ? zt::Layout{} : first_page), d(w, h);
+                if (pattern == 0) s.fill_random(rng, 0, 255);
+                for (int y = 0; y < h && pattern == 1; ++y)
+                    for (int x = 0; x < w; ++x) s.at(x, y) = zot8u(((y & 1) ? 90 : 160) + y + int(rng() % 5));
+                for (int thr : {0, 4, 5, 40, 2041}) {
+                    ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), zot16u(thr),
+                                                               {w, h}),
+                              0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const int want = (y & 1) ? deint_ref([&](int k) { return int64_t(s.at(x, k)); }, y, h, thr)
+                                                     : s.at(x, y);
+                            ASSERT_EQ(d.at(x, y), want) << "h " << h << " w " << w << " thr " << thr << " pattern "
+                                                        << pattern << " at " << x << "," << y;
+                        }
+                    EXPECT_TRUE(d.guards_intact());
+                }
+            }
+}
+
 TEST(Deinterlace, Checks) {
     zot8u s[64] = {}, d[64] = {};
     EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(nullptr, 1, d, 1, 0, {0, 6}), -8);
