@@ -498,7 +498,8 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
 // The portable build's complex rows of 2^p values, p <= 6: `lanes` (1 .. 8) rows on 8-lane
 // vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
 // `lanes` zero), the small kernel in place and the transposes back; each row written only in its
-// 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
+// 2^(p+1) floats. The whole pieces of eight rows are transposed straight from and to memory
+// (transpose8From, transpose8To: four of the eight lane exchanges of each way done by the loads). The 16-lane vectors of a 64-value row did not fit the registers.
 // (each length its own instance: the chunk loops unrolled, the bit-reversed positions constants)
 template <bool Inv, int p>
 void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, bool doScale,
@@ -512,8 +513,7 @@ void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, b
         __m256 r[8];
         const int nf = std::min(8, F - c0);
         if (nf == 8 && lanes == 8) {
-            for (int l = 0; l < 8; ++l)
-                r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(src + sStep * l + 4 * c0));
+            transpose8From([&](int l) { return reinterpret_cast<const float*>(src + sStep * l + 4 * c0); }, r);
         } else {
             const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
             for (int l = 0; l < 8; ++l) {
@@ -521,8 +521,8 @@ void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, b
                 r[l] = _mm256_maskload_ps(reinterpret_cast<const float*>(src + sStep * (in ? l : 0) + 4 * c0),
                                           in ? m : none);
             }
+            transpose8(r);
         }
-        transpose8(r);
 #pragma GCC unroll 4
         for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
     }
@@ -538,6 +538,10 @@ void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, b
             if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
             r[j] = y.r;
             r[j + 1] = y.i;
+        }
+        if (nf == 8 && lanes == 8) {
+            transpose8To(r, [&](int l) { return reinterpret_cast<float*>(dst + dStep * l + 4 * c0); });
+            continue;
         }
         transpose8(r);
         if (nf == 8) {
