@@ -12,6 +12,7 @@
 #include "transform/fft/batch.h"
 #include "transform/fft/fft.h"
 #include "transform/fft/transpose.h"
+#include "support/fpregs.h"
 
 namespace {
 
@@ -86,6 +87,43 @@ TEST(FftRows, EqualTheOneDimensionalTransformsRowByRow) {
                             if (testing::Test::HasFailure()) return;
                         }
             }
+}
+
+// A group of fewer rows than the batch's lanes reads no float past its rows: the gaps between
+// the rows and the memory after the last one hold signalling NaNs (0x7F800001), which raise the
+// invalid-operation flag as soon as any addition or product reads them, and the denormal flag
+// is watched too. The rows hold floats of [-1, 1) and the transforms have at most 64 values, so
+// no sum reaches 2^7 and no invalid operation, denormal operand or overflow can arise from them:
+// IE (0x01), DE (0x02) and OE (0x08) must stay clear, whatever the count of rows.
+TEST(FftRows, RowsPastTheCountAreNeverRead) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> u(-1, 1);
+    const std::uint32_t snan = 0x7F800001u;
+    for (int order = 1; order <= 6; ++order)
+        for (int flag : {2, 8}) {
+            Spec s(order, flag, false);
+            const std::size_t floats = std::size_t(2) << order, sStep = 4 * floats + 12;
+            for (int lanes : {1, 2, 5, 7, 9, 15})
+                for (bool inv : {false, true}) {
+                    std::vector<std::uint32_t> src((sStep * 16 + 256) / 4, snan);
+                    for (int l = 0; l < lanes; ++l)
+                        for (std::size_t k = 0; k < floats; ++k) {
+                            const float v = u(rng);
+                            std::memcpy(reinterpret_cast<char*>(src.data()) + sStep * l + 4 * k, &v, 4);
+                        }
+                    std::vector<float> dst(4 * floats * 16);
+                    std::uint32_t flags;
+                    {
+                        zt::CallerMxcsr all(0x1F80);   // round to nearest, all masked, no flag
+                        if (inv) fftRows<true>(s.sp, lanes, src.data(), sStep, dst.data(), 4 * floats);
+                        else fftRows<false>(s.sp, lanes, src.data(), sStep, dst.data(), 4 * floats);
+                        flags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    EXPECT_EQ(flags & 0x0Bu, 0u) << "order " << order << " flag " << flag << " rows "
+                                                  << lanes << (inv ? " inverse" : " forward")
+                                                  << ": flags " << flags;
+                }
+        }
 }
 
 // Longer rows and other kinds are left to the one-dimensional executors.

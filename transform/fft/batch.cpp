@@ -499,30 +499,40 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
 // vectors, its native width, by 8 x 8 transposes of the rows' 8-float pieces (lanes beyond
 // `lanes` zero), the small kernel in place and the transposes back; each row written only in its
 // 2^(p+1) floats. The 16-lane vectors of a 64-value row did not fit the registers.
-// (each length its own instance: the chunk loops unrolled, the bit-reversed positions constants)
+// (each length its own instance: the chunk loops unrolled, the bit-reversed positions constants;
+// whole pieces transposed straight from and to memory, rows i and i + 4 meeting in the 128-bit
+// lanes of one register as they are loaded and parted as they are stored, the lanes past `lanes`
+// read from a block of zeros and written to a scratch block, so that one form serves any count)
 template <bool Inv, int p>
 void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, bool doScale,
                   float scale) {
     using C8 = Cx<__m256>;
     constexpr int F = 2 << p;
+    alignas(32) static const float kNoRow[F] = {};
+    alignas(32) float sink[F];
+    const float* in[8];
+    float* out[8];
+    for (int l = 0; l < 8; ++l) {
+        in[l] = l < lanes ? reinterpret_cast<const float*>(src + sStep * l) : kNoRow;
+        out[l] = l < lanes ? reinterpret_cast<float*>(dst + dStep * l) : sink;
+    }
     alignas(32) C8 x[64];
     const __m256i none = _mm256_setzero_si256();
 #pragma GCC unroll 16
     for (int c0 = 0; c0 < F; c0 += 8) {
         __m256 r[8];
         const int nf = std::min(8, F - c0);
-        if (nf == 8 && lanes == 8) {
-            for (int l = 0; l < 8; ++l)
-                r[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(src + sStep * l + 4 * c0));
+        if (nf == 8) {
+            transpose8From([&](int l) { return in[l] + c0; }, r);
         } else {
             const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
             for (int l = 0; l < 8; ++l) {
-                const bool in = l < lanes;
-                r[l] = _mm256_maskload_ps(reinterpret_cast<const float*>(src + sStep * (in ? l : 0) + 4 * c0),
-                                          in ? m : none);
+                const bool inside = l < lanes;
+                r[l] = _mm256_maskload_ps(reinterpret_cast<const float*>(src + sStep * (inside ? l : 0) + 4 * c0),
+                                          inside ? m : none);
             }
+            transpose8(r);
         }
-        transpose8(r);
 #pragma GCC unroll 4
         for (int j = 0; j < nf; j += 2) x[revBits((c0 + j) / 2, p)] = {r[j], r[j + 1]};
     }
@@ -539,11 +549,10 @@ void complexRows8(const char* src, s64 sStep, int lanes, char* dst, s64 dStep, b
             r[j] = y.r;
             r[j + 1] = y.i;
         }
-        transpose8(r);
         if (nf == 8) {
-            for (int l = 0; l < lanes; ++l)
-                _mm256_storeu_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), r[l]);
+            transpose8To(r, [&](int l) { return out[l] + c0; });
         } else {
+            transpose8(r);
             const __m256i m = zot_emu::lane_mask<float>((1u << nf) - 1);
             for (int l = 0; l < lanes; ++l)
                 _mm256_maskstore_ps(reinterpret_cast<float*>(dst + dStep * l + 4 * c0), m, r[l]);
