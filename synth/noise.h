@@ -356,8 +356,9 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             // deviates of a pair put side by side by unpacking and swapping 128-bit halves.
             const int whole = use & ~7;
             alignas(64) f64 lg[kPairs];
-            for (int k = 0; k < whole; k += 8)
-                store_full(lg + k, zot::elem::log_normal8(_mm512_load_pd(ar + k)));
+#ifdef ZOT_EMULATED_AVX512
+            zot::elem::log_normal_run(ar, lg, whole);
+#endif
             const __m256d s4 = _mm256_set1_pd(sigma), m4 = _mm256_set1_pd(mean), two = _mm256_set1_pd(-2.0);
             for (; k0 < whole; k0 += 4) {
                 const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_load_pd(lg + k0), two), _mm256_load_pd(ar + k0)));

@@ -216,14 +216,15 @@ const F32Forms kExp32f{zotiExp_32f_C1R, zotiExp_32f_C3R, zotiExp_32f_C1IR, zotiE
 const F32Forms kLn32f{zotiLn_32f_C1R, zotiLn_32f_C3R, zotiLn_32f_C1IR, zotiLn_32f_C3IR};
 
 // Rows of values through every 32f form of one function: the results and the statuses agree.
-std::vector<zot32f> run_f32(const F32Forms& f, const std::vector<std::vector<zot32f>>& rows, StatusCode* st) {
+std::vector<zot32f> run_f32(const F32Forms& f, const std::vector<std::vector<zot32f>>& rows, StatusCode* st,
+                            zt::Layout layout = {}) {
     const int h = int(rows.size()), n = int(rows[0].size());
     std::vector<zot32f> first;
     for (int form = 0; form < 4; ++form) {
         const int ch = form % 2 ? 3 : 1;
         if (n % ch) continue;
         const int w = n / ch;
-        zt::Image<zot32f> src(w, h, ch), dst(w, h, ch);
+        zt::Image<zot32f> src(w, h, ch, layout), dst(w, h, ch, layout);
         for (int y = 0; y < h; ++y)
             for (int i = 0; i < n; ++i) src.row(y)[i] = rows[y][i];
         StatusCode s;
@@ -341,6 +342,47 @@ TEST(ExpLn, FirstRowWarningWins) {
     EXPECT_EQ(zotiLn_16u_C1IRSfs(img.ptr(), img.step(), {5, 3}, 0), StatusLnZero);
     EXPECT_EQ(img.at(2, 0), 0);
     EXPECT_EQ(img.at(4, 2), 1);
+}
+
+// Rows without padding between them report as padded rows do: the first row with a warning
+// decides, and in it the last element that warned (rows of 48 elements: three whole vectors of
+// 16, so that a row's warnings sit in vectors of their own or share one with the next row's
+// when the rows are taken together). Each expected status follows from that rule: e^100
+// overflows (12), e^-120 underflows (17); ln 0 warns 7, ln -2 warns 8. The values agree with
+// those of the padded layout.
+TEST(ExpLn, FirstRowWarningWinsContiguousRows) {
+    const int n = 48;
+    const auto row = [](std::initializer_list<std::pair<int, float>> at) {
+        std::vector<zot32f> r(n, 0.5f);
+        for (const auto& [i, v] : at) r[i] = v;
+        return r;
+    };
+    const zt::Layout tight{0, 0, 1, 0, true, false};
+    struct Case {
+        const F32Forms* f;
+        std::vector<std::vector<zot32f>> rows;
+        StatusCode want;
+    };
+    const Case cases[] = {
+        // the first row warns twice: its last warning, not the second row's
+        {&kExp32f, {row({{3, 100.0f}, {37, -120.0f}}), row({{20, 100.0f}}), row({})}, StatusResultUnderflow},
+        {&kExp32f, {row({{47, 100.0f}}), row({{0, -120.0f}}), row({})}, StatusResultOverflow},
+        {&kExp32f, {row({}), row({{1, -120.0f}, {30, 100.0f}}), row({{5, -120.0f}})}, StatusResultOverflow},
+        {&kExp32f, {row({}), row({}), row({{47, -120.0f}})}, StatusResultUnderflow},
+        {&kExp32f, {row({}), row({}), row({})}, StatusOk},
+        {&kLn32f, {row({{2, -2.0f}, {35, 0.0f}}), row({{40, -2.0f}}), row({})}, StatusLnZero},
+        {&kLn32f, {row({}), row({{16, 0.0f}, {17, -2.0f}}), row({{0, 0.0f}})}, StatusLnNegative},
+    };
+    for (const Case& c : cases) {
+        StatusCode padded, tight_st;
+        const auto want = run_f32(*c.f, c.rows, &padded);
+        const auto got = run_f32(*c.f, c.rows, &tight_st, tight);
+        EXPECT_EQ(padded, c.want);
+        EXPECT_EQ(tight_st, c.want);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i]))) << i;
+    }
 }
 
 }  // namespace

@@ -355,6 +355,18 @@ TEST(ElementaryLog, EightLanesAsTheScalar) {
                 }
             }
         }
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build's run of the same steps over an array, four lanes at a time.
+        std::vector<double> run(xs.size());
+        zot::elem::log_normal_run(xs.data(), run.data(), std::int64_t(xs.size()));
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const double want = zot::log_one(xs[i]);
+            if (std::memcmp(&run[i], &want, 8) != 0) {
+                std::fesetround(old);
+                FAIL() << "run, mode " << mode << " x " << std::hexfloat << xs[i] << " got " << run[i] << " want " << want;
+            }
+        }
+#endif
     }
     std::fesetround(old);
 }

@@ -44,6 +44,11 @@ ZOT_HIDDEN float exp_f_stage2_kernel(float x);
 ZOT_HIDDEN double log_kernel(double x);
 // The natural logarithm of eight positive normal doubles, each lane bit for bit as log_kernel.
 ZOT_HIDDEN __m512d log_normal8(__m512d x);
+#ifdef ZOT_EMULATED_AVX512
+// The same for y[i] = ln x[i], i < n (n a multiple of four), in the portable build: its steps on
+// the processor's own 256-bit registers, four lanes at a time, each lane as log_normal8's.
+ZOT_HIDDEN void log_normal_run(const double* x, double* y, std::int64_t n);
+#endif
 
 ZOT_HIDDEN double pow_kernel(double x, double y);
 ZOT_HIDDEN double pow_stage2_kernel(double x, double y);  // special values and extreme ranges

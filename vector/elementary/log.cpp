@@ -5,19 +5,12 @@
 #include "elementary_tables.h"
 #include "vector/elementary/elementary.h"
 #include "vector/elementary/fp.h"
+#include "vector/elementary/log_coeffs.h"
 
 using namespace zot::elem;
+using namespace zot::elem::log_coeffs;
 
 namespace {
-
-constexpr double kK2 = f64_of(0xBFE0000000000001u);
-constexpr double kK3 = f64_of(0x3FD555555555555Au);
-constexpr double kK4 = f64_of(0xBFCFFFFFFFEBF6C8u);
-constexpr double kK5 = f64_of(0x3FC9999999788658u);
-constexpr double kK6 = f64_of(0xBFC55576D47E8A7Au);
-constexpr double kK7 = f64_of(0x3FC2494ADA7861FFu);
-constexpr double kLn2Lo = f64_of(0xBD48432A13AAA9C4u);
-constexpr double kLn2Hi = f64_of(0x3FE62E42FEFA4000u);
 
 // Positive normal x, its exponent given as a double.
 inline double log_main(double x, double e) {
