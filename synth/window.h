@@ -213,34 +213,40 @@ inline void store16x2(T* p, T* q, __m256 a0, __m256 a1, __m256 b0, __m256 b1) {
     }
 }
 
-inline __m256 cos_0pi8(__m256 t) {
-    const __m256 u = _mm256_mul_ps(t, fbits8(0x3ea2f983));
-    const __m256i n = _mm256_cvtps_epi32(u);
-    const __m256 g = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(u)), _mm256_set1_ps(0.5f));
-    __m256 d = _mm256_sub_ps(t, _mm256_mul_ps(g, fbits8(0x40490000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x3a7da000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x34222000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x2cb40000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x284234c4)));
-    d = _mm256_and_ps(d, fbits8(0x7FFFFFFF));
-    const __m256 z = _mm256_mul_ps(d, d);
-    __m256 p = _mm256_add_ps(_mm256_mul_ps(fbits8(0x36307fa3), z), fbits8(0xb94fd5b1));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), fbits8(0x3c08880a));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), fbits8(0xbe2aaaaa));
-    const __m256 c = _mm256_add_ps(_mm256_mul_ps(p, _mm256_mul_ps(z, d)), d);
-    return _mm256_xor_ps(c, _mm256_castsi256_ps(_mm256_slli_epi32(n, 31)));
-}
-
-// radial_weight's operations from the columns' x^2 and x^2 ia.
-template <Win W>
-inline __m256 radial_weight8(__m256 xx, __m256 xxia, __m256 yyib, __m256 yyq, __m256 a, __m256 k) {
-    const __m256 inside = _mm256_cmp_ps(_mm256_add_ps(xxia, yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
-    const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(xx, yyq));
+// radial_weight's operations for N groups of eight columns, from the columns' x^2 and x^2 ia
+// (cos_0pi's lane by lane for the Hamming window). Each operation is taken for every group before
+// the next, so that the groups' chains (the cosine's is long) overlap in the order the
+// instructions come rather than only as far as the processor looks ahead.
+template <Win W, int N>
+inline void radial_weights8(const f32* cxx, const f32* cxi, __m256 yyib, __m256 yyq, __m256 a, __m256 k, __m256 (&w)[N]) {
+    __m256 in[N], t[N];
+    for (int g = 0; g < N; ++g) in[g] = _mm256_cmp_ps(_mm256_add_ps(_mm256_load_ps(cxi + 8 * g), yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
+    for (int g = 0; g < N; ++g) t[g] = _mm256_sqrt_ps(_mm256_add_ps(_mm256_load_ps(cxx + 8 * g), yyq));
     if constexpr (W == Win::Bartlett) {
-        return _mm256_and_ps(inside, _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(root, k)));
+        for (int g = 0; g < N; ++g) w[g] = _mm256_and_ps(in[g], _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(t[g], k)));
     } else {
-        const __m256 t = _mm256_and_ps(inside, _mm256_mul_ps(_mm256_sub_ps(a, root), k));
-        return _mm256_sub_ps(fbits8(0x3f0a3d71), _mm256_mul_ps(fbits8(0x3eeb851f), cos_0pi8(t)));
+        for (int g = 0; g < N; ++g) t[g] = _mm256_and_ps(in[g], _mm256_mul_ps(_mm256_sub_ps(a, t[g]), k));
+        // The cosine of t.
+        __m256 d[N], h[N];
+        __m256i n[N];
+        for (int g = 0; g < N; ++g) {
+            const __m256 u = _mm256_mul_ps(t[g], fbits8(0x3ea2f983));
+            n[g] = _mm256_slli_epi32(_mm256_cvtps_epi32(u), 31);
+            h[g] = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(u)), _mm256_set1_ps(0.5f));
+        }
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(t[g], _mm256_mul_ps(h[g], fbits8(0x40490000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x3a7da000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x34222000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x2cb40000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_and_ps(_mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x284234c4))), fbits8(0x7FFFFFFF));
+        __m256 z[N], p[N];
+        for (int g = 0; g < N; ++g) z[g] = _mm256_mul_ps(d[g], d[g]);
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(fbits8(0x36307fa3), z[g]), fbits8(0xb94fd5b1));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], z[g]), fbits8(0x3c08880a));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], z[g]), fbits8(0xbe2aaaaa));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], _mm256_mul_ps(z[g], d[g])), d[g]);
+        for (int g = 0; g < N; ++g)
+            w[g] = _mm256_sub_ps(fbits8(0x3f0a3d71), _mm256_mul_ps(fbits8(0x3eeb851f), _mm256_xor_ps(p[g], _mm256_castsi256_ps(n[g]))));
     }
 }
 
@@ -256,9 +262,9 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
     const __m256 iota = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i down = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const int hw = width / 2, hh = height / 2;
-    // G groups of eight columns a step, their weights independent of each other (four for the
+    // G groups of eight columns a step, their weights independent of each other (eight for the
     // Hamming window, whose cosine is a long chain; the last groups may be empty).
-    constexpr int G = W == Win::Hamming ? 4 : 2;
+    constexpr int G = W == Win::Hamming ? 8 : 2;
     constexpr int kCols = 1024;  // a multiple of 8 G
     alignas(32) f32 cxx[kCols], cxi[kCols];
     for (int c0 = 0; c0 < hw; c0 += kCols) {
@@ -280,10 +286,7 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
             T* db = row_at(dst, ds, height - 1 - r);
             for (int i0 = c0; i0 < c1; i0 += 8 * G) {
                 __m256 w[G];
-                for (int g = 0; g < G; ++g) {
-                    const int at = (i0 - c0) + 8 * g;
-                    w[g] = radial_weight8<W>(_mm256_load_ps(cxx + at), _mm256_load_ps(cxi + at), yyib, yyq, va, vk);
-                }
+                radial_weights8<W, G>(cxx + (i0 - c0), cxi + (i0 - c0), yyib, yyq, va, vk, w);
                 for (int g2 = 0; g2 < G; g2 += 2) {
                     const int i1 = i0 + 8 * g2;
                     if (i1 >= hw) break;
