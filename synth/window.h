@@ -250,9 +250,42 @@ inline void radial_weights8(const f32* cxx, const f32* cxi, __m256 yyib, __m256 
     }
 }
 
+// Sixteen pixels of the rows s0 and s1 times the weights wp into d0 and d1: the products and
+// stores of the radial steps below.
+template <class T>
+inline void scale16x2(const T* s0, const T* s1, T* d0, T* d1, const f32* wp) {
+    const __m256 w0 = _mm256_loadu_ps(wp), w1 = _mm256_loadu_ps(wp + 8);
+    const __m256 p0 = _mm256_mul_ps(load8(s0), w0), p1 = _mm256_mul_ps(load8(s0 + 8), w1);
+    const __m256 p2 = _mm256_mul_ps(load8(s1), w0), p3 = _mm256_mul_ps(load8(s1 + 8), w1);
+    store16x2(d0, d1, p0, p1, p2, p3);
+}
+
+// The same for n < 16 pixels (the lanes of wp past n finite; fewer than eight through scale8's
+// buffers).
+template <class T>
+inline void scale_tail8(const T* s0, const T* s1, T* d0, T* d1, int n, const f32* wp) {
+    int i = 0;
+    if (n >= 8) {
+        const __m256 w = _mm256_loadu_ps(wp);
+        const __m256 p0 = _mm256_mul_ps(load8(s0), w), p1 = _mm256_mul_ps(load8(s1), w);
+        store8(d0, p0);
+        store8(d1, p1);
+        i = 8;
+    }
+    if (i < n) {
+        const __m256 w = _mm256_loadu_ps(wp + i);
+        scale8(s0 + i, d0 + i, n - i, w);
+        scale8(s1 + i, d1 + i, n - i, w);
+    }
+}
+
 // radial below, eight columns a step. The columns' x^2 and x^2 ia, the same for every row, are
 // formed once for up to kCols columns (every column the steps reach, those of the last groups
-// past the half row included) and loaded by each row pair.
+// past the half row included) and loaded by each row pair. The Bartlett window stores each row
+// pair's weights of the block, in column order (wl) and mirrored (wm, column width - c1 + j at j),
+// while the row pair before multiplies its four runs by its own as rows: the square roots of the
+// one and the pixels of the other overlap. The Hamming window multiplies the pixels of each
+// step's groups as they come.
 template <Win W, class T>
 void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f32* wx, const f32* wy, f32 k) {
     const f32 a = f32(width) / 2.0f, b = f32(height) / 2.0f;
@@ -266,7 +299,13 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
     // Hamming window, whose cosine is a long chain; the last groups may be empty).
     constexpr int G = W == Win::Hamming ? 8 : 2;
     constexpr int kCols = 1024;  // a multiple of 8 G
+    constexpr int kPad = 8 * G;  // wm's room before its first column (reversed lanes of empty groups)
     alignas(32) f32 cxx[kCols], cxi[kCols];
+    // wl and wm of this row pair and of the next, each row longer than its columns so that the
+    // two rows' addresses do not lie 4096 bytes apart (the loads from the one then wait on the
+    // stores to the other: 0.95 of the time without).
+    constexpr int kB = W == Win::Bartlett ? 2 : 1;
+    alignas(32) f32 wlb[kB][W == Win::Bartlett ? kCols + 40 : 1], wmb[kB][W == Win::Bartlett ? kPad + kCols + 24 : 1];
     for (int c0 = 0; c0 < hw; c0 += kCols) {
         const int c1 = std::min(hw, c0 + kCols);
         for (int i0 = c0; i0 < c1; i0 += 8 * G)
@@ -284,6 +323,52 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
             const T* sb = row_at(src, ss, height - 1 - r);
             T* dt = row_at(dst, ds, r);
             T* db = row_at(dst, ds, height - 1 - r);
+            if ((width & 1) && c1 == hw) {
+                const int mid = width / 2;
+                const __m256 w = _mm256_set1_ps(wy[r]);
+                scale8(st + mid, dt + mid, 1, w);
+                scale8(sb + mid, db + mid, 1, w);
+            }
+            if constexpr (W == Win::Bartlett) {
+                static_assert(8 * G == 16);
+                const int n = c1 - c0;
+                f32 *wl = wlb[r & 1], *wm = wmb[r & 1] + kPad, *nl = wlb[~r & 1], *nm = wmb[~r & 1] + kPad;
+                // The weights of groups o.. of the row with y^2 ib and y^2 q into l and m.
+                const auto weights = [&](int o, __m256 yib, __m256 yq, f32* l, f32* m) {
+                    __m256 w[G];
+                    radial_weights8<W, G>(cxx + o, cxi + o, yib, yq, va, vk, w);
+                    for (int g = 0; g < G; ++g) {
+                        _mm256_store_ps(l + o + 8 * g, w[g]);
+                        _mm256_storeu_ps(m + (n - 8 - o - 8 * g), _mm256_permutevar8x32_ps(w[g], down));
+                    }
+                };
+                if (r == 0) {
+                    _mm256_storeu_ps(wm + n, _mm256_setzero_ps());
+                    _mm256_storeu_ps(nm + n, _mm256_setzero_ps());
+                    for (int o = 0; o < n; o += 16) weights(o, yyib, yyq, wl, wm);
+                }
+                const bool next = r + 1 < hh;
+                __m256 nyib = yyib, nyq = yyq;
+                if (next) {
+                    const f32 y1 = b - f32(r + 1);
+                    const f32 yy1 = y1 * y1;
+                    nyib = _mm256_set1_ps(yy1 * ib);
+                    nyq = _mm256_set1_ps(yy1 * q);
+                }
+                const int j = width - c1;
+                int o = 0;
+                for (; o + 16 <= n; o += 16) {
+                    if (next) weights(o, nyib, nyq, nl, nm);
+                    scale16x2(st + c0 + o, sb + c0 + o, dt + c0 + o, db + c0 + o, wl + o);
+                    scale16x2(st + j + o, sb + j + o, dt + j + o, db + j + o, wm + o);
+                }
+                if (o < n) {
+                    if (next) weights(o, nyib, nyq, nl, nm);
+                    scale_tail8(st + c0 + o, sb + c0 + o, dt + c0 + o, db + c0 + o, n - o, wl + o);
+                    scale_tail8(st + j + o, sb + j + o, dt + j + o, db + j + o, n - o, wm + o);
+                }
+                continue;
+            }
             for (int i0 = c0; i0 < c1; i0 += 8 * G) {
                 __m256 w[G];
                 radial_weights8<W, G>(cxx + (i0 - c0), cxi + (i0 - c0), yyib, yyq, va, vk, w);
@@ -329,12 +414,6 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
                         scale8(sb + j, db + j, c, wr);
                     }
                 }
-            }
-            if ((width & 1) && c1 == hw) {
-                const int mid = width / 2;
-                const __m256 w = _mm256_set1_ps(wy[r]);
-                scale8(st + mid, dt + mid, 1, w);
-                scale8(sb + mid, db + mid, 1, w);
             }
         }
     }
