@@ -213,40 +213,79 @@ inline void store16x2(T* p, T* q, __m256 a0, __m256 a1, __m256 b0, __m256 b1) {
     }
 }
 
-inline __m256 cos_0pi8(__m256 t) {
-    const __m256 u = _mm256_mul_ps(t, fbits8(0x3ea2f983));
-    const __m256i n = _mm256_cvtps_epi32(u);
-    const __m256 g = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(u)), _mm256_set1_ps(0.5f));
-    __m256 d = _mm256_sub_ps(t, _mm256_mul_ps(g, fbits8(0x40490000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x3a7da000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x34222000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x2cb40000)));
-    d = _mm256_sub_ps(d, _mm256_mul_ps(g, fbits8(0x284234c4)));
-    d = _mm256_and_ps(d, fbits8(0x7FFFFFFF));
-    const __m256 z = _mm256_mul_ps(d, d);
-    __m256 p = _mm256_add_ps(_mm256_mul_ps(fbits8(0x36307fa3), z), fbits8(0xb94fd5b1));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), fbits8(0x3c08880a));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), fbits8(0xbe2aaaaa));
-    const __m256 c = _mm256_add_ps(_mm256_mul_ps(p, _mm256_mul_ps(z, d)), d);
-    return _mm256_xor_ps(c, _mm256_castsi256_ps(_mm256_slli_epi32(n, 31)));
+// radial_weight's operations for N groups of eight columns, from the columns' x^2 and x^2 ia
+// (cos_0pi's lane by lane for the Hamming window). Each operation is taken for every group before
+// the next, so that the groups' chains (the cosine's is long) overlap in the order the
+// instructions come rather than only as far as the processor looks ahead.
+template <Win W, int N>
+inline void radial_weights8(const f32* cxx, const f32* cxi, __m256 yyib, __m256 yyq, __m256 a, __m256 k, __m256 (&w)[N]) {
+    __m256 in[N], t[N];
+    for (int g = 0; g < N; ++g) in[g] = _mm256_cmp_ps(_mm256_add_ps(_mm256_load_ps(cxi + 8 * g), yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
+    for (int g = 0; g < N; ++g) t[g] = _mm256_sqrt_ps(_mm256_add_ps(_mm256_load_ps(cxx + 8 * g), yyq));
+    if constexpr (W == Win::Bartlett) {
+        for (int g = 0; g < N; ++g) w[g] = _mm256_and_ps(in[g], _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(t[g], k)));
+    } else {
+        for (int g = 0; g < N; ++g) t[g] = _mm256_and_ps(in[g], _mm256_mul_ps(_mm256_sub_ps(a, t[g]), k));
+        // The cosine of t.
+        __m256 d[N], h[N];
+        __m256i n[N];
+        for (int g = 0; g < N; ++g) {
+            const __m256 u = _mm256_mul_ps(t[g], fbits8(0x3ea2f983));
+            n[g] = _mm256_slli_epi32(_mm256_cvtps_epi32(u), 31);
+            h[g] = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(u)), _mm256_set1_ps(0.5f));
+        }
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(t[g], _mm256_mul_ps(h[g], fbits8(0x40490000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x3a7da000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x34222000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x2cb40000)));
+        for (int g = 0; g < N; ++g) d[g] = _mm256_and_ps(_mm256_sub_ps(d[g], _mm256_mul_ps(h[g], fbits8(0x284234c4))), fbits8(0x7FFFFFFF));
+        __m256 z[N], p[N];
+        for (int g = 0; g < N; ++g) z[g] = _mm256_mul_ps(d[g], d[g]);
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(fbits8(0x36307fa3), z[g]), fbits8(0xb94fd5b1));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], z[g]), fbits8(0x3c08880a));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], z[g]), fbits8(0xbe2aaaaa));
+        for (int g = 0; g < N; ++g) p[g] = _mm256_add_ps(_mm256_mul_ps(p[g], _mm256_mul_ps(z[g], d[g])), d[g]);
+        for (int g = 0; g < N; ++g)
+            w[g] = _mm256_sub_ps(fbits8(0x3f0a3d71), _mm256_mul_ps(fbits8(0x3eeb851f), _mm256_xor_ps(p[g], _mm256_castsi256_ps(n[g]))));
+    }
 }
 
-// radial_weight's operations from the columns' x^2 and x^2 ia.
-template <Win W>
-inline __m256 radial_weight8(__m256 xx, __m256 xxia, __m256 yyib, __m256 yyq, __m256 a, __m256 k) {
-    const __m256 inside = _mm256_cmp_ps(_mm256_add_ps(xxia, yyib), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
-    const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(xx, yyq));
-    if constexpr (W == Win::Bartlett) {
-        return _mm256_and_ps(inside, _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(root, k)));
-    } else {
-        const __m256 t = _mm256_and_ps(inside, _mm256_mul_ps(_mm256_sub_ps(a, root), k));
-        return _mm256_sub_ps(fbits8(0x3f0a3d71), _mm256_mul_ps(fbits8(0x3eeb851f), cos_0pi8(t)));
+// Sixteen pixels of the rows s0 and s1 times the weights wp into d0 and d1: the products and
+// stores of the radial steps below.
+template <class T>
+inline void scale16x2(const T* s0, const T* s1, T* d0, T* d1, const f32* wp) {
+    const __m256 w0 = _mm256_loadu_ps(wp), w1 = _mm256_loadu_ps(wp + 8);
+    const __m256 p0 = _mm256_mul_ps(load8(s0), w0), p1 = _mm256_mul_ps(load8(s0 + 8), w1);
+    const __m256 p2 = _mm256_mul_ps(load8(s1), w0), p3 = _mm256_mul_ps(load8(s1 + 8), w1);
+    store16x2(d0, d1, p0, p1, p2, p3);
+}
+
+// The same for n < 16 pixels (the lanes of wp past n finite; fewer than eight through scale8's
+// buffers).
+template <class T>
+inline void scale_tail8(const T* s0, const T* s1, T* d0, T* d1, int n, const f32* wp) {
+    int i = 0;
+    if (n >= 8) {
+        const __m256 w = _mm256_loadu_ps(wp);
+        const __m256 p0 = _mm256_mul_ps(load8(s0), w), p1 = _mm256_mul_ps(load8(s1), w);
+        store8(d0, p0);
+        store8(d1, p1);
+        i = 8;
+    }
+    if (i < n) {
+        const __m256 w = _mm256_loadu_ps(wp + i);
+        scale8(s0 + i, d0 + i, n - i, w);
+        scale8(s1 + i, d1 + i, n - i, w);
     }
 }
 
 // radial below, eight columns a step. The columns' x^2 and x^2 ia, the same for every row, are
 // formed once for up to kCols columns (every column the steps reach, those of the last groups
-// past the half row included) and loaded by each row pair.
+// past the half row included) and loaded by each row pair. The Bartlett window stores each row
+// pair's weights of the block, in column order (wl) and mirrored (wm, column width - c1 + j at j),
+// while the row pair before multiplies its four runs by its own as rows: the square roots of the
+// one and the pixels of the other overlap. The Hamming window multiplies the pixels of each
+// step's groups as they come.
 template <Win W, class T>
 void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f32* wx, const f32* wy, f32 k) {
     const f32 a = f32(width) / 2.0f, b = f32(height) / 2.0f;
@@ -256,11 +295,17 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
     const __m256 iota = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i down = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const int hw = width / 2, hh = height / 2;
-    // G groups of eight columns a step, their weights independent of each other (four for the
+    // G groups of eight columns a step, their weights independent of each other (eight for the
     // Hamming window, whose cosine is a long chain; the last groups may be empty).
-    constexpr int G = W == Win::Hamming ? 4 : 2;
+    constexpr int G = W == Win::Hamming ? 8 : 2;
     constexpr int kCols = 1024;  // a multiple of 8 G
+    constexpr int kPad = 8 * G;  // wm's room before its first column (reversed lanes of empty groups)
     alignas(32) f32 cxx[kCols], cxi[kCols];
+    // wl and wm of this row pair and of the next, each row longer than its columns so that the
+    // two rows' addresses do not lie 4096 bytes apart (the loads from the one then wait on the
+    // stores to the other: 0.95 of the time without).
+    constexpr int kB = W == Win::Bartlett ? 2 : 1;
+    alignas(32) f32 wlb[kB][W == Win::Bartlett ? kCols + 40 : 1], wmb[kB][W == Win::Bartlett ? kPad + kCols + 24 : 1];
     for (int c0 = 0; c0 < hw; c0 += kCols) {
         const int c1 = std::min(hw, c0 + kCols);
         for (int i0 = c0; i0 < c1; i0 += 8 * G)
@@ -278,12 +323,55 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
             const T* sb = row_at(src, ss, height - 1 - r);
             T* dt = row_at(dst, ds, r);
             T* db = row_at(dst, ds, height - 1 - r);
+            if ((width & 1) && c1 == hw) {
+                const int mid = width / 2;
+                const __m256 w = _mm256_set1_ps(wy[r]);
+                scale8(st + mid, dt + mid, 1, w);
+                scale8(sb + mid, db + mid, 1, w);
+            }
+            if constexpr (W == Win::Bartlett) {
+                static_assert(8 * G == 16);
+                const int n = c1 - c0;
+                f32 *wl = wlb[r & 1], *wm = wmb[r & 1] + kPad, *nl = wlb[~r & 1], *nm = wmb[~r & 1] + kPad;
+                // The weights of groups o.. of the row with y^2 ib and y^2 q into l and m.
+                const auto weights = [&](int o, __m256 yib, __m256 yq, f32* l, f32* m) {
+                    __m256 w[G];
+                    radial_weights8<W, G>(cxx + o, cxi + o, yib, yq, va, vk, w);
+                    for (int g = 0; g < G; ++g) {
+                        _mm256_store_ps(l + o + 8 * g, w[g]);
+                        _mm256_storeu_ps(m + (n - 8 - o - 8 * g), _mm256_permutevar8x32_ps(w[g], down));
+                    }
+                };
+                if (r == 0) {
+                    _mm256_storeu_ps(wm + n, _mm256_setzero_ps());
+                    _mm256_storeu_ps(nm + n, _mm256_setzero_ps());
+                    for (int o = 0; o < n; o += 16) weights(o, yyib, yyq, wl, wm);
+                }
+                const bool next = r + 1 < hh;
+                __m256 nyib = yyib, nyq = yyq;
+                if (next) {
+                    const f32 y1 = b - f32(r + 1);
+                    const f32 yy1 = y1 * y1;
+                    nyib = _mm256_set1_ps(yy1 * ib);
+                    nyq = _mm256_set1_ps(yy1 * q);
+                }
+                const int j = width - c1;
+                int o = 0;
+                for (; o + 16 <= n; o += 16) {
+                    if (next) weights(o, nyib, nyq, nl, nm);
+                    scale16x2(st + c0 + o, sb + c0 + o, dt + c0 + o, db + c0 + o, wl + o);
+                    scale16x2(st + j + o, sb + j + o, dt + j + o, db + j + o, wm + o);
+                }
+                if (o < n) {
+                    if (next) weights(o, nyib, nyq, nl, nm);
+                    scale_tail8(st + c0 + o, sb + c0 + o, dt + c0 + o, db + c0 + o, n - o, wl + o);
+                    scale_tail8(st + j + o, sb + j + o, dt + j + o, db + j + o, n - o, wm + o);
+                }
+                continue;
+            }
             for (int i0 = c0; i0 < c1; i0 += 8 * G) {
                 __m256 w[G];
-                for (int g = 0; g < G; ++g) {
-                    const int at = (i0 - c0) + 8 * g;
-                    w[g] = radial_weight8<W>(_mm256_load_ps(cxx + at), _mm256_load_ps(cxi + at), yyib, yyq, va, vk);
-                }
+                radial_weights8<W, G>(cxx + (i0 - c0), cxi + (i0 - c0), yyib, yyq, va, vk, w);
                 for (int g2 = 0; g2 < G; g2 += 2) {
                     const int i1 = i0 + 8 * g2;
                     if (i1 >= hw) break;
@@ -326,12 +414,6 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
                         scale8(sb + j, db + j, c, wr);
                     }
                 }
-            }
-            if ((width & 1) && c1 == hw) {
-                const int mid = width / 2;
-                const __m256 w = _mm256_set1_ps(wy[r]);
-                scale8(st + mid, dt + mid, 1, w);
-                scale8(sb + mid, db + mid, 1, w);
             }
         }
     }
