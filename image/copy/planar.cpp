@@ -13,8 +13,19 @@ namespace {
 
 // Whether a split or join of a region of w x h pixels of C elements of e bytes streams its stores:
 // the engine's Planar rule over the bytes read and written.
-inline bool streams(int C, int e, s64 w, s64 h) {
-    return engine::streams(engine::Stream::Planar, w * h * C, w * C, e, e);
+inline bool streams(int C, int e, s64 w, s64 h, bool join) {
+    const bool nt = engine::streams(engine::Stream::Planar, w * h * C, w * C, e, e);
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build keeps ordinary stores until the traffic also reaches the largest cache
+    // (splits, the engine's Bytes rule) or half of it (joins, the BytesHalf rule). Measured with a
+    // 32 MiB cache and rows not back to back: streamed splits took 1.2-1.5 times as long from
+    // 320x240 (four 32-bit planes) to 1920x1080 (8-bit and three 16-bit planes), streamed joins
+    // 1.5 times at 320x240 (four 32-bit planes) and 1.7-2 times for three 8-bit planes of 1920x1080
+    // and 2200x1200; the three 16-bit planes of 1920x1080 (24 MB) join faster streamed.
+    if (nt) return engine::streams(join ? engine::Stream::BytesHalf : engine::Stream::Bytes, w * h * C, w * C, e, e);
+#endif
+    (void)join;
+    return nt;
 }
 
 // Chk, in both: the argument checks in their order (engine::Checks, as the family table states
@@ -26,7 +37,7 @@ StatusCode split(const T* s, int ss, T* const* d, int ds, ImageSize r) {
     const void* src[1] = {s};
     void* dst[4] = {};
     for (int i = 0; i < N; ++i) dst[i] = d[i];
-    const bool nt = streams(N, int(sizeof(T)), r.width, r.height);
+    const bool nt = streams(N, int(sizeof(T)), r.width, r.height, false);
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, nt);
     if (nt) rows::stream_fence();
     return StatusOk;
@@ -39,14 +50,7 @@ StatusCode join(const T* const* s, int ss, T* d, int ds, ImageSize r) {
     const void* src[4] = {};
     for (int i = 0; i < N; ++i) src[i] = s[i];
     void* dst[1] = {d};
-    bool nt = streams(N, int(sizeof(T)), r.width, r.height);
-#ifdef ZOT_EMULATED_AVX512
-    // The portable build's three-plane 8-bit joins keep ordinary stores until the traffic reaches
-    // half the largest cache (the engine's BytesHalf rule): measured at 1920x1080 and 2200x1200
-    // with rows not back to back, streamed stores took 1.7-2 times as long.
-    if (nt && N == 3 && sizeof(T) == 1)
-        nt = engine::streams(engine::Stream::BytesHalf, s64(r.width) * r.height * N, s64(r.width) * N, 1, 1);
-#endif
+    const bool nt = streams(N, int(sizeof(T)), r.width, r.height, true);
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, nt);
     if (nt) rows::stream_fence();
     return StatusOk;

@@ -315,9 +315,11 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // three 16-byte pieces of the pixels by byte shuffles inside the lane, and 128-bit lane permutes
 // put the pieces in order (the emulated 128-bit block shuffles of join_8u_c3 pass their blocks
 // through memory, and the general loop's word permutes of three planes take several AVX2 steps
-// each). Returns the first pixel left for the general loop.
+// each). Returns the first pixel left for the general loop. The kernel starts on a 64-byte
+// boundary so that its loop's placement does not move with the code before it (an 8-bit join of
+// 320x240 took 1.05-1.08 times as long at one placement as at another).
 template <int E>
-s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+[[gnu::aligned(64)]] s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     static_assert(E == 1 || E == 2);
     // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes byte
     // b of the plane's element e / 3 when e % 3 == c (16j + t = E e + b), else zero.

@@ -45,6 +45,17 @@ inline bool swap_streams(s64 w, s64 h) {
     return streams(w, h, Ns * e, Nd * e);
 }
 
+// The portable build's duplications stream only once their traffic reaches the largest cache (the
+// Bytes rule): timed in turns with a 32 MiB cache from 640x480 to 2560x1440, ordinary stores take
+// 0.4-0.6 of the time of non-temporal ones for three and four channels.
+inline bool dup_streams(s64 w, s64 h, int Nd) {
+#if ZOT_EMULATED_AVX512
+    return engine::streams(engine::Stream::Bytes, w * h, w, 1, Nd);
+#else
+    return streams(w, h, 1, Nd);
+#endif
+}
+
 // One kernel per element size and channel counts: each vector step turns K whole source pixels
 // into K destination pixels with one lane permutation (16- and 32-bit elements) or with a dword
 // spread, an in-lane byte shuffle and a dword gather (bytes), then blends the fill value and
@@ -404,7 +415,7 @@ StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
         ctl3[j] = vector_of<byte>([&](int i) { return (64 * j + i) / 3 - 4 * first(i / 16); });
     }
     const s64 w = roi.width;
-    const bool nt = streams(w, roi.height, 1, Nd);
+    const bool nt = dup_streams(w, roi.height, Nd);
     for (s64 y = 0; y < roi.height; ++y) {
         const byte* sr = row_at(s, ss, y);
         byte* dr = row_at(d, ds, y);

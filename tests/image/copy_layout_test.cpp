@@ -182,8 +182,10 @@ TEST(CopyPlanar, SplitAndJoin) {
     planar_sweep<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R);
 }
 
-// Regions of more than 2 MiB moved stream; rows of 1000 pixels end within a step, and misaligned
-// starts need a head before the written side reaches a line boundary.
+// Regions of more than 2 MiB moved stream (in the portable build only where that also reaches the
+// largest cache, or half of it for joins, as under the small cache of the next test); rows of 1000
+// pixels end within a step, and misaligned starts need a head before the written side reaches a
+// line boundary.
 TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     auto rng = zt::seeded_rng("planar streamed");
     for (int mis : {0, 5, 33}) {
@@ -194,11 +196,12 @@ TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     }
 }
 
-// With a small cache reported, every planar form above 2 MiB moved streams (8-bit three-plane
-// joins too, which otherwise keep ordinary stores while the traffic is under half the cache): the
-// rows' heads before the written side's line boundary (the source and the joined pixels at several
-// offsets within a line, so heads of many lengths) and their ends within a kernel step (widths
-// 1000 and 1021) must give the same bytes as the plain rule, element for element, guards intact.
+// With a small cache reported, every planar form above 2 MiB moved streams (also in the portable
+// build, which otherwise keeps ordinary stores while the traffic is under the largest cache, for
+// joins under half of it): the rows' heads before the written side's line boundary (the source
+// and the joined pixels at several offsets within a line, so heads of many lengths) and their ends
+// within a kernel step (widths 1000 and 1021) must give the same bytes as the plain rule, element
+// for element, guards intact.
 TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
     auto rng = zt::seeded_rng("planar small cache");
     zotcoreForceCacheSize(0, 1 << 20);

@@ -13,6 +13,7 @@
 
 #include "support/image.h"
 #include "simd/rules.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -219,7 +220,9 @@ TEST(Dup, EveryByteIntoEveryChannel) {
                     ASSERT_TRUE(dst.guards_intact());
                 }
     // Images of several MiB stream their stores where a destination vector is 64-byte aligned:
-    // rows on that alignment, off it, and padded.
+    // rows on that alignment, off it, and padded. A cache of 1 MiB is reported, as the portable
+    // build streams only from the size of the largest cache on.
+    zotcoreForceCacheSize(0, 1 << 20);
     const int w = 1000, h = 700;
     for (int nd : {3, 4})
         for (int off : {0, 4})
@@ -236,6 +239,7 @@ TEST(Dup, EveryByteIntoEveryChannel) {
                         ASSERT_EQ(x < w * nd ? src[std::size_t(y) * w + x / nd] : zot8u(0x5A), d[std::size_t(y) * dr + x])
                             << x << "," << y;
             }
+    zotcoreResetForcing();
     zot8u b[16] = {};
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C3R(nullptr, 1, b, 3, {0, 0}));
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C4R(b, 1, nullptr, 4, {1, 1}));
