@@ -32,6 +32,7 @@
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
 #include "filter/general/sums.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 
 namespace zot::fgen {
@@ -204,15 +205,12 @@ struct DoubleAccHalves : DoubleAcc {
     }
     static R load(const f64* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
     static __m256d tap(f64 t) { return _mm256_set1_pd(t); }
-    // acc + x t in one form, the tap the second operand and the element the third (which may be
-    // its memory, as the compiler's forms took it). Where both are NaNs the one a multiply-add
-    // returns depends on the operands' places (this processor returns the second's), and the
-    // compiler chose the places by the lane's place in a step, so the sums had kept either NaN.
-    static __m256d fma_tap_first(__m256d x, __m256d t, __m256d acc) {
-        asm("vfmadd231pd %2, %1, %0" : "+x"(acc) : "x"(t), "xm"(x));
-        return acc;
+    // acc + t x in one form, the tap the second source and the element the third (which may stay
+    // in memory, as the compiler's forms took it): where both are NaNs, the tap's. The compiler
+    // had chosen the sources' places by the lane's place in a step, and with them the NaN kept.
+    static R madd(R x, __m256d t, R acc) {
+        return {fmadd231_first_xm(acc.lo, t, x.lo), fmadd231_first_xm(acc.hi, t, x.hi)};
     }
-    static R madd(R x, __m256d t, R acc) { return {fma_tap_first(x.lo, t, acc.lo), fma_tap_first(x.hi, t, acc.hi)}; }
     static V out(R r) { return zot_emu::join<__m512d>(r.lo, r.hi); }
     static R pinned(R x) {
         asm("" : "+x"(x.lo), "+x"(x.hi));
