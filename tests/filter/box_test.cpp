@@ -1294,15 +1294,19 @@ TEST(FilterBox64f, NaNByFormulaOrderInEveryColumn) {
                 }
 }
 
-// Where NaNs meet within a window row of the widths of three and five: the row's sum adds its
-// elements left to right (five as two pairs, the earlier pair first), each sum keeping its left
-// operand's NaN, so it keeps the row's leftmost NaN, which the running sum down the column then
-// keeps. Two NaNs, a left of b by 1 .. mw - 1 columns, at every row and column of the source: every
-// pixel whose window holds both keeps a, whichever row of the call (a row that starts the running
-// sum, one that only adds to it, one of the last rows that end it) holds them.
+// Where NaNs meet within a window row: each addition of a row sum keeps its left operand's NaN,
+// the widths of three and five adding the row's elements left to right (five as two pairs, the
+// earlier pair first) and the others' running sums along the row (one or two chains, by column
+// parity) adding each entering element to the chain's sum, so a row sum keeps the leftmost NaN
+// that entered its chain, and the running sum down the column then keeps it. Two NaNs, a left of b
+// by 1 .. mw - 1 columns, at every row and column of the source: every pixel whose window holds
+// both keeps a, whichever row of the call (one that starts the running sum, one that only adds to
+// it, one of the last rows that end it, the last window row) and column (a chain's first) holds
+// them.
 TEST(FilterBox64f, NaNsInOneWindowRowKeepTheLeftmost) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
-    const int masks[][2] = {{3, 3}, {5, 2}, {5, 3}, {5, 5}};
+    const int masks[][2] = {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {2, 3}, {3, 3}, {4, 2}, {4, 3},
+                            {5, 2}, {5, 3}, {5, 5}, {6, 2}, {7, 5}, {8, 4}};
     const uint64_t a = 0x7FF800000000000Aull, b = 0xFFF800000000000Bull;
     for (const auto& m : masks)
         for (int h : {1, 3, 7}) {
