@@ -78,6 +78,12 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 
     __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "m"(b));
     return c;
 }
+// fmadd231_first on doubles with its third source in a register or in memory, as the compiler's
+// own forms take a loaded multiplier.
+inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m256d a, __m256d b) {
+    __asm__("vfmadd231pd %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
+    return c;
+}
 // fmadd132_first a * b + c in the 132 form (a, c, b the first, second and third sources).
 #define ZOT_FIRST_SOURCE_FMA132(V, insn)                                          \
     inline __attribute__((always_inline)) V fmadd132_first(V a, V c, V b) {       \

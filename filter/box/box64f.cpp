@@ -171,22 +171,22 @@ void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int
         for (int r = 0; r <= lastRow; ++r) {
 #ifdef ZOT_EMULATED_AVX512
             // A segment's sums into a buffer, four columns a vector, then the vertical step. The
-            // two pairs of a width of five are added in the order the scalar steps have always
-            // added them: the later pair first where the row only adds to the running sum, or is
-            // one of the last h - 1 rows that end it (only a NaN's sign and payload can tell).
+            // two pairs of a width of five are added the earlier pair first in every row (where
+            // NaNs meet, a row's sum keeps its leftmost NaN, as a width of three does); the rows
+            // that only add to the running sum and the last h - 1 rows had added the later pair
+            // first, as their scalar steps were compiled (only a NaN's sign and payload can tell).
             alignas(32) f64 Hs[kSeg];
             const Any<f64>* q = S(r);
-            const bool later = mh > 1 && r >= 1 && r > n - 2 && !(r >= mh - 1 && r - (mh - 1) <= h - mh - 1);
             auto L = [q](int x) { return _mm256_loadu_pd(reinterpret_cast<const f64*>(q + x)); };
             for (int x0 = 0; x0 < w; x0 += kSeg) {
                 const int cnt = std::min(kSeg, w - x0);
                 int x = 0;
-                auto sum = [later](auto ld, int X) {
+                auto sum = [](auto ld, int X) {
                     if constexpr (K == RowClass::W3) {
                         return add(add(ld(X), ld(X + 1)), ld(X + 2));
                     } else {
                         const auto p01 = add(ld(X), ld(X + 1)), p23 = add(ld(X + 2), ld(X + 3));
-                        return add(later ? add(p23, p01) : add(p01, p23), ld(X + 4));
+                        return add(add(p01, p23), ld(X + 4));
                     }
                 };
                 for (; x + 4 <= cnt; x += 4) _mm256_store_pd(Hs + x, sum(L, x0 + x));

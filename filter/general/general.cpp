@@ -32,6 +32,7 @@
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
 #include "filter/general/sums.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 
 namespace zot::fgen {
@@ -204,8 +205,11 @@ struct DoubleAccHalves : DoubleAcc {
     }
     static R load(const f64* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
     static __m256d tap(f64 t) { return _mm256_set1_pd(t); }
+    // acc + t x in one form, the tap the second source and the element the third (which may stay
+    // in memory, as the compiler's forms took it): where both are NaNs, the tap's. The compiler
+    // had chosen the sources' places by the lane's place in a step, and with them the NaN kept.
     static R madd(R x, __m256d t, R acc) {
-        return {_mm256_fmadd_pd(x.lo, t, acc.lo), _mm256_fmadd_pd(x.hi, t, acc.hi)};
+        return {fmadd231_first_xm(acc.lo, t, x.lo), fmadd231_first_xm(acc.hi, t, x.hi)};
     }
     static V out(R r) { return zot_emu::join<__m512d>(r.lo, r.hi); }
     static R pinned(R x) {
@@ -1109,42 +1113,35 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
     auto tapAt = [kernel, kw, kh](int r, int k) {
         return kernel[s64(kh - 1 - r) * kw + (kw - 1 - k)];
     };
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's sums in registers, three vectors a step (two rows' sums of four take
+    // all sixteen registers), with the same multiply-adds in the same order, each in the one form
+    // of DoubleAccHalves::madd: where a NaN tap meets a NaN element the sum keeps the tap's NaN
+    // wherever the element sits (the compiler's forms had kept either, by the lane's place in a
+    // step). A destination that shares bytes with the window's rows takes steps of four vectors
+    // as before: its outputs may be read again by later steps, whose widths were those.
+    auto makeHalvesEmit = [dst, ds](int y) {
+        f64* d = row_at(dst, ds, y);
+        return [d](s64 e, F64Halves acc, __mmask8 m) {
+            if (m == 0xFF) {
+                _mm256_storeu_pd(d + e, acc.lo);
+                _mm256_storeu_pd(d + e + 4, acc.hi);
+            } else {
+                _mm512_mask_storeu_pd(d + e, m, DoubleAccHalves::out(acc));
+            }
+        };
+    };
+    if (rows_apart(win, ss, s64(roi.height) + kh - 1, (E + kw - 1) * 8, dst, ds, roi.height, E * 8))
+        sum_block<DoubleAccHalves, kSumVectors, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeHalvesEmit);
+    else
+        sum_block<DoubleAccHalves, 4, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeHalvesEmit);
+#else
     auto makeEmit = [dst, ds](int y) {
         f64* d = row_at(dst, ds, y);
         return [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
     };
-#ifdef ZOT_EMULATED_AVX512
-    // The portable build's sums in registers, three vectors a step (two rows' sums of four take
-    // all sixteen registers), with the same multiply-adds in the same order. Where a NaN tap
-    // meets a NaN element, the NaN a sum keeps is the one of the multiply-add's form the
-    // compiler chose for the lane's place in the step (which the steps of four vectors do not
-    // keep the same for all places); such kernels take the steps of four as before. Without
-    // NaN taps, every form keeps the element's NaN, else the sum's. (The taps are tested by
-    // their bits, which raises no flag.) A destination that shares bytes with the window's rows
-    // takes them too: its outputs may be read again by later steps, whose widths were those.
-    bool asBefore = !rows_apart(win, ss, s64(roi.height) + kh - 1, (E + kw - 1) * 8, dst, ds, roi.height, E * 8);
-    for (s64 i = 0; i < s64(kw) * kh; ++i) {
-        u64 b;
-        std::memcpy(&b, kernel + i, 8);
-        asBefore = asBefore || (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull;
-    }
-    if (!asBefore) {
-        auto makeHalvesEmit = [dst, ds](int y) {
-            f64* d = row_at(dst, ds, y);
-            return [d](s64 e, F64Halves acc, __mmask8 m) {
-                if (m == 0xFF) {
-                    _mm256_storeu_pd(d + e, acc.lo);
-                    _mm256_storeu_pd(d + e + 4, acc.hi);
-                } else {
-                    _mm512_mask_storeu_pd(d + e, m, DoubleAccHalves::out(acc));
-                }
-            };
-        };
-        sum_block<DoubleAccHalves, kSumVectors, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeHalvesEmit);
-        return StatusOk;
-    }
-#endif
     sum_block<DoubleAcc, 4, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeEmit);
+#endif
     return StatusOk;
 }
 

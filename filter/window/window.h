@@ -570,6 +570,17 @@ inline void running_squares(const f32* I, s64 sS, int tw, int th, int dw, int dh
 // S[x + 4]; Running two chains, even and odd columns, each carried two columns a step.
 enum class RowClass { Generic, W3, W5, Running };
 
+// The chains' additions. The portable build keeps their left operand's NaN where two meet (the
+// running sum's, else the element that entered first, so a row sum keeps the leftmost NaN that
+// entered its chain wherever the row and column sit); the compiler takes a + b as commutative.
+// The other build's are the sums as written (a macro: a call's operands would be formed in
+// another order).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_CHAIN_ADD(a, b) add_first(f64(a), f64(b))
+#else
+#define ZOT_CHAIN_ADD(a, b) ((a) + (b))
+#endif
+
 // The row sums H(x) = S[x] + ... + S[x + mw - 1] of one window row, produced for x = 0, 1, 2, ...
 // in order by the rule of the class. last selects the second form of the running class for the
 // last window row of the call.
@@ -591,8 +602,8 @@ struct RowChain {
                 r0 = S[0];
             } else if (mw > 2) {
                 f64 t = S[1];
-                for (int k = 2; k <= mw - 2; ++k) t = t + S[k];
-                r0 = S[0] + t;
+                for (int k = 2; k <= mw - 2; ++k) t = ZOT_CHAIN_ADD(t, S[k]);
+                r0 = ZOT_CHAIN_ADD(S[0], t);
             }
             h = r0;
         } else if constexpr (K == RowClass::Running) {
@@ -604,18 +615,18 @@ struct RowChain {
                     // q0 + (q1 + q2) + (q3 + q4) + ..., the odd widths ending with q[mw - 2] alone.
                     r = q[0];
                     k = 1;
-                    for (; k + 1 <= mw - 2; k += 2) r = r + (q[k] + q[k + 1]);
-                    if (k == mw - 2) r = r + q[k];
+                    for (; k + 1 <= mw - 2; k += 2) r = ZOT_CHAIN_ADD(r, ZOT_CHAIN_ADD(q[k], q[k + 1]));
+                    if (k == mw - 2) r = ZOT_CHAIN_ADD(r, q[k]);
                 } else {
                     // q[0] .. q[mw - 3]: pairs from q0 for even widths, q0 then pairs for odd.
                     if (mw % 2 == 0) {
-                        r = q[0] + q[1];
+                        r = ZOT_CHAIN_ADD(q[0], q[1]);
                         k = 2;
                     } else {
                         r = q[0];
                         k = 1;
                     }
-                    for (; k + 1 <= mw - 3; k += 2) r = r + (q[k] + q[k + 1]);
+                    for (; k + 1 <= mw - 3; k += 2) r = ZOT_CHAIN_ADD(r, ZOT_CHAIN_ADD(q[k], q[k + 1]));
                 }
                 run[p] = r;
             }
@@ -624,7 +635,7 @@ struct RowChain {
     template <RowClass K>
     f64 at(int x) {
         if constexpr (K == RowClass::Generic) {
-            h = x == 0 ? h + S[mw - 1] : (h - S[x - 1]) + S[x - 1 + mw];
+            h = x == 0 ? ZOT_CHAIN_ADD(h, S[mw - 1]) : ZOT_CHAIN_ADD(h - S[x - 1], S[x - 1 + mw]);
             return h;
         } else if constexpr (K == RowClass::W3) {
             return (S[x] + S[x + 1]) + S[x + 2];
@@ -641,10 +652,15 @@ struct RowChain {
     static f64 running_step(f64& r, const Any<f64>* q, int x, int w, int mw) {
         f64 v;
         if constexpr (!Last) {
-            v = r + q[x + mw - 1];
-            if (x + 2 < w) r = ((v + q[x + mw]) - q[x + 1]) - q[x];
+            v = ZOT_CHAIN_ADD(r, q[x + mw - 1]);
+            if (x + 2 < w) r = (ZOT_CHAIN_ADD(v, q[x + mw]) - q[x + 1]) - q[x];
         } else {
+#ifdef ZOT_EMULATED_AVX512
+            // The chain's sum first, as in the other rows (the same sum).
+            v = ZOT_CHAIN_ADD(r, ZOT_CHAIN_ADD(q[x + mw - 2], q[x + mw - 1]));
+#else
             v = (q[x + mw - 2] + q[x + mw - 1]) + r;
+#endif
             if (x + 2 < w) r = (v - q[x + 1]) - q[x];
         }
         return v;
@@ -693,12 +709,12 @@ inline void fill_generic(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
     }
     int x = 0;
     if (x0 == 0) {
-        for (int i = 0; i < NR; ++i) H[i][0] = hs[i] = hs[i] + S[i][mw - 1];
+        for (int i = 0; i < NR; ++i) H[i][0] = hs[i] = ZOT_CHAIN_ADD(hs[i], S[i][mw - 1]);
         x = 1;
     }
     for (; x < n; ++x) {
         const int X = x0 + x;
-        for (int i = 0; i < NR; ++i) H[i][x] = hs[i] = (hs[i] - S[i][X - 1]) + S[i][X - 1 + mw];
+        for (int i = 0; i < NR; ++i) H[i][x] = hs[i] = ZOT_CHAIN_ADD(hs[i] - S[i][X - 1], S[i][X - 1 + mw]);
     }
     for (int i = 0; i < NR; ++i) ch[i].h = hs[i];
 }
@@ -722,6 +738,7 @@ inline void fill(RowChain* ch, int nr, int x0, int n, f64 (*H)[kSeg]) {
             for (int i = 0; i < nr; ++i) fill_generic<1>(ch + i, x0, n, H + i);
     }
 }
+#undef ZOT_CHAIN_ADD
 
 // --- Column sums of bytes in 16-bit lanes -------------------------------------------------------
 //

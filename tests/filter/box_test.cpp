@@ -1293,3 +1293,41 @@ TEST(FilterBox64f, NaNByFormulaOrderInEveryColumn) {
                     }
                 }
 }
+
+// Where NaNs meet within a window row: each addition of a row sum keeps its left operand's NaN,
+// the widths of three and five adding the row's elements left to right (five as two pairs, the
+// earlier pair first) and the others' running sums along the row (one or two chains, by column
+// parity) adding each entering element to the chain's sum, so a row sum keeps the leftmost NaN
+// that entered its chain, and the running sum down the column then keeps it. Two NaNs, a left of b
+// by 1 .. mw - 1 columns, at every row and column of the source: every pixel whose window holds
+// both keeps a, whichever row of the call (one that starts the running sum, one that only adds to
+// it, one of the last rows that end it, the last window row) and column (a chain's first) holds
+// them.
+TEST(FilterBox64f, NaNsInOneWindowRowKeepTheLeftmost) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    const int masks[][2] = {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {2, 3}, {3, 3}, {4, 2}, {4, 3},
+                            {5, 2}, {5, 3}, {5, 5}, {6, 2}, {7, 5}, {8, 4}};
+    const uint64_t a = 0x7FF800000000000Aull, b = 0xFFF800000000000Bull;
+    for (const auto& m : masks)
+        for (int h : {1, 3, 7}) {
+            const int mw = m[0], mh = m[1], w = 13, sw = w + mw - 1, sh = h + mh - 1;
+            for (int gap = 1; gap < mw; ++gap)
+                for (int r = 0; r < sh; ++r)
+                    for (int c = 0; c + gap < sw; ++c) {
+                        std::vector<zot64f> src(size_t(sw) * sh, 1.0), dst(size_t(w) * h, 0.0);
+                        std::memcpy(&src[size_t(r) * sw + c], &a, 8);
+                        std::memcpy(&src[size_t(r) * sw + c + gap], &b, 8);
+                        // Anchor (0, 0): pixel (x, y)'s window is source columns x .. x + mw - 1,
+                        // rows y .. y + mh - 1.
+                        ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.data(), sw * 8, dst.data(), w * 8, {w, h},
+                                                                  {mw, mh}, {0, 0}));
+                        for (int y = std::max(0, r - mh + 1); y <= std::min(h - 1, r); ++y)
+                            for (int x = std::max(0, c + gap - mw + 1); x <= std::min(w - 1, c); ++x) {
+                                uint64_t got = 0;
+                                std::memcpy(&got, &dst[size_t(y) * w + x], 8);
+                                ASSERT_EQ(a, got) << "mask " << mw << "x" << mh << " height " << h << " NaNs at ("
+                                                  << c << "," << r << ") and " << gap << " right, pixel " << x << "," << y;
+                            }
+                    }
+        }
+}

@@ -20,6 +20,7 @@
 #include "border_map.h"
 #include "filter/type_code.h"
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "zotip.h"
 
 namespace {
@@ -915,6 +916,21 @@ bool fma_keeps_multiplicand_nan() {
     std::memcpy(b, out, 24);
     return b[0] == m && b[1] == m && b[2] == m;
 }
+// Whether vfmadd231sd (dst = src2 * src3 + dst) returns its second operand's NaN (quieted) when
+// both multiplicands are NaNs of distinct payloads, and a multiplicand's before the addend's.
+bool fma231_keeps_second_nan() {
+    const std::uint64_t p2 = 0x7FF8000000000AAAull, p3 = 0x7FF8000000000BBBull, pa = 0x7FF8000000000CCCull;
+    double v2, v3, va;
+    std::memcpy(&v2, &p2, 8);
+    std::memcpy(&v3, &p3, 8);
+    std::memcpy(&va, &pa, 8);
+    __m128d r = _mm_set_sd(va);
+    __asm__("vfmadd231sd %2, %1, %0" : "+x"(r) : "x"(_mm_set_sd(v2)), "x"(_mm_set_sd(v3)));
+    const double out = _mm_cvtsd_f64(r);
+    std::uint64_t b;
+    std::memcpy(&b, &out, 8);
+    return b == p2 && fma_keeps_multiplicand_nan();
+}
 }  // namespace
 
 TEST(Filter64f, FusedChainBitsAndKeptNaN) {
@@ -984,6 +1000,80 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
                 else ASSERT_EQ(want, bits(dst.at(x, y))) << x << "," << y;
             }
     }
+}
+
+// A NaN tap meeting NaN elements: each multiply-add returns its tap's NaN if the tap is one, else
+// its element's, else passes the sum's on, so the output is the NaN of the last term in the sums'
+// order (the rows from the top, each from the left, the kernel flipped) whose tap or element is a
+// NaN, the tap's within a term, quieted. Every element is a NaN of its own payload and sign, the
+// NaN tap at each place of the kernel (its last term: the tap's NaN everywhere; before it: the
+// last element's), for every width of 1..80 (each place of a lane in the body's steps and their
+// tails), a pair of rows and a row alone, and in place for kernels of one row, whose outputs are
+// then written behind every element still to be read. Where fma231_keeps_second_nan fails (other
+// operand rules than this processor's), every output is held to being a NaN and, where every
+// element holds one NaN, to the same bits as every other output.
+TEST(Filter64f, NaNTapMeetsNaNElements) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    const bool payloads = fma231_keeps_second_nan();
+    auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    auto from_bits = [](std::uint64_t b) {
+        double v;
+        std::memcpy(&v, &b, 8);
+        return v;
+    };
+    constexpr std::uint64_t kQuiet = std::uint64_t(1) << 51;
+    const std::uint64_t nanTap = 0x7FF4000000000777ull;
+    for (int kh = 1; kh <= 2; ++kh)
+        for (int kw = 1; kw <= 5; ++kw)
+            for (int tp = 0; tp < kw * kh; ++tp)
+                for (int mode = 0; mode < (kh == 1 ? 3 : 2); ++mode) {
+                    // mode 0: every element its own signalling NaN; 1: every element one NaN; 2: as
+                    // 0, in place.
+                    const bool inPlace = mode == 2, oneNaN = mode == 1;
+                    std::vector<double> k(std::size_t(kw) * kh, 0.75);
+                    k[std::size_t(tp)] = from_bits(nanTap);
+                    for (int rw = 1; rw <= 80; ++rw) {
+                        SCOPED_TRACE("kernel " + std::to_string(kw) + "x" + std::to_string(kh) + " NaN tap " +
+                                     std::to_string(tp) + " width " + std::to_string(rw) + " mode " + std::to_string(mode));
+                        const int rh = inPlace ? 2 : 3, sw = rw + kw - 1, sh = rh + kh - 1;
+                        zt::Image<zot64f> src(sw, sh), dst(rw, rh);
+                        for (int y = 0; y < sh; ++y)
+                            for (int x = 0; x < sw; ++x)
+                                src.at(x, y) = from_bits(oneNaN ? 0x7FF0000000054321ull
+                                                                : std::uint64_t(x % 2) << 63 | 0x7FF0000000000000ull |
+                                                                      std::uint64_t(y) << 12 | std::uint64_t(x + 1));
+                        const std::vector<zot64f> ref = src.pixels();
+                        int bs = 0;
+                        ASSERT_EQ(StatusOk, zotiFilterGetBufSize_64f_C1R({kw, kh}, rw, &bs));
+                        zt::Image<zot8u> buf(bs, 1);
+                        // Anchor at the kernel's last element: pixel (x, y)'s window starts at it.
+                        zot64f* d = inPlace ? src.ptr() : dst.ptr();
+                        const int ds = inPlace ? src.step() : dst.step();
+                        ASSERT_EQ(StatusOk, zotiFilter_64f_C1R(src.ptr(), src.step(), d, ds, {rw, rh}, k.data(), {kw, kh},
+                                                               {kw - 1, kh - 1}, buf.ptr()));
+                        EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+                        std::uint64_t first = 0;
+                        for (int y = 0; y < rh; ++y)
+                            for (int x = 0; x < rw; ++x) {
+                                // Every term holds a NaN, so the last term's decides.
+                                std::uint64_t want = 0;
+                                for (int j = 0; j < kh; ++j)
+                                    for (int i = 0; i < kw; ++i) {
+                                        const double t = k[std::size_t(kh - 1 - j) * kw + (kw - 1 - i)];
+                                        want = (std::isnan(t) ? bits(t) : bits(ref[std::size_t(y + j) * sw + x + i])) | kQuiet;
+                                    }
+                                const std::uint64_t got = bits(inPlace ? src.at(x, y) : dst.at(x, y));
+                                if (x == 0 && y == 0) first = got;
+                                if (payloads) ASSERT_EQ(want, got) << x << "," << y;
+                                else if (oneNaN) ASSERT_EQ(first, got) << x << "," << y;
+                                else ASSERT_TRUE(std::isnan(from_bits(got))) << x << "," << y;
+                            }
+                    }
+                }
 }
 
 }  // namespace
