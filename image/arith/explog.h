@@ -21,7 +21,6 @@
 
 #include <immintrin.h>
 
-#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -203,36 +202,14 @@ struct RowOp {
         const int r = K::run(s, d, int(n), sf);
         if (r != StatusOk && st == StatusOk) st = StatusCode(r);
     }
-#if ZOT_EMULATED_AVX512
-    // The portable build's contiguous images in one call, where the kernel gives the status the
-    // rows' calls give (K::rows): the per-call set-up and the start and end of the kernel's loop
-    // once instead of once a row.
-    template <class K_ = K, class = decltype(K_::rows(nullptr, nullptr, 0, 0))>
-    void rows(T* d, s64 n, s64 row, const T* s) const {
-        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(s), b = reinterpret_cast<std::uintptr_t>(d);
-        const std::uintptr_t bytes = std::uintptr_t(n) * sizeof(T);
-        if (a != b && (a - b < bytes || b - a < bytes)) {  // overlapping, not in place: row by row
-            for (s64 y = 0; y < n; y += row) this->row(d + y, row, s + y);
-            return;
-        }
-        const int r = K::rows(s, d, int(n), int(row));
-        if (r != StatusOk && st == StatusOk) st = StatusCode(r);
-    }
-#endif
     StatusCode status() const { return st; }
 };
 
 struct ExpF32Row {
     static int run(const f32* s, f32* d, int n, int) { return s == d ? exp_f32_inplace(d, n) : exp_f32(s, d, n); }
-#if ZOT_EMULATED_AVX512
-    static int rows(const f32* s, f32* d, int n, int row) { return exp_f32_rows(s, d, n, row); }
-#endif
 };
 struct LnF32Row {
     static int run(const f32* s, f32* d, int n, int) { return s == d ? ln_f32_inplace(d, n) : ln_f32(s, d, n); }
-#if ZOT_EMULATED_AVX512
-    static int rows(const f32* s, f32* d, int n, int row) { return ln_f32_rows(s, d, n, row); }
-#endif
 };
 struct Exp16sRow {
     static int run(const s16* s, s16* d, int n, int sf) {

@@ -41,11 +41,6 @@ int ln_f32_inplace(float* srcdst, int len) {
     return ln_status(ln_a21(srcdst, srcdst, len));
 }
 
-#if ZOT_EMULATED_AVX512
-int exp_f32_rows(const float* src, float* dst, int len, int row) { return zot::vm::exp_la_rows(src, dst, len, row); }
-int ln_f32_rows(const float* src, float* dst, int len, int row) { return ln_status(zot::vm::ln_la_rows(src, dst, len, row)); }
-#endif
-
 }  // namespace zot
 
 // The error hooks: the kernels pass code, index, arrays and name; nothing is done with them here.

@@ -280,9 +280,6 @@ float expf8_scalar(float x) {
 using namespace zot::vm;
 
 int zot::vm::exp_la(const float* s, float* d, int n) { return walk_s<ExpLA>(s, d, n); }
-#if ZOT_EMULATED_AVX512
-int zot::vm::exp_la_rows(const float* s, float* d, int n, int row) { return walk_one<ExpLA>(s, d, n, row); }
-#endif
 int zot::vm::exp_ha(const float* s, float* d, int n) { return walk_s<ExpHA>(s, d, n); }
 int zot::vm::exp_ep(const float* s, float* d, int n) { return walk_s<ExpEP>(s, d, n); }
 const VmKernelS zot::vm::exp_table[3] = {zot::vm::exp_la, zot::vm::exp_ha,

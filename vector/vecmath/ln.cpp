@@ -284,9 +284,6 @@ const VmKernelS kScalarLn[3] = {walk_s_scalar<LnLA>, walk_s_scalar<LnHA>, walk_s
 using namespace zot::vm;
 
 int zot::vm::ln_la(const float* s, float* d, int n) { return walk_s<LnLA>(s, d, n); }
-#if ZOT_EMULATED_AVX512
-int zot::vm::ln_la_rows(const float* s, float* d, int n, int row) { return walk_one<LnLA>(s, d, n, row); }
-#endif
 int zot::vm::ln_ha(const float* s, float* d, int n) { return walk_s<LnHA>(s, d, n); }
 int zot::vm::ln_ep(const float* s, float* d, int n) { return walk_s<LnEP>(s, d, n); }
 const VmKernelS zot::vm::ln_table[3] = {zot::vm::ln_la, zot::vm::ln_ha,

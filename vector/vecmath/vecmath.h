@@ -43,11 +43,6 @@ ZOT_HIDDEN void error_z(int code, int index, const void* src1, const void* src2,
     ZOT_HIDDEN int fn##_ha(const float*, float*, int);  \
     ZOT_HIDDEN int fn##_ep(const float*, float*, int);  \
     ZOT_HIDDEN extern const VmKernelS fn##_table[3];
-#if ZOT_EMULATED_AVX512
-// The LA exponential and logarithm over the rows of an image (vm_walk.h's walk_one).
-ZOT_HIDDEN int exp_la_rows(const float* src, float* dst, int n, int row);
-ZOT_HIDDEN int ln_la_rows(const float* src, float* dst, int n, int row);
-#endif
 ZOT_VM_DECLARE_S(exp)
 ZOT_VM_DECLARE_S(ln)
 ZOT_VM_DECLARE_S(sin)
@@ -120,12 +115,6 @@ int exp_f32(const float* src, float* dst, int len);
 int exp_f32_inplace(float* srcdst, int len);
 int ln_f32(const float* src, float* dst, int len);
 int ln_f32_inplace(float* srcdst, int len);
-#if ZOT_EMULATED_AVX512
-// The same over the rows of a contiguous image, `row` elements each (the source may be the
-// destination): every result and status as a call of the entry above for each row gives.
-int exp_f32_rows(const float* src, float* dst, int len, int row);
-int ln_f32_rows(const float* src, float* dst, int len, int row);
-#endif
 
 // e^x * 2^-sf rounded and saturated to [0, 32767], and round(ln x * 2^-sf) saturated to 16 bits
 // (x <= 0 gives -32768 and the warning 7 or 8 of the first such element).

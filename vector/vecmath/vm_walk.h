@@ -196,25 +196,14 @@ __attribute__((noinline)) s64 direct_split_run(const float* src, float* dst, s64
 }
 #endif
 
-#if ZOT_EMULATED_AVX512
-// In the portable build the array may hold the rows of an image, `row` elements each (0: one
-// row): the status is then the code of the first row that reported one, the last code reported
-// in it, as a call for each row would give (the first such call's status).
-template <class K, class T>
-int walk_one(const T* src, T* dst, int n, s64 row = 0) {
-#else
 template <class K, class T>
 int walk_one(const T* src, T* dst, int n) {
-#endif
     using L = WalkLanes<T>;
     using M = typename L::M;
     if (n < 1) return StatusBadSize;
     if (!src || !dst) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
-#if ZOT_EMULATED_AVX512
-    s64 status_end = row > 0 ? -1 : s64(n);  // the codes of the elements before it make the status
-#endif
     auto step = [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
         M sp;
@@ -230,13 +219,7 @@ int walk_one(const T* src, T* dst, int n) {
                     store_u(dst + i + l, yb[l]);
                     L::error(code, static_cast<int>(i + l), src, dst, K::name);
                     yb[l] = load_u(dst + i + l);
-#if ZOT_EMULATED_AVX512
-                    const s64 at = i + l;
-                    if (status_end < 0) status_end = (at / row + 1) * row;
-                    if (at < status_end) status = code;
-#else
                     status = code;
-#endif
                 }
             }
             y.v = L::fill(yb);
