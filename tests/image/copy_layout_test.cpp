@@ -8,6 +8,7 @@
 
 #include "support/bits.h"
 #include "support/image.h"
+#include "support/forced_cache.h"
 #include "zotcore.h"
 #include "zotip.h"
 
@@ -204,7 +205,7 @@ TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
 // for element, guards intact.
 TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
     auto rng = zt::seeded_rng("planar small cache");
-    zotcoreForceCacheSize(0, 1 << 20);
+    const zt::ForcedCache small_cache(1 << 20);
     for (int w : {1000, 1021})
         for (int m : {0, 1, 7, 33, 62}) {
             const int mis = (m * 5) % 64;
@@ -214,7 +215,6 @@ TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
             check_planar<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, w, 270, mis, rng, m);
             check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, w, 70, mis, rng, m);
         }
-    zotcoreResetForcing();
 }
 
 // The image or plane array first, then each plane in channel order (-8), then the size (-6).

@@ -345,9 +345,9 @@ TEST(ExpLn, FirstRowWarningWins) {
 }
 
 // Rows without padding between them report as padded rows do: the first row with a warning
-// decides, and in it the last element that warned (rows of 48 elements: three whole vectors of
-// 16, so that a row's warnings sit in vectors of their own or share one with the next row's
-// when the rows are taken together). Each expected status follows from that rule: e^100
+// decides, and in it the last element that warned (rows of 48 elements, whole vectors of 16, and
+// rows of 40, whose ends share a vector with the next row's starts if the rows are walked as one
+// array). Each expected status follows from that rule: e^100
 // overflows (12), e^-120 underflows (17); ln 0 warns 7, ln -2 warns 8. The values agree with
 // those of the padded layout.
 TEST(ExpLn, FirstRowWarningWinsContiguousRows) {
@@ -373,6 +373,23 @@ TEST(ExpLn, FirstRowWarningWinsContiguousRows) {
         {&kLn32f, {row({{2, -2.0f}, {35, 0.0f}}), row({{40, -2.0f}}), row({})}, StatusLnZero},
         {&kLn32f, {row({}), row({{16, 0.0f}, {17, -2.0f}}), row({{0, 0.0f}})}, StatusLnNegative},
     };
+    // Rows of 40 elements: the third vector holds the end of a row and the start of the next.
+    const auto row40 = [](std::initializer_list<std::pair<int, float>> at) {
+        std::vector<zot32f> r(40, 0.5f);
+        for (const auto& [i, v] : at) r[i] = v;
+        return r;
+    };
+    const Case shared[] = {
+        {&kExp32f, {row40({}), row40({{1, 100.0f}}), row40({})}, StatusResultOverflow},
+        {&kExp32f, {row40({{39, -120.0f}}), row40({{1, 100.0f}}), row40({})}, StatusResultUnderflow},
+    };
+    for (const Case& c : shared) {
+        StatusCode padded, tight_st;
+        run_f32(*c.f, c.rows, &padded);
+        run_f32(*c.f, c.rows, &tight_st, tight);
+        EXPECT_EQ(padded, c.want);
+        EXPECT_EQ(tight_st, c.want);
+    }
     for (const Case& c : cases) {
         StatusCode padded, tight_st;
         const auto want = run_f32(*c.f, c.rows, &padded);

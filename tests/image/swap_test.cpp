@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/forced_cache.h"
 #include "support/image.h"
 #include "simd/rules.h"
 #include "zotcore.h"
@@ -222,24 +223,25 @@ TEST(Dup, EveryByteIntoEveryChannel) {
     // Images of several MiB stream their stores where a destination vector is 64-byte aligned:
     // rows on that alignment, off it, and padded. A cache of 1 MiB is reported, as the portable
     // build streams only from the size of the largest cache on.
-    zotcoreForceCacheSize(0, 1 << 20);
-    const int w = 1000, h = 700;
-    for (int nd : {3, 4})
-        for (int off : {0, 4})
-            for (int pad : {0, 64}) {
-                SCOPED_TRACE(testing::Message() << "C1C" << nd << " offset " << off << " pad " << pad);
-                const int dr = w * nd + pad;
-                std::vector<zot8u> src(std::size_t(w) * h), buf(std::size_t(dr) * h + 128, 0x5A);
-                for (auto& v : src) v = zot8u(rng());
-                zot8u* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
-                ASSERT_EQ(StatusOk, nd == 3 ? zotiDup_8u_C1C3R(src.data(), w, d, dr, {w, h})
-                                            : zotiDup_8u_C1C4R(src.data(), w, d, dr, {w, h}));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < dr; ++x)
-                        ASSERT_EQ(x < w * nd ? src[std::size_t(y) * w + x / nd] : zot8u(0x5A), d[std::size_t(y) * dr + x])
-                            << x << "," << y;
-            }
-    zotcoreResetForcing();
+    {
+        const zt::ForcedCache small_cache(1 << 20);
+        const int w = 1000, h = 700;
+        for (int nd : {3, 4})
+            for (int off : {0, 4})
+                for (int pad : {0, 64}) {
+                    SCOPED_TRACE(testing::Message() << "C1C" << nd << " offset " << off << " pad " << pad);
+                    const int dr = w * nd + pad;
+                    std::vector<zot8u> src(std::size_t(w) * h), buf(std::size_t(dr) * h + 128, 0x5A);
+                    for (auto& v : src) v = zot8u(rng());
+                    zot8u* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
+                    ASSERT_EQ(StatusOk, nd == 3 ? zotiDup_8u_C1C3R(src.data(), w, d, dr, {w, h})
+                                                : zotiDup_8u_C1C4R(src.data(), w, d, dr, {w, h}));
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < dr; ++x)
+                            ASSERT_EQ(x < w * nd ? src[std::size_t(y) * w + x / nd] : zot8u(0x5A), d[std::size_t(y) * dr + x])
+                                << x << "," << y;
+                }
+    }
     zot8u b[16] = {};
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C3R(nullptr, 1, b, 3, {0, 0}));
     EXPECT_EQ(StatusNullPointer, zotiDup_8u_C1C4R(b, 1, nullptr, 4, {1, 1}));

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/forced_cache.h"
 #include "support/image.h"
 #include "transform/conv_call.h"
 #include "zotip.h"
@@ -266,9 +267,12 @@ TEST(ConvPaths, Valid32f) {
 
 // Destinations of more than 4 MB, whose rows are written from a 64-byte boundary on: row starts
 // on every 4-byte remainder of 64 (three channels always find a whole pixel that reaches a
-// boundary, four only from a 16-byte remainder) and off the floats' alignment.
+// boundary, four only from a 16-byte remainder) and off the floats' alignment. A cache of 1 MiB
+// is reported, as the portable build streams only where the bytes read and written reach the
+// largest cache.
 TEST(ConvPaths, Valid32fLargeDestination) {
     auto rng = zt::seeded_rng("conv paths 32f large");
+    const zt::ForcedCache small_cache(1 << 20);
     for (int off : {0, 4, 8, 12, 16, 2}) {
         run<zot32f>({3, 3, 3, 1100, 340, 0, 0, 0, -1, 1, 1, {0, 0, off == 2 ? 1 : 4}, {0, 0, off}}, rng);
         run<zot32f>({4, 3, 2, 1100, 256, 0, 0, 0, -1, 1, 1, {0, 0, 8}, {0, 0, off}}, rng);
