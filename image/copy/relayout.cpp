@@ -314,7 +314,9 @@ template <int E>
     constexpr s64 V = 32 / E;  // pixels of a register
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
-        if (nt)
+        // Streamed 8-bit joins ask for each plane 1 KiB ahead; 16-bit ones do not (without it the
+        // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
+        if (nt && E == 1)
             for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
