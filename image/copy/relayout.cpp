@@ -647,6 +647,22 @@ inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, i
     else return _mm512_load_si512(P.idx16[o][pair]);
 }
 
+// The pixels of `unit` bytes from offset a within a 64-byte line to the first pixel that starts on
+// a line boundary: the least h with (a + h unit) % 64 == 0, or 64 when no pixel does. With g the
+// largest power of two dividing unit (at most 64), there is one when g divides a, and then h is
+// (64 - a) / g times the inverse of the odd unit / g, modulo 64 / g (the inverse by two Newton
+// steps from unit / g itself, which is its own inverse modulo 8). Counted pixel by pixel, the
+// heads of the short rows of a 320x240 8-bit join took a fifth of its time.
+constexpr int pixels_to_line(unsigned a, int unit) {
+    const unsigned low = unsigned(unit & -unit), g = low >= 64 ? 64 : low;
+    if (a % g) return 64;
+    const unsigned m = 64 / g, u = unsigned(unit) / g;
+    unsigned x = u;
+    x *= 2 - u * x;
+    x *= 2 - u * x;
+    return int(((64 - a) / g % m) * x % m);
+}
+
 // The portable build's splits and joins with ordinary stores of rows of at least one kernel step
 // whose written streams meet neither the read ones nor each other take no masked steps: the head
 // up to the written side's 64-byte boundary (as in run) is covered by whole steps from the row's
@@ -673,8 +689,7 @@ __attribute__((noinline)) bool whole_step_rows(const void* const* src, s64 ss, v
         for (int s = 0; s < L.ns; ++s) row_s[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) row_d[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
         const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(row_d[0]) & (align - 1));
-        s64 head = 0;
-        while (head < align && (a + unsigned(head * unit)) % align) ++head;
+        s64 head = pixels_to_line(a, unit);
         if (head == align) head = 0;  // no pixel of the row starts on the boundary
         if (head > 0) {
             const s64 cover = (head + S - 1) / S * S;
