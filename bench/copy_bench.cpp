@@ -238,6 +238,7 @@ ZOT_BENCH_REGISTER(register_copy) {
     planar<zot8u, 3>("Copy_8u_C3P3R", "Copy_8u_P3C3R", zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R, CV_8U);
     planar<zot8u, 4>("Copy_8u_C4P4R", "Copy_8u_P4C4R", zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, CV_8U);
     planar<zot16u, 3>("Copy_16u_C3P3R", "Copy_16u_P3C3R", zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, CV_16U);
+    planar<zot16u, 4>("Copy_16u_C4P4R", "Copy_16u_P4C4R", zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R, CV_16U);
     planar<zot32f, 3>("Copy_32f_C3P3R", "Copy_32f_P3C3R", zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R, CV_32F);
     planar<zot32f, 4>("Copy_32f_C4P4R", "Copy_32f_P4C4R", zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, CV_32F);
 

@@ -210,35 +210,10 @@ inline void fetch_ahead(const void* p) {
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
-// does the rest (the portable build splits by split_c4 below). Returns the first pixel left for
-// the general loop.
+// does the rest (the portable build splits by split_c4 and joins by join_c4 below). Returns the
+// first pixel left for the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    if constexpr (kEmulated && K == int(Relayout::P4C4)) {
-        // The portable build joins 32 pixels a half step by unpacking: bytes of planes 0 and 1, and
-        // of 2 and 3, interleaved into pairs, the pairs into pixels (four pixels of each 16-byte
-        // lane a register), and the 128-bit lanes put in order; the two-register permutes of the
-        // 32-bit network are long sequences there.
-        s64 px = 0;
-        for (; px + 64 <= w; px += 64) {
-            if (nt)
-                for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px);
-            for (int h = 0; h < 2; ++h) {
-                __m256i v[4];
-                for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[j] + px + 32 * h));
-                const __m256i rg0 = _mm256_unpacklo_epi8(v[0], v[1]), rg1 = _mm256_unpackhi_epi8(v[0], v[1]);
-                const __m256i ba0 = _mm256_unpacklo_epi8(v[2], v[3]), ba1 = _mm256_unpackhi_epi8(v[2], v[3]);
-                const __m256i p0 = _mm256_unpacklo_epi16(rg0, ba0), p1 = _mm256_unpackhi_epi16(rg0, ba0);  // pixels 0-3 16-19, 4-7 20-23
-                const __m256i p2 = _mm256_unpacklo_epi16(rg1, ba1), p3 = _mm256_unpackhi_epi16(rg1, ba1);  // 8-11 24-27, 12-15 28-31
-                u8* d = dp[0] + (px + 32 * h) * 4;
-                store_full(d, _mm256_permute2x128_si256(p0, p1, 0x20), nt);
-                store_full(d + 32, _mm256_permute2x128_si256(p2, p3, 0x20), nt);
-                store_full(d + 64, _mm256_permute2x128_si256(p0, p1, 0x31), nt);
-                store_full(d + 96, _mm256_permute2x128_si256(p2, p3, 0x31), nt);
-            }
-        }
-        return px;
-    }
     constexpr const Plan& P = kPlan<4, K>;
     const __m512i tr = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     __m512i ia[4], ib[4];
@@ -339,7 +314,9 @@ template <int E>
     constexpr s64 V = 32 / E;  // pixels of a register
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
-        if (nt)
+        // Streamed 8-bit joins ask for each plane 1 KiB ahead; 16-bit ones do not (without it the
+        // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
+        if (nt && E == 1)
             for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
@@ -529,24 +506,48 @@ inline bool streams_apart(const LayoutDesc& L, int E, const void* const* src, s6
     return true;
 }
 
-// The portable build's four-plane joins of 32-bit elements, 16 pixels a step: a 4 x 4 transpose
-// by 32-bit and 64-bit unpacks inside the 128-bit lanes, and lane permutes putting the pixels in
-// order (the general loop's two-register permutes are long sequences there). Returns the first
-// pixel left for the general loop.
-inline s64 join_32_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+// Unpacks of the low and high halves of each 128-bit lane by E-byte elements.
+template <int E>
+inline __m256i unpack_lo(__m256i a, __m256i b) {
+    if constexpr (E == 1) return _mm256_unpacklo_epi8(a, b);
+    else if constexpr (E == 2) return _mm256_unpacklo_epi16(a, b);
+    else if constexpr (E == 4) return _mm256_unpacklo_epi32(a, b);
+    else return _mm256_unpacklo_epi64(a, b);
+}
+template <int E>
+inline __m256i unpack_hi(__m256i a, __m256i b) {
+    if constexpr (E == 1) return _mm256_unpackhi_epi8(a, b);
+    else if constexpr (E == 2) return _mm256_unpackhi_epi16(a, b);
+    else if constexpr (E == 4) return _mm256_unpackhi_epi32(a, b);
+    else return _mm256_unpackhi_epi64(a, b);
+}
+
+// The portable build's four-plane joins of E-byte elements (E = 1, 2, 4), 64 / E pixels a step,
+// 32 / E a half step: a 4 x 4 transpose by unpacks inside the 128-bit lanes (elements of planes 0
+// and 1, and of 2 and 3, interleaved into pairs, the pairs into pixels: four pixels of each
+// 16-byte lane a register), and lane permutes putting the pixels in order (the general loop's
+// two-register permutes are long sequences there). Streamed, each plane is asked for 1 KiB ahead,
+// 64 bytes of it a step. Returns the first pixel left for the general loop.
+template <int E>
+s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    static_assert(E == 1 || E == 2 || E == 4);
+    constexpr s64 V = 32 / E;  // pixels of a plane register
     s64 px = 0;
-    for (; px + 16 <= w; px += 16) {
+    for (; px + 2 * V <= w; px += 2 * V) {
         if (nt)
-            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px * 4);
+            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px * E);
         for (int h = 0; h < 2; ++h) {
-            const s64 at = px + 8 * h;
+            const s64 at = px + V * h;
             __m256i v[4];
-            for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[j] + at * 4));
-            const __m256i ab0 = _mm256_unpacklo_epi32(v[0], v[1]), ab1 = _mm256_unpackhi_epi32(v[0], v[1]);
-            const __m256i cd0 = _mm256_unpacklo_epi32(v[2], v[3]), cd1 = _mm256_unpackhi_epi32(v[2], v[3]);
-            const __m256i p0 = _mm256_unpacklo_epi64(ab0, cd0), p1 = _mm256_unpackhi_epi64(ab0, cd0);  // pixels 0 4, 1 5
-            const __m256i p2 = _mm256_unpacklo_epi64(ab1, cd1), p3 = _mm256_unpackhi_epi64(ab1, cd1);  // 2 6, 3 7
-            u8* d = dp[0] + at * 16;
+            for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[j] + at * E));
+            const __m256i ab0 = unpack_lo<E>(v[0], v[1]), ab1 = unpack_hi<E>(v[0], v[1]);
+            const __m256i cd0 = unpack_lo<E>(v[2], v[3]), cd1 = unpack_hi<E>(v[2], v[3]);
+            // p0 .. p3 hold in order, 4 / E pixels a lane, the pixels of the planes' low lanes in
+            // their low lanes and those of the high lanes in their high lanes (8-bit: p0 pixels
+            // 0-3 and 16-19 of the half; 32-bit: pixels 0 and 4).
+            const __m256i p0 = unpack_lo<2 * E>(ab0, cd0), p1 = unpack_hi<2 * E>(ab0, cd0);
+            const __m256i p2 = unpack_lo<2 * E>(ab1, cd1), p3 = unpack_hi<2 * E>(ab1, cd1);
+            u8* d = dp[0] + at * 4 * E;
             store_full(d, _mm256_permute2x128_si256(p0, p1, 0x20), nt);
             store_full(d + 32, _mm256_permute2x128_si256(p2, p3, 0x20), nt);
             store_full(d + 64, _mm256_permute2x128_si256(p0, p1, 0x31), nt);
@@ -597,13 +598,12 @@ inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     return px;
 }
 
-// The portable build's kernel of a planar layout K of E-byte elements (none for four-plane joins of
-// 16-bit elements), and its step in pixels.
+// The portable build's kernel of a planar layout K of E-byte elements, and its step in pixels.
 template <int E, int K>
 inline constexpr s64 kPlanarStep = K == int(Relayout::C4P4) ? 64 / E
                                    : K == int(Relayout::C3P3) ? (E == 1 ? 64 : 16)
                                    : K == int(Relayout::P3C3) ? (E == 4 ? 16 : 64 / E)
-                                   : K == int(Relayout::P4C4) ? (E == 1 ? 64 : E == 4 ? 16 : 0)
+                                   : K == int(Relayout::P4C4) ? 64 / E
                                                               : 0;
 template <int E, int K>
 inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
@@ -612,8 +612,7 @@ inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     else if constexpr (K == int(Relayout::C3P3)) return split_32_c3(sp, dp, w, nt);
     else if constexpr (K == int(Relayout::P3C3) && E <= 2) return join_c3<E>(sp, dp, w, nt);
     else if constexpr (K == int(Relayout::P3C3)) return join_32_c3(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::P4C4) && E == 1) return run_8u_c4<K>(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::P4C4) && E == 4) return join_32_c4(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P4C4)) return join_c4<E>(sp, dp, w, nt);
     else return 0;
 }
 
@@ -648,6 +647,22 @@ inline __attribute__((always_inline)) __m512i plan_index(const Plan& P, int o, i
     else return _mm512_load_si512(P.idx16[o][pair]);
 }
 
+// The pixels of `unit` bytes from offset a within a 64-byte line to the first pixel that starts on
+// a line boundary: the least h with (a + h unit) % 64 == 0, or 64 when no pixel does. With g the
+// largest power of two dividing unit (at most 64), there is one when g divides a, and then h is
+// (64 - a) / g times the inverse of the odd unit / g, modulo 64 / g (the inverse by two Newton
+// steps from unit / g itself, which is its own inverse modulo 8). Counted pixel by pixel, the
+// heads of the short rows of a 320x240 8-bit join took a fifth of its time.
+constexpr int pixels_to_line(unsigned a, int unit) {
+    const unsigned low = unsigned(unit & -unit), g = low >= 64 ? 64 : low;
+    if (a % g) return 64;
+    const unsigned m = 64 / g, u = unsigned(unit) / g;
+    unsigned x = u;
+    x *= 2 - u * x;
+    x *= 2 - u * x;
+    return int(((64 - a) / g % m) * x % m);
+}
+
 // The portable build's splits and joins with ordinary stores of rows of at least one kernel step
 // whose written streams meet neither the read ones nor each other take no masked steps: the head
 // up to the written side's 64-byte boundary (as in run) is covered by whole steps from the row's
@@ -674,8 +689,7 @@ __attribute__((noinline)) bool whole_step_rows(const void* const* src, s64 ss, v
         for (int s = 0; s < L.ns; ++s) row_s[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) row_d[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
         const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(row_d[0]) & (align - 1));
-        s64 head = 0;
-        while (head < align && (a + unsigned(head * unit)) % align) ++head;
+        s64 head = pixels_to_line(a, unit);
         if (head == align) head = 0;  // no pixel of the row starts on the boundary
         if (head > 0) {
             const s64 cover = (head + S - 1) / S * S;

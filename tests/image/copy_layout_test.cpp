@@ -192,6 +192,7 @@ TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     for (int mis : {0, 5, 33}) {
         check_planar<zot8u, 3>(zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R, 1000, 400, mis, rng);
         check_planar<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, 1000, 300, mis, rng);
+        check_planar<zot16u, 4>(zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R, 1000, 150, mis, rng);
         check_planar<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, 1000, 200, mis, rng);
         check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, 1000, 100, mis, rng);
     }
@@ -213,6 +214,7 @@ TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
             check_planar<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, w, 180, mis, rng, m);
             check_planar<zot32f, 3>(zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R, w, 90, mis, rng, m);
             check_planar<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R, w, 270, mis, rng, m);
+            check_planar<zot16u, 4>(zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R, w, 135, mis, rng, m);
             check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, w, 70, mis, rng, m);
         }
 }
