@@ -2050,24 +2050,25 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 
 // The portable build's transpose of regions whose source and destination rows both fall into few
 // cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
-// time into a tight block, transposed by transpose_block from there into a second tight block,
-// and copied out a destination row at a time. A block's row is whole lines of the region's row
-// (two for 1- and 2-byte pixels, four for 4-byte pixels, three for three-element pixels), so that
-// every line of the source and of the destination is brought into the cache once, read or written
-// whole (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of
-// the time for 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before,
-// in blocks of one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks
-// of one line 1.35, and they keep the tiling); walked by the tiles on the
+// time into a tight block, transposed by transpose_block from there into a second tight block, and
+// copied out a destination row at a time. A block's row is whole lines of the region's row (two for
+// 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six for 6-byte pixels), so that every
+// line of the source and of the destination is brought into the cache once, read or written whole
+// (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time
+// for 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks
+// of one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
+// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three 0.86-0.93,
+// 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on the
 // regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
 // tile beside it or below it takes the rest of them. Three-element pixels are transposed from the
-// source rows themselves into the second block: a tile row of their tiling reads the three lines of
-// each of its eight (6-byte pixels: four) source rows, in three sets, all of them before the next
-// tile row, and the copy into the first block cost more than the lines read again (measured at
-// 256x256 with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels, 0.89 for 6-byte pixels;
-// 1- and 2-byte pixels, whose tiles read 32 and 16 rows of a line each, took 1.8 and 1.25 times
-// the time and keep the copy).
+// source rows themselves into the second block: a tile row of their tiling reads the block row's
+// lines of each of its eight (6-byte pixels: four) source rows, all of them before the next tile
+// row, and the copy into the first block cost more than the lines read again (measured at 256x256
+// with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels, 0.89 for 6-byte pixels; 1- and
+// 2-byte pixels, whose tiles read 32 and 16 rows of a line each, took 1.8 and 1.25 times the time
+// and keep the copy).
 template <int P>
-constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : (P == 3 || P == 6 ? 192 : 0);
+constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? 192 : P == 6 ? 384 : 0;
 template <int P>
 constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
 

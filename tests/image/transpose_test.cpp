@@ -223,7 +223,7 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
 // row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for
-// three-element pixels) through tight blocks. Sizes on either side of those blocks and of the
+// 3-byte and 384 for 6-byte pixels) through tight blocks. Sizes on either side of those blocks and of the
 // tiles inside them,
 // source steps of both kinds, against the index-mapping reference.
 template <class T>
