@@ -2050,14 +2050,25 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 
 // The portable build's transpose of regions whose source and destination rows both fall into few
 // cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
-// time into a tight block, transposed by transpose_block from there into a second tight block,
-// and copied out a destination row at a time. A block's row is one line (three lines of
-// three-element pixels) of the region's row, so that every line of the source and of the
-// destination is brought into the cache once, read or written whole; walked by the tiles on the
+// time into a tight block, transposed by transpose_block from there into a second tight block, and
+// copied out a destination row at a time. A block's row is whole lines of the region's row (two for
+// 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six for 6-byte pixels), so that every
+// line of the source and of the destination is brought into the cache once, read or written whole
+// (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time
+// for 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks
+// of one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
+// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three 0.86-0.93,
+// 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on the
 // regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
-// tile beside it or below it takes the rest of them.
+// tile beside it or below it takes the rest of them. Three-element pixels are transposed from the
+// source rows themselves into the second block: a tile row of their tiling reads the block row's
+// lines of each of its eight (6-byte pixels: four) source rows, all of them before the next tile
+// row, and the copy into the first block cost more than the lines read again (measured at 256x256
+// with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels, 0.89 for 6-byte pixels; 1- and
+// 2-byte pixels, whose tiles read 32 and 16 rows of a line each, took 1.8 and 1.25 times the time
+// and keep the copy).
 template <int P>
-constexpr int kLineBytes = P == 1 || P == 2 ? 64 : (P == 3 || P == 6 ? 192 : 0);
+constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? 192 : P == 6 ? 384 : 0;
 template <int P>
 constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
 
@@ -2065,7 +2076,8 @@ template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
     static_assert(L % 32 == 0);
-    alignas(64) byte in[N * L], out[N * L];
+    constexpr bool kDirect = P == 3 || P == 6;  // the source rows read in place
+    alignas(64) byte in[kDirect ? 1 : N * L], out[N * L];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
             for (int i = 0; i < L; i += 32)
@@ -2079,8 +2091,12 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         for (int yb = 0; yb < h; yb += N) {
             const int bh = h - yb < N ? h - yb : N;
             const byte* bs = s + yb * ss + s64(xb) * P;
-            for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
-            transpose_block<P>(in, L, out, L, bw, bh, false);
+            if constexpr (kDirect) {
+                transpose_block<P>(bs, ss, out, L, bw, bh, false);
+            } else {
+                for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
+                transpose_block<P>(in, L, out, L, bw, bh, false);
+            }
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy(out + c * L, bd + c * ds, bh * P);
         }

@@ -221,14 +221,15 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // Steps that are multiples of 1, 2 and 4 KiB put every destination row into one of a few cache
 // sets; the three-element transposes then go through staging blocks of 16 source columns and 256,
 // 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
-// row by row. Where the source steps are whole KiB as well, the portable build copies blocks of a
-// line of each row (64 bytes, 192 for three-element pixels) in and out of two tight blocks, the
-// transpose between them. Sizes on either side of those blocks and of the tiles inside them,
+// row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
+// whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for
+// 3-byte and 384 for 6-byte pixels) through tight blocks. Sizes on either side of those blocks and of the
+// tiles inside them,
 // source steps of both kinds, against the index-mapping reference.
 template <class T>
 void stepped_forms(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
-    const int ws[] = {1, 2, 15, 16, 17, 32, 33, 47, 64, 65};
+    const int ws[] = {1, 2, 15, 16, 17, 32, 33, 47, 64, 65, 127, 128, 129};
     const int hs[] = {1, 16, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257};
     const int P = f.ch * int(sizeof(T));
     for (int w : ws)
@@ -250,6 +251,7 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k32s[1], "32s C3 steps");
     stepped_forms(k32f[1], "32f C3 steps");
     stepped_forms(k8u[0], "8u C1 steps");
+    stepped_forms(k8u[2], "8u C4 steps");
     stepped_forms(k16u[0], "16u C1 steps");
     stepped_forms(k32f[0], "32f C1 steps");
     stepped_forms(k32f[2], "32f C4 steps");
