@@ -19,6 +19,7 @@
 
 #include "border_map.h"
 #include "filter/type_code.h"
+#include "support/bits.h"
 #include "support/image.h"
 #include "support/nan_order.h"
 #include "zotip.h"
@@ -937,16 +938,6 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
     const bool payloads = fma_keeps_multiplicand_nan();
     auto rng = zt::seeded_rng("general 64f chain");
     std::uniform_real_distribution<double> val(-10, 10);
-    auto bits = [](double v) {
-        std::uint64_t b;
-        std::memcpy(&b, &v, 8);
-        return b;
-    };
-    auto from_bits = [](std::uint64_t b) {
-        double v;
-        std::memcpy(&v, &b, 8);
-        return v;
-    };
     constexpr std::uint64_t kQuiet = std::uint64_t(1) << 51;
     struct Case {
         int rw, rh, kw, kh, ax, ay;
@@ -971,13 +962,13 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
         // region allows it.
         const std::uint64_t nanA = 0x7FF0000000012345ull, nanB = 0xFFF00000000ABCDEull;
         if (c.nans) {
-            src.at(sw / 3, sh / 2) = from_bits(nanA);
-            src.at(std::min(sw - 1, sw / 3 + 1), std::max(0, sh / 2 - 1)) = from_bits(nanB);
+            src.at(sw / 3, sh / 2) = zt::double_of(nanA);
+            src.at(std::min(sw - 1, sw / 3 + 1), std::max(0, sh / 2 - 1)) = zt::double_of(nanB);
         }
         std::vector<double> k(std::size_t(c.kw) * c.kh);
         for (auto& t : k) t = val(rng);
         const std::uint64_t nanTap = 0x7FF4000000000777ull;
-        if (c.nanTap) k[k.size() / 2] = from_bits(nanTap);
+        if (c.nanTap) k[k.size() / 2] = zt::double_of(nanTap);
         int bs = 0;
         ASSERT_EQ(StatusOk, zotiFilterGetBufSize_64f_C1R({c.kw, c.kh}, c.rw, &bs));
         zt::Image<zot8u> buf(bs, 1);
@@ -992,12 +983,12 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
                 for (int j = 0; j < c.kh; ++j)
                     for (int i = 0; i < c.kw; ++i) {
                         const double e = src.at(x + i, y + j);
-                        if (std::isnan(e)) kept = bits(e);
+                        if (std::isnan(e)) kept = zt::bits_of(e);
                         else acc = std::fma(e, k[std::size_t(c.kh - 1 - j) * c.kw + (c.kw - 1 - i)], acc);
                     }
-                const std::uint64_t want = c.nanTap ? nanTap | kQuiet : kept ? kept | kQuiet : bits(acc);
+                const std::uint64_t want = c.nanTap ? nanTap | kQuiet : kept ? kept | kQuiet : zt::bits_of(acc);
                 if (kept && !c.nanTap && !payloads) ASSERT_TRUE(std::isnan(dst.at(x, y))) << x << "," << y;
-                else ASSERT_EQ(want, bits(dst.at(x, y))) << x << "," << y;
+                else ASSERT_EQ(want, zt::bits_of(dst.at(x, y))) << x << "," << y;
             }
     }
 }
@@ -1015,16 +1006,6 @@ TEST(Filter64f, FusedChainBitsAndKeptNaN) {
 TEST(Filter64f, NaNTapMeetsNaNElements) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     const bool payloads = fma231_keeps_second_nan();
-    auto bits = [](double v) {
-        std::uint64_t b;
-        std::memcpy(&b, &v, 8);
-        return b;
-    };
-    auto from_bits = [](std::uint64_t b) {
-        double v;
-        std::memcpy(&v, &b, 8);
-        return v;
-    };
     constexpr std::uint64_t kQuiet = std::uint64_t(1) << 51;
     const std::uint64_t nanTap = 0x7FF4000000000777ull;
     for (int kh = 1; kh <= 2; ++kh)
@@ -1035,7 +1016,7 @@ TEST(Filter64f, NaNTapMeetsNaNElements) {
                     // 0, in place.
                     const bool inPlace = mode == 2, oneNaN = mode == 1;
                     std::vector<double> k(std::size_t(kw) * kh, 0.75);
-                    k[std::size_t(tp)] = from_bits(nanTap);
+                    k[std::size_t(tp)] = zt::double_of(nanTap);
                     for (int rw = 1; rw <= 80; ++rw) {
                         SCOPED_TRACE("kernel " + std::to_string(kw) + "x" + std::to_string(kh) + " NaN tap " +
                                      std::to_string(tp) + " width " + std::to_string(rw) + " mode " + std::to_string(mode));
@@ -1043,7 +1024,7 @@ TEST(Filter64f, NaNTapMeetsNaNElements) {
                         zt::Image<zot64f> src(sw, sh), dst(rw, rh);
                         for (int y = 0; y < sh; ++y)
                             for (int x = 0; x < sw; ++x)
-                                src.at(x, y) = from_bits(oneNaN ? 0x7FF0000000054321ull
+                                src.at(x, y) = zt::double_of(oneNaN ? 0x7FF0000000054321ull
                                                                 : std::uint64_t(x % 2) << 63 | 0x7FF0000000000000ull |
                                                                       std::uint64_t(y) << 12 | std::uint64_t(x + 1));
                         const std::vector<zot64f> ref = src.pixels();
@@ -1064,13 +1045,13 @@ TEST(Filter64f, NaNTapMeetsNaNElements) {
                                 for (int j = 0; j < kh; ++j)
                                     for (int i = 0; i < kw; ++i) {
                                         const double t = k[std::size_t(kh - 1 - j) * kw + (kw - 1 - i)];
-                                        want = (std::isnan(t) ? bits(t) : bits(ref[std::size_t(y + j) * sw + x + i])) | kQuiet;
+                                        want = (std::isnan(t) ? zt::bits_of(t) : zt::bits_of(ref[std::size_t(y + j) * sw + x + i])) | kQuiet;
                                     }
-                                const std::uint64_t got = bits(inPlace ? src.at(x, y) : dst.at(x, y));
+                                const std::uint64_t got = zt::bits_of(inPlace ? src.at(x, y) : dst.at(x, y));
                                 if (x == 0 && y == 0) first = got;
                                 if (payloads) ASSERT_EQ(want, got) << x << "," << y;
                                 else if (oneNaN) ASSERT_EQ(first, got) << x << "," << y;
-                                else ASSERT_TRUE(std::isnan(from_bits(got))) << x << "," << y;
+                                else ASSERT_TRUE(std::isnan(zt::double_of(got))) << x << "," << y;
                             }
                     }
                 }

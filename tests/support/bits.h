@@ -32,6 +32,12 @@ inline std::uint64_t bits_of(double v) {
     std::memcpy(&u, &v, 8);
     return u;
 }
+// The double whose bits are u.
+inline double double_of(std::uint64_t u) {
+    double v;
+    std::memcpy(&v, &u, 8);
+    return v;
+}
 
 template <class T>
 bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
