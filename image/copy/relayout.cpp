@@ -1,6 +1,7 @@
 // The channel-rearranging copy engine.
 #include "image/copy/relayout.h"
 #include "simd/lanes.h"
+#include "simd/unpack.h"
 
 #include <array>
 #include <cstring>
@@ -504,22 +505,6 @@ inline bool streams_apart(const LayoutDesc& L, int E, const void* const* src, s6
             if (meet(d, range(dst[u], ds, w * L.d[u].ch * E))) return false;
     }
     return true;
-}
-
-// Unpacks of the low and high halves of each 128-bit lane by E-byte elements.
-template <int E>
-inline __m256i unpack_lo(__m256i a, __m256i b) {
-    if constexpr (E == 1) return _mm256_unpacklo_epi8(a, b);
-    else if constexpr (E == 2) return _mm256_unpacklo_epi16(a, b);
-    else if constexpr (E == 4) return _mm256_unpacklo_epi32(a, b);
-    else return _mm256_unpacklo_epi64(a, b);
-}
-template <int E>
-inline __m256i unpack_hi(__m256i a, __m256i b) {
-    if constexpr (E == 1) return _mm256_unpackhi_epi8(a, b);
-    else if constexpr (E == 2) return _mm256_unpackhi_epi16(a, b);
-    else if constexpr (E == 4) return _mm256_unpackhi_epi32(a, b);
-    else return _mm256_unpackhi_epi64(a, b);
 }
 
 // The portable build's four-plane joins of E-byte elements (E = 1, 2, 4), 64 / E pixels a step,

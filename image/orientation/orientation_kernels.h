@@ -16,6 +16,7 @@
 
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#include "simd/unpack.h"
 #include "zotcore.h"
 
 namespace zot::orient {
@@ -624,37 +625,6 @@ inline void swap_rows(byte* a, byte* b, s64 n, __mmask64 keep) {
 // dst pixel (column y, row x) = src pixel (column x, row y) for x < w, y < h; steps of any sign.
 // Pixels of 1, 2, 4, 8 and 16 bytes go through register tiles, the others pixel by pixel in
 // blocks of 64 x 64.
-
-template <int e>
-ZOT_TILE_INLINE __m512i unpack_lo(__m512i a, __m512i b) {
-    if constexpr (e == 1) return _mm512_unpacklo_epi8(a, b);
-    else if constexpr (e == 2) return _mm512_unpacklo_epi16(a, b);
-    else if constexpr (e == 4) return _mm512_unpacklo_epi32(a, b);
-    else return _mm512_unpacklo_epi64(a, b);
-}
-template <int e>
-ZOT_TILE_INLINE __m512i unpack_hi(__m512i a, __m512i b) {
-    if constexpr (e == 1) return _mm512_unpackhi_epi8(a, b);
-    else if constexpr (e == 2) return _mm512_unpackhi_epi16(a, b);
-    else if constexpr (e == 4) return _mm512_unpackhi_epi32(a, b);
-    else return _mm512_unpackhi_epi64(a, b);
-}
-
-// The same interleaves of 256-bit registers (the portable build's tiles).
-template <int e>
-ZOT_TILE_INLINE __m256i unpack_lo(__m256i a, __m256i b) {
-    if constexpr (e == 1) return _mm256_unpacklo_epi8(a, b);
-    else if constexpr (e == 2) return _mm256_unpacklo_epi16(a, b);
-    else if constexpr (e == 4) return _mm256_unpacklo_epi32(a, b);
-    else return _mm256_unpacklo_epi64(a, b);
-}
-template <int e>
-ZOT_TILE_INLINE __m256i unpack_hi(__m256i a, __m256i b) {
-    if constexpr (e == 1) return _mm256_unpackhi_epi8(a, b);
-    else if constexpr (e == 2) return _mm256_unpackhi_epi16(a, b);
-    else if constexpr (e == 4) return _mm256_unpackhi_epi32(a, b);
-    else return _mm256_unpackhi_epi64(a, b);
-}
 
 // Transposes, inside each 128-bit lane, the R x R element blocks held by R registers of 512 or
 // 256 bits (R = 16 / e): afterwards lane k of register j holds column j of the block that lane k
