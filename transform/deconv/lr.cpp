@@ -156,6 +156,19 @@ bool lr_state_ok(const LrHeader<C>& s) {
     return std::memcmp(&want, &s, sizeof want) == 0;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's sparse rows: two vectors of sums a step, the row loops taken into one
+// function with their emitters. A row pair's loop left out of line received its emitters by
+// address (they have a destructor), so every store of a vector could change them: their
+// pointers and notes were read back from memory and the notes stored again at every vector.
+template <class TapAt, class MakeEmit>
+__attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
+                                                    TapAt tapAt, MakeEmit makeEmit) {
+    fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                          [&](int y) { return makeEmit(a + y); }, true);
+}
+#endif
+
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
 // r and column c at row r and column c of win, taps tapAt(i, j) in the filter's order), each
 // sum vector handed to makeEmit(r)(column, sums, mask); sparse: the zero taps passed over, for
@@ -167,8 +180,7 @@ void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt
     // (the portable build's sparse passes two vectors of sums a step: with three, the sums of
     // two rows and the emitters' notes did not fit its sixteen registers and went to memory)
     if (sparse) {
-        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
-                                              [&](int y) { return makeEmit(a + y); }, true);
+        sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit);
         return;
     }
 #endif
