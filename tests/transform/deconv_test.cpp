@@ -775,12 +775,16 @@ TEST(DeconvLR, NonFiniteCellsMeetZeroTaps) {
 // W + k - 1 from 21 to 136), and the heights give pairs of rows and a last single one. The
 // kernels are positive where not zero and not symmetric, so a tap taken from the wrong row or
 // column, or a sum vector handed to the wrong column, moves values away from the reference.
+// Taller regions run several bands of rows (16 a band) with more iterations than run together,
+// the bands' row counts odd and even; the largest kernels are the last whose taps of a pair of
+// rows, (k + 1) k = 506, fit a list of 512 window positions and the first whose 552 do not.
 TEST(DeconvLR, SparseKernelsOverWideRows) {
     auto rng = zt::seeded_rng("DeconvLR.SparseWide");
     std::uniform_real_distribution<double> pos(0.1, 1.0);
     struct Case { int k, w, h, iters; int keepEvery; } cases[] = {
         {5, 17, 9, 2, 0},  {5, 29, 7, 3, 3},  {5, 60, 18, 2, 2},  {3, 95, 5, 1, 0},
         {3, 31, 20, 4, 2}, {7, 130, 6, 2, 4}, {4, 45, 11, 2, 3},
+        {5, 40, 71, 6, 3}, {4, 23, 50, 5, 0}, {22, 9, 30, 2, 5}, {23, 8, 29, 2, 7},
     };
     for (int C : {1, 3})
         for (const Case& cs : cases) {

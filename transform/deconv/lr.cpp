@@ -157,32 +157,69 @@ bool lr_state_ok(const LrHeader<C>& s) {
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The portable build's sparse rows: two vectors of sums a step, the row loops taken into one
-// function with their emitters. A row pair's loop left out of line received its emitters by
-// address (they have a destructor), so every store of a vector could change them: their
-// pointers and notes were read back from memory and the notes stored again at every vector.
+// The portable build's live taps of a filter (fgen::live_taps), of its pairs of rows and of a
+// single row, listed once a channel: the sums' blocks scanned the (k + 1) k window positions
+// again at every band of every pass, as long as a band's rows took in a narrow region.
+struct SparseTaps {
+    fgen::LiveTap<f32> two[fgen::kMaxLive], one[fgen::kMaxLive];
+    int n2 = 0, n1 = 0;
+    template <class TapAt>
+    void list(int k, TapAt tapAt) {
+        n2 = fgen::live_taps(k, k, true, tapAt, two);
+        n1 = fgen::live_taps(k, k, false, tapAt, one);
+    }
+};
+// Whether a k x k filter's live taps fit the lists (else its sparse rows take every tap, as the
+// sums' blocks do).
+constexpr bool listed(s64 k) { return (k + 1) * k <= fgen::kMaxLive; }
+
+// The portable build's sparse rows: two vectors of sums a step, pairs of rows from row a on
+// then a last single row, as in fgen::sum_block, their loops taken into one function with the
+// emitters. A row pair's loop left out of line received its emitters by address (they have a
+// destructor), so every store of a vector could change them: their pointers and notes were
+// read back from memory and the notes stored again at every vector.
 template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
-                                                    TapAt tapAt, MakeEmit makeEmit) {
-    fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
-                                          [&](int y) { return makeEmit(a + y); }, true);
+                                                    TapAt tapAt, MakeEmit makeEmit, const SparseTaps& taps) {
+    if (!listed(k)) {
+        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                              [&](int y) { return makeEmit(a + y); }, true);
+        return;
+    }
+    const f32* w = win + a * S;
+    const s64 ws = 4 * S;
+    const int H = int(b - a);
+    int y = 0;
+    for (; y + 1 < H; y += 2)
+        fgen::sum_rows2<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y),
+                                                    makeEmit(a + y + 1), taps.two, taps.n2);
+    if (y < H)
+        fgen::sum_rows<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y), taps.one,
+                                                   taps.n1);
 }
+#define ZOT_LR_TAPS(taps) , taps
+#else
+#define ZOT_LR_TAPS(taps)
 #endif
 
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
 // r and column c at row r and column c of win, taps tapAt(i, j) in the filter's order), each
 // sum vector handed to makeEmit(r)(column, sums, mask); sparse: the zero taps passed over, for
 // windows known to hold finite values only.
+#ifdef ZOT_EMULATED_AVX512
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
-                 bool sparse) {
-#ifdef ZOT_EMULATED_AVX512
+                 bool sparse, const SparseTaps& taps) {
     // (the portable build's sparse passes two vectors of sums a step: with three, the sums of
     // two rows and the emitters' notes did not fit its sixteen registers and went to memory)
     if (sparse) {
-        sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit);
+        sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit, taps);
         return;
     }
+#else
+template <class TapAt, class MakeEmit>
+void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
+                 bool sparse) {
 #endif
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
@@ -500,6 +537,13 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // Zero taps are passed over only where no rounding goes toward -infinity (whose
         // +0 + -0 is -0).
         const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
+#ifdef ZOT_EMULATED_AVX512
+        SparseTaps forwardTaps, backwardTaps;
+        if (zeros && listed(k)) {
+            forwardTaps.list(int(k), rotatedAt);
+            backwardTaps.list(int(k), kernelAt);
+        }
+#endif
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
         // written so far, a superset of its window). Without zero taps nothing is noted.
@@ -650,9 +694,10 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (it == 0) bring(need);
                     if (need > done[q])
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU)),
+                                    zeros && all_finite(seenU) ZOT_LR_TAPS(forwardTaps)),
                             done[q] = need;
-                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update, zeros && all_finite(noteR[q]));
+                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update,
+                                zeros && all_finite(noteR[q]) ZOT_LR_TAPS(backwardTaps));
                 }
         }
         if (C == 1) continue;
