@@ -173,11 +173,12 @@ struct SparseTaps {
 // sums' blocks do).
 constexpr bool listed(s64 k) { return (k + 1) * k <= fgen::kMaxLive; }
 
-// The portable build's sparse rows: two vectors of sums a step, pairs of rows from row a on
-// then a last single row, as in fgen::sum_block, their loops taken into one function with the
-// emitters. A row pair's loop left out of line received its emitters by address (they have a
-// destructor), so every store of a vector could change them: their pointers and notes were
-// read back from memory and the notes stored again at every vector.
+// The portable build's rows of the filters' passes, each kind's loops taken into one function
+// with the emitters (flattened): a row pair's loop left out of line received its emitters by
+// address (they have a destructor), so every store of a vector could change them, and their
+// pointers (and notes) were read back from memory, the notes stored again, at every vector.
+// Sparse: two vectors of sums a step, pairs of rows from row a on then a last single row, as in
+// fgen::sum_block, over the listed taps.
 template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
                                                     TapAt tapAt, MakeEmit makeEmit, const SparseTaps& taps) {
@@ -196,6 +197,13 @@ __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 g
     if (y < H)
         fgen::sum_rows<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y), taps.one,
                                                    taps.n1);
+}
+// Every tap: the sums' blocks of fgen::kSumVectors vectors.
+template <class TapAt, class MakeEmit>
+__attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
+                                                   TapAt tapAt, MakeEmit makeEmit) {
+    fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                                          [&](int y) { return makeEmit(a + y); }, false);
 }
 #define ZOT_LR_TAPS(taps) , taps
 #else
@@ -216,14 +224,16 @@ void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt
         sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit, taps);
         return;
     }
+    dense_rows(win, S, gw, a, b, k, tapAt, makeEmit);
+}
 #else
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
                  bool sparse) {
-#endif
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
+#endif
 
 // Finiteness in integer lanes: the largest of the magnitudes' bit patterns seen (masked-off lanes
 // hold 0), above that of the largest finite float where some value was infinite or not a number.
