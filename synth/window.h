@@ -250,14 +250,27 @@ inline void radial_weights8(const f32* cxx, const f32* cxi, __m256 yyib, __m256 
     }
 }
 
-// Sixteen pixels of the rows s0 and s1 times the weights wp into d0 and d1: the products and
-// stores of the radial steps below.
+// Sixteen pixels of the rows s0 and s1 times the weights w0 (the first eight) and w1 (the next
+// eight): the products of the radial steps below, s0's two runs then s1's.
+struct Products16x2 {
+    __m256 p0, p1, p2, p3;
+};
+template <class T>
+inline Products16x2 products16x2(const T* s0, const T* s1, __m256 w0, __m256 w1) {
+    const __m256 p0 = _mm256_mul_ps(load8(s0), w0), p1 = _mm256_mul_ps(load8(s0 + 8), w1);
+    const __m256 p2 = _mm256_mul_ps(load8(s1), w0), p3 = _mm256_mul_ps(load8(s1 + 8), w1);
+    return {p0, p1, p2, p3};
+}
+template <class T>
+inline void store16x2(T* d0, T* d1, const Products16x2& p) {
+    store16x2(d0, d1, p.p0, p.p1, p.p2, p.p3);
+}
+
+// The same with the weights wp, stored into d0 and d1.
 template <class T>
 inline void scale16x2(const T* s0, const T* s1, T* d0, T* d1, const f32* wp) {
     const __m256 w0 = _mm256_loadu_ps(wp), w1 = _mm256_loadu_ps(wp + 8);
-    const __m256 p0 = _mm256_mul_ps(load8(s0), w0), p1 = _mm256_mul_ps(load8(s0 + 8), w1);
-    const __m256 p2 = _mm256_mul_ps(load8(s1), w0), p3 = _mm256_mul_ps(load8(s1 + 8), w1);
-    store16x2(d0, d1, p0, p1, p2, p3);
+    store16x2(d0, d1, products16x2(s0, s1, w0, w1));
 }
 
 // The same for n < 16 pixels (the lanes of wp past n finite; fewer than eight through scale8's
@@ -381,12 +394,10 @@ void radial8(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const 
                         const __m256 w0 = w[g2], w1 = w[g2 + 1];
                         const int j = width - i1 - 16;
                         const __m256 r0 = _mm256_permutevar8x32_ps(w1, down), r1 = _mm256_permutevar8x32_ps(w0, down);
-                        const __m256 p0 = _mm256_mul_ps(load8(st + i1), w0), p1 = _mm256_mul_ps(load8(st + i1 + 8), w1);
-                        const __m256 p2 = _mm256_mul_ps(load8(sb + i1), w0), p3 = _mm256_mul_ps(load8(sb + i1 + 8), w1);
-                        const __m256 p4 = _mm256_mul_ps(load8(st + j), r0), p5 = _mm256_mul_ps(load8(st + j + 8), r1);
-                        const __m256 p6 = _mm256_mul_ps(load8(sb + j), r0), p7 = _mm256_mul_ps(load8(sb + j + 8), r1);
-                        store16x2(dt + i1, db + i1, p0, p1, p2, p3);
-                        store16x2(dt + j, db + j, p4, p5, p6, p7);
+                        const Products16x2 p = products16x2(st + i1, sb + i1, w0, w1);
+                        const Products16x2 q = products16x2(st + j, sb + j, r0, r1);
+                        store16x2(dt + i1, db + i1, p);
+                        store16x2(dt + j, db + j, q);
                         continue;
                     }
                     for (int g = g2; g < g2 + 2; ++g) {

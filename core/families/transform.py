@@ -38,13 +38,14 @@ def spectrum2d_rows(kind, unit, size_args, init_args, size_checks, init_checks):
                 unit, checks=size_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
     rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D<$CHECKS>($args, zot::choice::%s)" % c, unit,
                  checks=init_checks) for d, c in (("C", "Complex"), ("R", "Real"))]
+    entry = "zot::xform::transform%%s<zot::xform::%sFamily, " % kind.capitalize()
     for d, c in (("Fwd", "Forward"), ("Inv", "Inverse")):
-        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s, $CHECKS>($args)" % c, unit,
+        rows += [row(stem + d + "_CToC", "C1R", r, entry % "C" + "zot::choice::%s, $CHECKS>($args)" % c, unit,
                      checks=SPECTRUM2D_CHECKS),
-                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s, $CHECKS>($args)" % c, unit,
+                 row(stem + d + "_CToC", "C1IR", ir, entry % "C_I" + "zot::choice::%s, $CHECKS>($args)" % c, unit,
                      checks=SPECTRUM2D_CHECKS)]
     for name, c in (("Fwd_RToPack", "Forward"), ("Inv_PackToR", "Inverse")):
-        call = fn + "R%s<zot::choice::" + c + ", %s, $CHECKS>($args)"
+        call = entry % "R%s" + "zot::choice::" + c + ", %s, $CHECKS>($args)"
         rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit, checks=SPECTRUM2D_CHECKS),
                  row(stem + name, "AC4R", r, call % ("", "4, 3"), unit, checks=SPECTRUM2D_CHECKS),
                  row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit,

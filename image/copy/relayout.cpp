@@ -137,56 +137,43 @@ inline u64 lanes_below(s64 n, int V) {
     return (u64(1) << n) - 1;
 }
 
+// Of the vectors of streams st[0 .. n - 1], one per channel and taken stream by stream: how many
+// there are, the stream of vector j and its vector within that stream, and whether every
+// stream's last pixel is whole.
+constexpr int vectors_of(const StreamDesc* st, int n) {
+    int v = 0;
+    for (int s = 0; s < n; ++s) v += st[s].ch;
+    return v;
+}
+struct VectorAt {
+    int stream, index;
+};
+constexpr VectorAt vector_at(const StreamDesc* st, int n, int j) {
+    for (int s = 0; s < n; ++s) {
+        if (j < st[s].ch) return {s, j};
+        j -= st[s].ch;
+    }
+    return {0, 0};
+}
+constexpr bool whole_tails_of(const StreamDesc* st, int n) {
+    bool w = true;
+    for (int s = 0; s < n; ++s) w = w && st[s].tail == st[s].ch;
+    return w;
+}
+
 // The shape of a layout's group, known at compile time so that the group loop unrolls and its
 // vectors stay in registers.
 template <int K>
 struct Shape {
     static constexpr const LayoutDesc& L = kLayouts[K];
-    static constexpr int nsv() {
-        int n = 0;
-        for (int s = 0; s < L.ns; ++s) n += L.s[s].ch;
-        return n;
-    }
-    static constexpr int ndv() {
-        int n = 0;
-        for (int t = 0; t < L.nd; ++t) n += L.d[t].ch;
-        return n;
-    }
-    static constexpr bool whole_tails() {
-        bool w = true;
-        for (int s = 0; s < L.ns; ++s) w = w && L.s[s].tail == L.s[s].ch;
-        for (int t = 0; t < L.nd; ++t) w = w && L.d[t].tail == L.d[t].ch;
-        return w;
-    }
+    static constexpr int nsv() { return vectors_of(L.s, L.ns); }
+    static constexpr int ndv() { return vectors_of(L.d, L.nd); }
+    static constexpr bool whole_tails() { return whole_tails_of(L.s, L.ns) && whole_tails_of(L.d, L.nd); }
     // Stream and vector-within-stream of source (or destination) vector j.
-    static constexpr int sv_stream(int j) {
-        for (int s = 0; s < L.ns; ++s) {
-            if (j < L.s[s].ch) return s;
-            j -= L.s[s].ch;
-        }
-        return 0;
-    }
-    static constexpr int sv_index(int j) {
-        for (int s = 0; s < L.ns; ++s) {
-            if (j < L.s[s].ch) return j;
-            j -= L.s[s].ch;
-        }
-        return 0;
-    }
-    static constexpr int dv_stream(int j) {
-        for (int t = 0; t < L.nd; ++t) {
-            if (j < L.d[t].ch) return t;
-            j -= L.d[t].ch;
-        }
-        return 0;
-    }
-    static constexpr int dv_index(int j) {
-        for (int t = 0; t < L.nd; ++t) {
-            if (j < L.d[t].ch) return j;
-            j -= L.d[t].ch;
-        }
-        return 0;
-    }
+    static constexpr int sv_stream(int j) { return vector_at(L.s, L.ns, j).stream; }
+    static constexpr int sv_index(int j) { return vector_at(L.s, L.ns, j).index; }
+    static constexpr int dv_stream(int j) { return vector_at(L.d, L.nd, j).stream; }
+    static constexpr int dv_index(int j) { return vector_at(L.d, L.nd, j).index; }
 };
 
 template <class F, int... I>

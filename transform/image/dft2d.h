@@ -166,25 +166,4 @@ StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInit
     return dftInit2DChecked(size, flag, hint, pSpecMem, pInitBuf, real);
 }
 
-// The entries: out of place, and in place as the out-of-place form with the image as both.
-template <bool Inv, class Chk>
-StatusCode dftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
-                const DftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<DftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-}
-template <bool Inv, class Chk>
-StatusCode dftC_I(Complex32fc* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<DftFamily, Inv, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
-}
-template <bool Inv, int P, int K, class Chk>
-StatusCode dftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const DftSpec2D* pSpec,
-                u8* pBuffer) {
-    if constexpr (P == 1) return realC1<DftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-    else return realMulti<DftFamily, Inv, P, K, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-}
-template <bool Inv, int P, int K, class Chk>
-StatusCode dftR_I(float* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
-    return dftR<Inv, P, K, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
-}
-
 }  // namespace zot::xform

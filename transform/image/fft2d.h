@@ -102,25 +102,4 @@ StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u
     return fftInit2DChecked(orderX, orderY, flag, hint, pSpecMem, pInitBuf, real);
 }
 
-// The entries: out of place, and in place as the out-of-place form with the image as both.
-template <bool Inv, class Chk>
-StatusCode fftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
-                const FftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<FftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-}
-template <bool Inv, class Chk>
-StatusCode fftC_I(Complex32fc* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
-    return complex2d<FftFamily, Inv, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
-}
-template <bool Inv, int P, int K, class Chk>
-StatusCode fftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const FftSpec2D* pSpec,
-                u8* pBuffer) {
-    if constexpr (P == 1) return realC1<FftFamily, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-    else return realMulti<FftFamily, Inv, P, K, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
-}
-template <bool Inv, int P, int K, class Chk>
-StatusCode fftR_I(float* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
-    return fftR<Inv, P, K, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
-}
-
 }  // namespace zot::xform

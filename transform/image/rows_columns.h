@@ -734,4 +734,25 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     return StatusOk;
 }
 
+// A family's entries: out of place, and in place as the out-of-place form with the image as both.
+template <class Fam, bool Inv, class Chk>
+StatusCode transformC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
+                      const typename Fam::Spec* pSpec, u8* pBuffer) {
+    return complex2d<Fam, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <class Fam, bool Inv, class Chk>
+StatusCode transformC_I(Complex32fc* pSrcDst, int step, const typename Fam::Spec* pSpec, u8* pBuffer) {
+    return complex2d<Fam, Inv, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+template <class Fam, bool Inv, int P, int K, class Chk>
+StatusCode transformR(const float* pSrc, int srcStep, float* pDst, int dstStep, const typename Fam::Spec* pSpec,
+                      u8* pBuffer) {
+    if constexpr (P == 1) return realC1<Fam, Inv, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    else return realMulti<Fam, Inv, P, K, Chk>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <class Fam, bool Inv, int P, int K, class Chk>
+StatusCode transformR_I(float* pSrcDst, int step, const typename Fam::Spec* pSpec, u8* pBuffer) {
+    return transformR<Fam, Inv, P, K, Chk>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+
 }  // namespace zot::xform

@@ -64,16 +64,7 @@ __m512d zot::elem::log_normal8(__m512d x) {
     const __m512d t0 = _mm512_i64gather_pd(j2, logTbl, 8);
     const __m512d t1 = _mm512_i64gather_pd(_mm512_add_epi64(j2, _mm512_set1_epi64(1)), logTbl, 8);
 #endif
-    const __m512d A = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Hi), t0);
-    const __m512d L = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Lo), t1);
-    const __m512d H = _mm512_add_pd(A, r);
-    const __m512d err = _mm512_sub_pd(r, _mm512_sub_pd(H, A));
-    const __m512d z = _mm512_mul_pd(r, r);
-    auto k = [](double v) { return _mm512_set1_pd(v); };
-    const __m512d P = _mm512_fmadd_pd(
-        _mm512_fmadd_pd(_mm512_fmadd_pd(k(kK7), r, k(kK6)), z, _mm512_fmadd_pd(k(kK5), r, k(kK4))), z,
-        _mm512_fmadd_pd(k(kK3), r, k(kK2)));
-    return _mm512_add_pd(_mm512_fmadd_pd(P, z, _mm512_add_pd(L, err)), H);
+    return log_from_reduced(r, e, t0, t1);
 }
 
 double zot::elem::log_kernel(double x) {

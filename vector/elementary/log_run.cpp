@@ -34,15 +34,7 @@ void zot::elem::log_normal_run(const double* x, double* y, std::int64_t n) {
         auto pair = [&](int l) { return _mm_loadu_pd(t + _mm_extract_epi32(j2, l)); };
         const __m256d a = _mm256_set_m128d(pair(2), pair(0)), bb = _mm256_set_m128d(pair(3), pair(1));
         const __m256d t0 = _mm256_unpacklo_pd(a, bb), t1 = _mm256_unpackhi_pd(a, bb);
-        const __m256d A = _mm256_fmadd_pd(e, k(kLn2Hi), t0);
-        const __m256d L = _mm256_fmadd_pd(e, k(kLn2Lo), t1);
-        const __m256d H = _mm256_add_pd(A, r);
-        const __m256d err = _mm256_sub_pd(r, _mm256_sub_pd(H, A));
-        const __m256d z = _mm256_mul_pd(r, r);
-        const __m256d P = _mm256_fmadd_pd(
-            _mm256_fmadd_pd(_mm256_fmadd_pd(k(kK7), r, k(kK6)), z, _mm256_fmadd_pd(k(kK5), r, k(kK4))), z,
-            _mm256_fmadd_pd(k(kK3), r, k(kK2)));
-        _mm256_storeu_pd(y + i, _mm256_add_pd(_mm256_fmadd_pd(P, z, _mm256_add_pd(L, err)), H));
+        _mm256_storeu_pd(y + i, log_from_reduced(r, e, t0, t1));
     }
 }
 #endif
