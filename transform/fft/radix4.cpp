@@ -220,10 +220,12 @@ void stage16(float* w, std::int64_t n, const float* tw) {
     auto pair = [](const float* p) {
         return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(p)), _mm_load_ps(p + 32), 1);
     };
+#ifndef ZOT_EMULATED_AVX512
     auto unpair = [](float* p, __m256 v) {
         _mm_store_ps(p, _mm256_castps256_ps128(v));
         _mm_store_ps(p + 32, _mm256_extractf128_ps(v, 1));
     };
+#endif
     for (std::int64_t g = 0; g < n / 16; g += 2) {
         float* G = w + 32 * g;
         Cx<__m256> a[4];
@@ -236,11 +238,24 @@ void stage16(float* w, std::int64_t n, const float* tw) {
         }
         Cx<__m256> y[4];
         dft4<Inv>(a[0], a[1], a[2], a[3], y);
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: outputs m and m + 1 of a group are the two halves of one 32-byte
+        // row of its block, so each pair of them is put together and stored whole, four 32-byte
+        // stores for each pair where the halves took eight 16-byte ones)
+        for (int m = 0; m < 4; m += 2) {
+            float* p = G + 16 * (m >> 1);
+            _mm256_store_ps(p, _mm256_permute2f128_ps(y[m].r, y[m + 1].r, 0x20));
+            _mm256_store_ps(p + 32, _mm256_permute2f128_ps(y[m].r, y[m + 1].r, 0x31));
+            _mm256_store_ps(p + 8, _mm256_permute2f128_ps(y[m].i, y[m + 1].i, 0x20));
+            _mm256_store_ps(p + 40, _mm256_permute2f128_ps(y[m].i, y[m + 1].i, 0x31));
+        }
+#else
         for (int m = 0; m < 4; ++m) {
             float* p = G + 16 * (m >> 1) + 4 * (m & 1);
             unpair(p, y[m].r);
             unpair(p + 8, y[m].i);
         }
+#endif
     }
 }
 
