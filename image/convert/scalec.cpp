@@ -400,6 +400,15 @@ struct NearF32 {
         lo = zot_emu::half<__m256i>(v, 0);
         hi = zot_emu::half<__m256i>(v, 1);
     }
+    // Eight elements by AccNear's rule, each within xmax: widened to double, the fused multiply-add
+    // and the addition of 1.5 * 2^52, the integers at the doubles' low halves in element order.
+    static inline __attribute__((always_inline)) __m256i ints(__m256 x, __m256d mv, __m256d av, __m256d magic) {
+        const auto placed = [&](__m128 h) {
+            return _mm256_castpd_ps(_mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtps_pd(h), mv, av), magic));
+        };
+        const __m256 lo = placed(_mm256_castps256_ps128(x)), hi = placed(_mm256_extractf128_ps(x, 1));
+        return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8);
+    }
     // A failing step by AccNear's rule, 16 lanes at a time: the source widened to double, the fused
     // multiply-add and the addition of 1.5 * 2^52, whose low 32 bits are the integer; a group
     // holding a value beyond xmax (NaN and infinities included) by AccNear itself.
@@ -418,17 +427,40 @@ struct NearF32 {
                 w[2 * g + 1] = zot_emu::half<__m256i>(v, 1);
                 continue;
             }
-            const auto ints = [&](__m256 x) {
-                const auto placed = [&](__m128 h) {
-                    return _mm256_castpd_ps(_mm256_add_pd(_mm256_fmadd_pd(_mm256_cvtps_pd(h), mv, av), magic));
-                };
-                const __m256 lo = placed(_mm256_castps256_ps128(x)), hi = placed(_mm256_extractf128_ps(x, 1));
-                return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8);
-            };
-            w[2 * g] = ints(x0);
-            w[2 * g + 1] = ints(x1);
+            w[2 * g] = ints(x0, mv, av, magic);
+            w[2 * g + 1] = ints(x1, mv, av, magic);
         }
         return packed(w);
+    }
+    // A failing step of near_rows_f32 (float constants), whose fast results q already holds: each
+    // register of eight lanes tested again, and only a failing one computed by AccNear's rule in
+    // double (the integers redo gives it) and stored over its results; one holding a value beyond
+    // xmax (NaN and infinities included) gives the step to redo, whole. The lanes left as they are
+    // hold their precise integers, and what redo would raise on them their fast step raised
+    // already: denormal for a denormal source, as the multiply-add did; precision where the
+    // double product or sum is inexact (the float one then is too) or no integer (then y is no
+    // integer, or not the exact value), save past the cap of 2^22, where the failing register's
+    // half-integer raised it in its conversion; a NaN (invalid) never passes. So the step's
+    // elements and flags are redo's.
+    __attribute__((noinline)) void mend(const f32* p, D* q) const {
+        static_assert(Exact);
+        const __m256 mf = _mm256_set1_ps(m1), af = _mm256_set1_ps(a1);
+        const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), xmax = _mm256_set1_ps(precise.xmax);
+        const __m256i kb = _mm256_set1_epi32(bits<s32>(k));
+        const __m256d mv = _mm256_set1_pd(precise.m), av = _mm256_set1_pd(precise.a), magic = _mm256_set1_pd(6755399441055744.0);
+        for (int j = 0; j < 2 * kGroups; ++j) {
+            const __m256 x = _mm256_loadu_ps(p + 8 * j);
+            const __m256 y = _mm256_min_ps(_mm256_set1_ps(4194304.0f), _mm256_fmadd_ps(x, mf, af));
+            const __m256 e = _mm256_and_ps(less(y, _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)), sign);
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sub_epi32(_mm256_castps_si256(e), kb))) == 0xFF) continue;
+            if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_and_ps(x, sign), xmax, _CMP_LE_OQ)) != 0xFF) {
+                _mm512_storeu_si512(q, redo(p));
+                return;
+            }
+            const __m256i w = ints(x, mv, av, magic);
+            const __m128i lo = _mm256_castsi256_si128(w), hi = _mm256_extracti128_si256(w, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 8 * j), std::is_signed_v<D> ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
+        }
     }
 #endif
 
@@ -895,10 +927,11 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 #if ZOT_EMULATED_AVX512
 // The portable build's rows of NearF32 with float constants into 16-bit destinations, whose test
 // fails wherever y is a half-integer (a few steps in a hundred at ordinary scales): whole steps
-// stored as they come, the steps whose test failed noted and computed again by redo after every run
-// of up to 64 steps (their sources still in the first-level cache), in place of a branch a step
-// that is mispredicted at each failure. Every element ends as the step-by-step walk leaves it, and
-// the same operations run, so the flags raised are the same. A row whose destination overlaps its
+// stored as they come, the steps whose test failed noted and mended after every run of up to 64
+// steps (their sources still in the first-level cache), in place of a branch a step that is
+// mispredicted at each failure. Every element ends as the step-by-step walk leaves it, with the
+// same flags: the fast steps run the same operations, and mend gives a failing step redo's
+// elements and flags. A row whose destination overlaps its
 // source takes the step-by-step walk. (With the bound of the other constants the test seldom
 // fails, and the step-by-step walk is the faster.)
 template <class D>
@@ -930,7 +963,7 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
             }
             for (; failed; failed &= failed - 1) {
                 const s64 at = i + B * s64(__builtin_ctzll(failed));
-                _mm512_storeu_si512(dr + at, op.redo(sr + at));
+                op.mend(sr + at, dr + at);
             }
             i += B * steps;
         }

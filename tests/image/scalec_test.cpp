@@ -435,6 +435,59 @@ TEST(ScaleC, PreciseFloatSourcesNearHalvesInLongRows) {
     check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R, 4099, 3);
 }
 
+// Float sources into 16-bit integers under the precise hint with float constants, where the steps
+// whose single-precision result is a half-integer somewhere are computed again after each run and
+// the rest of such a step keeps its results: uniform sources with, at one element in 40, the float
+// nearest the source of a half-integer k + 1/2 or a float next to it (whose product rounds to
+// k + 1/2 in single precision while the exact value lies to one side of it, or is it) and, at one
+// in 100, infinities, NaN, huge values and sources of 2^22 + 1/2, so that most steps computed again
+// hold such elements in some registers of eight lanes and none in others. The reference is the
+// rule in double: x * m + a rounded once, then to nearest, ties to even, saturated, NaN the lower
+// bound. Rows of 1037 elements end in a masked step.
+template <class D>
+void check_sparse_halves(const char* name, ScaleCFn<zot32f, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 1037, h = 6;
+    Image<zot32f> src(w, h);
+    Image<D> dst(w, h);
+    auto rng = zt::seeded_rng("scalec sparse halves");
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const float special[] = {INFINITY, -INFINITY, NAN, FLT_MAX, -1e30f};
+    for (const auto& c : {std::pair{30.0, -7.0}, std::pair{double(0.1f), 0.25}, std::pair{-255.0, 300.0}}) {
+        const double m = c.first, a = c.second;
+        int halves = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double pick = unit(rng), k = std::floor(-40000.0 + unit(rng) * 110000.0);
+                float v = float((k + unit(rng) - a) / m);
+                if (pick < 0.025) {
+                    v = float((k + 0.5 - a) / m);
+                    const int steps = int(unit(rng) * 5.0) - 2;
+                    for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? -INFINITY : INFINITY);
+                    const float r = std::fma(v, float(m), float(a));
+                    halves += r != std::nearbyint(r) && std::fabs(r - std::trunc(r)) == 0.5f;
+                } else if (pick < 0.035) {
+                    v = special[int(unit(rng) * 5.0) % 5];
+                } else if (pick < 0.037) {
+                    v = float((4194304.5 - a) / m);
+                }
+                src.at(x, y) = v;
+            }
+        EXPECT_GT(halves, w * h / 400);  // some 30 elements of each image, one step in 6 or so
+        ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(dst.at(x, y), (scalec_ref<zot32f, D>(src.at(x, y), m, a, true)))
+                    << double(src.at(x, y)) << " m " << m << " a " << a << " at " << x << "," << y;
+        ASSERT_TRUE(dst.guards_intact());
+    }
+}
+
+TEST(ScaleC, PreciseFloatSourcesWithSparseHalves) {
+    check_sparse_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_sparse_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+}
+
 // Float sources into bytes under the precise hint, at every rounding boundary of the destination:
 // for each half-integer n + 1/2, the 32 floats whose results lie just below it in one image and the
 // 32 just above it in another (a step holding floats from both sides is computed again whole, so
