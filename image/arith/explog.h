@@ -21,6 +21,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -202,13 +203,38 @@ struct RowOp {
         const int r = K::run(s, d, int(n), sf);
         if (r != StatusOk && st == StatusOk) st = StatusCode(r);
     }
+#if ZOT_EMULATED_AVX512
+    // The portable build's contiguous images whose source and destination share no byte, where
+    // K brings kWhole: rows taken together, at least kWholeMin elements a call, so that the
+    // kernel's set-up and the ends of its loop come once a group instead of once a row. A group
+    // that reports a status before any row has is run again row by row up to the first row that
+    // reports one (the same values written again), whose status is that of the rows' calls.
+    static constexpr s64 kWholeMin = 4096;
+    template <class K_ = K, class = std::enable_if_t<K_::kWhole>>
+    void rows(T* d, s64 n, s64 row, const T* s) const {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(s), b = reinterpret_cast<std::uintptr_t>(d);
+        const std::uintptr_t bytes = std::uintptr_t(n) * sizeof(T);
+        if (a - b < bytes || b - a < bytes) {  // in place or overlapping: row by row
+            for (s64 y = 0; y < n; y += row) this->row(d + y, row, s + y);
+            return;
+        }
+        const s64 group = row * ((kWholeMin + row - 1) / row);
+        for (s64 y = 0; y < n; y += group) {
+            const s64 m = n - y < group ? n - y : group;
+            if (K::run(s + y, d + y, int(m), sf) == StatusOk || st != StatusOk) continue;
+            for (s64 z = y; z < y + m && st == StatusOk; z += row) this->row(d + z, row, s + z);
+        }
+    }
+#endif
     StatusCode status() const { return st; }
 };
 
 struct ExpF32Row {
+    static constexpr bool kWhole = true;
     static int run(const f32* s, f32* d, int n, int) { return s == d ? exp_f32_inplace(d, n) : exp_f32(s, d, n); }
 };
 struct LnF32Row {
+    static constexpr bool kWhole = true;
     static int run(const f32* s, f32* d, int n, int) { return s == d ? ln_f32_inplace(d, n) : ln_f32(s, d, n); }
 };
 struct Exp16sRow {

@@ -279,17 +279,28 @@ inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r,
 //   static constexpr bool kRow = true;
 //   void row(Dst* d, s64 n, const S*... s) const;   one row of n elements (n below 2^31)
 // The walk hands it the image's rows one by one (never folded, so a per-row status keeps its
-// meaning); it never keeps alpha and never streams.
+// meaning); it never keeps alpha and never streams. One that also brings
+//   void rows(Dst* d, s64 n, s64 row, const S*... s) const;   n elements, rows of `row` each
+// (whose status is the one the rows' calls give) is handed a contiguous image in one call.
 template <class Op, class = void>
 struct IsRowOp : std::false_type {};
 template <class Op>
 struct IsRowOp<Op, std::enable_if_t<Op::kRow>> : std::true_type {};
+template <class Op, class = void, class... A>
+struct HasRows : std::false_type {};
+template <class Op, class... A>
+struct HasRows<Op, std::void_t<decltype(std::declval<const Op&>().rows(std::declval<typename Op::Dst*>(), s64(0), s64(0),
+                                                                       std::declval<A>()...))>,
+               A...> : std::true_type {};
 
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
     using D = typename Op::Dst;
     if constexpr (IsRowOp<Op>::value) {
+        if constexpr (HasRows<Op, void, decltype(row_of(a, 0))...>::value)
+            if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31)
+                return op.rows(d, r.n * r.h, r.n, row_of(a, 0)...);
         for (s64 y = 0; y < r.h; ++y) op.row(row_at(d, ds, y), r.n, row_of(a, y)...);
     } else {
         if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "support/image.h"
@@ -394,6 +395,47 @@ TEST(ExpLn, FirstRowWarningWinsContiguousRows) {
         StatusCode padded, tight_st;
         const auto want = run_f32(*c.f, c.rows, &padded);
         const auto got = run_f32(*c.f, c.rows, &tight_st, tight);
+        EXPECT_EQ(padded, c.want);
+        EXPECT_EQ(tight_st, c.want);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i]))) << i;
+    }
+}
+
+// The same rule over images of many rows without padding, large enough (12 rows of 1200
+// elements) that several rows are walked together: the first row with a warning decides
+// wherever it lies, whatever warns in the rows after it, and in that row its last warning. The
+// codes are those of the test above (e^100 12, e^-120 17, ln 0 7, ln -2 8); the values agree
+// with those of the padded layout.
+TEST(ExpLn, FirstRowWarningWinsManyContiguousRows) {
+    const int n = 1200, h = 12;
+    using At = std::vector<std::tuple<int, int, float>>;  // row, element, value
+    const auto image = [](const At& at) {
+        std::vector<std::vector<zot32f>> rows(h, std::vector<zot32f>(n, 0.75f));
+        for (const auto& [y, i, v] : at) rows[y][i] = v;
+        return rows;
+    };
+    const zt::Layout tight{0, 0, 1, 0, true, false};
+    struct Case {
+        const F32Forms* f;
+        At at;
+        StatusCode want;
+    };
+    const Case cases[] = {
+        {&kExp32f, {}, StatusOk},
+        {&kExp32f, {{0, 0, -120.0f}, {11, 1199, 100.0f}}, StatusResultUnderflow},
+        {&kExp32f, {{5, 7, 100.0f}}, StatusResultOverflow},
+        {&kExp32f, {{6, 3, 100.0f}, {6, 1100, -120.0f}, {7, 0, 100.0f}, {10, 5, 100.0f}}, StatusResultUnderflow},
+        {&kExp32f, {{9, 1199, 100.0f}, {10, 0, -120.0f}}, StatusResultOverflow},
+        {&kExp32f, {{11, 1199, -120.0f}}, StatusResultUnderflow},
+        {&kLn32f, {{3, 600, -2.0f}, {4, 0, 0.0f}}, StatusLnNegative},
+        {&kLn32f, {{8, 10, -2.0f}, {8, 11, 0.0f}, {9, 0, -2.0f}}, StatusLnZero},
+    };
+    for (const Case& c : cases) {
+        StatusCode padded, tight_st;
+        const auto want = run_f32(*c.f, image(c.at), &padded);
+        const auto got = run_f32(*c.f, image(c.at), &tight_st, tight);
         EXPECT_EQ(padded, c.want);
         EXPECT_EQ(tight_st, c.want);
         ASSERT_EQ(got.size(), want.size());

@@ -366,6 +366,18 @@ TEST(ElementaryLog, EightLanesAsTheScalar) {
                 FAIL() << "run, mode " << mode << " x " << std::hexfloat << xs[i] << " got " << run[i] << " want " << want;
             }
         }
+        // Short runs (one to five steps, from the values near the cuts at the end of xs) write
+        // their n results and nothing after them (the sentinel -7 stays).
+        for (std::int64_t n : {4, 8, 12, 20}) {
+            const double* x = xs.data() + xs.size() - 24;
+            std::vector<double> out(n + 4, -7.0);
+            zot::elem::log_normal_run(x, out.data(), n);
+            for (std::int64_t i = 0; i < n; ++i) {
+                const double want = zot::log_one(x[i]);
+                EXPECT_EQ(std::memcmp(&out[i], &want, 8), 0) << "n " << n << " i " << i;
+            }
+            for (std::int64_t i = n; i < n + 4; ++i) EXPECT_EQ(out[i], -7.0) << "n " << n;
+        }
 #endif
     }
     std::fesetround(old);

@@ -277,6 +277,41 @@ struct LnHA {
 
 }  // namespace
 
+#if ZOT_EMULATED_AVX512
+// The HA kernel's direct lanes take direct_split_run's steps with the fronts of the next vector
+// started half by half, each after the back of the same half of the vector before it: two halves'
+// fronts live at a time instead of four, and each front is written where the one it replaces
+// was (the shared form keeps the new fronts beside the old and copies them over). The same reads
+// and writes in the same order: the next vector is read before the last one is written.
+template <>
+__attribute__((noinline)) s64 direct_split_run<LnHA>(const float* src, float* dst, s64 i, s64 n) {
+    using K = LnHA;
+    if (i + 16 > n) return i;
+    vf8 h0{_mm256_loadu_ps(src + i)}, h1{_mm256_loadu_ps(src + i + 8)};
+    if (!K::direct(join8(h0, h1))) return i;
+    auto f0 = K::front(h0), f1 = K::front(h1);
+    for (;;) {  // f0 and f1 are the fronts of the vector at i
+        const s64 next = i + 16;
+        bool more = next + 16 <= n;
+        if (more) {
+            h0.v = _mm256_loadu_ps(src + next);
+            h1.v = _mm256_loadu_ps(src + next + 8);
+            more = K::direct(join8(h0, h1));
+        }
+        if (!more) {
+            _mm256_storeu_ps(dst + i, K::back(f0).v);
+            _mm256_storeu_ps(dst + i + 8, K::back(f1).v);
+            return next;
+        }
+        _mm256_storeu_ps(dst + i, K::back(f0).v);
+        f0 = K::front(h0);
+        _mm256_storeu_ps(dst + i + 8, K::back(f1).v);
+        f1 = K::front(h1);
+        i = next;
+    }
+}
+#endif
+
 const VmKernelS kScalarLn[3] = {walk_s_scalar<LnLA>, walk_s_scalar<LnHA>, walk_s_scalar<LnEP>};
 
 }  // namespace zot::vm
