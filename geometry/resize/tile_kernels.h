@@ -32,6 +32,7 @@
 #include "simd/rules.h"
 #include "simd/row_walk.h"
 #include "simd/store_sat.h"
+#include "simd/stream_policy.h"
 
 namespace zot::resize {
 
@@ -277,6 +278,7 @@ struct RowPlan {
         s32 hoff[N][4];
         alignas(32) s32 hsel[N][2][2][8];
         bool pitch2 = false;  // 32f, four channels: pixel p's taps at 8 p and 8 p + 4 from a block's first tap
+        bool stream = false;  // 32f, four channels (pitch2): the blocks write with non-temporal stores (inner sets it)
     };
     struct NoHalves {};
     [[no_unique_address]] std::conditional_t<kEmulated, Halves, NoHalves> em;
@@ -978,21 +980,27 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         static_assert(std::is_same_v<T, f32>);
         // Two pixels a 256-bit register, one in each 128-bit lane: each lane's quads loaded by
         // halves (an insert from memory), the two weights broadcast and blended; lane by lane the
-        // steps of a pixel on a 128-bit register.
+        // steps of a pixel on a 128-bit register. A streamed tile's rows on a 32-byte boundary
+        // store around the caches (the others as usual).
         const __m256 wc = _mm256_set1_ps(w);
-        for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
-            const T* q[R];
-            block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q, pl.em.ask);
+        const auto blocks = [&](auto nt) __attribute__((always_inline)) {
+            for (s32 j = j0; j < 16 * pl.blocks; j += 16) {
+                const T* q[R];
+                block_rows<T, R>(s, colIdx[j], j < 16 * pl.em.direct, end, pl.em.reach, pl.bytes, tail, q, pl.em.ask);
 #pragma GCC unroll 8
-            for (int k = 0; k < 16; k += 2) {
-                const __m256 t = _mm256_blend_ps(_mm256_broadcast_ss(cw + j + k), _mm256_broadcast_ss(cw + j + k + 1), 0xF0);
-                const f32* a = q[0] + 8 * k;
-                const f32* b = q[1] + 8 * k;
-                const __m256 u = lerp_first(_mm256_loadu2_m128(a + 8, a), _mm256_loadu2_m128(a + 12, a + 4), t);
-                const __m256 l = lerp_first(_mm256_loadu2_m128(b + 8, b), _mm256_loadu2_m128(b + 12, b + 4), t);
-                _mm256_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+                for (int k = 0; k < 16; k += 2) {
+                    const __m256 t = _mm256_blend_ps(_mm256_broadcast_ss(cw + j + k), _mm256_broadcast_ss(cw + j + k + 1), 0xF0);
+                    const f32* a = q[0] + 8 * k;
+                    const f32* b = q[1] + 8 * k;
+                    const __m256 u = lerp_first(_mm256_loadu2_m128(a + 8, a), _mm256_loadu2_m128(a + 12, a + 4), t);
+                    const __m256 l = lerp_first(_mm256_loadu2_m128(b + 8, b), _mm256_loadu2_m128(b + 12, b + 4), t);
+                    if constexpr (nt) _mm256_stream_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+                    else _mm256_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
+                }
             }
-        }
+        };
+        if (pl.em.stream && (reinterpret_cast<uintptr_t>(d) & 31) == 0) blocks(std::true_type{});
+        else blocks(std::false_type{});
         return;
     }
     if constexpr (std::is_same_v<T, f32>) {
@@ -1464,6 +1472,12 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
         const s64 rows = std::abs(top(h - 1) - top(0)) + 2;
         const s64 bytes = (s64(colIdx[w - 1]) - colIdx[0] + 2 * N) * s64(sizeof(T));
         plan.em.ask = rows * bytes >= tuning::tune(tuning::Knob::AskFrom);
+        // Four channels at 2:1: a tile whose source and destination bytes together reach half the
+        // largest cache (the rule of the same-type maps, the measure given in bytes) writes its
+        // blocks around the caches, where the destination's lines would only crowd out the source's.
+        if constexpr (N == 4)
+            plan.em.stream = plan.em.pitch2 &&
+                             walk::streams(walk::Stream::BytesHalf, rows * bytes + s64(w) * h * N * s64(sizeof(T)), 0, 1, 0);
     }
 #else
     const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile
@@ -1490,6 +1504,10 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
         return false;
     };
     window.walk(h, fromLast, top, fill, col, fused);
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, f32> && N == 4)
+        if (plan.em.stream) _mm_sfence();  // the non-temporal stores ordered before the return
+#endif
 }
 
 // --- Linear: border strips ---------------------------------------------------------------------

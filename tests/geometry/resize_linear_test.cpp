@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "geometry/resize_tests.h"
+#include "support/forced_cache.h"
 #include "support/image.h"
 #include "support/nan_order.h"
 #include "zotip.h"
@@ -315,6 +316,15 @@ TEST(ResizeLinear, RepeatingTaps) {
     run_type<zot16s>(kRepeating);
     run_type<zot32f>(kRepeating);
     run_type<zot64f>(kRepeating);
+}
+
+// Four-channel 32f halved both ways with a 1 MiB cache reported: a tile whose source and
+// destination bytes reach half of it writes its blocks with non-temporal stores where a row starts
+// on a 32-byte boundary (the whole image and tiles; mode 2's destination is misaligned and keeps
+// ordinary stores), which must leave the rule's bits and the guards as ordinary stores do.
+TEST(ResizeLinear, Halving32fStreamedUnderASmallCache) {
+    const zt::ForcedCache small_cache(1 << 20);
+    run_type<zot32f>({{400, 200, 200, 100}, {322, 260, 161, 130}});
 }
 
 // The 8u strip rounding of the stated examples: pairs (8320, 8064) with 0, 1 store 0; (8193,
