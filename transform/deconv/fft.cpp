@@ -35,6 +35,7 @@
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#include "simd/first_operand.h"
 #include "transform/deconv/border.h"
 #include "transform/image/fft2d.h"
 #include "vector/kernels/steps.h"
@@ -109,6 +110,16 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
         inv[e] = r;
     }
 }
+
+#ifdef ZOT_EMULATED_AVX512
+// Four complex values va times the four at y into d, with the instructions and sources of the
+// portable build's complex row product (rows::mul, va its first factor).
+[[gnu::always_inline]] inline void conj_product(__m256 va, const f32* y, f32* d) {
+    const __m256 vb = _mm256_loadu_ps(y);
+    const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
+    _mm256_storeu_ps(d, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+}
+#endif
 
 // The area addresses of the block at `block` with this layout, into the header s (formed as
 // integers: a block under test may be smaller than the layout it claims).
@@ -249,6 +260,41 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         };
         xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
                                                          s.buffer, ImageSizeL{half, H + k - 1}, zeros);
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the mirrored columns formed and multiplied by the reciprocal in
+        // one pass, row by row, in place of a pass that wrote them and a product over the rows
+        // that read them back. Columns half .. N - 1 of row u are the conjugates of columns
+        // N/2 - 1 .. 1 of row (N - u) mod N; rows 0 and N/2 are their own mirrors, so each row's
+        // mirrored columns are formed before its own columns are multiplied. Every value goes
+        // through the product's instructions as the row product runs them.)
+        const Complex32fc* inverse = s.inverse + ch * n2;
+        for (s64 u = 0; u < half; ++u) {
+            const Complex32fc* from = spec + ((N - u) % N) * N;
+            Complex32fc* to = spec + u * N;
+            const Complex32fc* r = inverse + u * N;
+            s64 v = half;
+            // Four a step: the four ending at column N - v loaded, their order reversed and the
+            // imaginary parts' signs flipped.
+            const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(s64(0x8000000000000000ull)));
+            for (; v + 4 <= N; v += 4) {
+                const __m256d m = _mm256_loadu_pd(reinterpret_cast<const double*>(from + N - v - 3));
+                conj_product(_mm256_castpd_ps(_mm256_xor_pd(_mm256_permute4x64_pd(m, 0x1B), sign)), &r[v].re,
+                             &to[v].re);
+            }
+            if (v < N) {
+                alignas(32) f32 pa[8] = {}, pb[8] = {};
+                for (s64 i = 0; v + i < N; ++i) {
+                    pa[2 * i] = from[N - v - i].re;
+                    pa[2 * i + 1] = bits<f32>(bits<u32>(from[N - v - i].im) ^ 0x80000000u);
+                }
+                std::memcpy(pb, r + v, std::size_t(8 * (N - v)));
+                alignas(32) f32 out[8];
+                conj_product(_mm256_load_ps(pa), pb, out);
+                std::memcpy(to + v, out, std::size_t(8 * (N - v)));
+            }
+            rows::mul_inplace<Complex32fc>(r, to, int(half));
+        }
+#else
         // Columns half .. N - 1 of row u are the conjugates of columns N/2 - 1 .. 1 of row
         // (N - u) mod N, eight a step: the eight ending at column N - v loaded, their order
         // reversed and the imaginary parts' signs flipped.
@@ -259,26 +305,13 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             Complex32fc* to = spec + u * N;
             for (s64 v = half; v < N; v += 8) {
                 const s64 n = std::min<s64>(8, N - v);
-#ifdef ZOT_EMULATED_AVX512
-                // (the portable build: a whole step as two halves of four values, each reversed
-                // within itself by one 64-bit permute, in place of the 512-bit permute through
-                // memory)
-                if (n == 8) {
-                    const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(s64(0x8000000000000000ull)));
-                    const double* f = reinterpret_cast<const double*>(from + N - v - 7);
-                    double* o = reinterpret_cast<double*>(to + v);
-                    const __m256d lo = _mm256_loadu_pd(f), hi = _mm256_loadu_pd(f + 4);
-                    _mm256_storeu_pd(o, _mm256_xor_pd(_mm256_permute4x64_pd(hi, 0x1B), sign));
-                    _mm256_storeu_pd(o + 4, _mm256_xor_pd(_mm256_permute4x64_pd(lo, 0x1B), sign));
-                    continue;
-                }
-#endif
                 const __m512i z = _mm512_maskz_loadu_epi64(__mmask8(0xFF << (8 - n)), from + N - v - 7);
                 _mm512_mask_storeu_epi64(to + v, first_n<8>(n),
                                          _mm512_xor_si512(_mm512_permutexvar_epi64(reverse, z), imSign));
             }
         }
         rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(half * N));
+#endif
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the imaginary parts' signs flipped in place of the interleaved
         // values, four at a time, where the compiler's form took the parts apart by lane permutes
