@@ -217,7 +217,7 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
             return StatusOk;
         }
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
-            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
+            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, y), row_at(s, ss, H - 1 - y), rowb);
             return StatusOk;
         }
         // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below the
