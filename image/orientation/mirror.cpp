@@ -137,10 +137,12 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
 
 #if ZOT_EMULATED_AVX512
 // Rows 0 .. H - 1 of s to rows H - 1 .. 0 of d, rows of 32 to 4095 bytes whose destination starts
-// on 32-byte boundaries: the rows from both ends at once (row i, then row H - 1 - i), each by
-// 32-byte moves inline, four a step, its last 32 bytes read first and stored last. Timed at
-// 256x256 as a share of the time of border::string_move called per row: 0.88 for 8u, 0.86 for
-// 16u, 0.95-0.97 for four-channel 8u and for 32f.
+// on 32-byte boundaries: the destination's rows from the first down, each by 32-byte moves inline,
+// four a step, its last 32 bytes read first and stored last. Timed at 256x256 as a share of the
+// time of border::string_move called per row: 0.88 for 8u, 0.86 for 16u, 0.95-0.97 for
+// four-channel 8u and for 32f. The rows taken from both ends at once (row i, then row H - 1 - i)
+// took 0.99-1.02 of this order's time at 256x256 and 1.02-1.05 at 1920x1080 (one-channel 8u
+// and 16u).
 inline void copy_row_32(const byte* s, byte* d, s64 n) {
     const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
     s64 x = 0;
@@ -159,12 +161,8 @@ inline void copy_row_32(const byte* s, byte* d, s64 n) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
 }
 
-void rows_reversed_pairs(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
-    for (s64 y = 0; y < H / 2; ++y) {
-        copy_row_32(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb);
-        copy_row_32(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb);
-    }
-    if (H % 2) copy_row_32(row_at(s, ss, H / 2), row_at(d, ds, H / 2), rowb);
+void rows_reversed_32(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
+    for (s64 y = 0; y < H; ++y) copy_row_32(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb);
 }
 #endif
 
@@ -213,15 +211,19 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         // 32-byte ones each through the stack).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
             reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
-            rows_reversed_pairs(s, ss, d, ds, rowb, H);
+            rows_reversed_32(s, ss, d, ds, rowb, H);
             return StatusOk;
         }
+        // The string moves write the destination's rows from the first down: from its last row up
+        // (the source read from the top) they took 1.06-1.08 of the time at 1920x1080 (8u C3, 8u
+        // C4, 32f C1).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
             for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, y), row_at(s, ss, H - 1 - y), rowb);
             return StatusOk;
         }
         // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below the
-        // time of ordinary stores.
+        // time of ordinary stores (and with the destination's rows from the first down, about 1.06
+        // of the time of the order below).
         if (stream && keep == ~__mmask64(0)) {
             stream_rows_reversed(s, ss, d, ds, rowb, H);
             return StatusOk;
