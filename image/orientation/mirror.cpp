@@ -169,14 +169,15 @@ void rows_reversed_32(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
 #if ZOT_EMULATED_AVX512
 // Rows of one-element pixels reversed about axis 1 or 2 with every byte written and no streaming:
 // every row's whole 64-byte steps in one loop (flip_copy_row, called per row, set up a frame each
-// time for the same steps), the row's last pixels by flip_copy_row.
+// time for the same steps), the row's last pixels by flip_copy_row; the destination's rows from the
+// first down (about axis 2, from its last row up they took 1.1-1.2 of the time at 1920x1080).
 template <int E>
 void flip_rows_halves(const PixelRev<E, 1>& pr, const byte* s, s64 ss, byte* d, s64 ds, s64 W, s64 H, int flip) {
     constexpr s64 K = 64 / E;
     const s64 whole = W / K * K;
     for (s64 y = 0; y < H; ++y) {
-        const byte* sr = row_at(s, ss, y);
-        byte* dr = row_at(d, ds, flip == 1 ? y : H - 1 - y);
+        const byte* sr = row_at(s, ss, flip == 1 ? y : H - 1 - y);
+        byte* dr = row_at(d, ds, y);
         const byte* q = sr + W * E - 64;
         for (s64 x = 0; x < whole; x += K, q -= 64) Rev<E>::step_halves(q, dr + x * E);
         if (whole < W) flip_copy_row(pr, sr, dr + whole * E, W - whole, ~__mmask64(0), false);
