@@ -241,8 +241,15 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
             }
         }
 #endif
+#if ZOT_EMULATED_AVX512
+        // The portable build writes the destination's rows from the first down: about axis 2, from
+        // its last row up they took 1.2-1.4 of the time (8u C3 and 32f C3, 256x256 and 1920x1080).
+        for (s64 y = 0; y < H; ++y)
+            flip_copy_row(pr, row_at(s, ss, flip == 1 ? y : H - 1 - y), row_at(d, ds, y), W, keep, stream);
+#else
         for (s64 y = 0; y < H; ++y)
             flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
+#endif
     }
     if (stream) _mm_sfence();
     return StatusOk;
