@@ -230,7 +230,13 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
             return StatusOk;
         }
 #endif
+#if ZOT_EMULATED_AVX512
+        // From the destination's first row down, as above (8u AC4 at 1920x1080: 0.82 of the time of
+        // the other order, 16u AC4 0.97).
+        for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb, keep, stream);
+#else
         for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
+#endif
     } else {
         const PixelRev<X::E, X::N> pr;
 #if ZOT_EMULATED_AVX512
