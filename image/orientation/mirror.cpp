@@ -137,10 +137,12 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
 
 #if ZOT_EMULATED_AVX512
 // Rows 0 .. H - 1 of s to rows H - 1 .. 0 of d, rows of 32 to 4095 bytes whose destination starts
-// on 32-byte boundaries: the rows from both ends at once (row i, then row H - 1 - i), each by
-// 32-byte moves inline, four a step, its last 32 bytes read first and stored last. Timed at
-// 256x256 as a share of the time of border::string_move called per row: 0.88 for 8u, 0.86 for
-// 16u, 0.95-0.97 for four-channel 8u and for 32f.
+// on 32-byte boundaries: the destination's rows from the first down, each by 32-byte moves inline,
+// four a step, its last 32 bytes read first and stored last. Timed at 256x256 as a share of the
+// time of border::string_move called per row: 0.88 for 8u, 0.86 for 16u, 0.95-0.97 for
+// four-channel 8u and for 32f. The rows taken from both ends at once (row i, then row H - 1 - i)
+// took 0.99-1.02 of this order's time at 256x256 and 1.02-1.05 at 1920x1080 (one-channel 8u
+// and 16u).
 inline void copy_row_32(const byte* s, byte* d, s64 n) {
     const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
     s64 x = 0;
@@ -159,26 +161,23 @@ inline void copy_row_32(const byte* s, byte* d, s64 n) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
 }
 
-void rows_reversed_pairs(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
-    for (s64 y = 0; y < H / 2; ++y) {
-        copy_row_32(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb);
-        copy_row_32(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb);
-    }
-    if (H % 2) copy_row_32(row_at(s, ss, H / 2), row_at(d, ds, H / 2), rowb);
+void rows_reversed_32(const byte* s, s64 ss, byte* d, s64 ds, s64 rowb, s64 H) {
+    for (s64 y = 0; y < H; ++y) copy_row_32(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb);
 }
 #endif
 
 #if ZOT_EMULATED_AVX512
 // Rows of one-element pixels reversed about axis 1 or 2 with every byte written and no streaming:
 // every row's whole 64-byte steps in one loop (flip_copy_row, called per row, set up a frame each
-// time for the same steps), the row's last pixels by flip_copy_row.
+// time for the same steps), the row's last pixels by flip_copy_row; the destination's rows from the
+// first down (about axis 2, from its last row up they took 1.1-1.2 of the time at 1920x1080).
 template <int E>
 void flip_rows_halves(const PixelRev<E, 1>& pr, const byte* s, s64 ss, byte* d, s64 ds, s64 W, s64 H, int flip) {
     constexpr s64 K = 64 / E;
     const s64 whole = W / K * K;
     for (s64 y = 0; y < H; ++y) {
-        const byte* sr = row_at(s, ss, y);
-        byte* dr = row_at(d, ds, flip == 1 ? y : H - 1 - y);
+        const byte* sr = row_at(s, ss, flip == 1 ? y : H - 1 - y);
+        byte* dr = row_at(d, ds, y);
         const byte* q = sr + W * E - 64;
         for (s64 x = 0; x < whole; x += K, q -= 64) Rev<E>::step_halves(q, dr + x * E);
         if (whole < W) flip_copy_row(pr, sr, dr + whole * E, W - whole, ~__mmask64(0), false);
@@ -213,21 +212,31 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
         // 32-byte ones each through the stack).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
             reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
-            rows_reversed_pairs(s, ss, d, ds, rowb, H);
+            rows_reversed_32(s, ss, d, ds, rowb, H);
             return StatusOk;
         }
+        // The string moves write the destination's rows from the first down: from its last row up
+        // (the source read from the top) they took 1.06-1.08 of the time at 1920x1080 (8u C3, 8u
+        // C4, 32f C1).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
-            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, H - 1 - y), row_at(s, ss, y), rowb);
+            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, y), row_at(s, ss, H - 1 - y), rowb);
             return StatusOk;
         }
         // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below the
-        // time of ordinary stores.
+        // time of ordinary stores (and with the destination's rows from the first down, about 1.06
+        // of the time of the order below).
         if (stream && keep == ~__mmask64(0)) {
             stream_rows_reversed(s, ss, d, ds, rowb, H);
             return StatusOk;
         }
 #endif
+#if ZOT_EMULATED_AVX512
+        // From the destination's first row down, as above (8u AC4 at 1920x1080: 0.82 of the time of
+        // the other order, 16u AC4 0.97).
+        for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb, keep, stream);
+#else
         for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
+#endif
     } else {
         const PixelRev<X::E, X::N> pr;
 #if ZOT_EMULATED_AVX512
@@ -238,8 +247,15 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
             }
         }
 #endif
+#if ZOT_EMULATED_AVX512
+        // The portable build writes the destination's rows from the first down: about axis 2, from
+        // its last row up they took 1.2-1.4 of the time (8u C3 and 32f C3, 256x256 and 1920x1080).
+        for (s64 y = 0; y < H; ++y)
+            flip_copy_row(pr, row_at(s, ss, flip == 1 ? y : H - 1 - y), row_at(d, ds, y), W, keep, stream);
+#else
         for (s64 y = 0; y < H; ++y)
             flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
+#endif
     }
     if (stream) _mm_sfence();
     return StatusOk;

@@ -3,6 +3,8 @@
 // checks, overlapping regions refused and both answers of the cache query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -111,6 +113,41 @@ TEST(Mirror, AxesZeroToTwoMatchTheReference) {
     // The 16s and 32f forms move the same bits (NaN payloads and -0.0 included).
     differential(k16s, {1, 7, 33, 64, 65}, "16s");
     differential(k32f, {1, 5, 16, 17, 40}, "32f");
+}
+
+// Destinations whose rows start on 32-byte boundaries, which the portable build moves by other
+// loops: rows of 32 to 4095 bytes and of 4 KiB and more, one row, two and five, against the
+// reference (each destination row from its own source row, none short or shifted).
+template <class T>
+void aligned_rows(const std::vector<Form<T>>& forms, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (const auto& f : forms)
+        for (int bytes : {32, 96, 1000, 4064, 4096, 4800})
+            for (int h : {1, 2, 5})
+                for (int axis = 0; axis <= 2; ++axis) {
+                    const int px = int(sizeof(T)) * f.ch, w = std::max(1, bytes / px), rowb = w * px;
+                    SCOPED_TRACE(testing::Message() << what << " " << f.name << " axis " << axis << " " << w << "x" << h);
+                    zt::Layout ld;
+                    ld.tight_start = true;  // the first row on a page boundary
+                    ld.tight_end = false;
+                    ld.left_guard = 0;
+                    ld.right_pad = (32 - rowb % 32) % 32 + 32;  // a step of whole 32-byte units
+                    zt::Image<T> src(w, h, f.ch), dst(w, h, f.ch, ld);
+                    ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(dst.ptr()) % 32);
+                    ASSERT_EQ(0, dst.step() % 32);
+                    fill_bits(src, rng);
+                    fill_bits(dst, rng);
+                    const auto want = reference(src.pixels(), dst.pixels(), w, h, f.ch, f.alpha, axis);
+                    ASSERT_EQ(StatusOk, f.oop(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, axis));
+                    ASSERT_TRUE(same_bits(dst.pixels(), want));
+                    ASSERT_TRUE(dst.guards_intact());
+                }
+}
+
+TEST(Mirror, DestinationRowsOnThirtyTwoByteBoundaries) {
+    aligned_rows(k8u, "8u aligned");
+    aligned_rows(k16u, "16u aligned");
+    aligned_rows(k32f, "32f aligned");
 }
 
 template <class T>
