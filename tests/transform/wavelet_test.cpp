@@ -552,6 +552,14 @@ TEST(Wavelet, RowsWiderThanTheBlocksEveryOutputIsItsSinglePrecisionSumInTapOrder
     }
     const Bank haar{h10, h01};
     ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(haar, 1, 1030, 3, rng));
+    // Long rows whose two column filters start on different source rows: the high filter's seven
+    // rows from five above the low filter's first (reach 6 + 6, rows of an even count of floats),
+    // or its nine rows from six below it, ending eight rows past the low filter's last (reach
+    // 6 + 7, an odd count).
+    const Bank above{random_filter(rng, 9, 7), random_filter(rng, 7, 0)};
+    const Bank below{random_filter(rng, 7, 0), random_filter(rng, 9, 8)};
+    for (const Bank* b : {&above, &below})
+        for (int w : {1030, 777}) ASSERT_NO_FATAL_FAILURE(expect_fwd_in_tap_order(*b, 1, w, 2, rng));
 }
 
 namespace {

@@ -35,6 +35,7 @@
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
 #include "transform/image/seal.h"
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 
 namespace zot::spectra {
@@ -196,6 +197,73 @@ void col_filter8(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
         }
     }
 }
+
+#if ZOT_EMULATED_AVX512
+// The portable build's forward pair: two column filters of one source (b's first row d rows below
+// a's) summed in one pass down the rows either reads, each row's 48 floats loaded once for both,
+// six registers a filter (twelve sums in flight, half the loads of two passes); each sum its own
+// products in its own order from +0 with col_filter8's operands first (the tap in a product, the
+// running sum in an addition: where two NaNs meet, the same one is kept). Rows split as
+// col_filter<true>; rows of fewer than 48 floats by col_filter8 for each. Compiled apart from
+// wt_fwd, whose registers and frame stay those of the two passes.
+template <bool A, bool B>
+inline void col_pair_rows(const ColSrc& a, const ColSrc& b, s64 d, const f32* r, s64 j, s64 j1, __m256* sa,
+                          __m256* sb) {
+    for (; j < j1; ++j, r = row_at(r, a.step, 1)) {
+        __m256 ta, tb;
+        if constexpr (A) ta = _mm256_set1_ps(a.s->taps[4 * j]);
+        if constexpr (B) tb = _mm256_set1_ps(b.s->taps[4 * (j - d)]);
+        for (int u = 0; u < 6; ++u) {
+            const __m256 v = _mm256_loadu_ps(r + 8 * u);
+            if constexpr (A) sa[u] = add_first(sa[u], mul_first(ta, v));
+            if constexpr (B) sb[u] = add_first(sb[u], mul_first(tb, v));
+        }
+    }
+}
+__attribute__((noinline)) void col_pair8(const ColSrc& a, const ColSrc& b, s64 d, s64 width, f32* dst_a,
+                                         f32* dst_b) {
+    const s64 na = a.s->count, nb = b.s->count;
+    // The rows (from a's first) where either filter starts or ends, in order: between two of them
+    // the same filters take the rows.
+    s64 at[4] = {0, na, d, d + nb};
+    std::sort(at, at + 4);
+    const s64 half = (width + 1) / 2;
+    // 48 floats from x; the last block ends at the row's end, its floats shared with the block
+    // before the same sums stored again (from an odd float its even floats are the row's odd ones).
+    auto block = [&](s64 x) {
+        __m256 sa[6], sb[6];
+        for (int u = 0; u < 6; ++u) sa[u] = _mm256_setzero_ps(), sb[u] = _mm256_setzero_ps();
+        for (int k = 0; k < 3; ++k) {
+            const s64 j = at[k], j1 = at[k + 1];
+            if (j == j1) continue;
+            const bool in_a = j >= 0 && j < na, in_b = j >= d && j < d + nb;
+            const f32* r = row_at(a.src, a.step, j) + x;
+            if (in_a && in_b) col_pair_rows<true, true>(a, b, d, r, j, j1, sa, sb);
+            else if (in_a) col_pair_rows<true, false>(a, b, d, r, j, j1, sa, sb);
+            else if (in_b) col_pair_rows<false, true>(a, b, d, r, j, j1, sa, sb);
+        }
+        const s64 e = (x + 1) / 2, o = half + x / 2;  // where the block's first even and odd floats go
+        f32* const ea = x & 1 ? dst_a + o : dst_a + e;
+        f32* const oa = x & 1 ? dst_a + e : dst_a + o;
+        f32* const eb = x & 1 ? dst_b + o : dst_b + e;
+        f32* const ob = x & 1 ? dst_b + e : dst_b + o;
+        for (int k = 0; k < 3; ++k) {
+            _mm256_storeu_ps(ea + 8 * k, even8(sa[2 * k], sa[2 * k + 1]));
+            _mm256_storeu_ps(oa + 8 * k, odd8(sa[2 * k], sa[2 * k + 1]));
+            _mm256_storeu_ps(eb + 8 * k, even8(sb[2 * k], sb[2 * k + 1]));
+            _mm256_storeu_ps(ob + 8 * k, odd8(sb[2 * k], sb[2 * k + 1]));
+        }
+    };
+    if (width < 48) {
+        col_filter8<true>(a, nullptr, width, dst_a);
+        col_filter8<true>(b, nullptr, width, dst_b);
+        return;
+    }
+    s64 x = 0;
+    for (; x + 48 <= width; x += 48) block(x);
+    if (x < width) block(width - 48);
+}
+#endif
 
 // Split: the row is left as its even floats from dst and its odd floats from dst + (width + 1) / 2
 // (the one-channel down-sampling filter then reads both phases without permutation).
@@ -919,8 +987,20 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
             f32* hh = row_at(pDstHH, dstStepHH, Y) + C * x0;
             if constexpr (C == 1) {
                 // Each intermediate row as its even then its odd floats.
+#if ZOT_EMULATED_AVX512
+                // Where the rows both filters read are long (together over 96 KiB), each is loaded
+                // once for both: a second pass reads them again from the second-level cache. Below
+                // that the two passes were as fast (the pair's sums are as many, its loads fewer).
+                if (4 * width * (s64(lo.col->count) + hi.col->count) > 98304) {
+                    col_pair8(a, b, s64(lo.left) - hi.left, width, row1, row2);
+                } else {
+                    col_filter<true>(a, nullptr, width, row1);
+                    col_filter<true>(b, nullptr, width, row2);
+                }
+#else
                 col_filter<true>(a, nullptr, width, row1);
                 col_filter<true>(b, nullptr, width, row2);
+#endif
                 const s64 half = (width + 1) / 2;
                 row_down2_planes<1>(lo.row, row1, half, L + lo.anchor, ll, w);
                 row_down2_planes<1>(hi.row, row1, half, L + hi.anchor, hl, w);
