@@ -481,6 +481,11 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         c += n;
         return StatusOk;
     };
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: short columns of the DFT eight at a time in registers, each with the
+    // bits of its one-dimensional call)
+    if constexpr (!Fam::kPow2) c = Fam::template shortColumns<Inv>(colSpec, Wc, pDst, dstStep);
+#endif
     if (Wc >= 8 && H >= 2)
         while (c + 8 <= Wc) ZOT_TRY(group(8));
     while (c + 4 <= Wc) ZOT_TRY(group(4));
