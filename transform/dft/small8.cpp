@@ -1,5 +1,5 @@
 // The portable build's short complex columns (see small_columns8 in columns.h): the kernels of
-// small_c in methods.cpp for 2, 3 and 4 values on eight columns at once, one a lane, the same
+// small_c in methods.cpp for 2, 3, 4 and 8 values on eight columns at once, one a lane, the same
 // operations and scale in the same order, every sum's sources stated as that kernel's compiled
 // form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's.
 #include "transform/dft/columns.h"
@@ -41,26 +41,49 @@ inline __attribute__((always_inline)) void radix3_stated(CV8* u) {
     u[2] = Inv ? plus : minus;
 }
 
-// Radix 4 with the sums' sources as the one-dimensional kernel takes them (a = u_0 + u_2,
-// b = u_0 - u_2, c = u_1 + u_3, d = u_1 - u_3; Y_0 = a + c, Y_2 = a - c, Y_1 = b - i d and
-// Y_3 = b + i d forward, the signs exchanged inverse, the products with i as a difference or
-// sum of parts): a and Y_0 with their second terms first, c with u_1 first forward and u_3
-// first inverse, and each sum of a part of b and a part of d with d's first.
-template <bool Inv>
-inline __attribute__((always_inline)) void radix4_stated(CV8* u) {
-    const CV8 u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
-    const CV8 a{add_first(u2.re, u0.re), add_first(u2.im, u0.im)}, b = bf::sub(u0, u2);
-    const CV8 c = Inv ? CV8{add_first(u3.re, u1.re), add_first(u3.im, u1.im)}
-                      : CV8{add_first(u1.re, u3.re), add_first(u1.im, u3.im)};
-    const CV8 d = bf::sub(u1, u3);
-    u[0] = {add_first(c.re, a.re), add_first(c.im, a.im)};
-    u[2] = bf::sub(a, c);
+// a + b, or b + a for `swap`, the first of them the first source.
+inline __attribute__((always_inline)) __m256 sum(__m256 a, __m256 b, bool swap) {
+    return swap ? add_first(b, a) : add_first(a, b);
+}
+
+// Radix 4 of (u0, u1, u2, u3) into y: a = u_0 + u_2, b = u_0 - u_2, c = u_1 + u_3, d = u_1 - u_3;
+// Y_0 = a + c, Y_2 = a - c, Y_1 = b - i d and Y_3 = b + i d forward (the signs exchanged
+// inverse), each product with i a difference or sum of parts. The sums' sources as the
+// one-dimensional kernel's compiled form takes them, which differs from one use of the radix to
+// another: bit j of M set puts the second term first in the sum j of a.re, a.im, c.re, c.im,
+// Y_0.re, Y_0.im, then the sums of b and d's parts in Y_1 and Y_3.
+template <bool Inv, unsigned M>
+inline __attribute__((always_inline)) void radix4_stated(CV8* y, CV8 u0, CV8 u1, CV8 u2, CV8 u3) {
+    const CV8 a{sum(u0.re, u2.re, M & 1), sum(u0.im, u2.im, M & 2)}, b = bf::sub(u0, u2);
+    const CV8 c{sum(u1.re, u3.re, M & 4), sum(u1.im, u3.im, M & 8)}, d = bf::sub(u1, u3);
+    y[0] = {sum(a.re, c.re, M & 16), sum(a.im, c.im, M & 32)};
+    y[2] = bf::sub(a, c);
     if (!Inv) {
-        u[1] = {add_first(d.im, b.re), _mm256_sub_ps(b.im, d.re)};
-        u[3] = {_mm256_sub_ps(b.re, d.im), add_first(d.re, b.im)};
+        y[1] = {sum(b.re, d.im, M & 64), _mm256_sub_ps(b.im, d.re)};
+        y[3] = {_mm256_sub_ps(b.re, d.im), sum(b.im, d.re, M & 128)};
     } else {
-        u[1] = {_mm256_sub_ps(b.re, d.im), add_first(d.re, b.im)};
-        u[3] = {add_first(d.im, b.re), _mm256_sub_ps(b.im, d.re)};
+        y[1] = {_mm256_sub_ps(b.re, d.im), sum(b.im, d.re, M & 64)};
+        y[3] = {sum(b.re, d.im, M & 128), _mm256_sub_ps(b.im, d.re)};
+    }
+}
+
+// Radix 8 as two radices 4 (even and odd inputs), the odd ones times the eighth roots
+// (c, -s): Re = Re z c + Im z s, Im = Im z c + Re z (-s) forward, Re = Re z c + Im z (-s),
+// Im = Im z c + Re z s inverse, each product with c fused into the sum as its first source;
+// then Y_k = E_k + V_k, Y_(k+4) = E_k - V_k.
+template <bool Inv>
+inline __attribute__((always_inline)) void radix8_stated(CV8* u) {
+    const bf::Roots& w = bf::roots<8>();
+    CV8 e[4], z[4];
+    radix4_stated<Inv, 0xF0>(e, u[0], u[2], u[4], u[6]);
+    radix4_stated<Inv, Inv ? 0xFC : 0xFF>(z, u[1], u[3], u[5], u[7]);
+    for (int k = 0; k < 4; ++k) {
+        const __m256 c = _mm256_set1_ps(w.c[k]), sp = _mm256_set1_ps(w.s[k]), sn = _mm256_set1_ps(-w.s[k]);
+        // (stated: products with 1 and -1 the compiler would fold into the operand or its negation)
+        const __m256 pr = mul_first(z[k].im, Inv ? sn : sp), pi = mul_first(z[k].re, Inv ? sp : sn);
+        const CV8 v{fmadd132_first(z[k].re, pr, c), fmadd132_first(z[k].im, pi, c)};
+        u[k + 4] = bf::sub(e[k], v);
+        u[k] = {add_first(e[k].re, v.re), add_first(e[k].im, v.im)};
     }
 }
 
@@ -80,7 +103,8 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
         }
         if constexpr (N == 2) radix2_stated(u);
         else if constexpr (N == 3) radix3_stated<Inv>(u);
-        else radix4_stated<Inv>(u);
+        else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
+        else radix8_stated<Inv>(u);
         for (int y = 0; y < N; ++y) {
             CV8 v = u[y];
             if (norm) v = {_mm256_mul_ps(v.re, k), _mm256_mul_ps(v.im, k)};
@@ -101,6 +125,7 @@ std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void*
     case 2: return run<Inv, 2>(s, count, static_cast<char*>(base), step);
     case 3: return run<Inv, 3>(s, count, static_cast<char*>(base), step);
     case 4: return run<Inv, 4>(s, count, static_cast<char*>(base), step);
+    case 8: return run<Inv, 8>(s, count, static_cast<char*>(base), step);
     default: return 0;
     }
 }
