@@ -582,7 +582,25 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4), sStep,
                                    bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room))
             return StatusOk;
-        auto pair = [&](s64 c, int n) -> StatusCode {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: in place, short pairs of the DFT eight at a time in registers,
+        // each with the bits of its one-dimensional call, the rest one at a time)
+        if constexpr (!Fam::kPow2) {
+            if (s == d && sStep == dStep) {
+                const s64 done = Fam::template shortColumns<Inv>(colC, (W - 1) / 2, bytes(d, 4), dStep);
+                if (done) {
+                    for (s64 c = 1 + 2 * done; c < W - 1; c += 2) {
+                        const s64 off = 4 * c;
+                        gather(s, sStep, H, &off, 1, Bc);
+                        ZOT_TRY(ccall(Bc, Bc, colC, reinterpret_cast<u8*>(Bc + H)));
+                        scatter(d, dStep, H, &off, 1, Bc);
+                    }
+                    return StatusOk;
+                }
+            }
+        }
+#endif
+        return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);
             if (n == 8) gather8c(at(s, sStep, 0, 4 * c), sStep, H, Bc);
@@ -592,21 +610,7 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
             if (n == 8) scatter8c(at(d, dStep, 0, 4 * c), dStep, H, Bc);
             else scatter(d, dStep, H, off, n, Bc);
             return StatusOk;
-        };
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build: in place, short pairs of the DFT eight at a time in registers,
-        // each with the bits of its one-dimensional call, the rest one at a time)
-        if constexpr (!Fam::kPow2) {
-            if (s == d && sStep == dStep) {
-                const s64 done = Fam::template shortColumns<Inv>(colC, (W - 1) / 2, bytes(d, 4), dStep);
-                if (done) {
-                    for (s64 c = 1 + 2 * done; c < W - 1; c += 2) ZOT_TRY(pair(c, 1));
-                    return StatusOk;
-                }
-            }
-        }
-#endif
-        return packedPairs(W, H, pair);
+        });
     };
     if (!Inv) {
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep, H));
