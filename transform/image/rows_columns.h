@@ -481,6 +481,11 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         c += n;
         return StatusOk;
     };
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: short columns of the DFT eight at a time in registers, each with the
+    // bits of its one-dimensional call)
+    if constexpr (!Fam::kPow2) c = Fam::template shortColumns<Inv>(colSpec, Wc, pDst, dstStep);
+#endif
     if (Wc >= 8 && H >= 2)
         while (c + 8 <= Wc) ZOT_TRY(group(8));
     while (c + 4 <= Wc) ZOT_TRY(group(4));
@@ -577,6 +582,24 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4), sStep,
                                    bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room))
             return StatusOk;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: in place, short pairs of the DFT eight at a time in registers,
+        // each with the bits of its one-dimensional call, the rest one at a time)
+        if constexpr (!Fam::kPow2) {
+            if (s == d && sStep == dStep) {
+                const s64 done = Fam::template shortColumns<Inv>(colC, (W - 1) / 2, bytes(d, 4), dStep);
+                if (done) {
+                    for (s64 c = 1 + 2 * done; c < W - 1; c += 2) {
+                        const s64 off = 4 * c;
+                        gather(s, sStep, H, &off, 1, Bc);
+                        ZOT_TRY(ccall(Bc, Bc, colC, reinterpret_cast<u8*>(Bc + H)));
+                        scatter(d, dStep, H, &off, 1, Bc);
+                    }
+                    return StatusOk;
+                }
+            }
+        }
+#endif
         return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);

@@ -1,0 +1,137 @@
+// The portable build's short complex columns (see small_columns8 in columns.h): the kernels of
+// small_c in methods.cpp for 2, 3, 4 and 8 values on eight columns at once, one a lane, the same
+// operations and scale in the same order, every sum's sources stated as that kernel's compiled
+// form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's.
+#include "transform/dft/columns.h"
+
+#ifdef ZOT_EMULATED_AVX512
+
+#include <immintrin.h>
+
+#include "simd/first_operand.h"
+#include "transform/dft/butterfly.h"
+
+namespace zot::dft {
+
+namespace {
+
+using bf::CV8;
+
+// Radix 2 with the sum's sources as the one-dimensional kernel takes them: u_1 + u_0, so that
+// where two NaNs meet the sum keeps u_1's.
+inline __attribute__((always_inline)) void radix2_stated(CV8* u) {
+    const CV8 a = u[0], b = u[1];
+    u[0] = {add_first(b.re, a.re), add_first(b.im, a.im)};
+    u[1] = bf::sub(a, b);
+}
+
+// Radix 3 with every source stated as the one-dimensional kernel takes them: a = u_1 + u_2,
+// Y_0 = a + u_0, R = a c + u_0 (a first), the outputs R + i s d with the sine product's
+// constant first, R - i s d with R first (the forward's real part: d first).
+template <bool Inv>
+inline __attribute__((always_inline)) void radix3_stated(CV8* u) {
+    const bf::Roots& k = bf::roots<3>();
+    const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
+    const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = bf::sub(u[1], u[2]);
+    const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
+    u[0] = {add_first(a.re, u[0].re), add_first(a.im, u[0].im)};
+    const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
+    const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
+    u[1] = Inv ? minus : plus;
+    u[2] = Inv ? plus : minus;
+}
+
+// a + b, or b + a for `swap`, the first of them the first source.
+inline __attribute__((always_inline)) __m256 sum(__m256 a, __m256 b, bool swap) {
+    return swap ? add_first(b, a) : add_first(a, b);
+}
+
+// Radix 4 of (u0, u1, u2, u3) into y: a = u_0 + u_2, b = u_0 - u_2, c = u_1 + u_3, d = u_1 - u_3;
+// Y_0 = a + c, Y_2 = a - c, Y_1 = b - i d and Y_3 = b + i d forward (the signs exchanged
+// inverse), each product with i a difference or sum of parts. The sums' sources as the
+// one-dimensional kernel's compiled form takes them, which differs from one use of the radix to
+// another: bit j of M set puts the second term first in the sum j of a.re, a.im, c.re, c.im,
+// Y_0.re, Y_0.im, then the sums of b and d's parts in Y_1 and Y_3.
+template <bool Inv, unsigned M>
+inline __attribute__((always_inline)) void radix4_stated(CV8* y, CV8 u0, CV8 u1, CV8 u2, CV8 u3) {
+    const CV8 a{sum(u0.re, u2.re, M & 1), sum(u0.im, u2.im, M & 2)}, b = bf::sub(u0, u2);
+    const CV8 c{sum(u1.re, u3.re, M & 4), sum(u1.im, u3.im, M & 8)}, d = bf::sub(u1, u3);
+    y[0] = {sum(a.re, c.re, M & 16), sum(a.im, c.im, M & 32)};
+    y[2] = bf::sub(a, c);
+    if (!Inv) {
+        y[1] = {sum(b.re, d.im, M & 64), _mm256_sub_ps(b.im, d.re)};
+        y[3] = {_mm256_sub_ps(b.re, d.im), sum(b.im, d.re, M & 128)};
+    } else {
+        y[1] = {_mm256_sub_ps(b.re, d.im), sum(b.im, d.re, M & 64)};
+        y[3] = {sum(b.re, d.im, M & 128), _mm256_sub_ps(b.im, d.re)};
+    }
+}
+
+// Radix 8 as two radices 4 (even and odd inputs), the odd ones times the eighth roots
+// (c, -s): Re = Re z c + Im z s, Im = Im z c + Re z (-s) forward, Re = Re z c + Im z (-s),
+// Im = Im z c + Re z s inverse, each product with c fused into the sum as its first source;
+// then Y_k = E_k + V_k, Y_(k+4) = E_k - V_k.
+template <bool Inv>
+inline __attribute__((always_inline)) void radix8_stated(CV8* u) {
+    const bf::Roots& w = bf::roots<8>();
+    CV8 e[4], z[4];
+    radix4_stated<Inv, 0xF0>(e, u[0], u[2], u[4], u[6]);
+    radix4_stated<Inv, Inv ? 0xFC : 0xFF>(z, u[1], u[3], u[5], u[7]);
+    for (int k = 0; k < 4; ++k) {
+        const __m256 c = _mm256_set1_ps(w.c[k]), sp = _mm256_set1_ps(w.s[k]), sn = _mm256_set1_ps(-w.s[k]);
+        // (stated: products with 1 and -1 the compiler would fold into the operand or its negation)
+        const __m256 pr = mul_first(z[k].im, Inv ? sn : sp), pi = mul_first(z[k].re, Inv ? sp : sn);
+        const CV8 v{fmadd132_first(z[k].re, pr, c), fmadd132_first(z[k].im, pi, c)};
+        u[k + 4] = bf::sub(e[k], v);
+        u[k] = {add_first(e[k].re, v.re), add_first(e[k].im, v.im)};
+    }
+}
+
+// The columns of length N in groups of eight: row y's eight values as two vectors of four,
+// parted into real and imaginary parts in lane order (0, 1, 4, 5, 2, 3, 6, 7) and put back.
+template <bool Inv, int N>
+std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t step) {
+    const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    const __m256 k = _mm256_set1_ps(s->scale);
+    std::int64_t c = 0;
+    for (; c + 8 <= count; c += 8) {
+        CV8 u[16];
+        for (int y = 0; y < N; ++y) {
+            const auto* p = reinterpret_cast<const float*>(b + step * y + 8 * c);
+            const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+            u[y] = {_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xDD)};
+        }
+        if constexpr (N == 2) radix2_stated(u);
+        else if constexpr (N == 3) radix3_stated<Inv>(u);
+        else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
+        else radix8_stated<Inv>(u);
+        for (int y = 0; y < N; ++y) {
+            CV8 v = u[y];
+            if (norm) v = {_mm256_mul_ps(v.re, k), _mm256_mul_ps(v.im, k)};
+            auto* p = reinterpret_cast<float*>(b + step * y + 8 * c);
+            _mm256_storeu_ps(p, _mm256_unpacklo_ps(v.re, v.im));
+            _mm256_storeu_ps(p + 8, _mm256_unpackhi_ps(v.re, v.im));
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+template <bool Inv>
+std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void* base, std::int64_t step) {
+    const DftSpec1D* s = spec_of(block);
+    switch (s->length) {
+    case 2: return run<Inv, 2>(s, count, static_cast<char*>(base), step);
+    case 3: return run<Inv, 3>(s, count, static_cast<char*>(base), step);
+    case 4: return run<Inv, 4>(s, count, static_cast<char*>(base), step);
+    case 8: return run<Inv, 8>(s, count, static_cast<char*>(base), step);
+    default: return 0;
+    }
+}
+template std::int64_t small_columns8<false>(const std::uint8_t*, std::int64_t, void*, std::int64_t);
+template std::int64_t small_columns8<true>(const std::uint8_t*, std::int64_t, void*, std::int64_t);
+
+}  // namespace zot::dft
+
+#endif
