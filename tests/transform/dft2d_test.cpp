@@ -114,10 +114,11 @@ struct Size {
 // Odd, prime, composite and power-of-two sides; one-row and one-column images; the column
 // groupings of eight, four and single columns (13 x 3), and nested and chirp lengths (17 x 19,
 // 64 x 3, 53 x 6); one, two or three long rows or columns (53 x 1, 1 x 45, 30 x 2, 2 x 45, 45 x 3),
-// which take the one-dimensional calls rather than the batched kernels.
+// which take the one-dimensional calls rather than the batched kernels; short columns of 8 and 4
+// values taken eight columns at a time with a few columns left over (24 x 8, 21 x 4, 19 x 3).
 const Size kSizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {5, 3}, {13, 3}, {13, 1}, {9, 4}, {6, 6},
                        {7, 5}, {4, 9}, {17, 19}, {30, 12}, {64, 3}, {53, 6}, {1, 32}, {12, 1},
-                       {53, 1}, {1, 45}, {1, 19}, {30, 2}, {2, 45}, {45, 3}};
+                       {53, 1}, {1, 45}, {1, 19}, {30, 2}, {2, 45}, {45, 3}, {24, 8}, {21, 4}, {19, 3}};
 
 TEST(Dft2dSpec, SizesAndStatusesInOrder) {
     int s = 5, i = 5, w = 5;
