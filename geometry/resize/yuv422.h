@@ -807,7 +807,8 @@ struct Yuv422Halves {
 // tap byte of the tile's rows; a tile where some half's taps span more than 16 bytes, or whose
 // weights are not multiples of 1/4, takes the general rows. The plan (a half's offset, shuffle
 // and weights) is set up once for the tile in the buffer: 48 bytes a half of two pairs, within
-// what yuv422_buf_size gives.
+// what yuv422_buf_size gives; its longest run of halves with one shuffle and weights and evenly
+// spaced windows (a ratio's repeating taps) is read from registers.
 struct Yuv422Quarters {
     struct Half {
         u8 pick[16];    // byte of the window for a0, b0, a1, b1, ... (samples Y0 U Y1 V Y0 U Y1 V)
@@ -838,14 +839,17 @@ struct Yuv422Quarters {
             a = 4 * lim(q, P - 1) + c, b = 4 * lim(q + 1, P - 1) + c;
             return quarter(cw[m]);
         };
-        s64 least = std::numeric_limits<s64>::max(), most = std::numeric_limits<s64>::min();
+        for (s64 i = 0; i < 2 * pairs; ++i)
+            if (quarter(lw[i]) < 0) return false;
         for (s64 m = 0; m < pairs; ++m)
-            for (int c = 0; c < 4; ++c) {
-                s64 a, b;
-                if (taps(m, c, a, b) < 0) return false;
-                least = std::min({least, a, b});
-                most = std::max({most, a, b});
-            }
+            if (quarter(cw[m]) < 0) return false;
+        // The offsets rise with the index and a <= b: the least tap is the first pair's Y0 or U
+        // tap a, the most the last pair's Y1 or V tap b.
+        s64 least, most, a0, b0, a1, b1;
+        taps(0, 0, a0, b0), taps(0, 1, a1, b1);
+        least = std::min(a0, a1);
+        taps(pairs - 1, 2, a0, b0), taps(pairs - 1, 3, a1, b1);
+        most = std::max(b0, b1);
         if (most - least < 15) return false;
         const s64 halves = (pairs + 1) / 2;
         for (s64 k = 0; k < halves; ++k) {
@@ -883,31 +887,65 @@ struct Yuv422Quarters {
     // Destination rows d[0 .. D - 1], row t's sum from source rows src[ia[t]] and src[ib[t]]
     // (R distinct rows) with the weights (wa[t], wb[t]): each source row's 4 h formed once a step
     // for the D rows, the step's plan read once.
+    // Halves from .. to - 1 of the plan share the shuffle and the weights of half `from`, their
+    // windows at + (k - from) delta (the runs of a ratio's repeating taps).
+    struct Run {
+        s64 from, to, at, delta;
+    };
+    static bool alike(const Half& a, const Half& b) {
+        return std::memcmp(a.pick, b.pick, sizeof a.pick) == 0 && std::memcmp(a.weight, b.weight, sizeof a.weight) == 0;
+    }
+    // The longest run of the plan's halves.
+    static Run longest(const Half* plan, s64 halves) {
+        Run best{0, 1, plan[0].at, 0};
+        s64 s = 0;
+        for (s64 k = 1; k <= halves; ++k) {
+            const bool grows = k < halves && alike(plan[k], plan[s]) &&
+                               (k == s + 1 || plan[k].at - plan[k - 1].at == plan[s + 1].at - plan[s].at);
+            if (grows) continue;
+            if (k - s > best.to - best.from) best = {s, k, plan[s].at, k - s > 1 ? plan[s + 1].at - plan[s].at : 0};
+            s = k;
+        }
+        return best;
+    }
     template <int R, int D>
     static __attribute__((always_inline)) void pass(const u8* const (&src)[R], const int (&ia)[D], const int (&ib)[D],
                                                     const __m256i (&wa)[D], const __m256i (&wb)[D], u8* const (&d)[D],
-                                                    s64 pairs, const Half* plan, const Yuv422Round& round,
-                                                    __m256i& inexact) {
+                                                    s64 pairs, const Half* plan, const Run& run,
+                                                    const Yuv422Round& round, __m256i& inexact) {
         const s64 halves = (pairs + 1) / 2;
-        // The rounded sums of rows t of the four pairs of halves k, k + 1.
-        const auto sums = [&](s64 k, __m256i (&out)[D]) __attribute__((always_inline)) {
-            const Half& h0 = plan[k];
-            const Half& h1 = plan[k + 1];
-            const __m256i pick = both(h0.pick, h1.pick), wt = both(reinterpret_cast<const u8*>(h0.weight),
-                                                                  reinterpret_cast<const u8*>(h1.weight));
+        // The rounded sums of rows t of the four pairs of two halves (their windows at o0, o1).
+        const auto sums = [&](__m256i pick, __m256i wt, s64 o0, s64 o1, __m256i (&out)[D]) __attribute__((always_inline)) {
             __m256i hr[R];
-            for (int r = 0; r < R; ++r) hr[r] = row4h(src[r], h0.at, h1.at, pick, wt);
+            for (int r = 0; r < R; ++r) hr[r] = row4h(src[r], o0, o1, pick, wt);
             for (int t = 0; t < D; ++t)
                 out[t] = round(_mm256_add_epi16(_mm256_mullo_epi16(hr[ia[t]], wa[t]), _mm256_mullo_epi16(hr[ib[t]], wb[t])),
                                inexact);
         };
+        const auto planned = [&](s64 k, __m256i (&out)[D]) __attribute__((always_inline)) {
+            const Half& h0 = plan[k];
+            const Half& h1 = plan[k + 1];
+            sums(both(h0.pick, h1.pick), both(reinterpret_cast<const u8*>(h0.weight), reinterpret_cast<const u8*>(h1.weight)),
+                 h0.at, h1.at, out);
+        };
+        // A step inside the run takes its shuffle and weights from registers, its windows by the run's step.
+        const Half& rh = plan[run.from];
+        const __m256i rpick = both(rh.pick, rh.pick), rwt = both(reinterpret_cast<const u8*>(rh.weight),
+                                                                reinterpret_cast<const u8*>(rh.weight));
+        const s64 dd = run.delta;
         // Eight pairs a step as one 32-byte store (the packs take the 128-bit lanes in turn:
         // pairs 0 1, 4 5, 2 3, 6 7 put back in order), then four a step.
         s64 k = 0;
         for (; 2 * k + 8 <= pairs; k += 4) {
             __m256i r0[D], r1[D];
-            sums(k, r0);
-            sums(k + 2, r1);
+            if (k >= run.from && k + 4 <= run.to) {
+                const s64 o = run.at + (k - run.from) * dd;
+                sums(rpick, rwt, o, o + dd, r0);
+                sums(rpick, rwt, o + 2 * dd, o + 3 * dd, r1);
+            } else {
+                planned(k, r0);
+                planned(k + 2, r1);
+            }
             for (int t = 0; t < D; ++t)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[t] + 8 * k),
                                     _mm256_permute4x64_epi64(_mm256_packus_epi16(r0[t], r1[t]), 0xD8));
@@ -949,21 +987,22 @@ struct Yuv422Quarters {
         const auto next = [&](s64 j) { return base + lim(s64(ri[j]) + 1, H - 1) * srcStep; };
         const auto wa = [&](s64 j) { return _mm256_set1_epi16(s16(4 - quarter(rw[j]))); };
         const auto wb = [&](s64 j) { return _mm256_set1_epi16(s16(quarter(rw[j]))); };
+        const Run run = longest(plan, (pairs + 1) / 2);
         const auto same = [&](s64 j) { return top(j + 1) == top(j) && next(j + 1) == next(j); };
         s64 j = 0;
         while (j < h) {
             // a row alone where the next two read the same rows (and so pair better)
             if (j + 1 == h || (!same(j) && j + 2 < h && same(j + 1))) {
-                pass<2, 1>({top(j), next(j)}, {0}, {1}, {wa(j)}, {wb(j)}, {pDst + j * dstStep}, pairs, plan, round, inexact);
+                pass<2, 1>({top(j), next(j)}, {0}, {1}, {wa(j)}, {wb(j)}, {pDst + j * dstStep}, pairs, plan, run, round, inexact);
                 ++j;
                 continue;
             }
             const u8 *a0 = top(j), *b0 = next(j), *a1 = top(j + 1), *b1 = next(j + 1);
             u8* const d[2] = {pDst + j * dstStep, pDst + (j + 1) * dstStep};
             const __m256i ka[2] = {wa(j), wa(j + 1)}, kb[2] = {wb(j), wb(j + 1)};
-            if (a1 == a0 && b1 == b0) pass<2, 2>({a0, b0}, {0, 0}, {1, 1}, ka, kb, d, pairs, plan, round, inexact);
-            else if (a1 == b0) pass<3, 2>({a0, b0, b1}, {0, 1}, {1, 2}, ka, kb, d, pairs, plan, round, inexact);
-            else pass<4, 2>({a0, b0, a1, b1}, {0, 2}, {1, 3}, ka, kb, d, pairs, plan, round, inexact);
+            if (a1 == a0 && b1 == b0) pass<2, 2>({a0, b0}, {0, 0}, {1, 1}, ka, kb, d, pairs, plan, run, round, inexact);
+            else if (a1 == b0) pass<3, 2>({a0, b0, b1}, {0, 1}, {1, 2}, ka, kb, d, pairs, plan, run, round, inexact);
+            else pass<4, 2>({a0, b0, a1, b1}, {0, 2}, {1, 3}, ka, kb, d, pairs, plan, run, round, inexact);
             j += 2;
         }
         round.flag(inexact);
