@@ -364,7 +364,11 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
             s64 m = 0;
             // eight pairs as one 32-byte store (pairs 0 1, 4 5 and 2 3, 6 7 of the two shuffles'
             // lanes put back in order), then four
+            // the next destination row's source bytes asked for a row ahead, 64 a step (the rows
+            // read need not be adjacent; the hardware's prefetch brings them in late)
+            const u8* ahead = base + s64(rowIndex[std::min(j + 1, h - 1)]) * srcStep + g;
             for (; m + 8 < pairs; m += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 8 * m), _MM_HINT_T0);
                 const __m256i v0 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m)), pick);
                 const __m256i v1 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m + 32)), pick);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * m),
@@ -770,7 +774,12 @@ struct Yuv422Halves {
                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * q))),
                              inexact);
             };
+            // the next destination row's two source rows asked for a row ahead, 64 bytes of each
+            // a step (the hardware's prefetch of the two streams brings them in late)
+            const u8* ahead = base + s64(ri[std::min(j + 1, h - 1)]) * srcStep + g;
             for (; m + 8 <= pairs; m += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 8 * m), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + srcStep + 8 * m), _MM_HINT_T0);
                 const __m256i r0 = four(m), r1 = four(m + 4);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * m),
                                     _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1), 0xD8));
