@@ -901,24 +901,25 @@ struct Yuv422Quarters {
     // windows at + (k - from) delta (the runs of a ratio's repeating taps).
     struct Run {
         s64 from, to, at, delta;
-        bool narrow;  // delta plus the shuffle's highest byte below 16
+        s64 high;     // the shuffle's highest byte
+        bool narrow;  // delta plus high below 16
     };
     static bool alike(const Half& a, const Half& b) {
         return std::memcmp(a.pick, b.pick, sizeof a.pick) == 0 && std::memcmp(a.weight, b.weight, sizeof a.weight) == 0;
     }
     // The longest run of the plan's halves.
     static Run longest(const Half* plan, s64 halves) {
-        Run best{0, 1, plan[0].at, 0, false};
+        Run best{0, 1, plan[0].at, 0, 0, false};
         s64 s = 0;
         for (s64 k = 1; k <= halves; ++k) {
             const bool grows = k < halves && alike(plan[k], plan[s]) &&
                                (k == s + 1 || plan[k].at - plan[k - 1].at == plan[s + 1].at - plan[s].at);
             if (grows) continue;
-            if (k - s > best.to - best.from) best = {s, k, plan[s].at, k - s > 1 ? plan[s + 1].at - plan[s].at : 0, false};
+            if (k - s > best.to - best.from) best = {s, k, plan[s].at, k - s > 1 ? plan[s + 1].at - plan[s].at : 0, 0, false};
             s = k;
         }
-        const u8 high = *std::max_element(plan[best.from].pick, plan[best.from].pick + 16);
-        best.narrow = best.delta >= 0 && best.delta + high < 16;
+        best.high = *std::max_element(plan[best.from].pick, plan[best.from].pick + 16);
+        best.narrow = best.delta >= 0 && best.delta + best.high < 16;
         return best;
     }
     template <int R, int D>
@@ -928,15 +929,20 @@ struct Yuv422Quarters {
                                                     const Yuv422Round& round, __m256i& inexact) {
         const s64 halves = (pairs + 1) / 2;
         // The rounded sums of rows t of the four pairs of two halves (their windows at o0, o1).
-        // (One: both halves' taps from the 16 bytes at o0, the second half's shuffle so made)
-        const auto sums = [&](auto one, __m256i pick, __m256i wt, s64 o0, s64 o1, __m256i (&out)[D]) __attribute__((always_inline)) {
+        // (Load 1: both halves' taps from the 16 bytes at o0; 2: from the 32 bytes at o0, the
+        // second half's window their high 16; the shuffles so made)
+        const auto sums = [&](auto load, __m256i pick, __m256i wt, s64 o0, s64 o1, __m256i (&out)[D]) __attribute__((always_inline)) {
+            constexpr int L = decltype(load)::value;
             __m256i hr[R];
-            for (int r = 0; r < R; ++r)
-                hr[r] = !decltype(one)::value ? row4h(src[r], o0, o1, pick, wt)
-                                : _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(
-                                                                               reinterpret_cast<const __m128i*>(src[r] + o0))),
-                                                                           pick),
-                                                       wt);
+            for (int r = 0; r < R; ++r) {
+                if constexpr (L == 0) {
+                    hr[r] = row4h(src[r], o0, o1, pick, wt);
+                } else {
+                    const __m256i win = L == 1 ? _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src[r] + o0)))
+                                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[r] + o0));
+                    hr[r] = _mm256_maddubs_epi16(_mm256_shuffle_epi8(win, pick), wt);
+                }
+            }
             for (int t = 0; t < D; ++t)
                 out[t] = round(_mm256_add_epi16(_mm256_mullo_epi16(hr[ia[t]], wa[t]), _mm256_mullo_epi16(hr[ib[t]], wb[t])),
                                inexact);
@@ -944,7 +950,7 @@ struct Yuv422Quarters {
         const auto planned = [&](s64 k, __m256i (&out)[D]) __attribute__((always_inline)) {
             const Half& h0 = plan[k];
             const Half& h1 = plan[k + 1];
-            sums(std::false_type{}, both(h0.pick, h1.pick), both(reinterpret_cast<const u8*>(h0.weight), reinterpret_cast<const u8*>(h1.weight)),
+            sums(std::integral_constant<int, 0>{}, both(h0.pick, h1.pick), both(reinterpret_cast<const u8*>(h0.weight), reinterpret_cast<const u8*>(h1.weight)),
                  h0.at, h1.at, out);
         };
         // A step inside the run takes its shuffle and weights from registers, its windows by the run's step.
@@ -952,9 +958,14 @@ struct Yuv422Quarters {
         const __m256i rpick = both(rh.pick, rh.pick), rwt = both(reinterpret_cast<const u8*>(rh.weight),
                                                                 reinterpret_cast<const u8*>(rh.weight));
         const s64 dd = run.delta;
-        // Where the second half's taps lie in the first's 16 bytes too, one 16-byte load a row.
-        const bool one = run.narrow;
+        // Where the second half's taps lie in the first's 16 bytes too, one 16-byte load a row;
+        // where the first half's lie in the 16 bytes before the second's window (a step of 16 or
+        // less above the shuffle's highest byte), one 32-byte load from there, once it starts
+        // inside the tile's taps (the first half's window on).
+        const bool one = run.narrow, wide = !one && dd > run.high && dd <= 16;
         const __m256i rpick1 = _mm256_add_epi8(rpick, _mm256_setr_m128i(_mm_setzero_si128(), _mm_set1_epi8(char(dd))));
+        const __m256i rpick2 = _mm256_add_epi8(rpick, _mm256_setr_m128i(_mm_set1_epi8(char(16 - dd)), _mm_setzero_si128()));
+        const s64 lowest = plan[0].at;
         // Eight pairs a step as one 32-byte store (the packs take the 128-bit lanes in turn:
         // pairs 0 1, 4 5, 2 3, 6 7 put back in order), then four a step.
         s64 k = 0;
@@ -963,11 +974,14 @@ struct Yuv422Quarters {
             if (k >= run.from && k + 4 <= run.to) {
                 const s64 o = run.at + (k - run.from) * dd;
                 if (one) {
-                    sums(std::true_type{}, rpick1, rwt, o, 0, r0);
-                    sums(std::true_type{}, rpick1, rwt, o + 2 * dd, 0, r1);
+                    sums(std::integral_constant<int, 1>{}, rpick1, rwt, o, 0, r0);
+                    sums(std::integral_constant<int, 1>{}, rpick1, rwt, o + 2 * dd, 0, r1);
+                } else if (wide && o + dd - 16 >= lowest) {
+                    sums(std::integral_constant<int, 2>{}, rpick2, rwt, o + dd - 16, 0, r0);
+                    sums(std::integral_constant<int, 2>{}, rpick2, rwt, o + 3 * dd - 16, 0, r1);
                 } else {
-                    sums(std::false_type{}, rpick, rwt, o, o + dd, r0);
-                    sums(std::false_type{}, rpick, rwt, o + 2 * dd, o + 3 * dd, r1);
+                    sums(std::integral_constant<int, 0>{}, rpick, rwt, o, o + dd, r0);
+                    sums(std::integral_constant<int, 0>{}, rpick, rwt, o + 2 * dd, o + 3 * dd, r1);
                 }
             } else {
                 planned(k, r0);
