@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
@@ -362,6 +363,18 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
             const u8* row = base + s64(rowIndex[j]) * srcStep + g;
             u8* d = pDst + j * dstStep;
             s64 m = 0;
+            // eight pairs as one 32-byte store (pairs 0 1, 4 5 and 2 3, 6 7 of the two shuffles'
+            // lanes put back in order), then four
+            // the next destination row's source bytes asked for a row ahead, 64 a step (the rows
+            // read need not be adjacent; the hardware's prefetch brings them in late)
+            const u8* ahead = base + s64(rowIndex[std::min(j + 1, h - 1)]) * srcStep + g;
+            for (; m + 8 < pairs; m += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 8 * m), _MM_HINT_T0);
+                const __m256i v0 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m)), pick);
+                const __m256i v1 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m + 32)), pick);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * m),
+                                    _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(v0, v1), 0xD8));
+            }
             for (; m + 4 < pairs; m += 4) {
                 const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * m)), pick);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * m), _mm256_castsi256_si128(v));
@@ -755,6 +768,23 @@ struct Yuv422Halves {
             const u8* b = a + srcStep;
             u8* d = pDst + j * dstStep;
             s64 m = 0;
+            // eight pairs as one 32-byte store (the pack takes the 128-bit lanes in turn: pairs
+            // 0 1, 4 5, 2 3, 6 7 put back in order), then four
+            const auto four = [&](s64 q) __attribute__((always_inline)) {
+                return round(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * q)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * q))),
+                             inexact);
+            };
+            // the next destination row's two source rows asked for a row ahead, 64 bytes of each
+            // a step (the hardware's prefetch of the two streams brings them in late)
+            const u8* ahead = base + s64(ri[std::min(j + 1, h - 1)]) * srcStep + g;
+            for (; m + 8 <= pairs; m += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 8 * m), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + srcStep + 8 * m), _MM_HINT_T0);
+                const __m256i r0 = four(m), r1 = four(m + 4);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * m),
+                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1), 0xD8));
+            }
             for (; m + 4 <= pairs; m += 4) {
                 const __m256i r = round(sums(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * m)),
                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * m))),
@@ -787,7 +817,8 @@ struct Yuv422Halves {
 // tap byte of the tile's rows; a tile where some half's taps span more than 16 bytes, or whose
 // weights are not multiples of 1/4, takes the general rows. The plan (a half's offset, shuffle
 // and weights) is set up once for the tile in the buffer: 48 bytes a half of two pairs, within
-// what yuv422_buf_size gives.
+// what yuv422_buf_size gives; its longest run of halves with one shuffle and weights and evenly
+// spaced windows (a ratio's repeating taps) is read from registers.
 struct Yuv422Quarters {
     struct Half {
         u8 pick[16];    // byte of the window for a0, b0, a1, b1, ... (samples Y0 U Y1 V Y0 U Y1 V)
@@ -818,14 +849,17 @@ struct Yuv422Quarters {
             a = 4 * lim(q, P - 1) + c, b = 4 * lim(q + 1, P - 1) + c;
             return quarter(cw[m]);
         };
-        s64 least = std::numeric_limits<s64>::max(), most = std::numeric_limits<s64>::min();
+        for (s64 i = 0; i < 2 * pairs; ++i)
+            if (quarter(lw[i]) < 0) return false;
         for (s64 m = 0; m < pairs; ++m)
-            for (int c = 0; c < 4; ++c) {
-                s64 a, b;
-                if (taps(m, c, a, b) < 0) return false;
-                least = std::min({least, a, b});
-                most = std::max({most, a, b});
-            }
+            if (quarter(cw[m]) < 0) return false;
+        // The offsets rise with the index and a <= b: the least tap is the first pair's Y0 or U
+        // tap a, the most the last pair's Y1 or V tap b.
+        s64 least, most, a0, b0, a1, b1;
+        taps(0, 0, a0, b0), taps(0, 1, a1, b1);
+        least = std::min(a0, a1);
+        taps(pairs - 1, 2, a0, b0), taps(pairs - 1, 3, a1, b1);
+        most = std::max(b0, b1);
         if (most - least < 15) return false;
         const s64 halves = (pairs + 1) / 2;
         for (s64 k = 0; k < halves; ++k) {
@@ -860,39 +894,157 @@ struct Yuv422Quarters {
     static __attribute__((always_inline)) __m256i row4h(const u8* row, s64 o0, s64 o1, __m256i pick, __m256i wt) {
         return _mm256_maddubs_epi16(_mm256_shuffle_epi8(both(row + o0, row + o1), pick), wt);
     }
+    // Destination rows d[0 .. D - 1], row t's sum from source rows src[ia[t]] and src[ib[t]]
+    // (R distinct rows) with the weights (wa[t], wb[t]): each source row's 4 h formed once a step
+    // for the D rows, the step's plan read once.
+    // Halves from .. to - 1 of the plan share the shuffle and the weights of half `from`, their
+    // windows at + (k - from) delta (the runs of a ratio's repeating taps).
+    struct Run {
+        s64 from, to, at, delta;
+        s64 high;     // the shuffle's highest byte
+        bool narrow;  // delta plus high below 16
+    };
+    static bool alike(const Half& a, const Half& b) {
+        return std::memcmp(a.pick, b.pick, sizeof a.pick) == 0 && std::memcmp(a.weight, b.weight, sizeof a.weight) == 0;
+    }
+    // The longest run of the plan's halves.
+    static Run longest(const Half* plan, s64 halves) {
+        Run best{0, 1, plan[0].at, 0, 0, false};
+        s64 s = 0;
+        for (s64 k = 1; k <= halves; ++k) {
+            const bool grows = k < halves && alike(plan[k], plan[s]) &&
+                               (k == s + 1 || plan[k].at - plan[k - 1].at == plan[s + 1].at - plan[s].at);
+            if (grows) continue;
+            if (k - s > best.to - best.from) best = {s, k, plan[s].at, k - s > 1 ? plan[s + 1].at - plan[s].at : 0, 0, false};
+            s = k;
+        }
+        best.high = *std::max_element(plan[best.from].pick, plan[best.from].pick + 16);
+        best.narrow = best.delta >= 0 && best.delta + best.high < 16;
+        return best;
+    }
+    template <int R, int D>
+    static __attribute__((always_inline)) void pass(const u8* const (&src)[R], const int (&ia)[D], const int (&ib)[D],
+                                                    const __m256i (&wa)[D], const __m256i (&wb)[D], u8* const (&d)[D],
+                                                    s64 pairs, const Half* plan, const Run& run,
+                                                    const Yuv422Round& round, __m256i& inexact) {
+        const s64 halves = (pairs + 1) / 2;
+        // The rounded sums of rows t of the four pairs of two halves (their windows at o0, o1).
+        // (Load 1: both halves' taps from the 16 bytes at o0; 2: from the 32 bytes at o0, the
+        // second half's window their high 16; the shuffles so made)
+        const auto sums = [&](auto load, __m256i pick, __m256i wt, s64 o0, s64 o1, __m256i (&out)[D]) __attribute__((always_inline)) {
+            constexpr int L = decltype(load)::value;
+            __m256i hr[R];
+            for (int r = 0; r < R; ++r) {
+                if constexpr (L == 0) {
+                    hr[r] = row4h(src[r], o0, o1, pick, wt);
+                } else {
+                    const __m256i win = L == 1 ? _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src[r] + o0)))
+                                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[r] + o0));
+                    hr[r] = _mm256_maddubs_epi16(_mm256_shuffle_epi8(win, pick), wt);
+                }
+            }
+            for (int t = 0; t < D; ++t)
+                out[t] = round(_mm256_add_epi16(_mm256_mullo_epi16(hr[ia[t]], wa[t]), _mm256_mullo_epi16(hr[ib[t]], wb[t])),
+                               inexact);
+        };
+        const auto planned = [&](s64 k, __m256i (&out)[D]) __attribute__((always_inline)) {
+            const Half& h0 = plan[k];
+            const Half& h1 = plan[k + 1];
+            sums(std::integral_constant<int, 0>{}, both(h0.pick, h1.pick), both(reinterpret_cast<const u8*>(h0.weight), reinterpret_cast<const u8*>(h1.weight)),
+                 h0.at, h1.at, out);
+        };
+        // A step inside the run takes its shuffle and weights from registers, its windows by the run's step.
+        const Half& rh = plan[run.from];
+        const __m256i rpick = both(rh.pick, rh.pick), rwt = both(reinterpret_cast<const u8*>(rh.weight),
+                                                                reinterpret_cast<const u8*>(rh.weight));
+        const s64 dd = run.delta;
+        // Where the second half's taps lie in the first's 16 bytes too, one 16-byte load a row;
+        // where the first half's lie in the 16 bytes before the second's window (a step of 16 or
+        // less above the shuffle's highest byte), one 32-byte load from there, once it starts
+        // inside the tile's taps (the first half's window on).
+        const bool one = run.narrow, wide = !one && dd > run.high && dd <= 16;
+        const __m256i rpick1 = _mm256_add_epi8(rpick, _mm256_setr_m128i(_mm_setzero_si128(), _mm_set1_epi8(char(dd))));
+        const __m256i rpick2 = _mm256_add_epi8(rpick, _mm256_setr_m128i(_mm_set1_epi8(char(16 - dd)), _mm_setzero_si128()));
+        const s64 lowest = plan[0].at;
+        // Eight pairs a step as one 32-byte store (the packs take the 128-bit lanes in turn:
+        // pairs 0 1, 4 5, 2 3, 6 7 put back in order), then four a step.
+        s64 k = 0;
+        for (; 2 * k + 8 <= pairs; k += 4) {
+            __m256i r0[D], r1[D];
+            if (k >= run.from && k + 4 <= run.to) {
+                const s64 o = run.at + (k - run.from) * dd;
+                if (one) {
+                    sums(std::integral_constant<int, 1>{}, rpick1, rwt, o, 0, r0);
+                    sums(std::integral_constant<int, 1>{}, rpick1, rwt, o + 2 * dd, 0, r1);
+                } else if (wide && o + dd - 16 >= lowest) {
+                    sums(std::integral_constant<int, 2>{}, rpick2, rwt, o + dd - 16, 0, r0);
+                    sums(std::integral_constant<int, 2>{}, rpick2, rwt, o + 3 * dd - 16, 0, r1);
+                } else {
+                    sums(std::integral_constant<int, 0>{}, rpick, rwt, o, o + dd, r0);
+                    sums(std::integral_constant<int, 0>{}, rpick, rwt, o + 2 * dd, o + 3 * dd, r1);
+                }
+            } else {
+                planned(k, r0);
+                planned(k + 2, r1);
+            }
+            for (int t = 0; t < D; ++t)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[t] + 8 * k),
+                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(r0[t], r1[t]), 0xD8));
+        }
+        for (; k < halves; k += 2) {
+            const Half& h0 = plan[k];
+            const Half& h1 = plan[std::min(k + 1, halves - 1)];
+            const __m256i pick = both(h0.pick, h1.pick), wt = both(reinterpret_cast<const u8*>(h0.weight),
+                                                                  reinterpret_cast<const u8*>(h1.weight));
+            const s64 o0 = h0.at, o1 = h1.at;
+            __m256i hr[R];
+            for (int r = 0; r < R; ++r) hr[r] = row4h(src[r], o0, o1, pick, wt);
+            const s64 n = std::min<s64>(pairs - 2 * k, 4);  // pairs of the step
+            for (int t = 0; t < D; ++t) {
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(hr[ia[t]], wa[t]), _mm256_mullo_epi16(hr[ib[t]], wb[t]));
+                const __m256i rv = round(sum, inexact);
+                const __m256i v = _mm256_packus_epi16(rv, rv);
+                u8* dt = d[t] + 8 * k;
+                if (n == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(dt), _mm256_castsi256_si128(v));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(dt + 8), _mm256_extracti128_si256(v, 1));
+                } else {
+                    alignas(16) u8 tmp[32];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(tmp), v);
+                    std::memcpy(dt, tmp, std::min<s64>(n, 2) * 4);
+                    if (n > 2) std::memcpy(dt + 8, tmp + 16, (n - 2) * 4);
+                }
+            }
+        }
+    }
+    // The destination rows two at a time: rows j and j + 1 share their source rows where they
+    // read the same two (an enlargement) or where row j's second is row j + 1's first.
     static void rows(const u8* base, s64 srcStep, u8* pDst, s64 dstStep, s64 h, s64 pairs, const Half* plan,
                      const s32* ri, const f32* rw, bool rep, s64 H) {
         const auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
-        const s64 halves = (pairs + 1) / 2;
         const Yuv422Round round(4, Yuv422Round::mode());
         __m256i inexact = _mm256_setzero_si256();
-        for (s64 j = 0; j < h; ++j) {
-            const u8* a = base + lim(ri[j], H - 1) * srcStep;
-            const u8* b = base + lim(s64(ri[j]) + 1, H - 1) * srcStep;
-            const s16 ky = s16(quarter(rw[j]));
-            const __m256i wa = _mm256_set1_epi16(s16(4 - ky)), wb = _mm256_set1_epi16(ky);
-            u8* d = pDst + j * dstStep;
-            for (s64 k = 0; k < halves; k += 2) {
-                const Half& h0 = plan[k];
-                const Half& h1 = plan[std::min(k + 1, halves - 1)];
-                const __m256i pick = both(h0.pick, h1.pick), wt = both(reinterpret_cast<const u8*>(h0.weight),
-                                                                      reinterpret_cast<const u8*>(h1.weight));
-                const s64 o0 = h0.at, o1 = h1.at;
-                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(row4h(a, o0, o1, pick, wt), wa),
-                                                     _mm256_mullo_epi16(row4h(b, o0, o1, pick, wt), wb));
-                const __m256i r = round(sum, inexact);
-                const __m256i v = _mm256_packus_epi16(r, r);
-                const s64 n = std::min<s64>(pairs - 2 * k, 4);  // pairs of the step
-                if (n == 4) {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k), _mm256_castsi256_si128(v));
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8 * k + 8), _mm256_extracti128_si256(v, 1));
-                } else {
-                    alignas(16) u8 t[32];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(t), v);
-                    std::memcpy(d + 8 * k, t, std::min<s64>(n, 2) * 4);
-                    if (n > 2) std::memcpy(d + 8 * k + 8, t + 16, (n - 2) * 4);
-                }
+        const auto top = [&](s64 j) { return base + lim(ri[j], H - 1) * srcStep; };
+        const auto next = [&](s64 j) { return base + lim(s64(ri[j]) + 1, H - 1) * srcStep; };
+        const auto wa = [&](s64 j) { return _mm256_set1_epi16(s16(4 - quarter(rw[j]))); };
+        const auto wb = [&](s64 j) { return _mm256_set1_epi16(s16(quarter(rw[j]))); };
+        const Run run = longest(plan, (pairs + 1) / 2);
+        const auto same = [&](s64 j) { return top(j + 1) == top(j) && next(j + 1) == next(j); };
+        s64 j = 0;
+        while (j < h) {
+            // a row alone where the next two read the same rows (and so pair better)
+            if (j + 1 == h || (!same(j) && j + 2 < h && same(j + 1))) {
+                pass<2, 1>({top(j), next(j)}, {0}, {1}, {wa(j)}, {wb(j)}, {pDst + j * dstStep}, pairs, plan, run, round, inexact);
+                ++j;
+                continue;
             }
+            const u8 *a0 = top(j), *b0 = next(j), *a1 = top(j + 1), *b1 = next(j + 1);
+            u8* const d[2] = {pDst + j * dstStep, pDst + (j + 1) * dstStep};
+            const __m256i ka[2] = {wa(j), wa(j + 1)}, kb[2] = {wb(j), wb(j + 1)};
+            if (a1 == a0 && b1 == b0) pass<2, 2>({a0, b0}, {0, 0}, {1, 1}, ka, kb, d, pairs, plan, run, round, inexact);
+            else if (a1 == b0) pass<3, 2>({a0, b0, b1}, {0, 1}, {1, 2}, ka, kb, d, pairs, plan, run, round, inexact);
+            else pass<4, 2>({a0, b0, a1, b1}, {0, 2}, {1, 3}, ka, kb, d, pairs, plan, run, round, inexact);
+            j += 2;
         }
         round.flag(inexact);
     }
