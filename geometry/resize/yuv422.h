@@ -1009,7 +1009,7 @@ struct Yuv422Quarters {
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(dt), _mm256_castsi256_si128(v));
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(dt + 8), _mm256_extracti128_si256(v, 1));
                 } else {
-                    alignas(16) u8 tmp[32];
+                    alignas(32) u8 tmp[32];
                     _mm256_store_si256(reinterpret_cast<__m256i*>(tmp), v);
                     std::memcpy(dt, tmp, std::min<s64>(n, 2) * 4);
                     if (n > 2) std::memcpy(dt + 8, tmp + 16, (n - 2) * 4);
