@@ -931,9 +931,9 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 // steps (their sources still in the first-level cache), in place of a branch a step that is
 // mispredicted at each failure. Every element ends as the step-by-step walk leaves it, with the
 // same flags: the fast steps run the same operations, and mend gives a failing step redo's
-// elements and flags. A row whose destination overlaps its
-// source takes the step-by-step walk. (With the bound of the other constants the test seldom
-// fails, and the step-by-step walk is the faster.)
+// elements and flags. A row whose destination overlaps its source takes the step-by-step walk.
+// (With the bound of the other constants the test seldom fails, and the step-by-step walk is the
+// faster.)
 template <class D>
 void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF32<D, true>& caller_op) {
     using Op = NearF32<D, true>;
