@@ -237,6 +237,23 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
     for (int r = 0; r < 5; ++r) u[r] = y[r];
 }
 
+// Radix 3 on eight native lanes with every source stated: a = u_1 + u_2, R = a c + u_0 (a
+// first), the outputs R + i s d with the sine product's constant first, R - i s d with R first
+// (the forward's real part: d first); the total Y_0 = u_0 + a, or a + u_0 for `TotalAFirst`.
+template <bool Inv, bool TotalAFirst>
+inline __attribute__((always_inline)) void radix3_stated(CV8* u) {
+    const Roots& k = roots<3>();
+    const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
+    const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = sub(u[1], u[2]);
+    const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
+    u[0] = TotalAFirst ? CV8{add_first(a.re, u[0].re), add_first(a.im, u[0].im)}
+                       : CV8{add_first(u[0].re, a.re), add_first(u[0].im, a.im)};
+    const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
+    const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
+    u[1] = Inv ? minus : plus;
+    u[2] = Inv ? plus : minus;
+}
+
 // The portable build's stage columns of radix 3 and 5 on eight native lanes: rows 1 .. F-1 times
 // their twiddles (stage_twiddle_stated, row r of the column u by w), then the column of the
 // twiddled rows u (stage_radix_stated), the same operations as twiddle and odd<Inv, F> with
@@ -261,15 +278,7 @@ template <bool Inv, int F>
 inline __attribute__((always_inline)) void stage_radix_stated(CV8* u) {
     static_assert(F == 3 || F == 5, "radix 3 or 5");
     if constexpr (F == 3) {
-        const Roots& k = roots<3>();
-        const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
-        const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = sub(u[1], u[2]);
-        const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
-        u[0] = {add_first(u[0].re, a.re), add_first(u[0].im, a.im)};
-        const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
-        const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
-        u[1] = Inv ? minus : plus;
-        u[2] = Inv ? plus : minus;
+        radix3_stated<Inv, false>(u);
     } else {
         radix5_stated<Inv, true>(u);
     }

@@ -25,22 +25,6 @@ inline __attribute__((always_inline)) void radix2_stated(CV8* u) {
     u[1] = bf::sub(a, b);
 }
 
-// Radix 3 with every source stated as the one-dimensional kernel takes them: a = u_1 + u_2,
-// Y_0 = a + u_0, R = a c + u_0 (a first), the outputs R + i s d with the sine product's
-// constant first, R - i s d with R first (the forward's real part: d first).
-template <bool Inv>
-inline __attribute__((always_inline)) void radix3_stated(CV8* u) {
-    const bf::Roots& k = bf::roots<3>();
-    const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
-    const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = bf::sub(u[1], u[2]);
-    const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
-    u[0] = {add_first(a.re, u[0].re), add_first(a.im, u[0].im)};
-    const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
-    const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
-    u[1] = Inv ? minus : plus;
-    u[2] = Inv ? plus : minus;
-}
-
 // a + b, or b + a for `swap`, the first of them the first source.
 inline __attribute__((always_inline)) __m256 sum(__m256 a, __m256 b, bool swap) {
     return swap ? add_first(b, a) : add_first(a, b);
@@ -102,7 +86,7 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
             u[y] = {_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xDD)};
         }
         if constexpr (N == 2) radix2_stated(u);
-        else if constexpr (N == 3) radix3_stated<Inv>(u);
+        else if constexpr (N == 3) bf::radix3_stated<Inv, true>(u);  // the total a + u_0, as the one-dimensional kernel takes it
         else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
         else radix8_stated<Inv>(u);
         for (int y = 0; y < N; ++y) {
