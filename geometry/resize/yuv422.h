@@ -364,9 +364,9 @@ inline void yuv422_nearest_rows8(const u8* base, s64 srcStep, u8* pDst, s64 dstS
             u8* d = pDst + j * dstStep;
             s64 m = 0;
             // eight pairs as one 32-byte store (pairs 0 1, 4 5 and 2 3, 6 7 of the two shuffles'
-            // lanes put back in order), then four
-            // the next destination row's source bytes asked for a row ahead, 64 a step (the rows
-            // read need not be adjacent; the hardware's prefetch brings them in late)
+            // lanes put back in order), then four; the next destination row's source bytes asked
+            // for a row ahead, 64 a step (the rows read need not be adjacent; the hardware's
+            // prefetch brings them in late)
             const u8* ahead = base + s64(rowIndex[std::min(j + 1, h - 1)]) * srcStep + g;
             for (; m + 8 < pairs; m += 8) {
                 _mm_prefetch(reinterpret_cast<const char*>(ahead + 8 * m), _MM_HINT_T0);
