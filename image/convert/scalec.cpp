@@ -322,9 +322,10 @@ struct NearF32 {
     }
     // The two 32-byte halves of a whole step's results, and whether every lane passed the test
     // (the halves are then the step's results; otherwise redo gives them).
+    template <bool kClear = true>
     inline __attribute__((always_inline)) bool fast(const f32* p, __m256i& lo, __m256i& hi) const {
         __m256i w[2 * kGroups];
-        const bool pass = lanes(p, w);
+        const bool pass = lanes<kClear>(p, w);
         halves(w, lo, hi);
         return pass;
     }
@@ -335,7 +336,13 @@ struct NearF32 {
     static inline __attribute__((always_inline)) __m256 less(__m256 y, __m256 t) {
         return _mm256_fnmadd_ps(t, _mm256_set1_ps(1.0f), y);
     }
-    // The 32-bit lanes of a whole step, and whether every lane passed the test.
+    // The 32-bit lanes of a whole step, and whether every lane passed the test. Unsigned bytes
+    // without kClear test the bits of f as they are, sign included, as signed integers: a step then
+    // passes when every lane's bits lie above k's and at most at k2's, which holds only where f is
+    // +0 or above, so that f = |f| and the step passes the test of |f| too. A step that does not
+    // pass (among them every step holding a negative y) may still pass the test of |f|. The
+    // operations that raise flags are the same in both forms.
+    template <bool kClear = true>
     inline __attribute__((always_inline)) bool lanes(const f32* p, __m256i* w) const {
         constexpr bool kFloor = sizeof(D) == 1;
         const __m256 mv = _mm256_set1_ps(m1), av = _mm256_set1_ps(a1);
@@ -353,13 +360,17 @@ struct NearF32 {
             for (int j = 0; j < 2 * kGroups; ++j) {
                 const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * j), mv, av);
                 const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-                const __m256i f = _mm256_and_si256(_mm256_castps_si256(_mm256_sub_ps(y, t)), _mm256_castps_si256(sign));
+                __m256i f = _mm256_castps_si256(_mm256_sub_ps(y, t));
+                if constexpr (kClear) f = _mm256_and_si256(f, _mm256_castps_si256(sign));
                 w[j] = _mm256_cvtps_epi32(t);
                 lo = _mm256_min_epi32(lo, f);
                 hi = _mm256_max_epi32(hi, f);
             }
-            const __m256i pass = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(bits<s32>(k)), lo),
-                                                  _mm256_sub_epi32(hi, _mm256_set1_epi32(k2 + 1)));
+            // Without kClear lo may be negative, and k - lo may overflow: lo is compared instead.
+            // Where lo lies above k (positive), hi >= lo and hi - (k2 + 1) does not overflow.
+            const __m256i above = kClear ? _mm256_sub_epi32(_mm256_set1_epi32(bits<s32>(k)), lo)
+                                          : _mm256_cmpgt_epi32(lo, _mm256_set1_epi32(bits<s32>(k)));
+            const __m256i pass = _mm256_and_si256(above, _mm256_sub_epi32(hi, _mm256_set1_epi32(k2 + 1)));
             return _mm256_movemask_ps(_mm256_castsi256_ps(pass)) == 0xFF;
         } else {
             __m256 t[2];
@@ -978,25 +989,49 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 // registers, where the engine's step kept its 512-bit result in memory first) or, where the test
 // fails, by redo; the rest of a row as the engine runs it. Each step reads all its sources before
 // it stores, as the engine's does, so a destination overlapping its source ends the same.
+//   Unsigned bytes take each whole step first with the test of f's bits as they are (see lanes),
+// and a step that fails it again with the test of |f|, which alone decides, as in the other rows;
+// once a step has passed only the second test (the image holds negative values), the rest of the
+// call takes that test alone. The steps' results, the tests' decisions and the flags raised are the
+// same as with the test of |f| alone.
 template <class D>
 void near_rows_bytes(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF32<D>& caller_op) {
     using Op = NearF32<D>;
     static_assert(sizeof(D) == 1);
     constexpr int B = Op::kBlock;
     const Op op = caller_op;
+    bool positive = true;  // unsigned bytes: no step has needed the test of |f|
     for (s64 y = 0; y < h; ++y) {
         const f32* sr = row_at(s, ss, y);
         D* dr = row_at(d, ds, y);
         s64 i = 0;
+        const auto store = [&](__m256i lo, __m256i hi) __attribute__((always_inline)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i) + 1, hi);
+        };
+        if constexpr (std::is_unsigned_v<D>) {
+            if (positive) {
+#pragma GCC unroll 2
+                for (; i + B <= n; i += B) {
+                    __m256i lo, hi;
+                    if (__builtin_expect(op.template fast<false>(sr + i, lo, hi), 1)) {
+                        store(lo, hi);
+                    } else if (op.fast(sr + i, lo, hi)) {
+                        store(lo, hi);
+                        positive = false;
+                        i += B;
+                        break;
+                    } else {
+                        _mm512_storeu_si512(dr + i, op.redo(sr + i));
+                    }
+                }
+            }
+        }
 #pragma GCC unroll 2
         for (; i + B <= n; i += B) {
             __m256i lo, hi;
-            if (__builtin_expect(op.fast(sr + i, lo, hi), 1)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), lo);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i) + 1, hi);
-            } else {
-                _mm512_storeu_si512(dr + i, op.redo(sr + i));
-            }
+            if (__builtin_expect(op.fast(sr + i, lo, hi), 1)) store(lo, hi);
+            else _mm512_storeu_si512(dr + i, op.redo(sr + i));
         }
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     }

@@ -569,6 +569,56 @@ TEST(ScaleC, PreciseFloatToBytesOverItsOwnSource) {
     }
 }
 
+// Float sources into unsigned bytes under the precise hint, where the image's negative results
+// come after rows without any: two rows of results in [0.25, 255.25), then a row whose second half
+// holds negative results at least 0.05 from an integer, then a row of the floats nearest the
+// sources of each half-integer -2.5 ... 256.5 and seven to either side, with uniform values
+// between them. The constants are no floats (255.00001, 0.25), so that the single-precision step
+// decides where its results lie far enough from a boundary and the other steps are computed again.
+// Each image goes to a destination of its own and to one whose rows begin at their source rows'
+// first bytes (every byte of a row overwrites a float of that row the call has read by then).
+// Rows of 1030 elements hold whole steps and a masked last one. The reference is the rule in
+// double: fma(x, m, a), then to the nearest integer, ties to even, saturated to [0, 255].
+TEST(ScaleC, PreciseFloatToBytesWithNegativeResultsAfterPositiveRows) {
+    const double m = 255.00001, a = 0.25;
+    const int w = 1030, h = 4;
+    auto rng = zt::seeded_rng("scalec bytes negative later");
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<float> src(std::size_t(w) * h);
+    for (int x = 0; x < 2 * w; ++x) src[std::size_t(x)] = float(unit(rng));
+    for (int x = 0; x < w; ++x) {
+        const double r = -(std::floor(unit(rng) * 250.0) + 0.05 + 0.9 * unit(rng));  // frac in [0.05, 0.95]
+        src[std::size_t(2 * w + x)] = x < w / 2 ? float(unit(rng)) : float((r - a) / m);
+    }
+    std::vector<float> near;
+    for (int n = -3; n <= 256; ++n) {
+        const float mid = float((n + 0.5 - a) / m);
+        float v = mid, u = mid;
+        for (int i = 0; i < 8; ++i, v = std::nextafter(v, -INFINITY), u = std::nextafter(u, INFINITY)) {
+            near.push_back(v);
+            near.push_back(u);
+        }
+    }
+    for (int x = 0; x < w; ++x) src[std::size_t(3 * w + x)] = x % 3 == 2 ? float(unit(rng)) : near[std::size_t(x) * 7 % near.size()];
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "over its source" : "own destination");
+        std::vector<float> buf = src;
+        std::vector<zot8u> own(std::size_t(w) * h + 64, 0xA5);
+        zot8u* dst = in_place ? reinterpret_cast<zot8u*>(buf.data()) : own.data();
+        const int dstep = in_place ? 4 * w : w;
+        ASSERT_EQ(zotiScaleC_32f8u_C1R(buf.data(), 4 * w, dst, dstep, ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double v = double(src[std::size_t(y) * w + x]);
+                ASSERT_EQ(int(dst[std::size_t(y) * dstep + x]), int(sat<zot8u>(std::nearbyint(std::fma(v, m, a)))))
+                    << v << " at " << x << "," << y;
+            }
+        if (!in_place) {
+            for (std::size_t k = std::size_t(w) * h; k < own.size(); ++k) ASSERT_EQ(own[k], 0xA5) << "guard " << k;
+        }
+    }
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
