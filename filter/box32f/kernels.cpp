@@ -25,6 +25,18 @@
 ZOT_USE(zotiCopy_32f_C1R);
 
 namespace zot::box32f {
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's whole steps of the direct row sums of width 3 (whole_steps.cpp), from the
+// row's start to the column returned: each step of sixteen columns by its two halves of eight,
+// summed and handed to a copy of the sink on its own, with every addition's sources in the order
+// the steps of sixteen (sum(Cols) and the sink) are compiled to here. The same operations lane for
+// lane, without the 512-bit row sum and the sink's values going through the stack between the
+// additions and the stores, nor the sink's pointers being read again after every store. In a unit
+// of its own: this unit's inlining stands at its growth limit, so code added to it moves the
+// compiler's register and operand choices in the other kernels (and with them which NaN a sum of
+// two keeps). Width 5 keeps its steps here, as its call moved the NaNs of its other steps.
+s64 direct3_whole_steps(const f32* s, int W, s64 e, const window::Sink& sink);
+#endif
 namespace {
 
 using window::lanes;
@@ -81,6 +93,9 @@ struct Direct {
         const s64 e = s64(W) + MW - 1;
         __m512 lo = load_to(s, 0, e);
         s64 x = 0;
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (MW == 3) x = direct3_whole_steps(s, W, e, sinks[0]);
+#endif
         if constexpr (kEmulated) {
             for (; x + 16 <= W && x + 32 <= e; x += 16) sinks[0](x, 16, sum(Cols{s + x}, Cols{s + x + 16}));
             if (x > 0) lo = _mm512_loadu_ps(s + x);

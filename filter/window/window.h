@@ -898,9 +898,9 @@ struct Sink {
     int ph;
     f32 *a, *p, *hy, *o, *pn;
     f32 scale;
-    template <class V>
+    // O: the vector operations (a caller's own may state the sums' sources, as Ops<V>'s do not).
+    template <class V, class O = Ops<V>>
     __attribute__((always_inline)) void operator()(s64 x, int n, V h) const {
-        using O = Ops<V>;
         switch (ph) {
         case First:
             O::st(a + x, n, h);
