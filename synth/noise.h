@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -61,52 +62,76 @@ public:
     static constexpr int kMaxRun = 512;
     void run(s32* x, u32* gs, int n) {
         if (n <= 0) return;
+#if ZOT_EMULATED_AVX512
+        Lags l = lags();
+        int i = 0;
+        for (; i + 3 <= n; i += 3) step3(l, gs + i);
+        for (; i < n; ++i) step1(l, gs + i);
+        set_lags(l);
+        words(x, gs, n);
+#else
         u32 a = a_, b = b_, c = c_, br = borrow_;
-        if constexpr (kEmulated) {
-            // The borrow's own chain kept to an addition and a shift (the difference of the lags
-            // taken first, the 18 by a select), three steps at a time with the lags staying in
-            // their registers.
-            auto step = [&br](u32 older, u32 old) {
-                u32 d = old - older;
-                asm("" : "+r"(d));
-                const u32 t = d + br;
-                br = u32(s32(t) >> 31);
-                return s32(t) < 0 ? t - 18u : t;
-            };
-            int i = 0;
-            for (; i + 3 <= n; i += 3) {
-                a = step(a, b), gs[i] = a;
-                b = step(b, c), gs[i + 1] = b;
-                c = step(c, a), gs[i + 2] = c;
-            }
-            for (; i < n; ++i) {
-                const u32 g = step(a, b);
-                a = b, b = c, c = g;
-                gs[i] = g;
-            }
-        } else {
-            for (int i = 0; i < n; ++i) {
-                const u32 t = b - a + br;
-                br = u32(s32(t) >> 31);
-                const u32 g = t - (br & 18u);
-                a = b;
-                b = c;
-                c = g;
-                gs[i] = g;
-            }
+        for (int i = 0; i < n; ++i) {
+            const u32 t = b - a + br;
+            br = u32(s32(t) >> 31);
+            const u32 g = t - (br & 18u);
+            a = b;
+            b = c;
+            c = g;
+            gs[i] = g;
         }
         a_ = a, b_ = b, c_ = c, borrow_ = br;
         int i0 = 0;
-        if constexpr (kEmulated) {
-            // Whole groups of eight on the processor's own registers: the same products and sums.
-            const __m256i k8 = _mm256_set1_epi32(int(k_));
-            for (; i0 + 8 <= n; i0 += 8) {
-                const __m256i k = _mm256_add_epi32(
-                    _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.a + i0)), k8),
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.b + i0)));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + i0),
-                                    _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(gs + i0)), k));
-            }
+        const __m512i kb = _mm512_set1_epi32(int(k_));
+        for (int i = i0; i < n; i += 16) {
+            const __mmask16 m = __mmask16(first_n<16>(n - i));
+            const __m512i k = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_load_si512(kJump.a + i), kb),
+                                               _mm512_load_si512(kJump.b + i));
+            _mm512_mask_storeu_epi32(x + i, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, gs + i), k));
+        }
+        k_ = kJump.a[n - 1] * k_ + kJump.b[n - 1];
+#endif
+    }
+
+#if ZOT_EMULATED_AVX512
+    // The portable build's run in its two parts, so that a caller can step the lags' serial chain
+    // between other work: the lags and borrow taken out, stepped three values at a time (one at a
+    // time only for a run's last values) and put back; then words() forms the run's n values.
+    struct Lags {
+        u32 a, b, c, br;  // g(n-3), g(n-2), g(n-1) and the borrow
+    };
+    Lags lags() const { return {a_, b_, c_, borrow_}; }
+    void set_lags(const Lags& l) { a_ = l.a, b_ = l.b, c_ = l.c, borrow_ = l.br; }
+    // The borrow's own chain kept to an addition and a shift (the difference of the lags taken
+    // first, the 18 by a select), three steps at a time with the lags staying in their registers.
+    static u32 step(u32& br, u32 older, u32 old) {
+        u32 d = old - older;
+        asm("" : "+r"(d));
+        const u32 t = d + br;
+        br = u32(s32(t) >> 31);
+        return s32(t) < 0 ? t - 18u : t;
+    }
+    static void step3(Lags& l, u32* gs) {
+        l.a = step(l.br, l.a, l.b), gs[0] = l.a;
+        l.b = step(l.br, l.b, l.c), gs[1] = l.b;
+        l.c = step(l.br, l.c, l.a), gs[2] = l.c;
+    }
+    static void step1(Lags& l, u32* gs) {
+        const u32 g = step(l.br, l.a, l.b);
+        l.a = l.b, l.b = l.c, l.c = g;
+        gs[0] = g;
+    }
+    // The n values of the run whose lag words are gs: the congruential words on the processor's
+    // own registers, eight at a time (the same products and sums), then the masked rest.
+    void words(s32* x, const u32* gs, int n) {
+        int i0 = 0;
+        const __m256i k8 = _mm256_set1_epi32(int(k_));
+        for (; i0 + 8 <= n; i0 += 8) {
+            const __m256i k = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.a + i0)), k8),
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.b + i0)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + i0),
+                                _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(gs + i0)), k));
         }
         const __m512i kb = _mm512_set1_epi32(int(k_));
         for (int i = i0; i < n; i += 16) {
@@ -117,6 +142,7 @@ public:
         }
         k_ = kJump.a[n - 1] * k_ + kJump.b[n - 1];
     }
+#endif
 
 private:
 
@@ -271,11 +297,24 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
     constexpr int kPairs = 256;  // a multiple of 8
     alignas(64) s32 x1[kPairs], x2[kPairs], xv[2 * kPairs];
     alignas(64) u32 lag[kPairs], al[kPairs], gv[2 * kPairs];
+#if ZOT_EMULATED_AVX512
+    // The values of a batch and of the next one, whose lags are stepped while the batch before
+    // takes its quotients and roots (the lags' chain is serial; the divider works beside it).
+    alignas(64) s32 xv_next[2 * kPairs];
+    alignas(64) u32 gv_next[2 * kPairs];
+    s32 *xc = xv, *xn = xv_next;
+    u32 *gc = gv, *gn = gv_next;
+#endif
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
     alignas(64) f64 a1[kPairs + 8], a2[kPairs + 8], ar[kPairs + 8], dev[2 * kPairs + 16];
     const s64 perRow = AC4 ? elems / 4 * 3 : elems;
     s64 left = perRow * h;  // elements still to receive a deviate
+#if ZOT_EMULATED_AVX512
+    const auto want_of = [](s64 l) { return std::min<s64>(kPairs, ((l + 1) / 2 + l / 4 + 15) & ~s64(7)); };
+    s64 want_next = want_of(left);
+    g.run(xn, gn, int(2 * want_next));
+#endif
     u32 out = *seed;
     s64 y = 0, i = 0;  // the next element: row y, channel value i
     const __m512d unit = _mm512_set1_pd(4.656612873077e-10), one = _mm512_set1_pd(1.0);
@@ -283,8 +322,14 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
     const __m512i lo = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), hi = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
     while (left > 0) {
         // Draw enough pairs for what is left when few are rejected, at most a batch.
+#if ZOT_EMULATED_AVX512
+        const s64 want = want_next;  // drawn before the loop or during the batch before
+        std::swap(xc, xn);
+        std::swap(gc, gn);
+#else
         const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
         g.run(xv, gv, int(2 * want));
+#endif
         int na = 0;
         if constexpr (kEmulated) {
             // Eight pairs a step on the processor's own registers: the first and second values by
@@ -293,8 +338,8 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             // found afterwards from the masks.
             alignas(8) u8 okm[kPairs / 8];
             for (int j = 0; j < want; j += 8) {
-                const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j)));
-                const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j + 8)));
+                const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + 2 * j)));
+                const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + 2 * j + 8)));
                 const __m256i v1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
                 const __m256i v2 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
                 const __m256d unit4 = _mm256_set1_pd(4.656612873077e-10);
@@ -326,7 +371,7 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
                 while (before + __builtin_popcount(okm[g8]) < used) before += __builtin_popcount(okm[g8++]);
                 unsigned m = okm[g8];
                 for (int skip = used - 1 - before; skip > 0; --skip) m &= m - 1;
-                al[used - 1] = gv[2 * (8 * g8 + __builtin_ctz(m)) + 1];
+                al[used - 1] = gc[2 * (8 * g8 + __builtin_ctz(m)) + 1];
             }
         } else {
             for (int j = 0; j < want; j += 8) {  // pairs of values: first, second and the lag after it
@@ -360,6 +405,14 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             zot::elem::log_normal_run(ar, lg, whole);
 #endif
             const __m256d s4 = _mm256_set1_pd(sigma), m4 = _mm256_set1_pd(mean), two = _mm256_set1_pd(-2.0);
+#if ZOT_EMULATED_AVX512
+            // The next batch's lags, nine a step of four pairs, the rest after the steps.
+            const s64 after = left - std::min<s64>(left, 2 * s64(use));
+            want_next = after > 0 ? want_of(after) : 0;
+            const int next_n = int(2 * want_next);
+            NoiseGen::Lags lags = g.lags();
+            int gi = 0;
+#endif
             for (; k0 < whole; k0 += 4) {
                 const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_load_pd(lg + k0), two), _mm256_load_pd(ar + k0)));
                 const __m256d d1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a1 + k0), s4), m4);
@@ -367,7 +420,21 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
                 const __m256d lo = _mm256_unpacklo_pd(d1, d2), hi = _mm256_unpackhi_pd(d1, d2);
                 _mm256_store_pd(dev + 2 * k0, _mm256_permute2f128_pd(lo, hi, 0x20));
                 _mm256_store_pd(dev + 2 * k0 + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+#if ZOT_EMULATED_AVX512
+                if (gi + 9 <= next_n) {
+                    NoiseGen::step3(lags, gn + gi);
+                    NoiseGen::step3(lags, gn + gi + 3);
+                    NoiseGen::step3(lags, gn + gi + 6);
+                    gi += 9;
+                }
+#endif
             }
+#if ZOT_EMULATED_AVX512
+            for (; gi + 3 <= next_n; gi += 3) NoiseGen::step3(lags, gn + gi);
+            for (; gi < next_n; ++gi) NoiseGen::step1(lags, gn + gi);
+            g.set_lags(lags);
+            if (next_n > 0) g.words(xn, gn, next_n);
+#endif
         }
         for (int k = k0; k < use; k += 8) {
             const __mmask8 m = __mmask8(first_n<8>(use - k));

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "support/forced_cache.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -246,6 +247,48 @@ TEST(Div32f, QuotientsZeroDivisorsAndLayouts) {
                     else EXPECT_EQ(bits(o), bits(e)) << a << " / " << d;
                 }
             }
+    }
+}
+
+// Contiguous images whose bytes read and written pass half the reported cache are one run
+// written past the caches: whole steps streamed from the destination's first 64-byte boundary,
+// the steps with a zero divisor and the row's ends stored as before. Destinations at every
+// element offset within 32 bytes and in place; zero divisors at the start, the end and between.
+TEST(Div32f, StreamedRunsUnderASmallCache) {
+    const zt::ForcedCache small_cache(1 << 20);
+    auto rng = zt::seeded_rng("div32f streamed");
+    const int w = 333, h = 200, n = w * h;
+    std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+    std::vector<zot32f> dv(n), dd(n);
+    for (int i = 0; i < n; ++i) {
+        dv[i] = u(rng);
+        dd[i] = u(rng);
+    }
+    for (int shift = 0; shift < 9; ++shift) {
+        std::vector<zot32f> v = dv;
+        const bool zeros = shift % 2 == 1;
+        if (zeros)
+            for (int at : {0, 5, n / 2 + shift, n - 1}) v[at] = 0.0f;
+        const bool in_place = shift == 8;
+        std::vector<zot32f> buf(n + 16, -5.0f);
+        if (in_place) std::copy(dd.begin(), dd.end(), buf.begin() + 3);
+        zot32f* out = buf.data() + (in_place ? 3 : shift);
+        const StatusCode st = in_place ? zotiDiv_32f_C1IR(v.data(), w * 4, out, w * 4, {w, h})
+                                       : zotiDiv_32f_C1R(v.data(), w * 4, dd.data(), w * 4, out, w * 4, {w, h});
+        ASSERT_EQ(st, zeros ? StatusDivByZeroWarning : StatusOk) << "base +" << shift;
+        for (int i = 0; i < n; ++i) {
+            // a / d formed in double and rounded once; a zero divisor gives the infinity of the
+            // dividend's sign (the dividends are never zero here)
+            const zot32u want = v[i] == 0.0f ? bits(std::copysign(std::numeric_limits<float>::infinity(), dd[i]))
+                                             : bits(float(double(dd[i]) / double(v[i])));
+            ASSERT_EQ(bits(out[i]), want) << "base +" << shift << ", at " << i;
+        }
+        const int first = int(out - buf.data());
+        for (int i = 0; i < int(buf.size()); ++i) {
+            if (i < first || i >= first + n) {
+                ASSERT_EQ(bits(buf[i]), bits(-5.0f)) << "guard " << i;
+            }
+        }
     }
 }
 
