@@ -20,6 +20,7 @@
 #include "transform/fft/fft.h"
 #include "transform/image/fft2d.h"
 #include "zotip.h"
+#include "support/fpregs.h"
 #include "support/nan_order.h"
 
 namespace {
@@ -655,6 +656,73 @@ struct FftSpec2 {
     const FftSpec2D* sp() const { return reinterpret_cast<const FftSpec2D*>(spec.data()); }
     const FftSpec2D* at() { return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data())); }
 };
+
+// A lone row whose parts are all below 2^32 (taken through the one-dimensional call), the same
+// with a part of 2^32 - 256, the largest float below the bound, and with a part of 2^32 (taken
+// through the batched kernel): the image's row as the batched rows kernel gives it in lane 0 of a
+// group, values and MXCSR flags, in the four rounding modes with and without flushing. The parts'
+// exponents reach the denormals, so the flags include underflow and denormal operands; no NaN
+// can come up from such parts, so the bits do not rest on the order of two NaNs.
+TEST(Dft2dRows, LoneRowOfSmallPartsAsInTheBatch) {
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{17, false}, {45, false}, {60, false}, {250, false}, {1200, false},
+                          {1920, false}, {34, true}, {100, true}, {1080, true}, {2400, true}};
+    std::mt19937 rng(3939);
+    // a float of exponent field below 159 (magnitude below 2^32), any significand and sign
+    auto part = [&] {
+        const std::uint32_t b = (rng() % 159) << 23 | (rng() & 0x807FFFFFu);
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, rf = c.real ? n : 2 * n;
+            Spec1 s(true, n, 8, c.real);
+            Spec2 one(n, 1, c.real);
+            for (int fill = 0; fill < 3; ++fill) {
+                std::vector<float> row(rf);
+                for (float& v : row) v = part();
+                if (fill == 1) row[rf / 3] = 4294967040.0f, row[rf - 1] = -4294967040.0f;
+                if (fill == 2) row[rf / 2] = 4294967296.0f;
+                for (std::uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u, 0xBFC0u, 0xDFC0u, 0xFFC0u}) {
+                    std::vector<float> batch(std::size_t(rf) * 8);
+                    std::uint32_t batchFlags, imageFlags;
+                    {
+                        zt::CallerMxcsr m(mode);
+                        (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), 1, row.data(), 4 * rf, batch.data(), 4 * rf,
+                                                                             zot::fft::align64(room.data()), zot::dft::kRowsSplit);
+                        batchFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    // out of place from and to addresses off the floats' alignment
+                    std::vector<char> src(4 * std::size_t(rf) + 8), dst(4 * std::size_t(rf) + 8);
+                    std::memcpy(src.data() + 1, row.data(), 4 * std::size_t(rf));
+                    StatusCode st;
+                    {
+                        zt::CallerMxcsr m(mode);
+                        if (c.real)
+                            st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
+                                reinterpret_cast<const float*>(src.data() + 1), 4 * rf, reinterpret_cast<float*>(dst.data() + 3), 4 * rf,
+                                one.sp(), one.work.data());
+                        else
+                            st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                                reinterpret_cast<const Complex32fc*>(src.data() + 1), 4 * rf,
+                                reinterpret_cast<Complex32fc*>(dst.data() + 3), 4 * rf, one.sp(), one.work.data());
+                        imageFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward") +
+                                             " fill " + std::to_string(fill) + " mode " + std::to_string(mode);
+                    ASSERT_EQ(st, StatusOk) << what;
+                    EXPECT_EQ(std::memcmp(dst.data() + 3, batch.data(), 4 * std::size_t(rf)), 0) << what;
+                    EXPECT_EQ(imageFlags, batchFlags) << what;
+                }
+            }
+        }
+}
 
 template <bool Inv>
 void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int count, std::vector<zot8u>& work) {
