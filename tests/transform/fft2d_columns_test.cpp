@@ -660,10 +660,11 @@ struct FftSpec2 {
 // A lone row whose parts are all below 2^32 (taken through the one-dimensional call), the same
 // with a part of 2^32 - 256, the largest float below the bound, and with a part of 2^32 (taken
 // through the batched kernel): the image's row as the batched rows kernel gives it in lane 0 of a
-// group, values and MXCSR flags, in the four rounding modes with and without flushing. The parts'
-// exponents reach the denormals, so the flags include underflow and denormal operands; no NaN
-// can come up from such parts, so the bits do not rest on the order of two NaNs.
-TEST(Dft2dRows, LoneRowOfSmallPartsAsInTheBatch) {
+// group, values and MXCSR flags, in the four rounding modes with and without flushing; complex
+// sequences also as the column of an image one value wide, against the batched columns kernel.
+// The parts' exponents reach the denormals, so the flags include underflow and denormal
+// operands; no NaN can come up from such parts, so the bits do not rest on the order of two NaNs.
+TEST(Dft2dRows, LoneRowOrColumnOfSmallPartsAsInTheBatch) {
     struct Case {
         int n;
         bool real;
@@ -683,7 +684,7 @@ TEST(Dft2dRows, LoneRowOfSmallPartsAsInTheBatch) {
         for (bool inv : {false, true}) {
             const int n = c.n, rf = c.real ? n : 2 * n;
             Spec1 s(true, n, 8, c.real);
-            Spec2 one(n, 1, c.real);
+            Spec2 one(n, 1, c.real), tall(1, n, c.real);
             for (int fill = 0; fill < 3; ++fill) {
                 std::vector<float> row(rf);
                 for (float& v : row) v = part();
@@ -719,6 +720,27 @@ TEST(Dft2dRows, LoneRowOfSmallPartsAsInTheBatch) {
                     ASSERT_EQ(st, StatusOk) << what;
                     EXPECT_EQ(std::memcmp(dst.data() + 3, batch.data(), 4 * std::size_t(rf)), 0) << what;
                     EXPECT_EQ(imageFlags, batchFlags) << what;
+                    if (c.real) continue;
+                    // the column: in place at a step of 12 bytes from an odd address
+                    std::vector<char> col(12 * std::size_t(n) + 8);
+                    for (int y = 0; y < n; ++y) std::memcpy(col.data() + 1 + 12 * y, &row[2 * y], 8);
+                    std::vector<float> lane(2 * std::size_t(n));
+                    {
+                        zt::CallerMxcsr m(mode);
+                        (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), 1, 1, 1, row.data(), 8, lane.data(), 8,
+                                                                                   reinterpret_cast<float*>(zot::fft::align64(room.data())), nullptr, 0);
+                        batchFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    {
+                        zt::CallerMxcsr m(mode);
+                        st = (inv ? zotiDFTInv_CToC_32fc_C1IR : zotiDFTFwd_CToC_32fc_C1IR)(reinterpret_cast<Complex32fc*>(col.data() + 1), 12,
+                                                                                           tall.sp(), tall.work.data());
+                        imageFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    ASSERT_EQ(st, StatusOk) << what << " column";
+                    for (int y = 0; y < n; ++y)
+                        EXPECT_EQ(std::memcmp(col.data() + 1 + 12 * y, &lane[2 * y], 8), 0) << what << " column value " << y;
+                    EXPECT_EQ(imageFlags, batchFlags) << what << " column";
                 }
             }
         }

@@ -196,10 +196,11 @@ inline bool partsBelow32(const void* p, s64 count) {
 // of the batched kernel's time, of 1,200 under a fifth, of 300 under a third, of fewer under
 // four fifths). False, with nothing done, for other rows, or rows off their floats' alignment
 // whose stage would take a heap block.
+inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1; }
 template <class T, class Call>
 bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, Call& call,
              const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
-    if (rows > (parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1)) return false;
+    if (rows > fewOf(parts)) return false;
     if (!(rowsAligned(src, sStep, rows) && rowsAligned(dst, dStep, rows)) &&
         stageBytes(n * s64(sizeof(T)), work1) > std::max(room, kStackWork))
         return false;
@@ -207,6 +208,20 @@ bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 pa
         if (!partsBelow32(bytes(src, sStep * r), parts)) return false;
     *st = rowPass(src, sStep, dst, dStep, rows, n, call, spec1, work1, B, room);
     return true;
+}
+
+// (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
+// rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts,
+// and their parts all below 2^32: such columns go through the one-dimensional calls too.
+inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
+    if (count > fewOf(2 * len)) return false;
+    const char* b = static_cast<const char*>(base);
+    const __m128i abs = _mm_set1_epi32(0x7fffffff);
+    __m128i most = _mm_setzero_si128();
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e)
+            most = _mm_max_epu32(most, _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + step * y + 8 * e)), abs));
+    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
 }
 #endif
 
@@ -475,9 +490,14 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the column through the batched kernel where it covers the
-        // length, keeping the NaN a column of a wider image keeps where two meet)
-        if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
-                                   reinterpret_cast<u8*>(B), room))
+        // length, keeping the NaN a column of a wider image keeps where two meet; but for a
+        // column of the DFT, not of a power of two, whose parts are all below 2^32, see
+        // fewColumns)
+        bool batch = true;
+        if constexpr (!Fam::kPow2)
+            batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1);
+        if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
+                                            reinterpret_cast<u8*>(B), room))
             return StatusOk;
 #endif
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
@@ -518,8 +538,17 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     }
     ZOT_TRY(rows(liveRows));
     if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
-    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
-                               reinterpret_cast<u8*>(B), room))
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: a few columns of the DFT, not of a power of two, whose parts are all
+    // below 2^32 through the one-dimensional calls below, see fewColumns)
+    bool batch = true;
+    if constexpr (!Fam::kPow2)
+        batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(pDst, dstStep, H, Wc);
+#else
+    constexpr bool batch = true;
+#endif
+    if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
+                                        reinterpret_cast<u8*>(B), room))
         return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
     s64 c = 0;
