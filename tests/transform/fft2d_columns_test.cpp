@@ -371,6 +371,67 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
 // sixteen), every group size, out of place at odd steps and in place, against the
 // one-dimensional transform of each row.
 namespace {
+// Short columns of 5 to 16 values in groups of eight beside leftover columns (complex widths 13
+// and 16, real widths 20 and 33: their 9 and 16 column pairs), against the one-dimensional
+// executors in the four rounding modes and with flushing (the real kind in round to nearest,
+// with and without flushing: in the directed roundings its frame keeps other bits than the
+// executors' from the start), values and MXCSR flags (rows of 16 values or fewer, whose row
+// pass is those executors' in both): parts of any exponent below
+// 2^6, and the same with one part of 2^40 in column 9 (complex) or float column 19 (real), so
+// that a group of eight goes column by column beside one that goes eight at a time.
+TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
+    std::mt19937 rng(6060);
+    auto part = [&] {
+        const std::uint32_t b = (rng() % 133) << 23 | (rng() & 0x807FFFFFu);
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const Kind& k = kDft[kind];
+        for (int H = 5; H <= 16; ++H)
+            for (int W : {kind ? 20 : 13, kind ? 33 : 16}) {
+                const std::size_t floats = std::size_t(W) * H * k.P, rb = std::size_t(W) * k.P * 4;
+                int sb = 0, ib = 0, wb = 0;
+                ASSERT_EQ(k.size(W, H, 8, &sb, &ib, &wb), StatusOk);
+                std::vector<zot8u> spec(sb), init(ib + 1), work(wb);
+                ASSERT_EQ(k.init(W, H, 8, spec.data(), init.data()), StatusOk);
+                for (int fill = 0; fill < 2; ++fill)
+                    for (std::uint32_t mode : {0x1F80u, 0x9FC0u, 0x3F80u, 0x5F80u, 0x7F80u, 0xBFC0u}) {
+                        if (kind && (mode & 0x6000)) continue;
+                        std::vector<float> src(floats);
+                        for (float& v : src) v = part();
+                        if (fill) src[std::size_t(W) * k.P * (H / 2) + (kind ? 19 : 18)] = 1099511627776.0f;
+                        for (bool inv : {false, true}) {
+                            const std::string what = std::string(k.name) + " " + std::to_string(W) + "x" + std::to_string(H) +
+                                                     " fill " + std::to_string(fill) + " mode " + std::to_string(mode) +
+                                                     (inv ? " inverse" : " forward");
+                            std::vector<float> want;
+                            std::uint32_t wantFlags, gotFlags;
+                            {
+                                zt::CallerMxcsr m(mode);
+                                want = reference(k, src, src, W, H, 8, inv);
+                                wantFlags = zt::raw_mxcsr() & 0x3F;
+                            }
+                            Rows c(rb, H, 7, 3);
+                            c.load(src);
+                            StatusCode st;
+                            {
+                                zt::CallerMxcsr m(mode);
+                                st = (inv ? k.invI : k.fwdI)(c.base(), c.step, spec.data(), work.data());
+                                gotFlags = zt::raw_mxcsr() & 0x3F;
+                            }
+                            ASSERT_EQ(st, StatusOk) << what;
+                            const std::vector<float> got = c.rows();
+                            EXPECT_EQ(std::memcmp(got.data(), want.data(), floats * 4), 0) << what;
+                            EXPECT_EQ(gotFlags, wantFlags) << what;
+                            EXPECT_TRUE(c.guardsIntact()) << what;
+                        }
+                    }
+            }
+    }
+}
+
 TEST(Dft2dRows, WorkAreaSplitWithTheBuffer) {
     std::mt19937 rng(4669);
     std::uniform_real_distribution<float> u(-1, 1);
