@@ -2,7 +2,7 @@
 // small_c in methods.cpp for 2, 3, 4 and 8 values on eight columns at once, one a lane, the same
 // operations and scale in the same order, every sum's sources stated as that kernel's compiled
 // form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's. The
-// lengths 5, 6, 7, 9 to 13 and 15 take small_c's operations on eight columns whose parts are all
+// lengths 5, 6, 7 and 9 to 16 take small_c's operations on eight columns whose parts are all
 // below 2^32, the sums' sources in the order the compiler gives them: from such parts no
 // infinity and no NaN can come up, and without them every order of a sum's sources gives the
 // same bits and flags (the sign of a rounded product is stated, see rootTimes). A group with a
@@ -101,13 +101,38 @@ inline __attribute__((always_inline)) CV8 twiddleOf(CV8 z, float cr, float sr) {
     return {fmadd132_first(z.re, Inv ? pr : bf::vneg(pr), c), fmadd132_first(z.im, Inv ? bf::vneg(pi) : pi, c)};
 }
 
-// The lengths 9, 10, 12 and 15 as f x m, the steps of small_c's composite in methods.cpp:
+// Radix 16 as bf::radix16, four radices 4 and then four over the rows times the sixteenth roots
+// w^(rt), column 0's by w^0 = 1 too, each product as the compiled kernel takes it: as rootTimes
+// but for w^4 (exact either way) and w^9, which it takes as twiddleOf.
+template <bool Inv>
+inline __attribute__((always_inline)) void radix16_8(CV8* u) {
+    const bf::Roots& w = bf::roots<16>();
+    CV8 z[4][4];
+    for (int r = 0; r < 4; ++r) bf::radix4<Inv>(z[r], u[r], u[r + 4], u[r + 8], u[r + 12]);
+    for (int t = 0; t < 4; ++t) {
+        CV8 a[4];
+        a[0] = z[0][t];
+        for (int r = 1; r < 4; ++r) {
+            const int j = r * t;
+            a[r] = j == 4 || j == 9 ? twiddleOf<Inv>(z[r][t], w.c[j], w.s[j]) : rootTimes<Inv>(z[r][t], w.c[j], w.s[j]);
+        }
+        CV8 y[4];
+        bf::radix4<Inv>(y, a[0], a[1], a[2], a[3]);
+        u[t] = y[0];
+        u[t + 4] = y[1];
+        u[t + 8] = y[2];
+        u[t + 12] = y[3];
+    }
+}
+
+// The lengths 9, 10, 12, 14 and 15 as f x m, the steps of small_c's composite in methods.cpp:
 // f transforms of length m on x[r + f j], then the radix-f column over the rows times the
 // inner twiddles exp(-2 pi i r t/n) (none in column 0), as the compiled form takes them:
-// before a radix 3 as rootTimes, before a radix 5 as twiddleOf.
+// before a radix 3 as rootTimes, before a radix 5 as twiddleOf, before a radix 7 rows 1 to 4 as
+// twiddleOf and rows 5 and 6 as rootTimes.
 template <bool Inv, int N>
 inline __attribute__((always_inline)) void composite8(CV8* u) {
-    constexpr int f = N == 10 ? 5 : 3, m = N / f;
+    constexpr int f = N == 10 ? 5 : N == 14 ? 7 : 3, m = N / f;
     const bf::Roots& w = bf::roots<N>();
     CV8 rows[16];
     for (int r = 0; r < f; ++r) {
@@ -122,7 +147,7 @@ inline __attribute__((always_inline)) void composite8(CV8* u) {
         for (int r = 1; r < f; ++r) {
             const int j = r * t;
             const CV8 z = rows[r * m + t];
-            v[r] = !t ? z : f == 3 ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
+            v[r] = !t ? z : f == 3 || (f == 7 && r >= 5) ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
         }
         bf::column_of<Inv>(f, nullptr, v, static_cast<CV8*>(nullptr));
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
@@ -171,7 +196,8 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
                 }
                 continue;
             }
-            if constexpr (N == 9 || N == 10 || N == 12 || N == 15) composite8<Inv, N>(u);
+            if constexpr (N == 9 || N == 10 || N == 12 || N == 14 || N == 15) composite8<Inv, N>(u);
+            else if constexpr (N == 16) radix16_8<Inv>(u);
             else bf::column_of<Inv>(N, nullptr, u, static_cast<CV8*>(nullptr));
         }
         for (int y = 0; y < N; ++y) {
@@ -203,7 +229,9 @@ std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void*
     case 11: return run<Inv, 11>(s, count, static_cast<char*>(base), step);
     case 12: return run<Inv, 12>(s, count, static_cast<char*>(base), step);
     case 13: return run<Inv, 13>(s, count, static_cast<char*>(base), step);
+    case 14: return run<Inv, 14>(s, count, static_cast<char*>(base), step);
     case 15: return run<Inv, 15>(s, count, static_cast<char*>(base), step);
+    case 16: return run<Inv, 16>(s, count, static_cast<char*>(base), step);
     default: return 0;
     }
 }
