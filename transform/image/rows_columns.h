@@ -468,21 +468,27 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const void* colSpec = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](s64 n) -> StatusCode {
+        s64 head = n;
 #ifdef ZOT_EMULATED_AVX512
-        // (the portable build: a few rows of the DFT's batched rows, not those of a power of two,
-        // whose parts are all below 2^32 one at a time, see fewRows)
+        // (the portable build: of the DFT's batched rows, not those of a power of two, the few
+        // after the last whole group of eight whose parts are all below 2^32 one at a time, see
+        // fewRows; the groups before them batched, in any order as the rows are apart)
         if constexpr (!Fam::kPow2) {
             StatusCode st;
+            const s64 whole = n - n % 8;
             if (!Fam::fftOf(rowSpec) && (Fam::rowLanes(rowSpec, room) || Fam::rowRoom(rowSpec)) &&
-                fewRows(pSrc, srcStep, pDst, dstStep, n, W, 2 * W, call, rowSpec, Fam::work1(rowSpec),
-                        reinterpret_cast<u8*>(B), room, &st))
-                return st;
+                (!whole || rowsApart(pSrc, srcStep, pDst, dstStep, n, 8 * W)) &&
+                fewRows(at(pSrc, srcStep, whole, 0), srcStep, at(pDst, dstStep, whole, 0), dstStep, n - whole, W, 2 * W,
+                        call, rowSpec, Fam::work1(rowSpec), reinterpret_cast<u8*>(B), room, &st)) {
+                if (st || !whole) return st;
+                head = whole;
+            }
         }
 #endif
-        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W,
+        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, head, 8 * W,
                                 reinterpret_cast<u8*>(B), room))
             return StatusOk;
-        return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
+        return rowPass(pSrc, srcStep, pDst, dstStep, head, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
     // The one column of an image one value wide from s to the destination: straight when both
@@ -638,19 +644,24 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* colC = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
+        s64 head = n;
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: as the complex rows' pass)
         if constexpr (!Fam::kPow2) {
             StatusCode st;
+            const s64 whole = n - n % 8;
             if (!Fam::fftOf(rowR) && (Fam::rowLanes(rowR, room) || Fam::rowRoom(rowR)) &&
-                fewRows(s, sStep, d, dStep, n, W, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B),
-                        room, &st))
-                return st;
+                (!whole || rowsApart(s, sStep, d, dStep, n, 4 * W)) &&
+                fewRows(at(s, sStep, whole, 0), sStep, at(d, dStep, whole, 0), dStep, n - whole, W, W, rcall, rowR,
+                        Fam::work1(rowR), reinterpret_cast<u8*>(B), room, &st)) {
+                if (st || !whole) return st;
+                head = whole;
+            }
         }
 #endif
-        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W, reinterpret_cast<u8*>(B), room))
+        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, head, 4 * W, reinterpret_cast<u8*>(B), room))
             return StatusOk;
-        return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
+        return rowPass(s, sStep, d, dStep, head, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
     };
     if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);
     const s64 zero = 0;
