@@ -1,5 +1,6 @@
-// The two-dimensional DFT of 1920x1080 images (and a cache-resident 250x250, and 200x256 whose
-// columns of a power of two go through the FFT's batched column kernels) against
+// The two-dimensional DFT of 1920x1080 images (and a cache-resident 250x250, 200x256 whose
+// columns of a power of two go through the FFT's batched column kernels, and the short images
+// 1920x1, 1920x5 and 1920x12, whose rows are few and columns short) against
 // single-precision FFTW 2-D plans of the same size, made with FFTW_MEASURE before timing, one
 // thread: the complex transform and the real transform (packed spectrum against half spectrum).
 #include <cmath>
@@ -52,5 +53,8 @@ ZOT_BENCH_REGISTER(register_dft2d) {
     registerDft(250, 250);
     registerDft(200, 256);
     registerDft(1920, 1080);
+    registerDft(1920, 1);
+    registerDft(1920, 5);
+    registerDft(1920, 12);
 #endif
 }

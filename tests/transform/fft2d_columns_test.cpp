@@ -20,6 +20,7 @@
 #include "transform/fft/fft.h"
 #include "transform/image/fft2d.h"
 #include "zotip.h"
+#include "support/fpregs.h"
 #include "support/nan_order.h"
 
 namespace {
@@ -370,6 +371,67 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
 // sixteen), every group size, out of place at odd steps and in place, against the
 // one-dimensional transform of each row.
 namespace {
+// Short columns of 5 to 16 values in groups of eight beside leftover columns (complex widths 13
+// and 16, real widths 20 and 33: their 9 and 16 column pairs), against the one-dimensional
+// executors in the four rounding modes and with flushing (the real kind in round to nearest,
+// with and without flushing: in the directed roundings its frame keeps other bits than the
+// executors' from the start), values and MXCSR flags (rows of 16 values or fewer, whose row
+// pass is those executors' in both): parts of any exponent below
+// 2^6, and the same with one part of 2^40 in column 9 (complex) or float column 19 (real), so
+// that a group of eight goes column by column beside one that goes eight at a time.
+TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
+    std::mt19937 rng(6060);
+    auto part = [&] {
+        const std::uint32_t b = (rng() % 133) << 23 | (rng() & 0x807FFFFFu);
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const Kind& k = kDft[kind];
+        for (int H = 5; H <= 16; ++H)
+            for (int W : {kind ? 20 : 13, kind ? 33 : 16}) {
+                const std::size_t floats = std::size_t(W) * H * k.P, rb = std::size_t(W) * k.P * 4;
+                int sb = 0, ib = 0, wb = 0;
+                ASSERT_EQ(k.size(W, H, 8, &sb, &ib, &wb), StatusOk);
+                std::vector<zot8u> spec(sb), init(ib + 1), work(wb);
+                ASSERT_EQ(k.init(W, H, 8, spec.data(), init.data()), StatusOk);
+                for (int fill = 0; fill < 2; ++fill)
+                    for (std::uint32_t mode : {0x1F80u, 0x9FC0u, 0x3F80u, 0x5F80u, 0x7F80u, 0xBFC0u}) {
+                        if (kind && (mode & 0x6000)) continue;
+                        std::vector<float> src(floats);
+                        for (float& v : src) v = part();
+                        if (fill) src[std::size_t(W) * k.P * (H / 2) + (kind ? 19 : 18)] = 1099511627776.0f;
+                        for (bool inv : {false, true}) {
+                            const std::string what = std::string(k.name) + " " + std::to_string(W) + "x" + std::to_string(H) +
+                                                     " fill " + std::to_string(fill) + " mode " + std::to_string(mode) +
+                                                     (inv ? " inverse" : " forward");
+                            std::vector<float> want;
+                            std::uint32_t wantFlags, gotFlags;
+                            {
+                                zt::CallerMxcsr m(mode);
+                                want = reference(k, src, src, W, H, 8, inv);
+                                wantFlags = zt::raw_mxcsr() & 0x3F;
+                            }
+                            Rows c(rb, H, 7, 3);
+                            c.load(src);
+                            StatusCode st;
+                            {
+                                zt::CallerMxcsr m(mode);
+                                st = (inv ? k.invI : k.fwdI)(c.base(), c.step, spec.data(), work.data());
+                                gotFlags = zt::raw_mxcsr() & 0x3F;
+                            }
+                            ASSERT_EQ(st, StatusOk) << what;
+                            const std::vector<float> got = c.rows();
+                            EXPECT_EQ(std::memcmp(got.data(), want.data(), floats * 4), 0) << what;
+                            EXPECT_EQ(gotFlags, wantFlags) << what;
+                            EXPECT_TRUE(c.guardsIntact()) << what;
+                        }
+                    }
+            }
+    }
+}
+
 TEST(Dft2dRows, WorkAreaSplitWithTheBuffer) {
     std::mt19937 rng(4669);
     std::uniform_real_distribution<float> u(-1, 1);
@@ -655,6 +717,95 @@ struct FftSpec2 {
     const FftSpec2D* sp() const { return reinterpret_cast<const FftSpec2D*>(spec.data()); }
     const FftSpec2D* at() { return reinterpret_cast<const FftSpec2D*>(zot::fft::align64(spec.data())); }
 };
+
+// A lone row whose parts are all below 2^32 (taken through the one-dimensional call), the same
+// with a part of 2^32 - 256, the largest float below the bound, and with a part of 2^32 (taken
+// through the batched kernel): the image's row as the batched rows kernel gives it in lane 0 of a
+// group, values and MXCSR flags, in the four rounding modes with and without flushing; complex
+// sequences also as the column of an image one value wide, against the batched columns kernel.
+// The parts' exponents reach the denormals, so the flags include underflow and denormal
+// operands; no NaN can come up from such parts, so the bits do not rest on the order of two NaNs.
+TEST(Dft2dRows, LoneRowOrColumnOfSmallPartsAsInTheBatch) {
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{17, false}, {45, false}, {60, false}, {250, false}, {1200, false},
+                          {1920, false}, {34, true}, {100, true}, {1080, true}, {2400, true}};
+    std::mt19937 rng(3939);
+    // a float of exponent field below 159 (magnitude below 2^32), any significand and sign
+    auto part = [&] {
+        const std::uint32_t b = (rng() % 159) << 23 | (rng() & 0x807FFFFFu);
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, rf = c.real ? n : 2 * n;
+            Spec1 s(true, n, 8, c.real);
+            Spec2 one(n, 1, c.real), tall(1, n, c.real);
+            for (int fill = 0; fill < 3; ++fill) {
+                std::vector<float> row(rf);
+                for (float& v : row) v = part();
+                if (fill == 1) row[rf / 3] = 4294967040.0f, row[rf - 1] = -4294967040.0f;
+                if (fill == 2) row[rf / 2] = 4294967296.0f;
+                for (std::uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u, 0xBFC0u, 0xDFC0u, 0xFFC0u}) {
+                    std::vector<float> batch(std::size_t(rf) * 8);
+                    std::uint32_t batchFlags, imageFlags;
+                    {
+                        zt::CallerMxcsr m(mode);
+                        (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), 1, row.data(), 4 * rf, batch.data(), 4 * rf,
+                                                                             zot::fft::align64(room.data()), zot::dft::kRowsSplit);
+                        batchFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    // out of place from and to addresses off the floats' alignment
+                    std::vector<char> src(4 * std::size_t(rf) + 8), dst(4 * std::size_t(rf) + 8);
+                    std::memcpy(src.data() + 1, row.data(), 4 * std::size_t(rf));
+                    StatusCode st;
+                    {
+                        zt::CallerMxcsr m(mode);
+                        if (c.real)
+                            st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
+                                reinterpret_cast<const float*>(src.data() + 1), 4 * rf, reinterpret_cast<float*>(dst.data() + 3), 4 * rf,
+                                one.sp(), one.work.data());
+                        else
+                            st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                                reinterpret_cast<const Complex32fc*>(src.data() + 1), 4 * rf,
+                                reinterpret_cast<Complex32fc*>(dst.data() + 3), 4 * rf, one.sp(), one.work.data());
+                        imageFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward") +
+                                             " fill " + std::to_string(fill) + " mode " + std::to_string(mode);
+                    ASSERT_EQ(st, StatusOk) << what;
+                    EXPECT_EQ(std::memcmp(dst.data() + 3, batch.data(), 4 * std::size_t(rf)), 0) << what;
+                    EXPECT_EQ(imageFlags, batchFlags) << what;
+                    if (c.real) continue;
+                    // the column: in place at a step of 12 bytes from an odd address
+                    std::vector<char> col(12 * std::size_t(n) + 8);
+                    for (int y = 0; y < n; ++y) std::memcpy(col.data() + 1 + 12 * y, &row[2 * y], 8);
+                    std::vector<float> lane(2 * std::size_t(n));
+                    {
+                        zt::CallerMxcsr m(mode);
+                        (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), 1, 1, 1, row.data(), 8, lane.data(), 8,
+                                                                                   reinterpret_cast<float*>(zot::fft::align64(room.data())), nullptr, 0);
+                        batchFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    {
+                        zt::CallerMxcsr m(mode);
+                        st = (inv ? zotiDFTInv_CToC_32fc_C1IR : zotiDFTFwd_CToC_32fc_C1IR)(reinterpret_cast<Complex32fc*>(col.data() + 1), 12,
+                                                                                           tall.sp(), tall.work.data());
+                        imageFlags = zt::raw_mxcsr() & 0x3F;
+                    }
+                    ASSERT_EQ(st, StatusOk) << what << " column";
+                    for (int y = 0; y < n; ++y)
+                        EXPECT_EQ(std::memcmp(col.data() + 1 + 12 * y, &lane[2 * y], 8), 0) << what << " column value " << y;
+                    EXPECT_EQ(imageFlags, batchFlags) << what << " column";
+                }
+            }
+        }
+}
 
 template <bool Inv>
 void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int count, std::vector<zot8u>& work) {

@@ -49,7 +49,7 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
           std::int64_t dStep, std::uint8_t* buffer = nullptr, std::int64_t room = 0);
 
 #ifdef ZOT_EMULATED_AVX512
-// (the portable build) Complex columns of a complex specification of 2, 3, 4 or 8 values, eight
+// (the portable build) Complex columns of a complex specification of 2 to 16 values, eight
 // at a time: the first multiple of eight of the `count` columns whose value y is at byte 8 (column)
 // of row y (rows `step` bytes apart, any alignment, transformed in place), each lane with the
 // bits of the one-dimensional call, scale included (small8.cpp). Each group of eight reads its

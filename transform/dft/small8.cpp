@@ -1,15 +1,23 @@
 // The portable build's short complex columns (see small_columns8 in columns.h): the kernels of
 // small_c in methods.cpp for 2, 3, 4 and 8 values on eight columns at once, one a lane, the same
 // operations and scale in the same order, every sum's sources stated as that kernel's compiled
-// form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's.
+// form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's. The
+// lengths 5, 6, 7 and 9 to 16 take small_c's operations on eight columns whose parts are all
+// below 2^32, the sums' sources in the order the compiler gives them: from such parts no
+// infinity and no NaN can come up, and without them every order of a sum's sources gives the
+// same bits and flags (the sign of a rounded product is stated, see rootTimes). A group with a
+// larger part goes through small_c column by column.
 #include "transform/dft/columns.h"
 
 #ifdef ZOT_EMULATED_AVX512
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "simd/first_operand.h"
 #include "transform/dft/butterfly.h"
+#include "transform/dft/methods.h"
 
 namespace zot::dft {
 
@@ -71,6 +79,93 @@ inline __attribute__((always_inline)) void radix8_stated(CV8* u) {
     }
 }
 
+// z times the root (c, -s) as the one-dimensional kernel's compiled form takes it, the negated
+// product by the negated sine folded into the product by the sine: forward Re = Re z c + Im z s,
+// Im = Im z c + Re z (-s), inverse Re = Re z c + Im z (-s), Im = Im z c + Re z s, each product
+// rounded and then fused with c (in the directed roundings a product by -s and the negated
+// product by s differ).
+template <bool Inv>
+inline __attribute__((always_inline)) CV8 rootTimes(CV8 z, float cr, float sr) {
+    const __m256 c = _mm256_set1_ps(cr), sp = _mm256_set1_ps(sr), sn = _mm256_set1_ps(-sr);
+    const __m256 pr = mul_first(z.im, Inv ? sn : sp), pi = mul_first(z.re, Inv ? sp : sn);
+    return {fmadd132_first(z.re, pr, c), fmadd132_first(z.im, pi, c)};
+}
+
+// z times the root (c, -s) as bf::twiddle takes it, the product by -s rounded and negated:
+// forward Re = Re z c + -(Im z (-s)), Im = Im z c + Re z (-s); inverse Re = Re z c + Im z (-s),
+// Im = Im z c + -(Re z (-s)).
+template <bool Inv>
+inline __attribute__((always_inline)) CV8 twiddleOf(CV8 z, float cr, float sr) {
+    const __m256 c = _mm256_set1_ps(cr), sn = _mm256_set1_ps(-sr);
+    const __m256 pr = mul_first(z.im, sn), pi = mul_first(z.re, sn);
+    return {fmadd132_first(z.re, Inv ? pr : bf::vneg(pr), c), fmadd132_first(z.im, Inv ? bf::vneg(pi) : pi, c)};
+}
+
+// Radix 16 as bf::radix16, four radices 4 and then four over the rows times the sixteenth roots
+// w^(rt), column 0's by w^0 = 1 too, each product as the compiled kernel takes it: as rootTimes
+// but for w^4 (exact either way) and w^9, which it takes as twiddleOf.
+template <bool Inv>
+inline __attribute__((always_inline)) void radix16_8(CV8* u) {
+    const bf::Roots& w = bf::roots<16>();
+    CV8 z[4][4];
+    for (int r = 0; r < 4; ++r) bf::radix4<Inv>(z[r], u[r], u[r + 4], u[r + 8], u[r + 12]);
+    for (int t = 0; t < 4; ++t) {
+        CV8 a[4];
+        a[0] = z[0][t];
+        for (int r = 1; r < 4; ++r) {
+            const int j = r * t;
+            a[r] = j == 4 || j == 9 ? twiddleOf<Inv>(z[r][t], w.c[j], w.s[j]) : rootTimes<Inv>(z[r][t], w.c[j], w.s[j]);
+        }
+        CV8 y[4];
+        bf::radix4<Inv>(y, a[0], a[1], a[2], a[3]);
+        u[t] = y[0];
+        u[t + 4] = y[1];
+        u[t + 8] = y[2];
+        u[t + 12] = y[3];
+    }
+}
+
+// The lengths 9, 10, 12, 14 and 15 as f x m, the steps of small_c's composite in methods.cpp:
+// f transforms of length m on x[r + f j], then the radix-f column over the rows times the
+// inner twiddles exp(-2 pi i r t/n) (none in column 0), as the compiled form takes them:
+// before a radix 3 as rootTimes, before a radix 5 as twiddleOf, before a radix 7 rows 1 to 4 as
+// twiddleOf and rows 5 and 6 as rootTimes.
+template <bool Inv, int N>
+inline __attribute__((always_inline)) void composite8(CV8* u) {
+    constexpr int f = N == 10 ? 5 : N == 14 ? 7 : 3, m = N / f;
+    const bf::Roots& w = bf::roots<N>();
+    CV8 rows[16];
+    for (int r = 0; r < f; ++r) {
+        CV8 v[8];
+        for (int j = 0; j < m; ++j) v[j] = u[r + f * j];
+        bf::column_of<Inv>(m, nullptr, v, static_cast<CV8*>(nullptr));
+        for (int j = 0; j < m; ++j) rows[r * m + j] = v[j];
+    }
+    for (int t = 0; t < m; ++t) {
+        CV8 v[8];
+        v[0] = rows[t];
+        for (int r = 1; r < f; ++r) {
+            const int j = r * t;
+            const CV8 z = rows[r * m + t];
+            v[r] = !t ? z : f == 3 || (f == 7 && r >= 5) ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
+        }
+        bf::column_of<Inv>(f, nullptr, v, static_cast<CV8*>(nullptr));
+        for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
+    }
+}
+
+// Whether the N values' parts are all below 2^32 in magnitude (none infinite or NaN).
+template <int N>
+inline __attribute__((always_inline)) bool partsBelow32(const CV8* u) {
+    const __m256i abs = _mm256_set1_epi32(0x7fffffff);
+    __m256i most = _mm256_setzero_si256();
+    for (int y = 0; y < N; ++y) {
+        most = _mm256_max_epu32(most, _mm256_and_si256(_mm256_castps_si256(u[y].re), abs));
+        most = _mm256_max_epu32(most, _mm256_and_si256(_mm256_castps_si256(u[y].im), abs));
+    }
+    return _mm256_testz_si256(_mm256_cmpgt_epi32(most, _mm256_set1_epi32(0x4f7fffff)), _mm256_set1_epi32(-1));
+}
+
 // The columns of length N in groups of eight: row y's eight values as two vectors of four,
 // parted into real and imaginary parts in lane order (0, 1, 4, 5, 2, 3, 6, 7) and put back.
 template <bool Inv, int N>
@@ -88,7 +183,23 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
         if constexpr (N == 2) radix2_stated(u);
         else if constexpr (N == 3) bf::radix3_stated<Inv, true>(u);  // the total a + u_0, as the one-dimensional kernel takes it
         else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
-        else radix8_stated<Inv>(u);
+        else if constexpr (N == 8) radix8_stated<Inv>(u);
+        else {
+            if (!partsBelow32<N>(u)) {
+                // (a part of 2^32 or more, an infinity or a NaN: the one-dimensional kernel,
+                // column by column)
+                for (int e = 0; e < 8; ++e) {
+                    C32 v[16];
+                    for (int y = 0; y < N; ++y) std::memcpy(&v[y], b + step * y + 8 * (c + e), 8);
+                    small_c<Inv>(N, v, v, norm ? &s->scale : nullptr);
+                    for (int y = 0; y < N; ++y) std::memcpy(b + step * y + 8 * (c + e), &v[y], 8);
+                }
+                continue;
+            }
+            if constexpr (N == 9 || N == 10 || N == 12 || N == 14 || N == 15) composite8<Inv, N>(u);
+            else if constexpr (N == 16) radix16_8<Inv>(u);
+            else bf::column_of<Inv>(N, nullptr, u, static_cast<CV8*>(nullptr));
+        }
         for (int y = 0; y < N; ++y) {
             CV8 v = u[y];
             if (norm) v = {_mm256_mul_ps(v.re, k), _mm256_mul_ps(v.im, k)};
@@ -109,7 +220,18 @@ std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void*
     case 2: return run<Inv, 2>(s, count, static_cast<char*>(base), step);
     case 3: return run<Inv, 3>(s, count, static_cast<char*>(base), step);
     case 4: return run<Inv, 4>(s, count, static_cast<char*>(base), step);
+    case 5: return run<Inv, 5>(s, count, static_cast<char*>(base), step);
+    case 6: return run<Inv, 6>(s, count, static_cast<char*>(base), step);
+    case 7: return run<Inv, 7>(s, count, static_cast<char*>(base), step);
     case 8: return run<Inv, 8>(s, count, static_cast<char*>(base), step);
+    case 9: return run<Inv, 9>(s, count, static_cast<char*>(base), step);
+    case 10: return run<Inv, 10>(s, count, static_cast<char*>(base), step);
+    case 11: return run<Inv, 11>(s, count, static_cast<char*>(base), step);
+    case 12: return run<Inv, 12>(s, count, static_cast<char*>(base), step);
+    case 13: return run<Inv, 13>(s, count, static_cast<char*>(base), step);
+    case 14: return run<Inv, 14>(s, count, static_cast<char*>(base), step);
+    case 15: return run<Inv, 15>(s, count, static_cast<char*>(base), step);
+    case 16: return run<Inv, 16>(s, count, static_cast<char*>(base), step);
     default: return 0;
     }
 }

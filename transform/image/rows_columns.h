@@ -167,6 +167,64 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
     return true;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build) Whether the `count` floats from p (any alignment) are all below 2^32 in
+// magnitude, none of them an infinity or a NaN. A transform of such values meets no infinity
+// and no NaN on its way: a pass of radix f (twiddles, then the column) takes the largest part
+// to at most 4f times what it was, the real rows' recombination to at most 4 times, so that
+// the at most 28 passes of a length below 2^28 stay below 2^32 4^29 2^28 = 2^118.
+inline bool partsBelow32(const void* p, s64 count) {
+    const char* b = static_cast<const char*>(p);
+    const __m256i abs = _mm256_set1_epi32(0x7fffffff);
+    __m256i most = _mm256_setzero_si256();
+    s64 i = 0;
+    for (; i + 8 <= count; i += 8)
+        most = _mm256_max_epu32(most, _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i)), abs));
+    alignas(32) std::uint32_t m[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(m), most);
+    std::uint32_t top = 0;
+    for (int l = 0; l < 8; ++l) top = std::max(top, m[l]);
+    for (; i < count; ++i) top = std::max(top, load_u<std::uint32_t>(b + 4 * i) & 0x7fffffffu);
+    return top < 0x4f800000u;
+}
+
+// (the portable build) A few rows of n elements of T (`parts` floats each, any alignment) whose
+// parts are all below 2^32, one at a time through the one-dimensional call: the batched kernel
+// takes eight rows' time for any fewer, and where no NaN can come up the one-dimensional call
+// gives its bits, flags included. "A few": as many as the one-dimensional calls are faster for,
+// by the times measured on this processor (a call of 2,000 parts or more takes under a seventh
+// of the batched kernel's time, of 1,200 under a fifth, of 300 under a third, of fewer under
+// four fifths). False, with nothing done, for other rows, or rows off their floats' alignment
+// whose stage would take a heap block.
+inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1; }
+template <class T, class Call>
+bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, Call& call,
+             const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
+    if (rows > fewOf(parts)) return false;
+    if (!(rowsAligned(src, sStep, rows) && rowsAligned(dst, dStep, rows)) &&
+        stageBytes(n * s64(sizeof(T)), work1) > std::max(room, kStackWork))
+        return false;
+    for (s64 r = 0; r < rows; ++r)
+        if (!partsBelow32(bytes(src, sStep * r), parts)) return false;
+    *st = rowPass(src, sStep, dst, dStep, rows, n, call, spec1, work1, B, room);
+    return true;
+}
+
+// (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
+// rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts,
+// and their parts all below 2^32: such columns go through the one-dimensional calls too.
+inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
+    if (count > fewOf(2 * len)) return false;
+    const char* b = static_cast<const char*>(base);
+    const __m128i abs = _mm_set1_epi32(0x7fffffff);
+    __m128i most = _mm_setzero_si128();
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e)
+            most = _mm_max_epu32(most, _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + step * y + 8 * e)), abs));
+    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+}
+#endif
+
 // Rows of nb bytes through the stage (see Stage), one at a time.
 template <class T, class Call>
 StatusCode stagedRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 nb, Call& call,
@@ -410,10 +468,27 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const void* colSpec = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](s64 n) -> StatusCode {
-        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W,
+        s64 head = n;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: of the DFT's batched rows, not those of a power of two, the few
+        // after the last whole group of eight whose parts are all below 2^32 one at a time, see
+        // fewRows; the groups before them batched, in any order as the rows are apart)
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            const s64 whole = n - n % 8;
+            if (!Fam::fftOf(rowSpec) && (Fam::rowLanes(rowSpec, room) || Fam::rowRoom(rowSpec)) &&
+                (!whole || rowsApart(pSrc, srcStep, pDst, dstStep, n, 8 * W)) &&
+                fewRows(at(pSrc, srcStep, whole, 0), srcStep, at(pDst, dstStep, whole, 0), dstStep, n - whole, W, 2 * W,
+                        call, rowSpec, Fam::work1(rowSpec), reinterpret_cast<u8*>(B), room, &st)) {
+                if (st || !whole) return st;
+                head = whole;
+            }
+        }
+#endif
+        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, head, 8 * W,
                                 reinterpret_cast<u8*>(B), room))
             return StatusOk;
-        return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
+        return rowPass(pSrc, srcStep, pDst, dstStep, head, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
     // The one column of an image one value wide from s to the destination: straight when both
@@ -421,9 +496,14 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the column through the batched kernel where it covers the
-        // length, keeping the NaN a column of a wider image keeps where two meet)
-        if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
-                                   reinterpret_cast<u8*>(B), room))
+        // length, keeping the NaN a column of a wider image keeps where two meet; but for a
+        // column of the DFT, not of a power of two, whose parts are all below 2^32, see
+        // fewColumns)
+        bool batch = true;
+        if constexpr (!Fam::kPow2)
+            batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1);
+        if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
+                                            reinterpret_cast<u8*>(B), room))
             return StatusOk;
 #endif
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
@@ -464,8 +544,17 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     }
     ZOT_TRY(rows(liveRows));
     if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
-    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
-                               reinterpret_cast<u8*>(B), room))
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: a few columns of the DFT, not of a power of two, whose parts are all
+    // below 2^32 through the one-dimensional calls below, see fewColumns)
+    bool batch = true;
+    if constexpr (!Fam::kPow2)
+        batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(pDst, dstStep, H, Wc);
+#else
+    constexpr bool batch = true;
+#endif
+    if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
+                                        reinterpret_cast<u8*>(B), room))
         return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
     s64 c = 0;
@@ -555,9 +644,24 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* colC = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
-        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W, reinterpret_cast<u8*>(B), room))
+        s64 head = n;
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: as the complex rows' pass)
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            const s64 whole = n - n % 8;
+            if (!Fam::fftOf(rowR) && (Fam::rowLanes(rowR, room) || Fam::rowRoom(rowR)) &&
+                (!whole || rowsApart(s, sStep, d, dStep, n, 4 * W)) &&
+                fewRows(at(s, sStep, whole, 0), sStep, at(d, dStep, whole, 0), dStep, n - whole, W, W, rcall, rowR,
+                        Fam::work1(rowR), reinterpret_cast<u8*>(B), room, &st)) {
+                if (st || !whole) return st;
+                head = whole;
+            }
+        }
+#endif
+        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, head, 4 * W, reinterpret_cast<u8*>(B), room))
             return StatusOk;
-        return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
+        return rowPass(s, sStep, d, dStep, head, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
     };
     if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);
     const s64 zero = 0;
