@@ -296,6 +296,33 @@ TEST(BorderBuilders, EveryFormMatchesTheReference) {
         }
 }
 
+// Rows of 1.5 to 8 KiB, the lengths that go by the long moves: every layout, with the band row's
+// start (the left border) at each pixel offset within 64 bytes of the destination, so that source
+// and destination rows meet at every relative offset the layout allows; a right border and a row
+// above and below, so that the outer rows take the same long moves from the band. The lengths are
+// byte counts rounded up to whole pixels: either side of 1536 and 4096 bytes, and 7680 (a row of
+// 1920 floats) and 8191, whose last 32-byte move reaches back over bytes already copied.
+TEST(BorderBuilders, LongRowsAtEveryDestinationOffset) {
+    auto rng = zt::seeded_rng("border long rows");
+    int failures = 0;
+    for (const Set& s : all_sets()) {
+        const int P = s.es * s.ch;
+        for (Form f : {Form::R, Form::IR}) {
+            if (!call_of(s, f)) continue;
+            for (s64 bytes : {1535, 1569, 4095, 4129, 7680, 8191})
+                for (s64 l = 0; l * P < 64 + P && failures < 20; ++l) {
+                    const s64 w = (bytes + P - 1) / P, h = 2;
+                    const Geo g{w, h, l + w + 3, h + 2, 1, l};
+                    std::string why;
+                    if (!check_one(s, f, g, rng, int(l % 3), &why)) {
+                        ADD_FAILURE() << s.name << form_name(f) << " " << geo_str(g) << ": " << why;
+                        ++failures;
+                    }
+                }
+        }
+    }
+}
+
 // The table above holds every border builder the library builds, no more and no fewer: a name
 // added to the list and built is tested with the others.
 TEST(BorderBuilders, TableHoldsEveryBuiltName) {

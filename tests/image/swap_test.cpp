@@ -95,9 +95,12 @@ std::vector<unsigned char> reference(const Form& f, const std::vector<unsigned c
 
 // Images of several MiB are written with non-temporal stores where a destination vector is
 // 64-byte aligned; the bytes are those of the pixel rule whether the rows start on that alignment
-// (offset 0) or off it, and with padded rows (a step 64 bytes longer than the row).
+// (offset 0) or off it, and with padded rows (a step 64 bytes longer than the row). A cache of
+// 1 MiB is reported, as the portable build's 8u swaps stream only from a share of the largest
+// cache on.
 TEST(SwapChannels, LargeImagesStreamTheSameBytes) {
     auto rng = zt::seeded_rng("swap large");
+    const zt::ForcedCache small_cache(1 << 20);
     const int w = 1000, h = 600;
     for (const auto& f : forms())
         for (int off : {0, 4})
