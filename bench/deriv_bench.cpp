@@ -57,12 +57,7 @@ void add(const char* family, int ksize, Filter<T> f, Query q, Peer peer, bool ne
                   ImageSize{d->src.cols, d->src.rows}, mask, BorderReplicate, T(0), d->buf.data());
             },
             [d, peer] { peer(d->src, d->peer); },
-            [d, negate, tol] {
-                cv::Mat a, b;
-                d->ours.convertTo(a, CV_64F);
-                d->peer.convertTo(b, CV_64F, negate ? -1 : 1);
-                return cv::norm(a, b, cv::NORM_INF) <= tol;
-            });
+            [d, negate, tol] { return zotbench::max_diff(d->ours, d->peer, negate ? -1 : 1) <= tol; });
     }
 }
 

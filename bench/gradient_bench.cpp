@@ -26,10 +26,7 @@ struct Data {
 };
 
 bool close(const cv::Mat& a, const cv::Mat& b, double scale, double tol) {
-    cv::Mat x, y;
-    a.convertTo(x, CV_64F);
-    b.convertTo(y, CV_64F, scale);
-    return cv::norm(x, y, cv::NORM_INF) <= tol;
+    return zotbench::max_diff(a, b, scale) <= tol;
 }
 
 void sobel8u(const Size2& z) {

@@ -62,6 +62,15 @@ MatsFn call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), A... extra
     };
 }
 
+// The largest absolute difference of two matrices of one size and channel count, taken in
+// doubles, b multiplied by `scale` first: the check of pairs whose sides may round apart.
+inline double max_diff(const cv::Mat& a, const cv::Mat& b, double scale = 1) {
+    cv::Mat x, y;
+    a.convertTo(x, CV_64F);
+    b.convertTo(y, CV_64F, scale);
+    return cv::norm(x, y, cv::NORM_INF);
+}
+
 // Two matrices of one size and type hold the same bytes, row by row (the padding aside).
 inline bool same_rows(const cv::Mat& a, const cv::Mat& b) {
     const size_t row = size_t(a.cols) * a.elemSize();

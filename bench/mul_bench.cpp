@@ -28,12 +28,7 @@ std::shared_ptr<Data> make(int w, int h, int type, double lo, double hi) {
 
 // Exact agreement, or within `tol` where the peer rounds a single-precision product (16-bit
 // products beyond 2^24) or rounds where ours truncates (the normalised products).
-bool agree(const Data& d, double tol) {
-    cv::Mat u, v;
-    d.ours.convertTo(u, CV_64F);
-    d.peer.convertTo(v, CV_64F);
-    return cv::norm(u, v, cv::NORM_INF) <= tol;
-}
+bool agree(const Data& d, double tol) { return zotbench::max_diff(d.ours, d.peer) <= tol; }
 
 template <class T>
 T* p(cv::Mat& m) { return m.ptr<T>(); }

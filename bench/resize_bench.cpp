@@ -65,12 +65,7 @@ std::shared_ptr<Data> make(const Scale& s, int type, int ch, int interp,
     return d;
 }
 
-bool agree(const Data& d, double tol) {
-    cv::Mat a, b;
-    d.ours.convertTo(a, CV_64F);
-    d.peer.convertTo(b, CV_64F);
-    return cv::norm(a, b, cv::NORM_INF) <= tol;
-}
+bool agree(const Data& d, double tol) { return zotbench::max_diff(d.ours, d.peer) <= tol; }
 
 template <class T>
 void nearest(const char* family, int type, int ch, NearestFn<T> fn,

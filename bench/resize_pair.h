@@ -53,12 +53,7 @@ void bordered_resize_pair(const char* family, const Scale& s, cv::Mat src, int t
                d->buf.data());
         },
         [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
-        [d, tol] {
-            cv::Mat a, b;
-            d->ours.convertTo(a, CV_64F);
-            d->peer.convertTo(b, CV_64F);
-            return cv::norm(a, b, cv::NORM_INF) <= tol;
-        });
+        [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; });
 }
 
 }  // namespace zotbench

@@ -78,12 +78,7 @@ void add_wiener(const char* family, int cvtype, int k, float noise, float range_
                    ImagePoint{d->k / 2, d->k / 2}, &n, d->buf.data());
             },
             [d] { peer_wiener(*d); },
-            [d, tol] {
-                cv::Mat a, b;
-                d->ours.convertTo(a, CV_64F);
-                d->peer.convertTo(b, CV_64F);
-                return cv::norm(a, b, cv::NORM_INF) <= tol;
-            });
+            [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/warp/rows.h"
+#include "kernels_ref.h"
 #include "support/image.h"
 
 using zot::warp::affine_cr_rows;
@@ -17,12 +18,7 @@ using zot::warp::RowSpan;
 
 namespace {
 
-double cr_kernel(double d) {
-    d = std::fabs(d);
-    if (d < 1) return 1.5 * d * d * d - 2.5 * d * d + 1;
-    if (d < 2) return -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2;
-    return 0;
-}
+using zref::cr_kernel;
 
 template <class T, int E>
 void check(int sw, int sh, const double c[6], unsigned seed) {

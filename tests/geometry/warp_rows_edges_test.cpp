@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/warp/rows.h"
+#include "kernels_ref.h"
 #include "support/image.h"
 
 using zot::warp::Bounds;
@@ -28,22 +29,10 @@ namespace {
 using i64 = std::int64_t;
 enum class M { CR, L3, NN, Lin, Cub };
 
-double cr_kernel(double d) {
-    d = std::fabs(d);
-    if (d < 1) return 1.5 * d * d * d - 2.5 * d * d + 1;
-    if (d < 2) return -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2;
-    return 0;
-}
-double sinc(double u) { return u == 0 ? 1 : std::sin(M_PI * u) / (M_PI * u); }
-double l3_kernel(double t) { return std::fabs(t) < 3 ? sinc(t) * sinc(t / 3) : 0; }
-double lagrange(int k, double u) {
-    const double n[4] = {-1, 0, 1, 2};
-    double w = 1;
-    for (int j = 0; j < 4; ++j)
-        if (j != k) w *= (u - n[j]) / (n[k] - n[j]);
-    return w;
-}
-i64 clampi(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
+using zref::clampi;
+using zref::cr_kernel;
+using zref::l3_kernel;
+using zref::lagrange;
 
 // Reference value of method m at (x, y), channel c; `scale` receives the sum of |weight * sample|.
 template <class T, class C>

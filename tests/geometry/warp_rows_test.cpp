@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/warp/rows.h"
+#include "kernels_ref.h"
 #include "support/image.h"
 
 using zot::warp::Bounds;
@@ -275,13 +276,7 @@ TEST(WarpRows, LinearOneColumnRectangle) {
 
 // --- cubic ----------------------------------------------------------------------------------------
 
-double lagrange(int k, double u) {  // nodes -1, 0, 1, 2
-    const double n[4] = {-1, 0, 1, 2};
-    double w = 1;
-    for (int j = 0; j < 4; ++j)
-        if (j != k) w *= (u - n[j]) / (n[k] - n[j]);
-    return w;
-}
+using zref::lagrange;  // nodes -1, 0, 1, 2
 
 TEST(WarpRows, CubicTable) {
     const auto& t = zot::warp::iCubTab;
