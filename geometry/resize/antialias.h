@@ -2592,8 +2592,10 @@ ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* co
 // lane, channel c, tap t, byte b comes from byte base + (2q + t) N E + c E + b. Four channels fill
 // the lane from byte 0 (two output pixels of bytes, one of words). Three channels use bytes
 // 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four bytes earlier, so that nothing
-// past the block's last tap is read); the last four bytes of each lane are zero.
-template <int N, int E>
+// past the block's last tap is read); the last four bytes of each lane are zero. Whole: three
+// channels from one load of 32 bytes four bytes before the block's first tap, bytes 4 .. 15 of the
+// low lane and 0 .. 11 of the high one.
+template <int N, int E, bool Whole = false>
 inline __m256i pair_order() {
     struct Table {
         char b[32];
@@ -2601,7 +2603,7 @@ inline __m256i pair_order() {
     static constexpr Table t = [] {
         Table r{};
         for (int lane = 0; lane < 2; ++lane) {
-            const int base = N == 3 ? 4 * lane : 0;
+            const int base = N == 3 ? (Whole ? 4 - 4 * lane : 4 * lane) : 0;
             for (int k = 0; k < 16; ++k) r.b[16 * lane + k] = -1;
             for (int q = 0; 2 * N * E * (q + 1) <= 16; ++q)
                 for (int c = 0; c < N; ++c)
@@ -2928,6 +2930,21 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         for (s64 j = 0; j < L; ++j) column(j);
         if (!fewMiddle) {
             s64 j = L;
+            if constexpr (N == 3 && !Word) {
+                // The blocks between the first and the last whole one: their taps' bytes and the
+                // four before and ten after them (the blocks' next to them) each by one load of 32
+                // bytes, in place of two loads of 16 joined by a 128-bit insert (the join of the
+                // two lanes takes a cycle or more on this processor).
+                const __m256i whole = pair_order<N, 1, true>();
+                auto at32 = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+                if (j + kBlockCols <= rightFrom) block(j), j += kBlockCols;
+                for (; j + 2 * kBlockCols <= rightFrom; j += kBlockCols) {
+                    const T* at = row + midAt + 2 * N * (j - L);
+                    const __m256i x = _mm256_shuffle_epi8(at32(at - 4), whole);
+                    const __m256i y = _mm256_shuffle_epi8(at32(at + 2 * N - 4), whole);
+                    store(_mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23)), j);
+                }
+            }
             for (; j + kBlockCols <= rightFrom; j += kBlockCols) block(j);
             if (j < rightFrom) block(rightFrom - kBlockCols);
         } else {
