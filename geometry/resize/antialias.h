@@ -2538,8 +2538,12 @@ ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* co
     const __m256i odd = Word ? _mm256_set1_epi32(r.odd) : _mm256_set1_epi16(s16(r.odd));
     const __m256i low = Word ? _mm256_set1_epi32((1 << r.s) - 1) : _mm256_set1_epi16(s16((1 << r.s) - 1));
     __m256i inexact = _mm256_setzero_si256();
+    // the rows' pointers held (the stores of 8-bit pixels may alias rows, which had them read
+    // again at every step)
+    const Sum<T>* held[8];
+    for (s64 k = 0; k < n; ++k) held[k] = rows[k];
     auto sum = [&](s64 at) {
-        auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
+        auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(held[k] + at)); };
         auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
         __m256i K;
         if constexpr (Linear2) {
