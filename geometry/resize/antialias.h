@@ -404,6 +404,8 @@ struct Planned {
     s64 ahead = 0;  // 32f: bytes from the row being filtered to the next one the strip reads (0: none)
     s64 thirds = 0;  // one channel, six taps: the middle elements when each one's taps are 3
                      // elements on from the last one's and all have the same weights (thirds_run)
+    s64 pairs = 0;   // 32f, three channels, four taps: the middle elements when each pixel's taps
+                     // are 2 pixels on from the last one's and all have the same weights (pairs_run)
 #endif
 };
 
@@ -1016,6 +1018,58 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
     const __m256i finite = _mm256_cmpeq_epi32(_mm256_min_epu32(seen, _mm256_set1_epi32(s32(0xFEFFFFFFu))), seen);
     return _mm256_movemask_epi8(finite) == -1;
 }
+
+// The portable build's rows of four taps whose middle pixels' taps are 2 pixels on from the last
+// one's, all with the same weights (a 2:1 reduction across), three channels of 32f: blocks of
+// eight pixels (the last one again up to the end: the same values over the same places), each of
+// their three registers taking tap k by the loads at the block's first element + 3 k + d put
+// together by blends, the runs of each register's pixels (d = 0, 3, 6; 14, 17, 20, 23; 31, 34,
+// 37, lanes as the pixels take them: a load of one offset serves the taps that meet there), in
+// place of two permutations and a blend a half and tap over blocks of fifteen lanes (a
+// permutation of eight takes more than a cycle on this processor). Every float read is a middle
+// element's tap, read from the source row. The chain is the picks' (the value, the sum and the
+// weight as first, second and third source at every step). The planned blocks' spare lanes take
+// taps of the block's elements at weight 0, which raise the invalid flag for an infinite tap; a
+// row with a result that is not finite (as any such tap gives) is therefore formed again by the
+// planned blocks (false returned).
+constexpr s64 kPairsBlock = 24;  // elements a block
+
+inline bool pairs_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
+    const s64 count = q.pairs, lo0 = q.plan[0].lo;
+    __m256 w[4];
+    for (int k = 0; k < 4; ++k) w[k] = _mm256_set1_ps(q.weights[16 * k]);
+    __m256i seen = _mm256_setzero_si256();  // the results' magnitudes times 2, as integers
+    const s64 ahead = q.ahead;
+    const u8* ask = row + ahead + 4 * lo0;
+    f32* const to = out + 3 * c.left;
+    auto block = [&](s64 at0) __attribute__((always_inline)) {
+        const f32* base = reinterpret_cast<const f32*>(row) + lo0 + 2 * at0;  // at0 a whole pixel
+        if (ahead != 0) ask_lines(ask, row + ahead + 4 * (lo0 + 2 * at0 + 96));
+        auto ld = [&](s64 o) { return _mm256_loadu_ps(base + o); };
+        auto tap = [&](int r, int k) {
+            const s64 o = 3 * k;
+            if (r == 0) return _mm256_blend_ps(_mm256_blend_ps(ld(o), ld(o + 3), 0x38), ld(o + 6), 0xC0);
+            if (r == 1)
+                return _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(o + 14), ld(o + 17), 0x0E), ld(o + 20), 0x70),
+                                       ld(o + 23), 0x80);
+            return _mm256_blend_ps(_mm256_blend_ps(ld(o + 31), ld(o + 34), 0x1C), ld(o + 37), 0xE0);
+        };
+        __m256 h[3];
+        for (int r = 0; r < 3; ++r) h[r] = fmadd132_first(tap(r, 0), _mm256_setzero_ps(), w[0]);
+        for (int k = 1; k < 4; ++k)
+            for (int r = 0; r < 3; ++r) h[r] = fmadd132_first(tap(r, k), h[r], w[k]);
+        for (int r = 0; r < 3; ++r) {
+            seen = _mm256_max_epu32(seen, _mm256_slli_epi32(_mm256_castps_si256(h[r]), 1));
+            _mm256_storeu_ps(to + at0 + 8 * r, h[r]);
+        }
+    };
+    s64 at0 = 0;
+    for (; at0 + kPairsBlock <= count; at0 += kPairsBlock) block(at0);
+    if (at0 < count) block(count - kPairsBlock);
+    // a lane of 0xFF000000 or more: an infinity or a NaN
+    const __m256i finite = _mm256_cmpeq_epi32(_mm256_min_epu32(seen, _mm256_set1_epi32(s32(0xFEFFFFFFu))), seen);
+    return _mm256_movemask_epi8(finite) == -1;
+}
 #endif
 
 // The planned blocks by the picks the plan chose (the portable build: picked_blocks, which
@@ -1063,6 +1117,19 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
             // spare lanes take the first weight set's lanes, whose flags are those of the row.
             Planned last = q;
             last.thirds = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return picked_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
+    if constexpr (std::is_same_v<T, f32> && N == 3 && Taps == 4)
+        if (q.pairs > 0 && pairs_run(row, c, q, out)) {
+            // the planned blocks' last one again, as after thirds_run
+            Planned last = q;
+            last.pairs = 0;
             last.ahead = 0;
             last.plan = q.plan + (q.blocks - 1);
             last.blocks = 1;
@@ -2145,6 +2212,20 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 }
 #endif
 #ifdef ZOT_EMULATED_AVX512
+            // 32f, three channels, four taps: the middle pixels' taps 2 pixels on from the last
+            // one's, one weight set for all of them (pairs_run, which reads only the middle
+            // elements' taps, from the source)
+            if constexpr (std::is_same_v<T, f32> && N == 3)
+                if (xT == 4 && q.oneSet && !q.planar && e1 - e0 >= kPairsBlock) {
+                    const s64 L0 = e0 / N, o0 = s64(xi[L0]) - hx + 1 - sx;
+                    bool pairs = N * o0 == q.plan[0].lo;
+                    for (s64 j = L0 + 1; j < e1 / N && pairs; ++j)
+                        pairs = s64(xi[j]) - hx + 1 - sx == o0 + 2 * (j - L0) &&
+                                std::memcmp(cols.weights + L0 * xT, cols.weights + j * xT, 4 * xT) == 0;
+                    if (pairs) q.pairs = e1 - e0;
+                }
+#endif
+#ifdef ZOT_EMULATED_AVX512
             // 32f, one channel, even and odd floats (even_odd_whole): every column's tap 0 two
             // elements on from the last one's, all with column 0's weights, eight columns or
             // more; a side that takes the edge element with 16 elements or more from it to the
@@ -2457,8 +2538,12 @@ ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* co
     const __m256i odd = Word ? _mm256_set1_epi32(r.odd) : _mm256_set1_epi16(s16(r.odd));
     const __m256i low = Word ? _mm256_set1_epi32((1 << r.s) - 1) : _mm256_set1_epi16(s16((1 << r.s) - 1));
     __m256i inexact = _mm256_setzero_si256();
+    // the rows' pointers held (the stores of 8-bit pixels may alias rows, which had them read
+    // again at every step)
+    const Sum<T>* held[8];
+    for (s64 k = 0; k < n; ++k) held[k] = rows[k];
     auto sum = [&](s64 at) {
-        auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + at)); };
+        auto row = [&](s64 k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(held[k] + at)); };
         auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
         __m256i K;
         if constexpr (Linear2) {
@@ -2511,8 +2596,10 @@ ZOT_AA_OWN inline __m256i column_row(T* d, s64 count, s64 taps, const Sum<T>* co
 // lane, channel c, tap t, byte b comes from byte base + (2q + t) N E + c E + b. Four channels fill
 // the lane from byte 0 (two output pixels of bytes, one of words). Three channels use bytes
 // 0 .. 11 of the low lane and 4 .. 15 of the high one (its load four bytes earlier, so that nothing
-// past the block's last tap is read); the last four bytes of each lane are zero.
-template <int N, int E>
+// past the block's last tap is read); the last four bytes of each lane are zero. Whole: three
+// channels from one load of 32 bytes four bytes before the block's first tap, bytes 4 .. 15 of the
+// low lane and 0 .. 11 of the high one.
+template <int N, int E, bool Whole = false>
 inline __m256i pair_order() {
     struct Table {
         char b[32];
@@ -2520,7 +2607,7 @@ inline __m256i pair_order() {
     static constexpr Table t = [] {
         Table r{};
         for (int lane = 0; lane < 2; ++lane) {
-            const int base = N == 3 ? 4 * lane : 0;
+            const int base = N == 3 ? (Whole ? 4 - 4 * lane : 4 * lane) : 0;
             for (int k = 0; k < 16; ++k) r.b[16 * lane + k] = -1;
             for (int q = 0; 2 * N * E * (q + 1) <= 16; ++q)
                 for (int c = 0; c < N; ++c)
@@ -2847,6 +2934,21 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         for (s64 j = 0; j < L; ++j) column(j);
         if (!fewMiddle) {
             s64 j = L;
+            if constexpr (N == 3 && !Word) {
+                // The blocks between the first and the last whole one: their taps' bytes and the
+                // four before and ten after them (the blocks' next to them) each by one load of 32
+                // bytes, in place of two loads of 16 joined by a 128-bit insert (the join of the
+                // two lanes takes a cycle or more on this processor).
+                const __m256i whole = pair_order<N, 1, true>();
+                auto at32 = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+                if (j + kBlockCols <= rightFrom) block(j), j += kBlockCols;
+                for (; j + 2 * kBlockCols <= rightFrom; j += kBlockCols) {
+                    const T* at = row + midAt + 2 * N * (j - L);
+                    const __m256i x = _mm256_shuffle_epi8(at32(at - 4), whole);
+                    const __m256i y = _mm256_shuffle_epi8(at32(at + 2 * N - 4), whole);
+                    store(_mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(y, w23)), j);
+                }
+            }
             for (; j + kBlockCols <= rightFrom; j += kBlockCols) block(j);
             if (j < rightFrom) block(rightFrom - kBlockCols);
         } else {

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #ifdef ZOT_EMULATED_AVX512
@@ -71,8 +72,12 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
     // n destination rows from y0: the column chain's first step the weight first (only the value
     // may be a NaN), the others the sum first (then the value, then the weight, which takes no
     // register)
-    auto rows = [&](s64 y0, auto count) {
+    // Shared: every row weight of the n rows is the column weight of its tap (a 2:1 reduction both
+    // ways), the column sums then taking the row chain's weights from their registers (the same
+    // operands; the weights in memory took a load at every use)
+    auto rows = [&](s64 y0, auto count, auto shared) {
         constexpr s64 n = decltype(count)::value;
+        constexpr bool Shared = decltype(shared)::value;
         const EvenOddCols<4> lc = cols;  // in registers (the stores of floats may alias cols)
         const f32* x[2 * n];
         f32* d[n];
@@ -82,10 +87,37 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
             x[2 * k] = rowOf(a + 2);
             x[2 * k + 1] = rowOf(a + 3);
             d[k] = reinterpret_cast<f32*>(row_at(dst8, dstStep, y0 + k));
-            for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
+            if constexpr (!Shared)
+                for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
         }
         if (spare) even_odd_spare<4, 2 * n>(x, q);
-        blocks([&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
+        // block j's destination sums from its new rows' values uv, the ring's rows stored again
+        auto sums = [&](s64 j, const __m256* uv) __attribute__((always_inline)) {
+            __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
+#pragma GCC unroll 2
+            for (s64 k = 0; k < n; ++k) {
+                const __m256 u = uv[2 * k];
+                const __m256 v = uv[2 * k + 1];
+                __m256 a;
+                if constexpr (Shared) {
+                    a = fmadd132_first(lc.wk[0], _mm256_setzero_ps(), p);
+                    a = fmadd231_first(a, r, lc.wk[1]);
+                    a = fmadd231_first(a, u, lc.wk[2]);
+                    a = fmadd231_first(a, v, lc.wk[3]);
+                } else {
+                    a = fmadd132_first(wy[k][0], _mm256_setzero_ps(), p);
+                    a = fmadd231_first_at(a, r, wy[k][1]);
+                    a = fmadd231_first_at(a, u, wy[k][2]);
+                    a = fmadd231_first_at(a, v, wy[k][3]);
+                }
+                _mm256_storeu_ps(d[k] + std::min(j, w - 8), _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(a), 0xD8)));
+                p = u;
+                r = v;
+            }
+            _mm256_storeu_ps(sl0 + j, p);
+            _mm256_storeu_ps(sl1 + j, r);
+        };
+        auto block = [&](s64 j, s64 at, auto edge, auto last) __attribute__((always_inline)) {
             constexpr bool E = decltype(edge)::value;
             using S = PairSteps<decltype(last)::value>;
             [[maybe_unused]] EvenOddCols<4>::Loads el;
@@ -94,29 +126,48 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
                 if constexpr (E) return lc.template eight_by<true, S>(xr, el);
                 else return lc.template eight<false, true, S>(xr, at);
             };
-            __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
             __m256 uv[2 * n];
 #pragma GCC unroll 4
             for (s64 k = 0; k < 2 * n; ++k) uv[k] = row(x[k]);
+            sums(j, uv);
+        };
+        s64 j = 0;
+        for (; j < j1; j += 8) block(j, j, std::true_type{}, std::false_type{});
+        if (j < j2) {
+            // the middle blocks: block j + 8's row values formed in the step of block j's sums
+            // (these wait on the row values' chains, which a step of one block left the processor
+            // too few independent operations to overlap)
+            using S = PairSteps<false>;
+            const s64 end = j2 - 8;
+            __m256 uv[2 * n];
 #pragma GCC unroll 2
-            for (s64 k = 0; k < n; ++k) {
-                const __m256 u = uv[2 * k];
-                const __m256 v = uv[2 * k + 1];
-                __m256 a = fmadd132_first(wy[k][0], _mm256_setzero_ps(), p);
-                a = fmadd231_first_at(a, r, wy[k][1]);
-                a = fmadd231_first_at(a, u, wy[k][2]);
-                a = fmadd231_first_at(a, v, wy[k][3]);
-                _mm256_storeu_ps(d[k] + std::min(j, w - 8), _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(a), 0xD8)));
-                p = u;
-                r = v;
+            for (s64 k = 0; k < 2; ++k) uv[k] = lc.template eight<false, true, S>(x[k], j);
+            for (; j < end; j += 8) {
+#pragma GCC unroll 2
+                for (s64 k = 2; k < 2 * n; ++k) uv[k] = lc.template eight<false, true, S>(x[k], j);
+                __m256 nx[2];
+#pragma GCC unroll 2
+                for (s64 k = 0; k < 2; ++k) nx[k] = lc.template eight<false, true, S>(x[k], j + 8);
+                sums(j, uv);
+                uv[0] = nx[0];
+                uv[1] = nx[1];
             }
-            _mm256_storeu_ps(sl0 + j, p);
-            _mm256_storeu_ps(sl1 + j, r);
-        });
+#pragma GCC unroll 2
+            for (s64 k = 2; k < 2 * n; ++k) uv[k] = lc.template eight<false, true, S>(x[k], j);
+            sums(j, uv);
+            j += 8;
+        }
+        for (; j < j3; j += 8) block(j, j, std::true_type{}, std::false_type{});
+        if (j3 < w) block(j3, w - 8, std::true_type{}, std::true_type{});
     };
+    bool shared = true;
+    for (s64 i = 0; i < 4 * h && shared; ++i) shared = std::memcmp(rowWeights + i, c.weights + i % 4, 4) == 0;
     s64 y = 0;
-    for (; y + 2 <= h; y += 2) rows(y, std::integral_constant<s64, 2>{});
-    if (y < h) rows(y, std::integral_constant<s64, 1>{});
+    if (shared)
+        for (; y + 2 <= h; y += 2) rows(y, std::integral_constant<s64, 2>{}, std::true_type{});
+    else
+        for (; y + 2 <= h; y += 2) rows(y, std::integral_constant<s64, 2>{}, std::false_type{});
+    if (y < h) rows(y, std::integral_constant<s64, 1>{}, std::false_type{});
     return true;
 }
 
