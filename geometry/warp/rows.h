@@ -517,6 +517,12 @@ ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
 // Source lines prefetched ahead: the positions of a row walk a large source diagonally, out of
 // the reach of the hardware's prefetch, and the next destination row reads the rows below. Only
 // for a source beyond the second-level cache (kFar bytes) of at least four rows.
+// The portable build always inlines the prefetch functions below: out of line they read memory
+// and write none, so the compiler took them for free of effects and dropped their calls (most
+// remap and bilinear-warp units had lost them). There the rows ask for lines ahead where that
+// was measured to pay (8u linear, 8u C3 cubic, nearest of 16-bit, 32f and 8u C3 / C4 pixels,
+// linear of 16-bit C3 / C4), not where it slowed them (8u C1 nearest up to 1.7x, the other
+// cubic rows 1.04-1.27x, 32f C1 linear 1.17x and 16-bit C1 linear 1.035x in the quadrangle warp).
 constexpr s64 kFar = s64(1) << 20;
 inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
@@ -526,8 +532,8 @@ inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b
 // masked sixteen-lane steps, carried out there with their exceptions suppressed, took two thirds of
 // a 32f nearest row of a 1920x1080 source and half of a three-channel one).
 template <int R0 = 0, bool ByLane = false>
-inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
-                           const Bounds& b) {
+ZOT_ROWS_INLINE void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i,
+                                    s64 left, const Bounds& b) {
     constexpr int kAhead = 64;
     if (left <= kAhead) return;
 #ifdef ZOT_EMULATED_AVX512
@@ -594,8 +600,8 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapR
 // channels) take the ByLane form of prefetch_ahead: with this one their pixel loads waited longer
 // (1.3-2x slower at 1080p, the same lines fetched).
 template <int R0 = 0>
-inline void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
-                            const Bounds& b) {
+ZOT_ROWS_INLINE void prefetch_ahead4(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i,
+                                     s64 left, const Bounds& b) {
     constexpr int kAhead = 64;
     if (left <= kAhead) return;
     // Positions past the row are taken as 0; the others are read one by one.
@@ -994,9 +1000,10 @@ inline void nearest(const char* base, s32 step, T* dst, const f32* xMap, const f
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
             else if constexpr (sizeof(T) == 4) prefetch_ahead<0, true>(base, step, 4, pos, i, s64(width) - i, b);
-            else
+            // 8u pixels: none (see kFar).
+#else
+            prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
 #endif
-                prefetch_ahead<0, kEmulated>(base, step, 1, pos, i, s64(width) - i, b);
         }
         const Step k = at<F == Form::Clip>(xMap, yMap, i, width, b.xMin, b.yMin, b.xMax, b.yMax);
         if (!k.bits) continue;
@@ -1036,10 +1043,9 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
 #ifdef ZOT_EMULATED_AVX512
-        if (far) {
-            if constexpr (P == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead<0, true>(base, step, P, pos, i, s64(width) - i, b);
-        }
+        // Not for one-channel 16-bit rows (see kFar).
+        if constexpr (P != 2)
+            if (far) prefetch_ahead<0, true>(base, step, P, pos, i, s64(width) - i, b);
 #else
         if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
 #endif
@@ -1132,7 +1138,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
         return true;
     }
     if constexpr (kEmulated && std::is_same_v<T, f32> && E == 1) {
-        b8::linear_f32(base, step, dst, xMap, yMap, width, b, dx, dy, far);
+        b8::linear_f32(base, step, dst, xMap, yMap, width, b, dx, dy, false);  // no lines ahead: see kFar
         return true;
     }
     if constexpr (kEmulated && std::is_same_v<T, u8> && E == 4 && W == 4) {
@@ -1613,7 +1619,7 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     if (!offsets31(step, b, E * sizeof(T)) || b.xLast < 3 || b.yLast < 3) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
-    const bool far = far_source(step, b);
+    const bool far = !kEmulated && far_source(step, b);  // the portable build's cubic rows: see kFar
 #ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, u8>) {
         b8::cubic(base, step, dst, xMap, yMap, width, b, far);
@@ -1747,7 +1753,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
     constexpr s32 P = E * s32(sizeof(T));
     if (!offsets31(step, b, P) || b.xLast < 3 || b.yLast < 3) return false;
     const char* base = reinterpret_cast<const char*>(src);
-    const bool far = far_source(step, b);
+    const bool far = !kEmulated && far_source(step, b);  // the portable build's cubic rows: see kFar
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
         if (far) prefetch_ahead<-1, kEmulated>(base, step, P, pos, i, s64(width) - i, b);
