@@ -295,15 +295,17 @@ template <class T, int C, bool AC4>
 void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed) {
     NoiseGen g(*seed);
     constexpr int kPairs = 256;  // a multiple of 8
+#if ZOT_EMULATED_AVX512
+    // The values of a batch (xv, gv) and of the next one (xn, gn), whose lags are stepped while the
+    // batch before takes its quotients and roots (the lags' chain is serial; the divider works
+    // beside it).
+    alignas(64) s32 x1[kPairs], x2[kPairs], xv0[2 * kPairs], xv1[2 * kPairs];
+    alignas(64) u32 lag[kPairs], al[kPairs], gv0[2 * kPairs], gv1[2 * kPairs];
+    s32 *xv = xv0, *xn = xv1;
+    u32 *gv = gv0, *gn = gv1;
+#else
     alignas(64) s32 x1[kPairs], x2[kPairs], xv[2 * kPairs];
     alignas(64) u32 lag[kPairs], al[kPairs], gv[2 * kPairs];
-#if ZOT_EMULATED_AVX512
-    // The values of a batch and of the next one, whose lags are stepped while the batch before
-    // takes its quotients and roots (the lags' chain is serial; the divider works beside it).
-    alignas(64) s32 xv_next[2 * kPairs];
-    alignas(64) u32 gv_next[2 * kPairs];
-    s32 *xc = xv, *xn = xv_next;
-    u32 *gc = gv, *gn = gv_next;
 #endif
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
@@ -324,8 +326,8 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
         // Draw enough pairs for what is left when few are rejected, at most a batch.
 #if ZOT_EMULATED_AVX512
         const s64 want = want_next;  // drawn before the loop or during the batch before
-        std::swap(xc, xn);
-        std::swap(gc, gn);
+        std::swap(xv, xn);
+        std::swap(gv, gn);
 #else
         const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
         g.run(xv, gv, int(2 * want));
@@ -338,8 +340,8 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             // found afterwards from the masks.
             alignas(8) u8 okm[kPairs / 8];
             for (int j = 0; j < want; j += 8) {
-                const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + 2 * j)));
-                const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + 2 * j + 8)));
+                const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j)));
+                const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xv + 2 * j + 8)));
                 const __m256i v1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
                 const __m256i v2 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
                 const __m256d unit4 = _mm256_set1_pd(4.656612873077e-10);
@@ -371,7 +373,7 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
                 while (before + __builtin_popcount(okm[g8]) < used) before += __builtin_popcount(okm[g8++]);
                 unsigned m = okm[g8];
                 for (int skip = used - 1 - before; skip > 0; --skip) m &= m - 1;
-                al[used - 1] = gc[2 * (8 * g8 + __builtin_ctz(m)) + 1];
+                al[used - 1] = gv[2 * (8 * g8 + __builtin_ctz(m)) + 1];
             }
         } else {
             for (int j = 0; j < want; j += 8) {  // pairs of values: first, second and the lag after it
