@@ -379,7 +379,16 @@ namespace {
 // pass is those executors' in both): parts of any exponent below
 // 2^6, and the same with one part of 2^40 in column 9 (complex) or float column 19 (real), so
 // that a group of eight goes column by column beside one that goes eight at a time.
+//   The directed roundings are checked in the portable release build only: there the eight-column
+// kernels take each twiddle product in the form the release build's one-dimensional executors are
+// compiled to (the compiler may fold a negated product by -s into a product by s, which differs
+// only in those roundings); other builds fold otherwise.
 TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
+#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
+    constexpr bool kDirected = true;  // the portable release build
+#else
+    constexpr bool kDirected = false;
+#endif
     std::mt19937 rng(6060);
     auto part = [&] {
         const std::uint32_t b = (rng() % 133) << 23 | (rng() & 0x807FFFFFu);
@@ -398,7 +407,7 @@ TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
                 ASSERT_EQ(k.init(W, H, 8, spec.data(), init.data()), StatusOk);
                 for (int fill = 0; fill < 2; ++fill)
                     for (std::uint32_t mode : {0x1F80u, 0x9FC0u, 0x3F80u, 0x5F80u, 0x7F80u, 0xBFC0u}) {
-                        if (kind && (mode & 0x6000)) continue;
+                        if ((kind || !kDirected) && (mode & 0x6000)) continue;
                         std::vector<float> src(floats);
                         for (float& v : src) v = part();
                         if (fill) src[std::size_t(W) * k.P * (H / 2) + (kind ? 19 : 18)] = 1099511627776.0f;
