@@ -67,22 +67,8 @@ StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize
         engine::run_image(MulFirstF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else
 #endif
-    if constexpr (std::is_same_v<T, f32>) {
-#if ZOT_EMULATED_AVX512
-        // The portable build streams the products of large images by the sums' rule (the
-        // same-type maps'): at 1920x1080 the ordinary stores read every destination line in
-        // before writing it. The streamed rows state the first image's NaN where two meet, which
-        // the ordinary rows keep (in the streamed rows' loop the compiler took the product as
-        // commutative).
-        const Region g = region<T, CH>(r);
-        if (engine::streams(engine::Stream::BytesHalf, g.n * g.h, g.n, 2 * int(sizeof(T)), int(sizeof(T))))
-            engine::run_image(MulFirstF{}, d, ds, g, false, true, Src<T>{a, as}, Src<T>{b, bs});
-        else
-            engine::run_image(MulF{}, d, ds, g, AC4, false, Src<T>{a, as}, Src<T>{b, bs});
-#else
-        engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
-#endif
-    } else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
+    if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
     return StatusOk;
 }
 template <class T, int CH, bool AC4, class Chk>

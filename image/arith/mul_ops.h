@@ -180,9 +180,9 @@ struct MulF {
 };
 
 #if ZOT_EMULATED_AVX512
-// The portable build's product of two images with alpha kept, and of streamed images: the first
-// image's NaN where two meet, in every step (the order stated: the compiler took the product as
-// commutative, and the last, masked step of the alpha-keeping rows had kept the second's).
+// The portable build's product of two images with alpha kept: the first image's NaN where two
+// meet, in every step (the order stated: the compiler took the product as commutative, and the
+// last, masked step had kept the second's).
 struct MulFirstF {
     using Dst = f32;
     static constexpr int kBlock = 16;

@@ -96,18 +96,19 @@ inline void vector_move(byte* d, const byte* s, s64 n) {
 // and beats a vector loop once a run is a few kilobytes long.
 constexpr s64 kStringMoveMin = 1536;
 // The head and the last vector are stored apart so that the string move starts on a 64-byte
-// boundary of the destination, where it runs fastest. The portable build moves every run by
-// vector_move instead: on this processor the string move of a 7680-byte row held in the first-level
-// cache takes 1.1-1.6 times the vector moves' time, and about 40 times when the destination's
-// offset in its page lies 4 to 28 bytes above the source's; over 1920x1080 rows held in the largest
-// cache, 1.05-1.1 times where source and destination lie at one offset from a 64-byte boundary,
-// 1.2-1.25 where they do not (a border row's source row and its place in the destination row), and
-// 7 times in that window. It streams nothing either way: the traffic of a 1920x1080 32f border
-// stays in the largest cache between calls, and non-temporal stores there took 2.2 times as long.
+// boundary of the destination, where it runs fastest. The portable build moves runs shorter than
+// kVectorMoveMax by vector_move instead: timed in turns, the string move took 1.05-1.15 of its
+// time on one-channel 8u mirror borders of 1920x1080 and mirrors of 1920-byte rows, while on
+// rows of 7680 bytes (four-channel 8u and 32f mirrors of 1920x1080) the vector moves were the
+// slower.
+constexpr s64 kVectorMoveMax = 4096;
 inline void string_move(byte* d, const byte* s, s64 n) {
 #if ZOT_EMULATED_AVX512
-    vector_move(d, s, n);
-#else
+    if (n < kVectorMoveMax) {
+        vector_move(d, s, n);
+        return;
+    }
+#endif
     const __m512i head = _mm512_loadu_si512(s), tail = _mm512_loadu_si512(s + n - 64);
     const s64 a = 64 - s64(reinterpret_cast<std::uintptr_t>(d) & 63);
     byte* dd = d + a;
@@ -116,7 +117,6 @@ inline void string_move(byte* d, const byte* s, s64 n) {
     asm volatile("rep movsb" : "+D"(dd), "+S"(sa), "+c"(c) : : "memory");
     _mm512_storeu_si512(d, head);
     _mm512_storeu_si512(d + n - 64, tail);
-#endif
 }
 
 // Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken

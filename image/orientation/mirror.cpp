@@ -207,15 +207,15 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
     byte* d = wb(dst);
     if (flip == 0) {
 #if ZOT_EMULATED_AVX512
-        // The portable build copies whole rows of 32 bytes or more by 32-byte registers: inline
-        // below 4 KiB, else by the border builders' moves (the emulated 64-byte moves take two
+        // The portable build copies whole rows of 32 bytes or more by the border builders' moves:
+        // 32-byte registers, the string move for long rows (the emulated 64-byte moves take two
         // 32-byte ones each through the stack).
-        if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < 4096 &&
+        if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
             reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
             rows_reversed_32(s, ss, d, ds, rowb, H);
             return StatusOk;
         }
-        // The row moves write the destination's rows from the first down: from its last row up
+        // The string moves write the destination's rows from the first down: from its last row up
         // (the source read from the top) they took 1.06-1.08 of the time at 1920x1080 (8u C3, 8u
         // C4, 32f C1).
         if (!stream && keep == ~__mmask64(0) && rowb >= 32) {

@@ -250,11 +250,9 @@ TEST(Div32f, QuotientsZeroDivisorsAndLayouts) {
     }
 }
 
-// Contiguous images whose bytes read and written pass half the reported cache are one run
-// written past the caches: whole steps streamed from the destination's first 64-byte boundary,
-// the steps with a zero divisor and the row's ends stored as before. Destinations at every
-// element offset within 32 bytes and in place; zero divisors at the start, the end and between.
-TEST(Div32f, StreamedRunsUnderASmallCache) {
+// Contiguous images, one run larger than half the reported cache, at every element offset of
+// the destination within 32 bytes and in place; zero divisors at the start, the end and between.
+TEST(Div32f, LargeRunsAtEveryDestinationOffset) {
     const zt::ForcedCache small_cache(1 << 20);
     auto rng = zt::seeded_rng("div32f streamed");
     const int w = 333, h = 200, n = w * h;

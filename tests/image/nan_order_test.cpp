@@ -157,9 +157,8 @@ TEST(NanOrder, Products) {
                           ZOT_CONST(MulC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(MulC, C3, 3, false, Constant, k.v),
                           ZOT_CONST(MulC, C4, 4, false, Constant, k.v), ZOT_CONST(MulC, AC4, 4, true, Constant, k.v)})
         check(f);
-    // Images whose bytes read and written pass half the reported cache are written past the
-    // caches: destinations off their 64-byte boundary (masked steps bring them there), the whole
-    // steps streamed, out of place and in place; the same operand's NaN in every element.
+    // Images larger than half the reported cache, destinations off their 64-byte boundary, out
+    // of place and in place: the same operand's NaN in every element.
     const zt::ForcedCache small_cache(1 << 20);
     const int w = 333, h = 200;
     const size_t len = size_t(w) * h + 16;
@@ -171,10 +170,10 @@ TEST(NanOrder, Products) {
         }
         ASSERT_EQ(zotiMul_32f_C1R(a.data(), w * 4, b.data() + 1, w * 4, d.data() + shift, w * 4, {w, h}), StatusOk);
         for (size_t i = 0; i < size_t(w) * h; ++i)
-            ASSERT_EQ(bits_f(d[shift + i]), bits_f(a[i])) << "streamed, base +" << shift << ", at " << i;
+            ASSERT_EQ(bits_f(d[shift + i]), bits_f(a[i])) << "base +" << shift << ", at " << i;
         ASSERT_EQ(zotiMul_32f_C1IR(a.data(), w * 4, b.data() + shift, w * 4, {w, h}), StatusOk);
         for (size_t i = 0; i < size_t(w) * h; ++i)
-            ASSERT_EQ(bits_f(b[shift + i]), bits_f(a[i])) << "streamed in place, base +" << shift << ", at " << i;
+            ASSERT_EQ(bits_f(b[shift + i]), bits_f(a[i])) << "in place, base +" << shift << ", at " << i;
     }
 }
 

@@ -573,7 +573,7 @@ TEST(ScaleC, PreciseFloatToBytesOverItsOwnSource) {
 // come after rows without any: two rows of results in [0.25, 255.25), then a row whose second half
 // holds negative results at least 0.05 from an integer, then a row of the floats nearest the
 // sources of each half-integer -2.5 ... 256.5 and seven to either side, with uniform values
-// between them. The constants are no floats (255.00001, 0.25), so that the single-precision step
+// between them. The scale 255.00001 is no float, so that the single-precision step
 // decides where its results lie far enough from a boundary and the other steps are computed again.
 // Each image goes to a destination of its own and to one whose rows begin at their source rows'
 // first bytes (every byte of a row overwrites a float of that row the call has read by then).

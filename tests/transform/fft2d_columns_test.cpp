@@ -378,7 +378,8 @@ namespace {
 // executors' from the start), values and MXCSR flags (rows of 16 values or fewer, whose row
 // pass is those executors' in both): parts of any exponent below
 // 2^6, and the same with one part of 2^40 in column 9 (complex) or float column 19 (real), so
-// that a group of eight goes column by column beside one that goes eight at a time.
+// that at widths 16 and 33 a group of eight goes column by column beside one that goes eight at
+// a time (at 13 and 20 that part lies among the leftover columns).
 //   The directed roundings are checked in the portable release build only: there the eight-column
 // kernels take each twiddle product in the form the release build's one-dimensional executors are
 // compiled to (the compiler may fold a negated product by -s into a product by s, which differs

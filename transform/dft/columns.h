@@ -52,7 +52,9 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
 // (the portable build) Complex columns of a complex specification of 2 to 16 values, eight
 // at a time: the first multiple of eight of the `count` columns whose value y is at byte 8 (column)
 // of row y (rows `step` bytes apart, any alignment, transformed in place), each lane with the
-// bits of the one-dimensional call, scale included (small8.cpp). Each group of eight reads its
+// bits of the one-dimensional call, scale included (small8.cpp; in the directed roundings, of the
+// call as the release build compiles it: its twiddle products are taken in the forms that build's
+// compiler folds them to). Each group of eight reads its
 // rows before it writes them. Returns the columns done (none for other lengths).
 template <bool Inv>
 std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void* base, std::int64_t step);

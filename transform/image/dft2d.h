@@ -89,7 +89,9 @@ struct DftFamily {
     // one-dimensional calls, which are faster with so few lanes in use. Real rows stay batched
     // whatever their count: a NaN's sign may come out otherwise there.
     // (the portable build: complex ones too, since where two NaNs meet the one-dimensional
-    // executors, which group a row's values in their own way, may keep the other one)
+    // executors, which group a row's values in their own way, may keep the other one; but a few
+    // DFT rows whose parts are all below 2^32, where no NaN can come up, go through them, see
+    // fewRows in rows_columns.h)
     static s64 batchFrom(const void* sp) {
 #ifdef ZOT_EMULATED_AVX512
         return 1;

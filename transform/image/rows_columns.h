@@ -38,7 +38,8 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment).
+// alignment). The portable build sends a few DFT rows or columns whose parts are all below 2^32
+// through the one-dimensional calls instead (fewRows, fewColumns).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -172,7 +173,8 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
 // magnitude, none of them an infinity or a NaN. A transform of such values meets no infinity
 // and no NaN on its way: a pass of radix f (twiddles, then the column) takes the largest part
 // to at most 4f times what it was, the real rows' recombination to at most 4 times, so that
-// the at most 28 passes of a length below 2^28 stay below 2^32 4^29 2^28 = 2^118.
+// the at most 28 passes of a length below 2^28 stay below 2^32 4^29 2^28 = 2^118. (The chirp
+// convolution's lengths never reach the callers: they take lengths the batched kernels cover.)
 inline bool partsBelow32(const void* p, s64 count) {
     const char* b = static_cast<const char*>(p);
     const __m256i abs = _mm256_set1_epi32(0x7fffffff);
@@ -211,10 +213,11 @@ bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 pa
 }
 
 // (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
-// rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts,
-// and their parts all below 2^32: such columns go through the one-dimensional calls too.
+// rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts
+// (at most 5: seven columns of 1,000 values and more took 1.06-1.11 of the batched kernel's
+// time), and their parts all below 2^32: such columns go through the one-dimensional calls too.
 inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
-    if (count > fewOf(2 * len)) return false;
+    if (count > std::min<s64>(fewOf(2 * len), 5)) return false;
     const char* b = static_cast<const char*>(base);
     const __m128i abs = _mm_set1_epi32(0x7fffffff);
     __m128i most = _mm_setzero_si128();

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "simd/first_operand.h"
-#include "simd/stream_policy.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
@@ -236,12 +235,6 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
 int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
-#if ZOT_EMULATED_AVX512
-    // A run whose bytes read and written reach half the largest cache (the same-type maps' rule)
-    // writes its whole steps that start on a 32-byte boundary with non-temporal stores: ordinary
-    // stores read each destination line in before writing it.
-    const bool nt = walk::streams(walk::Stream::BytesHalf, len, len, 8, 4);
-#endif
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
 #if ZOT_EMULATED_AVX512
         // The portable build's whole steps by 256-bit halves with plain loads and stores, the
@@ -256,13 +249,8 @@ int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
             if (_mm256_testz_si256(z, z)) {
                 const __m256 q0 = _mm256_div_ps(_mm256_loadu_ps(dividend + i), d0);
                 const __m256 q1 = _mm256_div_ps(_mm256_loadu_ps(dividend + i + 8), d1);
-                if (nt && (reinterpret_cast<std::uintptr_t>(dst + i) & 31) == 0) {
-                    _mm256_stream_ps(dst + i, q0);
-                    _mm256_stream_ps(dst + i + 8, q1);
-                } else {
-                    _mm256_storeu_ps(dst + i, q0);
-                    _mm256_storeu_ps(dst + i + 8, q1);
-                }
+                _mm256_storeu_ps(dst + i, q0);
+                _mm256_storeu_ps(dst + i + 8, q1);
                 return;
             }
         }
@@ -272,9 +260,6 @@ int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
         any |= z;
         _mm512_mask_storeu_ps(dst + i, k, div_f32(d, _mm512_maskz_loadu_ps(k, dividend + i), z));
     });
-#if ZOT_EMULATED_AVX512
-    if (nt) _mm_sfence();
-#endif
     return any != 0;
 }
 
