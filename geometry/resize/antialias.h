@@ -1109,29 +1109,35 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
 }
 
 #ifdef ZOT_EMULATED_AVX512
-// The planned blocks' last one again, after a run of their own that wrote every block (the same
-// values over the same places): its spare lanes take the first weight set's lanes, whose flags
-// are those of the row.
-template <class T, int N, int Taps>
-inline void last_block_again(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-    Planned last = q;
-    last.thirds = 0;
-    last.pairs = 0;
-    last.ahead = 0;
-    last.plan = q.plan + (q.blocks - 1);
-    last.blocks = 1;
-    last.direct = q.blocks - 1 < q.direct ? 1 : 0;
-    Cols at = c;
-    at.left = c.left + q.B * (q.blocks - 1) / N;
-    picked_blocks<T, N, Taps>(row, at, last, wide, out);
-}
 template <class T, int N, int Taps, bool Ask = false>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr ((N == 1 || N == 3) && Taps == 6)
-        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out))
-            return last_block_again<T, N, Taps>(row, c, q, wide, out);
+        if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
+            // The planned blocks' last one again (the same values over the same places): its
+            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            Planned last = q;
+            last.thirds = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return picked_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
     if constexpr (std::is_same_v<T, f32> && N == 3 && Taps == 4)
-        if (q.pairs > 0 && pairs_run(row, c, q, out)) return last_block_again<T, N, Taps>(row, c, q, wide, out);
+        if (q.pairs > 0 && pairs_run(row, c, q, out)) {
+            // the planned blocks' last one again, as after thirds_run
+            Planned last = q;
+            last.pairs = 0;
+            last.ahead = 0;
+            last.plan = q.plan + (q.blocks - 1);
+            last.blocks = 1;
+            last.direct = q.blocks - 1 < q.direct ? 1 : 0;
+            Cols at = c;
+            at.left = c.left + q.B * (q.blocks - 1) / N;
+            return picked_blocks<T, N, Taps>(row, at, last, wide, out);
+        }
     picked_blocks<T, N, Taps, Ask>(row, c, q, wide, out);
 }
 #endif
