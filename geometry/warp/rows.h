@@ -520,9 +520,10 @@ ZOT_ROWS_INLINE void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
 // The portable build always inlines the prefetch functions below: out of line they read memory
 // and write none, so the compiler took them for free of effects and dropped their calls (most
 // remap and bilinear-warp units had lost them). There the rows ask for lines ahead where that
-// was measured to pay (8u linear, 8u C3 cubic, nearest of 16-bit, 32f and 8u C3 / C4 pixels,
-// linear of 16-bit C3 / C4), not where it slowed them (8u C1 nearest up to 1.7x, the other
-// cubic rows 1.04-1.27x, 32f C1 linear 1.17x and 16-bit C1 linear 1.035x in the quadrangle warp).
+// was measured to pay (8u linear, 8u C3 cubic, nearest of 16-bit and 32f pixels,
+// linear of 16-bit C3 / C4), not where it slowed them (8u C1 nearest up to 1.7x, 8u C3 nearest
+// 1.14-1.44x, the other cubic rows 1.04-1.27x, 32f C1 linear 1.17x and 16-bit C1 linear 1.035x in
+// the quadrangle warp).
 constexpr s64 kFar = s64(1) << 20;
 inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
@@ -1224,10 +1225,13 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     const sample::MapRow<f32> pos{xMap, yMap};
     pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
 #ifdef ZOT_EMULATED_AVX512
-        if (far) {
-            if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
-            else prefetch_ahead<0, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
-        }
+        // Not for 8u pixels: with the lines ahead three-channel 8u rows took 1.14-1.44 of the
+        // time without, in turns on a quiet core (see kFar).
+        if constexpr (sizeof(T) != 1)
+            if (far) {
+                if constexpr (E * sizeof(T) == 2) prefetch_ahead4(base, step, 2, pos, i, s64(width) - i, b);
+                else prefetch_ahead<0, true>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
+            }
 #else
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
 #endif
