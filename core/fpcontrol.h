@@ -78,4 +78,22 @@ private:
     std::uint32_t saved_;
 };
 
+template <class F>
+auto built_in_default_state(F make) -> decltype(make()) {
+    const MxcsrDefaultScope fp;
+    return make();
+}
+
 }  // namespace zot
+
+// A function-local static table that a constant expression builds (loops, arithmetic and the libm
+// calls the compiler evaluates, rounding to nearest), declared as
+//     ZOT_STATIC_TABLE(const T t, [] { ... });
+// GCC must evaluate the builder: the table is a constant of the object file, with no work and no
+// flag at run time whatever state the first caller has, and a builder it cannot evaluate stops
+// the build. Another compiler builds the table at first use in MXCSR's default state.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZOT_STATIC_TABLE(decl, ...) static __constinit decl = (__VA_ARGS__)()
+#else
+#define ZOT_STATIC_TABLE(decl, ...) static decl = ::zot::built_in_default_state(__VA_ARGS__)
+#endif

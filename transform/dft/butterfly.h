@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/fpcontrol.h"
 #include "transform/dft/dft.h"
 #include "transform/fft/butterfly.h"
 #include "simd/first_operand.h"
@@ -81,14 +82,15 @@ template <class T> inline T cmul(float c, T a) {
 }
 template <class T> inline T csplat(float re, float im) { return {splat<lane_t<T>>(re), splat<lane_t<T>>(im)}; }
 
-// cos and sin of 2 pi j / p for j = 0 .. p-1, rounded to float: the constants of radix p.
+// cos and sin of 2 pi j / p for j = 0 .. p-1, rounded to float: the constants of radix p, made
+// when the library is compiled.
 struct Roots {
     float c[16];
     float s[16];
 };
 template <int P>
 inline const Roots& roots() {
-    static const Roots r = [] {
+    ZOT_STATIC_TABLE(const Roots r, [] {
         Roots t{};
         // the quarter turns exact; the lower half evaluated, the upper half its mirror
         for (int j = 0; 2 * j <= P; ++j) {
@@ -100,7 +102,7 @@ inline const Roots& roots() {
         }
         for (int j = P / 2 + 1; j < P; ++j) t.c[j] = t.c[P - j], t.s[j] = -t.s[P - j];
         return t;
-    }();
+    });
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/fpcontrol.h"
 #include "core/impl.h"
 
 namespace zot::spectra {
@@ -16,13 +17,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 // --- 32f --------------------------------------------------------------------------------------
 
+// The transform's constants, made when the library is compiled.
 struct Consts32 {
     f32 t1, t2, t3, c4;
     f32 scale[4][8];  // rows u = 0..3; row u >= 4 uses row 8 - u (4 uses 0)
 };
 
 const Consts32& consts32() {
-    static const Consts32 c = [] {
+    ZOT_STATIC_TABLE(const Consts32 c, [] {
         Consts32 r{};
         r.t1 = static_cast<f32>(std::tan(kPi / 16));
         r.t2 = static_cast<f32>(std::tan(2 * kPi / 16));
@@ -35,7 +37,7 @@ const Consts32& consts32() {
         for (int u = 0; u < 4; ++u)
             for (int v = 0; v < 8; ++v) r.scale[u][v] = static_cast<f32>(s(u) * s(v) / 8);
         return r;
-    }();
+    });
     return c;
 }
 
@@ -169,6 +171,7 @@ constexpr i32 kRound4[8] = {66560, 5802, 4520, 3408, 0, 910, 1024, 746};
 
 // W[m-1][k][n] = round(2^15 cos(m pi/16) C(k) cos((2n+1) k pi/16)), n = 0..3;
 // V2[m-1][j][k] over the column cells of four, V4[m-1][j][k] over the cells of two.
+// Made when the library is compiled.
 struct Tables16 {
     i32 w[4][8][4];
     i32 v2[4][2][8];
@@ -176,7 +179,7 @@ struct Tables16 {
 };
 
 const Tables16& tables16() {
-    static const Tables16 t = [] {
+    ZOT_STATIC_TABLE(const Tables16 t, [] {
         Tables16 r{};
         auto base = [](int m, int k) {
             return 32768.0 * std::cos(m * kPi / 16) * (k == 0 ? std::cos(kPi / 4) : 1.0);
@@ -198,7 +201,7 @@ const Tables16& tables16() {
                 }
             }
         return r;
-    }();
+    });
     return t;
 }
 
