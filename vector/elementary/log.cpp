@@ -14,6 +14,27 @@ namespace {
 
 // Positive normal x, its exponent given as a double.
 inline double log_main(double x, double e) {
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build: the same bit steps in a vector register, where x already is and r is
+    // formed, so that only the table index moves to a general register (each move between the
+    // two kinds of register lengthens the call's chain by a few cycles). The masks are read from
+    // memory (built in registers they cost more steps than they save).
+    alignas(16) static constexpr std::uint64_t kBits[4] = {0x000FFFFFFFFFFFFFu, 0x07F0000000000000u,
+                                                          0x0000000000008000u, 0x7000000000000000u};
+    __m128d xv;
+    __asm__("" : "=x"(xv) : "0"(x));  // x in the low lane; only the low lane is used below
+    const __m128i b = _mm_castpd_si128(xv);
+    const __m128i mp = _mm_or_si128(_mm_and_si128(b, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits))),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits + 1)));  // m * 2^-896
+    const __m128 rc = _mm_rcp_ss(_mm_castsi128_ps(_mm_srli_epi64(mp, 29)));  // estimate of 1/m, m cut to 23 bits
+    const __m128i c = _mm_slli_epi64(
+        _mm_srli_epi32(_mm_add_epi32(_mm_castps_si128(rc), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits + 2))), 16),
+        45);  // 1/m to 8 bits: c * 2^-896
+    unsigned j2 = static_cast<unsigned>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(c)) >> 44) & 0x1FE;  // 2j
+    const double m896 =
+        _mm_cvtsd_f64(_mm_castsi128_pd(_mm_or_si128(mp, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits + 3)))));
+    double r = fmadd(m896, _mm_cvtsd_f64(_mm_castsi128_pd(c)), -1.0);
+#else
     std::uint64_t b = u64_of(x);
     std::uint64_t mp = (b & 0x000FFFFFFFFFFFFFu) | 0x07F0000000000000u;  // m * 2^-896
     float mf = f32_of(static_cast<std::uint32_t>(mp >> 29));             // m, fraction cut to 23 bits
@@ -23,6 +44,7 @@ inline double log_main(double x, double e) {
     unsigned j2 = static_cast<unsigned>(c >> 44) & 0x1FE;                // 2j
     double m896 = f64_of(mp | 0x7000000000000000u);                      // m * 2^896
     double r = fmadd(m896, f64_of(c), -1.0);
+#endif
     double A = fmadd(e, kLn2Hi, f64_of(logTbl[j2]));
     double L = fmadd(e, kLn2Lo, f64_of(logTbl[j2 + 1]));
     double H = A + r;

@@ -193,6 +193,95 @@ double zot::elem::pow_stage2_kernel(double x, double y) {
     return pow_numeric(f64_of(ax), y, xneg && yc == 1);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's product y*log2 x of pow_kernel (see there) where its first form's
+// conditions fail: W, nq, wl and fh.
+struct Product { double W, nq, wl, fh; };
+__attribute__((noinline)) Product product_slow(double y, double Hs, double L) {
+    const double shifter = f64_of(kShifterBits);
+    double W, nq, wl, fh;
+    bool formed = false;
+    // Under round-to-nearest with every exception masked, the operations run as they are when
+    // each operand is zero or of magnitude in [2^-450, 2^450) (where none can raise a flag but
+    // precision, nor meet or give a subnormal). MXCSR is read once, and precision, when it came
+    // up, is cleared again. An operand outside those magnitudes gives MXCSR back as read and
+    // takes the operations one by one below.
+    if (!formed && __builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+        // MXCSR is read once the logarithm is formed (its operations tied before the read, so that
+        // the flags it raised are in the value read): the read waits for the float operations
+        // before it, and here they are those the product waits for anyway.
+        const double yy = zot_emu::fenced(y), hh = zot_emu::fenced(Hs), ll = zot_emu::fenced(L);
+        const unsigned csr = zot_emu::csr_read();
+        if ((csr & 0x7F80u) == 0x1F80u) {
+            const double p = zot_emu::fenced(yy * hh);
+            const double W0 = zot_emu::fenced(fmadd(yy, ll, p));
+            const double ep = zot_emu::fenced(fmadd(hh, yy, -p));
+            const double nq0 = zot_emu::fenced(W0 + shifter);
+            const double q = zot_emu::fenced(nq0 - shifter);
+            const double d = zot_emu::fenced(p - W0);
+            const double ew = zot_emu::fenced(fmadd(ll, yy, d));
+            const double wl0 = zot_emu::fenced(ep + ew);
+            const double fh0 = zot_emu::fenced(W0 - q);
+            // Each of the ten values outside: its magnitude bits m nonzero and m - 2^-450's bits, as
+            // unsigned, above the span to 2^450. Taken four values to a 256-bit step (the last pair
+            // twice): the sign bit flipped makes the unsigned comparison a signed one.
+            const auto pair = [](double a, double b) { return _mm_unpacklo_pd(_mm_set_sd(a), _mm_set_sd(b)); };
+            const auto off = [](__m128d lo, __m128d hi) {
+                const __m256i m = _mm256_and_si256(_mm256_castpd_si256(_mm256_set_m128d(hi, lo)),
+                                                   _mm256_set1_epi64x(static_cast<long long>(kAbsMask)));
+                const __m256i t = _mm256_xor_si256(_mm256_sub_epi64(m, _mm256_set1_epi64x(0x23D0000000000000ll)),
+                                                   _mm256_set1_epi64x(INT64_MIN));
+                const __m256i above = _mm256_cmpgt_epi64(t, _mm256_set1_epi64x(0x384FFFFFFFFFFFFFll ^ INT64_MIN));
+                return _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()), above);
+            };
+            const __m128d pe = pair(d, ew);
+            const __m256i offs = _mm256_or_si256(_mm256_or_si256(off(pair(yy, hh), pair(ll, p)), off(pair(W0, ep), pair(nq0, q))),
+                                                 off(pe, pe));
+            const bool out = !_mm256_testz_si256(offs, offs);
+            if (!(csr & 0x20u) || out)
+                if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
+            if (!out) {
+                W = W0;
+                nq = nq0;
+                wl = wl0;
+                fh = fh0;
+                if ((u64_of(W) & 0x7FF0000000000000u) == 0) W = f64_of(u64_of(W) & 0x8000000000000000u);
+                formed = true;
+            }
+        }
+    }
+    if (formed) {
+    } else if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+        // The operations below read MXCSR once for all of them.
+        const zot_emu::RoundRun run(zot_emu::csr_read());
+        double p = mul_rn(y, Hs);
+        W = fma_rn(y, L, p);
+        double ep = fma_rn(Hs, y, -p);
+        nq = add_rn(W, shifter);
+        double q = sub_rn(nq, shifter);
+        double ew = fma_rn(L, y, sub_rn(p, W));
+        wl = add_rn(ep, ew);
+        fh = sub_rn(W, q);
+        if ((u64_of(W) & 0x7FF0000000000000u) == 0) W = f64_of(u64_of(W) & 0x8000000000000000u);
+    } else {
+        double yy = y;
+        std::uint32_t saved = ps_set_ssx(0x9F80, 0xFFC0);
+        __asm__ volatile("" : "+x"(yy), "+x"(Hs), "+x"(L) : : "memory");
+        double p = yy * Hs;
+        W = fmadd(yy, L, p);
+        double ep = fmadd(Hs, yy, -p);
+        nq = W + shifter;
+        double q = nq - shifter;
+        double ew = fmadd(L, yy, p - W);
+        wl = ep + ew;
+        fh = W - q;
+        __asm__ volatile("" : "+x"(W), "+x"(nq), "+x"(wl), "+x"(fh) : : "memory");
+        zot_set_cw_ssx(saved);
+    }
+    return {W, nq, wl, fh};
+}
+#endif
+
 double zot::elem::pow_kernel(double x, double y) {
     std::uint64_t xb = u64_of(x);
     std::uint32_t hp = static_cast<std::uint32_t>(xb >> 32) + 0xC0101000u;
@@ -266,62 +355,15 @@ double zot::elem::pow_kernel(double x, double y) {
             }
         }
     }
-    // Otherwise, under round-to-nearest with every exception masked, the operations run
-    // as they are when each operand is zero or of magnitude in [2^-450, 2^450) (where none can
-    // raise a flag but precision, nor meet or give a subnormal). MXCSR is read once, and
-    // precision, when it came up, is cleared again. An operand outside those magnitudes gives
-    // MXCSR back as read and takes the operations one by one below.
-    if (!formed && __builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
-        // MXCSR is read once the logarithm is formed (its operations tied before the read, so that
-        // the flags it raised are in the value read): the read waits for the float operations
-        // before it, and here they are those the product waits for anyway.
-        const double yy = zot_emu::fenced(y), hh = zot_emu::fenced(Hs), ll = zot_emu::fenced(L);
-        const unsigned csr = zot_emu::csr_read();
-        if ((csr & 0x7F80u) == 0x1F80u) {
-            const double p = zot_emu::fenced(yy * hh);
-            const double W0 = zot_emu::fenced(fmadd(yy, ll, p));
-            const double ep = zot_emu::fenced(fmadd(hh, yy, -p));
-            const double nq0 = zot_emu::fenced(W0 + shifter);
-            const double q = zot_emu::fenced(nq0 - shifter);
-            const double d = zot_emu::fenced(p - W0);
-            const double ew = zot_emu::fenced(fmadd(ll, yy, d));
-            const double wl0 = zot_emu::fenced(ep + ew);
-            const double fh0 = zot_emu::fenced(W0 - q);
-            // Each of the ten values outside: its magnitude bits m nonzero and m - 2^-450's bits, as
-            // unsigned, above the span to 2^450. Taken four values to a 256-bit step (the last pair
-            // twice): the sign bit flipped makes the unsigned comparison a signed one.
-            const auto pair = [](double a, double b) { return _mm_unpacklo_pd(_mm_set_sd(a), _mm_set_sd(b)); };
-            const auto off = [](__m128d lo, __m128d hi) {
-                const __m256i m = _mm256_and_si256(_mm256_castpd_si256(_mm256_set_m128d(hi, lo)),
-                                                   _mm256_set1_epi64x(static_cast<long long>(kAbsMask)));
-                const __m256i t = _mm256_xor_si256(_mm256_sub_epi64(m, _mm256_set1_epi64x(0x23D0000000000000ll)),
-                                                   _mm256_set1_epi64x(INT64_MIN));
-                const __m256i above = _mm256_cmpgt_epi64(t, _mm256_set1_epi64x(0x384FFFFFFFFFFFFFll ^ INT64_MIN));
-                return _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()), above);
-            };
-            const __m128d pe = pair(d, ew);
-            const __m256i offs = _mm256_or_si256(_mm256_or_si256(off(pair(yy, hh), pair(ll, p)), off(pair(W0, ep), pair(nq0, q))),
-                                                 off(pe, pe));
-            const bool out = !_mm256_testz_si256(offs, offs);
-            if (!(csr & 0x20u) || out)
-                if (zot_emu::csr_read() != csr) zot_emu::csr_write(csr);
-            if (!out) {
-                W = W0;
-                nq = nq0;
-                wl = wl0;
-                fh = fh0;
-                if ((u64_of(W) & 0x7FF0000000000000u) == 0) W = f64_of(u64_of(W) & 0x8000000000000000u);
-                formed = true;
-            }
-        }
+    // Otherwise the product's other forms, out of line (product_slow): their MXCSR reads and
+    // 256-bit tests no longer give the common path a frame of its own.
+    if (!formed) {
+        const Product q = product_slow(y, Hs, L);
+        W = q.W, nq = q.nq, wl = q.wl, fh = q.fh;
     }
-#endif
+#else
     if (formed) {
     } else if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
-#ifdef ZOT_EMULATED_AVX512
-        // The portable build's operations below read MXCSR once for all of them.
-        const zot_emu::RoundRun run(zot_emu::csr_read());
-#endif
         double p = mul_rn(y, Hs);
         W = fma_rn(y, L, p);
         double ep = fma_rn(Hs, y, -p);
@@ -346,6 +388,7 @@ double zot::elem::pow_kernel(double x, double y) {
         __asm__ volatile("" : "+x"(W), "+x"(nq), "+x"(wl), "+x"(fh) : : "memory");
         zot_set_cw_ssx(saved);
     }
+#endif
     std::uint32_t we16 = e16_of(W);
     if (we16 < 0x3C70) return W + 1.0;
     if (we16 >= 0x408F) return zot::elem::pow_stage2_kernel(x, y);
