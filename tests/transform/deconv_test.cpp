@@ -22,6 +22,7 @@
 // iterations (each float filter errs by about k^2 2^-24 relative).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/radix2_ref.h"
 #include "zotip.h"
 
 namespace {
@@ -89,8 +91,22 @@ std::vector<double> extended(const std::vector<double>& img, int W, int H, const
     return g;
 }
 
-// Two-dimensional DFT of an N x N plane (sign -1 forward, +1 inverse, unscaled).
+// Two-dimensional DFT of an N x N plane (sign -1 forward, +1 inverse, unscaled): by its sums,
+// or from 128 values a side by radix 2 in double along the rows and then the columns.
 std::vector<cd> dft2(const std::vector<cd>& a, int N, int sign) {
+    if (N >= 128) {
+        std::vector<cd> out(a), line(N);
+        for (int r = 0; r < N; ++r) {
+            line = zt::radix2_ref(std::vector<cd>(out.begin() + std::size_t(r) * N, out.begin() + std::size_t(r + 1) * N), sign);
+            std::copy(line.begin(), line.end(), out.begin() + std::size_t(r) * N);
+        }
+        for (int c = 0; c < N; ++c) {
+            for (int r = 0; r < N; ++r) line[r] = out[std::size_t(r) * N + c];
+            line = zt::radix2_ref(line, sign);
+            for (int r = 0; r < N; ++r) out[std::size_t(r) * N + c] = line[r];
+        }
+        return out;
+    }
     std::vector<cd> w(N), tmp(std::size_t(N) * N), out(std::size_t(N) * N);
     for (int e = 0; e < N; ++e) w[e] = std::polar(1.0, sign * 2 * kPi * e / N);
     for (int r = 0; r < N; ++r)
@@ -448,6 +464,32 @@ TEST(DeconvFFT, AgainstReference) {
                 ASSERT_EQ(fft_run(C, src.ptr(), src.step(), src.ptr(), src.step(), {cs.w, cs.h}, b), 0);
                 EXPECT_EQ(src.pixels(), once) << "in place";
             }
+}
+
+// Planes of 512 values a side: the forward transform's 257 columns and the inverse's columns of
+// regions 256 and 300 wide are FFT columns of wide images, taken in groups from the rows' first
+// 64-byte boundary where the planes lie off it (a kernel of 5 puts them 48 bytes past one, of 4
+// on one). Against the reference, out of place and in place, one and three channels.
+TEST(DeconvFFT, PlanesOfFiveHundredTwelve) {
+    auto rng = zt::seeded_rng("DeconvFFT.PlanesOf512");
+    struct Case { int k, w, h; } cases[] = {{5, 300, 40}, {5, 256, 256}, {4, 300, 17}};
+    for (int C : {1, 3})
+        for (const Case& cs : cases) {
+            const std::vector<float> ker = make_kernel(KerKind::Centre, cs.k, C, rng);
+            Block b(fft_size(C, cs.k, 9), 8);
+            ASSERT_EQ(fft_init(C, b.p, ker.data(), cs.k, 9, 0.005f), 0);
+            Image<zot32f> src(cs.w, cs.h, C), dst(cs.w, cs.h, C);
+            src.fill_random(rng, 1.0, 10.0);
+            ASSERT_EQ(fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, b), 0);
+            EXPECT_TRUE(dst.guards_intact());
+            for (int ch = 0; ch < C; ++ch) {
+                const Expected ex = fft_reference(plane(src, ch), cs.w, cs.h, kplane(ker, cs.k, C, ch), cs.k, 512, 0.005);
+                expect_near(dst, ch, ex, 0.005, "fft 512");
+            }
+            const std::vector<zot32f> once = dst.pixels();
+            ASSERT_EQ(fft_run(C, src.ptr(), src.step(), src.ptr(), src.step(), {cs.w, cs.h}, b), 0);
+            EXPECT_EQ(src.pixels(), once) << "in place";
+        }
 }
 
 TEST(DeconvFFT, OneTapKernelAndThreshold) {

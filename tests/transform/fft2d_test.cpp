@@ -7,6 +7,7 @@
 // times that for the DCT): a misplaced column, a lost pass or a wrong scale errs by far more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -197,6 +198,102 @@ TEST(Fft2dComplex, OneColumnContiguousAndStrided) {
     for (int i = 0; i < 32; ++i) sa[2 * i] = a[i];
     ASSERT_EQ(zotiFFTFwd_CToC_32fc_C1R(sa.data(), 16, c.data(), 8, s.sp(), s.buf()), StatusOk);
     EXPECT_EQ(0, std::memcmp(b.data(), c.data(), 32 * sizeof(Complex32fc)));
+}
+
+namespace {
+
+// Rows of W complex values `step` bytes apart whose first starts `lineOff` bytes past a 64-byte
+// boundary, with 64 bytes of 0x5A before and after and in each row's padding.
+struct LineRows {
+    std::vector<unsigned char> mem;
+    unsigned char* first;
+    int W, H, step;
+    LineRows(int w, int h, int s, int lineOff) : mem(std::size_t(s) * h + 192, 0x5A), W(w), H(h), step(s) {
+        first = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(mem.data()) + 127) & ~std::uintptr_t(63)) + lineOff;
+    }
+    Complex32fc* at() { return reinterpret_cast<Complex32fc*>(first); }
+    void load(const std::vector<Complex32fc>& v) {
+        for (int y = 0; y < H; ++y) std::memcpy(first + std::size_t(y) * step, &v[std::size_t(y) * W], 8 * std::size_t(W));
+    }
+    std::vector<Complex32fc> rows() const {
+        std::vector<Complex32fc> v(std::size_t(W) * H);
+        for (int y = 0; y < H; ++y) std::memcpy(&v[std::size_t(y) * W], first + std::size_t(y) * step, 8 * std::size_t(W));
+        return v;
+    }
+    bool guardsIntact() const {
+        for (std::size_t i = 0; i < mem.size(); ++i) {
+            const std::int64_t p = std::int64_t(mem.data() + i - first);
+            if ((p < 0 || p >= std::int64_t(step) * H || p % step >= 8 * W) && mem[i] != 0x5A) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// Images of 256 columns and more whose rows start at each whole value off a 64-byte line (and
+// steps of whole lines): their columns may go in groups of their own from the first line
+// boundary on. Every start gives the definition's spectrum within the bound, keeps the bytes
+// around the rows, and gives the bits the start on a boundary gives (out of place and in place),
+// also where NaNs of distinct payloads meet in the columns: a column's bits do not depend on the
+// group it is taken in. Widths 256 and 512, eight rows and more.
+TEST(Fft2dComplex, WideRowsFromEveryValueOffALine) {
+    auto rng = zt::seeded_rng("fft2d wide rows off a line");
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (const Orders& o : {Orders{8, 3}, Orders{9, 5}}) {
+        const int W = 1 << o.ox, H = 1 << o.oy, flag = 1, step = 8 * W + 64;
+        Spec2 s(o.ox, o.oy, flag, false);
+        ASSERT_EQ(s.st, StatusOk);
+        std::vector<Complex32fc> src(std::size_t(W) * H), nans;
+        for (Complex32fc& v : src) v = {u(rng), u(rng)};
+        nans = src;
+        for (std::uint32_t e = 0; e < 64; ++e) {  // payloads naming the value, either sign
+            const std::uint32_t b = (e & 1 ? 0xFFC00000u : 0x7FC00000u) | (e * 97 + 1);
+            std::memcpy(&nans[(e * 2654435761u) % nans.size()].re + (e & 2 ? 1 : 0), &b, 4);
+        }
+        for (int inv = 0; inv < 2; ++inv) {
+            auto run = [&](const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
+                return inv ? zotiFFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
+                           : zotiFFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
+            };
+            auto runI = [&](Complex32fc* p, int ds) {
+                return inv ? zotiFFTInv_CToC_32fc_C1IR(p, ds, s.sp(), s.buf()) : zotiFFTFwd_CToC_32fc_C1IR(p, ds, s.sp(), s.buf());
+            };
+            // the definition in double, the forward scaled by 1 / (W H)
+            std::vector<cd> f(src.size());
+            double nrm = 0;
+            for (std::size_t i = 0; i < src.size(); ++i) {
+                f[i] = cd(src[i].re, src[i].im);
+                nrm += std::norm(f[i]);
+            }
+            std::vector<cd> F = dft2(f, W, H, inv ? 1 : -1);
+            const double sc = scaleOf(flag, inv, W) * scaleOf(flag, inv, H);
+            for (cd& e : F) e *= sc;
+            const double bound = 2.0 * (o.ox + o.oy + 1) * kEps * std::sqrt(nrm) * sc;
+            for (const std::vector<Complex32fc>* in : {&src, &nans}) {
+                std::vector<Complex32fc> first;
+                for (int off = 0; off < 64; off += 8) {
+                    const std::string what = std::to_string(W) + "x" + std::to_string(H) + (inv ? " inverse" : " forward") +
+                                             (in == &nans ? " NaNs" : "") + " rows " + std::to_string(off) + " bytes off a line";
+                    LineRows a(W, H, step, (off + 24) % 64), b(W, H, step, off), c(W, H, step + 64, off);
+                    a.load(*in);
+                    c.load(*in);
+                    ASSERT_EQ(run(a.at(), a.step, b.at(), b.step), StatusOk) << what;
+                    ASSERT_EQ(runI(c.at(), c.step), StatusOk) << what;
+                    const std::vector<Complex32fc> got = b.rows(), gotI = c.rows();
+                    EXPECT_EQ(0, std::memcmp(a.rows().data(), in->data(), 8 * in->size())) << what << " source";
+                    EXPECT_TRUE(a.guardsIntact() && b.guardsIntact() && c.guardsIntact()) << what;
+                    if (off == 0) first = got;
+                    EXPECT_EQ(0, std::memcmp(got.data(), first.data(), 8 * got.size())) << what << " out of place";
+                    EXPECT_EQ(0, std::memcmp(gotI.data(), first.data(), 8 * got.size())) << what << " in place";
+                    if (in == &nans) continue;
+                    double worst = 0;
+                    for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(cd(got[i].re, got[i].im) - F[i]));
+                    EXPECT_LE(worst, bound) << what;
+                }
+            }
+        }
+    }
 }
 
 template <int P, int K>

@@ -226,6 +226,22 @@ inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
             most = _mm_max_epu32(most, _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + step * y + 8 * e)), abs));
     return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
 }
+
+// (the portable build) The interleaved complex columns of an image of `count` columns of `len`
+// values (from byte 0 of base's rows, `step` bytes apart) that come before the rows' first
+// 64-byte boundary, when its rows share one alignment off that boundary by whole values: the
+// FFT's column groups start there, so that each group of eight reads and writes whole 64-byte
+// lines. A group of eight across two lines shares each line with its neighbour group, and in
+// images of 256 columns and more the line has left the first caches by the time that group
+// comes to it, so every line was read and written twice (1024x1024 took 0.90 of the time so,
+// 512x512 0.77, 256x256 0.94, with rows at 16 bytes past a boundary). Narrower images keep the
+// groups from byte 0: the one more group costs more than the lines save (128x128 1.02-1.05),
+// and so do columns of fewer than 8 values. 0: the groups from byte 0.
+inline s64 lineHead(const void* base, s64 step, s64 count, s64 len) {
+    const auto a = reinterpret_cast<std::uintptr_t>(base);
+    if (count < 256 || len < 8 || step % 64 != 0 || a % 8 != 0) return 0;
+    return s64(64 - a % 64) % 64 / 8;
+}
 #endif
 
 // Rows of nb bytes through the stage (see Stage), one at a time.
@@ -555,6 +571,22 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(pDst, dstStep, H, Wc);
 #else
     constexpr bool batch = true;
+#endif
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the FFT's columns of a wide image in groups from the rows' first
+    // 64-byte boundary, see lineHead; the columns before it a group of their own. Both calls
+    // place their work area alike, as the groups of two chunks take it whatever their count, so
+    // the second runs whenever the first has; each column keeps the bits of its own transform.)
+    if constexpr (Fam::kPow2) {
+        const s64 head = lineHead(pDst, dstStep, Wc, H);
+        if (head && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
+                                           reinterpret_cast<u8*>(B), room)) {
+            Complex32fc* rest = at(pDst, dstStep, 0, 8 * head);
+            columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc - head, rest, dstStep, rest, dstStep,
+                                   reinterpret_cast<u8*>(B), room);
+            return StatusOk;
+        }
+    }
 #endif
     if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc, pDst, dstStep, pDst, dstStep,
                                         reinterpret_cast<u8*>(B), room))
