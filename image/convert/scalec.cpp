@@ -954,20 +954,30 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 // is 0 or at least 2^-48 in magnitude (a1 is a nonzero integer) and at most 2^22. Its mend and
 // redo widen such lanes to double exactly (|x| is within xmax) and raise precision where z is
 // inexact or no integer, where p is no integer.
+//   An addend of zero takes the same steps where |m1| >= 2: p = x * m1 is a double, and a normal x
+// keeps it 0 or at least 2^-125 in magnitude, so that the same flags follow. A denormal x (whose
+// product may be smaller, and raise underflow or denormal from y in the walk) raises the denormal
+// flag in the multiply-add: a run that raised it, where MXCSR did not hold it before, is computed
+// again as below; with the flag already held, the call takes the walk.
 //   A lane whose sum lies outside (p at 2^22 or beyond, infinite or NaN) is found by the largest
 // and smallest integers of a run of steps. The run is then computed again by the step-by-step walk
 // from MXCSR as it was before the run (the multiply-add may have raised precision or overflow
 // there where the walk does not), and the rest of the call takes the walk.
-inline bool one_rounding_fits(f32 m1, f32 a1, s32& ia) {
+enum class OneRoundingAddend { None, Integer, Zero };
+inline OneRoundingAddend one_rounding_fits(f32 m1, f32 a1, s32& ia) {
     const u32 ab = bits<u32>(a1), mb = bits<u32>(m1) & 0x7FFFFFFFu;
+    ia = 0;
+    if ((mb >> 23) == 0xFF) return OneRoundingAddend::None;
+    if ((ab & 0x7FFFFFFFu) == 0) return mb >= 0x40000000u ? OneRoundingAddend::Zero : OneRoundingAddend::None;  // |m1| >= 2
     const int ea = int((ab >> 23) & 0xFF) - 127;
-    if (ea < 0 || ea > 21 || (mb >> 23) == 0xFF) return false;
+    if (ea < 0 || ea > 21) return OneRoundingAddend::None;
     const u32 a = (ab & 0x7FFFFFu) | 0x800000u;
-    if (a & ((1u << (23 - ea)) - 1)) return false;  // a1 has a fraction
-    ia = (ab >> 31) ? -s32(a >> (23 - ea)) : s32(a >> (23 - ea));
+    if (a & ((1u << (23 - ea)) - 1)) return OneRoundingAddend::None;  // a1 has a fraction
     const u32 sig = (mb >> 23) ? (mb & 0x7FFFFFu) | 0x800000u : mb;
     const int b = sig ? 32 - __builtin_clz(sig >> __builtin_ctz(sig)) : 0;
-    return ea + b <= 26;
+    if (ea + b > 26) return OneRoundingAddend::None;
+    ia = (ab >> 31) ? -s32(a >> (23 - ea)) : s32(a >> (23 - ea));
+    return OneRoundingAddend::Integer;
 }
 
 template <class D>
@@ -1016,7 +1026,9 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
     constexpr s64 kRun = 64;
     const Op op = caller_op;
     s32 ia = 0;
-    bool one = one_rounding_fits(op.m1, op.a1, ia);
+    const OneRoundingAddend addend = one_rounding_fits(op.m1, op.a1, ia);
+    bool one = addend != OneRoundingAddend::None;
+    const unsigned denormal = addend == OneRoundingAddend::Zero ? 0x2u : 0u;  // MXCSR's denormal flag
     const OneRounding<D> first{_mm256_set1_ps(op.m1), _mm256_set1_ps(f32(ia + 12582912))};  // exact
     for (s64 y = 0; y < h; ++y) {
         const f32* sr = row_at(s, ss, y);
@@ -1032,13 +1044,20 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
             if (one) {
                 unsigned csr = _mm_getcsr();
                 asm volatile("" : "+r"(csr) : : "memory");
-                if (__builtin_expect(first.run(sr + i, dr + i, steps), 1)) {
-                    i += B * steps;
-                    continue;
+                if (!(csr & denormal)) {
+                    bool done = first.run(sr + i, dr + i, steps);
+                    if (denormal) {
+                        asm volatile("" : : : "memory");
+                        done = done && !(_mm_getcsr() & denormal);
+                    }
+                    if (__builtin_expect(done, 1)) {
+                        i += B * steps;
+                        continue;
+                    }
+                    asm volatile("" : : : "memory");
+                    _mm_setcsr(csr);
+                    asm volatile("" : : : "memory");
                 }
-                asm volatile("" : : : "memory");
-                _mm_setcsr(csr);
-                asm volatile("" : : : "memory");
                 one = false;
             }
             u64 failed = 0;  // a bit a step

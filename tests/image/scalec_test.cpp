@@ -491,7 +491,8 @@ TEST(ScaleC, PreciseFloatSourcesWithSparseHalves) {
 // Float sources into 16-bit integers under the precise hint with float constants whose addend is
 // an integer: factors of few and of many significant bits against addends up to 2^22, among them
 // pairs where the addend's exponent and the factor's count of significant bits add up to 26 and to
-// 27 or more (0.1 as a float has 24 of them). The sources lie near the half-integers of the results
+// 27 or more (0.1 as a float has 24 of them), and addends of zero with factors of 2 and more and of
+// less. The sources lie near the half-integers of the results
 // (the float nearest the source of k + 1/2 and the floats next to it), within a few units of the
 // ends of (-2^22, 2^22), and uniformly over a little more than the destination's range; one image
 // has a NaN at element 3000 of its last row, so that the run of steps holding it is computed again
@@ -506,7 +507,7 @@ void check_integer_addends(const char* name, ScaleCFn<zot32f, D> f) {
     const double consts[][2] = {{30.0, -7.0}, {30.0, 4000001.0}, {31.0, -2097151.0}, {63.0, 1048577.0},
                                 {127.0, 1048577.0}, {double(0.1f), 4.0}, {double(0.1f), -8.0}, {double(0.1f), 3000000.0},
                                 {double(1.0f / 255), 3.0}, {-255.0, 1000.0}, {1801.0, -1.0}, {0.75, -32768.0},
-                                {65535.0, 1.0}, {-1.0, 4194303.0}};
+                                {65535.0, 1.0}, {-1.0, 4194303.0}, {255.0, 0.0}, {-2.0, -0.0}, {1.5, 0.0}};
     const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
     auto rng = zt::seeded_rng("scalec integer addends");
     std::uniform_real_distribution<double> unit(0.0, 1.0);
