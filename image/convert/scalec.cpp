@@ -1042,6 +1042,7 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
         while (n - i >= B) {
             const s64 steps = std::min(kRun, (n - i) / B);
             if (one) {
+                asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
                 unsigned csr = _mm_getcsr();
                 asm volatile("" : "+r"(csr) : : "memory");
                 if (!(csr & denormal)) {
