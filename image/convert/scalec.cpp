@@ -936,6 +936,79 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 #endif
 
 #if ZOT_EMULATED_AVX512
+// Whole steps of near_rows_f32 in one rounding, for float constants m1 and a1 with a1 a nonzero
+// integer, |a1| < 2^22. With c = a1 + 1.5 * 2^23 (exact), the fused multiply-add x * m1 + c rounds
+// p + 1.5 * 2^23 once, p = x * m1 + a1 exactly. Where that sum comes out strictly between 2^23 and
+// 2^24 (the floats there are the integers, and 1.5 * 2^23 is even) it is 1.5 * 2^23 + rint(p),
+// ties to even, and its bits less those of 1.5 * 2^23 are rint(p), within 2^22 of 0.
+//   The precise result is rint(z), z = p rounded to double, and z = p wherever the two could
+// differ: z must then be a half-integer that p is not, so p lies within 2^-31 of a half-integer
+// and, a1 being an integer, |x * m1| > 1/4. The product holds at most 24 + b significant bits (b
+// those of m1), so its lowest bit lies at least 23 + b below its highest, at exponent e >= -2,
+// and p spans at most max(e, ea) + 1 - (e - 23 - b) <= ea + 26 + b bits, ea the exponent of a1:
+// within the 53 of a double when ea + b <= 26 (checked by one_rounding_fits).
+//   Flags: such a lane raises precision exactly where p is no integer (the sum is inexact exactly
+// then), and denormal for a denormal x or m1. The step-by-step walk raises the same there:
+// precision where y = p rounded to float is inexact or no integer, which is where p is no integer
+// (integers below 2^22 are floats); denormal from the multiply-add's operands; nothing else, as y
+// is 0 or at least 2^-48 in magnitude (a1 is a nonzero integer) and at most 2^22. Its mend and
+// redo widen such lanes to double exactly (|x| is within xmax) and raise precision where z is
+// inexact or no integer, where p is no integer.
+//   An addend of zero takes the same steps where |m1| >= 2: p = x * m1 is a double, and a normal x
+// keeps it 0 or at least 2^-125 in magnitude, so that the same flags follow. A denormal x (whose
+// product may be smaller, and raise underflow or denormal from y in the walk) raises the denormal
+// flag in the multiply-add: a run that raised it, where MXCSR did not hold it before, is computed
+// again as below; with the flag already held, the call takes the walk.
+//   A lane whose sum lies outside (p at 2^22 or beyond, infinite or NaN) is found by the largest
+// and smallest integers of a run of steps. The run is then computed again by the step-by-step walk
+// from MXCSR as it was before the run (the multiply-add may have raised precision or overflow
+// there where the walk does not), and the rest of the call takes the walk.
+enum class OneRoundingAddend { None, Integer, Zero };
+inline OneRoundingAddend one_rounding_fits(f32 m1, f32 a1, s32& ia) {
+    const u32 ab = bits<u32>(a1), mb = bits<u32>(m1) & 0x7FFFFFFFu;
+    ia = 0;
+    if ((mb >> 23) == 0xFF) return OneRoundingAddend::None;
+    if ((ab & 0x7FFFFFFFu) == 0) return mb >= 0x40000000u ? OneRoundingAddend::Zero : OneRoundingAddend::None;  // |m1| >= 2
+    const int ea = int((ab >> 23) & 0xFF) - 127;
+    if (ea < 0 || ea > 21) return OneRoundingAddend::None;
+    const u32 a = (ab & 0x7FFFFFu) | 0x800000u;
+    if (a & ((1u << (23 - ea)) - 1)) return OneRoundingAddend::None;  // a1 has a fraction
+    const u32 sig = (mb >> 23) ? (mb & 0x7FFFFFu) | 0x800000u : mb;
+    const int b = sig ? 32 - __builtin_clz(sig >> __builtin_ctz(sig)) : 0;
+    if (ea + b > 26) return OneRoundingAddend::None;
+    ia = (ab >> 31) ? -s32(a >> (23 - ea)) : s32(a >> (23 - ea));
+    return OneRoundingAddend::Integer;
+}
+
+template <class D>
+struct OneRounding {
+    __m256 m, c;
+    // Stores `steps` whole steps of 32 elements of p into q; false when a lane's sum lay outside
+    // (2^23, 2^24), whose elements are then stored but not yet right.
+    inline __attribute__((always_inline)) bool run(const f32* p, D* q, s64 steps) const {
+        const __m256i base = _mm256_set1_epi32(0x4B400000);  // the bits of 1.5 * 2^23
+        __m256i top = _mm256_setzero_si256(), low = top;
+#pragma GCC unroll 2
+        for (s64 k = 0; k < steps; ++k) {
+            __m256i w[4];
+            for (int j = 0; j < 4; ++j) {
+                const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 32 * k + 8 * j), m, c);
+                w[j] = _mm256_sub_epi32(_mm256_castps_si256(y), base);
+                top = _mm256_max_epi32(top, w[j]);
+                low = _mm256_min_epi32(low, w[j]);
+            }
+            __m256i lo, hi;
+            NearF32<D, true>::halves(w, lo, hi);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k) + 1, hi);
+        }
+        // Sign bits set where top >= 2^22 or low <= -2^22.
+        const __m256i out = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(0x3FFFFF), top),
+                                            _mm256_add_epi32(low, _mm256_set1_epi32(0x3FFFFF)));
+        return _mm256_movemask_ps(_mm256_castsi256_ps(out)) == 0;
+    }
+};
+
 // The portable build's rows of NearF32 with float constants into 16-bit destinations, whose test
 // fails wherever y is a half-integer (a few steps in a hundred at ordinary scales): whole steps
 // stored as they come, the steps whose test failed noted and mended after every run of up to 64
@@ -944,14 +1017,19 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 // same flags: the fast steps run the same operations, and mend gives a failing step redo's
 // elements and flags. A row whose destination overlaps its source takes the step-by-step walk.
 // (With the bound of the other constants the test seldom fails, and the step-by-step walk is the
-// faster.)
+// faster.) Constants that one_rounding_fits takes run their steps by OneRounding first.
 template <class D>
 void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF32<D, true>& caller_op) {
     using Op = NearF32<D, true>;
-    static_assert(Op::kGroups > 1);
+    static_assert(Op::kGroups > 1 && Op::kBlock == 32);
     constexpr int B = Op::kBlock;
     constexpr s64 kRun = 64;
     const Op op = caller_op;
+    s32 ia = 0;
+    const OneRoundingAddend addend = one_rounding_fits(op.m1, op.a1, ia);
+    bool one = addend != OneRoundingAddend::None;
+    const unsigned denormal = addend == OneRoundingAddend::Zero ? 0x2u : 0u;  // MXCSR's denormal flag
+    const OneRounding<D> first{_mm256_set1_ps(op.m1), _mm256_set1_ps(f32(ia + 12582912))};  // exact
     for (s64 y = 0; y < h; ++y) {
         const f32* sr = row_at(s, ss, y);
         D* dr = row_at(d, ds, y);
@@ -963,6 +1041,26 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
         s64 i = 0;
         while (n - i >= B) {
             const s64 steps = std::min(kRun, (n - i) / B);
+            if (one) {
+                asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+                unsigned csr = _mm_getcsr();
+                asm volatile("" : "+r"(csr) : : "memory");
+                if (!(csr & denormal)) {
+                    bool done = first.run(sr + i, dr + i, steps);
+                    if (denormal) {
+                        asm volatile("" : : : "memory");
+                        done = done && !(_mm_getcsr() & denormal);
+                    }
+                    if (__builtin_expect(done, 1)) {
+                        i += B * steps;
+                        continue;
+                    }
+                    asm volatile("" : : : "memory");
+                    _mm_setcsr(csr);
+                    asm volatile("" : : : "memory");
+                }
+                one = false;
+            }
             u64 failed = 0;  // a bit a step
 #pragma GCC unroll 4
             for (s64 k = 0; k < steps; ++k) {

@@ -488,6 +488,92 @@ TEST(ScaleC, PreciseFloatSourcesWithSparseHalves) {
     check_sparse_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
 }
 
+// Float sources into 16-bit integers under the precise hint with float constants whose addend is
+// an integer: factors of few and of many significant bits against addends up to 2^22, among them
+// pairs where the addend's exponent and the factor's count of significant bits add up to 26 and to
+// 27 or more (0.1 as a float has 24 of them), and addends of zero with factors of 2 and more and of
+// less. The sources lie near the half-integers of the results
+// (the float nearest the source of k + 1/2 and the floats next to it), within a few units of the
+// ends of (-2^22, 2^22), and uniformly over a little more than the destination's range; one image
+// has a NaN at element 3000 of its last row, so that the run of steps holding it is computed again
+// (rows of 4099 elements hold two runs of 2048 and a masked last step). The reference is the rule
+// in double: x * m + a rounded once, then to nearest, ties to even, saturated, NaN the lower bound.
+// Flags: an image with no denormal source raises no denormal flag, one with a denormal raises it,
+// and x = 18631 * 2^103 with m = 1801 and a = -1 raises no overflow: x * m = 2^128 - 2^103 exactly,
+// and x * m + a is finite in double (it saturates to the top of D).
+template <class D>
+void check_integer_addends(const char* name, ScaleCFn<zot32f, D> f) {
+    SCOPED_TRACE(name);
+    const double consts[][2] = {{30.0, -7.0}, {30.0, 4000001.0}, {31.0, -2097151.0}, {63.0, 1048577.0},
+                                {127.0, 1048577.0}, {double(0.1f), 4.0}, {double(0.1f), -8.0}, {double(0.1f), 3000000.0},
+                                {double(1.0f / 255), 3.0}, {-255.0, 1000.0}, {1801.0, -1.0}, {0.75, -32768.0},
+                                {65535.0, 1.0}, {-1.0, 4194303.0}, {255.0, 0.0}, {-2.0, -0.0}, {1.5, 0.0}};
+    const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
+    auto rng = zt::seeded_rng("scalec integer addends");
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const auto& size : {std::pair{4099, 3}, std::pair{256, 5}}) {
+        const int w = size.first, h = size.second;
+        Image<zot32f> src(w, h);
+        Image<D> dst(w, h);
+        for (const auto& c : consts) {
+            const double m = c[0], a = c[1];
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double pick = unit(rng);
+                    float v;
+                    if (pick < 0.4) {
+                        v = float((lo - 100.0 + unit(rng) * (hi - lo + 200.0) - a) / m);
+                    } else if (pick < 0.9) {
+                        const double k = std::floor(lo - 2.0 + unit(rng) * (hi - lo + 4.0));
+                        v = float((k + 0.5 - a) / m);
+                        const int steps = int(unit(rng) * 5.0) - 2;
+                        for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? -INFINITY : INFINITY);
+                    } else {
+                        const double edge = (unit(rng) < 0.5 ? -4194304.0 : 4194304.0) + std::floor(unit(rng) * 9.0) - 4.0;
+                        v = float((edge + (unit(rng) < 0.5 ? 0.5 : 0.0) - a) / m);
+                    }
+                    src.at(x, y) = v;
+                }
+            const auto check = [&](const char* what, unsigned& flags) {
+                SCOPED_TRACE(what);
+                {
+                    CallerMxcsr caller(0x1F80);
+                    ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+                    flags = _mm_getcsr() & 0x3Fu;
+                }
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(dst.at(x, y), (scalec_ref<zot32f, D>(src.at(x, y), m, a, true)))
+                            << double(src.at(x, y)) << " m " << m << " a " << a << " at " << x << "," << y;
+                ASSERT_TRUE(dst.guards_intact());
+            };
+            unsigned flags = 0;
+            check("ordinary sources", flags);
+            EXPECT_EQ(flags & 0x2u, 0u) << "m " << m << " a " << a;
+            const float kept = src.at(w / 2, h - 1);
+            src.at(w / 2, h - 1) = 1e-40f;
+            check("a denormal source", flags);
+            EXPECT_EQ(flags & 0x2u, 0x2u) << "m " << m << " a " << a;
+            src.at(w / 2, h - 1) = kept;
+            if (w > 3000) {
+                src.at(3000, h - 1) = NAN;
+                check("a NaN source", flags);
+            }
+            if (m == 1801.0) {
+                src.at(7, 0) = std::ldexp(18631.0f, 103);
+                check("x m = 2^128 - 2^103", flags);
+                EXPECT_EQ(flags & 0x8u, 0u);
+                EXPECT_EQ(dst.at(7, 0), D(hi));
+            }
+        }
+    }
+}
+
+TEST(ScaleC, PreciseFloatToSixteenBitsWithIntegerAddends) {
+    check_integer_addends<zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_integer_addends<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+}
+
 // Float sources into bytes under the precise hint, at every rounding boundary of the destination:
 // for each half-integer n + 1/2, the 32 floats whose results lie just below it in one image and the
 // 32 just above it in another (a step holding floats from both sides is computed again whole, so

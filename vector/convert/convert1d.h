@@ -26,15 +26,21 @@ struct F32ToInt {
         else return cvt_lanes<R>(x);
     }
 #if ZOT_EMULATED_AVX512
-    // The same on eight elements in a 256-bit register (the image conversions' whole steps).
+    // The same on eight elements in a 256-bit register (the image conversions' whole steps). The
+    // upper limit after the maximum with 0 is taken on the bits as signed integers: the maximum
+    // leaves +0 or above and no NaN, where the bits order as the values do, and the float minimum
+    // raised nothing the maximum had not (denormal for a denormal x).
     inline __attribute__((always_inline)) __m256i eight(const f32* p) const {
         __m256 x = _mm256_loadu_ps(p);
+        const auto upto = [](__m256 v, f32 top) __attribute__((always_inline)) {
+            const __m256i b = _mm256_castps_si256(_mm256_max_ps(v, _mm256_setzero_ps()));
+            return _mm256_castsi256_ps(_mm256_min_epi32(b, _mm256_castps_si256(_mm256_set1_ps(top))));
+        };
         if constexpr (std::is_same_v<D, s16>) x = _mm256_min_ps(x, _mm256_set1_ps(32767.0f));
         else if constexpr (std::is_same_v<D, s8>) x = _mm256_min_ps(x, _mm256_set1_ps(127.0f));
-        else if constexpr (std::is_same_v<D, u16>)
-            x = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(65535.0f));
+        else if constexpr (std::is_same_v<D, u16>) x = upto(x, 65535.0f);
         else if constexpr (R == Rnd::Away) x = _mm256_min_ps(x, _mm256_set1_ps(255.0f));
-        else x = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+        else x = upto(x, 255.0f);
         if constexpr (R == Rnd::Away) {
             const __m256 h = _mm256_or_ps(_mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000u)))), _mm256_set1_ps(0.5f));
             return _mm256_cvttps_epi32(_mm256_add_ps(x, h));
