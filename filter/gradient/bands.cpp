@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace zot::grad {
 
@@ -35,6 +36,38 @@ bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
         const f32* rows[k];
         for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);
         K::template components8<true, true, 0>(rows, row_at(o.gx, o.gxs, y), row_at(o.gy, o.gys, y), nullptr, W);
+    }
+    if (W < 8) {
+        // Eight of the band's components a step, whichever rows they are of. A lane's root does
+        // not depend on the other lanes; the rows' own pass took every row's last step with lanes
+        // cleared (no lane of which raises a flag), so its correctly rounded roots were formed
+        // there as well: here they are formed at every step, and the flags raised are the same.
+        const s64 n = s64(W) * H;
+        alignas(32) f32 ax[8], ay[8], r[8];
+        s64 e = 0;
+        int y = 0, x = 0;
+        while (e < n) {
+            const int c = int(std::min<s64>(8, n - e));
+            int yy = y, xx = x;
+            for (int i = 0; i < 8; ++i) {
+                if (i < c) {
+                    std::memcpy(&ax[i], row_at(o.gx, o.gxs, yy) + xx, 4);
+                    std::memcpy(&ay[i], row_at(o.gy, o.gys, yy) + xx, 4);
+                    if (++xx == W) xx = 0, ++yy;
+                } else {
+                    ax[i] = ay[i] = 0.0f;
+                }
+            }
+            rows::Root8Parts p = rows::root8_estimate(PinnedMagnitude::sq(_mm256_load_ps(ax), _mm256_load_ps(ay)));
+            p.all = false;
+            _mm256_store_ps(r, rows::root8_finish(p));
+            for (int i = 0; i < c; ++i) {
+                std::memcpy(row_at(o.mag, o.ms, y) + x, &r[i], 4);
+                if (++x == W) x = 0, ++y;
+            }
+            e += c;
+        }
+        return true;
     }
     // The roots as the rows' own pass takes the last step of a row: the lanes from W on cleared.
     const __m256i in = am::first<4>(W);
