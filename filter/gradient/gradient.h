@@ -223,6 +223,15 @@ inline __m256 root8(__m256 x) {
 }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+// Kernel<M, f32, 1>::rows_out<true, true, 2> of a band of W <= 8 columns with gx, gy and the
+// magnitude asked for, for the masks whose sums state their order (bands.cpp): every row's
+// components, then the rows' roots from the stored components. False (nothing written) where the
+// magnitude's rows share bytes with the components' or the window's, or gx's with gy's.
+template <class M>
+ZOT_HIDDEN bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H);
+#endif
+
 // --- The kernel class ----------------------------------------------------------------------------
 
 template <class S>
@@ -666,6 +675,11 @@ struct Kernel {
     template <bool X, bool Y, int G>
     static void rows_out(const S* win, s64 wstep, const Out& o, int W, int H, void* scratch) {
         const int mask = o.mask();
+#ifdef ZOT_EMULATED_AVX512
+        // (a band of one step a row, as an edge band: bands.cpp)
+        if constexpr (std::is_same_v<S, f32> && C == 1 && G == 2 && Fixed8<M>::pinned)
+            if (W <= 8 && mask == (OutGx | OutGy | OutMag) && grad::band_l2<M>(win, wstep, o, W, H)) return;
+#endif
         D* const sx = static_cast<D*>(scratch);
         D* const sy = sx + W;
         for (int y = 0; y < H; ++y) {

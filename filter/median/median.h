@@ -677,7 +677,7 @@ struct Engine {
                 each<MW * MH>([&](auto q) {
                     constexpr int s = MN::net.in[decltype(q)::value];
                     constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
-                    if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES, true>(p0[r * MH + k], p1[r * MH + k]);
+                    if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES, false>(p0[r * MH + k], p1[r * MH + k]);
                 });
                 net::run<MN, Keys8>(v);
                 return Keys8::value(v[MN::net.out[0]]);
@@ -951,6 +951,15 @@ inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, in
 
 // --- The kernel class of the bordered driver -------------------------------------------------------
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's 32f 3x3 medians of a band of at most four columns and at least 16 rows (an
+// edge band's columns), filtered transposed (bands.cpp): its window columns as rows, so that the
+// rows' kernels take the band's height in their steps, where a band row of one or two outputs
+// took a row's whole set-up and a last step from copies. The median of a window is the same
+// value whichever way its nine values are read.
+ZOT_HIDDEN void band_3x3_32f(const f32* win, s64 wstep, f32* dst, s64 dstep, int W, int H, const Geometry& g);
+#endif
+
 // One channel filters in place (equal pointers) in the order that saves filtered bands; three and
 // four channels have no room for it and always take the out-of-place order.
 template <class T, int C_ = 1, bool A_ = false>
@@ -970,6 +979,10 @@ struct Kernel {
         if constexpr (std::is_same_v<T, u8>) {
             if (g.mw * g.mh > kVectorMax && E::histogram_block(win, wstep, dst, dstep, W, H, g)) return;
         }
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32> && C == 1 && !A)
+            if (W <= 4 && H >= 16 && g.mw == 3 && g.mh == 3) return band_3x3_32f(win, wstep, dst, dstep, W, H, g);
+#endif
         int y = 0;
         for (; y + 1 < H; y += 2)
             if (!E::row_pair(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},

@@ -830,6 +830,73 @@ TEST(GradientVector, MagnitudeWithAnExceptionUnmasked) {
     EXPECT_GT(zeros, 0);
 }
 
+// A pixel's components and magnitude follow from its window alone: regions of one to nine
+// columns give, bit for bit, what the same pixels get inside a region of 40 columns (all in
+// memory, so both read the same windows). The rows of such a narrow region are a single step of
+// the float kernels, whose magnitudes take a form of their own.
+TEST(GradientVector, NarrowRegionsAsInsideAWideOne) {
+    auto rng = zt::seeded_rng("narrow regions");
+    const int W = 48, H = 9, x0 = 4, y0 = 2, h = 5;
+    zt::Image<zot32f> src(W, H);
+    src.fill_random(rng, -100.0, 100.0);
+    for (Mask m : {Mask::Prewitt, Mask::Scharr, Mask::Sobel3, Mask::Sobel5}) {
+        const MaskCode mc = m == Mask::Sobel5 ? Mask5x5 : Mask3x3;
+        const Entry<zot32f> f = entry<zot32f>(m);
+        auto call = [&](int w, int x, zt::Image<zot32f>& gx, zt::Image<zot32f>& gy, zt::Image<zot32f>& mag) {
+            std::vector<zot8u> buf = buffer_for({w, h}, mc, 13);
+            return f(&src.at(x, y0), src.step(), gx.ptr(), gx.step(), gy.ptr(), gy.step(), mag.ptr(), mag.step(),
+                     nullptr, 0, {w, h}, mc, 4, BorderType(0xF0), 0.0f, buf.data());
+        };
+        const int wide = 40;
+        zt::Image<zot32f> gx(wide, h), gy(wide, h), mag(wide, h);
+        ASSERT_EQ(call(wide, x0, gx, gy, mag), StatusOk);
+        for (int w = 1; w <= 9; ++w)
+            for (int dx : {0, 3, 31}) {
+                zt::Image<zot32f> nx(w, h), ny(w, h), nm(w, h);
+                ASSERT_EQ(call(w, x0 + dx, nx, ny, nm), StatusOk);
+                ASSERT_TRUE(nx.guards_intact() && ny.guards_intact() && nm.guards_intact());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const std::string at = "mask " + std::to_string(int(m)) + " width " + std::to_string(w) +
+                                               " at " + std::to_string(dx + x) + "," + std::to_string(y);
+                        EXPECT_EQ(bits(nx.at(x, y)), bits(gx.at(dx + x, y))) << at;
+                        EXPECT_EQ(bits(ny.at(x, y)), bits(gy.at(dx + x, y))) << at;
+                        EXPECT_EQ(bits(nm.at(x, y)), bits(mag.at(dx + x, y))) << at;
+                    }
+            }
+    }
+}
+
+// The flags of a call are those of its own pixels: a one-column region whose column is 1e30
+// between columns of 1 (every row the same) has gx = gy = 0 and a magnitude of 0, exactly, and
+// raises no overflow, though the window moved one column on (an output outside the region) holds
+// the column's smoothing, 3e30 to 16e30, as its gx, whose square overflows.
+TEST(GradientVector, OneColumnRaisesOnlyItsOwnFlags) {
+    const int W = 9, H = 9, x0 = 4, y0 = 2, h = 5;
+    zt::Image<zot32f> src(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) src.at(x, y) = x == x0 ? 1e30f : 1.0f;
+    const unsigned saved = _mm_getcsr();
+    for (Mask m : {Mask::Prewitt, Mask::Sobel3, Mask::Sobel5}) {
+        const MaskCode mc = m == Mask::Sobel5 ? Mask5x5 : Mask3x3;
+        zt::Image<zot32f> gx(1, h), gy(1, h), mag(1, h);
+        std::vector<zot8u> buf = buffer_for({1, h}, mc, 13);
+        _mm_setcsr(0x1F80);
+        const StatusCode st = entry<zot32f>(m)(&src.at(x0, y0), src.step(), gx.ptr(), gx.step(), gy.ptr(), gy.step(),
+                                               mag.ptr(), mag.step(), nullptr, 0, {1, h}, mc, 4, BorderType(0xF0),
+                                               0.0f, buf.data());
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(saved);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_EQ(after & 0x08, 0u) << "mask " << int(m);
+        for (int y = 0; y < h; ++y) {
+            EXPECT_EQ(bits(gx.at(0, y)), 0u) << "mask " << int(m) << " row " << y;
+            EXPECT_EQ(bits(gy.at(0, y)), 0u) << "mask " << int(m) << " row " << y;
+            EXPECT_EQ(bits(mag.at(0, y)), 0u) << "mask " << int(m) << " row " << y;
+        }
+    }
+}
+
 }  // namespace
 
 // Where NaNs meet in the 32f Prewitt components, the one kept follows the formulas' order: a sum

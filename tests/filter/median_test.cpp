@@ -591,6 +591,21 @@ TEST(MedianBorder, Square3EveryWidth) {
     widths(zot32f{}, 4, "median 3x3 widths 32f", nullptr);
 }
 
+// 32f 3x3 over narrow regions of many rows, whose columns (and the one-column side bands of wider
+// regions) are filtered a block of up to 256 rows at a time: one to six columns, heights across
+// the blocks' edges, out of place and in place, rows downward and upward.
+TEST(MedianBorder, Square3NarrowAndTall32f) {
+    auto rng = zt::seeded_rng("median 3x3 narrow tall 32f");
+    const unsigned borders[] = {0x01, 0x06, 0xF0, 0xC6, 0x31};
+    int turn = 0;
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 16}, {1, 600}, {2, 257}, {3, 258}, {4, 17},
+                                                          {4, 513}, {5, 300}, {6, 520}, {260, 300}})
+        for (unsigned b : borders) {
+            run_case<zot32f>(Case{w, h, 3, 3, b}, 4, rng);
+            if (turn++ % 3 == 0) run_case<zot32f>(Case{w, h, 3, 3, b}, 4, rng, true);
+        }
+}
+
 // Windows of more than 49 8u values: regions several histogram stripes wide (a stripe holds 96
 // columns of windows), masks that do not fit a stripe or are higher than 255 rows, every type.
 TEST(MedianBorder, LargeMasksAcrossStripes) {
