@@ -15,10 +15,9 @@ namespace zot {
 // At 0, 16 and 32 the bytes are a, the joined lanes and b themselves.
 // Joined: the lanes joined by an extract and an insert instead, which take a fraction of the
 // permute's micro-operations on processors that carry out 256-bit operations as two 128-bit
-// halves. On processors that carry them out whole, the permute is one operation and the 3x3
-// medians' sorting networks take it too. The gradients keep the permute: their float sums leave
-// their operand order to the compiler, and the NaN they keep where two meet moved with the
-// schedule of the other form.
+// halves (the sorting networks of the portable build's 3x3 medians). The gradients keep the
+// permute: their float sums leave their operand order to the compiler, and the NaN they keep
+// where two meet moved with the schedule of the other form.
 template <int B, bool Joined = false>
 inline __m256i pair_bytes(__m256i a, __m256i b) {
     static_assert(B >= 0 && B <= 32);

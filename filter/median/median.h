@@ -677,7 +677,7 @@ struct Engine {
                 each<MW * MH>([&](auto q) {
                     constexpr int s = MN::net.in[decltype(q)::value];
                     constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
-                    if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES, false>(p0[r * MH + k], p1[r * MH + k]);
+                    if constexpr (s >= 0) v[s] = pair_bytes<c * C * ES, true>(p0[r * MH + k], p1[r * MH + k]);
                 });
                 net::run<MN, Keys8>(v);
                 return Keys8::value(v[MN::net.out[0]]);
