@@ -2718,6 +2718,30 @@ inline __m256i moved_down(const T* at, s64 n) {
     return n == 1 ? _mm256_alignr_epi8(t, u, E) : _mm256_alignr_epi8(t, u, 2 * E);
 }
 
+// The linear kernel at 2:1 down the rows of one channel (tile's one-channel rows of the weights 1,
+// 3, 3, 1 below), two destination rows a pass where the next row's window starts two rows on:
+// the second row's first two rows' sum M2 + 3 M3 taken from the registers, in place of a store and
+// a load of the kept sums a block and row; the same integers. Its arguments are tile's; it returns
+// the sums ORed, whose bits below 2^s are the precision flag (antialias_halving.cpp, a unit of its
+// own, so that the entries' units keep their code as it is).
+template <class T>
+struct Halving {
+    const u8* src8;
+    s64 srcStep;
+    u8* dst8;
+    s64 dstStep;
+    s64 syc, srcH;  // the tile's first source row, the source's rows
+    bool cT, cB;    // rows clamped above and below
+    const s32* yi;
+    s64 hy, h, w;
+    s64 t0, pl, pr, qL, qR;  // the first column's tap 0, the pixels repeated at each side, the first and last pixel
+    __m256i w01, w23, flip, back;
+    u8* held;  // the blocks' kept sums, 32 bytes each
+    Rounder rnd;
+};
+template <class T>
+__m256i halving_rows(const Halving<T>& a);
+
 template <class T, int N>
 inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
                  const Spec* s, u8* buf, s64 budget) {
@@ -2992,6 +3016,14 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             const s32 lowBits = (1 << rnd.s) - 1;
             const __m256i low = Word ? _mm256_set1_epi32(lowBits) : _mm256_set1_epi16(s16(lowBits));
             u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, 32 bytes each
+            // one channel: two rows a pass where the destination rows do not overlap in memory
+            if constexpr (N == 1)
+                if ((dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * w) {
+                    const Halving<T> a{src8, srcStep, dst8, dstStep, syc, srcH, e.cT, e.cB, yi, hy, h, w,
+                                       tap0(0), pl, pr, qL, qR, w01, w23, flip, back, held, rnd};
+                    if (!_mm256_testz_si256(halving_rows<T>(a), low)) raise_inexact();
+                    return true;
+                }
             auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
             auto triple = [&](__m256i p) { return add(p, add(p, p)); };
             auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };

@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 #ifdef ZOT_EMULATED_AVX512
@@ -27,8 +26,7 @@ using PairSteps = std::conditional_t<Last, PinnedSteps<0, 0b0111>, PinnedSteps<0
 // column chains in their order.
 bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                     s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
-    for (s64 y = 1; y < h; ++y)
-        if (s64(yi[y]) != s64(yi[y - 1]) + 2) return false;
+    if (!exact::steps_of_two(yi, 0, h)) return false;
     auto rowOf = [&](s64 r) {
         return reinterpret_cast<const f32*>(row_at(src8, srcStep, std::min(std::max(r, rowLo), rowHi) - sy));
     };
@@ -160,8 +158,12 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
         for (; j < j3; j += 8) block(j, j, std::true_type{}, std::false_type{});
         if (j3 < w) block(j3, w - 8, std::true_type{}, std::true_type{});
     };
+    // each row's four weights' bits against the columns' at once
+    const __m128i colWeights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.weights));
     bool shared = true;
-    for (s64 i = 0; i < 4 * h && shared; ++i) shared = std::memcmp(rowWeights + i, c.weights + i % 4, 4) == 0;
+    for (s64 y = 0; y < h && shared; ++y)
+        shared = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowWeights + 4 * y)),
+                                                   colWeights)) == 0xFFFF;
     s64 y = 0;
     if (shared)
         for (; y + 2 <= h; y += 2) rows(y, std::integral_constant<s64, 2>{}, std::true_type{});
