@@ -59,6 +59,100 @@ using warp::RowSpan;
 
 // --- Source positions of a run of points --------------------------------------------------------
 
+#ifdef ZOT_EMULATED_AVX512
+// keep_inside's rule for one axis on eight positions in registers (the same minimum, maximum and
+// quiet compares); the least and the greatest position as left are gathered for the linear rule.
+template <bool Linear>
+struct KeepAxis {
+    __m256 lo, hi, below, above, least, most;
+    explicit KeepAxis(s32 last)
+        : lo(_mm256_setzero_ps()), hi(_mm256_set1_ps(f32(last))), below(_mm256_set1_ps(-1.0f)),
+          above(_mm256_set1_ps(f32(last) + 1.0f)), least(lo), most(lo) {}
+    __attribute__((always_inline)) __m256 keep(__m256 x) {
+        const __m256 c = _mm256_min_ps(_mm256_max_ps(x, lo), hi);  // NaN goes to 0
+        if constexpr (!Linear) return c;
+        const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(x, below, _CMP_GT_OQ), _mm256_cmp_ps(x, above, _CMP_LT_OQ));
+        const __m256 left = _mm256_blendv_ps(c, x, ok);
+        least = _mm256_min_ps(least, left), most = _mm256_max_ps(most, left);
+        return left;
+    }
+    bool inside() const {
+        return _mm256_movemask_ps(_mm256_or_ps(_mm256_cmp_ps(least, lo, _CMP_LT_OQ), _mm256_cmp_ps(most, hi, _CMP_GT_OQ))) == 0;
+    }
+};
+
+// Cases 1 to 3 of quad_coords as the portable build forms them (eight lanes a group in two
+// registers of four, the map's terms in registers for the whole run), each group's positions
+// then left as keep_inside<Keep == 2> leaves them (Keep 1 nearest, 2 linear; last column lastX,
+// last row lastY) before they are stored, in place of a second pass over the row. Returns
+// whether every position lies on the image (linear; nearest: true), as keep_inside tells.
+template <int Keep>
+inline bool quad_coords8(f32* coords, s32 count, s32 kase, const f64* a, f64 sFirst, f64 sDelta, f64 cFirst,
+                         f64 cDelta, f64 bFirst, f64 bDelta, f64 origin, s32 lastX, s32 lastY) {
+    static_assert(Keep == 1 || Keep == 2);
+    f32* ys = coords + count;
+    KeepAxis<Keep == 2> kx(lastX), ky(lastY);
+    const __m256d lanes[2] = {_mm256_setr_pd(0, 1, 2, 3), _mm256_setr_pd(4, 5, 6, 7)};
+    const __m256d eight = _mm256_set1_pd(8), off = _mm256_set1_pd(origin);
+    const __m256d dB = _mm256_set1_pd(bDelta), dC = _mm256_set1_pd(cDelta), dS = _mm256_set1_pd(sDelta);
+    const __m256i lane32 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256d gB = _mm256_set1_pd(bFirst), gC = _mm256_set1_pd(cFirst), gS = _mm256_set1_pd(sFirst);
+    __m256d M[8];
+    for (int k = 0; k < 8; ++k) M[k] = _mm256_set1_pd(a[k]);
+    const auto A = [&M](int k) { return M[k]; };
+    for (s32 i = 0; i < count; i += 8) {
+        const s32 n = count - i;
+        __m128 px[2], py[2];
+        for (int g = 0; g < 2; ++g) {
+            const __m256d C = _mm256_fmadd_pd(lanes[g], dC, gC), S = _mm256_fmadd_pd(lanes[g], dS, gS);
+            __m256d u, s;
+            if (kase == 1 || kase == 2) {
+                const __m256d B = _mm256_fmadd_pd(lanes[g], dB, gB);
+                __m256d q = _mm256_div_pd(kase == 1 ? C : S, B);
+                if (n < 8)
+                    q = _mm256_and_pd(q, _mm256_castsi256_pd(_mm256_cmpgt_epi64(
+                                             _mm256_set1_epi64x(n), _mm256_setr_epi64x(4 * g, 4 * g + 1, 4 * g + 2, 4 * g + 3))));
+                u = kase == 1 ? _mm256_add_pd(off, q) : C;
+                s = kase == 1 ? S : _mm256_add_pd(off, q);
+            } else {
+                u = C;
+                s = S;
+            }
+            __m256d x, y;
+            if (kase == 2) {
+                x = _mm256_fmadd_pd(A(2), s, _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(0), s, A(1)), A(3)));
+                y = _mm256_fmadd_pd(A(6), s, _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(4), s, A(5)), A(7)));
+            } else {
+                x = _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(0), s, A(1)), _mm256_fmadd_pd(A(2), s, A(3)));
+                y = _mm256_fmadd_pd(u, _mm256_fmadd_pd(A(4), s, A(5)), _mm256_fmadd_pd(A(6), s, A(7)));
+            }
+            px[g] = _mm256_cvtpd_ps(x);  // in the rounding mode in force
+            py[g] = _mm256_cvtpd_ps(y);
+        }
+        __m256 vx = _mm256_set_m128(px[1], px[0]), vy = _mm256_set_m128(py[1], py[0]);
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane32);
+        if (n < 8) {
+            // The lanes past the run as keep_inside loads them (0: no flag, kept as 0).
+            vx = _mm256_and_ps(vx, _mm256_castsi256_ps(keep));
+            vy = _mm256_and_ps(vy, _mm256_castsi256_ps(keep));
+        }
+        vx = kx.keep(vx);
+        vy = ky.keep(vy);
+        if (n >= 8) {
+            _mm256_storeu_ps(coords + i, vx);
+            _mm256_storeu_ps(ys + i, vy);
+        } else {
+            _mm256_maskstore_ps(coords + i, keep, vx);
+            _mm256_maskstore_ps(ys + i, keep, vy);
+        }
+        gB = _mm256_fmadd_pd(eight, dB, gB);
+        gC = _mm256_fmadd_pd(eight, dC, gC);
+        gS = _mm256_fmadd_pd(eight, dS, gS);
+    }
+    return kx.inside() && ky.inside();
+}
+#endif
+
 // count points: B, C, S from their first values and steps; x values to coords[0 .. count - 1],
 // y values to coords[count .. 2 count - 1]. Nothing is written for count < 1 or a case beyond 3.
 inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f64* a, f64 sFirst,
@@ -218,6 +312,21 @@ inline void quad_row_coords(f32* coords, s32 n, s32 first, s32 y, const RowTerms
     quad_coords(coords, n, kase, rootSign, a, S0, t.cX, C0, t.bX, B0, t.aX, t.slope, t.origin);
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// quad_row_coords for cases 1 to 3, the positions left as keep_inside<Keep == 2> leaves them;
+// *onImage as keep_inside tells for both axes (nearest: true). False, with nothing done, for
+// case 0.
+template <int Keep>
+inline bool quad_row_kept(f32* coords, s32 n, s32 first, s32 y, const RowTerms& r, const f64* a,
+                          const BilinearInverseTerms& t, s32 kase, s32 lastX, s32 lastY, bool* onImage) {
+    if (kase < 1 || kase > 3) return false;
+    const f64 B0 = std::fma(t.aY, f64(y), t.aConst) + t.aX * f64(first);
+    const f64 C0 = std::fma(t.bX, f64(first), r.c), S0 = std::fma(t.cX, f64(first), r.s);
+    *onImage = quad_coords8<Keep>(coords, n, kase, a, S0, t.cX, C0, t.bX, B0, t.aX, t.origin, lastX, lastY);
+    return true;
+}
+#endif
+
 // Positions that the plain (untested) interpolators could take outside the image, in the rounding
 // mode in force or from a quadrangle so thin that rounding throws the inverse far off (NaN
 // included), moved onto the image; every other position is left as computed. Nearest: clamped to
@@ -308,12 +417,21 @@ inline void quad_kernel(const QuadArgs& g) {
         if (n >= 1) {
             f32* xs = g.coords;
             f32* ys = g.coords + n;
-            quad_row_coords(xs, s32(n), first, s32(g.firstRow + i), r, g.map, *g.terms, g.kase, g.rootSign);
-            bool onImage = false;
-            if constexpr (!Clip && I != Kernel::Lagrange) {
-                const bool inX = keep_inside<I == Kernel::Linear>(xs, s32(n), g.lastX);
-                const bool inY = keep_inside<I == Kernel::Linear>(ys, s32(n), g.lastY);
-                onImage = inX && inY;
+            bool onImage = false, kept = false;
+#ifdef ZOT_EMULATED_AVX512
+            // Cases 1 to 3: the positions kept on the image as they are formed, in place of a
+            // second pass over them.
+            if constexpr (!Clip && I != Kernel::Lagrange)
+                kept = quad_row_kept<I == Kernel::Linear ? 2 : 1>(xs, s32(n), first, s32(g.firstRow + i), r, g.map,
+                                                                   *g.terms, g.kase, g.lastX, g.lastY, &onImage);
+#endif
+            if (!kept) {
+                quad_row_coords(xs, s32(n), first, s32(g.firstRow + i), r, g.map, *g.terms, g.kase, g.rootSign);
+                if constexpr (!Clip && I != Kernel::Lagrange) {
+                    const bool inX = keep_inside<I == Kernel::Linear>(xs, s32(n), g.lastX);
+                    const bool inY = keep_inside<I == Kernel::Linear>(ys, s32(n), g.lastY);
+                    onImage = inX && inY;
+                }
             }
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
             if constexpr (I == Kernel::Nearest) {

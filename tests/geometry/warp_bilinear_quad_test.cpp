@@ -722,6 +722,43 @@ TEST(WarpBilinearQuad, RowPositionsByCase) {
     expect_row(row_positions({0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}, 3, 0, 5, 2, 0), {});
 }
 
+// The plain rows keep a row's positions on the image before they read: x (y likewise) in
+// (-1, last + 1) is kept, anything else is clamped to 0 .. last (nearest: every position
+// clamped). A row of 8u C1 on a 6 x 4 source, columns 0 .. 16 at x = 0.5 c - 1.75 (-1.75 .. 6.25,
+// a partial last group of eight) on the row y = 1.5, by the inverse cases 1 (u = origin + C / B
+// with B = 1) and 3 (u = C). The scratch row then holds the kept positions: -1.75 and -1.25 go to
+// 0, 6.25 to 5, the others stay. Each pixel is the plain rule at its kept position; the
+// positions in (5, 6) blend with the last column's weight clamped to one, so a row taken for
+// wholly on the image (the rule without the clamp) gives other values there.
+TEST(WarpBilinearQuad, PlainRowsKeepPositionsOnTheImage) {
+    const int n = 17, lastX = 5, lastY = 3;
+    zt::Image<zot8u> src(lastX + 1, lastY + 1);
+    for (int y = 0; y <= lastY; ++y)
+        for (int x = 0; x <= lastX; ++x) src.at(x, y) = zot8u(17 + 41 * x + 5 * y);
+    const double ident[8] = {0, 1, 0, 0, 0, 0, 1, 0};
+    //                             aX aY aConst slope bX   cX bY cY bConst cConst origin
+    const BilinearInverseTerms t{0, 0, 1, 0, 0.5, 0, 0, 0, -1.75, 1.5, 0};
+    const zot::warp::RowSpan span{0, n - 1};
+    for (int kase : {1, 3})
+        for (int method : {kNearest, kLinear}) {
+            SCOPED_TRACE(testing::Message() << "case " << kase << " method " << method);
+            std::vector<float> coords(size_t(2 * n) + 16, -7.0f);
+            std::vector<zot8u> dst(size_t(n) + 64, 0);
+            zot::bilinear::QuadArgs g{src.ptr(), dst.data(), src.step(), 0, 0, 0, &span, ident, &t, kase, 0,
+                                      coords.data(), 0, 0, lastX, lastY, lastX, lastY};
+            zot::bilinear::kQuadFunc[method == kNearest ? 0 : 1](g);
+            for (int c = 0; c < n; ++c) {
+                const double x = 0.5 * c - 1.75, y = 1.5;
+                const double kx = method == kLinear && x > -1 && x < lastX + 1 ? x : std::clamp(x, 0.0, double(lastX));
+                EXPECT_EQ(coords[size_t(c)], float(kx)) << "x of column " << c;
+                EXPECT_EQ(coords[size_t(n + c)], float(y)) << "y of column " << c;
+                const double want = method == kNearest ? nearest_v(src, float(kx), float(y), 0)
+                                                       : linear_v(src, float(kx), float(y), lastX, lastY, true, 0);
+                EXPECT_EQ(double(dst[size_t(c)]), std::clamp(want, 0.0, 255.0)) << "column " << c << " at " << kx;
+            }
+        }
+}
+
 // The row state is carried by one addition per row (empty rows included): 0.1 added 999 times,
 // scaled by 2^40 against 2^40 * 99.9, is -1.546875, where 0.1 * 999 would give 0.
 TEST(WarpBilinearQuad, RowStateCarriedByAddition) {

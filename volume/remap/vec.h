@@ -1,7 +1,8 @@
 // The vector rows of the volume remap, sixteen voxels a step, and the tap access they share with
 // the volume affine warp. Each voxel follows the scalar row function of its method exactly: the
 // same inside test, integer parts, fractions, taps, fused steps and rounding; lanes outside the
-// region or beyond the row's end are neither read nor written (gathers and stores under masks).
+// region or beyond the row's end are neither read nor written (gathers and stores under masks;
+// the warp's eight-lane trilinear 32f steps let them repeat a read lane's loads instead).
 //
 // Taps are gathered as 32-bit words at 32-bit byte offsets from the lowest byte the region can
 // reach (its bounds widened by the one voxel the trilinear base can step back), so the layout is
@@ -200,6 +201,8 @@ inline void trilinear_taps(const Reach<T>& r, __mmask16 m, __m512i i, __m512i j,
 // the lanes whose 32-bit element of sel is all ones are read. Each pair is two four-element
 // 64-bit gathers, of lanes 0, 1, 4, 5 and of lanes 2, 3, 6, 7, so that one in-lane shuffle each
 // puts the first and the second words in lane order; a1 = a0 takes the first word twice.
+// `Partial`: a step with some lanes not read takes the scalar loads too (below).
+template <bool Partial = false>
 inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i j, __m256i k,
                             __m256 v[2][2][2]) {
     auto lo = [](const __m512i& q) { return zot_emu::half<__m256i>(q, 0); };
@@ -217,12 +220,21 @@ inline void trilinear_taps8(const Reach<f32>& r, __m256i sel, __m256i i, __m256i
     // l lie at o_l, o_l + row, o_l + plane and o_l + row + plane from the base, o_l its first
     // offset (each offset lies within the reach's 31-bit span, so the 64-bit sums are the 32-bit
     // ones), read by scalar loads into the gathers' lane order (the gathers took most of a step).
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(sel)) == 0xFF &&
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(i, j), k))) == 0) {
-        const __m256i o = _mm256_add_epi32(
+    // With `Partial`, a step whose lanes read (at least one) are at no lower edge goes the same
+    // way: the lanes not read take the offset of the first lane read, so they load only what it
+    // loads; their sums are never stored, and the caller puts the status flags back.
+    const unsigned read = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(sel)));
+    const __m256i ijk = _mm256_or_si256(_mm256_or_si256(i, j), k);
+    if (Partial ? read && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(ijk, sel))) == 0
+                : read == 0xFF && _mm256_movemask_ps(_mm256_castsi256_ps(ijk)) == 0) {
+        __m256i o = _mm256_add_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k, lo(r.cRef)), lo(r.plane)),
                              _mm256_mullo_epi32(_mm256_sub_epi32(j, lo(r.bRef)), lo(r.row))),
             col);
+        if (Partial && read != 0xFF) {
+            const __m256i first = _mm256_set1_epi32(__builtin_ctz(read));
+            o = _mm256_permutevar8x32_epi32(o, _mm256_blendv_epi8(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), sel));
+        }
         alignas(32) s32 ol[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(ol), o);
         const s64 rowB = _mm_cvtsi128_si32(_mm512_castsi512_si128(r.row)), planeB = _mm_cvtsi128_si32(_mm512_castsi512_si128(r.plane));

@@ -218,8 +218,9 @@ inline __m512 single16(const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), 
 // them, then each half of eight lanes on 256-bit registers by the inside test, integer parts,
 // fractions, taps and sums of row(); both halves are formed before either is stored. Where two
 // NaNs meet, the one kept is row()'s: the product's NaN over the addend's in each fused step
-// (the second column's tap, the first row's sum) and the first plane's in the last sum.
-inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
+// (the second column's tap, the first row's sum) and the first plane's in the last sum. The
+// positions are formed inline (a call a step for each axis took a tenth of the time).
+__attribute__((flatten)) inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
     using H = __m256d;
     const __m256 one = _mm256_set1_ps(1.0f);
     f64 x = r.px, y = r.py, z = r.pz;
@@ -255,7 +256,7 @@ inline void linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
             }
             const __m256i sel = zot_emu::lane_mask<f32>(in[h]);
             __m256 t[2][2][2];
-            vremap::vec::trilinear_taps8(s.reach, sel, n[0], n[1], n[2], t);
+            vremap::vec::trilinear_taps8<true>(s.reach, sel, n[0], n[1], n[2], t);
             __m256 V[2];
             for (int q = 0; q < 2; ++q) {
                 __m256 U[2];
