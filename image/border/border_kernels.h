@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -36,6 +37,7 @@ struct Geo {
 // Pixel layout: ES bytes per element, CH elements per pixel; AC4 leaves the last element alone.
 template <int ES, int CH, bool AC4>
 struct Px {
+    static constexpr bool own = false;  // see OwnPx
     static constexpr int P = ES * CH;
     static constexpr int NW = AC4 ? 3 * ES : P;  // bytes written per pixel
     static constexpr bool masked = AC4;
@@ -48,6 +50,16 @@ struct Px {
     static constexpr u64 AM = make_mask();  // byte lanes that may be stored, from a pixel start
     static_assert(!AC4 || 64 % P == 0, "AC4 pixels tile a vector");
 };
+
+// The layout as the builders' own entries take it in the portable build: their long rows and
+// short mirrored sides take the moves marked for them below. A type of its own, so that the
+// bordered filters' strips (Px) keep their forms and their compiled code.
+template <int ES, int CH, bool AC4>
+struct OwnPx : Px<ES, CH, AC4> {
+    static constexpr bool own = true;
+};
+template <int ES, int CH, bool AC4>
+using EntryPx = std::conditional_t<kEmulated, OwnPx<ES, CH, AC4>, Px<ES, CH, AC4>>;
 
 inline __mmask64 head_mask(s64 n) { return _bzhi_u64(~u64(0), unsigned(n)); }  // n in 0..64
 
@@ -102,6 +114,12 @@ constexpr s64 kStringMoveMin = 1536;
 // rows of 7680 bytes (four-channel 8u and 32f mirrors of 1920x1080) the vector moves were the
 // slower.
 constexpr s64 kVectorMoveMax = 4096;
+// The builders' own entries in the portable build move runs up to kOwnVectorMoveMax by
+// vector_move: timed in turns on 1920x1080 sources with a 5-pixel frame, the string move took 1.10
+// of its time on 32f rows (7,720 bytes) and 1.15-1.19 on three-channel 8u rows (5,790). The
+// bordered filters' strips keep the string move from kVectorMoveMax: with vector moves there, the
+// 8u 5x5 rank filters at 1920x1080 took 1.16 of the time.
+constexpr s64 kOwnVectorMoveMax = 256 * 1024;
 inline void string_move(byte* d, const byte* s, s64 n) {
 #if ZOT_EMULATED_AVX512
     if (n < kVectorMoveMax) {
@@ -119,6 +137,15 @@ inline void string_move(byte* d, const byte* s, s64 n) {
     _mm512_storeu_si512(d + n - 64, tail);
 }
 
+#if ZOT_EMULATED_AVX512
+// The entries' long runs (see kOwnVectorMoveMax), out of line: the short runs' moves of the
+// callers stay inline as in the strips' builders.
+[[gnu::noinline]] inline void own_long_move(byte* d, const byte* s, s64 n) {
+    if (n <= kOwnVectorMoveMax) vector_move(d, s, n);
+    else string_move(d, s, n);
+}
+#endif
+
 // Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken
 // from the first byte copied, which must start a pixel.
 template <class X>
@@ -126,6 +153,12 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
     constexpr bool M = X::masked;
     if constexpr (!M) {
         if (n >= kStringMoveMin) {
+#if ZOT_EMULATED_AVX512
+            if constexpr (X::own) {
+                own_long_move(d, s, n);
+                return;
+            }
+#endif
             string_move(d, s, n);
             return;
         }
@@ -481,6 +514,32 @@ inline void reverse_pixels(byte* d, const byte* s, s64 n) {
     }
 }
 
+#if ZOT_EMULATED_AVX512
+// Shuffles of a 16-byte vector for a mirrored side of n pixels of P bytes, (n + 1) * P <= 16,
+// over a row of 16 bytes or more. Left side: the vector holds the row's first 16 bytes and is
+// stored at the side's start; byte j takes pixel n - j / P for the side (the edge not repeated),
+// then the row's own bytes from its first. Right side: the vector holds the row's last 16 bytes
+// and is stored to end at the side's end; the row's own last bytes, then pixel w - 2 - k for the
+// side's pixel k.
+template <int P>
+struct SideShuffles {
+    alignas(16) char left[16][16];
+    alignas(16) char right[16][16];
+    constexpr SideShuffles() : left(), right() {
+        for (int n = 1; (n + 1) * P <= 16; ++n) {
+            const int L = n * P;
+            for (int j = 0; j < 16; ++j) {
+                left[n][j] = char(j < L ? (n - j / P) * P + j % P : j - L);
+                const int k = j - (16 - L);
+                right[n][j] = char(k < 0 ? L + j : 16 - 2 * P - (k / P) * P + k % P);
+            }
+        }
+    }
+};
+template <int P>
+alignas(16) inline constexpr SideShuffles<P> kSideShuffles{};
+#endif
+
 inline s64 mod_pos(s64 a, s64 n) {
     s64 r = a % n;
     return r < 0 ? r + n : r;
@@ -568,6 +627,54 @@ struct MirrorKind {
     }
 };
 
+#if ZOT_EMULATED_AVX512
+// The entries' mirror (OwnPx): where both sides are narrower than the row, a side and the pixel it
+// reflects about fit in 16 bytes (the pixel less than 16 bytes) and the row holds 16 bytes or
+// more, each side is one 16-byte load, shuffle and store, in place of moves pixel by pixel. The
+// stores also write row bytes beside the side, with the values they hold. Whether a call's rows
+// take it is found once, in the constructor.
+template <class X>
+struct OwnMirrorKind : MirrorKind<X> {
+    bool narrow = false;
+    explicit OwnMirrorKind(const Geo& g) : MirrorKind<X>(g) {
+        if constexpr (X::P < 16 && 16 % X::P == 0) {
+            const s64 right = g.right();
+            narrow = g.left < g.w && right < g.w && g.w * X::P >= 16 && (g.left + 1) * X::P <= 16 &&
+                     (right + 1) * X::P <= 16;
+        }
+    }
+    [[gnu::always_inline]] void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        if constexpr (X::P < 16 && 16 % X::P == 0) {
+            if (narrow) {
+                const auto& t = kSideShuffles<X::P>;
+                const s64 right = g.right(), e = g.w * X::P;
+                if (g.left > 0) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rd));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                                     _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(t.left[g.left]))));
+                }
+                if (right > 0) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rd + e - 16));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + e + right * X::P - 16),
+                                     _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(t.right[right]))));
+                }
+                return;
+            }
+        }
+        // MirrorKind's sides, inline here: called out of line, 32f mirror borders of 256x256 took
+        // 1.10 of the time.
+        const s64 right = g.right();
+        if (g.left < g.w && right < g.w) {
+            reverse_pixels<X>(d, rd + g.left * X::P, g.left);
+            reverse_pixels<X>(mid + g.w * X::P, rd + (g.w - 2) * X::P, right);
+            return;
+        }
+        this->run(d, rd, g.w, this->tl, g.left);
+        this->run(mid + g.w * X::P, rd, g.w, this->tr, right);
+    }
+};
+#endif
+
 template <class X>
 struct WrapKind {
     s64 tl;
@@ -647,7 +754,11 @@ struct KindOf<Kind::Replicate, X> {
 };
 template <class X>
 struct KindOf<Kind::Mirror, X> {
+#if ZOT_EMULATED_AVX512
+    using type = std::conditional_t<X::own, OwnMirrorKind<X>, MirrorKind<X>>;
+#else
     using type = MirrorKind<X>;
+#endif
 };
 template <class X>
 struct KindOf<Kind::Wrap, X> {
@@ -665,7 +776,7 @@ inline StatusCode frame_checks(Sz r, std::initializer_list<const void*> p, St...
 // In-place replicate, mirror and wrap: the frame around the region at p.
 template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
-    using X = Px<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4>;
     if (StatusCode st = frame_checks<Chk>(sr, {p}, step)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
@@ -679,7 +790,7 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
 // The in-place request takes the same checks, over its one pointer and step.
 template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left) {
-    using X = Px<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4>;
     if constexpr (KD != Kind::Wrap) {
         if (s == d) return border_ir<KD, ES, CH, AC4, Chk>(d, ds, sr, dr, top, left);
     }
@@ -706,7 +817,7 @@ inline ConstKind<X> const_kind(const void* value) {
 // Out-of-place constant border: the value pointer (C3, C4, AC4) is tested after the sizes.
 template <int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left, const void* value) {
-    using X = Px<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4>;
     if (StatusCode st = frame_checks<Chk>(sr, {s, d}, ss, ds)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (!value) return StatusNullPointer;
@@ -720,7 +831,7 @@ StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B 
 // In-place constant border: both pointers are tested first.
 template <int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode const_ir(void* p, St step, Sz sr, Sz dr, B top, B left, const void* value) {
-    using X = Px<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4>;
     if (StatusCode st = frame_checks<Chk>(sr, {p, value}, step)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;

@@ -323,6 +323,33 @@ TEST(BorderBuilders, LongRowsAtEveryDestinationOffset) {
     }
 }
 
+// Mirrored sides narrower than the row, every left and right width from none to one pixel past
+// 16 bytes, beside rows of 15 to 40 bytes: the widths where a side and the pixel it reflects
+// about just fit in 16 bytes, and the rows just long enough to hold 16 bytes, or just too short.
+// A side's pixel k holds source pixel k + 1 from the edge (the edge itself not repeated), and the
+// row's own pixels next to it keep theirs.
+TEST(BorderBuilders, NarrowMirroredSidesBesideShortRows) {
+    auto rng = zt::seeded_rng("border narrow mirrored sides");
+    int failures = 0;
+    for (const Set& s : all_sets()) {
+        if (s.kind != K::Mirror) continue;
+        const int P = s.es * s.ch;
+        for (Form f : {Form::R, Form::IR})
+            for (s64 rowb : {15, 16, 17, 40}) {
+                const s64 w = (rowb + P - 1) / P;
+                for (s64 l = 0; l < w && l * P <= 16 + P; ++l)
+                    for (s64 r = 0; r < w && r * P <= 16 + P && failures < 20; ++r) {
+                        const Geo g{w, 2, l + w + r, 3, int(r % 2), l};
+                        std::string why;
+                        if (!check_one(s, f, g, rng, int((l + r) % 3), &why)) {
+                            ADD_FAILURE() << s.name << form_name(f) << " " << geo_str(g) << " r=" << r << ": " << why;
+                            ++failures;
+                        }
+                    }
+            }
+    }
+}
+
 // The table above holds every border builder the library builds, no more and no fewer: a name
 // added to the list and built is tested with the others.
 TEST(BorderBuilders, TableHoldsEveryBuiltName) {
