@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace zot::grad {
@@ -33,6 +34,9 @@ bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     const Span sx = span(o.gx, o.gxs, H, nb), sy = span(o.gy, o.gys, H, nb), sm = span(o.mag, o.ms, H, nb),
                sw = span(win, wstep, H + k - 1, 4 * (s64(W) + k - 1));
     if (!apart(sm, sx) || !apart(sm, sy) || !apart(sm, sw) || !apart(sx, sy)) return false;
+    // Rows of gx or of gy that overlap one another: a later row's components would overwrite
+    // those an earlier row's root is taken from.
+    if (H > 1 && (std::abs(o.gxs) < nb || std::abs(o.gys) < nb)) return false;
     for (int y = 0; y < H; ++y) {
         const f32* rows[k];
         for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);

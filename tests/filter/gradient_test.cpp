@@ -871,6 +871,61 @@ TEST(GradientVector, NarrowRegionsAsInsideAWideOne) {
 // between columns of 1 (every row the same) has gx = gy = 0 and a magnitude of 0, exactly, and
 // raises no overflow, though the window moved one column on (an output outside the region) holds
 // the column's smoothing, 3e30 to 16e30, as its gx, whose square overflows.
+// Rows of gx (or gy) closer than a row apart overlap, and each row's magnitude is still that
+// row's: formed from its own components before the next row overwrites them. Sources are whole
+// numbers in [-25, 25], so every component (at most 8 * 25 for the 3x3 mask, 96 * 25 for the 5x5
+// one), its square and gx^2 + gy^2 (below 2^24) are exact in single precision, and the magnitude
+// is the root of the integer sum of squares to within a unit in the last place (the sign of a
+// component and which axis is x do not matter there).
+TEST(GradientVector, MagnitudeOfEachRowWhereComponentRowsOverlap) {
+    auto rng = zt::seeded_rng("overlapping component rows");
+    const int W = 24, H = 24, x0 = 4, y0 = 4;
+    zt::Image<zot32f> src(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) src.at(x, y) = zot32f(int(rng() % 51) - 25);
+    for (Mask m : {Mask::Sobel3, Mask::Sobel5}) {
+        const MaskCode mc = m == Mask::Sobel5 ? Mask5x5 : Mask3x3;
+        const int r = m == Mask::Sobel5 ? 2 : 1;
+        // The separable Sobel weights: smoothing across, derivative along.
+        const std::vector<std::int64_t> smooth = r == 1 ? std::vector<std::int64_t>{1, 2, 1}
+                                                        : std::vector<std::int64_t>{1, 4, 6, 4, 1};
+        const std::vector<std::int64_t> deriv = r == 1 ? std::vector<std::int64_t>{-1, 0, 1}
+                                                       : std::vector<std::int64_t>{-1, -2, 0, 2, 1};
+        const Entry<zot32f> f = entry<zot32f>(m);
+        for (int w = 2; w <= 8; ++w)
+            for (int h : {5, 16})
+                for (int which = 0; which < 2; ++which) {  // gx's rows overlap, or gy's
+                    const std::string at = "mask " + std::to_string(int(m)) + " width " + std::to_string(w) +
+                                           " height " + std::to_string(h) + (which ? " gy" : " gx");
+                    // The overlapping output: rows one element apart in a buffer of w + h elements.
+                    std::vector<zot32f> tight(std::size_t(w + h) + 16);
+                    zt::Image<zot32f> other(w, h), mag(w, h);
+                    zot32f* gx = which ? other.ptr() : tight.data();
+                    zot32f* gy = which ? tight.data() : other.ptr();
+                    const int gxs = which ? other.step() : 4, gys = which ? 4 : other.step();
+                    std::vector<zot8u> buf = buffer_for({w, h}, mc, 13);
+                    ASSERT_EQ(f(&src.at(x0, y0), src.step(), gx, gxs, gy, gys, mag.ptr(), mag.step(), nullptr, 0,
+                                {w, h}, mc, 4, BorderType(0xF0), 0.0f, buf.data()),
+                              StatusOk)
+                        << at;
+                    ASSERT_TRUE(other.guards_intact() && mag.guards_intact()) << at;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            std::int64_t a = 0, b = 0;
+                            for (int i = -r; i <= r; ++i)
+                                for (int j = -r; j <= r; ++j) {
+                                    const std::int64_t v = std::int64_t(src.at(x0 + x + j, y0 + y + i));
+                                    a += smooth[i + r] * deriv[j + r] * v;
+                                    b += deriv[i + r] * smooth[j + r] * v;
+                                }
+                            // The root is the refined estimate: within a unit in the last place.
+                            const double want = std::sqrt(double(a * a + b * b));
+                            EXPECT_NEAR(double(mag.at(x, y)), want, want * 0x1p-22) << at << " at " << x << "," << y;
+                        }
+                }
+    }
+}
+
 TEST(GradientVector, OneColumnRaisesOnlyItsOwnFlags) {
     const int W = 9, H = 9, x0 = 4, y0 = 2, h = 5;
     zt::Image<zot32f> src(W, H);
