@@ -944,9 +944,11 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
 //   The precise result is rint(z), z = p rounded to double, and z = p wherever the two could
 // differ: z must then be a half-integer that p is not, so p lies within 2^-31 of a half-integer
 // and, a1 being an integer, |x * m1| > 1/4. The product holds at most 24 + b significant bits (b
-// those of m1), so its lowest bit lies at least 23 + b below its highest, at exponent e >= -2,
-// and p spans at most max(e, ea) + 1 - (e - 23 - b) <= ea + 26 + b bits, ea the exponent of a1:
-// within the 53 of a double when ea + b <= 26 (checked by one_rounding_fits).
+// those of m1), so its lowest bit lies at exponent e - 23 - b or above, e >= -2 the exponent of its
+// highest. With ea the exponent of a1, p's highest bit lies at most at max(e, ea) + 1, and at most
+// at ea where e < 0 (|x * m1| < 1 then keeps |p| below 2^(ea + 1)), so that p spans at most
+// ea + 26 + b bits, both ends counted: within the 53 of a double when ea + b <= 26 (checked by
+// one_rounding_fits).
 //   Flags: such a lane raises precision exactly where p is no integer (the sum is inexact exactly
 // then), and denormal for a denormal x or m1. The step-by-step walk raises the same there:
 // precision where y = p rounded to float is inexact or no integer, which is where p is no integer

@@ -567,6 +567,26 @@ void check_integer_addends(const char* name, ScaleCFn<zot32f, D> f) {
             }
         }
     }
+    // Past the bound: m = 57337 / 32768 (16 significant bits) and a = 8193 (exponent 13). For
+    // x = 9588151 2^-25, x * m = 1/2 - 2^-40 exactly, so x * m + a = 8193.5 - 2^-40, which is 8193.5
+    // once rounded to double: 8194 by the rule, where one rounding to the nearest integer would give
+    // 8193 (and likewise about 8192.5 for -x, and about -8192.5 and -8193.5 for a = -8193). The other
+    // results lie well inside the range, so no step of the row is computed again for its values.
+    {
+        const double m = 57337.0 / 32768;
+        Image<zot32f> src(64, 1);
+        Image<D> dst(64, 1);
+        for (int x = 0; x < 64; ++x) src.at(x, 0) = float(x) / 8;
+        src.at(5, 0) = float(std::ldexp(9588151.0, -25));
+        src.at(6, 0) = -src.at(5, 0);
+        for (const double a : {8193.0, -8193.0}) {
+            CallerMxcsr caller(0x1F80);
+            ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{64, 1}, HintPrecise, m, a), StatusOk);
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(dst.at(x, 0), (scalec_ref<zot32f, D>(src.at(x, 0), m, a, true)))
+                    << double(src.at(x, 0)) << " a " << a << " at " << x;
+        }
+    }
 }
 
 TEST(ScaleC, PreciseFloatToSixteenBitsWithIntegerAddends) {
