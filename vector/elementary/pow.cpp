@@ -206,7 +206,7 @@ __attribute__((noinline)) Product product_slow(double y, double Hs, double L) {
     // precision, nor meet or give a subnormal). MXCSR is read once, and precision, when it came
     // up, is cleared again. An operand outside those magnitudes gives MXCSR back as read and
     // takes the operations one by one below.
-    if (!formed && __builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+    if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
         // MXCSR is read once the logarithm is formed (its operations tied before the read, so that
         // the flags it raised are in the value read): the read waits for the float operations
         // before it, and here they are those the product waits for anyway.
