@@ -58,8 +58,11 @@ template <int ES, int CH, bool AC4>
 struct OwnPx : Px<ES, CH, AC4> {
     static constexpr bool own = true;
 };
-template <int ES, int CH, bool AC4>
-using EntryPx = std::conditional_t<kEmulated, OwnPx<ES, CH, AC4>, Px<ES, CH, AC4>>;
+// The builders' entries take it for 8u pixels of three and four channels, and for the mirror of
+// 8u pixels of one channel (its narrow sides): timed in turns, the 32f and the other one-channel
+// entries' own compiled forms took 1.03-1.05 of the shared ones' time at 256x256.
+template <int ES, int CH, bool AC4, bool Mirror = false>
+using EntryPx = std::conditional_t<kEmulated && ES == 1 && (CH >= 3 || Mirror), OwnPx<ES, CH, AC4>, Px<ES, CH, AC4>>;
 
 inline __mmask64 head_mask(s64 n) { return _bzhi_u64(~u64(0), unsigned(n)); }  // n in 0..64
 
@@ -776,7 +779,7 @@ inline StatusCode frame_checks(Sz r, std::initializer_list<const void*> p, St...
 // In-place replicate, mirror and wrap: the frame around the region at p.
 template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
-    using X = EntryPx<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4, KD == Kind::Mirror>;
     if (StatusCode st = frame_checks<Chk>(sr, {p}, step)) return st;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
@@ -790,7 +793,7 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
 // The in-place request takes the same checks, over its one pointer and step.
 template <Kind KD, int ES, int CH, bool AC4, class Chk, class St, class Sz, class B>
 StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left) {
-    using X = EntryPx<ES, CH, AC4>;
+    using X = EntryPx<ES, CH, AC4, KD == Kind::Mirror>;
     if constexpr (KD != Kind::Wrap) {
         if (s == d) return border_ir<KD, ES, CH, AC4, Chk>(d, ds, sr, dr, top, left);
     }
