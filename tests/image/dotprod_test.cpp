@@ -158,10 +158,15 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
 // 8u with three channels walks whole 64-byte registers, pairing each byte with the one three
 // bytes on, and reads a second register two bytes before each: every row length (3w) modulo 64 and
 // 192 occurs, so each start, tail and the last two bytes' extra register are met; contiguous rows
-// walk a band as one row. Values all 255 (the largest lane sums) and random.
+// walk a band as one row; a first row right after an inaccessible page faults if the two bytes
+// before the row are read. Values all 255 (the largest lane sums) and random.
 TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
     auto rng = zt::seeded_rng("dotprod 8u C3 row lengths");
-    for (const zt::RowLayout& rl : zt::row_layouts(true))
+    std::vector<zt::RowLayout> layouts = zt::row_layouts(true);
+    zt::Layout first_page;
+    first_page.tight_start = true;
+    layouts.push_back({first_page, false});
+    for (const zt::RowLayout& rl : layouts)
         for (int w = 1; w <= 140; ++w)
             for (int h : {1, 2}) {
                 zt::Image<zot8u> a(w, h, 3, rl.lay), b(w, h, 3, rl.lay);
