@@ -87,7 +87,8 @@ struct IntDotOp {
     }
     // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1];
     // the lines eight registers ahead asked for early (the walk outruns the hardware's fetching
-    // of two streams from the second-level cache).
+    // of two streams from the second-level cache). The portable build asks for none: without them
+    // its 32-byte steps take less time, from the second-level cache and from the last.
     s64 run1(const char* a, const char* b, s64 n) {
         const __m512i lo = _mm512_set1_epi16(0x00FF);
         __m512i s0 = _mm512_setzero_si512(), s1 = _mm512_setzero_si512();
@@ -103,8 +104,6 @@ struct IntDotOp {
             const __m256i lo8 = _mm256_set1_epi16(0x00FF);
             __m256i t0 = _mm256_setzero_si256(), t1 = t0, t2 = t0, t3 = t0;
             for (; x + 64 <= n; x += 64) {
-                _mm_prefetch(a + x + 512, _MM_HINT_T0);
-                _mm_prefetch(b + x + 512, _MM_HINT_T0);
                 const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
                 const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
                 const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 32));
