@@ -160,7 +160,7 @@ struct LnIntOp {
     // call's flags are set once at its end to those the series' steps raise: the precision flag
     // where an input is neither 0 nor a power of two (it is raised for every such input, in every
     // rounding mode and at every scale), otherwise the series' steps on the powers of two met.
-    // csr is MXCSR as the call found it; least the least input of the whole steps in each lane,
+    // csr is MXCSR as the call found it; in 16-bit lanes, least the least input of the whole steps,
     // seen the inputs or-ed together, mixed the x & (x - 1) or-ed together.
     unsigned csr = _mm_getcsr();
     mutable __m256i least = _mm256_set1_epi32(-1), seen = _mm256_setzero_si256(), mixed = _mm256_setzero_si256();
@@ -170,7 +170,7 @@ struct LnIntOp {
     void merge(const O& o) const {
         zero |= o.zero;
 #if ZOT_EMULATED_AVX512
-        least = _mm256_min_epu32(least, o.least);
+        least = _mm256_min_epu16(least, o.least);
         seen = _mm256_or_si256(seen, o.seen);
         mixed = _mm256_or_si256(mixed, o.mixed);
 #endif
@@ -182,12 +182,10 @@ struct LnIntOp {
         sf32 = _mm512_set1_ps(__builtin_bit_cast(float, u32(127 + k) << 23));
     }
 #if ZOT_EMULATED_AVX512
-    // Notes the inputs of a step (lanes outside it zero) for flags().
-    void note(__m256i x0, __m256i x1) const {
-        const __m256i one = _mm256_set1_epi32(1);
-        seen = _mm256_or_si256(seen, _mm256_or_si256(x0, x1));
-        mixed = _mm256_or_si256(mixed, _mm256_or_si256(_mm256_and_si256(x0, _mm256_sub_epi32(x0, one)),
-                                                       _mm256_and_si256(x1, _mm256_sub_epi32(x1, one))));
+    // Notes the 16 inputs of a step (lanes outside it zero), as words in any order, for flags().
+    void note(__m256i w) const {
+        seen = _mm256_or_si256(seen, w);
+        mixed = _mm256_or_si256(mixed, _mm256_and_si256(w, _mm256_add_epi16(w, _mm256_set1_epi16(-1))));
     }
     inline __attribute__((always_inline))  // (out of line, its result went through memory)
 #endif
@@ -198,22 +196,22 @@ struct LnIntOp {
         __mmask16 near;
         if (sizeof(T) == 2 && m == 0xFFFF) {
             const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i x0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(w));
-            const __m256i x1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1));
-            least = _mm256_min_epu32(least, _mm256_min_epu32(x0, x1));
-            note(x0, x1);
+            least = _mm256_min_epu16(least, w);
+            note(w);
             __m256i r0, r1;
             __m256 nv[2];
-            const bool any = ln_scaled_tab(reinterpret_cast<const u16*>(p), zot_emu::half<__m256>(sf32, 0), r0, r1, nv);
-            r = zot_emu::join<__m512i>(r0, r1);
-            if (__builtin_expect(!any, 1)) return r;
-            x = zot_emu::join<__m512i>(x0, x1);
-            near = __mmask16(unsigned(_mm256_movemask_ps(nv[0])) | unsigned(_mm256_movemask_ps(nv[1])) << 8);
+            if (__builtin_expect(ln_scaled_tab(reinterpret_cast<const u16*>(p), zot_emu::half<__m256>(sf32, 0), r0, r1, nv), 0)) {
+                // the eight lanes with one near a half again, as below (the halves kept apart: as
+                // one 512-bit value they went through memory on every step)
+                if (_mm256_movemask_ps(nv[0])) r0 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(w))), s);
+                if (_mm256_movemask_ps(nv[1])) r1 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1))), s);
+            }
+            return zot_emu::join<__m512i>(r0, r1);
         } else {
             if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
             else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
             zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
-            note(zot_emu::half<__m256i>(x, 0), zot_emu::half<__m256i>(x, 1));
+            note(_mm256_packus_epi32(zot_emu::half<__m256i>(x, 0), zot_emu::half<__m256i>(x, 1)));
             near = ln_scaled_f32(x, sf32, &r, rel) & m;
         }
 #else
@@ -251,7 +249,8 @@ struct LnIntOp {
         __m128i o = _mm_or_si128(_mm256_castsi256_si128(seen), _mm256_extracti128_si256(seen, 1));
         o = _mm_or_si128(o, _mm_srli_si128(o, 8));
         o = _mm_or_si128(o, _mm_srli_si128(o, 4));
-        for (unsigned b = unsigned(_mm_cvtsi128_si32(o)) & ~1u; b; b &= b - 1) {
+        const unsigned words = unsigned(_mm_cvtsi128_si32(o));
+        for (unsigned b = (words | words >> 16) & 0xFFFEu; b; b &= b - 1) {
             const __m512i x = zot_emu::join<__m512i>(_mm256_setr_epi32(int(b & -b), 0, 0, 0, 0, 0, 0, 0), _mm256_setzero_si256());
             __m512i r;
             const __mmask16 near = ln_scaled_f32(x, sf32, &r, rel);
@@ -266,7 +265,7 @@ struct LnIntOp {
     StatusCode status() const {
 #if ZOT_EMULATED_AVX512
         flags();
-        const __m256i z = _mm256_cmpeq_epi32(least, _mm256_setzero_si256());
+        const __m256i z = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
         if (!_mm256_testz_si256(z, z)) return StatusLnZero;
 #endif
         return zero ? StatusLnZero : StatusOk;
