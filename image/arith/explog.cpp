@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/fpcontrol.h"
 #include "core/impl.h"
 #include "explog_tables.h"
 #include "vector/elementary/elementary.h"
@@ -167,6 +168,52 @@ inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel
 }
 
 __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
+
+// ln x for x = 0 ... 65535 (0 for x = 0, as the series takes 1 for it), rounded to single
+// precision from the double the compiler computes: within 2^-24 (1 + 2^-28) of ln x relatively.
+namespace {
+struct LnTable16 {
+    alignas(64) float t[65536];
+};
+inline const float* ln_table16() {
+    ZOT_STATIC_TABLE(const LnTable16 tab, [] {
+        LnTable16 l{};
+        for (int x = 2; x < 65536; ++x) l.t[x] = float(__builtin_log(double(x)));
+        return l;
+    });
+    return tab.t;
+}
+}  // namespace
+
+// v = ln x s is within v 2^-24 (1 + 2^-28) of the exact value (s is a power of two and the product
+// exact, at least 2^-41: no subnormal). n = v rounded to nearest; v - n is exact (Sterbenz) and so
+// is d = 1/2 - |v - n| from |v - n| >= 1/4 on (below, d stays above 1/4 in every rounding mode).
+// The bound 1.125 v 2^-24, rounded in any mode, stays above the table's error: a lane whose d is
+// not below it has the exact value on n's side of the half, and n is the correctly rounded result;
+// the others take the double precision. v is limited to 65536 as in the series (the result
+// saturates there).
+inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]) {
+    const float* t = ln_table16();
+    auto four = [t](const u16* q) __attribute__((always_inline)) {
+        __m128 v = _mm_load_ss(t + q[0]);
+        v = _mm_insert_ps(v, _mm_load_ss(t + q[1]), 0x10);
+        v = _mm_insert_ps(v, _mm_load_ss(t + q[2]), 0x20);
+        return _mm_insert_ps(v, _mm_load_ss(t + q[3]), 0x30);
+    };
+    __m256i r[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256 ln = _mm256_insertf128_ps(_mm256_castps128_ps256(four(p + 8 * h)), four(p + 8 * h + 4), 1);
+        const __m256 v = _mm256_min_ps(_mm256_mul_ps(ln, s), _mm256_set1_ps(65536.0f));
+        const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r[h] = _mm256_cvtps_epi32(n);
+        const __m256 d = _mm256_sub_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))));
+        near[h] = _mm256_cmp_ps(d, _mm256_mul_ps(v, _mm256_set1_ps(0x1.2p-24f)), _CMP_LT_OQ);
+    }
+    r0 = r[0];
+    r1 = r[1];
+    const __m256 any = _mm256_or_ps(near[0], near[1]);
+    return !_mm256_testz_ps(any, any);
+}
 #else
 __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d one = _mm512_set1_pd(1.0);

@@ -137,6 +137,12 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 // whole, the 512-bit values went through memory and the constants were set up again each call.
 inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
 inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1.4p-24f : 0x1p-21f); }
+// The same results for the 16 inputs at p, from a table of ln x in single precision scaled by s
+// (exact, s a power of two): r0 and r1 the two halves' results, near[0] and near[1] the lanes
+// within the table's error bound of a half; returns whether there is one. Every step is exact or
+// rounds in a way that cannot move a result, whatever the rounding mode, but the flags it raises
+// are not the series' (the caller sets them, LnIntOp::flags).
+inline __attribute__((always_inline)) bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]);
 #endif
 
 // 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is
@@ -150,25 +156,68 @@ struct LnIntOp {
     __m512 sf32;
 #if ZOT_EMULATED_AVX512
     __m256 rel = ln_scaled_rel();  // the rounding mode of the call's own thread, as every step runs
+    // The portable build's whole steps of 16u read ln x from a table (ln_scaled_tab) and the
+    // call's flags are set once at its end to those the series' steps raise: the precision flag
+    // where an input is neither 0 nor a power of two (it is raised for every such input, in every
+    // rounding mode and at every scale), otherwise the series' steps on the powers of two met.
+    // csr is MXCSR as the call found it; in 16-bit lanes, least the least input of the whole steps,
+    // seen the inputs or-ed together, mixed the x & (x - 1) or-ed together.
+    unsigned csr = _mm_getcsr();
+    mutable __m256i least = _mm256_set1_epi32(-1), seen = _mm256_setzero_si256(), mixed = _mm256_setzero_si256();
 #endif
     mutable __mmask16 zero = 0;  // lanes that met a zero
     template <class O>
-    void merge(const O& o) const { zero |= o.zero; }
+    void merge(const O& o) const {
+        zero |= o.zero;
+#if ZOT_EMULATED_AVX512
+        least = _mm256_min_epu16(least, o.least);
+        seen = _mm256_or_si256(seen, o.seen);
+        mixed = _mm256_or_si256(mixed, o.mixed);
+#endif
+    }
     explicit LnIntOp(int sf) {
         // Beyond +-40 every result is that of +-40: 0 for x = 1, MAX above (sf < 0) or 0 (sf > 0).
         const int k = sf < -40 ? 40 : sf > 40 ? -40 : -sf;
         s = _mm512_set1_pd(__builtin_bit_cast(double, u64(1023 + k) << 52));
         sf32 = _mm512_set1_ps(__builtin_bit_cast(float, u32(127 + k) << 23));
     }
+#if ZOT_EMULATED_AVX512
+    // Notes the 16 inputs of a step (lanes outside it zero), as words in any order, for flags().
+    void note(__m256i w) const {
+        seen = _mm256_or_si256(seen, w);
+        mixed = _mm256_or_si256(mixed, _mm256_and_si256(w, _mm256_add_epi16(w, _mm256_set1_epi16(-1))));
+    }
+    inline __attribute__((always_inline))  // (out of line, its result went through memory)
+#endif
     __m512i operator()(__mmask16 m, const T* p) const {
         __m512i x;
+        __m512i r;
+#if ZOT_EMULATED_AVX512
+        __mmask16 near;
+        if (sizeof(T) == 2 && m == 0xFFFF) {
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            least = _mm256_min_epu16(least, w);
+            note(w);
+            __m256i r0, r1;
+            __m256 nv[2];
+            if (__builtin_expect(ln_scaled_tab(reinterpret_cast<const u16*>(p), zot_emu::half<__m256>(sf32, 0), r0, r1, nv), 0)) {
+                // the eight lanes with one near a half again, as below (the halves kept apart: as
+                // one 512-bit value they went through memory on every step)
+                if (_mm256_movemask_ps(nv[0])) r0 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(w))), s);
+                if (_mm256_movemask_ps(nv[1])) r1 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1))), s);
+            }
+            return zot_emu::join<__m512i>(r0, r1);
+        } else {
+            if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+            else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
+            zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
+            note(_mm256_packus_epi32(zot_emu::half<__m256i>(x, 0), zot_emu::half<__m256i>(x, 1)));
+            near = ln_scaled_f32(x, sf32, &r, rel) & m;
+        }
+#else
         if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
-        __m512i r;
-#if ZOT_EMULATED_AVX512
-        const __mmask16 near = ln_scaled_f32(x, sf32, &r, rel) & m;
-#else
         const __mmask16 near = ln_scaled_f32(x, sf32, &r) & m;
 #endif
         if (!near) return r;
@@ -184,7 +233,43 @@ struct LnIntOp {
         const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
         return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
     }
-    StatusCode status() const { return zero ? StatusLnZero : StatusOk; }
+#if ZOT_EMULATED_AVX512
+    // MXCSR's flags as the series' steps leave them: those the call found, with precision where
+    // an input was neither 0 nor a power of two; otherwise (every input 0 or a power of two, each
+    // then one bit of seen) what the series' step raises on each power of two met, each alone.
+    void flags() const {
+        _mm_setcsr(csr);
+        if (!_mm256_testz_si256(mixed, mixed)) {
+            __m128 a = _mm_set_ss(1.0f), b = _mm_set_ss(3.0f);
+            asm("" : "+x"(a), "+x"(b));
+            a = _mm_div_ss(a, b);  // inexact: the precision flag alone
+            asm volatile("" : : "x"(a));
+            return;
+        }
+        __m128i o = _mm_or_si128(_mm256_castsi256_si128(seen), _mm256_extracti128_si256(seen, 1));
+        o = _mm_or_si128(o, _mm_srli_si128(o, 8));
+        o = _mm_or_si128(o, _mm_srli_si128(o, 4));
+        const unsigned words = unsigned(_mm_cvtsi128_si32(o));
+        for (unsigned b = (words | words >> 16) & 0xFFFEu; b; b &= b - 1) {
+            const __m512i x = zot_emu::join<__m512i>(_mm256_setr_epi32(int(b & -b), 0, 0, 0, 0, 0, 0, 0), _mm256_setzero_si256());
+            __m512i r;
+            const __mmask16 near = ln_scaled_f32(x, sf32, &r, rel);
+            asm volatile("" : : "m"(r));
+            if (near & 0xFF) {
+                const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
+                asm volatile("" : : "x"(lo));
+            }
+        }
+    }
+#endif
+    StatusCode status() const {
+#if ZOT_EMULATED_AVX512
+        flags();
+        const __m256i z = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
+        if (!_mm256_testz_si256(z, z)) return StatusLnZero;
+#endif
+        return zero ? StatusLnZero : StatusOk;
+    }
 };
 
 // --- Row operations on the one-dimensional kernels -------------------------------------------
