@@ -26,10 +26,15 @@ __m256i halving_rows(const Halving<T>& a) {
     constexpr bool Word = sizeof(T) == 2;
     constexpr s64 kBlockCols = Word ? 8 : 16;
     const __m128i count8 = _mm_cvtsi32_si128(a.rnd.s);
-    const __m256i bias = Word ? _mm256_set1_epi32(a.rnd.bias) : _mm256_set1_epi16(s16(a.rnd.bias));
+    // 16u: the column sums without the 32768 times the weights' sum (back) their flipped pixels
+    // lack; K then lacks (1 + 3 + 3 + 1) back = 2^(18 + sx), added with the bias. The sums wrap
+    // alike in the 32-bit lanes, and 2^(18 + sx) is a multiple of 2^(s + 1) (s = sx + 3): K's bits
+    // below 2^(s + 1), its inexact part and the odd bit, are the ones the sums lacking it have.
+    const __m256i bias = Word ? _mm256_set1_epi32(s32(u32(a.rnd.bias) + 8 * u32(_mm256_cvtsi256_si32(a.back))))
+                              : _mm256_set1_epi16(s16(a.rnd.bias));
     const __m256i odd = Word ? _mm256_set1_epi32(a.rnd.odd) : _mm256_set1_epi16(s16(a.rnd.odd));
     // in registers (the stores of pixels may alias a)
-    const __m256i w01 = a.w01, w23 = a.w23, flip = a.flip, back = a.back;
+    const __m256i w01 = a.w01, w23 = a.w23, flip = a.flip;
     const s64 t0 = a.t0, w = a.w, h = a.h, pl = a.pl, pr = a.pr, qL = a.qL, qR = a.qR, last = w - kBlockCols;
     u8* const held = a.held;
     const s64 lo = a.cT ? 0 : std::numeric_limits<s64>::min(), hi = a.cB ? a.srcH - 1 : std::numeric_limits<s64>::max();
@@ -38,12 +43,11 @@ __m256i halving_rows(const Halving<T>& a) {
     auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
     auto shr = [&](__m256i p) { return Word ? _mm256_srl_epi32(p, count8) : _mm256_srl_epi16(p, count8); };
     __m256i inexact = _mm256_setzero_si256();
-    // The column sums of a block's row from its tap pairs x, v.
+    // The column sums of a block's row from its tap pairs x, v (16u: less back).
     auto colsum = [&](__m256i x, __m256i v) __attribute__((always_inline)) {
         if constexpr (Word)
-            return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
-                                                     _mm256_madd_epi16(_mm256_xor_si256(v, flip), w23)),
-                                    back);
+            return _mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                    _mm256_madd_epi16(_mm256_xor_si256(v, flip), w23));
         else
             return _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(v, w23));
     };
