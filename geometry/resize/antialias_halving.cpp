@@ -6,6 +6,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <limits>
+#include <type_traits>
 
 #ifdef ZOT_EMULATED_AVX512
 namespace zot::resize::aa::exact {
@@ -16,118 +18,128 @@ namespace zot::resize::aa::exact {
 // two rows on, the two rows go in one pass over the blocks: its K is (M2 + 3 M3) + 3 M4 + M5 from
 // the registers, and M4 + 3 M5 is kept. Every sum is the same integer in the same lanes, rounded
 // and flagged as before; the stores are the rows' own (the rows do not overlap in memory).
+// Each pass is compiled for its case (two rows or one, the first two rows' sums formed or kept),
+// its blocks' row pointers held in registers; rows read inside the image take their pointers
+// one step apart.
 template <class T>
 __m256i halving_rows(const Halving<T>& a) {
     constexpr bool Word = sizeof(T) == 2;
     constexpr s64 kBlockCols = Word ? 8 : 16;
     const __m128i count8 = _mm_cvtsi32_si128(a.rnd.s);
-    const __m256i bias = Word ? _mm256_set1_epi32(a.rnd.bias) : _mm256_set1_epi16(s16(a.rnd.bias));
+    // 16u: the column sums without the 32768 times the weights' sum (back) their flipped pixels
+    // lack; K then lacks (1 + 3 + 3 + 1) back = 2^(18 + sx), added with the bias. The sums wrap
+    // alike in the 32-bit lanes, and 2^(18 + sx) is a multiple of 2^(s + 1) (s = sx + 3): K's bits
+    // below 2^(s + 1), its inexact part and the odd bit, are the ones the sums lacking it have.
+    const __m256i bias = Word ? _mm256_set1_epi32(s32(u32(a.rnd.bias) + 8 * u32(_mm256_cvtsi256_si32(a.back))))
+                              : _mm256_set1_epi16(s16(a.rnd.bias));
     const __m256i odd = Word ? _mm256_set1_epi32(a.rnd.odd) : _mm256_set1_epi16(s16(a.rnd.odd));
     // in registers (the stores of pixels may alias a)
-    const __m256i w01 = a.w01, w23 = a.w23, flip = a.flip, back = a.back;
-    const s64 t0 = a.t0, w = a.w, h = a.h, pl = a.pl, pr = a.pr, last = w - kBlockCols;
+    const __m256i w01 = a.w01, w23 = a.w23, flip = a.flip;
+    const s64 t0 = a.t0, w = a.w, h = a.h, pl = a.pl, pr = a.pr, qL = a.qL, qR = a.qR, last = w - kBlockCols;
     u8* const held = a.held;
-    auto clampRow = [&](s64 r) {
-        if (a.cT) r = std::max<s64>(r, 0);
-        if (a.cB) r = std::min<s64>(r, a.srcH - 1);
-        return r;
-    };
+    const s64 lo = a.cT ? 0 : std::numeric_limits<s64>::min(), hi = a.cB ? a.srcH - 1 : std::numeric_limits<s64>::max();
     auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
     auto triple = [&](__m256i p) { return add(p, add(p, p)); };
     auto load = [](const T* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); };
+    auto shr = [&](__m256i p) { return Word ? _mm256_srl_epi32(p, count8) : _mm256_srl_epi16(p, count8); };
     __m256i inexact = _mm256_setzero_si256();
-    const T* r[6];
-    bool fresh = true;
-    // The column sums of row k of a block from its tap pairs, pairs(k, x, y) loading them.
-    auto colsum = [&](auto& pairs, int k) __attribute__((always_inline)) {
-        __m256i x, v;
-        pairs(k, x, v);
+    // The column sums of a block's row from its tap pairs x, v (16u: less back).
+    auto colsum = [&](__m256i x, __m256i v) __attribute__((always_inline)) {
         if constexpr (Word)
-            return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
-                                                     _mm256_madd_epi16(_mm256_xor_si256(v, flip), w23)),
-                                    back);
+            return _mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(x, flip), w01),
+                                    _mm256_madd_epi16(_mm256_xor_si256(v, flip), w23));
         else
             return _mm256_add_epi16(_mm256_maddubs_epi16(x, w01), _mm256_maddubs_epi16(v, w23));
     };
-    // A block's K: its bits below 2^s kept in inexact, its sixteen bytes of results at d.
-    auto put = [&](__m256i K, T* d) __attribute__((always_inline)) {
+    // K rounded, its bits below 2^s kept in inexact
+    auto rounded = [&](__m256i K) __attribute__((always_inline)) {
         inexact = _mm256_or_si256(inexact, K);  // its bits below 2^s taken at the end
-        __m128i p;
-        if constexpr (Word) {
-            const __m256i up = _mm256_and_si256(_mm256_srl_epi32(K, count8), odd);
-            const __m256i v = _mm256_srl_epi32(_mm256_add_epi32(_mm256_add_epi32(K, bias), up), count8);
-            p = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        } else {
-            const __m256i up = _mm256_and_si256(_mm256_srl_epi16(K, count8), odd);
-            const __m256i v = _mm256_srl_epi16(_mm256_add_epi16(_mm256_add_epi16(K, bias), up), count8);
-            p = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        }
+        return shr(add(add(K, bias), _mm256_and_si256(shr(K), odd)));
+    };
+    // A block's K rounded, its sixteen bytes of results at d.
+    auto put = [&](__m256i K, T* d) __attribute__((always_inline)) {
+        const __m256i v = rounded(K);
+        const __m128i p = Word ? _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1))
+                               : _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p);
     };
-    // Block i of the row, its results at d.
-    auto step = [&](auto&& pairs, s64 i, T* d) __attribute__((always_inline)) {
-        __m256i* keep = reinterpret_cast<__m256i*>(held + 32 * i);
-        const __m256i m2 = colsum(pairs, 2), m3 = colsum(pairs, 3);
-        const __m256i q = fresh ? add(colsum(pairs, 0), triple(colsum(pairs, 1))) : _mm256_loadu_si256(keep);
-        _mm256_storeu_si256(keep, add(m2, triple(m3)));
-        put(add(add(q, triple(m2)), m3), d);
+    // The tap pairs of a block's row r: the first block's pixels from the image's first, moved up
+    // by pl pixels; the last block's second pixels up to the image's last, moved down by pr.
+    struct Pairs {
+        __m256i x, v;
     };
-    // Block i of the row (results at d) and of the next one (at e).
-    auto step2 = [&](auto&& pairs, s64 i, T* d, T* e) __attribute__((always_inline)) {
-        __m256i* keep = reinterpret_cast<__m256i*>(held + 32 * i);
-        const __m256i m2 = colsum(pairs, 2), m3 = colsum(pairs, 3);
-        const __m256i m4 = colsum(pairs, 4), m5 = colsum(pairs, 5);
-        const __m256i q = fresh ? add(colsum(pairs, 0), triple(colsum(pairs, 1))) : _mm256_loadu_si256(keep);
-        const __m256i s23 = add(m2, m3), s45 = add(m4, m5);
-        _mm256_storeu_si256(keep, add(s45, add(m5, m5)));
-        put(add(add(q, s23), add(m2, m2)), d);
-        put(add(add(s23, add(m3, m3)), add(s45, add(m4, m4))), e);
+    auto plain = [&](const T* r, s64 j) __attribute__((always_inline)) {
+        return Pairs{load(r + t0 + 2 * j), load(r + t0 + 2 * j + 2)};
     };
-    // The row's blocks by st(pairs, block, first column).
-    auto blocks = [&](auto&& st) __attribute__((always_inline)) {
-        auto plain = [&](s64 j) {
-            return [&, j](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
-                x = load(r[k] + t0 + 2 * j);
-                v = load(r[k] + t0 + 2 * j + 2);
+    auto first = [&](const T* r, s64) __attribute__((always_inline)) {
+        return Pairs{pl == 0 ? load(r + t0) : moved_up(r + qL, pl), load(r + t0 + 2)};
+    };
+    auto lastPairs = [&](const T* r, s64) __attribute__((always_inline)) {
+        return Pairs{load(r + t0 + 2 * last),
+                     pr == 0 ? load(r + t0 + 2 * last + 2) : moved_down(r + qR, pr)};
+    };
+    // A pass over the blocks of one destination row (Two: two rows), pairs(row, column) loading a
+    // block's row; Fresh: the first two rows' sums formed, else the kept ones.
+    auto pass = [&](auto two, auto fresh, const T* const* rr, T* d, T* e) __attribute__((always_inline)) {
+        constexpr bool Two = decltype(two)::value, Fresh = decltype(fresh)::value;
+        const T* const r0 = rr[0];
+        const T* const r1 = rr[1];
+        const T* const r2 = rr[2];
+        const T* const r3 = rr[3];
+        const T* const r4 = Two ? rr[4] : nullptr;
+        const T* const r5 = Two ? rr[5] : nullptr;
+        auto step = [&](auto&& pairs, s64 i, s64 at) __attribute__((always_inline)) {
+            __m256i* keep = reinterpret_cast<__m256i*>(held + 32 * i);
+            auto M = [&](const T* r) __attribute__((always_inline)) {
+                const Pairs p = pairs(r, at);
+                return colsum(p.x, p.v);
             };
+            const __m256i m2 = M(r2), m3 = M(r3);
+            __m256i q;
+            if constexpr (Fresh) q = add(M(r0), triple(M(r1)));
+            else q = _mm256_loadu_si256(keep);
+            if constexpr (Two) {
+                const __m256i m4 = M(r4), m5 = M(r5);
+                const __m256i s23 = add(m2, m3), s45 = add(m4, m5);
+                _mm256_storeu_si256(keep, add(s45, add(m5, m5)));
+                put(add(add(q, s23), add(m2, m2)), d + at);
+                put(add(add(s23, add(m3, m3)), add(s45, add(m4, m4))), e + at);
+            } else {
+                _mm256_storeu_si256(keep, add(m2, triple(m3)));
+                put(add(add(q, triple(m2)), m3), d + at);
+            }
         };
-        // the first block: its pixels from the image's first, moved up by pl pixels
-        if (pl == 0)
-            st(plain(0), 0, 0);
-        else
-            st([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
-                x = moved_up(r[k] + a.qL, pl);
-                v = load(r[k] + t0 + 2);
-            }, 0, 0);
+        step(first, 0, 0);
         // the middle blocks, the last of them again up to the last block (blocks from column 1 on
         // read only pixels inside the image)
-        s64 i = 1;
-        for (s64 j = kBlockCols; j < last; j += kBlockCols, ++i) {
-            const s64 at = std::min(j, last - kBlockCols);
-            st(plain(at), i, at);
-        }
-        // the last block: its second pixels up to the image's last, moved down by pr pixels
-        if (pr == 0)
-            st(plain(last), i, last);
-        else
-            st([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
-                x = load(r[k] + t0 + 2 * last);
-                v = moved_down(r[k] + a.qR, pr);
-            }, i, last);
+        s64 i = 1, j = kBlockCols;
+        for (; j + kBlockCols <= last; j += kBlockCols, ++i) step(plain, i, j);
+        if (j < last) step(plain, i++, last - kBlockCols);
+        step(lastPairs, i, last);
     };
     for (s64 y = 0; y < h; ++y) {
         const s64 top = s64(a.yi[y]) - a.hy + 1;
-        fresh = y == 0 || top != s64(a.yi[y - 1]) - a.hy + 3;
+        const bool fresh = y == 0 || top != s64(a.yi[y - 1]) - a.hy + 3;
         const bool two = y + 1 < h && s64(a.yi[y + 1]) - a.hy + 1 == top + 2;
-        for (int k = 0; k < (two ? 6 : 4); ++k)
-            r[k] = reinterpret_cast<const T*>(row_at(a.src8, a.srcStep, clampRow(top + k) - a.syc));
+        const T* r[6] = {};
+        const s64 rows = two ? 6 : 4;
+        if (top >= lo && top + rows - 1 <= hi) {
+            const u8* at = row_at(a.src8, a.srcStep, top - a.syc);
+            for (s64 k = 0; k < rows; ++k) r[k] = reinterpret_cast<const T*>(at + k * a.srcStep);
+        } else {
+            for (s64 k = 0; k < rows; ++k)
+                r[k] = reinterpret_cast<const T*>(row_at(a.src8, a.srcStep, std::min(std::max(top + k, lo), hi) - a.syc));
+        }
         T* d = reinterpret_cast<T*>(row_at(a.dst8, a.dstStep, y));
         if (two) {
             T* e = reinterpret_cast<T*>(row_at(a.dst8, a.dstStep, y + 1));
-            blocks([&](auto&& pairs, s64 i, s64 at) __attribute__((always_inline)) { step2(pairs, i, d + at, e + at); });
+            if (fresh) pass(std::true_type{}, std::true_type{}, r, d, e);
+            else pass(std::true_type{}, std::false_type{}, r, d, e);
             ++y;
+        } else if (fresh) {
+            pass(std::false_type{}, std::true_type{}, r, d, d);
         } else {
-            blocks([&](auto&& pairs, s64 i, s64 at) __attribute__((always_inline)) { step(pairs, i, d + at); });
+            pass(std::false_type{}, std::false_type{}, r, d, d);
         }
     }
     return inexact;
