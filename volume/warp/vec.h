@@ -268,13 +268,25 @@ __attribute__((flatten)) inline void linear_row8(const Source<f32>& s, f32* dst,
         vremap::vec::store_halves8(dst + c, res, in);
     }
 }
+
+// A row whose z position is the same at every voxel: a step of zero that leaves the first
+// position's bits as they are (then each later sum is that position again, in any rounding mode).
+inline bool flat_z(const Row& r) { return r.dz == 0.0 && bits(r.pz + r.dz) == bits(r.pz); }
+
+// The rows of linear_row8 where flat_z holds, in a unit of their own (flat_rows.cpp), so that
+// this unit keeps the code of its other rows: the z integer part, fraction and plane formed
+// once a row.
+void flat_linear_row8(const Source<f32>& s, f32* dst, const Row& r);
 #endif
 
 // One destination row of the method K.
 template <class T, Kernel K>
 void row(const Source<T>& s, T* dst, const Row& r) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) return linear_row8(s, dst, r);
+    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) {
+        if (flat_z(r)) return flat_linear_row8(s, dst, r);
+        return linear_row8(s, dst, r);
+    }
 #endif
     constexpr bool cubic = K != Kernel::Nearest && K != Kernel::Linear;
     const __m512 one = _mm512_set1_ps(1.0f);
