@@ -7,47 +7,6 @@
 
 #ifdef ZOT_EMULATED_AVX512
 namespace zot::vwarp::vec {
-namespace {
-
-// The next sixteen positions of one axis in four registers of four lanes, as next16 forms them
-// (the same sums, lane by lane); x becomes the one after them.
-__attribute__((always_inline)) inline void next16q(f64& x, f64 d, bool nearest, __m256d q[4]) {
-    if (nearest && d == 0.0) {
-        const f64 y = x + d;
-        q[0] = _mm256_setr_pd(x, y, y, y);
-        q[1] = q[2] = q[3] = _mm256_set1_pd(y);
-        x = y;
-        return;
-    }
-    const u64 bx = bits(x), E = (bx >> 52) & 0x7FF;
-    if (nearest && E >= 54 && E != 0x7FF) {
-        const f64 D = (x + d) - x;
-        if (std::fabs(d - D) != from_bits((E - 53) << 52)) {
-            const bool toward = std::signbit(d) != std::signbit(x);
-            const __m256i e = _mm256_set1_epi64x(s64(bx >> 52)), mant = _mm256_set1_epi64x(s64((u64(1) << 52) - 1));
-            const __m256d vD = _mm256_set1_pd(D), vx = _mm256_set1_pd(x);
-            unsigned in = 0;
-            for (int g = 0; g < 4; ++g) {
-                q[g] = _mm256_fmadd_pd(_mm256_setr_pd(4 * g, 4 * g + 1, 4 * g + 2, 4 * g + 3), vD, vx);
-                const __m256i v = _mm256_castpd_si256(q[g]);
-                __m256i c = _mm256_cmpeq_epi64(_mm256_srli_epi64(v, 52), e);
-                if (toward) c = _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(v, mant), _mm256_setzero_si256()), c);
-                in |= unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(c))) << (4 * g);
-            }
-            if ((~in & 0xFFFE) == 0) {
-                x = std::fma(15.0, D, x) + d;
-                return;
-            }
-        }
-    }
-    for (int g = 0; g < 4; ++g) {
-        const f64 s0 = x, s1 = s0 + d, s2 = s1 + d, s3 = s2 + d;
-        x = s3 + d;
-        q[g] = _mm256_setr_pd(s0, s1, s2, s3);
-    }
-}
-
-}  // namespace
 
 void flat_linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -76,8 +35,8 @@ void flat_linear_row8(const Source<f32>& s, f32* dst, const Row& r) {
     f64 x = r.px, y = r.py;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
         __m256d P[2][4];
-        next16q(x, r.dx, s.nearest, P[0]);
-        next16q(y, r.dy, s.nearest, P[1]);
+        next16_quads(x, r.dx, s.nearest, P[0]);
+        next16_quads(y, r.dy, s.nearest, P[1]);
         const s64 left = s64(r.x1) - c + 1;
         unsigned in[2];
         __m256 res[2];
