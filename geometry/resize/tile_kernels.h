@@ -992,8 +992,10 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
                     const __m256 t = _mm256_blend_ps(_mm256_broadcast_ss(cw + j + k), _mm256_broadcast_ss(cw + j + k + 1), 0xF0);
                     const f32* a = q[0] + 8 * k;
                     const f32* b = q[1] + 8 * k;
-                    const __m256 u = lerp_first(_mm256_loadu2_m128(a + 8, a), _mm256_loadu2_m128(a + 12, a + 4), t);
-                    const __m256 l = lerp_first(_mm256_loadu2_m128(b + 8, b), _mm256_loadu2_m128(b + 12, b + 4), t);
+                    const __m256 a0 = _mm256_loadu_ps(a), a1 = _mm256_loadu_ps(a + 8);
+                    const __m256 b0 = _mm256_loadu_ps(b), b1 = _mm256_loadu_ps(b + 8);
+                    const __m256 u = lerp_first(_mm256_permute2f128_ps(a0, a1, 0x20), _mm256_permute2f128_ps(a0, a1, 0x31), t);
+                    const __m256 l = lerp_first(_mm256_permute2f128_ps(b0, b1, 0x20), _mm256_permute2f128_ps(b0, b1, 0x31), t);
                     if constexpr (nt) _mm256_stream_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
                     else _mm256_storeu_ps(d + 4 * (s64(j) + k), lerp_first(u, l, wc));
                 }

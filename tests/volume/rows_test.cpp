@@ -130,16 +130,25 @@ TEST(WarpPositions, SixteenAtOnceEqualTheSteps) {
         ASSERT_EQ(nearest, mode == FE_TONEAREST);
         int bad = 0;
         for (const Case& c : cases) {
-            double x = c.x, ref = c.x;
+            double x = c.x, ref = c.x, xq = c.x;
             for (int block = 0; block < 6; ++block) {
                 __m512d lo, hi;
                 zot::vwarp::vec::next16(x, c.d, nearest, lo, hi);
-                alignas(64) double got[16];
+                alignas(64) double got[16], quads[16];
                 _mm512_store_pd(got, lo);
                 _mm512_store_pd(got + 8, hi);
+#ifdef ZOT_EMULATED_AVX512
+                // The portable build's four-register form of the flat rows, the same sums.
+                __m256d q[4];
+                zot::vwarp::vec::next16_quads(xq, c.d, nearest, q);
+                for (int g = 0; g < 4; ++g) _mm256_store_pd(quads + 4 * g, q[g]);
+#else
+                std::memcpy(quads, got, sizeof got);
+                xq = x;
+#endif
                 for (int m = 0; m < 16; ++m, ref += c.d)
-                    bad += std::memcmp(&got[m], &ref, 8) != 0;
-                bad += std::memcmp(&x, &ref, 8) != 0;
+                    bad += (std::memcmp(&got[m], &ref, 8) != 0) + (std::memcmp(&quads[m], &ref, 8) != 0);
+                bad += (std::memcmp(&x, &ref, 8) != 0) + (std::memcmp(&xq, &ref, 8) != 0);
                 if (bad) {
                     ADD_FAILURE() << "x " << c.x << " d " << c.d << " mode " << mode << " block " << block;
                     break;

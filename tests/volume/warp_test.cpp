@@ -15,8 +15,10 @@
 // 1e-6 of a bound or of a rounding boundary left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -254,6 +256,49 @@ TEST(WarpFixtures, TrilinearOnARegionOneVoxelThickAtZero) {
         for (int a = 0; a < 6; ++a) EXPECT_EQ(dst.at(a, 0, 0), 0.5f * a) << a;
         for (int a = 0; a < 6; ++a) EXPECT_EQ(dst.at(a, 0, 1), -1.0f) << a;  // plane 1 lies outside
     }
+}
+
+// Where the taps of a trilinear voxel are all not-a-number, the one kept is fixed by the order of
+// the fused steps: along x the second column's (the product's), along y the first row's and
+// along z the first plane's. Every source voxel holds its own payload (column, row and plane in
+// its bits, the sign from their parity), so the destination names the tap (i + 1, j, k) of the
+// stepped-back base (i, j, k): with x and y mapped to themselves, column min(a + 1, W - 1) and
+// row min(b, H - 2); the plane k is trunc(z) stepped back on the last plane of the region. The z
+// position is the same along each row (plane z of the destination reads z + t), with t whole,
+// halfway, and on the region's last plane; rows of 37 voxels from column 1 end within a step.
+TEST(WarpFixtures, TrilinearNotANumberTapsKeptByTheStepsOrder) {
+    const int W = 40, H = 3, D = 3;
+    auto payload = [](int a, int b, int c) {
+        return std::uint32_t((a + b + c) & 1) << 31 | 0x7FC00000u | std::uint32_t(c) << 12 | std::uint32_t(b) << 6 |
+               std::uint32_t(a);
+    };
+    struct Z {
+        double t;
+        int z0, k;  // the region's first plane (it ends on the last), the plane kept
+    } zs[] = {{0.0, 0, 0}, {0.5, 0, 0}, {1.5, 0, 1}, {2.0, 0, 1}, {1.0, 1, 1}, {1.75, 1, 1}};
+    for (bool planar : {false, true})
+        for (const Z& z : zs) {
+            Vol<float> src(W, H, D);
+            for (int c = 0; c < D; ++c)
+                for (int b = 0; b < H; ++b)
+                    for (int a = 0; a < W; ++a) {
+                        const std::uint32_t u = payload(a, b, c);
+                        std::memcpy(&src.at(a, b, c), &u, 4);
+                    }
+            Vol<float> dst(W, H, 1);
+            for (int b = 0; b < H; ++b)
+                for (int a = 0; a < W; ++a) dst.at(a, b, 0) = -1;
+            const Mat m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -z.t}};
+            const VolumeCuboid sv{0, 0, z.z0, W, H, D - z.z0};
+            ASSERT_EQ(call(planar, src, sv, dst, VolumeCuboid{1, 0, 0, 37, H, 1}, m, 2), 0);
+            for (int b = 0; b < H; ++b)
+                for (int a = 0; a < W; ++a) {
+                    std::uint32_t got;
+                    std::memcpy(&got, &dst.at(a, b, 0), 4);
+                    const std::uint32_t want = a == 0 || a > 37 ? 0xBF800000u : payload(std::min(a + 1, W - 1), std::min(b, H - 2), z.k);
+                    EXPECT_EQ(got, want) << "t " << z.t << " from plane " << z.z0 << " planar " << planar << " at " << a << "," << b;
+                }
+        }
 }
 
 // In a directed rounding mode a blend of voxels at the maximum can round past it; it saturates

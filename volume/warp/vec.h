@@ -138,6 +138,46 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
     for (int k = 0; k < 8; ++k, x += d) hi = _mm512_mask_broadcastsd_pd(hi, __mmask8(1u << k), _mm_set_sd(x));
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's next16 in four registers of four lanes (the flat rows, flat_rows.cpp): the
+// same sums, lane by lane; x becomes the one after them. Of next16's test of lanes 1 to 15 only
+// lane 15 is tested: D has d's sign or is 0 and rounding is monotonic, so the lanes x + m D run
+// from x to lane 15 without turning back; the values next16 accepts (x's sign and exponent and,
+// when the steps go toward 0, not the binade's lower end) form an interval, which then holds
+// every lane when it holds lane 15 (x lies in it whenever lane 15 does); where lane 15 is
+// outside, next16 rejects the step on that lane.
+__attribute__((always_inline)) inline void next16_quads(f64& x, f64 d, bool nearest, __m256d q[4]) {
+    if (nearest && d == 0.0) {
+        const f64 y = x + d;
+        q[0] = _mm256_setr_pd(x, y, y, y);
+        q[1] = q[2] = q[3] = _mm256_set1_pd(y);
+        x = y;
+        return;
+    }
+    const u64 bx = bits(x), E = (bx >> 52) & 0x7FF;
+    if (nearest && E >= 54 && E != 0x7FF) {
+        const f64 D = (x + d) - x;
+        if (std::fabs(d - D) != from_bits((E - 53) << 52)) {
+            const bool toward = std::signbit(d) != std::signbit(x);
+            const f64 last = std::fma(15.0, D, x);
+            const u64 bl = bits(last);
+            if ((bl >> 52) == (bx >> 52) && !(toward && (bl & ((u64(1) << 52) - 1)) == 0)) {
+                const __m256d vD = _mm256_set1_pd(D), vx = _mm256_set1_pd(x);
+                for (int g = 0; g < 4; ++g)
+                    q[g] = _mm256_fmadd_pd(_mm256_setr_pd(4 * g, 4 * g + 1, 4 * g + 2, 4 * g + 3), vD, vx);
+                x = last + d;
+                return;
+            }
+        }
+    }
+    for (int g = 0; g < 4; ++g) {
+        const f64 s0 = x, s1 = s0 + d, s2 = s1 + d, s3 = s2 + d;
+        x = s3 + d;
+        q[g] = _mm256_setr_pd(s0, s1, s2, s3);
+    }
+}
+#endif
+
 inline __m512i join(__m256i lo, __m256i hi) {
     return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
 }
@@ -268,13 +308,25 @@ __attribute__((flatten)) inline void linear_row8(const Source<f32>& s, f32* dst,
         vremap::vec::store_halves8(dst + c, res, in);
     }
 }
+
+// A row whose z position is the same at every voxel: a step of zero that leaves the first
+// position's bits as they are (then each later sum is that position again, in any rounding mode).
+inline bool flat_z(const Row& r) { return r.dz == 0.0 && bits(r.pz + r.dz) == bits(r.pz); }
+
+// The rows of linear_row8 where flat_z holds, in a unit of their own (flat_rows.cpp), so that
+// this unit keeps the code of its other rows: the z integer part, fraction and plane formed
+// once a row.
+void flat_linear_row8(const Source<f32>& s, f32* dst, const Row& r);
 #endif
 
 // One destination row of the method K.
 template <class T, Kernel K>
 void row(const Source<T>& s, T* dst, const Row& r) {
 #ifdef ZOT_EMULATED_AVX512
-    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) return linear_row8(s, dst, r);
+    if constexpr (K == Kernel::Linear && std::is_same_v<T, f32>) {
+        if (flat_z(r)) return flat_linear_row8(s, dst, r);
+        return linear_row8(s, dst, r);
+    }
 #endif
     constexpr bool cubic = K != Kernel::Nearest && K != Kernel::Linear;
     const __m512 one = _mm512_set1_ps(1.0f);
