@@ -442,17 +442,17 @@ TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
     }
 }
 
-// Complex images of at most 16 rows of 700 to 2,048 values whose parts are all below 2^32 take
+// Complex images of at most 64 rows of 700 to 2,048 values whose parts are all below 2^32 take
 // every row through the one-dimensional call (the portable build; others, such as those of 360
 // values here, and taller images, go in groups of eight through the batched kernel, which gives
-// the same bits for such parts).
-// Each image, out of place and in place, against its rows and then its columns transformed one by
-// one through the one-dimensional calls, values and MXCSR flags, guard bytes and source: heights 8 (one whole group), 12
-// and 16 (a group and some rows, two groups), and 17 (past the short images: the groups and the
-// last row); with one part of 2^32 in the middle row too (all the rows then take the path they
-// take in main). The parts' exponents reach the denormals, so the flags include underflow and
-// denormal operands. The directed roundings in the portable release build only (as the short
-// columns' test above).
+// the same bits for such parts). Each image, out of place and in place, against its rows and then
+// its columns transformed one by one through the one-dimensional calls, values and MXCSR flags,
+// guard bytes and source: heights 8 (one whole group), 12 and 16 (a group and some rows, two
+// groups), 64 and 65 (the tallest such image, and one past it: the groups and the last row);
+// with one part of 2^32 in the middle row too (all the rows then go through the batched kernel).
+// The parts' exponents reach the denormals, so the flags include underflow and denormal
+// operands. The directed roundings in the portable release build only (as the short columns'
+// test above).
 TEST(Dft2dRows, ShortImagesRowByRow) {
 #if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
     constexpr bool kDirected = true;
@@ -468,7 +468,8 @@ TEST(Dft2dRows, ShortImagesRowByRow) {
     };
     const Kind& k = kDft[0];
     for (int W : {360, 720, 1080, 1920})
-        for (int H : {8, 12, 16, 17}) {
+        for (int H : {8, 12, 16, 64, 65}) {
+            if (H > 16 && (W == 360 || W == 1080)) continue;
             const std::size_t floats = std::size_t(2) * W * H, rb = std::size_t(8) * W;
             int sb = 0, ib = 0, wb = 0;
             ASSERT_EQ(k.size(W, H, 8, &sb, &ib, &wb), StatusOk);

@@ -38,8 +38,9 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment). The portable build sends a few DFT rows or columns whose parts are all below 2^32
-// through the one-dimensional calls instead (fewRows, fewColumns).
+// alignment). The portable build sends a few DFT rows or columns, or all the rows of a short
+// complex image, whose parts are all below 2^32 through the one-dimensional calls instead
+// (fewRows, complexFew, fewColumns).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -211,13 +212,13 @@ inline bool partsBelow32(const void* p, s64 count) {
 // below), other rows, or rows off their floats' alignment whose stage would take a heap block.
 inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1; }
 // (the portable build) The most complex DFT rows of n values, in an image of `rows` rows, that
-// fewRows takes: all of them in images of at most 16 rows of 700 to 2,048 values, where the
+// fewRows takes: all of them in images of at most 64 rows of 700 to 2,048 values, where the
 // one-dimensional calls take less time than the batched kernel's groups of eight (per row of a
 // whole group 1920: 0.74-0.76 of its time, 1080 0.80-0.81, 720 0.89, 1000 0.91; whole images of
-// 8 to 16 rows 0.70-0.96), else fewOf's rows. (Rows of 360 to 600 values took 0.95-1.19 at
-// heights 8 and 16, 2,160 and 2,880 values 1.13-1.18 a row, and taller images of 1,000 and
-// 1,920 values up to 1.06 and 1.22.)
-inline s64 complexFew(s64 n, s64 rows) { return rows <= 16 && n >= 700 && n <= 2048 ? 16 : fewOf(2 * n); }
+// 8 to 16 rows 0.70-0.96, of 24 to 64 rows 0.88-1.02), else fewOf's rows. (Rows of 360 to 600
+// values took 0.95-1.19 at heights 8 and 16, 2,160 and 2,880 values 1.13-1.18 a row, and taller
+// images of 1,000 and 1,920 values up to 1.06 and 1.22, their parts checked before any row.)
+inline s64 complexFew(s64 n, s64 rows) { return rows <= 64 && n >= 700 && n <= 2048 ? 64 : fewOf(2 * n); }
 template <class T, class Call>
 bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, s64 most,
              Call& call, const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
