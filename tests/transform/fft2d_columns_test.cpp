@@ -442,6 +442,142 @@ TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
     }
 }
 
+// Complex images of at most 64 rows of 700 to 2,048 values whose parts are all below 2^32 take
+// every row through the one-dimensional call (the portable build; others, such as those of 360
+// values here, and taller images, go in groups of eight through the batched kernel, which gives
+// the same bits for such parts). Each image, out of place and in place, against its rows and then
+// its columns transformed one by one through the one-dimensional calls, values and MXCSR flags,
+// guard bytes and source: heights 8 (one whole group), 12 and 16 (a group and some rows, two
+// groups), 64 and 65 (the tallest such image, and one past it: the groups and the last row);
+// with one part of 2^32 in the middle row too (all the rows then go through the batched kernel).
+// The parts' exponents reach the denormals, so the flags include underflow and denormal
+// operands. The directed roundings in the portable release build only (as the short columns'
+// test above).
+TEST(Dft2dRows, ShortImagesRowByRow) {
+#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
+    constexpr bool kDirected = true;
+#else
+    constexpr bool kDirected = false;
+#endif
+    std::mt19937 rng(4141);
+    auto part = [&] {
+        const std::uint32_t b = (rng() % 159) << 23 | (rng() & 0x807FFFFFu);
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    const Kind& k = kDft[0];
+    for (int W : {360, 720, 1080, 1920})
+        for (int H : {8, 12, 16, 64, 65}) {
+            if (H > 16 && (W == 360 || W == 1080)) continue;
+            const std::size_t floats = std::size_t(2) * W * H, rb = std::size_t(8) * W;
+            int sb = 0, ib = 0, wb = 0;
+            ASSERT_EQ(k.size(W, H, 8, &sb, &ib, &wb), StatusOk);
+            std::vector<zot8u> spec(sb), init(ib + 1), work(wb);
+            ASSERT_EQ(k.init(W, H, 8, spec.data(), init.data()), StatusOk);
+            // (the one-dimensional specifications built in round to nearest, as the image's:
+            // their tables are rounded in the caller's mode)
+            Spec1 rowSpec(true, W, 8, false), colSpec(true, H, 8, false);
+            for (int fill = 0; fill < 2; ++fill)
+                for (std::uint32_t mode : {0x1F80u, 0x9FC0u, 0x3F80u, 0x5F80u, 0x7F80u, 0xBFC0u}) {
+                    if (!kDirected && (mode & 0x6000)) continue;
+                    std::vector<float> src(floats);
+                    for (float& v : src) v = part();
+                    if (fill) src[rb / 4 * (H / 2) + 2 * W / 3] = 4294967296.0f;
+                    for (int how = 0; how < 4; ++how) {
+                        const bool inv = how & 1, inPlace = how & 2;
+                        const std::string what = std::to_string(W) + "x" + std::to_string(H) + " fill " + std::to_string(fill) +
+                                                 " mode " + std::to_string(mode) + (inv ? " inverse" : " forward") +
+                                                 (inPlace ? " in place" : "");
+                        Plane want{W, H, 2, src};
+                        std::uint32_t wantFlags, gotFlags;
+                        {
+                            zt::CallerMxcsr m(mode);
+                            for (int y = 0; y < H; ++y) {
+                                std::vector<float> r = want.row(y);
+                                rowSpec.c(inv, r);
+                                want.setRow(y, r);
+                            }
+                            for (int x = 0; x < W; ++x) {
+                                std::vector<float> c = want.col(2 * x, 2);
+                                colSpec.c(inv, c);
+                                want.setCol(2 * x, 2, c);
+                            }
+                            wantFlags = zt::raw_mxcsr() & 0x3F;
+                        }
+                        Rows a(rb, H, 8, 4), c(rb, H, 24, 12);
+                        a.load(src);
+                        StatusCode st;
+                        {
+                            zt::CallerMxcsr m(mode);
+                            st = inPlace ? (inv ? k.invI : k.fwdI)(a.base(), a.step, spec.data(), work.data())
+                                         : (inv ? k.inv : k.fwd)(a.base(), a.step, c.base(), c.step, spec.data(), work.data());
+                            gotFlags = zt::raw_mxcsr() & 0x3F;
+                        }
+                        ASSERT_EQ(st, StatusOk) << what;
+                        const Rows& out = inPlace ? a : c;
+                        EXPECT_EQ(std::memcmp(out.rows().data(), want.v.data(), floats * 4), 0) << what;
+                        EXPECT_EQ(gotFlags, wantFlags) << what;
+                        EXPECT_TRUE(out.guardsIntact()) << what;
+                        if (!inPlace) {
+                            EXPECT_EQ(std::memcmp(a.rows().data(), src.data(), floats * 4), 0) << what << " source";
+                        }
+                    }
+                }
+        }
+}
+
+// A short complex image with two NaNs of distinct payloads in one row (portable release build):
+// its rows take the batched kernel, as a taller image's do, so that every row keeps the NaNs it
+// keeps there (the one-dimensional call may keep the other one where two meet); the columns then
+// carry them on. The image of 12 rows against the batched kernel's rows (a group of eight, then
+// one of four) and its columns transformed one by one through the one-dimensional calls, with the
+// NaN row in the first group and in the last four rows.
+TEST(Dft2dRows, ShortImageWithANaNRowAsInTheBatch) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> u(-1, 1);
+    const Kind& k = kDft[0];
+    const int H = 12;
+    std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
+    for (int W : {1080, 1920})
+        for (bool inv : {false, true}) {
+            const std::size_t floats = std::size_t(2) * W * H, rb = std::size_t(8) * W;
+            int sb = 0, ib = 0, wb = 0;
+            ASSERT_EQ(k.size(W, H, 8, &sb, &ib, &wb), StatusOk);
+            std::vector<zot8u> spec(sb), init(ib + 1), work(wb);
+            ASSERT_EQ(k.init(W, H, 8, spec.data(), init.data()), StatusOk);
+            Spec1 rowSpec(true, W, 8, false), colSpec(true, H, 8, false);
+            auto rows = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+            for (int nanRow : {3, 10})
+                for (int pair = 0; pair < 12; ++pair) {
+                    std::vector<float> src(floats);
+                    for (float& v : src) v = u(rng);
+                    for (int q = 0; q < 2; ++q) {
+                        const int e = q ? 1 + pair * 37 % (W - 1) : pair;   // two values of the row
+                        for (int part = 0; part < 2; ++part) {
+                            const std::uint32_t b = 0x7FC00000u | std::uint32_t(0x1000 * (pair + 1) + 0x100 * q + part);
+                            std::memcpy(&src[std::size_t(2) * W * nanRow + 2 * e + part], &b, 4);
+                        }
+                    }
+                    Plane want{W, H, 2, std::vector<float>(floats)};
+                    rows(rowSpec.mem.data(), 8, src.data(), rb, want.v.data(), rb, zot::fft::align64(room.data()), zot::dft::kRowsSplit);
+                    rows(rowSpec.mem.data(), 4, &src[8 * rb / 4], rb, &want.v[8 * rb / 4], rb, zot::fft::align64(room.data()),
+                         zot::dft::kRowsSplit);
+                    for (int x = 0; x < W; ++x) {
+                        std::vector<float> c = want.col(2 * x, 2);
+                        colSpec.c(inv, c);
+                        want.setCol(2 * x, 2, c);
+                    }
+                    Rows a(rb, H, 8, 4), c(rb, H, 24, 12);
+                    a.load(src);
+                    ASSERT_EQ((inv ? k.inv : k.fwd)(a.base(), a.step, c.base(), c.step, spec.data(), work.data()), StatusOk);
+                    EXPECT_EQ(std::memcmp(c.rows().data(), want.v.data(), floats * 4), 0)
+                        << W << (inv ? " inverse" : " forward") << " NaN row " << nanRow << " pair " << pair;
+                }
+        }
+}
+
 TEST(Dft2dRows, WorkAreaSplitWithTheBuffer) {
     std::mt19937 rng(4669);
     std::uniform_real_distribution<float> u(-1, 1);

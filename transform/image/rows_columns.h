@@ -38,8 +38,9 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment). The portable build sends a few DFT rows or columns whose parts are all below 2^32
-// through the one-dimensional calls instead (fewRows, fewColumns).
+// alignment). The portable build sends a few DFT rows or columns, or all the rows of a short
+// complex image, whose parts are all below 2^32 through the one-dimensional calls instead
+// (fewRows, complexFew, fewColumns).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -178,10 +179,21 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
 inline bool partsBelow32(const void* p, s64 count) {
     const char* b = static_cast<const char*>(p);
     const __m256i abs = _mm256_set1_epi32(0x7fffffff);
-    __m256i most = _mm256_setzero_si256();
+    auto at8 = [&](s64 i) {
+        return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i)), abs);
+    };
+    // (four maxima side by side: one chain took a cycle per eight floats, 5% of a row of 1,920
+    // complex values)
+    __m256i most = _mm256_setzero_si256(), m1 = most, m2 = most, m3 = most;
     s64 i = 0;
-    for (; i + 8 <= count; i += 8)
-        most = _mm256_max_epu32(most, _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i)), abs));
+    for (; i + 32 <= count; i += 32) {
+        most = _mm256_max_epu32(most, at8(i));
+        m1 = _mm256_max_epu32(m1, at8(i + 8));
+        m2 = _mm256_max_epu32(m2, at8(i + 16));
+        m3 = _mm256_max_epu32(m3, at8(i + 24));
+    }
+    for (; i + 8 <= count; i += 8) most = _mm256_max_epu32(most, at8(i));
+    most = _mm256_max_epu32(_mm256_max_epu32(most, m1), _mm256_max_epu32(m2, m3));
     alignas(32) std::uint32_t m[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(m), most);
     std::uint32_t top = 0;
@@ -196,13 +208,21 @@ inline bool partsBelow32(const void* p, s64 count) {
 // gives its bits, flags included. "A few": as many as the one-dimensional calls are faster for,
 // by the times measured on this processor (a call of 2,000 parts or more takes under a seventh
 // of the batched kernel's time, of 1,200 under a fifth, of 300 under a third, of fewer under
-// four fifths). False, with nothing done, for other rows, or rows off their floats' alignment
-// whose stage would take a heap block.
+// four fifths). False, with nothing done, for more than `most` rows (fewOf, or complexFew
+// below), other rows, or rows off their floats' alignment whose stage would take a heap block.
 inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1; }
+// (the portable build) The most complex DFT rows of n values, in an image of `rows` rows, that
+// fewRows takes: all of them in images of at most 64 rows of 700 to 2,048 values, where the
+// one-dimensional calls take less time than the batched kernel's groups of eight (per row of a
+// whole group 1920: 0.74-0.76 of its time, 1080 0.80-0.81, 720 0.89, 1000 0.91; whole images of
+// 8 to 16 rows 0.70-0.96, of 24 to 64 rows 0.88-1.02), else fewOf's rows. (Rows of 360 to 600
+// values took 0.95-1.19 at heights 8 and 16, 2,160 and 2,880 values 1.13-1.18 a row, and taller
+// images of 1,000 and 1,920 values up to 1.06 and 1.22, their parts checked before any row.)
+inline s64 complexFew(s64 n, s64 rows) { return rows <= 64 && n >= 700 && n <= 2048 ? 64 : fewOf(2 * n); }
 template <class T, class Call>
-bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, Call& call,
-             const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
-    if (rows > fewOf(parts)) return false;
+bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, s64 most,
+             Call& call, const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
+    if (rows > most) return false;
     if (!(rowsAligned(src, sStep, rows) && rowsAligned(dst, dStep, rows)) &&
         stageBytes(n * s64(sizeof(T)), work1) > std::max(room, kStackWork))
         return false;
@@ -491,14 +511,16 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: of the DFT's batched rows, not those of a power of two, the few
         // after the last whole group of eight whose parts are all below 2^32 one at a time, see
-        // fewRows; the groups before them batched, in any order as the rows are apart)
+        // fewRows; the groups before them batched, in any order as the rows are apart; or all
+        // the rows of a short image, see complexFew)
         if constexpr (!Fam::kPow2) {
             StatusCode st;
-            const s64 whole = n - n % 8;
+            const s64 most = complexFew(W, n);
+            const s64 whole = n <= most ? 0 : n - n % 8;
             if (!Fam::fftOf(rowSpec) && (Fam::rowLanes(rowSpec, room) || Fam::rowRoom(rowSpec)) &&
                 (!whole || rowsApart(pSrc, srcStep, pDst, dstStep, n, 8 * W)) &&
                 fewRows(at(pSrc, srcStep, whole, 0), srcStep, at(pDst, dstStep, whole, 0), dstStep, n - whole, W, 2 * W,
-                        call, rowSpec, Fam::work1(rowSpec), reinterpret_cast<u8*>(B), room, &st)) {
+                        most, call, rowSpec, Fam::work1(rowSpec), reinterpret_cast<u8*>(B), room, &st)) {
                 if (st || !whole) return st;
                 head = whole;
             }
@@ -687,7 +709,7 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
             const s64 whole = n - n % 8;
             if (!Fam::fftOf(rowR) && (Fam::rowLanes(rowR, room) || Fam::rowRoom(rowR)) &&
                 (!whole || rowsApart(s, sStep, d, dStep, n, 4 * W)) &&
-                fewRows(at(s, sStep, whole, 0), sStep, at(d, dStep, whole, 0), dStep, n - whole, W, W, rcall, rowR,
+                fewRows(at(s, sStep, whole, 0), sStep, at(d, dStep, whole, 0), dStep, n - whole, W, W, fewOf(W), rcall, rowR,
                         Fam::work1(rowR), reinterpret_cast<u8*>(B), room, &st)) {
                 if (st || !whole) return st;
                 head = whole;
