@@ -147,6 +147,17 @@ struct BorderedRows {
         return lo + (m < n ? m : p - m);
     }
 
+#ifdef ZOT_EMULATED_AVX512
+    // The row of src that window row r's pixels inside the valid columns come from (as operator()
+    // maps it); null for a row of the constant.
+    const T* source_row(s64 r) const {
+        const s64 y = r - ay;
+        const bool yb = (y < 0 && !inT) || (y >= h && !inB);
+        if (kind == BorderConstant && yb) return nullptr;
+        return row_at(src, ss, yb ? axis(y, inT ? -ay : 0, inB ? s64(h) + ry : h, kind) : y);
+    }
+#endif
+
     const T* operator()(s64 r) const {
         T* const out = line;
         const s64 y = r - ay, n = s64(w) + ax + rx;
@@ -327,6 +338,19 @@ struct Kernel {
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
         if (!line) return false;
         const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (std::is_integral_v<T> && C == 1 && !A) {
+            // Every byte the window rows read (the rows and columns next to the region on the
+            // sides in memory) apart from the destination's.
+            const int W = roi.width, H = roi.height;
+            const int t = rows.inT, l = rows.inL;
+            const Span read{row_at(src, ss, -t) - l, ss, s64(W + l + rows.inR) * P, H + t + rows.inB};
+            if (g.mw == 3 && g.mh == 3 && W >= L + 2 && !overlap(read, {dst, ds, s64(W) * P, H})) {
+                bordered_pairs3(rows, dst, ds, W, H);
+                return true;
+            }
+        }
+#endif
         run(rows, dst, ds, roi.width, roi.height, g, R.scratch);
         return true;
     }
@@ -410,6 +434,68 @@ struct Kernel {
             put(d1 + e, m, window_fold<3>(s[1], wstep, e, m, 3, 3));
         }
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
+    }
+
+    // straight_pairs over the window rows with their border (whole()) for one-channel integers
+    // of at least L + 2 pixels a row: every register reads the region's pixels where they lie,
+    // the first one's outputs from pixel 1 on, the last whole one's up to pixel n - 2, and the
+    // outputs of pixels 0 and n - 1 (the only ones whose windows hold border pixels) are formed
+    // one at a time. A row of the constant reads it from a line of n + 2 of it. The same window
+    // folds, without a copy of every row and the ring's stores and loads.
+    ZOT_RANK_LOOP static void bordered_pairs3(const BorderedRows<T, 1>& b, T* dst, s64 dstep, int W, int H) {
+        const int n = W;
+        const bool constant = b.kind == BorderConstant, inL = b.inL, inR = b.inR;
+        const s64 lsrc = b.leftOf[0], rsrc = b.rightOf[0];
+        const T value = b.vals[0];
+        T* const cline = b.line;  // n + 2 elements
+        if (constant)
+            for (int x = 0; x < n + 2; ++x) cline[x] = value;
+        auto M = [](T a, T c) { return Max ? std::max(a, c) : std::min(a, c); };
+        // Window row r: its pixel 0 (region pixel -1), from which pixels 1 .. n are read, and the
+        // folds of the windows of the first and the last output.
+        struct Row {
+            const T* p;
+            T first, last;
+        };
+        auto form = [&](s64 r) __attribute__((always_inline)) {
+            const T* row = b.source_row(r);
+            if (!row) return Row{cline, value, value};
+            const T left = inL ? row[-1] : constant ? value : row[lsrc];
+            const T right = inR ? row[n] : constant ? value : row[rsrc];
+            return Row{row - 1, M(M(left, row[0]), row[1]), M(M(row[n - 2], row[n - 1]), right)};
+        };
+        auto h3 = [](const T* s) __attribute__((always_inline)) { return row_fold<3>(s, 0, all_lanes<L>(), 3); };
+        int y = 0;
+        for (; y + 1 < H; y += 2) {
+            const Row w[4] = {form(y), form(y + 1), form(y + 2), form(y + 3)};
+            T* d0 = row_at(dst, dstep, y);
+            T* d1 = row_at(dst, dstep, y + 1);
+            auto step = [&](int e) __attribute__((always_inline)) {
+                const Vec<T> mid = fold<Max, T>(h3(w[1].p + e), h3(w[2].p + e));
+                store_full(d0 + e, fold<Max, T>(h3(w[0].p + e), mid));
+                store_full(d1 + e, fold<Max, T>(mid, h3(w[3].p + e)));
+            };
+            step(1);
+            for (int e = L; e + L < n; e += L) step(e);
+            step(n - 1 - L);
+            const T f = M(w[1].first, w[2].first), l = M(w[1].last, w[2].last);
+            d0[0] = M(w[0].first, f);
+            d1[0] = M(f, w[3].first);
+            d0[n - 1] = M(w[0].last, l);
+            d1[n - 1] = M(l, w[3].last);
+        }
+        if (y < H) {
+            const Row w[3] = {form(y), form(y + 1), form(y + 2)};
+            T* d = row_at(dst, dstep, y);
+            auto step = [&](int e) __attribute__((always_inline)) {
+                store_full(d + e, fold<Max, T>(fold<Max, T>(h3(w[0].p + e), h3(w[1].p + e)), h3(w[2].p + e)));
+            };
+            step(1);
+            for (int e = L; e + L < n; e += L) step(e);
+            step(n - 1 - L);
+            d[0] = M(M(w[0].first, w[1].first), w[2].first);
+            d[n - 1] = M(M(w[0].last, w[1].last), w[2].last);
+        }
     }
 
     // The portable build's last elements of a 32f row straight from the window, n - e < L of

@@ -122,9 +122,16 @@ struct Buffer {
 
 template <class T>
 void check_case(const Filter<T>& f, int w, int h, ImageSize mask, unsigned word, std::mt19937_64& rng,
-                bool specials = false, int margin = kM) {
+                bool specials = false, int margin = kM, bool loud_margin = false) {
     Source<T> src(w, h, f.C, margin);
     src.im.fill_random(rng, -1000, 1000);
+    // The memory around the region holds the value every window that reads it keeps.
+    if (loud_margin)
+        for (int y = 0; y < src.im.height(); ++y)
+            for (int x = 0; x < src.im.width(); ++x)
+                if (x < margin || x >= margin + w || y < margin || y >= margin + h)
+                    for (int c = 0; c < f.C; ++c)
+                        src.im.at(x, y, c) = f.mx ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
     if constexpr (std::is_same_v<T, zot32f>)
         if (specials) {
             const float sp[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
@@ -258,6 +265,32 @@ TEST(RankFilters, ThreeByThreeLongRows) {
     run(filters<zot8u>());
     run(filters<zot16u>());
     run(filters<zot16s>());
+}
+
+// 3x3 windows of one-channel integers with their border built, on rows of one register and a
+// pixel up to a few registers and the longest row of the whole-region path (8u: 64 pixels to a
+// register, 16-bit: 32): a row's first register holds the left border pixel, its last whole one
+// the right one, and the registers between read only the region. Heights 1 to 5 (a last single
+// row, and one row whose window rows above and below are both built) and every word; the memory
+// around the region holds the value that wins every window it enters, so a border pixel taken
+// from memory on a built side (or built on a side in memory) shows.
+TEST(RankFilters, ThreeByThreeOneChannelAcrossRegisters) {
+    auto rng = zt::seeded_rng("max/min filters, 3x3 one channel registers");
+    auto run = [&](const auto& fs, std::initializer_list<int> widths, int longest) {
+        for (const auto& f : fs) {
+            if (f.C != 1) continue;
+            for (unsigned word : kWords)
+                for (int h = 1; h <= 5; ++h)
+                    for (int w : widths) {
+                        check_case(f, w, h, ImageSize{3, 3}, word, rng, false, kM, h % 2 == 0);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
+            for (unsigned word : {0x01u, 0x06u, 0x83u, 0x13u}) check_case(f, longest, 3, ImageSize{3, 3}, word, rng, false, kM, true);
+        }
+    };
+    run(filters<zot8u>(), {65, 66, 127, 128, 129, 130, 191, 200}, 2046);
+    run(filters<zot16u>(), {33, 34, 63, 64, 65, 66, 97, 100}, 1022);
+    run(filters<zot16s>(), {33, 34, 63, 64, 65, 66, 97, 100}, 1022);
 }
 
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
