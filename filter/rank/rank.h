@@ -343,10 +343,16 @@ struct Kernel {
             // Every byte the window rows read (the rows and columns next to the region on the
             // sides in memory) apart from the destination's.
             const int W = roi.width, H = roi.height;
-            const int t = rows.inT, l = rows.inL;
-            const Span read{row_at(src, ss, -t) - l, ss, s64(W + l + rows.inR) * P, H + t + rows.inB};
-            if (g.mw == 3 && g.mh == 3 && W >= L + 2 && !overlap(read, {dst, ds, s64(W) * P, H})) {
+            const int top = rows.inT ? g.ay : 0, left = rows.inL ? g.ax : 0;
+            const int right = rows.inR ? g.rx : 0, bottom = rows.inB ? g.ry : 0;
+            const Span read{row_at(src, ss, -top) - left, ss, s64(W + left + right) * P, H + top + bottom};
+            const bool apart = !overlap(read, {dst, ds, s64(W) * P, H});
+            if (g.mw == 3 && g.mh == 3 && W >= L + 2 && apart) {
                 bordered_pairs3(rows, dst, ds, W, H);
+                return true;
+            }
+            if (g.mw == 5 && g.mh == 5 && W >= L + 4 && apart) {
+                bordered_ring5(rows, dst, ds, W, H, R.scratch);
                 return true;
             }
         }
@@ -495,6 +501,81 @@ struct Kernel {
             step(n - 1 - L);
             d[0] = M(M(w[0].first, w[1].first), w[2].first);
             d[n - 1] = M(M(w[0].last, w[1].last), w[2].last);
+        }
+    }
+
+    // out_n<5, 5> over the window rows with their border (whole()) for one-channel integers of at
+    // least L + 4 pixels a row: each window row's folds are read from the source row where it
+    // lies, its registers from pixel 2 to pixel n - 3, and the folds of pixels 0, 1, n - 2 and
+    // n - 1 (the only ones whose windows hold border pixels) are formed one at a time, in the
+    // ring and in the outputs. A row of the constant reads it from a line of n + 4 of it. The
+    // same window folds, without a copy of every row.
+    ZOT_RANK_LOOP static void bordered_ring5(const BorderedRows<T, 1>& b, T* dst, s64 dstep, int W, int H,
+                                             void* scratch) {
+        constexpr int K = 5;
+        const int n = W;
+        const bool constant = b.kind == BorderConstant, inL = b.inL, inR = b.inR;
+        const s64 l0 = b.leftOf[0], l1 = b.leftOf[1], r0 = b.rightOf[0], r1 = b.rightOf[1];
+        const T value = b.vals[0];
+        T* const cline = b.line;  // n + 4 elements
+        if (constant)
+            for (int x = 0; x < n + 4; ++x) cline[x] = value;
+        auto M = [](T a, T c) { return Max ? std::max(a, c) : std::min(a, c); };
+        const s64 pitch = ring_pitch(W, P);
+        u8* const base = static_cast<u8*>(scratch);
+        auto slot = [&](int i) { return reinterpret_cast<T*>(base + s64(i) * pitch); };
+        // Window row r: its pixel 0 (region pixel -2), from which pixels 2 .. n + 1 are read, and
+        // the folds of the windows of outputs 0, 1, n - 2 and n - 1.
+        struct Row {
+            const T* p;
+            T f[4];
+        };
+        const int xs[4] = {0, 1, n - 2, n - 1};
+        auto form = [&](s64 r) __attribute__((always_inline)) {
+            const T* row = b.source_row(r);
+            if (!row) return Row{cline, {value, value, value, value}};
+            const T a = inL ? row[-2] : constant ? value : row[l1], c = inL ? row[-1] : constant ? value : row[l0];
+            const T d = inR ? row[n] : constant ? value : row[r0], e = inR ? row[n + 1] : constant ? value : row[r1];
+            const T m0 = M(M(row[0], row[1]), row[2]), m1 = M(M(row[n - 3], row[n - 2]), row[n - 1]);
+            return Row{row - 2, {M(M(a, c), m0), M(M(c, m0), row[3]), M(M(row[n - 4], m1), d), M(M(m1, d), e)}};
+        };
+        auto h5 = [](const T* s) __attribute__((always_inline)) { return row_fold<5>(s, 0, all_lanes<L>(), 5); };
+        // Every register of a row: e = 2, then L, 2L, ... while whole, then n - 2 - L.
+        auto steps = [&](auto&& f) __attribute__((always_inline)) {
+            f(2);
+            for (int e = L; e + L + 2 <= n; e += L) f(e);
+            f(n - 2 - L);
+        };
+        for (int i = 0; i < K - 1; ++i) {
+            const Row w = form(i);
+            T* const z = slot(i);
+            steps([&](int e) __attribute__((always_inline)) { store_full(z + e, h5(w.p + e)); });
+            for (int j = 0; j < 4; ++j) z[xs[j]] = w.f[j];
+        }
+        int oldest = 0;
+        for (int y = 0; y < H; ++y) {
+            const int newest = oldest == 0 ? K - 1 : oldest - 1;
+            const Row w = form(y + K - 1);
+            T* const d = row_at(dst, dstep, y);
+            T* const z = slot(newest);
+            const T* rs[K - 1];
+            for (int i = 0; i < K - 1; ++i) rs[i] = slot((oldest + i) % K);
+            const bool keep = y + 1 < H;
+            steps([&](int e) __attribute__((always_inline)) {
+                const Vec<T> last = h5(w.p + e);
+                Vec<T> r = load<T>(rs[0] + e, all_lanes<L>());
+                for (int i = 1; i < K - 1; ++i) r = fold<Max, T>(r, load<T>(rs[i] + e, all_lanes<L>()));
+                if (keep) store_full(z + e, last);
+                store_full(d + e, fold<Max, T>(r, last));
+            });
+            for (int j = 0; j < 4; ++j) {
+                const int x = xs[j];
+                T r = rs[0][x];
+                for (int i = 1; i < K - 1; ++i) r = M(r, rs[i][x]);
+                d[x] = M(r, w.f[j]);
+                if (keep) z[x] = w.f[j];
+            }
+            oldest = oldest + 1 == K ? 0 : oldest + 1;
         }
     }
 

@@ -267,30 +267,39 @@ TEST(RankFilters, ThreeByThreeLongRows) {
     run(filters<zot16s>());
 }
 
-// 3x3 windows of one-channel integers with their border built, on rows of one register and a
-// pixel up to a few registers and the longest row of the whole-region path (8u: 64 pixels to a
-// register, 16-bit: 32): a row's first register holds the left border pixel, its last whole one
-// the right one, and the registers between read only the region. Heights 1 to 5 (a last single
-// row, and one row whose window rows above and below are both built) and every word; the memory
-// around the region holds the value that wins every window it enters, so a border pixel taken
-// from memory on a built side (or built on a side in memory) shows.
-TEST(RankFilters, ThreeByThreeOneChannelAcrossRegisters) {
-    auto rng = zt::seeded_rng("max/min filters, 3x3 one channel registers");
-    auto run = [&](const auto& fs, std::initializer_list<int> widths, int longest) {
+// 3x3 and 5x5 windows of one-channel integers with their border built, on rows of about one
+// register up to a few registers and rows near the longest of the whole-region path (8u: 64
+// pixels to a register, 16-bit: 32): only the windows of a row's first and last r pixels hold border pixels,
+// the registers between read the region alone (from L + 2r pixels a row on; shorter rows keep
+// the bordered copies). Heights 1 to 6 (a last single row, rows whose windows above and below
+// are both built, the 5x5 ring's first rows) and every word; the memory around the region holds
+// the value that wins every window it enters, so a border pixel taken from memory on a built
+// side (or built on a side in memory) shows.
+TEST(RankFilters, SmallSquareOneChannelAcrossRegisters) {
+    auto rng = zt::seeded_rng("max/min filters, 3x3 and 5x5 one channel registers");
+    struct Case {
+        int mask;
+        std::vector<int> widths;
+    };
+    auto run = [&](const auto& fs, const std::vector<Case>& cases, int longest) {
         for (const auto& f : fs) {
             if (f.C != 1) continue;
-            for (unsigned word : kWords)
-                for (int h = 1; h <= 5; ++h)
-                    for (int w : widths) {
-                        check_case(f, w, h, ImageSize{3, 3}, word, rng, false, kM, h % 2 == 0);
-                        if (::testing::Test::HasFatalFailure()) return;
-                    }
-            for (unsigned word : {0x01u, 0x06u, 0x83u, 0x13u}) check_case(f, longest, 3, ImageSize{3, 3}, word, rng, false, kM, true);
+            for (const Case& c : cases) {
+                const ImageSize m{c.mask, c.mask};
+                for (unsigned word : kWords)
+                    for (int h = 1; h <= 6; ++h)
+                        for (int w : c.widths) {
+                            check_case(f, w, h, m, word, rng, false, kM, h % 2 == 0);
+                            if (::testing::Test::HasFatalFailure()) return;
+                        }
+                for (unsigned word : {0x01u, 0x06u, 0x83u, 0x13u}) check_case(f, longest, 5, m, word, rng, false, kM, true);
+            }
         }
     };
-    run(filters<zot8u>(), {65, 66, 127, 128, 129, 130, 191, 200}, 2046);
-    run(filters<zot16u>(), {33, 34, 63, 64, 65, 66, 97, 100}, 1022);
-    run(filters<zot16s>(), {33, 34, 63, 64, 65, 66, 97, 100}, 1022);
+    run(filters<zot8u>(), {{3, {65, 66, 127, 128, 129, 130, 191, 200}}, {5, {67, 68, 69, 128, 129, 130, 131, 132, 193, 194}}}, 2044);
+    const std::vector<Case> sixteen = {{3, {33, 34, 63, 64, 65, 66, 97, 100}}, {5, {35, 36, 37, 64, 65, 66, 67, 68, 97, 98}}};
+    run(filters<zot16u>(), sixteen, 1020);
+    run(filters<zot16s>(), sixteen, 1020);
 }
 
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
