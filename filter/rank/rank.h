@@ -332,31 +332,33 @@ struct Kernel {
         if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
-        // A row longer than kLineBytes costs more to copy than the bands it saves.
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
+#ifdef ZOT_EMULATED_AVX512
+        // 3x3 and 5x5 windows of one-channel integers copy no rows (bordered_pairs3,
+        // bordered_ring5): rows of any length.
+        if constexpr (std::is_integral_v<T> && C == 1 && !A) {
+            const int W = roi.width, H = roi.height, k = g.mw;
+            u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
+            if ((k == 3 || k == 5) && g.mh == k && W >= L + k - 1 && line) {
+                const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
+                // Every byte the window rows read (the rows and columns next to the region on
+                // the sides in memory) apart from the destination's.
+                const int top = rows.inT ? g.ay : 0, left = rows.inL ? g.ax : 0;
+                const int right = rows.inR ? g.rx : 0, bottom = rows.inB ? g.ry : 0;
+                const Span read{row_at(src, ss, -top) - left, ss, s64(W + left + right) * P, H + top + bottom};
+                if (!overlap(read, {dst, ds, s64(W) * P, H})) {
+                    if (k == 3) bordered_pairs3(rows, dst, ds, W, H);
+                    else bordered_ring5(rows, dst, ds, W, H, R.scratch);
+                    return true;
+                }
+            }
+        }
+#endif
+        // A row longer than kLineBytes costs more to copy than the bands it saves.
         if (lineBytes > kLineBytes) return false;
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
         if (!line) return false;
         const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
-#ifdef ZOT_EMULATED_AVX512
-        if constexpr (std::is_integral_v<T> && C == 1 && !A) {
-            // Every byte the window rows read (the rows and columns next to the region on the
-            // sides in memory) apart from the destination's.
-            const int W = roi.width, H = roi.height;
-            const int top = rows.inT ? g.ay : 0, left = rows.inL ? g.ax : 0;
-            const int right = rows.inR ? g.rx : 0, bottom = rows.inB ? g.ry : 0;
-            const Span read{row_at(src, ss, -top) - left, ss, s64(W + left + right) * P, H + top + bottom};
-            const bool apart = !overlap(read, {dst, ds, s64(W) * P, H});
-            if (g.mw == 3 && g.mh == 3 && W >= L + 2 && apart) {
-                bordered_pairs3(rows, dst, ds, W, H);
-                return true;
-            }
-            if (g.mw == 5 && g.mh == 5 && W >= L + 4 && apart) {
-                bordered_ring5(rows, dst, ds, W, H, R.scratch);
-                return true;
-            }
-        }
-#endif
         run(rows, dst, ds, roi.width, roi.height, g, R.scratch);
         return true;
     }

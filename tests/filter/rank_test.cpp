@@ -246,9 +246,11 @@ TEST(RankFilters, WholeRegionBorders) {
 }
 
 // 3x3 windows of integers on rows too long for the whole-region copy (more than 2048 bytes with
-// their border: 16u 1100 and 1025, 8u three channels 700, 16s 1030), which run through the
-// driver's bands: the inner block's rows, apart from the destination's, go two output rows at a
-// time, an odd height ending with a single row. Every channel form, maximum and minimum.
+// their border: 16u 1100 and 1025, 8u three channels 700, 16s 1030). Those of several channels
+// run through the driver's bands: the inner block's rows, apart from the destination's, go two
+// output rows at a time, an odd height ending with a single row. One channel takes the
+// whole-region path's form that copies no rows, at any length. Every channel form, maximum and
+// minimum.
 TEST(RankFilters, ThreeByThreeLongRows) {
     auto rng = zt::seeded_rng("max/min filters, 3x3 long rows");
     struct Case {
