@@ -305,13 +305,14 @@ TEST(RankFilters, SmallSquareOneChannelAcrossRegisters) {
 }
 
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
-// pixel further right and down), the last pixel abuts an inaccessible page.
+// pixel further right and down), the last pixel abuts an inaccessible page. Rows of 34, 36 and 70
+// pixels take the one-channel 3x3 and 5x5 forms that read the source rows where they lie.
 TEST(RankFilters, ReadsOnlyTheWindow) {
     auto rng = zt::seeded_rng("max/min filters, reach");
     for (const auto& f : filters<zot16s>())
         for (const ImageSize& m : {ImageSize{3, 3}, ImageSize{4, 2}, ImageSize{5, 5}})
             for (unsigned word : {0xF0u, 0xA3u, 0x81u, 0x26u})
-                for (int w : {1, 3, 6, 33})
+                for (int w : {1, 3, 6, 33, 34, 36, 70})
                     for (int h : {1, 2, 7}) check_case(f, w, h, m, word, rng, false, m.width / 2);
     // Wide masks through the doubling folds, rows of several registers (16s: 32 to a register)
     // with a partial last one: its loads end at the window's last element too. The margin is
