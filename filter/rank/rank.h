@@ -147,6 +147,17 @@ struct BorderedRows {
         return lo + (m < n ? m : p - m);
     }
 
+#ifdef ZOT_EMULATED_AVX512
+    // The row of src that window row r's pixels inside the valid columns come from (as operator()
+    // maps it); null for a row of the constant.
+    const T* source_row(s64 r) const {
+        const s64 y = r - ay;
+        const bool yb = (y < 0 && !inT) || (y >= h && !inB);
+        if (kind == BorderConstant && yb) return nullptr;
+        return row_at(src, ss, yb ? axis(y, inT ? -ay : 0, inB ? s64(h) + ry : h, kind) : y);
+    }
+#endif
+
     const T* operator()(s64 r) const {
         T* const out = line;
         const s64 y = r - ay, n = s64(w) + ax + rx;
@@ -321,8 +332,29 @@ struct Kernel {
         if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
-        // A row longer than kLineBytes costs more to copy than the bands it saves.
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
+#ifdef ZOT_EMULATED_AVX512
+        // 3x3 and 5x5 windows of one-channel integers copy no rows (bordered_pairs3,
+        // bordered_ring5): rows of any length.
+        if constexpr (std::is_integral_v<T> && C == 1 && !A) {
+            const int W = roi.width, H = roi.height, k = g.mw;
+            u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
+            if ((k == 3 || k == 5) && g.mh == k && W >= L + k - 1 && line) {
+                const BorderedRows<T, C> rows(src, ss, g, roi, border, vals, reinterpret_cast<T*>(line));
+                // Every byte the window rows read (the rows and columns next to the region on
+                // the sides in memory) apart from the destination's.
+                const int top = rows.inT ? g.ay : 0, left = rows.inL ? g.ax : 0;
+                const int right = rows.inR ? g.rx : 0, bottom = rows.inB ? g.ry : 0;
+                const Span read{row_at(src, ss, -top) - left, ss, s64(W + left + right) * P, H + top + bottom};
+                if (!overlap(read, {dst, ds, s64(W) * P, H})) {
+                    if (k == 3) bordered_pairs3(rows, dst, ds, W, H);
+                    else bordered_ring5(rows, dst, ds, W, H, R.scratch);
+                    return true;
+                }
+            }
+        }
+#endif
+        // A row longer than kLineBytes costs more to copy than the bands it saves.
         if (lineBytes > kLineBytes) return false;
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
         if (!line) return false;
@@ -410,6 +442,143 @@ struct Kernel {
             put(d1 + e, m, window_fold<3>(s[1], wstep, e, m, 3, 3));
         }
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
+    }
+
+    // straight_pairs over the window rows with their border (whole()) for one-channel integers
+    // of at least L + 2 pixels a row: every register reads the region's pixels where they lie,
+    // the first one's outputs from pixel 1 on, the last whole one's up to pixel n - 2, and the
+    // outputs of pixels 0 and n - 1 (the only ones whose windows hold border pixels) are formed
+    // one at a time. A row of the constant reads it from a line of n + 2 of it. The same window
+    // folds, without a copy of every row and the ring's stores and loads.
+    ZOT_RANK_LOOP static void bordered_pairs3(const BorderedRows<T, 1>& b, T* dst, s64 dstep, int W, int H) {
+        const int n = W;
+        const bool constant = b.kind == BorderConstant, inL = b.inL, inR = b.inR;
+        const s64 lsrc = b.leftOf[0], rsrc = b.rightOf[0];
+        const T value = b.vals[0];
+        T* const cline = b.line;  // n + 2 elements
+        if (constant)
+            for (int x = 0; x < n + 2; ++x) cline[x] = value;
+        auto M = [](T a, T c) { return Max ? std::max(a, c) : std::min(a, c); };
+        // Window row r: its pixel 0 (region pixel -1), from which pixels 1 .. n are read, and the
+        // folds of the windows of the first and the last output.
+        struct Row {
+            const T* p;
+            T first, last;
+        };
+        auto form = [&](s64 r) __attribute__((always_inline)) {
+            const T* row = b.source_row(r);
+            if (!row) return Row{cline, value, value};
+            const T left = inL ? row[-1] : constant ? value : row[lsrc];
+            const T right = inR ? row[n] : constant ? value : row[rsrc];
+            return Row{row - 1, M(M(left, row[0]), row[1]), M(M(row[n - 2], row[n - 1]), right)};
+        };
+        auto h3 = [](const T* s) __attribute__((always_inline)) { return row_fold<3>(s, 0, all_lanes<L>(), 3); };
+        int y = 0;
+        for (; y + 1 < H; y += 2) {
+            const Row w[4] = {form(y), form(y + 1), form(y + 2), form(y + 3)};
+            T* d0 = row_at(dst, dstep, y);
+            T* d1 = row_at(dst, dstep, y + 1);
+            auto step = [&](int e) __attribute__((always_inline)) {
+                const Vec<T> mid = fold<Max, T>(h3(w[1].p + e), h3(w[2].p + e));
+                store_full(d0 + e, fold<Max, T>(h3(w[0].p + e), mid));
+                store_full(d1 + e, fold<Max, T>(mid, h3(w[3].p + e)));
+            };
+            step(1);
+            for (int e = L; e + L < n; e += L) step(e);
+            step(n - 1 - L);
+            const T f = M(w[1].first, w[2].first), l = M(w[1].last, w[2].last);
+            d0[0] = M(w[0].first, f);
+            d1[0] = M(f, w[3].first);
+            d0[n - 1] = M(w[0].last, l);
+            d1[n - 1] = M(l, w[3].last);
+        }
+        if (y < H) {
+            const Row w[3] = {form(y), form(y + 1), form(y + 2)};
+            T* d = row_at(dst, dstep, y);
+            auto step = [&](int e) __attribute__((always_inline)) {
+                store_full(d + e, fold<Max, T>(fold<Max, T>(h3(w[0].p + e), h3(w[1].p + e)), h3(w[2].p + e)));
+            };
+            step(1);
+            for (int e = L; e + L < n; e += L) step(e);
+            step(n - 1 - L);
+            d[0] = M(M(w[0].first, w[1].first), w[2].first);
+            d[n - 1] = M(M(w[0].last, w[1].last), w[2].last);
+        }
+    }
+
+    // out_n<5, 5> over the window rows with their border (whole()) for one-channel integers of at
+    // least L + 4 pixels a row: each window row's folds are read from the source row where it
+    // lies, its registers from pixel 2 to pixel n - 3, and the folds of pixels 0, 1, n - 2 and
+    // n - 1 (the only ones whose windows hold border pixels) are formed one at a time, in the
+    // ring and in the outputs. A row of the constant reads it from a line of n + 4 of it. The
+    // same window folds, without a copy of every row.
+    ZOT_RANK_LOOP static void bordered_ring5(const BorderedRows<T, 1>& b, T* dst, s64 dstep, int W, int H,
+                                             void* scratch) {
+        constexpr int K = 5;
+        const int n = W;
+        const bool constant = b.kind == BorderConstant, inL = b.inL, inR = b.inR;
+        const s64 l0 = b.leftOf[0], l1 = b.leftOf[1], r0 = b.rightOf[0], r1 = b.rightOf[1];
+        const T value = b.vals[0];
+        T* const cline = b.line;  // n + 4 elements
+        if (constant)
+            for (int x = 0; x < n + 4; ++x) cline[x] = value;
+        auto M = [](T a, T c) { return Max ? std::max(a, c) : std::min(a, c); };
+        const s64 pitch = ring_pitch(W, P);
+        u8* const base = static_cast<u8*>(scratch);
+        auto slot = [&](int i) { return reinterpret_cast<T*>(base + s64(i) * pitch); };
+        // Window row r: its pixel 0 (region pixel -2), from which pixels 2 .. n + 1 are read, and
+        // the folds of the windows of outputs 0, 1, n - 2 and n - 1.
+        struct Row {
+            const T* p;
+            T f[4];
+        };
+        const int xs[4] = {0, 1, n - 2, n - 1};
+        auto form = [&](s64 r) __attribute__((always_inline)) {
+            const T* row = b.source_row(r);
+            if (!row) return Row{cline, {value, value, value, value}};
+            const T a = inL ? row[-2] : constant ? value : row[l1], c = inL ? row[-1] : constant ? value : row[l0];
+            const T d = inR ? row[n] : constant ? value : row[r0], e = inR ? row[n + 1] : constant ? value : row[r1];
+            const T m0 = M(M(row[0], row[1]), row[2]), m1 = M(M(row[n - 3], row[n - 2]), row[n - 1]);
+            return Row{row - 2, {M(M(a, c), m0), M(M(c, m0), row[3]), M(M(row[n - 4], m1), d), M(M(m1, d), e)}};
+        };
+        auto h5 = [](const T* s) __attribute__((always_inline)) { return row_fold<5>(s, 0, all_lanes<L>(), 5); };
+        // Every register of a row: e = 2, then L, 2L, ... while whole, then n - 2 - L.
+        auto steps = [&](auto&& f) __attribute__((always_inline)) {
+            f(2);
+            for (int e = L; e + L + 2 <= n; e += L) f(e);
+            f(n - 2 - L);
+        };
+        for (int i = 0; i < K - 1; ++i) {
+            const Row w = form(i);
+            T* const z = slot(i);
+            steps([&](int e) __attribute__((always_inline)) { store_full(z + e, h5(w.p + e)); });
+            for (int j = 0; j < 4; ++j) z[xs[j]] = w.f[j];
+        }
+        int oldest = 0;
+        for (int y = 0; y < H; ++y) {
+            const int newest = oldest == 0 ? K - 1 : oldest - 1;
+            const Row w = form(y + K - 1);
+            T* const d = row_at(dst, dstep, y);
+            T* const z = slot(newest);
+            const T* rs[K - 1];
+            for (int i = 0; i < K - 1; ++i) rs[i] = slot((oldest + i) % K);
+            const bool keep = y + 1 < H;
+            steps([&](int e) __attribute__((always_inline)) {
+                const Vec<T> last = h5(w.p + e);
+                Vec<T> r = load<T>(rs[0] + e, all_lanes<L>());
+                for (int i = 1; i < K - 1; ++i) r = fold<Max, T>(r, load<T>(rs[i] + e, all_lanes<L>()));
+                if (keep) store_full(z + e, last);
+                store_full(d + e, fold<Max, T>(r, last));
+            });
+            for (int j = 0; j < 4; ++j) {
+                const int x = xs[j];
+                T r = rs[0][x];
+                for (int i = 1; i < K - 1; ++i) r = M(r, rs[i][x]);
+                d[x] = M(r, w.f[j]);
+                if (keep) z[x] = w.f[j];
+            }
+            oldest = oldest + 1 == K ? 0 : oldest + 1;
+        }
     }
 
     // The portable build's last elements of a 32f row straight from the window, n - e < L of

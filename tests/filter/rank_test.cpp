@@ -122,9 +122,16 @@ struct Buffer {
 
 template <class T>
 void check_case(const Filter<T>& f, int w, int h, ImageSize mask, unsigned word, std::mt19937_64& rng,
-                bool specials = false, int margin = kM) {
+                bool specials = false, int margin = kM, bool loud_margin = false) {
     Source<T> src(w, h, f.C, margin);
     src.im.fill_random(rng, -1000, 1000);
+    // The memory around the region holds the value every window that reads it keeps.
+    if (loud_margin)
+        for (int y = 0; y < src.im.height(); ++y)
+            for (int x = 0; x < src.im.width(); ++x)
+                if (x < margin || x >= margin + w || y < margin || y >= margin + h)
+                    for (int c = 0; c < f.C; ++c)
+                        src.im.at(x, y, c) = f.mx ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
     if constexpr (std::is_same_v<T, zot32f>)
         if (specials) {
             const float sp[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
@@ -239,9 +246,11 @@ TEST(RankFilters, WholeRegionBorders) {
 }
 
 // 3x3 windows of integers on rows too long for the whole-region copy (more than 2048 bytes with
-// their border: 16u 1100 and 1025, 8u three channels 700, 16s 1030), which run through the
-// driver's bands: the inner block's rows, apart from the destination's, go two output rows at a
-// time, an odd height ending with a single row. Every channel form, maximum and minimum.
+// their border: 16u 1100 and 1025, 8u three channels 700, 16s 1030). Those of several channels
+// run through the driver's bands: the inner block's rows, apart from the destination's, go two
+// output rows at a time, an odd height ending with a single row. One channel takes the
+// whole-region path's form that copies no rows, at any length. Every channel form, maximum and
+// minimum.
 TEST(RankFilters, ThreeByThreeLongRows) {
     auto rng = zt::seeded_rng("max/min filters, 3x3 long rows");
     struct Case {
@@ -260,14 +269,50 @@ TEST(RankFilters, ThreeByThreeLongRows) {
     run(filters<zot16s>());
 }
 
+// 3x3 and 5x5 windows of one-channel integers with their border built, on rows of about one
+// register up to a few registers and rows near the longest of the whole-region path (8u: 64
+// pixels to a register, 16-bit: 32): only the windows of a row's first and last r pixels hold border pixels,
+// the registers between read the region alone (from L + 2r pixels a row on; shorter rows keep
+// the bordered copies). Heights 1 to 6 (a last single row, rows whose windows above and below
+// are both built, the 5x5 ring's first rows) and every word; the memory around the region holds
+// the value that wins every window it enters, so a border pixel taken from memory on a built
+// side (or built on a side in memory) shows.
+TEST(RankFilters, SmallSquareOneChannelAcrossRegisters) {
+    auto rng = zt::seeded_rng("max/min filters, 3x3 and 5x5 one channel registers");
+    struct Case {
+        int mask;
+        std::vector<int> widths;
+    };
+    auto run = [&](const auto& fs, const std::vector<Case>& cases, int longest) {
+        for (const auto& f : fs) {
+            if (f.C != 1) continue;
+            for (const Case& c : cases) {
+                const ImageSize m{c.mask, c.mask};
+                for (unsigned word : kWords)
+                    for (int h = 1; h <= 6; ++h)
+                        for (int w : c.widths) {
+                            check_case(f, w, h, m, word, rng, false, kM, h % 2 == 0);
+                            if (::testing::Test::HasFatalFailure()) return;
+                        }
+                for (unsigned word : {0x01u, 0x06u, 0x83u, 0x13u}) check_case(f, longest, 5, m, word, rng, false, kM, true);
+            }
+        }
+    };
+    run(filters<zot8u>(), {{3, {65, 66, 127, 128, 129, 130, 191, 200}}, {5, {67, 68, 69, 128, 129, 130, 131, 132, 193, 194}}}, 2044);
+    const std::vector<Case> sixteen = {{3, {33, 34, 63, 64, 65, 66, 97, 100}}, {5, {35, 36, 37, 64, 65, 66, 67, 68, 97, 98}}};
+    run(filters<zot16u>(), sixteen, 1020);
+    run(filters<zot16s>(), sixteen, 1020);
+}
+
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
-// pixel further right and down), the last pixel abuts an inaccessible page.
+// pixel further right and down), the last pixel abuts an inaccessible page. Rows of 34, 36 and 70
+// pixels take the one-channel 3x3 and 5x5 forms that read the source rows where they lie.
 TEST(RankFilters, ReadsOnlyTheWindow) {
     auto rng = zt::seeded_rng("max/min filters, reach");
     for (const auto& f : filters<zot16s>())
         for (const ImageSize& m : {ImageSize{3, 3}, ImageSize{4, 2}, ImageSize{5, 5}})
             for (unsigned word : {0xF0u, 0xA3u, 0x81u, 0x26u})
-                for (int w : {1, 3, 6, 33})
+                for (int w : {1, 3, 6, 33, 34, 36, 70})
                     for (int h : {1, 2, 7}) check_case(f, w, h, m, word, rng, false, m.width / 2);
     // Wide masks through the doubling folds, rows of several registers (16s: 32 to a register)
     // with a partial last one: its loads end at the window's last element too. The margin is
