@@ -492,6 +492,48 @@ TEST(DeconvFFT, PlanesOfFiveHundredTwelve) {
         }
 }
 
+// Regions less tall than the plane: the inverse transform's column pass needs the region's rows
+// alone (those the result is read from). Heights on both sides of the last column stage's spans
+// (a plane of 128 ends on a radix 8 of span 16, one of 512 on a radix 4 of span 128; 300 rows
+// end inside its third quarter), against the reference. After them, on the same thread, the
+// 2-D FFT of a 128 x 128 unit impulse at (0, 0) must be 1 + 0i at every one of its 16,384
+// values (every sum of the transform adds the impulse to exact zeros): no row of its column
+// pass may be left out.
+TEST(DeconvFFT, RegionsLessTallThanThePlane) {
+    auto rng = zt::seeded_rng("DeconvFFT.RegionsLessTall");
+    struct Case { int order, k, w, h; } cases[] = {
+        {7, 5, 40, 1},  {7, 5, 40, 15}, {7, 5, 70, 16}, {7, 5, 19, 17},
+        {7, 4, 9, 100}, {7, 5, 124, 124}, {9, 5, 60, 129}, {9, 4, 33, 300},
+    };
+    for (int C : {1, 3})
+        for (const Case& cs : cases) {
+            if (C == 3 && cs.order == 9) continue;  // (the reference's time)
+            const std::vector<float> ker = make_kernel(KerKind::Centre, cs.k, C, rng);
+            Block b(fft_size(C, cs.k, cs.order), 8);
+            ASSERT_EQ(fft_init(C, b.p, ker.data(), cs.k, cs.order, 0.005f), 0);
+            Image<zot32f> src(cs.w, cs.h, C), dst(cs.w, cs.h, C);
+            src.fill_random(rng, 1.0, 10.0);
+            ASSERT_EQ(fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, b), 0);
+            EXPECT_TRUE(dst.guards_intact());
+            for (int ch = 0; ch < C; ++ch) {
+                const Expected ex = fft_reference(plane(src, ch), cs.w, cs.h, kplane(ker, cs.k, C, ch), cs.k,
+                                                  1 << cs.order, 0.005);
+                expect_near(dst, ch, ex, 0.005, "fft rows");
+            }
+        }
+    int S = 0, I = 0, B = 0;
+    ASSERT_EQ(zotiFFTGetSize_C_32fc(7, 7, 2, 0, &S, &I, &B), 0);
+    std::vector<unsigned char> spec(std::size_t(S) + 64), init(std::size_t(I) + 64), work(std::size_t(B) + 64);
+    ASSERT_EQ(zotiFFTInit_C_32fc(7, 7, 2, 0, spec.data(), init.data()), 0);
+    std::vector<Complex32fc> impulse(128 * 128, Complex32fc{0.0f, 0.0f}), out(128 * 128, Complex32fc{NAN, NAN});
+    impulse[0] = {1.0f, 0.0f};
+    ASSERT_EQ(zotiFFTFwd_CToC_32fc_C1R(impulse.data(), 8 * 128, out.data(), 8 * 128,
+                                        reinterpret_cast<const FftSpec2D*>(spec.data()), work.data()), 0);
+    int wrong = 0;
+    for (const Complex32fc& v : out) wrong += !(v.re == 1.0f && v.im == 0.0f);
+    EXPECT_EQ(wrong, 0) << "values of the impulse's spectrum other than 1 + 0i";
+}
+
 TEST(DeconvFFT, OneTapKernelAndThreshold) {
     // k = 1: the result is source / a, values of magnitude at most the threshold as 0; a kernel
     // at most the threshold is dropped and the source passes through (thresholded).

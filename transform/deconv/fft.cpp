@@ -337,6 +337,11 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             }
         };
 #endif
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the column pass writes the rows below H alone, the only ones read
+        // below; the others went out to memory unread)
+        const fft::KeptRows kept(H);
+#endif
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);
         for (s64 y = 0; y < H; ++y) {
