@@ -501,8 +501,11 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
     char* d = static_cast<char*>(dst);
     const int perChunk = batchChunkLanes(layout);
 #ifdef ZOT_EMULATED_AVX512
-    if (sp->order > kSmallOrder && layout.P == 1 && layout.K == 1 && keptRows() != kAllRows)
-        return keptColumns<Inv>(sp, lanes, s, sStep, d, dStep, work, work2);
+    if (sp->order > kSmallOrder && layout.P == 1 && layout.K == 1) {
+        const ColumnRows& rows = columnRows();
+        if (rows.kept != kAllRows || rows.zeroFrom != kAllRows)
+            return keptColumns<Inv>(sp, lanes, s, sStep, d, dStep, work, work2);
+    }
     if (sp->order <= kSmallOrder && layout.P == 1 && layout.K == 1) {
         // (one chunk after the other, as the emulated path below runs them)
         const s64 cb = chunkBytes(layout);

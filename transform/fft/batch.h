@@ -56,6 +56,21 @@ public:
 private:
     std::int64_t before_;
 };
+
+// (the portable build: while one lives, those column transforms take the source rows from
+// `from` on as zeros, neither reading nor prefetching them, with the operations they take on
+// rows of zeros; the caller need not write them. For the FFT deconvolution's forward column
+// pass, whose rows past the region's are zeros.)
+class ZeroSourceRows {
+public:
+    explicit ZeroSourceRows(std::int64_t from);
+    ~ZeroSourceRows();
+    ZeroSourceRows(const ZeroSourceRows&) = delete;
+    ZeroSourceRows& operator=(const ZeroSourceRows&) = delete;
+
+private:
+    std::int64_t before_;
+};
 #endif
 
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,

@@ -14,15 +14,19 @@
 
 namespace zot::fft {
 
-// The rows a last stage of Kept = true writes on this thread: those below it (see KeptRows in
-// batch.h; only the portable build has such stages).
-std::int64_t keptRows();
-constexpr std::int64_t kAllRows = INT64_MAX;  // (no KeptRows alive)
+// The rows of this thread's column transforms of Kept = true (only the portable build has
+// them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
+// takes those from `zeroFrom` on as zeros (ZeroSourceRows).
+constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
+struct ColumnRows {
+    std::int64_t kept = kAllRows, zeroFrom = kAllRows;
+};
+const ColumnRows& columnRows();
 
 #ifdef ZOT_EMULATED_AVX512
 // The transform of `lanes` (1 .. 16) interleaved sequences of more than 64 values, as fftColumns
-// runs them (two chunks of eight one after the other), with the last stage writing the rows
-// below keptRows() alone (keptrows.cpp).
+// runs them (two chunks of eight one after the other), with the rows of columnRows()
+// (keptrows.cpp).
 template <bool Inv>
 void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
                  std::int64_t dStep, float* work, float* work2);
@@ -88,6 +92,41 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
     }
 }
 
+// The first pass of a column transform whose source rows from columnRows().zeroFrom on are
+// zeros (ZeroSourceRows): those rows neither read nor prefetched, their values a zero vector
+// held in a register the compiler cannot see through, so that each sum with one is taken as
+// with a loaded zero. (firstPass's loop written again: batch.cpp's kernels were compiled in
+// another shape when firstPass took the rows' test.)
+template <class V, bool Inv, class Wk>
+void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
+                    const Wk w) {
+    const s64 q = n / 4, z = columnRows().zeroFrom;
+    V zero = V{};
+    __asm__("" : "+x"(zero));
+    const auto in = [&](s64 r, Cx<V>* v) {
+        if (r >= z) *v = {zero, zero};
+        else io.load(src + sStep * r, v);
+    };
+    for (s64 j = 0; j < q; ++j) {
+        if (j + kAhead < q)
+            for (int m = 0; m < 4; ++m)
+                if (j + kAhead + m * q < z) io.prefetch(src + sStep * (j + kAhead + m * q));
+        Cx<V> a, b, c, d;
+        in(j, &a);
+        in(j + q, &b);
+        in(j + 2 * q, &c);
+        in(j + 3 * q, &d);
+        const Cx<V> s0 = add(a, c), d0 = sub(a, c), s1 = add(b, d), d1 = sub(b, d);
+        const Cx<V> m = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};
+        const Cx<V> pl = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};
+        const s64 g4 = 4 * s64(perm[j] >> 1);
+        w.put(g4, add(s0, s1));
+        w.put(g4 + 1, Inv ? pl : m);
+        w.put(g4 + 2, sub(s0, s1));
+        w.put(g4 + 3, Inv ? m : pl);
+    }
+}
+
 // A stage of radix R from span L to S = R L: sub-block s of each group (offset t = rev(s))
 // multiplied by the twiddle of row t and position j, then the R-point transform. The twiddles of
 // the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
@@ -101,7 +140,7 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
     const s64 S = R * L;
     const V vs = vset(scale, V{});
     s64 kept = 0;
-    if constexpr (Kept) kept = io ? keptRows() : 0;
+    if constexpr (Kept) kept = io ? columnRows().kept : 0;
     for (s64 base = 0; base < n; base += S)
         for (s64 j = 0; j < L; ++j) {
             const float* t8 = L == 4 ? tw + j : tw + (j >> 3) * (R - 1) * 16 + (j & 7);
@@ -147,7 +186,8 @@ template <class V, bool Inv, class Wk, bool Kept = false>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
                   char* dst, s64 dStep, const Wk w, bool doScale) {
     const s64 n = s64(1) << p;
-    firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    if constexpr (Kept) firstPassZeros<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    else firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
     s64 span = 4;
     for (int b = 2; b < p;) {

@@ -1,6 +1,7 @@
 // The portable build's column transforms that write only the first rows of their destination
-// (KeptRows, batch.h): the radix-4 kernels of batch.cpp (batch_stages.h) with the last stage's
-// rows limited, compiled in a unit of their own so that batch.cpp's kernels keep their code.
+// (KeptRows, batch.h) or take the last rows of their source as zeros (ZeroSourceRows): the
+// radix-4 kernels of batch.cpp (batch_stages.h) with those rows left alone, compiled in a unit
+// of their own so that batch.cpp's kernels keep their code.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -13,14 +14,16 @@ namespace zot::fft {
 #ifdef ZOT_EMULATED_AVX512
 namespace {
 
-thread_local std::int64_t tKeptRows = kAllRows;
+thread_local ColumnRows tRows;
 
 }  // namespace
 
-std::int64_t keptRows() { return tKeptRows; }
+const ColumnRows& columnRows() { return tRows; }
 
-KeptRows::KeptRows(std::int64_t rows) : before_(tKeptRows) { tKeptRows = rows; }
-KeptRows::~KeptRows() { tKeptRows = before_; }
+KeptRows::KeptRows(std::int64_t rows) : before_(tRows.kept) { tRows.kept = rows; }
+KeptRows::~KeptRows() { tRows.kept = before_; }
+ZeroSourceRows::ZeroSourceRows(std::int64_t from) : before_(tRows.zeroFrom) { tRows.zeroFrom = from; }
+ZeroSourceRows::~ZeroSourceRows() { tRows.zeroFrom = before_; }
 
 namespace {
 
