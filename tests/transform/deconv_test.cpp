@@ -492,6 +492,56 @@ TEST(DeconvFFT, PlanesOfFiveHundredTwelve) {
         }
 }
 
+// Regions less tall than the plane: the inverse transform's column pass needs the region's rows
+// alone (those the result is read from). Heights on both sides of the last column stage's spans
+// (a plane of 128 ends on a radix 8 of span 16, one of 512 on a radix 4 of span 128; 300 rows
+// end inside its third quarter), against the reference; the forward transform's rows below the
+// grid are zeros. After them, on the same thread, a 2-D FFT of 128 x 128 whose every row is
+// transformed and written: unit impulses at (0, 0) and (100, 0) have the spectrum
+// X(u, v) = 1 + exp(-2 pi i 100 u / 128), in double, held to 1e-5 (a float FFT of 128 values
+// errs by a few 1e-7 of the largest value, 2).
+TEST(DeconvFFT, RegionsLessTallThanThePlane) {
+    auto rng = zt::seeded_rng("DeconvFFT.RegionsLessTall");
+    struct Case { int order, k, w, h; } cases[] = {
+        {7, 5, 40, 15}, {7, 5, 70, 16},  {7, 5, 19, 17}, {7, 4, 9, 100},
+        {7, 5, 124, 124}, {9, 5, 60, 129}, {9, 4, 33, 300},
+        {7, 5, 40, 1},  // (last: a guard left set would keep one row and zeros from row 5)
+    };
+    for (int C : {1, 3})
+        for (const Case& cs : cases) {
+            if (C == 3 && cs.order == 9) continue;  // (the reference's time)
+            const std::vector<float> ker = make_kernel(KerKind::Centre, cs.k, C, rng);
+            Block b(fft_size(C, cs.k, cs.order), 8);
+            ASSERT_EQ(fft_init(C, b.p, ker.data(), cs.k, cs.order, 0.005f), 0);
+            Image<zot32f> src(cs.w, cs.h, C), dst(cs.w, cs.h, C);
+            src.fill_random(rng, 1.0, 10.0);
+            ASSERT_EQ(fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, b), 0);
+            EXPECT_TRUE(dst.guards_intact());
+            for (int ch = 0; ch < C; ++ch) {
+                const Expected ex = fft_reference(plane(src, ch), cs.w, cs.h, kplane(ker, cs.k, C, ch), cs.k,
+                                                  1 << cs.order, 0.005);
+                expect_near(dst, ch, ex, 0.005, "fft rows");
+            }
+        }
+    int S = 0, I = 0, B = 0;
+    ASSERT_EQ(zotiFFTGetSize_C_32fc(7, 7, 2, 0, &S, &I, &B), 0);
+    std::vector<unsigned char> spec(std::size_t(S) + 64), init(std::size_t(I) + 64), work(std::size_t(B) + 64);
+    ASSERT_EQ(zotiFFTInit_C_32fc(7, 7, 2, 0, spec.data(), init.data()), 0);
+    std::vector<Complex32fc> impulse(128 * 128, Complex32fc{0.0f, 0.0f}), out(128 * 128, Complex32fc{NAN, NAN});
+    impulse[0] = {1.0f, 0.0f};
+    impulse[100 * 128] = {1.0f, 0.0f};
+    ASSERT_EQ(zotiFFTFwd_CToC_32fc_C1R(impulse.data(), 8 * 128, out.data(), 8 * 128,
+                                        reinterpret_cast<const FftSpec2D*>(spec.data()), work.data()), 0);
+    int wrong = 0;
+    for (int u = 0; u < 128; ++u)
+        for (int v = 0; v < 128; ++v) {
+            const cd want = 1.0 + std::exp(cd(0.0, -2.0 * kPi * 100.0 * u / 128.0));
+            const Complex32fc got = out[std::size_t(u) * 128 + v];
+            wrong += !(std::abs(cd(got.re, got.im) - want) <= 1e-5);
+        }
+    EXPECT_EQ(wrong, 0) << "values of the two impulses' spectrum off X(u, v)";
+}
+
 TEST(DeconvFFT, OneTapKernelAndThreshold) {
     // k = 1: the result is source / a, values of magnitude at most the threshold as 0; a kernel
     // at most the threshold is dropped and the source passes through (thresholded).

@@ -258,6 +258,17 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             for (s64 y = from; y < rows; ++y)
                 std::memset(xform::bytes(d, step * y), 0, std::size_t(8 * std::min(cols, half)));
         };
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: past 64 values a side, the column pass takes the rows below the
+        // grid as the zeros they are, unwritten and unread; the zeros' rows were written to
+        // memory and read back from it)
+        if (N > 64) {
+            const fft::ZeroSourceRows zeroRows(H + k - 1);
+            xform::complex2d<xform::FftFamily, false, Built>(
+                work, int(8 * N), spec, int(8 * N), s.fft, s.buffer, ImageSizeL{half, H + k - 1},
+                [](Complex32fc*, s64, s64, s64, s64) {});
+        } else
+#endif
         xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
                                                          s.buffer, ImageSizeL{half, H + k - 1}, zeros);
 #ifdef ZOT_EMULATED_AVX512
@@ -336,6 +347,11 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
                 for (s64 x = 0; x < std::min(cols, W); ++x) o[x] = {m[x].re, -m[x].im};
             }
         };
+#endif
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build: the column pass writes the rows below H alone, the only ones read
+        // below; the others went out to memory unread)
+        const fft::KeptRows kept(H);
 #endif
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);

@@ -41,6 +41,38 @@ void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const voi
                 std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
                 float* work2 = nullptr);
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: while one lives, the column transforms of more than 64 interleaved
+// values that its thread runs write only the destination rows below `rows`, the others left as
+// they were; the rows written hold the same bits. For a caller that reads only the first rows
+// of a column pass, such as the FFT deconvolution's inverse.)
+class KeptRows {
+public:
+    explicit KeptRows(std::int64_t rows);
+    ~KeptRows();
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+
+private:
+    std::int64_t before_;
+};
+
+// (the portable build: while one lives, those column transforms take the source rows from
+// `from` on as zeros, neither reading nor prefetching them, with the operations they take on
+// rows of zeros; the caller need not write them. For the FFT deconvolution's forward column
+// pass, whose rows past the region's are zeros.)
+class ZeroSourceRows {
+public:
+    explicit ZeroSourceRows(std::int64_t from);
+    ~ZeroSourceRows();
+    ZeroSourceRows(const ZeroSourceRows&) = delete;
+    ZeroSourceRows& operator=(const ZeroSourceRows&) = delete;
+
+private:
+    std::int64_t before_;
+};
+#endif
+
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,
 // each through the algorithm of its one-dimensional executor (the small complex kernel, the
 // small real kernel, the real recombination over the small complex kernel), so every output

@@ -1,0 +1,220 @@
+// The radix-4 column kernels' passes over the work area (the first pass, the stages and their
+// sequence), shared by batch.cpp and keptrows.cpp. Each unit compiles its own copy (the
+// anonymous namespace), as batch.cpp compiled them when they were its own.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "transform/fft/butterfly.h"
+#include "transform/fft/rowio.h"
+#include "transform/fft/twiddle.h"
+
+namespace zot::fft {
+
+// The rows of this thread's column transforms of Kept = true (only the portable build has
+// them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
+// takes those from `zeroFrom` on as zeros (ZeroSourceRows).
+constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
+struct ColumnRows {
+    std::int64_t kept = kAllRows, zeroFrom = kAllRows;
+};
+const ColumnRows& columnRows();
+
+#ifdef ZOT_EMULATED_AVX512
+// The transform of `lanes` (1 .. 16) interleaved sequences of more than 64 values, as fftColumns
+// runs them (two chunks of eight one after the other), with the rows of columnRows()
+// (keptrows.cpp).
+template <bool Inv>
+void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
+                 std::int64_t dStep, float* work, float* work2);
+#endif
+
+namespace {
+
+using namespace bfly;
+using s64 = std::int64_t;
+
+constexpr s64 kAhead = 16;  // rows read ahead by the first pass
+
+template <class V>
+constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
+
+// The work area: position k at float 2Lk (its L real parts, then its L imaginary parts) of w, or,
+// split, positions from N/2 = half at the same place of a second area hi. Passed by value, so that
+// the stores to the area (byte copies) cannot be taken to change its pointers.
+template <class V, bool Split = false>
+struct Work {
+    static constexpr bool kSplit = Split;
+    float* w;
+    float* hi = nullptr;
+    s64 half = 0;
+    float* re(s64 k) const {
+        if constexpr (Split) return k < half ? w + 2 * lanesOf<V>() * k : hi + 2 * lanesOf<V>() * (k - half);
+        return w + 2 * lanesOf<V>() * k;
+    }
+    Cx<V> get(s64 k) const {
+        Cx<V> v;
+        __builtin_memcpy(&v.r, re(k), sizeof(V));
+        __builtin_memcpy(&v.i, re(k) + lanesOf<V>(), sizeof(V));
+        return v;
+    }
+    void put(s64 k, Cx<V> v) const {
+        __builtin_memcpy(re(k), &v.r, sizeof(V));
+        __builtin_memcpy(re(k) + lanesOf<V>(), &v.i, sizeof(V));
+    }
+};
+
+// The first pass: the 4-point transforms of x(j), x(j + N/4), x(j + N/2), x(j + 3N/4) to
+// positions 4 rev(j) .. 4 rev(j) + 3.
+template <class V, bool Inv, class Wk>
+void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
+               const Wk w) {
+    const s64 q = n / 4;
+    for (s64 j = 0; j < q; ++j) {
+        if (j + kAhead < q)
+            for (int m = 0; m < 4; ++m) io.prefetch(src + sStep * (j + kAhead + m * q));
+        Cx<V> a, b, c, d;
+        io.load(src + sStep * j, &a);
+        io.load(src + sStep * (j + q), &b);
+        io.load(src + sStep * (j + 2 * q), &c);
+        io.load(src + sStep * (j + 3 * q), &d);
+        const Cx<V> s0 = add(a, c), d0 = sub(a, c), s1 = add(b, d), d1 = sub(b, d);
+        const Cx<V> m = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};
+        const Cx<V> pl = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};
+        const s64 g4 = 4 * s64(perm[j] >> 1);
+        w.put(g4, add(s0, s1));
+        w.put(g4 + 1, Inv ? pl : m);
+        w.put(g4 + 2, sub(s0, s1));
+        w.put(g4 + 3, Inv ? m : pl);
+    }
+}
+
+// The first pass of a column transform whose source rows from columnRows().zeroFrom on are
+// zeros (ZeroSourceRows): those rows neither read nor prefetched, their values a zero vector
+// held in a register the compiler cannot see through, so that each sum with one is taken as
+// with a loaded zero. (firstPass's loop written again: batch.cpp's kernels were compiled in
+// another shape when firstPass took the rows' test.)
+template <class V, bool Inv, class Wk>
+void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
+                    const Wk w) {
+    const s64 q = n / 4, z = columnRows().zeroFrom;
+    V zero = V{};
+    __asm__("" : "+x"(zero));
+    const auto in = [&](s64 r, Cx<V>* v) {
+        if (r >= z) *v = {zero, zero};
+        else io.load(src + sStep * r, v);
+    };
+    for (s64 j = 0; j < q; ++j) {
+        if (j + kAhead < q)
+            for (int m = 0; m < 4; ++m)
+                if (j + kAhead + m * q < z) io.prefetch(src + sStep * (j + kAhead + m * q));
+        Cx<V> a, b, c, d;
+        in(j, &a);
+        in(j + q, &b);
+        in(j + 2 * q, &c);
+        in(j + 3 * q, &d);
+        const Cx<V> s0 = add(a, c), d0 = sub(a, c), s1 = add(b, d), d1 = sub(b, d);
+        const Cx<V> m = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};
+        const Cx<V> pl = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};
+        const s64 g4 = 4 * s64(perm[j] >> 1);
+        w.put(g4, add(s0, s1));
+        w.put(g4 + 1, Inv ? pl : m);
+        w.put(g4 + 2, sub(s0, s1));
+        w.put(g4 + 3, Inv ? m : pl);
+    }
+}
+
+// A stage of radix R from span L to S = R L: sub-block s of each group (offset t = rev(s))
+// multiplied by the twiddle of row t and position j, then the R-point transform. The twiddles of
+// the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
+// eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
+// m L + j of dst (scaled when asked) instead of the work area.
+template <class V, bool Inv, int R, class Wk, bool Kept = false>
+void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
+           s64 dStep, bool doScale, float scale) {
+    static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    static const int rev4[4] = {0, 2, 1, 3};
+    const s64 S = R * L;
+    const V vs = vset(scale, V{});
+    s64 kept = 0;
+    if constexpr (Kept) kept = io ? columnRows().kept : 0;
+    for (s64 base = 0; base < n; base += S)
+        for (s64 j = 0; j < L; ++j) {
+            const float* t8 = L == 4 ? tw + j : tw + (j >> 3) * (R - 1) * 16 + (j & 7);
+            const int rowFloats = L == 4 ? 8 : 16, sinOff = L == 4 ? 4 : 8;
+            Cx<V> a[R];
+            for (int s = 0; s < R; ++s) {
+                const int t = R == 8 ? rev8[s] : rev4[s];
+                Cx<V> v = w.get(base + s * L + j);
+                if (t) {
+                    const float* e = t8 + rowFloats * (t - 1);
+                    v = twiddle<Inv>(v, vset(e[0], V{}), vset(e[sinOff], V{}));
+                }
+                a[t] = v;
+            }
+            Cx<V> y[R];
+            if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
+            else dft8<Inv>(a, y);
+#ifdef ZOT_EMULATED_AVX512
+            // (the portable build: the stages to the work area apart, their R stores unrolled;
+            // the loop over both kinds kept its values on the stack)
+            if (!io) {
+#pragma GCC unroll 8
+                for (int m = 0; m < R; ++m) w.put(base + m * L + j, y[m]);
+                continue;
+            }
+#endif
+            for (int m = 0; m < R; ++m) {
+                const s64 k = base + m * L + j;
+                if (!io) {
+                    w.put(k, y[m]);
+                    continue;
+                }
+                if constexpr (Kept)
+                    if (k >= kept) break;  // (the rows of one j go down)
+                Cx<V> o = y[m];
+                if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
+                io->store(dst + dStep * k, o);
+            }
+        }
+}
+
+template <class V, bool Inv, class Wk, bool Kept = false>
+void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
+                  char* dst, s64 dStep, const Wk w, bool doScale) {
+    const s64 n = s64(1) << p;
+    if constexpr (Kept) firstPassZeros<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    else firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    const float* tw = sp->radix4Twiddles;
+    s64 span = 4;
+    for (int b = 2; b < p;) {
+        const int radix = nextRadix(p, b);
+        b += radix == 8 ? 3 : 2;
+        const RowIo<V>* out = b == p ? &io : nullptr;
+        auto pass = [&](const auto& area, s64 len) {
+            using A = std::decay_t<decltype(area)>;
+            if (radix == 4) stage<V, Inv, 4, A, Kept>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+            else stage<V, Inv, 8, A, Kept>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+        };
+        // A split area: the stages before the last (blocks of at most N/2 positions) on each half.
+        if constexpr (Wk::kSplit) {
+            if (!out) {
+                pass(Work<V>{w.w}, n / 2);
+                pass(Work<V>{w.hi}, n / 2);
+            } else {
+                pass(w, n);
+            }
+        } else {
+            pass(w, n);
+        }
+        tw += span == 4 ? 24 : (radix == 4 ? 6 : 14) * span;
+        span *= radix;
+    }
+}
+
+}  // namespace
+
+}  // namespace zot::fft

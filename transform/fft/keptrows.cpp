@@ -1,0 +1,59 @@
+// The portable build's column transforms that write only the first rows of their destination
+// (KeptRows, batch.h) or take the last rows of their source as zeros (ZeroSourceRows): the
+// radix-4 kernels of batch.cpp (batch_stages.h) with those rows left alone, compiled in a unit
+// of their own so that batch.cpp's kernels keep their code.
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "transform/fft/batch.h"
+#include "transform/fft/batch_stages.h"
+
+namespace zot::fft {
+
+#ifdef ZOT_EMULATED_AVX512
+namespace {
+
+thread_local ColumnRows tRows;
+
+}  // namespace
+
+const ColumnRows& columnRows() { return tRows; }
+
+KeptRows::KeptRows(std::int64_t rows) : before_(tRows.kept) { tRows.kept = rows; }
+KeptRows::~KeptRows() { tRows.kept = before_; }
+ZeroSourceRows::ZeroSourceRows(std::int64_t from) : before_(tRows.zeroFrom) { tRows.zeroFrom = from; }
+ZeroSourceRows::~ZeroSourceRows() { tRows.zeroFrom = before_; }
+
+namespace {
+
+// One chunk of up to eight sequences, as batch.cpp's run takes those of more than 64 values.
+template <bool Inv>
+void keptChunk(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
+               float* work, float* work2) {
+    const RowIoTables t(ColumnLayout{1, 1}, lanes);
+    const RowIo<__m256> io{t};
+    const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    if (!work2)
+        radixColumns<__m256, Inv, Work<__m256>, true>(sp, sp->order, io, src, sStep, dst, dStep,
+                                                       Work<__m256>{work}, doScale);
+    else
+        radixColumns<__m256, Inv, Work<__m256, true>, true>(
+            sp, sp->order, io, src, sStep, dst, dStep,
+            Work<__m256, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
+}
+
+}  // namespace
+
+template <bool Inv>
+void keptColumns(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
+                 float* work, float* work2) {
+    keptChunk<Inv>(sp, std::min(8, lanes), src, sStep, dst, dStep, work, work2);
+    if (lanes > 8) keptChunk<Inv>(sp, lanes - 8, src + 64, sStep, dst + 64, dStep, work, work2);
+}
+
+template void keptColumns<false>(const FftSpec1D*, int, const char*, s64, char*, s64, float*, float*);
+template void keptColumns<true>(const FftSpec1D*, int, const char*, s64, char*, s64, float*, float*);
+#endif
+
+}  // namespace zot::fft
