@@ -176,9 +176,14 @@ struct AccBiased {
     }
     // Bytes into floats where split_exact holds: s = v * sh + sa, then v * sl + s, two
     // single-precision multiply-adds in place of the double steps and their narrowings, which
-    // give each of the 256 results those steps give and raise, for each, what they raise.
-    f32 sh = 0.0f, sl = 0.0f, sa = 0.0f;
-    bool split = false;
+    // give each of the 256 results those steps give and raise, for each, what they raise. The
+    // other pairs hold none of it.
+    struct Split {
+        f32 sh = 0.0f, sl = 0.0f, sa = 0.0f;
+        bool on = false;
+    };
+    struct NoSplit {};
+    [[no_unique_address]] std::conditional_t<sizeof(S) == 1 && std::is_same_v<D, f32>, Split, NoSplit> split;
 #endif
 };
 
@@ -1252,7 +1257,7 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
     // The split form's whole steps: both halves' bytes read before the step's stores, as four() reads them.
     const auto split_steps = [&](const S* sr, f32* dr, s64 i, auto store) __attribute__((always_inline)) {
         if constexpr (sizeof(S) == 1) {
-            const __m256 hq = _mm256_set1_ps(op.sh), lq = _mm256_set1_ps(op.sl), aq = _mm256_set1_ps(op.sa);
+            const __m256 hq = _mm256_set1_ps(op.split.sh), lq = _mm256_set1_ps(op.split.sl), aq = _mm256_set1_ps(op.split.sa);
 #pragma GCC unroll 2
             for (; i + 16 <= n; i += 16) {
                 __m256 x[2];
@@ -1262,16 +1267,18 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
         }
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     };
+    bool split = false;
+    if constexpr (sizeof(S) == 1) split = op.split.on;
     for (s64 y = 0; y < h; ++y) {
         const S* sr = row_at(s, ss, y);
         f32* dr = row_at(d, ds, y);
         const s64 head = s64((64 - (reinterpret_cast<std::uintptr_t>(dr) & 63)) & 63);
         if (nt && head % 4 == 0 && n >= head / 4 + 16) {
             if (head) run_row(sr, dr, head / 4, op);
-            if (op.split) split_steps(sr, dr, head / 4, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_stream_ps(q, v); });
+            if (split) split_steps(sr, dr, head / 4, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_stream_ps(q, v); });
             else steps(sr, dr, head / 4, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_stream_ps(q, v); });
         } else {
-            if (op.split) split_steps(sr, dr, 0, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_storeu_ps(q, v); });
+            if (split) split_steps(sr, dr, 0, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_storeu_ps(q, v); });
             else steps(sr, dr, 0, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_storeu_ps(q, v); });
         }
     }
@@ -1396,7 +1403,7 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             // The split form's check takes about what 2,500 pixels take by the double steps, and
             // constants it refuses pay it too: at 32,768 pixels some 3.5%.
             if constexpr (sizeof(S) == 1 && std::is_same_v<D, f32>) {
-                if (w.n * w.h >= 32768) op.split = split_exact(mv, av, c, op.sh, op.sl, op.sa);
+                if (w.n * w.h >= 32768) op.split.on = split_exact(mv, av, c, op.split.sh, op.split.sl, op.split.sa);
             }
 #endif
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
