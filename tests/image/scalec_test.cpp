@@ -360,9 +360,10 @@ TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
 // is (the call's test for the identity constants computes it in double); these constants raise no
 // other flag. One value an image shows a flag that its result alone would raise or miss. With
 // m = 0x1.01a1c73e00c6p-6 (m - 1 exact) and a = -0.5, v = 32 gives 0x1.a1c73e00c6p-9, a double
-// that is no float: raised, although a float form splitting m in two halves of 16 and 24 bits
+// that is no float: raised, although a float form holding m in two parts of 16 and 24 bits
 // computes its nearest float exactly. With m = 2^-8 every result is exact: no flag. 1/255 with
-// -0.5 and 2/255 with -1 are the usual normalizations.
+// -0.5 and 2/255 with -1 are the usual normalizations; with 1/255, v = 255 gives 0.5 less about
+// 1.4e-17, which such a form can put on the wrong side of 0.5 in the directed roundings.
 bool rule_inexact(int v, double m, double a, mpfr_rnd_t rnd) {
     mpfr_t X, M, A, P, D;
     mpfr_inits2(256, X, M, A, P, static_cast<mpfr_ptr>(nullptr));
