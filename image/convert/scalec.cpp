@@ -174,6 +174,16 @@ struct AccBiased {
             }
         }
     }
+    // Bytes into floats where split_exact holds: s = v * sh + sa, then v * sl + s, two
+    // single-precision multiply-adds in place of the double steps and their narrowings, which
+    // give each of the 256 results those steps give and raise, for each, what they raise. The
+    // other pairs hold none of it.
+    struct Split {
+        f32 sh = 0.0f, sl = 0.0f, sa = 0.0f;
+        bool on = false;
+    };
+    struct NoSplit {};
+    [[no_unique_address]] std::conditional_t<sizeof(S) == 1 && std::is_same_v<D, f32>, Split, NoSplit> split;
 #endif
 };
 
@@ -191,6 +201,95 @@ inline bool biased_exact(f64 mv, f64 av, f64& c) {
     c = av - b;
     return c + b == av;
 }
+
+#if ZOT_EMULATED_AVX512
+// For the 256 bytes v, in the rounding and flush modes of csr: the bits of AccBiased's double
+// step 2^52 + v times mVal plus c into z, and of the split form's steps, s = v * sh + sa into s and
+// v * sl + s into q; with r, also the narrowed double steps' bits. The constants are taken after
+// MXCSR is written and the results stored before the caller writes it again.
+__attribute__((noinline)) void split_tables(u32 csr, f64 m, f64 c, f32 sh, f32 sl, f32 sa, u64* z, u32* s, u32* q, u32* r) {
+    _mm_setcsr(csr);
+    asm volatile("" : "+x"(m), "+x"(c), "+x"(sh), "+x"(sl), "+x"(sa) : : "memory");
+    const __m256d mq = _mm256_set1_pd(m), cq = _mm256_set1_pd(c);
+    const __m256 hq = _mm256_set1_ps(sh), lq = _mm256_set1_ps(sl), aq = _mm256_set1_ps(sa);
+    for (int v = 0; v < 256; v += 8) {
+        const __m256i iv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        for (int j = 0; j < 2; ++j) {
+            const __m128i h = j ? _mm256_extracti128_si256(iv, 1) : _mm256_castsi256_si128(iv);
+            const __m256i x = _mm256_add_epi64(_mm256_cvtepu32_epi64(h), _mm256_set1_epi64x(0x4330000000000000ll));  // 2^52 + v
+            const __m256d zv = _mm256_fmadd_pd(_mm256_castsi256_pd(x), mq, cq);
+            _mm256_storeu_pd(reinterpret_cast<f64*>(z + v + 4 * j), zv);
+            if (r) _mm_storeu_ps(reinterpret_cast<f32*>(r + v + 4 * j), _mm256_cvtpd_ps(zv));
+        }
+        const __m256 x = _mm256_cvtepi32_ps(iv);
+        const __m256 sv = _mm256_fmadd_ps(x, hq, aq);
+        _mm256_storeu_ps(reinterpret_cast<f32*>(s + v), sv);
+        _mm256_storeu_ps(reinterpret_cast<f32*>(q + v), _mm256_fmadd_ps(x, lq, sv));
+    }
+    asm volatile("" : : : "memory");
+}
+
+// Whether AccBiased's split form gives the call's results and flags for bytes into floats (c is
+// biased_exact's). With 2^-40 <= |mVal|, |aVal| <= 2^40 no step of either form overflows, meets
+// a denormal operand or gives a result below 2^-116 other than zero (every operand's last place
+// is 2^-116 or above), so the only flag either raises is precision. Then, for every byte v:
+// - the split form's result in the caller's modes has the bits of the double steps' result;
+// - the double steps raise precision exactly when the double step is inexact (its results
+//   rounded up and down differ) or its narrowing is (the float differs from the double), and the
+//   split form exactly when one of its steps is inexact (an exact step gives its value in every
+//   rounding, so the second step's operands are then the same in the three modes).
+// Every pixel then gets its byte's result, with precision raised as the double steps raise it.
+// sh is mVal as a float cut to 16 significant bits (v * sh + sa is then often exact) and sl the
+// float nearest the remainder; aVal must be a float. The work runs with every exception masked,
+// and MXCSR is put back as it was after biased_exact: the flags raised here are dropped.
+inline bool split_exact(f64 mv, f64 av, f64 c, f32& sh, f32& sl, f32& sa) {
+    const u32 before = _mm_getcsr();
+    _mm_setcsr(before | kMxcsrMasks);  // the work here traps on no flag the caller has unmasked
+    f64 m = mv, a = av;
+    asm volatile("" : "+x"(m), "+x"(a));
+    const f64 lo = 0x1p-40, hi = 0x1p40;
+    bool ok = std::fabs(m) >= lo && std::fabs(m) <= hi && std::fabs(a) >= lo && std::fabs(a) <= hi;
+    if (ok) {
+        sa = f32(a);
+        sh = bits<f32>(bits<u32>(f32(m)) & 0xFFFFFF00u);
+        sl = f32(m - f64(sh));
+        ok = f64(sa) == a;
+    }
+    if (ok) {
+        alignas(32) u64 z[3][256];
+        alignas(32) u32 s[3][256], q[3][256], r[256];
+        const u32 ctl = (before | kMxcsrMasks) & ~u32(kMxcsrFlags | kMxcsrRounding);
+        const auto at = [](const auto* t, int v) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(t + v)); };
+        // Lanes of all ones where a byte fails: other bits (tested first, as most refused
+        // constants fail there), or precision raised by one form only.
+        __m256i bad = _mm256_setzero_si256();
+        split_tables(ctl | (before & kMxcsrRounding), m, c, sh, sl, sa, z[0], s[0], q[0], r);
+        for (int v = 0; v < 256; v += 8) bad = _mm256_or_si256(bad, _mm256_xor_si256(at(r, v), at(q[0], v)));
+        if (!_mm256_testz_si256(bad, bad)) {
+            _mm_setcsr(before);
+            return false;
+        }
+        split_tables(ctl | kMxcsrRoundUp, m, c, sh, sl, sa, z[1], s[1], q[1], nullptr);
+        split_tables(ctl | kMxcsrRoundDown, m, c, sh, sl, sa, z[2], s[2], q[2], nullptr);
+        for (int v = 0; v < 256; v += 8) {
+            // The double steps' exactness, two registers of four 64-bit lanes put in eight 32-bit ones.
+            __m256i e[2];
+            for (int j = 0; j < 2; ++j) {
+                const __m256i zj = at(z[0], v + 4 * j);
+                const __m256i back = _mm256_castpd_si256(_mm256_cvtps_pd(_mm_load_ps(reinterpret_cast<const f32*>(r + v + 4 * j))));
+                e[j] = _mm256_and_si256(_mm256_cmpeq_epi64(at(z[1], v + 4 * j), at(z[2], v + 4 * j)), _mm256_cmpeq_epi64(back, zj));
+            }
+            const __m256i exact32 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(e[0]), _mm256_castsi256_ps(e[1]), 0x88)), 0xD8);
+            const __m256i split = _mm256_and_si256(_mm256_cmpeq_epi32(at(s[1], v), at(s[2], v)), _mm256_cmpeq_epi32(at(q[1], v), at(q[2], v)));
+            bad = _mm256_or_si256(bad, _mm256_xor_si256(exact32, split));
+        }
+        ok = _mm256_testz_si256(bad, bad);
+    }
+    asm volatile("" : "+r"(ok) : : "memory");
+    _mm_setcsr(before);
+    return ok;
+}
+#endif
 
 // Results within 2^30 in a rounding mode other than toward zero: adding 1.5 * 2^52 rounds the
 // double result to an integer in the caller's mode (the sum's unit in the last place is 1, and the
@@ -1155,15 +1254,32 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
         }
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     };
+    // The split form's whole steps: both halves' bytes read before the step's stores, as four() reads them.
+    const auto split_steps = [&](const S* sr, f32* dr, s64 i, auto store) __attribute__((always_inline)) {
+        if constexpr (sizeof(S) == 1) {
+            const __m256 hq = _mm256_set1_ps(op.split.sh), lq = _mm256_set1_ps(op.split.sl), aq = _mm256_set1_ps(op.split.sa);
+#pragma GCC unroll 2
+            for (; i + 16 <= n; i += 16) {
+                __m256 x[2];
+                for (int j = 0; j < 2; ++j) x[j] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + i + 8 * j))));
+                for (int j = 0; j < 2; ++j) store(dr + i + 8 * j, _mm256_fmadd_ps(x[j], lq, _mm256_fmadd_ps(x[j], hq, aq)));
+            }
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    };
+    bool split = false;
+    if constexpr (sizeof(S) == 1) split = op.split.on;
     for (s64 y = 0; y < h; ++y) {
         const S* sr = row_at(s, ss, y);
         f32* dr = row_at(d, ds, y);
         const s64 head = s64((64 - (reinterpret_cast<std::uintptr_t>(dr) & 63)) & 63);
         if (nt && head % 4 == 0 && n >= head / 4 + 16) {
             if (head) run_row(sr, dr, head / 4, op);
-            steps(sr, dr, head / 4, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_stream_ps(q, v); });
+            if (split) split_steps(sr, dr, head / 4, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_stream_ps(q, v); });
+            else steps(sr, dr, head / 4, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_stream_ps(q, v); });
         } else {
-            steps(sr, dr, 0, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_storeu_ps(q, v); });
+            if (split) split_steps(sr, dr, 0, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_storeu_ps(q, v); });
+            else steps(sr, dr, 0, [](f32* q, __m128 v) __attribute__((always_inline)) { _mm_storeu_ps(q, v); });
         }
     }
     if (nt) _mm_sfence();
@@ -1282,7 +1398,15 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
     if constexpr (kBiased<S, D>) {
         f64 c;
         if (acc && biased_exact(mv, av, c)) {
-            run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccBiased<S, D>{mv, c});
+            AccBiased<S, D> op{mv, c};
+#if ZOT_EMULATED_AVX512
+            // The split form's check takes about what 2,500 pixels take by the double steps, and
+            // constants it refuses pay it too: at 32,768 pixels some 3.5%.
+            if constexpr (sizeof(S) == 1 && std::is_same_v<D, f32>) {
+                if (w.n * w.h >= 32768) op.split.on = split_exact(mv, av, c, op.split.sh, op.split.sl, op.split.sa);
+            }
+#endif
+            run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
             return StatusOk;
         }
     }

@@ -354,6 +354,62 @@ TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
     check_float_modes<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
 }
 
+// Precise bytes into floats in images of more than 32,768 pixels, each image one byte value v: every
+// pixel is v * m + a rounded to double and then to float in the caller's mode (float_in), and the
+// call leaves the precision flag raised exactly when one of those two roundings is inexact or m - 1
+// is (the call's test for the identity constants computes it in double); these constants raise no
+// other flag. One value an image shows a flag that its result alone would raise or miss. With
+// m = 0x1.01a1c73e00c6p-6 (m - 1 exact) and a = -0.5, v = 32 gives 0x1.a1c73e00c6p-9, a double
+// that is no float: raised, although a float form holding m in two parts of 16 and 24 bits
+// computes its nearest float exactly. With m = 2^-8 every result is exact: no flag. 1/255 with
+// -0.5 and 2/255 with -1 are the usual normalizations; with 1/255, v = 255 gives 0.5 less about
+// 1.4e-17, which such a form can put on the wrong side of 0.5 in the directed roundings.
+bool rule_inexact(int v, double m, double a, mpfr_rnd_t rnd) {
+    mpfr_t X, M, A, P, D;
+    mpfr_inits2(256, X, M, A, P, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(D, 53);
+    mpfr_set_si(X, v, MPFR_RNDN);
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_fma(P, X, M, A, MPFR_RNDN);  // exact: 8 + 53 bits of product beside a's few
+    const bool m_less_one = mpfr_sub_si(D, M, 1, MPFR_RNDN) != 0;
+    const double r = fused_in(double(v), m, a, rnd);
+    const bool inexact = m_less_one || mpfr_cmp_d(P, r) != 0 || double(float_in<float>(double(v), m, a, rnd)) != r;
+    mpfr_clears(X, M, A, P, D, static_cast<mpfr_ptr>(nullptr));
+    return inexact;
+}
+
+TEST(ScaleC, PreciseBytesToFloatsOneValueAnImage) {
+    const int w = 128, h = 264;  // rows of whole steps of 16: no pixel goes by a row's last, shorter step
+    Image<zot8u> src(w, h);
+    Image<zot32f> dst(w, h);
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {2.0 / 255, -1.0}, {0x1.01a1c73e00c6p-6, -0.5}, {0.00390625, -0.5}};
+    for (const auto& c : consts)
+        for (const ModeCase& mode : modes)
+            for (int v = 0; v < 256; ++v) {
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) src.at(x, y) = zot8u(v);
+                unsigned flags;
+                {
+                    CallerMxcsr caller(mode.csr);
+                    ASSERT_EQ(zotiScaleC_8u32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, c[0], c[1]), StatusOk);
+                    flags = _mm_getcsr() & 0x3Fu;
+                }
+                const unsigned want_flags = rule_inexact(v, c[0], c[1], mode.rnd) ? 0x20u : 0u;
+                ASSERT_EQ(flags, want_flags) << "v " << v << " m " << c[0] << " a " << c[1] << " mode " << mode.csr;
+                const float want = float_in<float>(double(v), c[0], c[1], mode.rnd);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const float got = dst.at(x, y);
+                        ASSERT_EQ(std::memcmp(&want, &got, sizeof(float)), 0)
+                            << "v " << v << " m " << c[0] << " a " << c[1] << " mode " << mode.csr << " got " << got << " want " << want;
+                    }
+                ASSERT_TRUE(dst.guards_intact());
+            }
+}
+
 // Float sources into integers under the precise hint, where single precision decides most
 // elements and the double computation the rest: x * m + a rounded once to double in the caller's
 // mode, then to an integer in the mode, saturated, NaN the lower bound, for every destination in
