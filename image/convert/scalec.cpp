@@ -108,17 +108,6 @@ struct Acc {
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a);
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
     }
-#if ZOT_EMULATED_AVX512
-    // Unsigned bytes into floats where split_exact holds (an addend of zero, or denormal inputs
-    // treated as zero, which the placed steps leave to these): the split form of AccBiased, in
-    // place of these double steps and their narrowings. The other pairs hold none of it.
-    struct Split {
-        f32 sh = 0.0f, sl = 0.0f, sa = 0.0f;
-        bool on = false;
-    };
-    struct NoSplit {};
-    [[no_unique_address]] std::conditional_t<std::is_same_v<S, u8> && std::is_same_v<D, f32>, Split, NoSplit> split{};
-#endif
 };
 
 // Unsigned 8-bit and 16-bit sources into floating destinations with the element left placed:
@@ -1312,9 +1301,9 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
 // The portable build's rows of Acc for unsigned bytes into floats where its split form holds:
 // whole steps of 16 elements by the two single-precision multiply-adds, each step's bytes read
 // before its stores, as the engine's step reads them; the rest of a row as the engine runs it.
-// Not streamed, as Acc's rows are not.
-void acc_split_rows(const u8* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc<u8, f32>& op) {
-    const __m256 hq = _mm256_set1_ps(op.split.sh), lq = _mm256_set1_ps(op.split.sl), aq = _mm256_set1_ps(op.split.sa);
+// Not streamed, as Acc's rows are not. sh, sl and sa are split_exact's.
+void acc_split_rows(const u8* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc<u8, f32>& op, f32 sh, f32 sl, f32 sa) {
+    const __m256 hq = _mm256_set1_ps(sh), lq = _mm256_set1_ps(sl), aq = _mm256_set1_ps(sa);
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = row_at(s, ss, y);
         f32* dr = row_at(d, ds, y);
@@ -1356,9 +1345,6 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     }
     if constexpr (std::is_same_v<Op, AccBiased<S, D>> && std::is_same_v<D, f32>) {
         return biased_rows_f32(s, ss, d, ds, n, h, op, scalec_streams<S, D>(n, h));
-    }
-    if constexpr (std::is_same_v<Op, Acc<S, D>> && std::is_same_v<S, u8> && std::is_same_v<D, f32>) {
-        if (op.split.on) return acc_split_rows(s, ss, d, ds, n, h, op);
     }
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
@@ -1458,14 +1444,18 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
         }
     }
     if (acc) {
-        Acc<S, D> op{mv, av};
+        const Acc<S, D> op{mv, av};
 #if ZOT_EMULATED_AVX512
         // An addend of zero, or denormal inputs treated as zero: the split form of Acc's steps,
         // on the same terms as AccBiased's. These double steps take about four times as long a
         // pixel as AccBiased's, and the check about what 1,200 pixels take by them: constants it
         // refuses pay some 8% at 16,384 pixels, 5% at 34,816.
         if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, f32>) {
-            if (w.n * w.h >= 16384) op.split.on = split_exact<false>(mv, av, av, op.split.sh, op.split.sl, op.split.sa);
+            f32 sh, sl, sa;
+            if (w.n * w.h >= 16384 && split_exact<false>(mv, av, av, sh, sl, sa)) {
+                acc_split_rows(s, w.ss, d, w.ds, w.n, w.h, op, sh, sl, sa);
+                return StatusOk;
+            }
         }
 #endif
         run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
