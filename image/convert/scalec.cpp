@@ -204,9 +204,11 @@ inline bool biased_exact(f64 mv, f64 av, f64& c) {
 
 #if ZOT_EMULATED_AVX512
 // For the 256 bytes v, in the rounding and flush modes of csr: the bits of AccBiased's double
-// step 2^52 + v times mVal plus c into z, and of the split form's steps, s = v * sh + sa into s and
-// v * sl + s into q; with r, also the narrowed double steps' bits. The constants are taken after
-// MXCSR is written and the results stored before the caller writes it again.
+// step 2^52 + v times mVal plus c (kPlaced), or of Acc's v times mVal plus c (c is then aVal), into
+// z, and of the split form's steps, s = v * sh + sa into s and v * sl + s into q; with r, also the
+// narrowed double steps' bits. The constants are taken after MXCSR is written and the results
+// stored before the caller writes it again.
+template <bool kPlaced>
 __attribute__((noinline)) void split_tables(u32 csr, f64 m, f64 c, f32 sh, f32 sl, f32 sa, u64* z, u32* s, u32* q, u32* r) {
     _mm_setcsr(csr);
     asm volatile("" : "+x"(m), "+x"(c), "+x"(sh), "+x"(sl), "+x"(sa) : : "memory");
@@ -216,8 +218,10 @@ __attribute__((noinline)) void split_tables(u32 csr, f64 m, f64 c, f32 sh, f32 s
         const __m256i iv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         for (int j = 0; j < 2; ++j) {
             const __m128i h = j ? _mm256_extracti128_si256(iv, 1) : _mm256_castsi256_si128(iv);
-            const __m256i x = _mm256_add_epi64(_mm256_cvtepu32_epi64(h), _mm256_set1_epi64x(0x4330000000000000ll));  // 2^52 + v
-            const __m256d zv = _mm256_fmadd_pd(_mm256_castsi256_pd(x), mq, cq);
+            __m256d x;
+            if constexpr (kPlaced) x = _mm256_castsi256_pd(_mm256_add_epi64(_mm256_cvtepu32_epi64(h), _mm256_set1_epi64x(0x4330000000000000ll)));  // 2^52 + v
+            else x = _mm256_cvtepi32_pd(h);
+            const __m256d zv = _mm256_fmadd_pd(x, mq, cq);
             _mm256_storeu_pd(reinterpret_cast<f64*>(z + v + 4 * j), zv);
             if (r) _mm_storeu_ps(reinterpret_cast<f32*>(r + v + 4 * j), _mm256_cvtpd_ps(zv));
         }
@@ -229,26 +233,31 @@ __attribute__((noinline)) void split_tables(u32 csr, f64 m, f64 c, f32 sh, f32 s
     asm volatile("" : : : "memory");
 }
 
-// Whether AccBiased's split form gives the call's results and flags for bytes into floats (c is
-// biased_exact's). With 2^-40 <= |mVal|, |aVal| <= 2^40 no step of either form overflows, meets
-// a denormal operand or gives a result below 2^-116 other than zero (every operand's last place
-// is 2^-116 or above), so the only flag either raises is precision. Then, for every byte v:
+// Whether the split form gives the call's results and flags for bytes into floats: of AccBiased's
+// steps (kPlaced, c biased_exact's) or of Acc's (c is aVal). With 2^-40 <= |mVal|, |aVal| <= 2^40
+// no step of either form overflows, meets a denormal operand or gives a result below 2^-116 other
+// than zero (every operand's last place is 2^-116 or above), so the only flag either raises is
+// precision; Acc's steps take an addend of zero too, where every result is v times mVal, zero or
+// 2^-40 and above, and the split form's remainder sl is zero or 2^-92 and above. Then, for every
+// byte v:
 // - the split form's result in the caller's modes has the bits of the double steps' result;
 // - the double steps raise precision exactly when the double step is inexact (its results
-//   rounded up and down differ) or its narrowing is (the float differs from the double), and the
-//   split form exactly when one of its steps is inexact (an exact step gives its value in every
-//   rounding, so the second step's operands are then the same in the three modes).
+//   rounded up and down differ as numbers: an exact zero may take either sign) or its narrowing
+//   is (the float differs from the double), and the split form exactly when one of its steps is
+//   inexact (an exact step gives its value in every rounding, so the second step's operands are
+//   then the same in the three modes).
 // Every pixel then gets its byte's result, with precision raised as the double steps raise it.
 // sh is mVal as a float cut to 16 significant bits (v * sh + sa is then often exact) and sl the
 // float nearest the remainder; aVal must be a float. The work runs with every exception masked,
 // and MXCSR is put back as it was after biased_exact: the flags raised here are dropped.
+template <bool kPlaced>
 inline bool split_exact(f64 mv, f64 av, f64 c, f32& sh, f32& sl, f32& sa) {
     const u32 before = _mm_getcsr();
     _mm_setcsr(before | kMxcsrMasks);  // the work here traps on no flag the caller has unmasked
     f64 m = mv, a = av;
     asm volatile("" : "+x"(m), "+x"(a));
     const f64 lo = 0x1p-40, hi = 0x1p40;
-    bool ok = std::fabs(m) >= lo && std::fabs(m) <= hi && std::fabs(a) >= lo && std::fabs(a) <= hi;
+    bool ok = std::fabs(m) >= lo && std::fabs(m) <= hi && ((!kPlaced && a == 0.0) || (std::fabs(a) >= lo && std::fabs(a) <= hi));
     if (ok) {
         sa = f32(a);
         sh = bits<f32>(bits<u32>(f32(m)) & 0xFFFFFF00u);
@@ -263,24 +272,28 @@ inline bool split_exact(f64 mv, f64 av, f64 c, f32& sh, f32& sl, f32& sa) {
         // Lanes of all ones where a byte fails: other bits (tested first, as most refused
         // constants fail there), or precision raised by one form only.
         __m256i bad = _mm256_setzero_si256();
-        split_tables(ctl | (before & kMxcsrRounding), m, c, sh, sl, sa, z[0], s[0], q[0], r);
+        split_tables<kPlaced>(ctl | (before & kMxcsrRounding), m, c, sh, sl, sa, z[0], s[0], q[0], r);
         for (int v = 0; v < 256; v += 8) bad = _mm256_or_si256(bad, _mm256_xor_si256(at(r, v), at(q[0], v)));
         if (!_mm256_testz_si256(bad, bad)) {
             _mm_setcsr(before);
             return false;
         }
-        split_tables(ctl | kMxcsrRoundUp, m, c, sh, sl, sa, z[1], s[1], q[1], nullptr);
-        split_tables(ctl | kMxcsrRoundDown, m, c, sh, sl, sa, z[2], s[2], q[2], nullptr);
+        split_tables<kPlaced>(ctl | kMxcsrRoundUp, m, c, sh, sl, sa, z[1], s[1], q[1], nullptr);
+        split_tables<kPlaced>(ctl | kMxcsrRoundDown, m, c, sh, sl, sa, z[2], s[2], q[2], nullptr);
         for (int v = 0; v < 256; v += 8) {
             // The double steps' exactness, two registers of four 64-bit lanes put in eight 32-bit ones.
             __m256i e[2];
             for (int j = 0; j < 2; ++j) {
                 const __m256i zj = at(z[0], v + 4 * j);
                 const __m256i back = _mm256_castpd_si256(_mm256_cvtps_pd(_mm_load_ps(reinterpret_cast<const f32*>(r + v + 4 * j))));
-                e[j] = _mm256_and_si256(_mm256_cmpeq_epi64(at(z[1], v + 4 * j), at(z[2], v + 4 * j)), _mm256_cmpeq_epi64(back, zj));
+                const __m256d up = _mm256_castsi256_pd(at(z[1], v + 4 * j)), down = _mm256_castsi256_pd(at(z[2], v + 4 * j));
+                e[j] = _mm256_and_si256(_mm256_castpd_si256(_mm256_cmp_pd(up, down, _CMP_EQ_OQ)), _mm256_cmpeq_epi64(back, zj));
             }
             const __m256i exact32 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(e[0]), _mm256_castsi256_ps(e[1]), 0x88)), 0xD8);
-            const __m256i split = _mm256_and_si256(_mm256_cmpeq_epi32(at(s[1], v), at(s[2], v)), _mm256_cmpeq_epi32(at(q[1], v), at(q[2], v)));
+            const auto same = [&](const u32* t1, const u32* t2) {
+                return _mm256_castps_si256(_mm256_cmp_ps(_mm256_castsi256_ps(at(t1, v)), _mm256_castsi256_ps(at(t2, v)), _CMP_EQ_OQ));
+            };
+            const __m256i split = _mm256_and_si256(same(s[1], s[2]), same(q[1], q[2]));
             bad = _mm256_or_si256(bad, _mm256_xor_si256(exact32, split));
         }
         ok = _mm256_testz_si256(bad, bad);
@@ -1285,6 +1298,26 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
     if (nt) _mm_sfence();
 }
 
+// The portable build's rows of Acc for unsigned bytes into floats where its split form holds:
+// whole steps of 16 elements by the two single-precision multiply-adds, each step's bytes read
+// before its stores, as the engine's step reads them; the rest of a row as the engine runs it.
+// Not streamed, as Acc's rows are not. sh, sl and sa are split_exact's.
+void acc_split_rows(const u8* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc<u8, f32>& op, f32 sh, f32 sl, f32 sa) {
+    const __m256 hq = _mm256_set1_ps(sh), lq = _mm256_set1_ps(sl), aq = _mm256_set1_ps(sa);
+    for (s64 y = 0; y < h; ++y) {
+        const u8* sr = row_at(s, ss, y);
+        f32* dr = row_at(d, ds, y);
+        s64 i = 0;
+#pragma GCC unroll 2
+        for (; i + 16 <= n; i += 16) {
+            __m256 x[2];
+            for (int j = 0; j < 2; ++j) x[j] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + i + 8 * j))));
+            for (int j = 0; j < 2; ++j) _mm256_storeu_ps(dr + i + 8 * j, _mm256_fmadd_ps(x[j], lq, _mm256_fmadd_ps(x[j], hq, aq)));
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+
 // Whether the portable build streams a call of ScaleC: 8-bit and 16-bit integers into 32f, as the
 // conversions of those pairs do there (the rule of the widening conversions).
 template <class S, class D>
@@ -1403,15 +1436,30 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             // The split form's check takes about what 2,500 pixels take by the double steps, and
             // constants it refuses pay it too: at 32,768 pixels some 3.5%.
             if constexpr (sizeof(S) == 1 && std::is_same_v<D, f32>) {
-                if (w.n * w.h >= 32768) op.split.on = split_exact(mv, av, c, op.split.sh, op.split.sl, op.split.sa);
+                if (w.n * w.h >= 32768) op.split.on = split_exact<true>(mv, av, c, op.split.sh, op.split.sl, op.split.sa);
             }
 #endif
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
             return StatusOk;
         }
     }
-    if (acc) run_scalec(s, w.ss, d, w.ds, w.n, w.h, Acc<S, D>{mv, av});
-    else run_scalec(s, w.ss, d, w.ds, w.n, w.h, Fst<S, D>{f32(mv), f32(av), mv, av});
+    if (acc) {
+        const Acc<S, D> op{mv, av};
+#if ZOT_EMULATED_AVX512
+        // An addend of zero, or denormal inputs treated as zero: the split form of Acc's steps,
+        // on the same terms as AccBiased's. These double steps take about four times as long a
+        // pixel as AccBiased's, and the check about what 1,200 pixels take by them: constants it
+        // refuses pay some 8% at 16,384 pixels, 5% at 34,816.
+        if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, f32>) {
+            f32 sh, sl, sa;
+            if (w.n * w.h >= 16384 && split_exact<false>(mv, av, av, sh, sl, sa)) {
+                acc_split_rows(s, w.ss, d, w.ds, w.n, w.h, op, sh, sl, sa);
+                return StatusOk;
+            }
+        }
+#endif
+        run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
+    } else run_scalec(s, w.ss, d, w.ds, w.n, w.h, Fst<S, D>{f32(mv), f32(av), mv, av});
     return StatusOk;
 }
 

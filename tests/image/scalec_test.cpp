@@ -379,13 +379,13 @@ bool rule_inexact(int v, double m, double a, mpfr_rnd_t rnd) {
     return inexact;
 }
 
-TEST(ScaleC, PreciseBytesToFloatsOneValueAnImage) {
-    const int w = 128, h = 264;  // rows of whole steps of 16: no pixel goes by a row's last, shorter step
+// Images of w x h pixels (rows of whole steps of 16: no pixel goes by a row's last, shorter step),
+// each one byte value, for each pair of constants and caller's mode: the results and the flag of
+// rule_inexact.
+template <size_t NC, size_t NM>
+void check_one_value_images(int w, int h, const double (&consts)[NC][2], const ModeCase (&modes)[NM]) {
     Image<zot8u> src(w, h);
     Image<zot32f> dst(w, h);
-    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
-                              {0x1F80 | 0x6000, MPFR_RNDZ}};
-    const double consts[][2] = {{1.0 / 255, -0.5}, {2.0 / 255, -1.0}, {0x1.01a1c73e00c6p-6, -0.5}, {0.00390625, -0.5}};
     for (const auto& c : consts)
         for (const ModeCase& mode : modes)
             for (int v = 0; v < 256; ++v) {
@@ -408,6 +408,29 @@ TEST(ScaleC, PreciseBytesToFloatsOneValueAnImage) {
                     }
                 ASSERT_TRUE(dst.guards_intact());
             }
+}
+
+TEST(ScaleC, PreciseBytesToFloatsOneValueAnImage) {
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {2.0 / 255, -1.0}, {0x1.01a1c73e00c6p-6, -0.5}, {0.00390625, -0.5}};
+    check_one_value_images(128, 264, consts, modes);
+}
+
+// The same rule with an addend of zero, and with denormal inputs treated as zero (DAZ, which
+// changes no result of these constants), in images of 16,896 pixels. A zero addend keeps its sign:
+// v = 0 gives 0 * m + a, +0 in every mode for 1/255 with +0, and for 1/255 with -0 (and -1/255
+// with +0) -0 rounding down, +0 otherwise; every other v gives v * m rounded to double, then to
+// float. 0x1.e79bff3664f96p-3 is a factor whose float cut to 16 bits lies above it
+// (0x1.e79cp-3), so that a form adding the rest, a negative float, meets 0 * rest = -0 at v = 0:
+// -0 + 0 is exact, no flag, though rounding up and down give zeros of either sign, and rounding
+// down it is -0 where the rule gives +0. 1/255 with -0.5 shows the rule under DAZ with an addend.
+TEST(ScaleC, PreciseBytesToFloatsNoAddendOneValueAnImage) {
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN},          {0x1F80 | 0x2000, MPFR_RNDD},          {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}, {0x1F80 | 0x0040, MPFR_RNDN},          {0x1F80 | 0x2040, MPFR_RNDD},
+                              {0x1F80 | 0x4040, MPFR_RNDU}, {0x1F80 | 0x6040, MPFR_RNDZ}};
+    const double consts[][2] = {{1.0 / 255, 0.0}, {1.0 / 255, -0.0}, {-1.0 / 255, 0.0}, {0x1.e79bff3664f96p-3, 0.0}, {1.0 / 255, -0.5}};
+    check_one_value_images(128, 132, consts, modes);
 }
 
 // Float sources into integers under the precise hint, where single precision decides most
