@@ -194,11 +194,17 @@ inline const float* ln_table16() {
 // saturates there).
 inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]) {
     const float* t = ln_table16();
-    auto four = [t](const u16* q) __attribute__((always_inline)) {
-        __m128 v = _mm_load_ss(t + q[0]);
-        v = _mm_insert_ps(v, _mm_load_ss(t + q[1]), 0x10);
-        v = _mm_insert_ps(v, _mm_load_ss(t + q[2]), 0x20);
-        return _mm_insert_ps(v, _mm_load_ss(t + q[3]), 0x30);
+    // (the inputs need not lie on a 2-byte boundary: each is read by a copy of its two bytes)
+    auto at = [](const u16* q, int i) __attribute__((always_inline)) {
+        u16 x;
+        std::memcpy(&x, reinterpret_cast<const char*>(q) + 2 * i, 2);
+        return x;
+    };
+    auto four = [t, at](const u16* q) __attribute__((always_inline)) {
+        __m128 v = _mm_load_ss(t + at(q, 0));
+        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 1)), 0x10);
+        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 2)), 0x20);
+        return _mm_insert_ps(v, _mm_load_ss(t + at(q, 3)), 0x30);
     };
     __m256i r[2];
     for (int h = 0; h < 2; ++h) {
