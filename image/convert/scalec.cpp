@@ -183,7 +183,7 @@ struct AccBiased {
         bool on = false;
     };
     struct NoSplit {};
-    [[no_unique_address]] std::conditional_t<sizeof(S) == 1 && std::is_same_v<D, f32>, Split, NoSplit> split;
+    [[no_unique_address]] std::conditional_t<sizeof(S) == 1 && std::is_same_v<D, f32>, Split, NoSplit> split{};
 #endif
 };
 
@@ -1449,7 +1449,7 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
         // An addend of zero, or denormal inputs treated as zero: the split form of Acc's steps,
         // on the same terms as AccBiased's. These double steps take about four times as long a
         // pixel as AccBiased's, and the check about what 1,200 pixels take by them: constants it
-        // refuses pay some 8% at 16,384 pixels, 5% at 34,816.
+        // refuses pay at most some 8% at 16,384 pixels and 5% at 34,816.
         if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, f32>) {
             f32 sh, sl, sa;
             if (w.n * w.h >= 16384 && split_exact<false>(mv, av, av, sh, sl, sa)) {
