@@ -16,8 +16,9 @@ namespace zot::resize::aa::exact {
 // kept per block for the next row, whose first two rows these are when its first tap is two rows
 // on, else summed afresh), as tile's one-channel rows form them. Where the next row's first tap is
 // two rows on, the two rows go in one pass over the blocks: its K is (M2 + 3 M3) + 3 M4 + M5 from
-// the registers, and M4 + 3 M5 is kept. Every sum is the same integer in the same lanes, rounded
-// and flagged as before; the stores are the rows' own (the rows do not overlap in memory).
+// the registers, and M4 + 3 M5 is kept. Every sum is the same integer in the same lanes (for 16u
+// less a constant added back with the bias, below), rounded and flagged as before; the stores are
+// the rows' own (the rows do not overlap in memory).
 // Each pass is compiled for its case (two rows or one, the first two rows' sums formed or kept),
 // its blocks' row pointers held in registers; rows read inside the image take their pointers
 // one step apart.

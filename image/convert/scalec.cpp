@@ -249,7 +249,8 @@ __attribute__((noinline)) void split_tables(u32 csr, f64 m, f64 c, f32 sh, f32 s
 // Every pixel then gets its byte's result, with precision raised as the double steps raise it.
 // sh is mVal as a float cut to 16 significant bits (v * sh + sa is then often exact) and sl the
 // float nearest the remainder; aVal must be a float. The work runs with every exception masked,
-// and MXCSR is put back as it was after biased_exact: the flags raised here are dropped.
+// and MXCSR is put back as it was after biased_exact: the flags raised here are dropped. Its
+// tables of the 256 values' steps take some 13 KB of stack, once a call.
 template <bool kPlaced>
 inline bool split_exact(f64 mv, f64 av, f64 c, f32& sh, f32& sl, f32& sa) {
     const u32 before = _mm_getcsr();

@@ -313,6 +313,42 @@ TEST(ExpLn, Ln16uZeroWarningAndPrecisionFlagAtEveryPlace) {
     }
 }
 
+// A call's flags follow its pixels' values, not where they sit: an image holding one power of two
+// raises in whole steps of sixteen (rows of 32) what it raises in a row's last, partial step alone
+// (rows of 7), at every scale and in every rounding mode. Whether a power of two raises precision
+// is the single-precision series' own matter: in round to nearest at scales -10 to 0, 8 does and 2, 4
+// and 16 do not. So the check is that both kinds occur: a call that lost the flags of its powers
+// of two (every input 0 or a power of two, the precision flag then theirs alone) raises none.
+TEST(ExpLn, Ln16uPowersOfTwoRaiseTheSameFlagsInWholeStepsAsInARowsLastStep) {
+    const unsigned csr = _mm_getcsr();
+    int raised = 0, cases = 0;
+    for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (int sf : {-10, -4, 0, 3})
+            for (int k = 1; k < 16; ++k) {
+                const zot16u p = zot16u(1u << k);
+                unsigned flags[2];
+                for (int i = 0; i < 2; ++i) {
+                    const int w = i == 0 ? 32 : 7;
+                    zt::Image<zot16u> src(w, 2, 1), dst(w, 2, 1);
+                    src.set_pixels(std::vector<zot16u>(std::size_t(2 * w), p));
+                    _mm_setcsr((csr & ~0x603Fu) | mode);
+                    const StatusCode st = kLn16u.r1(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, 2}, sf);
+                    flags[i] = _mm_getcsr() & 0x3Fu;
+                    _mm_setcsr(csr);
+                    const std::string where = std::to_string(p) + " sf " + std::to_string(sf) + " mode " +
+                                              std::to_string(mode >> 13) + " width " + std::to_string(w);
+                    EXPECT_EQ(st, StatusOk) << where;
+                    for (zot16u v : dst.pixels()) ASSERT_EQ(v, ref_ln(p, sf, 65535, 0)) << where;
+                    EXPECT_TRUE(dst.guards_intact()) << where;
+                }
+                EXPECT_EQ(flags[0], flags[1]) << p << " sf " << sf << " mode " << (mode >> 13);
+                raised += flags[1] != 0;
+                ++cases;
+            }
+    EXPECT_GT(raised, 0);
+    EXPECT_LT(raised, cases);
+}
+
 TEST(ExpLn, Float32ValuesAndSpecials) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<zot32f> xs;
