@@ -371,6 +371,19 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
 // sixteen), every group size, out of place at odd steps and in place, against the
 // one-dimensional transform of each row.
 namespace {
+// The directed roundings are checked in the portable release build only (see the next test).
+#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kDirectedRoundings = true;
+#else
+constexpr bool kDirectedRoundings = false;
+#endif
+// A float of exponent field below `fields`, any significand and sign.
+float random_part(std::mt19937& rng, std::uint32_t fields) {
+    const std::uint32_t b = (rng() % fields) << 23 | (rng() & 0x807FFFFFu);
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
 // Short columns of 5 to 16 values in groups of eight beside leftover columns (complex widths 13
 // and 16, real widths 20 and 33: their 9 and 16 column pairs), against the one-dimensional
 // executors in the four rounding modes and with flushing (the real kind in round to nearest,
@@ -385,18 +398,9 @@ namespace {
 // compiled to (the compiler may fold a negated product by -s into a product by s, which differs
 // only in those roundings); other builds fold otherwise.
 TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
-#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
-    constexpr bool kDirected = true;  // the portable release build
-#else
-    constexpr bool kDirected = false;
-#endif
+    constexpr bool kDirected = kDirectedRoundings;
     std::mt19937 rng(6060);
-    auto part = [&] {
-        const std::uint32_t b = (rng() % 133) << 23 | (rng() & 0x807FFFFFu);
-        float f;
-        std::memcpy(&f, &b, 4);
-        return f;
-    };
+    auto part = [&] { return random_part(rng, 133); };
     for (int kind = 0; kind < 2; ++kind) {
         const Kind& k = kDft[kind];
         for (int H = 5; H <= 16; ++H)
@@ -454,18 +458,9 @@ TEST(Dft2dColumns, ShortHeightsInEveryRoundingMode) {
 // operands. The directed roundings in the portable release build only (as the short columns'
 // test above).
 TEST(Dft2dRows, ShortImagesRowByRow) {
-#if defined(ZOT_EMULATED_AVX512) && !defined(__SANITIZE_ADDRESS__)
-    constexpr bool kDirected = true;
-#else
-    constexpr bool kDirected = false;
-#endif
+    constexpr bool kDirected = kDirectedRoundings;
     std::mt19937 rng(4141);
-    auto part = [&] {
-        const std::uint32_t b = (rng() % 159) << 23 | (rng() & 0x807FFFFFu);
-        float f;
-        std::memcpy(&f, &b, 4);
-        return f;
-    };
+    auto part = [&] { return random_part(rng, 159); };
     const Kind& k = kDft[0];
     for (int W : {360, 720, 1080, 1920})
         for (int H : {8, 12, 16, 64, 65}) {
@@ -880,12 +875,7 @@ TEST(Dft2dRows, LoneRowOrColumnOfSmallPartsAsInTheBatch) {
                           {1920, false}, {34, true}, {100, true}, {1080, true}, {2400, true}};
     std::mt19937 rng(3939);
     // a float of exponent field below 159 (magnitude below 2^32), any significand and sign
-    auto part = [&] {
-        const std::uint32_t b = (rng() % 159) << 23 | (rng() & 0x807FFFFFu);
-        float f;
-        std::memcpy(&f, &b, 4);
-        return f;
-    };
+    auto part = [&] { return random_part(rng, 159); };
     std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
     for (const Case& c : cases)
         for (bool inv : {false, true}) {
