@@ -139,9 +139,6 @@ struct IntDotOp {
     // channel (j + i) mod 3: step s adds its first pairs into acc[s mod 3] and its second into
     // acc[(s + 1) mod 3], and the steps s = 0 ... while 64 s - 2 < n take every byte once.
     s64 run3(const char* a, const char* b, s64 n) {
-#ifdef ZOT_EMULATED_AVX512
-        if (n >= 64) return run3_whole(a, b, n);
-#endif
         // The lanes of the row in locals: the loads below may alias anything, acc included, which
         // would store acc before each of them.
         __m512i s[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
@@ -197,77 +194,6 @@ struct IntDotOp {
         acc[2] = _mm512_add_epi32(acc[2], s[2]);
         return n;
     }
-#ifdef ZOT_EMULATED_AVX512
-    // The portable build, rows of 64 bytes or more: run3's steps, in six 256-bit registers of
-    // their own (lanes 0-7 and 8-15 of s[j]). Every step whose registers lie in the row takes
-    // plain loads, step 0 included: its register two bytes before the row is the row's first 30
-    // bytes moved up behind two zero bytes, then the 32 bytes at 30. Only the last step or two
-    // (at or past n - 64) go under masks, where run3 took step 0 and up to three whole steps at
-    // the end through the emulated masked loads. The same exact lane sums. Out of line, so that
-    // the entries' other forms keep their compiled code.
-    __attribute__((noinline)) s64 run3_whole(const char* a, const char* b, s64 n) {
-        const __m128i sel4 = _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128);
-        const __m256i sel = _mm256_set_m128i(sel4, sel4);
-        auto ld = [](const char* p) __attribute__((always_inline)) {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        };
-        auto madd = [&sel](__m256i u, __m256i v) __attribute__((always_inline)) {
-            return _mm256_madd_epi16(_mm256_shuffle_epi8(u, sel), _mm256_shuffle_epi8(v, sel));
-        };
-        auto pairs = [&](const char* p, const char* q) __attribute__((always_inline)) { return madd(ld(p), ld(q)); };
-        // One step: the register at p into (ul, uh), the one two bytes before it into (vl, vh).
-        auto stepv = [&pairs](__m256i& ul, __m256i& uh, __m256i& vl, __m256i& vh, const char* p, const char* q)
-            __attribute__((always_inline)) {
-            ul = _mm256_add_epi32(ul, pairs(p, q));
-            uh = _mm256_add_epi32(uh, pairs(p + 32, q + 32));
-            vl = _mm256_add_epi32(vl, pairs(p - 2, q - 2));
-            vh = _mm256_add_epi32(vh, pairs(p + 30, q + 30));
-        };
-        // Bytes -2 ... 29 of p, the first two zero.
-        auto up2 = [](__m256i v) __attribute__((always_inline)) {
-            return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
-        };
-        const __m256i a0 = ld(a), b0 = ld(b);
-        __m256i t0l = madd(a0, b0), t0h = pairs(a + 32, b + 32);
-        __m256i t1l = madd(up2(a0), up2(b0)), t1h = pairs(a + 30, b + 30);
-        __m256i t2l = _mm256_setzero_si256(), t2h = t2l;
-        s64 x = 64;
-        for (; x + 192 <= n; x += 192) {
-            stepv(t1l, t1h, t2l, t2h, a + x, b + x);
-            stepv(t2l, t2h, t0l, t0h, a + x + 64, b + x + 64);
-            stepv(t0l, t0h, t1l, t1h, a + x + 128, b + x + 128);
-        }
-        // At most two whole steps more (x = 64 mod 192 here, step 1 mod 3).
-        int more = 0;
-        if (x + 64 <= n) {
-            stepv(t1l, t1h, t2l, t2h, a + x, b + x);
-            x += 64;
-            more = 1;
-            if (x + 64 <= n) {
-                stepv(t2l, t2h, t0l, t0h, a + x, b + x);
-                x += 64;
-                more = 2;
-            }
-        }
-        auto join = [](__m256i l, __m256i h) { return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1); };
-        __m512i s[3] = {join(t0l, t0h), join(t1l, t1h), join(t2l, t2h)};
-        // The step at x (its first register short of 64 bytes or empty) and the one after it.
-        if (more == 0) {
-            tail<1>(s, a, b, x, n);
-            tail<2>(s, a, b, x + 64, n);
-        } else if (more == 1) {
-            tail<2>(s, a, b, x, n);
-            tail<0>(s, a, b, x + 64, n);
-        } else {
-            tail<0>(s, a, b, x, n);
-            tail<1>(s, a, b, x + 64, n);
-        }
-        acc[0] = _mm512_add_epi32(acc[0], s[0]);
-        acc[1] = _mm512_add_epi32(acc[1], s[1]);
-        acc[2] = _mm512_add_epi32(acc[2], s[2]);
-        return n;
-    }
-#endif
     // A step at byte x near the row's end under masks; at x >= n only its second register.
     template <int J>
     static void tail(__m512i* s, const char* a, const char* b, s64 x, s64 n) {

@@ -283,22 +283,12 @@ struct LnHA {
 // fronts live at a time instead of four, and each front is written where the one it replaces
 // was (the shared form keeps the new fronts beside the old and copies them over). The same reads
 // and writes in the same order: the next vector is read before the last one is written.
-// MXCSR's state is the frame's for the whole run, so it is read once, and the range test's
-// constants are formed once (positive_within's steps, in the loop they were built again at every
-// turn).
 template <>
 __attribute__((noinline)) s64 direct_split_run<LnHA>(const float* src, float* dst, s64 i, s64 n) {
     using K = LnHA;
-    if (i + 16 > n || !nearest_precise()) return i;
-    const __m256i lo = k8(0x01000000u), span = k8(0x7E000000u - 0x01000000u);
-    auto within = [&](vf8 a, vf8 b) __attribute__((always_inline)) {  // positive_within(join8(a, b), ...)
-        const __m256i d = _mm256_max_epu32(_mm256_sub_epi32(_mm256_castps_si256(a.v), lo),
-                                           _mm256_sub_epi32(_mm256_castps_si256(b.v), lo));
-        const __m256i out = _mm256_xor_si256(_mm256_max_epu32(d, span), span);  // zero in every lane within
-        return _mm256_testz_si256(out, out) != 0;
-    };
+    if (i + 16 > n) return i;
     vf8 h0{_mm256_loadu_ps(src + i)}, h1{_mm256_loadu_ps(src + i + 8)};
-    if (!within(h0, h1)) return i;
+    if (!K::direct(join8(h0, h1))) return i;
     auto f0 = K::front(h0), f1 = K::front(h1);
     for (;;) {  // f0 and f1 are the fronts of the vector at i
         const s64 next = i + 16;
@@ -306,7 +296,7 @@ __attribute__((noinline)) s64 direct_split_run<LnHA>(const float* src, float* ds
         if (more) {
             h0.v = _mm256_loadu_ps(src + next);
             h1.v = _mm256_loadu_ps(src + next + 8);
-            more = within(h0, h1);
+            more = K::direct(join8(h0, h1));
         }
         if (!more) {
             _mm256_storeu_ps(dst + i, K::back(f0).v);
