@@ -1252,6 +1252,24 @@ void near_rows_bytes(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Nea
 #endif
 
 #if ZOT_EMULATED_AVX512
+// The split form's whole steps of 16 bytes of a row, from i: s = v * sh + sa, then v * sl + s
+// (split_exact), both halves' bytes read before the step's stores, as the engine's step reads
+// them. Returns where they stopped.
+template <class Store>
+__attribute__((always_inline)) inline s64 split_whole_steps(const u8* sr, f32* dr, s64 i, s64 n, f32 sh, f32 sl, f32 sa,
+                                                            Store store) {
+    const __m256 hq = _mm256_set1_ps(sh), lq = _mm256_set1_ps(sl), aq = _mm256_set1_ps(sa);
+#pragma GCC unroll 2
+    for (; i + 16 <= n; i += 16) {
+        __m256 x[2];
+        for (int j = 0; j < 2; ++j) x[j] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + i + 8 * j))));
+        for (int j = 0; j < 2; ++j) store(dr + i + 8 * j, _mm256_fmadd_ps(x[j], lq, _mm256_fmadd_ps(x[j], hq, aq)));
+    }
+    return i;
+}
+#endif
+
+#if ZOT_EMULATED_AVX512
 // The portable build's rows of AccBiased into floats: whole steps of 16 elements by its four(),
 // each four results narrowed and stored as 16 bytes (putting two narrowings into one 256-bit
 // register took as long as a narrowing); the rest of a row as the engine runs it.
@@ -1268,17 +1286,9 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
         }
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     };
-    // The split form's whole steps: both halves' bytes read before the step's stores, as four() reads them.
+    // The split form's whole steps, the rest of the row the engine's way.
     const auto split_steps = [&](const S* sr, f32* dr, s64 i, auto store) __attribute__((always_inline)) {
-        if constexpr (sizeof(S) == 1) {
-            const __m256 hq = _mm256_set1_ps(op.split.sh), lq = _mm256_set1_ps(op.split.sl), aq = _mm256_set1_ps(op.split.sa);
-#pragma GCC unroll 2
-            for (; i + 16 <= n; i += 16) {
-                __m256 x[2];
-                for (int j = 0; j < 2; ++j) x[j] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + i + 8 * j))));
-                for (int j = 0; j < 2; ++j) store(dr + i + 8 * j, _mm256_fmadd_ps(x[j], lq, _mm256_fmadd_ps(x[j], hq, aq)));
-            }
-        }
+        if constexpr (sizeof(S) == 1) i = split_whole_steps(sr, dr, i, n, op.split.sh, op.split.sl, op.split.sa, store);
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     };
     bool split = false;
@@ -1304,17 +1314,10 @@ void biased_rows_f32(const S* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc
 // before its stores, as the engine's step reads them; the rest of a row as the engine runs it.
 // Not streamed, as Acc's rows are not. sh, sl and sa are split_exact's.
 void acc_split_rows(const u8* s, s64 ss, f32* d, s64 ds, s64 n, s64 h, const Acc<u8, f32>& op, f32 sh, f32 sl, f32 sa) {
-    const __m256 hq = _mm256_set1_ps(sh), lq = _mm256_set1_ps(sl), aq = _mm256_set1_ps(sa);
     for (s64 y = 0; y < h; ++y) {
         const u8* sr = row_at(s, ss, y);
         f32* dr = row_at(d, ds, y);
-        s64 i = 0;
-#pragma GCC unroll 2
-        for (; i + 16 <= n; i += 16) {
-            __m256 x[2];
-            for (int j = 0; j < 2; ++j) x[j] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + i + 8 * j))));
-            for (int j = 0; j < 2; ++j) _mm256_storeu_ps(dr + i + 8 * j, _mm256_fmadd_ps(x[j], lq, _mm256_fmadd_ps(x[j], hq, aq)));
-        }
+        const s64 i = split_whole_steps(sr, dr, 0, n, sh, sl, sa, [](f32* q, __m256 v) __attribute__((always_inline)) { _mm256_storeu_ps(q, v); });
         if (i < n) run_row(sr + i, dr + i, n - i, op);
     }
 }
