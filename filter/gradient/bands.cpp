@@ -17,6 +17,82 @@
 
 namespace zot::grad {
 
+// A band of W < 8 columns whose window shares no bytes with the components' rows, taken across
+// its rows: a register holds one column of eight rows. Row by row, the rows' pass takes one step
+// of eight lanes: lane l's components from window columns l .. l + 2r, the columns from W + 2r on
+// read as zeros. Here the same operations on the same values: each window column's S and D for
+// eight rows at a time, then lane l's gx and gy from columns l .. l + 2r. The lanes from W on are
+// not stored, but their sums raise flags (a partial window can overflow or be inexact where a
+// whole one is not), so they are formed too and kept alive; lanes whose columns are all past the
+// window hold zeros, which raise none, and are left out. The roots are taken as the rows' last
+// steps take them (band_l2 below). Rows past the band's last are zero lanes.
+template <class M, int W>
+void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
+    using F = Fixed8<M>;
+    constexpr int r = M::r, k = 2 * r + 1, ww = W + 2 * r;
+    constexpr int L = ww < 8 ? ww : 8;  // lanes of the rows' step with a window column
+    constexpr int NC = L + 2 * r;       // columns those lanes read
+    constexpr int R = 128;              // output rows a chunk
+    alignas(32) f32 col[ww][R + 2 * r + 8];
+    // The sums of a column past the window (an opaque zero: no operation on it is folded away).
+    __m256 zv = _mm256_setzero_ps();
+    __asm__("" : "+x"(zv));
+    VF8 zc[k];
+    for (int i = 0; i < k; ++i) zc[i] = {zv};
+    VF8 sz = F::s(zc), dz = F::d(zc);
+    __asm__("" : "+x"(sz.v), "+x"(dz.v));
+    __m256 sink = _mm256_setzero_ps();
+    alignas(32) f32 t[3][8];
+    for (int y0 = 0; y0 < H; y0 += R) {
+        const int h = std::min(R, H - y0), hr = h + 2 * r;
+        for (int i = 0; i < hr; ++i) {
+            const f32* p = row_at(win, wstep, y0 + i);
+            for (int c = 0; c < ww; ++c) std::memcpy(&col[c][i], p + c, 4);
+        }
+        for (int c = 0; c < ww; ++c)
+            for (int i = hr; i < hr + 8; ++i) col[c][i] = 0.0f;
+        for (int y = 0; y < h; y += 8) {
+            const int m = std::min(8, h - y);
+            const __m256 keep = _mm256_castsi256_ps(am::first<4>(m));
+            VF8 S[NC], D[NC];
+            for (int c = 0; c < NC; ++c) {
+                if (c < ww) {
+                    VF8 v[k];
+                    for (int i = 0; i < k; ++i) {
+                        __m256 a = _mm256_loadu_ps(&col[c][y + i]);
+                        if (m < 8) a = _mm256_and_ps(a, keep);
+                        v[i] = {a};
+                    }
+                    S[c] = F::s(v);
+                    D[c] = F::d(v);
+                } else {
+                    S[c] = sz;
+                    D[c] = dz;
+                }
+            }
+            for (int l = 0; l < L; ++l) {
+                const VF8 ax = F::gx(S + l), ay = F::gy(D + l);
+                if (l >= W) {
+                    sink = _mm256_or_ps(sink, _mm256_or_ps(ax.v, ay.v));
+                    continue;
+                }
+                rows::Root8Parts p = rows::root8_estimate(PinnedMagnitude::sq(ax.v, ay.v));
+                p.all = false;
+                _mm256_store_ps(t[0], ax.v);
+                _mm256_store_ps(t[1], ay.v);
+                _mm256_store_ps(t[2], rows::root8_finish(p));
+                for (int j = 0; j < m; ++j) {
+                    const int yy = y0 + y + j;
+                    std::memcpy(row_at(o.gx, o.gxs, yy) + l, &t[0][j], 4);
+                    std::memcpy(row_at(o.gy, o.gys, yy) + l, &t[1][j], 4);
+                    std::memcpy(row_at(o.mag, o.ms, yy) + l, &t[2][j], 4);
+                }
+            }
+        }
+    }
+    __asm__ volatile("" : : "x"(sink));
+}
+
 template <class M>
 bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     using K = Kernel<M, f32, 1>;
@@ -37,6 +113,19 @@ bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     // Rows of gx or of gy that overlap one another: a later row's components would overwrite
     // those an earlier row's root is taken from.
     if (H > 1 && (std::abs(o.gxs) < nb || std::abs(o.gys) < nb)) return false;
+    // (taken a column at a time: the magnitude's rows must not overlap either)
+    if (W < 8 && apart(sx, sw) && apart(sy, sw) && (H == 1 || std::abs(o.ms) >= nb)) {
+        switch (W) {
+        case 1: band_across<M, 1>(win, wstep, o, H); break;
+        case 2: band_across<M, 2>(win, wstep, o, H); break;
+        case 3: band_across<M, 3>(win, wstep, o, H); break;
+        case 4: band_across<M, 4>(win, wstep, o, H); break;
+        case 5: band_across<M, 5>(win, wstep, o, H); break;
+        case 6: band_across<M, 6>(win, wstep, o, H); break;
+        default: band_across<M, 7>(win, wstep, o, H); break;
+        }
+        return true;
+    }
     for (int y = 0; y < H; ++y) {
         const f32* rows[k];
         for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);

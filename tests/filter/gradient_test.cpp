@@ -417,6 +417,18 @@ TEST(GradientVector, AcrossTheVectorBlocks) {
     across_blocks<zot32f>("blocks 32f");
 }
 
+// Regions of one to seven columns and the side bands of wider ones (one column a side for the
+// 3x3 masks, two for the 5x5 one), with gx, gy and the Euclidean magnitude asked for together:
+// more rows than such a band takes at a time (128), a last group of fewer than eight rows, the
+// border built or in memory.
+TEST(GradientVector, TallNarrowRegionsAndSideBands) {
+    auto rng = zt::seeded_rng("tall narrow regions");
+    for (const MaskDef& md : kMasks)
+        for (int w : {1, 2, 3, 4, 5, 6, 7, 40})
+            for (int h : {129, 139})
+                for (unsigned bw : {0x01u, 0x06u, 0xF0u, 0x41u}) run_case<zot32f>(md, w, h, Border{bw}, 4, 7, rng, false, w & 3);
+}
+
 TEST(GradientVector, Exact8uAgainstCorrelation) { sweep<zot8u>("gradient 8u"); }
 TEST(GradientVector, Exact16uAgainstCorrelation) { sweep<zot16u>("gradient 16u"); }
 TEST(GradientVector, Exact16sAgainstCorrelation) { sweep<zot16s>("gradient 16s"); }
