@@ -6,7 +6,8 @@
 // were stored, and waited for those stores; and each root's long chain waited for the row before.
 // Here the band's components come first, then the roots from the rows stored, each row as the
 // rows' own pass takes its last step: the same operations on the same values, as long as no
-// store of the first pass reaches bytes the second reads, or the reverse.
+// store of the first pass reaches bytes the second reads, or the reverse. A band of fewer than
+// eight columns whose window the outputs leave alone is taken across its rows instead (band_across).
 #ifdef ZOT_EMULATED_AVX512
 #include "filter/gradient/gradient.h"
 

@@ -225,9 +225,9 @@ inline __m256 root8(__m256 x) {
 
 #ifdef ZOT_EMULATED_AVX512
 // Kernel<M, f32, 1>::rows_out<true, true, 2> of a band of W <= 8 columns with gx, gy and the
-// magnitude asked for, for the masks whose sums state their order (bands.cpp): every row's
-// components, then the rows' roots from the stored components. False (nothing written) where the
-// magnitude's rows share bytes with the components' or the window's, or gx's with gy's.
+// magnitude asked for, for the masks whose sums state their order (bands.cpp): the components,
+// then the roots (of fewer than eight columns: eight rows a register). False (nothing written) where
+// the magnitude's rows share bytes with the components' or the window's, or gx's with gy's.
 template <class M>
 ZOT_HIDDEN bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H);
 #endif
