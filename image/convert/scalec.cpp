@@ -469,15 +469,16 @@ struct NearF32 {
             // subtraction and the conversion raise what they did from y - rn and floor(y)
             // (invalid for an infinite y, a NaN y or one beyond 2^31; denormal for a denormal
             // y), which covers what the float minimum and maximum of |r| raised.
-            __m256i lo = _mm256_set1_epi32(0x7FFFFFFF), hi = _mm256_setzero_si256();
+            // The least and largest bits of f over the step, from its first register's.
+            __m256i lo, hi;
             for (int j = 0; j < 2 * kGroups; ++j) {
                 const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * j), mv, av);
                 const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
                 __m256i f = _mm256_castps_si256(_mm256_sub_ps(y, t));
                 if constexpr (kClear) f = _mm256_and_si256(f, _mm256_castps_si256(sign));
                 w[j] = _mm256_cvtps_epi32(t);
-                lo = _mm256_min_epi32(lo, f);
-                hi = _mm256_max_epi32(hi, f);
+                lo = j == 0 ? f : _mm256_min_epi32(lo, f);
+                hi = j == 0 ? f : _mm256_max_epi32(hi, f);
             }
             // Without kClear lo may be negative, and k - lo may overflow: lo is compared instead.
             // Where lo lies above k (positive), hi >= lo and hi - (k2 + 1) does not overflow.
