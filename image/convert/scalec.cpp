@@ -838,6 +838,67 @@ struct FstSigned {
         return pack_lanes8<D>(w);
     }
 };
+
+// The portable build's rows of FstSigned from 32f into 16s: whole steps of 32 elements from each
+// row's start, in runs of up to 64 steps, by eight_signed and the packs alone, without the
+// smallest lane and its test. The only lane that test mends is one converted to 0x80000000 (r of
+// 2^31 or above), whose conversion raised the invalid flag; the steps raise the same flags as
+// FstSigned's (the same floating-point operations on the same elements). A run is taken so while
+// MXCSR holds no invalid flag and masks it, and where the flag is held after the run (a lane of
+// 2^31 or above, or a NaN r, whose maximum raised it) the run is computed again by FstSigned's
+// steps, which raise nothing more and store the mended elements over it. The rest of a row goes
+// the engine's way. A row whose destination overlaps its source takes the engine's walk, as a run
+// computed again would read elements already stored.
+template <class D>
+void signed_rows(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const FstSigned<f32, D>& caller_op) {
+    using Op = FstSigned<f32, D>;
+    static_assert(std::is_same_v<D, s16> && Op::kBlock == 32);
+    constexpr int B = Op::kBlock;
+    constexpr s64 kRun = 64;
+    constexpr unsigned kInvalid = 0x1u, kInvalidMasked = 0x80u;  // MXCSR's invalid flag and mask
+    const Op op = caller_op;
+    for (s64 y = 0; y < h; ++y) {
+        const f32* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
+        if (da < sa + u64(n) * sizeof(f32) && sa < da + u64(n) * sizeof(D)) {
+            run_row(sr, dr, n, op);
+            continue;
+        }
+        s64 i = 0;
+        while (n - i >= B) {
+            const s64 steps = std::min(kRun, (n - i) / B);
+            asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+            unsigned csr = _mm_getcsr();
+            asm volatile("" : "+r"(csr) : : "memory");
+            if ((csr & (kInvalid | kInvalidMasked)) == kInvalidMasked) {
+#pragma GCC unroll 2
+                for (s64 k = 0; k < steps; ++k) {
+                    const f32* q = sr + i + B * k;
+                    __m256i w[4];
+                    for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(q + 8 * j);
+                    const __m512i v = pack_lanes8<D>(w);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+                }
+                asm volatile("" : : : "memory");
+                unsigned after = _mm_getcsr();
+                asm volatile("" : "+r"(after) : : "memory");
+                if (__builtin_expect(!(after & kInvalid), 1)) {
+                    i += B * steps;
+                    continue;
+                }
+            }
+            for (s64 k = 0; k < steps; ++k) {
+                const __m512i v = op(all_lanes<B>(), sr + i + B * k);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+            }
+            i += B * steps;
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
@@ -1394,6 +1455,7 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
                                                     (std::is_same_v<D, f32> && kSmallInt))) {
+        if constexpr (std::is_same_v<S, f32> && std::is_same_v<D, s16>) return signed_rows(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
         if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) return run_image(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
         else return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op}, 0xFFFF, scalec_streams<S, D>(n, h));
     }
