@@ -469,15 +469,16 @@ struct NearF32 {
             // subtraction and the conversion raise what they did from y - rn and floor(y)
             // (invalid for an infinite y, a NaN y or one beyond 2^31; denormal for a denormal
             // y), which covers what the float minimum and maximum of |r| raised.
-            __m256i lo = _mm256_set1_epi32(0x7FFFFFFF), hi = _mm256_setzero_si256();
+            // The least and largest bits of f over the step, from its first register's.
+            __m256i lo, hi;
             for (int j = 0; j < 2 * kGroups; ++j) {
                 const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * j), mv, av);
                 const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
                 __m256i f = _mm256_castps_si256(_mm256_sub_ps(y, t));
                 if constexpr (kClear) f = _mm256_and_si256(f, _mm256_castps_si256(sign));
                 w[j] = _mm256_cvtps_epi32(t);
-                lo = _mm256_min_epi32(lo, f);
-                hi = _mm256_max_epi32(hi, f);
+                lo = j == 0 ? f : _mm256_min_epi32(lo, f);
+                hi = j == 0 ? f : _mm256_max_epi32(hi, f);
             }
             // Without kClear lo may be negative, and k - lo may overflow: lo is compared instead.
             // Where lo lies above k (positive), hi >= lo and hi - (k2 + 1) does not overflow.
@@ -837,6 +838,67 @@ struct FstSigned {
         return pack_lanes8<D>(w);
     }
 };
+
+// The portable build's rows of FstSigned from 32f into 16s: whole steps of 32 elements from each
+// row's start, in runs of up to 64 steps, by eight_signed and the packs alone, without the
+// smallest lane and its test. The only lane that test mends is one converted to 0x80000000 (r of
+// 2^31 or above), whose conversion raised the invalid flag; the steps raise the same flags as
+// FstSigned's (the same floating-point operations on the same elements). A run is taken so while
+// MXCSR holds no invalid flag and masks it, and where the flag is held after the run (a lane of
+// 2^31 or above, or a NaN r, whose maximum raised it) the run is computed again by FstSigned's
+// steps, which raise nothing more and store the mended elements over it. The rest of a row goes
+// the engine's way. A row whose destination overlaps its source takes the engine's walk, as a run
+// computed again would read elements already stored.
+template <class D>
+void signed_rows(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const FstSigned<f32, D>& caller_op) {
+    using Op = FstSigned<f32, D>;
+    static_assert(std::is_same_v<D, s16> && Op::kBlock == 32);
+    constexpr int B = Op::kBlock;
+    constexpr s64 kRun = 64;
+    constexpr unsigned kInvalid = 0x1u, kInvalidMasked = 0x80u;  // MXCSR's invalid flag and mask
+    const Op op = caller_op;
+    for (s64 y = 0; y < h; ++y) {
+        const f32* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
+        if (da < sa + u64(n) * sizeof(f32) && sa < da + u64(n) * sizeof(D)) {
+            run_row(sr, dr, n, op);
+            continue;
+        }
+        s64 i = 0;
+        while (n - i >= B) {
+            const s64 steps = std::min(kRun, (n - i) / B);
+            asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+            unsigned csr = _mm_getcsr();
+            asm volatile("" : "+r"(csr) : : "memory");
+            if ((csr & (kInvalid | kInvalidMasked)) == kInvalidMasked) {
+#pragma GCC unroll 2
+                for (s64 k = 0; k < steps; ++k) {
+                    const f32* q = sr + i + B * k;
+                    __m256i w[4];
+                    for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(q + 8 * j);
+                    const __m512i v = pack_lanes8<D>(w);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+                }
+                asm volatile("" : : : "memory");
+                unsigned after = _mm_getcsr();
+                asm volatile("" : "+r"(after) : : "memory");
+                if (__builtin_expect(!(after & kInvalid), 1)) {
+                    i += B * steps;
+                    continue;
+                }
+            }
+            for (s64 k = 0; k < steps; ++k) {
+                const __m512i v = op(all_lanes<B>(), sr + i + B * k);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+            }
+            i += B * steps;
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
@@ -1122,6 +1184,33 @@ struct OneRounding {
                                             _mm256_add_epi32(low, _mm256_set1_epi32(0x3FFFFF)));
         return _mm256_movemask_ps(_mm256_castsi256_ps(out)) == 0;
     }
+    // run's steps into 16-bit signed integers with the range test made on the stored words: a
+    // word strictly between -32768 and 32767 is no saturated lane, so its lane lies within
+    // (-2^15, 2^15), inside the lanes run takes: four operations a step of 32 words in place of
+    // eight on its lanes. False where a word lies at either bound (a lane saturated, or a result
+    // at the bound itself); the elements are then stored as run stores them, and run decides.
+    inline __attribute__((always_inline)) bool run_words(const f32* p, D* q, s64 steps) const {
+        static_assert(std::is_same_v<D, s16>);
+        const __m256i base = _mm256_set1_epi32(0x4B400000);  // the bits of 1.5 * 2^23
+        __m256i top = _mm256_set1_epi16(-32768), low = _mm256_set1_epi16(32767);
+#pragma GCC unroll 2
+        for (s64 k = 0; k < steps; ++k) {
+            __m256i w[4];
+            for (int j = 0; j < 4; ++j) {
+                const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 32 * k + 8 * j), m, c);
+                w[j] = _mm256_sub_epi32(_mm256_castps_si256(y), base);
+            }
+            __m256i lo, hi;
+            NearF32<D, true>::halves(w, lo, hi);
+            top = _mm256_max_epi16(top, _mm256_max_epi16(lo, hi));
+            low = _mm256_min_epi16(low, _mm256_min_epi16(lo, hi));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k) + 1, hi);
+        }
+        const __m256i bound = _mm256_or_si256(_mm256_cmpeq_epi16(top, _mm256_set1_epi16(32767)),
+                                              _mm256_cmpeq_epi16(low, _mm256_set1_epi16(-32768)));
+        return _mm256_testz_si256(bound, bound);
+    }
 };
 
 // The portable build's rows of NearF32 with float constants into 16-bit destinations, whose test
@@ -1145,6 +1234,7 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
     bool one = addend != OneRoundingAddend::None;
     const unsigned denormal = addend == OneRoundingAddend::Zero ? 0x2u : 0u;  // MXCSR's denormal flag
     const OneRounding<D> first{_mm256_set1_ps(op.m1), _mm256_set1_ps(f32(ia + 12582912))};  // exact
+    bool words = true;  // 16-bit signed: the test on the stored words (run_words) until a run fails it
     for (s64 y = 0; y < h; ++y) {
         const f32* sr = row_at(s, ss, y);
         D* dr = row_at(d, ds, y);
@@ -1161,7 +1251,19 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
                 unsigned csr = _mm_getcsr();
                 asm volatile("" : "+r"(csr) : : "memory");
                 if (!(csr & denormal)) {
-                    bool done = first.run(sr + i, dr + i, steps);
+                    bool done;
+                    if constexpr (std::is_same_v<D, s16>) {
+                        done = words && first.run_words(sr + i, dr + i, steps);
+                        if (!done) {
+                            // Words at a bound: run decides, over the same steps, and takes the
+                            // rest of the call (an image that saturates would otherwise pay for
+                            // each run twice).
+                            words = false;
+                            done = first.run(sr + i, dr + i, steps);
+                        }
+                    } else {
+                        done = first.run(sr + i, dr + i, steps);
+                    }
                     if (denormal) {
                         asm volatile("" : : : "memory");
                         done = done && !(_mm_getcsr() & denormal);
@@ -1353,6 +1455,7 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     constexpr bool kSmallInt = std::is_integral_v<S> && sizeof(S) <= 2;
     if constexpr (std::is_same_v<Op, Fst<S, D>> && ((std::is_integral_v<D> && sizeof(D) <= 2 && (std::is_same_v<S, f32> || kSmallInt)) ||
                                                     (std::is_same_v<D, f32> && kSmallInt))) {
+        if constexpr (std::is_same_v<S, f32> && std::is_same_v<D, s16>) return signed_rows(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
         if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) return run_image(s, ss, d, ds, n, h, FstSigned<S, D>{{op}});
         else return run_image(s, ss, d, ds, n, h, WholeSteps<S, D, Op>{op}, 0xFFFF, scalec_streams<S, D>(n, h));
     }

@@ -1077,6 +1077,59 @@ void check_quick_flags(const char* name, ScaleCFn<S, zot32f> f) {
     }
 }
 
+// Float sources into 16s under the quick hint, with one element whose result lies past the range
+// at every place of a row of three whole steps and at the ends of a run of 64 steps, in a second
+// row and in the masked last step. With m = 2 and a = 0.5 an integer x gives r = 2x + 1/2 in
+// single precision, stored as 2x (the tie goes to even); x = 3e9 gives r = 6e9, stored as 32767,
+// and NaN and -3e9 give -32768. Flags from MXCSR 0x1F80: precision (r is no integer), and invalid
+// exactly where r is 2^31 or above (its conversion) or NaN (the maximum with the lower bound); the
+// clamp of -3e9 raises nothing. The same with invalid already pending, and with the destination
+// rows over their own source rows (each row's results from the row's sources before any store).
+TEST(ScaleC, QuickFloatToSixteenBitsWithOneElementPastTheRange) {
+    const float specials[] = {3e9f, NAN, -3e9f};
+    const auto expect = [](float x) -> i64 {
+        if (std::isnan(x)) return -32768;
+        const i64 r = 2 * i64(x);  // 2x + 1/2 rounded to even
+        return r > 32767 ? 32767 : r < -32768 ? -32768 : r;
+    };
+    const auto run = [&](int w, int h, int at_x, int at_y, float special, bool pending, bool over) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << at_x << "," << at_y << " special " << special
+                                        << (pending ? " pending" : "") << (over ? " over its source" : ""));
+        Image<zot32f> src(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) src.at(x, y) = float((x * 7 + y * 13) % 1000 - 500);
+        src.at(at_x, at_y) = special;
+        const std::vector<zot32f> kept = src.pixels();
+        Image<zot16s> dst(w, h);
+        unsigned flags;
+        {
+            CallerMxcsr caller(pending ? 0x1F81 : 0x1F80);
+            const StatusCode st = over ? zotiScaleC_32f16s_C1R(src.ptr(), src.step(), reinterpret_cast<zot16s*>(src.ptr()), src.step(),
+                                                               ImageSize{w, h}, HintQuick, 2.0, 0.5)
+                                       : zotiScaleC_32f16s_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintQuick, 2.0, 0.5);
+            ASSERT_EQ(st, StatusOk);
+            flags = _mm_getcsr() & 0x3Fu;
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const zot16s got = over ? reinterpret_cast<const zot16s*>(src.row(y))[x] : dst.at(x, y);
+                ASSERT_EQ(i64(got), expect(kept[std::size_t(y) * w + x])) << "at " << x << "," << y;
+            }
+        const bool invalid = pending || std::isnan(special) || special > 0;
+        EXPECT_EQ(flags, 0x20u | (invalid ? 0x1u : 0u));
+        if (!over) ASSERT_TRUE(dst.guards_intact());
+    };
+    for (const float special : specials) {
+        for (int x = 0; x < 96; ++x) run(96, 1, x, 0, special, false, false);
+        for (const int x : {0, 31, 32, 2047, 2048, 2087}) {
+            run(2088, 1, x, 0, special, false, false);
+            run(2088, 2, x, 1, special, false, false);
+            run(2088, 2, x, 1, special, true, false);
+            run(2088, 2, x, 1, special, false, true);
+        }
+    }
+}
+
 TEST(ScaleC, QuickIntegerToFloatFlagsFollowTheStoredElements) {
     check_quick_flags<zot8u>("8u32f", zotiScaleC_8u32f_C1R);
     check_quick_flags<zot8s>("8s32f", zotiScaleC_8s32f_C1R);
