@@ -908,6 +908,41 @@ TEST(DeconvLR, SparseKernelsOverWideRows) {
         }
 }
 
+// One channel's last iteration writes the destination from the grid rows t .. t + H - 1 and
+// stores nothing from the others; bands hold 16 grid rows. Regions whose first or last grid row
+// lies on either side of a band's edge (k = 3: t = 1, so H = 15, 16, 31, 32 end at grid rows 15,
+// 16, 31, 32; k = 18: t = 9, H = 39 and 40 end at rows 47 and 48, and the region starts inside
+// the first band), a kernel with every tap and one with zero taps, and iteration counts whose last
+// iteration leads a group of iterations run together (1, 5) or follows others in it (2, 4). The
+// destination starts negative and the results are positive, so a row left unwritten fails the
+// reference, and a row written past the region reaches the guards.
+TEST(DeconvLR, LastIterationRowsAtBandEdges) {
+    auto rng = zt::seeded_rng("DeconvLR.BandEdges");
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    struct Case { int k, w, h; } cases[] = {{3, 13, 15}, {3, 13, 16}, {3, 21, 31}, {3, 9, 32}, {18, 7, 39}, {18, 6, 40}};
+    for (const Case& cs : cases)
+        for (bool zeros : {false, true})
+            for (int iters : {1, 2, 4, 5}) {
+                // Positive and not symmetric; with zeros, every third tap kept.
+                std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
+                double sum = 0;
+                for (std::size_t e = 0; e < v.size(); ++e)
+                    if (!zeros || e % 3 == 1) sum += (v[e] = pos(rng));
+                std::vector<float> ker(v.size());
+                for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+                const ImageSize m{cs.w + cs.k - 1, cs.h + cs.k - 1};
+                Block b(lr_size(1, cs.k, m), 4);
+                ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
+                Image<zot32f> src(cs.w, cs.h, 1), dst(cs.w, cs.h, 1);
+                src.fill_random(rng, 1.0, 10.0);
+                dst.fill_random(rng, -9.0, -1.0);
+                ASSERT_EQ(lr_run(1, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, iters, b), 0);
+                EXPECT_TRUE(dst.guards_intact()) << cs.k << " " << cs.h << " " << iters;
+                const Expected ex = lr_reference(plane(src, 0), cs.w, cs.h, kplane(ker, cs.k, 1, 0), cs.k, 0.0, iters);
+                expect_near(dst, 0, ex, 0.0, "band edges");
+            }
+}
+
 // A state copied byte for byte to another address holds the addresses of the first block: the
 // executors refuse it (-17) and write nothing; the first block still serves.
 TEST(DeconvStates, ACopiedStateIsRefused) {

@@ -267,6 +267,15 @@ __attribute__((always_inline)) inline void store_run(f32* p, __m256 lo, __m256 h
     copy_short(reinterpret_cast<const u8*>(buf + a), reinterpret_cast<u8*>(p) + 4 * a, std::size_t(4 * (b - a)));
 }
 }  // namespace emu
+// The kinds of rows of the update (lr_exec): U stored, the destination written, the
+// magnitudes noted.
+enum : int { kUpdateKeepsU = 1, kUpdateToDst = 2, kUpdateNotes = 4 };
+// The products of a row that stores nothing (one channel's last iteration outside the region),
+// formed for their flags alone: held live, so that the compiler keeps them and they raise the
+// flags they raise on the other rows.
+__attribute__((always_inline)) inline void kept_for_flags(const __m256 (&n)[2]) {
+    __asm__("" : : "x"(n[0]), "x"(n[1]));
+}
 #else
 #define ZOT_LR_EMIT_INLINE
 #endif
@@ -275,7 +284,14 @@ __attribute__((always_inline)) inline void store_run(f32* p, __m256 lo, __m256 h
 // the pass's note: its own note, held apart from memory while the row runs, is merged in when
 // the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
 // store of the note. A null pass: nothing noted.
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build's Notes says whether the pass is tested at every vector (kNoteIfPass) or
+// known for the emitter's type: kNoteAlways (a pass given), kNoteNever)
+enum : int { kNoteNever, kNoteAlways, kNoteIfPass };
+template <class Write, int Notes = kNoteIfPass>
+#else
 template <class Write>
+#endif
 struct Noting {
     Write write;
     __m512i* pass;
@@ -284,8 +300,9 @@ struct Noting {
     // vector's maximum waiting for the previous one's store)
     // (a whole vector of sums comes and goes as its halves, write(e, sums), in registers)
     __m256i seen_lo = _mm256_setzero_si256(), seen_hi = _mm256_setzero_si256();
+    static constexpr bool kTested = Notes == kNoteIfPass;
     ZOT_LR_EMIT_INLINE void note(__m256 lo, __m256 hi) {
-        if (pass) {
+        if (Notes == kNoteAlways || (kTested && pass)) {
             const __m256i mag = _mm256_set1_epi32(0x7FFFFFFF);
             seen_lo = _mm256_max_epu32(seen_lo, _mm256_and_si256(_mm256_castps_si256(lo), mag));
             seen_hi = _mm256_max_epu32(seen_hi, _mm256_and_si256(_mm256_castps_si256(hi), mag));
@@ -311,7 +328,8 @@ struct Noting {
         note(v.lo, v.hi);
     }
     ~Noting() {
-        if (pass) *pass = _mm512_max_epu32(*pass, zot_emu::join<__m512i>(seen_lo, seen_hi));
+        if (Notes == kNoteAlways || (kTested && pass))
+            *pass = _mm512_max_epu32(*pass, zot_emu::join<__m512i>(seen_lo, seen_hi));
     }
 #else
     __m512i seen = _mm512_setzero_si512();
@@ -329,6 +347,10 @@ Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
 #ifdef ZOT_EMULATED_AVX512
+template <int Notes, class Write>
+Noting<Write, Notes> noting_as(Write write, __m512i* pass) {
+    return Noting<Write, Notes>{write, pass};
+}
 // A write of three forms: whole(e, halves), part(e, halves, mask) for a last vector of fewer
 // than 16 and masked(e, sums, mask); the other build's writes take the masked form alone.
 template <class Whole, class Part, class Masked>
@@ -602,14 +624,18 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // (formed as an integer: it lies t floats before the row). U itself is not stored then:
         // no filter reads it again.
         bool last = false;
-        auto update = [&](s64 r) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the portable build's update in one instance for each kind of row, how: whether it
+        // stores U, writes the destination and notes the magnitudes; tested at every vector,
+        // these were about a quarter of the pass's instructions; the caller gives each run of
+        // rows its kind)
+        auto update = [&](s64 r, auto how) {
+            constexpr int kind = decltype(how)::value;
+            constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
             f32* u = U + r * S;
             const f32* was = estimate + r * S;
-            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
-                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
-                                           : 0;
-            const bool keepU = !(C == 1 && last);
-#ifdef ZOT_EMULATED_AVX512
+            const std::uintptr_t out =
+                toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
             const __m256 E8 = emu::low8(E), T8 = emu::low8(T);
             // (the destination's values formed only on the rows that write it)
             auto whole = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q) ZOT_LR_EMIT_INLINE {
@@ -619,9 +645,10 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
                                                       _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ));
                     n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
-                    if (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
+                    if constexpr (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
                 }
-                if (out) {
+                if constexpr (!keepU && !toDst) kept_for_flags(n);
+                if constexpr (toDst) {
                     const __mmask16 in = __mmask16(first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e));
                     __m256 kept[2];
                     for (int i = 0; i < 2; ++i) kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
@@ -638,7 +665,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             // The masked form's operations on the halves: every lane multiplied (the lanes out of
             // the mask 0 q, as there), the product kept where |U| > eps and |Q| > eps in the mask.
             auto part = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q, __mmask16 m) ZOT_LR_EMIT_INLINE {
-                const __mmask16 in = out ? __mmask16(m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
+                const __mmask16 in = toDst ? __mmask16(m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
                 f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
                 __m256 n[2], kept[2];
                 for (int i = 0; i < 2; ++i) {
@@ -652,12 +679,23 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (i ? unsigned(in) >> 8 : in & 0xFFu)
                         kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
                 }
-                if (keepU) emu::store_run(u + e, n[0], n[1], m);
-                emu::store_run(o, kept[0], kept[1], in);
+                if constexpr (keepU) emu::store_run(u + e, n[0], n[1], m);
+                if constexpr (toDst) emu::store_run(o, kept[0], kept[1], in);
+                if constexpr (!keepU && !toDst) kept_for_flags(n);
                 return fgen::F32Halves{n[0], n[1]};
             };
+            return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
+#else
+        auto update = [&](s64 r) {
+            f32* u = U + r * S;
+            const f32* was = estimate + r * S;
+            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
+                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
+                                           : 0;
+            const bool keepU = !(C == 1 && last);
+            return noting(
 #endif
-            return noting(ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+                ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
@@ -706,8 +744,32 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
                                     zeros && all_finite(seenU) ZOT_LR_TAPS(forwardTaps)),
                             done[q] = need;
+#ifdef ZOT_EMULATED_AVX512
+                    // (each run of rows of one kind by the update's instance for that kind: one
+                    // channel's last iteration writes the destination on the region's rows and
+                    // stores nothing on the others; a row's sums do not depend on the run it is in)
+                    const bool sparseQ = zeros && all_finite(noteR[q]);
+                    // (the taps as an argument: a capture of their type warns of its linkage)
+                    auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
+                        if (a < b)
+                            filter_rows(B - h * S - h, S, gw, a, b, int(k), kernelAt,
+                                        [&update, how](s64 r) { return update(r, how); }, sparseQ, taps);
+                    };
+                    using Kind0 = std::integral_constant<int, 0>;
+                    if (C == 1 && last) {
+                        const s64 a = std::clamp(t, r0, r1), b = std::clamp(t + H, r0, r1);
+                        backward(r0, a, Kind0{}, backwardTaps);
+                        backward(a, b, std::integral_constant<int, kUpdateToDst>{}, backwardTaps);
+                        backward(b, r1, Kind0{}, backwardTaps);
+                    } else if (zeros) {
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU | kUpdateNotes>{}, backwardTaps);
+                    } else {
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
+                    }
+#else
                     filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update,
                                 zeros && all_finite(noteR[q]) ZOT_LR_TAPS(backwardTaps));
+#endif
                 }
         }
         if (C == 1) continue;
