@@ -352,6 +352,14 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // (the portable build: the column pass writes the rows below H alone, the only ones read
         // below; the others went out to memory unread)
         const fft::KeptRows kept(H);
+        // (and past 64 values a side, it reads the rows from N/2 + 1 on as the conjugates of the
+        // rows above, which the mirror wrote to memory and the pass read back)
+        if (N > 64) {
+            const fft::MirroredSourceRows mirrored(half);
+            xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
+                                                            s.buffer, ImageSizeL{W, half},
+                                                            [](Complex32fc*, s64, s64, s64, s64) {});
+        } else
 #endif
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);

@@ -71,6 +71,21 @@ public:
 private:
     std::int64_t before_;
 };
+
+// (the portable build: while one lives, those column transforms take each source row r from
+// `from` on as the conjugate of row N - r, read from there with the imaginary parts' signs
+// flipped; the caller need not write those rows. For the FFT deconvolution's inverse column
+// pass, whose rows from N/2 + 1 on mirror the ones above them.)
+class MirroredSourceRows {
+public:
+    explicit MirroredSourceRows(std::int64_t from);
+    ~MirroredSourceRows();
+    MirroredSourceRows(const MirroredSourceRows&) = delete;
+    MirroredSourceRows& operator=(const MirroredSourceRows&) = delete;
+
+private:
+    std::int64_t before_;
+};
 #endif
 
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,

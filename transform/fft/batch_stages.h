@@ -16,10 +16,11 @@ namespace zot::fft {
 
 // The rows of this thread's column transforms of Kept = true (only the portable build has
 // them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
-// takes those from `zeroFrom` on as zeros (ZeroSourceRows).
+// takes those from `zeroFrom` on as zeros (ZeroSourceRows), and those from `mirrorFrom` on as
+// the conjugates of rows N - r (MirroredSourceRows).
 constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
 struct ColumnRows {
-    std::int64_t kept = kAllRows, zeroFrom = kAllRows;
+    std::int64_t kept = kAllRows, zeroFrom = kAllRows, mirrorFrom = kAllRows;
 };
 const ColumnRows& columnRows();
 
@@ -92,25 +93,38 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
     }
 }
 
+inline __m256 vxor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
+inline __m512 vxor(__m512 a, __m512 b) { return _mm512_xor_ps(a, b); }
+
 // The first pass of a column transform whose source rows from columnRows().zeroFrom on are
 // zeros (ZeroSourceRows): those rows neither read nor prefetched, their values a zero vector
 // held in a register the compiler cannot see through, so that each sum with one is taken as
-// with a loaded zero. (firstPass's loop written again: batch.cpp's kernels were compiled in
+// with a loaded zero. Rows r from columnRows().mirrorFrom on (MirroredSourceRows) are read from
+// row N - r with the imaginary parts' signs flipped: the bits a conjugated copy would hold. (firstPass's loop written again: batch.cpp's kernels were compiled in
 // another shape when firstPass took the rows' test.)
 template <class V, bool Inv, class Wk>
 void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
                     const Wk w) {
-    const s64 q = n / 4, z = columnRows().zeroFrom;
+    const s64 q = n / 4, z = columnRows().zeroFrom, mf = columnRows().mirrorFrom;
     V zero = V{};
     __asm__("" : "+x"(zero));
+    const V sign = vset(-0.0f, V{});
+    // (the row a position is read from: its own, or for a mirrored one row N - r)
+    const auto from = [&](s64 r) { return r >= mf ? n - r : r; };
     const auto in = [&](s64 r, Cx<V>* v) {
-        if (r >= z) *v = {zero, zero};
-        else io.load(src + sStep * r, v);
+        if (r >= z) {
+            *v = {zero, zero};
+        } else if (r >= mf) {
+            io.load(src + sStep * (n - r), v);
+            v->i = vxor(v->i, sign);
+        } else {
+            io.load(src + sStep * r, v);
+        }
     };
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
             for (int m = 0; m < 4; ++m)
-                if (j + kAhead + m * q < z) io.prefetch(src + sStep * (j + kAhead + m * q));
+                if (j + kAhead + m * q < z) io.prefetch(src + sStep * from(j + kAhead + m * q));
         Cx<V> a, b, c, d;
         in(j, &a);
         in(j + q, &b);

@@ -1,7 +1,8 @@
 // The portable build's column transforms that write only the first rows of their destination
-// (KeptRows, batch.h) or take the last rows of their source as zeros (ZeroSourceRows): the
-// radix-4 kernels of batch.cpp (batch_stages.h) with those rows left alone, compiled in a unit
-// of their own so that batch.cpp's kernels keep their code.
+// (KeptRows, batch.h), take the last rows of their source as zeros (ZeroSourceRows) or as the
+// conjugates of rows above them (MirroredSourceRows): the radix-4 kernels of batch.cpp
+// (batch_stages.h) with those rows left alone, compiled in a unit of their own so that
+// batch.cpp's kernels keep their code.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ KeptRows::KeptRows(std::int64_t rows) : before_(tRows.kept) { tRows.kept = rows;
 KeptRows::~KeptRows() { tRows.kept = before_; }
 ZeroSourceRows::ZeroSourceRows(std::int64_t from) : before_(tRows.zeroFrom) { tRows.zeroFrom = from; }
 ZeroSourceRows::~ZeroSourceRows() { tRows.zeroFrom = before_; }
+MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirrorFrom) { tRows.mirrorFrom = from; }
+MirroredSourceRows::~MirroredSourceRows() { tRows.mirrorFrom = before_; }
 
 namespace {
 
