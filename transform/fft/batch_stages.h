@@ -18,9 +18,17 @@ namespace zot::fft {
 // them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
 // takes those from `zeroFrom` on as zeros (ZeroSourceRows), and those from `mirrorFrom` on as
 // the conjugates of rows N - r (MirroredSourceRows).
+// The last stage writes the rows from `elsewhereFrom` on (RowsElsewhere) to tiles of 64-byte
+// rows: the value of row k >= elsewhereFrom and column c (of the destination whose first row is
+// `plane`) at byte 64 (tileRows (c + shift) / 8 + k - elsewhereFrom) + 8 ((c + shift) % 8) of
+// `elsewhere`.
 constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
 struct ColumnRows {
     std::int64_t kept = kAllRows, zeroFrom = kAllRows, mirrorFrom = kAllRows;
+    std::int64_t elsewhereFrom = kAllRows, shift = 0, tileRows = 0;
+    const char* plane = nullptr;
+    char* elsewhere = nullptr;
+    std::uintptr_t tileAt = 0;  // (where row 0 of the chunk being transformed would be)
 };
 const ColumnRows& columnRows();
 
@@ -153,8 +161,14 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
     static const int rev4[4] = {0, 2, 1, 3};
     const s64 S = R * L;
     const V vs = vset(scale, V{});
-    s64 kept = 0;
-    if constexpr (Kept) kept = io ? columnRows().kept : 0;
+    s64 kept = 0, tileFrom = kAllRows;
+    std::uintptr_t tileAt = 0;
+    if constexpr (Kept) {
+        kept = io ? columnRows().kept : 0;
+        // (RowsElsewhere: from row tileFrom on, row k at byte 64 k of tileAt)
+        tileFrom = io ? columnRows().elsewhereFrom : kAllRows;
+        tileAt = columnRows().tileAt;
+    }
     for (s64 base = 0; base < n; base += S)
         for (s64 j = 0; j < L; ++j) {
             const float* t8 = L == 4 ? tw + j : tw + (j >> 3) * (R - 1) * 16 + (j & 7);
@@ -191,6 +205,11 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
                     if (k >= kept) break;  // (the rows of one j go down)
                 Cx<V> o = y[m];
                 if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
+                if constexpr (Kept)
+                    if (k >= tileFrom) {
+                        io->store(reinterpret_cast<char*>(tileAt + std::uintptr_t(64 * k)), o);
+                        continue;
+                    }
                 io->store(dst + dStep * k, o);
             }
         }
