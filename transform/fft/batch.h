@@ -93,10 +93,11 @@ private:
 // 64 (rows (c + shift) / 8 + k - from) + 8 ((c + shift) % 8), `rows` the rows of a tile. With
 // `shift` such that every group of columns the pass takes starts a tile or, shorter, ends one, a
 // group's rows are 64 bytes apart in one tile, in place of a row of the plane apart. For the FFT
-// deconvolution's forward column pass, whose rows below N/2 + 1 are read only as the mirrors.)
+// deconvolution's forward column pass, whose rows from N/2 + 1 on are read only as mirrors.)
 class RowsElsewhere {
 public:
-    RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift, std::int64_t rows);
+    RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
+                  std::int64_t rows);
     ~RowsElsewhere();
     RowsElsewhere(const RowsElsewhere&) = delete;
     RowsElsewhere& operator=(const RowsElsewhere&) = delete;

@@ -17,11 +17,9 @@ namespace zot::fft {
 // The rows of this thread's column transforms of Kept = true (only the portable build has
 // them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
 // takes those from `zeroFrom` on as zeros (ZeroSourceRows), and those from `mirrorFrom` on as
-// the conjugates of rows N - r (MirroredSourceRows).
-// The last stage writes the rows from `elsewhereFrom` on (RowsElsewhere) to tiles of 64-byte
-// rows: the value of row k >= elsewhereFrom and column c (of the destination whose first row is
-// `plane`) at byte 64 (tileRows (c + shift) / 8 + k - elsewhereFrom) + 8 ((c + shift) % 8) of
-// `elsewhere`.
+// the conjugates of rows N - r (MirroredSourceRows). The last stage writes the rows from
+// `elsewhereFrom` on to the tiles at `elsewhere` (RowsElsewhere), row k of the chunk being
+// transformed at byte 64 k past `tileAt`.
 constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
 struct ColumnRows {
     std::int64_t kept = kAllRows, zeroFrom = kAllRows, mirrorFrom = kAllRows;
@@ -108,8 +106,9 @@ inline __m512 vxor(__m512 a, __m512 b) { return _mm512_xor_ps(a, b); }
 // zeros (ZeroSourceRows): those rows neither read nor prefetched, their values a zero vector
 // held in a register the compiler cannot see through, so that each sum with one is taken as
 // with a loaded zero. Rows r from columnRows().mirrorFrom on (MirroredSourceRows) are read from
-// row N - r with the imaginary parts' signs flipped: the bits a conjugated copy would hold. (firstPass's loop written again: batch.cpp's kernels were compiled in
-// another shape when firstPass took the rows' test.)
+// row N - r with the imaginary parts' signs flipped: the bits a conjugated copy would hold.
+// (firstPass's loop written again: batch.cpp's kernels were compiled in another shape when
+// firstPass took the rows' test.)
 template <class V, bool Inv, class Wk>
 void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
                     const Wk w) {

@@ -25,7 +25,9 @@ KeptRows::KeptRows(std::int64_t rows) : before_(tRows.kept) { tRows.kept = rows;
 KeptRows::~KeptRows() { tRows.kept = before_; }
 ZeroSourceRows::ZeroSourceRows(std::int64_t from) : before_(tRows.zeroFrom) { tRows.zeroFrom = from; }
 ZeroSourceRows::~ZeroSourceRows() { tRows.zeroFrom = before_; }
-MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirrorFrom) { tRows.mirrorFrom = from; }
+MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirrorFrom) {
+    tRows.mirrorFrom = from;
+}
 MirroredSourceRows::~MirroredSourceRows() { tRows.mirrorFrom = before_; }
 RowsElsewhere::RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
                              std::int64_t rows)
