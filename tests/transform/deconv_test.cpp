@@ -542,6 +542,38 @@ TEST(DeconvFFT, RegionsLessTallThanThePlane) {
     EXPECT_EQ(wrong, 0) << "values of the two impulses' spectrum off X(u, v)";
 }
 
+// One specification reused over regions of changing size: each call is to depend on its own
+// region alone, not on what earlier calls left in the planes (the rows of the plane below the
+// region, those from N/2 + 1 on that mirror the ones above them). A plane of 128 (N/2 + 1 = 65)
+// over regions taller and shorter than 65 rows, wider and narrower than 64 columns, one and
+// three channels, each against the reference; the first region, run again with the same source
+// at the end, gives the same bits.
+TEST(DeconvFFT, OneSpecificationOverChangingRegions) {
+    auto rng = zt::seeded_rng("DeconvFFT.ChangingRegions");
+    struct Shape { int w, h; } shapes[] = {{124, 124}, {40, 1}, {124, 60}, {70, 70}, {9, 124}, {100, 66}, {3, 3}};
+    for (int C : {1, 3}) {
+        const std::vector<float> ker = make_kernel(KerKind::Centre, 5, C, rng);
+        Block b(fft_size(C, 5, 7), 8);
+        ASSERT_EQ(fft_init(C, b.p, ker.data(), 5, 7, 0.005f), 0);
+        Image<zot32f> first(124, 124, C), firstOut(124, 124, C);
+        first.fill_random(rng, 1.0, 10.0);
+        ASSERT_EQ(fft_run(C, first.ptr(), first.step(), firstOut.ptr(), firstOut.step(), {124, 124}, b), 0);
+        const std::vector<zot32f> once = firstOut.pixels();
+        for (const Shape& sh : shapes) {
+            Image<zot32f> src(sh.w, sh.h, C), dst(sh.w, sh.h, C);
+            src.fill_random(rng, -10.0, 10.0);
+            ASSERT_EQ(fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {sh.w, sh.h}, b), 0);
+            EXPECT_TRUE(dst.guards_intact());
+            for (int ch = 0; ch < C; ++ch) {
+                const Expected ex = fft_reference(plane(src, ch), sh.w, sh.h, kplane(ker, 5, C, ch), 5, 128, 0.005);
+                expect_near(dst, ch, ex, 0.005, "reused spec");
+            }
+        }
+        ASSERT_EQ(fft_run(C, first.ptr(), first.step(), firstOut.ptr(), firstOut.step(), {124, 124}, b), 0);
+        EXPECT_EQ(firstOut.pixels(), once) << "C" << C << ": the first region again";
+    }
+}
+
 TEST(DeconvFFT, OneTapKernelAndThreshold) {
     // k = 1: the result is source / a, values of magnitude at most the threshold as 0; a kernel
     // at most the threshold is dropped and the source passes through (thresholded).

@@ -67,6 +67,7 @@ namespace zot::deconv {
 namespace {
 
 constexpr int kFlag = 2, kHint = 2;
+constexpr std::int64_t kTileAhead = 8;  // rows of the mirrors' tiles read ahead
 constexpr std::uint32_t kFftId = 0x9D3CF0F0u;  // | the channel count
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
@@ -261,9 +262,21 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: past 64 values a side, the column pass takes the rows below the
         // grid as the zeros they are, unwritten and unread; the zeros' rows were written to
-        // memory and read back from it)
+        // memory and read back from it. And it writes its rows from N/2 + 1 on, read below only
+        // as the mirrors of the rows above, to tiles in the work plane, whose values the row
+        // pass has consumed (RowsElsewhere): each group of columns then writes 64-byte rows of
+        // one tile, where it wrote rows of the plane 8 N bytes apart, a page each. The groups
+        // start at the first column on a 64-byte line of the plane's rows, as lineHead places
+        // them for the column pass; the tiles' columns are shifted to match.)
+        const s64 tileRows = N - half;
+        const s64 shift = N > 64 ? (8 - xform::lineHead(spec, 8 * N, half, N)) % 8 : 0;
+        const auto tiled = [&](s64 r, s64 c) -> const char* {
+            return reinterpret_cast<const char*>(work) + 64 * (tileRows * ((c + shift) / 8) + r - half) +
+                   8 * ((c + shift) % 8);
+        };
         if (N > 64) {
             const fft::ZeroSourceRows zeroRows(H + k - 1);
+            const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
             xform::complex2d<xform::FftFamily, false, Built>(
                 work, int(8 * N), spec, int(8 * N), s.fft, s.buffer, ImageSizeL{half, H + k - 1},
                 [](Complex32fc*, s64, s64, s64, s64) {});
@@ -280,28 +293,60 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // through the product's instructions as the row product runs them.)
         const Complex32fc* inverse = s.inverse + ch * n2;
         for (s64 u = 0; u < half; ++u) {
-            const Complex32fc* from = spec + ((N - u) % N) * N;
+            const s64 mr = (N - u) % N;  // (the mirrored row)
+            const Complex32fc* from = spec + mr * N;
             Complex32fc* to = spec + u * N;
             const Complex32fc* r = inverse + u * N;
-            s64 v = half;
-            // Four a step: the four ending at column N - v loaded, their order reversed and the
-            // imaginary parts' signs flipped.
+            // The rows from half on are in the tiles past 64 values a side (see RowsElsewhere).
+            const bool fromTiles = N > 64 && mr >= half;
+            const auto value = [&](s64 c) {
+                u64 b;
+                std::memcpy(&b, fromTiles ? tiled(mr, c) : reinterpret_cast<const char*>(from + c), 8);
+                return b;
+            };
             const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(s64(0x8000000000000000ull)));
-            for (; v + 4 <= N; v += 4) {
-                const __m256d m = _mm256_loadu_pd(reinterpret_cast<const double*>(from + N - v - 3));
+            // Four values a step: the four ending at column N - v loaded, their order reversed
+            // and the imaginary parts' signs flipped; fewer through a block padded with zeros.
+            const auto four = [&](__m256d m, s64 v) {
                 conj_product(_mm256_castpd_ps(_mm256_xor_pd(_mm256_permute4x64_pd(m, 0x1B), sign)), &r[v].re,
                              &to[v].re);
-            }
-            if (v < N) {
+            };
+            const auto padded = [&](s64 v, s64 n) {
                 alignas(32) f32 pa[8] = {}, pb[8] = {};
-                for (s64 i = 0; v + i < N; ++i) {
-                    pa[2 * i] = from[N - v - i].re;
-                    pa[2 * i + 1] = bits<f32>(bits<u32>(from[N - v - i].im) ^ 0x80000000u);
+                for (s64 i = 0; i < n; ++i) {
+                    const u64 b = value(N - v - i);
+                    pa[2 * i] = bits<f32>(u32(b));
+                    pa[2 * i + 1] = bits<f32>(u32(b >> 32) ^ 0x80000000u);
                 }
-                std::memcpy(pb, r + v, std::size_t(8 * (N - v)));
+                std::memcpy(pb, r + v, std::size_t(8 * n));
                 alignas(32) f32 out[8];
                 conj_product(_mm256_load_ps(pa), pb, out);
-                std::memcpy(to + v, out, std::size_t(8 * (N - v)));
+                std::memcpy(to + v, out, std::size_t(8 * n));
+            };
+            if (fromTiles) {
+                // Tile by tile: columns c0 .. c0 + 7 of the row in one tile's 64 bytes, of which
+                // columns 1 .. N/2 - 1 are mirrored.
+                const char* row0 = reinterpret_cast<const char*>(work) + 64 * (mr - half);
+                for (s64 T = 0; 8 * T - shift <= N / 2 - 1; ++T) {
+                    const s64 c0 = 8 * T - shift;
+                    const s64 lo = std::max<s64>(c0, 1), hi = std::min<s64>(c0 + 7, N / 2 - 1);
+                    if (lo > hi) continue;
+                    // (each tile's line of a later row asked for early: the rows go up the tiles)
+                    if (mr - half >= kTileAhead)
+                        _mm_prefetch(row0 + 64 * (tileRows * T - kTileAhead), _MM_HINT_T0);
+                    if (lo == c0 && hi == c0 + 7) {
+                        const double* t = reinterpret_cast<const double*>(row0 + 64 * tileRows * T);
+                        four(_mm256_loadu_pd(t + 4), N - c0 - 7);
+                        four(_mm256_loadu_pd(t), N - c0 - 3);
+                        continue;
+                    }
+                    for (s64 v = N - hi; v <= N - lo; v += 4) padded(v, std::min<s64>(4, N - lo - v + 1));
+                }
+            } else {
+                s64 v = half;
+                for (; v + 4 <= N; v += 4)
+                    four(_mm256_loadu_pd(reinterpret_cast<const double*>(from + N - v - 3)), v);
+                if (v < N) padded(v, N - v);
             }
             rows::mul_inplace<Complex32fc>(r, to, int(half));
         }
@@ -352,6 +397,14 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // (the portable build: the column pass writes the rows below H alone, the only ones read
         // below; the others went out to memory unread)
         const fft::KeptRows kept(H);
+        // (and past 64 values a side, it reads the rows from N/2 + 1 on as the conjugates of the
+        // rows above, which the mirror wrote to memory and the pass read back)
+        if (N > 64) {
+            const fft::MirroredSourceRows mirrored(half);
+            xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
+                                                            s.buffer, ImageSizeL{W, half},
+                                                            [](Complex32fc*, s64, s64, s64, s64) {});
+        } else
 #endif
         xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                         s.buffer, ImageSizeL{W, half}, mirror);

@@ -503,7 +503,8 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
 #ifdef ZOT_EMULATED_AVX512
     if (sp->order > kSmallOrder && layout.P == 1 && layout.K == 1) {
         const ColumnRows& rows = columnRows();
-        if (rows.kept != kAllRows || rows.zeroFrom != kAllRows)
+        if (rows.kept != kAllRows || rows.zeroFrom != kAllRows || rows.mirrorFrom != kAllRows ||
+            rows.elsewhereFrom != kAllRows)
             return keptColumns<Inv>(sp, lanes, s, sStep, d, dStep, work, work2);
     }
     if (sp->order <= kSmallOrder && layout.P == 1 && layout.K == 1) {

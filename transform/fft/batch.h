@@ -71,6 +71,42 @@ public:
 private:
     std::int64_t before_;
 };
+
+// (the portable build: while one lives, those column transforms take each source row r from
+// `from` on as the conjugate of row N - r, read from there with the imaginary parts' signs
+// flipped; the caller need not write those rows. For the FFT deconvolution's inverse column
+// pass, whose rows from N/2 + 1 on mirror the ones above them.)
+class MirroredSourceRows {
+public:
+    explicit MirroredSourceRows(std::int64_t from);
+    ~MirroredSourceRows();
+    MirroredSourceRows(const MirroredSourceRows&) = delete;
+    MirroredSourceRows& operator=(const MirroredSourceRows&) = delete;
+
+private:
+    std::int64_t before_;
+};
+
+// (the portable build: while one lives, those column transforms write the destination rows from
+// `from` on to tiles of 64-byte rows in `tiles`, the destination's own rows left as they were:
+// the value of row k and column c of the destination whose first row is `plane` at byte
+// 64 (rows (c + shift) / 8 + k - from) + 8 ((c + shift) % 8), `rows` the rows of a tile. With
+// `shift` such that every group of columns the pass takes starts a tile or, shorter, ends one, a
+// group's rows are 64 bytes apart in one tile, in place of a row of the plane apart. For the FFT
+// deconvolution's forward column pass, whose rows from N/2 + 1 on are read only as mirrors.)
+class RowsElsewhere {
+public:
+    RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
+                  std::int64_t rows);
+    ~RowsElsewhere();
+    RowsElsewhere(const RowsElsewhere&) = delete;
+    RowsElsewhere& operator=(const RowsElsewhere&) = delete;
+
+private:
+    std::int64_t from_, shift_, rows_;
+    const char* plane_;
+    char* tiles_;
+};
 #endif
 
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,

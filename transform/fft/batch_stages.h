@@ -16,10 +16,17 @@ namespace zot::fft {
 
 // The rows of this thread's column transforms of Kept = true (only the portable build has
 // them): the last stage writes those below `kept` (see KeptRows in batch.h), the first pass
-// takes those from `zeroFrom` on as zeros (ZeroSourceRows).
+// takes those from `zeroFrom` on as zeros (ZeroSourceRows), and those from `mirrorFrom` on as
+// the conjugates of rows N - r (MirroredSourceRows). The last stage writes the rows from
+// `elsewhereFrom` on to the tiles at `elsewhere` (RowsElsewhere), row k of the chunk being
+// transformed at byte 64 k past `tileAt`.
 constexpr std::int64_t kAllRows = INT64_MAX;  // (no guard alive)
 struct ColumnRows {
-    std::int64_t kept = kAllRows, zeroFrom = kAllRows;
+    std::int64_t kept = kAllRows, zeroFrom = kAllRows, mirrorFrom = kAllRows;
+    std::int64_t elsewhereFrom = kAllRows, shift = 0, tileRows = 0;
+    const char* plane = nullptr;
+    char* elsewhere = nullptr;
+    std::uintptr_t tileAt = 0;  // (where row 0 of the chunk being transformed would be)
 };
 const ColumnRows& columnRows();
 
@@ -92,25 +99,39 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
     }
 }
 
+inline __m256 vxor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
+inline __m512 vxor(__m512 a, __m512 b) { return _mm512_xor_ps(a, b); }
+
 // The first pass of a column transform whose source rows from columnRows().zeroFrom on are
 // zeros (ZeroSourceRows): those rows neither read nor prefetched, their values a zero vector
 // held in a register the compiler cannot see through, so that each sum with one is taken as
-// with a loaded zero. (firstPass's loop written again: batch.cpp's kernels were compiled in
-// another shape when firstPass took the rows' test.)
+// with a loaded zero. Rows r from columnRows().mirrorFrom on (MirroredSourceRows) are read from
+// row N - r with the imaginary parts' signs flipped: the bits a conjugated copy would hold.
+// (firstPass's loop written again: batch.cpp's kernels were compiled in another shape when
+// firstPass took the rows' test.)
 template <class V, bool Inv, class Wk>
 void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
                     const Wk w) {
-    const s64 q = n / 4, z = columnRows().zeroFrom;
+    const s64 q = n / 4, z = columnRows().zeroFrom, mf = columnRows().mirrorFrom;
     V zero = V{};
     __asm__("" : "+x"(zero));
+    const V sign = vset(-0.0f, V{});
+    // (the row a position is read from: its own, or for a mirrored one row N - r)
+    const auto from = [&](s64 r) { return r >= mf ? n - r : r; };
     const auto in = [&](s64 r, Cx<V>* v) {
-        if (r >= z) *v = {zero, zero};
-        else io.load(src + sStep * r, v);
+        if (r >= z) {
+            *v = {zero, zero};
+        } else if (r >= mf) {
+            io.load(src + sStep * (n - r), v);
+            v->i = vxor(v->i, sign);
+        } else {
+            io.load(src + sStep * r, v);
+        }
     };
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
             for (int m = 0; m < 4; ++m)
-                if (j + kAhead + m * q < z) io.prefetch(src + sStep * (j + kAhead + m * q));
+                if (j + kAhead + m * q < z) io.prefetch(src + sStep * from(j + kAhead + m * q));
         Cx<V> a, b, c, d;
         in(j, &a);
         in(j + q, &b);
@@ -139,8 +160,14 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
     static const int rev4[4] = {0, 2, 1, 3};
     const s64 S = R * L;
     const V vs = vset(scale, V{});
-    s64 kept = 0;
-    if constexpr (Kept) kept = io ? columnRows().kept : 0;
+    s64 kept = 0, tileFrom = kAllRows;
+    std::uintptr_t tileAt = 0;
+    if constexpr (Kept) {
+        kept = io ? columnRows().kept : 0;
+        // (RowsElsewhere: from row tileFrom on, row k at byte 64 k of tileAt)
+        tileFrom = io ? columnRows().elsewhereFrom : kAllRows;
+        tileAt = columnRows().tileAt;
+    }
     for (s64 base = 0; base < n; base += S)
         for (s64 j = 0; j < L; ++j) {
             const float* t8 = L == 4 ? tw + j : tw + (j >> 3) * (R - 1) * 16 + (j & 7);
@@ -177,6 +204,11 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
                     if (k >= kept) break;  // (the rows of one j go down)
                 Cx<V> o = y[m];
                 if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
+                if constexpr (Kept)
+                    if (k >= tileFrom) {
+                        io->store(reinterpret_cast<char*>(tileAt + std::uintptr_t(64 * k)), o);
+                        continue;
+                    }
                 io->store(dst + dStep * k, o);
             }
         }

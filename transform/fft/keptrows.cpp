@@ -1,7 +1,8 @@
 // The portable build's column transforms that write only the first rows of their destination
-// (KeptRows, batch.h) or take the last rows of their source as zeros (ZeroSourceRows): the
-// radix-4 kernels of batch.cpp (batch_stages.h) with those rows left alone, compiled in a unit
-// of their own so that batch.cpp's kernels keep their code.
+// (KeptRows, batch.h) or write the last ones to tiles (RowsElsewhere), and take the last rows of
+// their source as zeros (ZeroSourceRows) or as the conjugates of rows above them
+// (MirroredSourceRows): the radix-4 kernels of batch.cpp (batch_stages.h) with those rows left
+// alone, compiled in a unit of their own so that batch.cpp's kernels keep their code.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -24,6 +25,27 @@ KeptRows::KeptRows(std::int64_t rows) : before_(tRows.kept) { tRows.kept = rows;
 KeptRows::~KeptRows() { tRows.kept = before_; }
 ZeroSourceRows::ZeroSourceRows(std::int64_t from) : before_(tRows.zeroFrom) { tRows.zeroFrom = from; }
 ZeroSourceRows::~ZeroSourceRows() { tRows.zeroFrom = before_; }
+MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirrorFrom) {
+    tRows.mirrorFrom = from;
+}
+MirroredSourceRows::~MirroredSourceRows() { tRows.mirrorFrom = before_; }
+RowsElsewhere::RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
+                             std::int64_t rows)
+    : from_(tRows.elsewhereFrom), shift_(tRows.shift), rows_(tRows.tileRows), plane_(tRows.plane),
+      tiles_(tRows.elsewhere) {
+    tRows.elsewhereFrom = from;
+    tRows.plane = static_cast<const char*>(plane);
+    tRows.elsewhere = static_cast<char*>(tiles);
+    tRows.shift = shift;
+    tRows.tileRows = rows;
+}
+RowsElsewhere::~RowsElsewhere() {
+    tRows.elsewhereFrom = from_;
+    tRows.plane = plane_;
+    tRows.elsewhere = tiles_;
+    tRows.shift = shift_;
+    tRows.tileRows = rows_;
+}
 
 namespace {
 
@@ -34,6 +56,12 @@ void keptChunk(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char*
     const RowIoTables t(ColumnLayout{1, 1}, lanes);
     const RowIo<__m256> io{t};
     const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    // (RowsElsewhere: where the chunk's row 0 would be in its tile)
+    if (tRows.elsewhereFrom != kAllRows) {
+        const s64 c = (dst - tRows.plane) / 8 + tRows.shift;
+        tRows.tileAt = reinterpret_cast<std::uintptr_t>(tRows.elsewhere) +
+                       std::uintptr_t(64 * ((c / 8) * tRows.tileRows - tRows.elsewhereFrom) + 8 * (c % 8));
+    }
     if (!work2)
         radixColumns<__m256, Inv, Work<__m256>, true>(sp, sp->order, io, src, sStep, dst, dStep,
                                                        Work<__m256>{work}, doScale);
