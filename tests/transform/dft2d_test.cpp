@@ -194,6 +194,38 @@ TEST(Dft2dExec, StatusesInOrderNothingWritten) {
     for (float v : fb) EXPECT_EQ(v, 7.0f);
 }
 
+// A header is checked again at every call, also right after a call that accepted it: each of
+// its bytes changed in turn (the call before it accepted the header as built) is refused, the
+// byte put back is accepted again, and the same bytes at another address are refused (the
+// check word covers the header's address and bytes). Two specifications in turn are both
+// accepted, each after the other.
+TEST(Dft2dExec, EveryCallChecksTheHeaderBytesAndAddress) {
+    Spec2 c(7, 5, 8, false), other(5, 7, 8, false);
+    ASSERT_EQ(c.st | other.st, StatusOk);
+    std::vector<Complex32fc> a(35, Complex32fc{1, 2}), b(35);
+    auto run = [&](const DftSpec2D* sp) { return zotiDFTFwd_CToC_32fc_C1R(a.data(), 56, b.data(), 56, sp, c.buf()); };
+    auto* h = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(c.spec.data() + 3) + 63) & ~std::uintptr_t(63));
+    for (std::size_t i = 0; i < sizeof(Header); ++i)
+        for (zot8u bit : {zot8u(1), zot8u(0x80)}) {
+            ASSERT_EQ(run(c.sp()), StatusOk) << i;
+            h[i] ^= bit;
+            EXPECT_EQ(run(c.sp()), StatusSpecMismatch) << "byte " << i << " bit " << int(bit);
+            h[i] ^= bit;
+        }
+    EXPECT_EQ(run(c.sp()), StatusOk);
+    // (the header copied to another 64-byte boundary: its pointers still lead to the first
+    // block's one-dimensional specifications, so only the address differs)
+    std::vector<zot8u> moved(sizeof(Header) + 128);
+    auto* at = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(moved.data()) + 63) & ~std::uintptr_t(63));
+    std::memcpy(at, h, sizeof(Header));
+    EXPECT_EQ(run(reinterpret_cast<const DftSpec2D*>(at)), StatusSpecMismatch);
+    EXPECT_EQ(run(c.sp()), StatusOk);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(zotiDFTFwd_CToC_32fc_C1R(a.data(), 40, b.data(), 40, other.sp(), other.buf()), StatusOk);
+        EXPECT_EQ(run(c.sp()), StatusOk);
+    }
+}
+
 TEST(Dft2dComplex, MatchesTheDefinition) {
     auto rng = zt::seeded_rng("dft2d complex");
     for (const Size& z : kSizes)

@@ -13,6 +13,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -442,6 +443,57 @@ struct DctSpec {
     const DctSpec2D* sp() const { return reinterpret_cast<const DctSpec2D*>(spec.data() + 2); }
     zot8u* buf() { return work.data() + 2; }
 };
+
+// The FFT's and the DCT's headers (56 and 40 bytes at the block's first 64-byte boundary) are
+// checked again at every call, also right after a call that accepted them: each byte changed in
+// turn is refused and accepted again once put back, and the same bytes at another 64-byte
+// boundary are refused (the check word covers the header's address and bytes).
+TEST(Dct2dSpec, EveryCallChecksTheHeaderBytesAndAddress) {
+    Spec2 fc(3, 2, 8, false);
+    DctSpec d(8, 9, false), d8(8, 8, false);
+    ASSERT_EQ(fc.st | d.st | d8.st, StatusOk);
+    std::vector<float> a(2 * 8 * 9, 1.0f), b(a.size());
+    struct Case {
+        const char* what;
+        std::vector<zot8u>* block;
+        std::size_t bytes;
+        std::function<StatusCode(const void*)> run;
+    };
+    const Case cases[] = {
+        {"fft 8x4", &fc.spec, 56, [&](const void* sp) {
+             return zotiFFTFwd_CToC_32fc_C1R(reinterpret_cast<const Complex32fc*>(a.data()), 64,
+                                             reinterpret_cast<Complex32fc*>(b.data()), 64,
+                                             static_cast<const FftSpec2D*>(sp), fc.buf());
+         }},
+        {"dct 8x9", &d.spec, 40, [&](const void* sp) {
+             return zotiDCTFwd_32f_C1R(a.data(), 32, b.data(), 32, static_cast<const DctSpec2D*>(sp), d.buf());
+         }},
+        {"dct 8x8", &d8.spec, 40, [&](const void* sp) {
+             return zotiDCTFwd_32f_C1R(a.data(), 32, b.data(), 32, static_cast<const DctSpec2D*>(sp), d8.buf());
+         }},
+    };
+    for (const Case& c : cases) {
+        const void* sp = c.block->data() + (c.block == &fc.spec ? 1 : 2);
+        auto* h = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(sp) + 63) & ~std::uintptr_t(63));
+        for (std::size_t i = 0; i < c.bytes; ++i) {
+            ASSERT_EQ(c.run(sp), StatusOk) << c.what << " byte " << i;
+            h[i] ^= 0x10;
+            EXPECT_EQ(c.run(sp), StatusSpecMismatch) << c.what << " byte " << i;
+            h[i] ^= 0x10;
+        }
+        EXPECT_EQ(c.run(sp), StatusOk) << c.what;
+        std::vector<zot8u> moved(c.bytes + 128);
+        auto* at = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(moved.data()) + 63) & ~std::uintptr_t(63));
+        std::memcpy(at, h, c.bytes);
+        EXPECT_EQ(c.run(at), StatusSpecMismatch) << c.what;
+        EXPECT_EQ(c.run(sp), StatusOk) << c.what;
+    }
+    // each of the three in turn, twice
+    for (int k = 0; k < 6; ++k) {
+        const Case& c = cases[k % 3];
+        EXPECT_EQ(c.run(c.block->data() + (c.block == &fc.spec ? 1 : 2)), StatusOk) << c.what;
+    }
+}
 
 TEST(Dct2dSpec, SizesAndStatuses) {
     int s, i, w;

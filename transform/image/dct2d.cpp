@@ -30,8 +30,7 @@ void dct8x8Block(float* b, bool inverse) {
 }
 
 bool dctValid(const DctSpec2D& s, bool inverse) {
-    if (s.reserved != static_cast<std::int32_t>(seal_of(s, offsetof(DctSpec2D, reserved))))
-        return false;
+    if (!holds_seal(s, offsetof(DctSpec2D, reserved))) return false;
     if (s.width < 1 || s.height < 1) return false;
     if (s.is8x8) return s.width == 8 && s.height == 8 && !s.rowSpec && !s.colSpec;
     const std::int32_t id = inverse ? fft::kIdDctInv : fft::kIdDctFwd;

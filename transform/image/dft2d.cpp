@@ -86,7 +86,7 @@ bool dft1Valid(const std::uint8_t* block, std::uint32_t id, s64 length) {
 }  // namespace
 
 bool DftFamily::valid(const Spec& s) {
-    if (s.reserved != static_cast<std::int32_t>(seal_of(s, offsetof(Spec, reserved)))) return false;
+    if (!holds_seal(s, offsetof(Spec, reserved))) return false;
     const bool square = s.width == s.height;
     if (s.id == kComplexId)
         return dft1Valid(s.rowComplex, dft::kIdComplex, s.width) &&

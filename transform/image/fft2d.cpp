@@ -65,7 +65,7 @@ bool fft1Valid(const fft::FftSpec1D* s, std::uint32_t id, int order) {
 }  // namespace
 
 bool FftFamily::valid(const Spec& s) {
-    if (s.reserved != static_cast<std::int32_t>(seal_of(s, offsetof(Spec, reserved)))) return false;
+    if (!holds_seal(s, offsetof(Spec, reserved))) return false;
     if (s.id == kComplexId)
         return fft1Valid(s.rowComplex, fft::kIdComplex, s.orderX) &&
                (s.orderX == s.orderY ? !s.colComplex
