@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,24 @@
 
 namespace zotbench {
 
+// Both sides' images start on a 64-byte line, as the peer's own allocator places its buffers
+// and as the library's allocators place an image's rows. The C library's malloc behind a plain
+// vector gives large blocks 16 bytes past a line, which costs the 1,920-value transform, whose
+// stages run in its destination, about a tenth of its time: the pair would time the placement.
+template <class T>
+struct LineAlloc {
+    using value_type = T;
+    LineAlloc() = default;
+    template <class U>
+    LineAlloc(const LineAlloc<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    template <class U>
+    bool operator==(const LineAlloc<U>&) const { return true; }
+};
+template <class T>
+using Lines = std::vector<T, LineAlloc<T>>;
+
 inline bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-4 * scale; }
 
 // The complex transform against FFTW's plan in the direction `sign` (neither side scales: the
@@ -26,7 +45,7 @@ template <class Spec, class Complex>
 void fftw2d_complex_pair(const std::string& name, int W, int H, Complex complex, int sign) {
     struct D {
         Spec s;
-        std::vector<Complex32fc> src, dst;
+        Lines<Complex32fc> src, dst;
         fftwf_complex *in, *out;
         fftwf_plan plan;
         int W, H;
@@ -67,7 +86,7 @@ void fftw2d_pairs(const std::string& realName, const std::string& complexName, i
     {
         struct D {
             Spec s;
-            std::vector<float> src, dst;
+            Lines<float> src, dst;
             float* in;
             fftwf_complex* out;
             fftwf_plan plan;
