@@ -839,6 +839,31 @@ struct FstSigned {
     }
 };
 
+// The portable build's frame of rows taken in runs: whole steps of B elements from each row's
+// start, in runs of up to 64 steps, each run by run(sr, dr, i, steps); the rest of a row, and a
+// row whose destination overlaps its source, the engine's way (run_row), as a run computed again
+// would read elements already stored.
+template <int B, class S, class D, class Op, class Run>
+__attribute__((always_inline)) inline void rows_in_runs(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h,
+                                                        const Op& op, Run&& run) {
+    for (s64 y = 0; y < h; ++y) {
+        const S* sr = row_at(s, ss, y);
+        D* dr = row_at(d, ds, y);
+        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
+        if (da < sa + u64(n) * sizeof(S) && sa < da + u64(n) * sizeof(D)) {
+            run_row(sr, dr, n, op);
+            continue;
+        }
+        s64 i = 0;
+        while (n - i >= B) {
+            const s64 steps = std::min<s64>(64, (n - i) / B);
+            run(sr, dr, i, steps);
+            i += B * steps;
+        }
+        if (i < n) run_row(sr + i, dr + i, n - i, op);
+    }
+}
+
 // The portable build's rows of FstSigned from 32f into 16s: whole steps of 32 elements from each
 // row's start, in runs of up to 64 steps, by eight_signed and the packs alone, without the
 // smallest lane and its test. The only lane that test mends is one converted to 0x80000000 (r of
@@ -854,50 +879,33 @@ void signed_rows(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const FstSign
     using Op = FstSigned<f32, D>;
     static_assert(std::is_same_v<D, s16> && Op::kBlock == 32);
     constexpr int B = Op::kBlock;
-    constexpr s64 kRun = 64;
     constexpr unsigned kInvalid = 0x1u, kInvalidMasked = 0x80u;  // MXCSR's invalid flag and mask
     const Op op = caller_op;
-    for (s64 y = 0; y < h; ++y) {
-        const f32* sr = row_at(s, ss, y);
-        D* dr = row_at(d, ds, y);
-        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
-        if (da < sa + u64(n) * sizeof(f32) && sa < da + u64(n) * sizeof(D)) {
-            run_row(sr, dr, n, op);
-            continue;
-        }
-        s64 i = 0;
-        while (n - i >= B) {
-            const s64 steps = std::min(kRun, (n - i) / B);
-            asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
-            unsigned csr = _mm_getcsr();
-            asm volatile("" : "+r"(csr) : : "memory");
-            if ((csr & (kInvalid | kInvalidMasked)) == kInvalidMasked) {
+    rows_in_runs<B>(s, ss, d, ds, n, h, op, [&op](const f32* sr, D* dr, s64 i, s64 steps) __attribute__((always_inline)) {
+        asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+        unsigned csr = _mm_getcsr();
+        asm volatile("" : "+r"(csr) : : "memory");
+        if ((csr & (kInvalid | kInvalidMasked)) == kInvalidMasked) {
 #pragma GCC unroll 2
-                for (s64 k = 0; k < steps; ++k) {
-                    const f32* q = sr + i + B * k;
-                    __m256i w[4];
-                    for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(q + 8 * j);
-                    const __m512i v = pack_lanes8<D>(w);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
-                }
-                asm volatile("" : : : "memory");
-                unsigned after = _mm_getcsr();
-                asm volatile("" : "+r"(after) : : "memory");
-                if (__builtin_expect(!(after & kInvalid), 1)) {
-                    i += B * steps;
-                    continue;
-                }
-            }
             for (s64 k = 0; k < steps; ++k) {
-                const __m512i v = op(all_lanes<B>(), sr + i + B * k);
+                const f32* q = sr + i + B * k;
+                __m256i w[4];
+                for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(q + 8 * j);
+                const __m512i v = pack_lanes8<D>(w);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
             }
-            i += B * steps;
+            asm volatile("" : : : "memory");
+            unsigned after = _mm_getcsr();
+            asm volatile("" : "+r"(after) : : "memory");
+            if (__builtin_expect(!(after & kInvalid), 1)) return;
         }
-        if (i < n) run_row(sr + i, dr + i, n - i, op);
-    }
+        for (s64 k = 0; k < steps; ++k) {
+            const __m512i v = op(all_lanes<B>(), sr + i + B * k);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+        }
+    });
 }
 #endif
 
@@ -1227,7 +1235,6 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
     using Op = NearF32<D, true>;
     static_assert(Op::kGroups > 1 && Op::kBlock == 32);
     constexpr int B = Op::kBlock;
-    constexpr s64 kRun = 64;
     const Op op = caller_op;
     s32 ia = 0;
     const OneRoundingAddend addend = one_rounding_fits(op.m1, op.a1, ia);
@@ -1235,66 +1242,50 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
     const unsigned denormal = addend == OneRoundingAddend::Zero ? 0x2u : 0u;  // MXCSR's denormal flag
     const OneRounding<D> first{_mm256_set1_ps(op.m1), _mm256_set1_ps(f32(ia + 12582912))};  // exact
     bool words = true;  // 16-bit signed: the test on the stored words (run_words) until a run fails it
-    for (s64 y = 0; y < h; ++y) {
-        const f32* sr = row_at(s, ss, y);
-        D* dr = row_at(d, ds, y);
-        const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
-        if (da < sa + u64(n) * sizeof(f32) && sa < da + u64(n) * sizeof(D)) {
-            run_row(sr, dr, n, op);
-            continue;
-        }
-        s64 i = 0;
-        while (n - i >= B) {
-            const s64 steps = std::min(kRun, (n - i) / B);
-            if (one) {
-                asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
-                unsigned csr = _mm_getcsr();
-                asm volatile("" : "+r"(csr) : : "memory");
-                if (!(csr & denormal)) {
-                    bool done;
-                    if constexpr (std::is_same_v<D, s16>) {
-                        done = words && first.run_words(sr + i, dr + i, steps);
-                        if (!done) {
-                            // Words at a bound: run decides, over the same steps, and takes the
-                            // rest of the call (an image that saturates would otherwise pay for
-                            // each run twice).
-                            words = false;
-                            done = first.run(sr + i, dr + i, steps);
-                        }
-                    } else {
+    rows_in_runs<B>(s, ss, d, ds, n, h, op, [&](const f32* sr, D* dr, s64 i, s64 steps) __attribute__((always_inline)) {
+        if (one) {
+            asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+            unsigned csr = _mm_getcsr();
+            asm volatile("" : "+r"(csr) : : "memory");
+            if (!(csr & denormal)) {
+                bool done;
+                if constexpr (std::is_same_v<D, s16>) {
+                    done = words && first.run_words(sr + i, dr + i, steps);
+                    if (!done) {
+                        // Words at a bound: run decides, over the same steps, and takes the
+                        // rest of the call (an image that saturates would otherwise pay for
+                        // each run twice).
+                        words = false;
                         done = first.run(sr + i, dr + i, steps);
                     }
-                    if (denormal) {
-                        asm volatile("" : : : "memory");
-                        done = done && !(_mm_getcsr() & denormal);
-                    }
-                    if (__builtin_expect(done, 1)) {
-                        i += B * steps;
-                        continue;
-                    }
-                    asm volatile("" : : : "memory");
-                    _mm_setcsr(csr);
-                    asm volatile("" : : : "memory");
+                } else {
+                    done = first.run(sr + i, dr + i, steps);
                 }
-                one = false;
+                if (denormal) {
+                    asm volatile("" : : : "memory");
+                    done = done && !(_mm_getcsr() & denormal);
+                }
+                if (__builtin_expect(done, 1)) return;
+                asm volatile("" : : : "memory");
+                _mm_setcsr(csr);
+                asm volatile("" : : : "memory");
             }
-            u64 failed = 0;  // a bit a step
-#pragma GCC unroll 4
-            for (s64 k = 0; k < steps; ++k) {
-                __m256i lo, hi;
-                const bool pass = op.fast(sr + i + B * k, lo, hi);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), lo);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, hi);
-                failed |= u64(!pass) << k;
-            }
-            for (; failed; failed &= failed - 1) {
-                const s64 at = i + B * s64(__builtin_ctzll(failed));
-                op.mend(sr + at, dr + at);
-            }
-            i += B * steps;
+            one = false;
         }
-        if (i < n) run_row(sr + i, dr + i, n - i, op);
-    }
+        u64 failed = 0;  // a bit a step
+#pragma GCC unroll 4
+        for (s64 k = 0; k < steps; ++k) {
+            __m256i lo, hi;
+            const bool pass = op.fast(sr + i + B * k, lo, hi);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, hi);
+            failed |= u64(!pass) << k;
+        }
+        for (; failed; failed &= failed - 1) {
+            const s64 at = i + B * s64(__builtin_ctzll(failed));
+            op.mend(sr + at, dr + at);
+        }
+    });
 }
 #endif
 

@@ -964,6 +964,44 @@ TEST(GradientVector, OneColumnRaisesOnlyItsOwnFlags) {
     }
 }
 
+// A region narrower than a step of eight outputs: the step's other lanes sum partial windows (the
+// columns past the window read as zeros) and raise their flags, though they are not stored. A
+// one-pixel region whose window rows are T = (2^23 + 2, -1, -2^23), M = 0 and B = -T: the
+// columns' differences B - T are D = (-(2^24 + 4), 2, 2^24) and their sums T + 2M + B are 0, so at
+// the pixel gy = D0 + 2 D1 + D2 = 0, gx = 0 and the magnitude 0, every step exact. The lane one
+// column on sums D1 + 2 D2 + 0 = 2^25 + 2, which lies between floats 4 apart: inexact. With
+// T = (6, -1, -4) that lane sums 18, and nothing is raised.
+TEST(GradientVector, NarrowRegionRaisesItsStepsPartialWindowFlags) {
+    struct Case {
+        float t0, t2;
+        double lane1;  // D1 + 2 D2, worked in double
+    } cases[] = {{8388610.0f, -8388608.0f, 2.0 + 2.0 * 16777216.0}, {6.0f, -4.0f, 2.0 + 2.0 * 8.0}};
+    const unsigned saved = _mm_getcsr();
+    for (const Case& c : cases) {
+        const bool inexact = double(float(c.lane1)) != c.lane1;
+        zt::Image<zot32f> src(3, 3);
+        for (int x = 0; x < 3; ++x) {
+            const float t = x == 0 ? c.t0 : x == 2 ? c.t2 : -1.0f;
+            src.at(x, 0) = t;
+            src.at(x, 1) = 0.0f;
+            src.at(x, 2) = -t;
+        }
+        zot32f gx = 9, gy = 9, mag = 9;
+        std::vector<zot8u> buf = buffer_for({1, 1}, Mask3x3, 13);
+        _mm_setcsr(0x1F80);
+        const StatusCode st = entry<zot32f>(Mask::Sobel3)(&src.at(1, 1), src.step(), &gx, 4, &gy, 4, &mag, 4, nullptr,
+                                                          0, {1, 1}, Mask3x3, NormKindL2, BorderAllInMemory, 0.0f,
+                                                          buf.data());
+        const unsigned after = _mm_getcsr() & 0x3F;
+        _mm_setcsr(saved);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_EQ(after, inexact ? 0x20u : 0u) << "t0 " << c.t0;
+        EXPECT_EQ(bits(gx), 0u);
+        EXPECT_EQ(bits(gy), 0u);
+        EXPECT_EQ(bits(mag), 0u);
+    }
+}
+
 }  // namespace
 
 // Where NaNs meet in the 32f Prewitt components, the one kept follows the formulas' order: a sum

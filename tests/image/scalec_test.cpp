@@ -1130,6 +1130,38 @@ TEST(ScaleC, QuickFloatToSixteenBitsWithOneElementPastTheRange) {
     }
 }
 
+// The precise hint into 16s with an integer addend, 1.5 x + 100 rounded to nearest even and
+// saturated (a NaN gives -32768), one element past or at the range's ends at every place of the
+// first two steps of 32 and of a later run: 21779 gives 32768.5, -21912 gives -32768 itself, and
+// 21778 gives 32767 itself. The other elements give 115.
+TEST(ScaleC, PreciseFloatToSixteenBitsWithOneElementAtOrPastTheRange) {
+    const float specials[] = {NAN, INFINITY, -INFINITY, 3e9f, -3e9f, 21779.0f, -21912.0f, 21778.0f};
+    const auto expect = [](float x) -> i64 {
+        if (std::isnan(x)) return -32768;
+        const double y = 1.5 * double(x) + 100.0;
+        if (y >= 32767.0) return 32767;
+        if (y <= -32768.0) return -32768;
+        return i64(std::nearbyint(y));  // round to nearest even, the default mode
+    };
+    for (const float special : specials)
+        for (const int w : {64, 2112})
+            for (int x = 0; x < w; x += (x < 64 ? 1 : 1021)) {
+                SCOPED_TRACE(testing::Message() << "width " << w << " special " << special << " at " << x);
+                Image<zot32f> src(w, 1);
+                for (int i = 0; i < w; ++i) src.at(i, 0) = 10.0f;
+                src.at(x, 0) = special;
+                Image<zot16s> dst(w, 1);
+                {
+                    CallerMxcsr caller(0x1F80);
+                    ASSERT_EQ(zotiScaleC_32f16s_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1},
+                                                    HintPrecise, 1.5, 100.0),
+                              StatusOk);
+                }
+                for (int i = 0; i < w; ++i) ASSERT_EQ(i64(dst.at(i, 0)), expect(i == x ? special : 10.0f)) << "at " << i;
+                ASSERT_TRUE(dst.guards_intact());
+            }
+}
+
 TEST(ScaleC, QuickIntegerToFloatFlagsFollowTheStoredElements) {
     check_quick_flags<zot8u>("8u32f", zotiScaleC_8u32f_C1R);
     check_quick_flags<zot8s>("8s32f", zotiScaleC_8s32f_C1R);

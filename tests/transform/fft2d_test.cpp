@@ -448,7 +448,7 @@ struct DctSpec {
 // checked again at every call, also right after a call that accepted them: each byte changed in
 // turn is refused and accepted again once put back, and the same bytes at another 64-byte
 // boundary are refused (the check word covers the header's address and bytes).
-TEST(Dct2dSpec, EveryCallChecksTheHeaderBytesAndAddress) {
+TEST(Spec2dHeaders, EveryCallChecksTheHeaderBytesAndAddress) {
     Spec2 fc(3, 2, 8, false);
     DctSpec d(8, 9, false), d8(8, 8, false);
     ASSERT_EQ(fc.st | d.st | d8.st, StatusOk);
