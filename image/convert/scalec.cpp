@@ -1170,54 +1170,48 @@ struct OneRounding {
     __m256 m, c;
     // Stores `steps` whole steps of 32 elements of p into q; false when a lane's sum lay outside
     // (2^23, 2^24), whose elements are then stored but not yet right.
+    //   Words (16-bit signed): the range test made on the stored words instead. A word strictly
+    // between -32768 and 32767 is no saturated lane, so its lane lies within (-2^15, 2^15), inside
+    // the lanes the lanes' test takes: four operations a step of 32 words in place of eight on its
+    // lanes. False where a word lies at either bound (a lane saturated, or a result at the bound
+    // itself); the elements are then stored as the lanes' test stores them, and that test decides.
+    template <bool Words = false>
     inline __attribute__((always_inline)) bool run(const f32* p, D* q, s64 steps) const {
+        static_assert(!Words || std::is_same_v<D, s16>);
         const __m256i base = _mm256_set1_epi32(0x4B400000);  // the bits of 1.5 * 2^23
-        __m256i top = _mm256_setzero_si256(), low = top;
+        __m256i top, low;
+        if constexpr (Words) top = _mm256_set1_epi16(-32768), low = _mm256_set1_epi16(32767);
+        else top = _mm256_setzero_si256(), low = top;
 #pragma GCC unroll 2
         for (s64 k = 0; k < steps; ++k) {
             __m256i w[4];
             for (int j = 0; j < 4; ++j) {
                 const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 32 * k + 8 * j), m, c);
                 w[j] = _mm256_sub_epi32(_mm256_castps_si256(y), base);
-                top = _mm256_max_epi32(top, w[j]);
-                low = _mm256_min_epi32(low, w[j]);
+                if constexpr (!Words) {
+                    top = _mm256_max_epi32(top, w[j]);
+                    low = _mm256_min_epi32(low, w[j]);
+                }
             }
             __m256i lo, hi;
             NearF32<D, true>::halves(w, lo, hi);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k), lo);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k) + 1, hi);
-        }
-        // Sign bits set where top >= 2^22 or low <= -2^22.
-        const __m256i out = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(0x3FFFFF), top),
-                                            _mm256_add_epi32(low, _mm256_set1_epi32(0x3FFFFF)));
-        return _mm256_movemask_ps(_mm256_castsi256_ps(out)) == 0;
-    }
-    // run's steps into 16-bit signed integers with the range test made on the stored words: a
-    // word strictly between -32768 and 32767 is no saturated lane, so its lane lies within
-    // (-2^15, 2^15), inside the lanes run takes: four operations a step of 32 words in place of
-    // eight on its lanes. False where a word lies at either bound (a lane saturated, or a result
-    // at the bound itself); the elements are then stored as run stores them, and run decides.
-    inline __attribute__((always_inline)) bool run_words(const f32* p, D* q, s64 steps) const {
-        static_assert(std::is_same_v<D, s16>);
-        const __m256i base = _mm256_set1_epi32(0x4B400000);  // the bits of 1.5 * 2^23
-        __m256i top = _mm256_set1_epi16(-32768), low = _mm256_set1_epi16(32767);
-#pragma GCC unroll 2
-        for (s64 k = 0; k < steps; ++k) {
-            __m256i w[4];
-            for (int j = 0; j < 4; ++j) {
-                const __m256 y = _mm256_fmadd_ps(_mm256_loadu_ps(p + 32 * k + 8 * j), m, c);
-                w[j] = _mm256_sub_epi32(_mm256_castps_si256(y), base);
+            if constexpr (Words) {
+                top = _mm256_max_epi16(top, _mm256_max_epi16(lo, hi));
+                low = _mm256_min_epi16(low, _mm256_min_epi16(lo, hi));
             }
-            __m256i lo, hi;
-            NearF32<D, true>::halves(w, lo, hi);
-            top = _mm256_max_epi16(top, _mm256_max_epi16(lo, hi));
-            low = _mm256_min_epi16(low, _mm256_min_epi16(lo, hi));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k), lo);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32 * k) + 1, hi);
         }
-        const __m256i bound = _mm256_or_si256(_mm256_cmpeq_epi16(top, _mm256_set1_epi16(32767)),
-                                              _mm256_cmpeq_epi16(low, _mm256_set1_epi16(-32768)));
-        return _mm256_testz_si256(bound, bound);
+        if constexpr (Words) {
+            const __m256i bound = _mm256_or_si256(_mm256_cmpeq_epi16(top, _mm256_set1_epi16(32767)),
+                                                  _mm256_cmpeq_epi16(low, _mm256_set1_epi16(-32768)));
+            return _mm256_testz_si256(bound, bound);
+        } else {
+            // Sign bits set where top >= 2^22 or low <= -2^22.
+            const __m256i out = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(0x3FFFFF), top),
+                                                _mm256_add_epi32(low, _mm256_set1_epi32(0x3FFFFF)));
+            return _mm256_movemask_ps(_mm256_castsi256_ps(out)) == 0;
+        }
     }
 };
 
@@ -1241,7 +1235,7 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
     bool one = addend != OneRoundingAddend::None;
     const unsigned denormal = addend == OneRoundingAddend::Zero ? 0x2u : 0u;  // MXCSR's denormal flag
     const OneRounding<D> first{_mm256_set1_ps(op.m1), _mm256_set1_ps(f32(ia + 12582912))};  // exact
-    bool words = true;  // 16-bit signed: the test on the stored words (run_words) until a run fails it
+    bool words = true;  // 16-bit signed: the test on the stored words (run<true>) until a run fails it
     rows_in_runs<B>(s, ss, d, ds, n, h, op, [&](const f32* sr, D* dr, s64 i, s64 steps) __attribute__((always_inline)) {
         if (one) {
             asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
@@ -1250,7 +1244,7 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
             if (!(csr & denormal)) {
                 bool done;
                 if constexpr (std::is_same_v<D, s16>) {
-                    done = words && first.run_words(sr + i, dr + i, steps);
+                    done = words && first.template run<true>(sr + i, dr + i, steps);
                     if (!done) {
                         // Words at a bound: run decides, over the same steps, and takes the
                         // rest of the call (an image that saturates would otherwise pay for
