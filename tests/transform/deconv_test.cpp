@@ -902,6 +902,8 @@ TEST(DeconvLR, NonFiniteCellsMeetZeroTaps) {
 // Taller regions run several bands of rows (16 a band) with more iterations than run together,
 // the bands' row counts odd and even; the largest kernels are the last whose taps of a pair of
 // rows, (k + 1) k = 506, fit a list of 512 window positions and the first whose 552 do not.
+// Kernels with a single zero tap (keepEvery -k^2: every tap kept but one) have most taps
+// meeting both rows of a pair, the others few or none; the two are summed in different loops.
 TEST(DeconvLR, SparseKernelsOverWideRows) {
     auto rng = zt::seeded_rng("DeconvLR.SparseWide");
     std::uniform_real_distribution<double> pos(0.1, 1.0);
@@ -909,10 +911,12 @@ TEST(DeconvLR, SparseKernelsOverWideRows) {
         {5, 17, 9, 2, 0},  {5, 29, 7, 3, 3},  {5, 60, 18, 2, 2},  {3, 95, 5, 1, 0},
         {3, 31, 20, 4, 2}, {7, 130, 6, 2, 4}, {4, 45, 11, 2, 3},
         {5, 40, 71, 6, 3}, {4, 23, 50, 5, 0}, {22, 9, 30, 2, 5}, {23, 8, 29, 2, 7},
+        {5, 37, 19, 3, -25}, {6, 29, 12, 2, -36},
     };
     for (int C : {1, 3})
         for (const Case& cs : cases) {
-            // keepEvery 0: one tap off the centre (a shift); else every keepEvery-th tap kept.
+            // keepEvery 0: one tap off the centre (a shift); above 0 every keepEvery-th tap kept,
+            // below 0 every tap but every (-keepEvery)-th.
             std::vector<float> ker(std::size_t(cs.k) * cs.k * C, 0.0f);
             for (int ch = 0; ch < C; ++ch) {
                 std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
@@ -921,7 +925,9 @@ TEST(DeconvLR, SparseKernelsOverWideRows) {
                 } else {
                     double sum = 0;
                     for (std::size_t e = 0; e < v.size(); ++e)
-                        if ((e + std::size_t(ch)) % std::size_t(cs.keepEvery) == 0) sum += (v[e] = pos(rng));
+                        if (cs.keepEvery > 0 ? (e + std::size_t(ch)) % std::size_t(cs.keepEvery) == 0
+                                             : (e + std::size_t(ch)) % std::size_t(-cs.keepEvery) != 0)
+                            sum += (v[e] = pos(rng));
                     for (double& e : v) e /= sum;
                 }
                 for (std::size_t e = 0; e < v.size(); ++e) ker[e * C + ch] = float(v[e]);

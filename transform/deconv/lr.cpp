@@ -159,26 +159,87 @@ bool lr_state_ok(const LrHeader<C>& s) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's live taps of a filter (fgen::live_taps), of its pairs of rows and of a
 // single row, listed once a channel: the sums' blocks scanned the (k + 1) k window positions
-// again at every band of every pass, as long as a band's rows took in a narrow region.
+// again at every band of every pass, as long as a band's rows took in a narrow region. The single
+// row's taps also with the byte offset of each one's window element from the window's corner,
+// for the rows by one list (listed_rows), taken where at most three in four of them meet both
+// sums of a pair: a pair's list then has a test at every tap, which of the two sums it feeds,
+// more than the loads it shares cost the one list (taps of 5x5 kernels: 9 live of which 4 shared
+// 0.85 of the pair's time, 15 / 10 0.93, 21 / 16 1.00, 20 / 16 1.02, 24 / 20 1.03).
 struct SparseTaps {
     fgen::LiveTap<f32> two[fgen::kMaxLive], one[fgen::kMaxLive];
     int n2 = 0, n1 = 0;
+    s64 at[fgen::kMaxLive];
+    bool byRows = false;
+    // (ws: the bytes from a window row to the next)
     template <class TapAt>
-    void list(int k, TapAt tapAt) {
+    void list(int k, TapAt tapAt, s64 ws) {
         n2 = fgen::live_taps(k, k, true, tapAt, two);
         n1 = fgen::live_taps(k, k, false, tapAt, one);
+        int shared = 0;
+        for (int i = 0; i < n2; ++i) shared += two[i].f == 3;
+        byRows = 4 * shared <= 3 * n1;
+        for (int i = 0; i < n1; ++i) at[i] = s64(one[i].r) * ws + 4 * s64(one[i].j);
     }
 };
 // Whether a k x k filter's live taps fit the lists (else its sparse rows take every tap, as the
 // sums' blocks do).
 constexpr bool listed(s64 k) { return (k + 1) * k <= fgen::kMaxLive; }
 
+// The sums of R output rows (one or two, the second a window row below the first) over the
+// listed taps, two vectors of sums a step and the row's last vectors one at a time under their
+// masks, as fgen::sum_rows2 and fgen::sum_rows take them: each sum takes its live taps in the
+// list's order, acc = fma(x, tap, acc) from +0. The two rows share each tap's broadcast and
+// offset, so a step is the taps' multiply-adds with no test a tap (the pair's own list told, at
+// every tap, which of the two sums it feeds); the second row's element is the first row's a
+// window row further on.
+template <int R, class Emit>
+__attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps,
+                                                       Emit& emit0, Emit& emit1) {
+    constexpr s64 N = 16;
+    s64 e = 0;
+    for (; e + 2 * N <= E; e += 2 * N) {
+        __m256 acc[R][4];
+        for (int y = 0; y < R; ++y)
+            for (int v = 0; v < 4; ++v) acc[y][v] = _mm256_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const f32* q = reinterpret_cast<const f32*>(p + taps.at[i]);
+            const __m256 t = _mm256_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y) {
+                const f32* qy = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(q) + y * ws);
+                for (int v = 0; v < 4; ++v) acc[y][v] = _mm256_fmadd_ps(_mm256_loadu_ps(qy + 8 * v), t, acc[y][v]);
+            }
+        }
+        // (written out: a loop over the two vectors, left rolled where the emit is long, held the
+        // sums in memory, stored again at every tap)
+        const __mmask16 all = 0xFFFF;
+        emit0(e, fgen::F32Halves{acc[0][0], acc[0][1]}, all);
+        if constexpr (R == 2) emit1(e, fgen::F32Halves{acc[R - 1][0], acc[R - 1][1]}, all);
+        emit0(e + N, fgen::F32Halves{acc[0][2], acc[0][3]}, all);
+        if constexpr (R == 2) emit1(e + N, fgen::F32Halves{acc[R - 1][2], acc[R - 1][3]}, all);
+    }
+    for (; e < E; e += N) {
+        const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
+        fgen::F32Halves acc[R];
+        for (int y = 0; y < R; ++y) acc[y] = fgen::FloatAccHalves::zero();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const __m256 t = _mm256_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y)
+                acc[y] = fgen::FloatAccHalves::madd(
+                    fgen::load_halves(reinterpret_cast<const f32*>(p + taps.at[i] + y * ws), m), t, acc[y]);
+        }
+        emit0(e, acc[0], m);
+        if constexpr (R == 2) emit1(e, acc[R - 1], m);
+    }
+}
+
 // The portable build's rows of the filters' passes, each kind's loops taken into one function
 // with the emitters (flattened): a row pair's loop left out of line received its emitters by
 // address (they have a destructor), so every store of a vector could change them, and their
 // pointers (and notes) were read back from memory, the notes stored again, at every vector.
-// Sparse: two vectors of sums a step, pairs of rows from row a on then a last single row, as in
-// fgen::sum_block, over the listed taps.
+// Sparse: pairs of rows from row a on then a last single row, as in fgen::sum_block, over the
+// listed taps.
 template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
                                                     TapAt tapAt, MakeEmit makeEmit, const SparseTaps& taps) {
@@ -187,8 +248,21 @@ __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 g
                                               [&](int y) { return makeEmit(a + y); }, true);
         return;
     }
-    const f32* w = win + a * S;
     const s64 ws = 4 * S;
+    if (taps.byRows) {
+        const u8* w = reinterpret_cast<const u8*>(win + a * S);
+        s64 y = a;
+        for (; y + 1 < b; y += 2) {
+            auto emit0 = makeEmit(y), emit1 = makeEmit(y + 1);
+            listed_rows<2>(w + (y - a) * ws, ws, gw, taps, emit0, emit1);
+        }
+        if (y < b) {
+            auto emit0 = makeEmit(y);
+            listed_rows<1>(w + (y - a) * ws, ws, gw, taps, emit0, emit0);
+        }
+        return;
+    }
+    const f32* w = win + a * S;
     const int H = int(b - a);
     int y = 0;
     for (; y + 1 < H; y += 2)
@@ -572,8 +646,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
 #ifdef ZOT_EMULATED_AVX512
         SparseTaps forwardTaps, backwardTaps;
         if (zeros && listed(k)) {
-            forwardTaps.list(int(k), rotatedAt);
-            backwardTaps.list(int(k), kernelAt);
+            forwardTaps.list(int(k), rotatedAt, 4 * S);
+            backwardTaps.list(int(k), kernelAt, 4 * S);
         }
 #endif
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
