@@ -651,6 +651,37 @@ TEST(VecMathForms, LogarithmEveryReciprocalStep) {
     }
 }
 
+// The exponentials index their tables by the fraction of x log2(e) in steps of 2^-10 (LA and EP
+// by all ten bits, HA by five). x = (j + (i + 1/2)/1024) ln 2 for every i < 1024 puts that
+// fraction in the middle of step i (the float rounding of x moves it by at most 0.02 of a step),
+// at j near both ends of the ordinary range and near 0: whole vectors of such values against the
+// scalar form in every rounding mode, and the LA results within 4 ulps of e^x.
+TEST(VecMathForms, ExponentialEveryTableStep) {
+    std::vector<float> x;
+    for (int j : {-124, -1, 0, 5, 123})
+        for (int i = 0; i < 1024; ++i) x.push_back(static_cast<float>((j + (i + 0.5) / 1024.0) * 0.69314718055994531));
+    const int n = static_cast<int>(x.size());
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (std::uint32_t flag : {0x00u, 0x20u}) {
+            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
+            for (int c = 0; c < 3; ++c) {
+                std::vector<float> a(n), b(n);
+                raw_set_mxcsr(csr);
+                const int s1 = zot::vm::exp_table[c](x.data(), a.data(), n);
+                raw_set_mxcsr(csr);
+                const int s2 = zot::vm::kScalarExp[c](x.data(), b.data(), n);
+                raw_set_mxcsr(saved);
+                EXPECT_EQ(s1, s2);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fb(a[i]), fb(b[i])) << kCls[c] << " rounding " << (mode >> 13) << " flag " << flag
+                                                  << " x=" << std::hexfloat << x[i];
+                    if (c == 0) ASSERT_LT(ulp_err(a[i], expl(x[i])), 4.0) << "x=" << std::hexfloat << x[i];
+                }
+            }
+        }
+}
+
 TEST(VecMathForms, EightLaneExponential) {
     std::vector<float> x = mixed_args(21, 800, -30, 8);
     for (size_t i = 0; i + 8 <= x.size(); i += 8) {

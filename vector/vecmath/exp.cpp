@@ -122,6 +122,19 @@ constexpr bool lo_is_poly() {
     return true;
 }
 static_assert(lo_is_poly(), "the low factors are the rounded polynomial");
+// The LA kernel's factor T of t's ten low bits i = 32 c + b: 2^(c/32) times the LA low factor of
+// b, rounded to nearest once, as the product of the two entries rounds on direct lanes. There
+// one read a lane takes the place of the high factor's read, the low factor's polynomial and
+// the product.
+struct ExpLAProducts {
+    float t[1024];
+    constexpr ExpLAProducts() : t() {
+        for (int c = 0; c < 32; ++c)
+            for (int b = 0; b < 32; ++b) t[32 * c + b] = sExpPow2HiTab[c] * sExpLALoTab[b];
+    }
+};
+alignas(64) constexpr ExpLAProducts kExpLAProducts{};
+static_assert(__builtin_bit_cast(u32, kExpLAProducts.t[0]) == 0x3F800001u, "i = 0: one unit above 1");
 #endif
 template <class F> F ep_fine(I_<F> a) {
 #if ZOT_EMULATED_AVX512
@@ -133,7 +146,7 @@ template <class F> F ep_fine(I_<F> a) {
 }
 
 // The low factor of b < 32 from the EP table, one unit above it for LA (on direct lanes the EP
-// factor only, by its polynomial: times_la_low adds the unit there).
+// factor only, by its polynomial; the LA kernel reads its products there, kExpLAProducts).
 template <bool Up, class F> F low_factor(I_<F> b) {
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<F, vf8>) {
@@ -147,18 +160,8 @@ template <bool Up, class F> F low_factor(I_<F> b) {
         return perm32(Up ? sExpLALoTab : sExpEPLoTab, b);
 }
 
-// th times the LA low factor of b < 32, th itself where x is zero (b is 0 there). On direct lanes
-// the unit above the EP factor is added where x is not zero, in place of the selection (the EP
-// factor of 0 is 1, and th * 1 = th).
-template <class F> F times_la_low(F x, F th, I_<F> b) {
-#if ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<F, vf8>)
-        return th * asf(bits(low_factor<false, F>(b)) -
-                        vi8{_mm256_castps_si256(_mm256_cmp_ps(x.v, _mm256_setzero_ps(), _CMP_NEQ_UQ))});
-    else
-#endif
-        return sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(b));
-}
+// th times the LA low factor of b < 32, th itself where x is zero (b is 0 there).
+template <class F> F times_la_low(F x, F th, I_<F> b) { return sel(eq(x, cf<F>(0.0f)), th, th * low_factor<true, F>(b)); }
 
 // The high factor and the HA correction of j = tb & 31, high() first (on direct lanes it reads
 // both from one read of their pairs).
@@ -221,14 +224,27 @@ struct ExpLA : ExpFormula<ExpLA, false> {
     static constexpr float kSh = 12288.0f;
     template <class F> static F back(const Front<F>& f) {
         using I = I_<F>;
-        const F k = f.t - cf<F>(kSh);
-        const I tb = bits(f.t);
-        const I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
-        const F r = minus_k_ln2(k, f.x);
-        const F th = high_factor<5, F>(tb, hi);
-        const F T = times_la_low(f.x, th, lo);
-        const F p = fma(T, r, T);
-        return scale_k<13>(p, k, tb);
+#if ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<F, vf8>) {
+            // T from its product table, one unit less where x is zero (i is 0 there, and T is
+            // the high factor of 0 itself, 1)
+            const F k = f.t - cf<F>(kSh);
+            const F r = minus_k_ln2(k, f.x);
+            const vi8 zero{_mm256_castps_si256(_mm256_cmp_ps(f.x.v, _mm256_setzero_ps(), _CMP_EQ_OQ))};
+            const F T = asf(bits(look<0, 1023>(kExpLAProducts.t, bits(f.t))) + zero);
+            return scale_k<13>(fma(T, r, T), k, bits(f.t));
+        } else
+#endif
+        {
+            const F k = f.t - cf<F>(kSh);
+            const I tb = bits(f.t);
+            const I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
+            const F r = minus_k_ln2(k, f.x);
+            const F th = high_factor<5, F>(tb, hi);
+            const F T = times_la_low(f.x, th, lo);
+            const F p = fma(T, r, T);
+            return scale_k<13>(p, k, tb);
+        }
     }
 };
 
