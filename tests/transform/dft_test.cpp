@@ -199,6 +199,50 @@ TEST(Dft, LargeLengthsOfEveryMethod) {
     }
 }
 
+// The forward real transform of even length writes its Pack layout at any float of a 32-byte
+// block: destinations at the 8 float offsets (the moves of the Perm layout into Pack start at
+// a 32-byte boundary and end by overlapping ones, so each offset splits the row differently),
+// out of place and in place, lengths from just past the fixed kernels to past a few whole
+// blocks of 32 floats and three long ones. Expected: the Pack layout of the double reference
+// within the bound above, the four floats on either side untouched, and in place the bits of
+// out of place.
+TEST(Dft, RealForwardPackAtEveryFloatOffset) {
+    std::mt19937 g(4343);
+    std::vector<int> lengths;
+    for (int n = 18; n <= 100; n += 2) lengths.push_back(n);
+    for (int n : {126, 128, 130, 1024, 1080, 1920}) lengths.push_back(n);
+    for (int n : lengths) {
+        const int flag = kFlags[(n / 2) % 4];
+        Dft t(true, n, flag);
+        ASSERT_EQ(t.st, StatusOk) << n;
+        auto x = random_signal(n, g, true);
+        const auto want = pack(ref_dft(x, -1));
+        const double f = factor_of(flag, n, false), tol = bound(n, norm2(x)) * f;
+        std::vector<float> src(n);
+        for (int k = 0; k < n; ++k) src[k] = float(x[k].real());
+        std::vector<float> area(n + 64);
+        float* const base = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(area.data()) + 31) & ~std::uintptr_t(31)) + 8;
+        for (int off = 0; off < 8; ++off) {
+            float* dst = base + off;
+            std::fill(area.begin(), area.end(), 1234.f);
+            ASSERT_EQ(d::fwd_r(src.data(), dst, t.block, t.wp), StatusOk);
+            double worst = 0;
+            for (int k = 0; k < n; ++k) worst = std::max(worst, std::abs(dst[k] - f * want[k]));
+            ASSERT_LE(worst, tol) << "n=" << n << " offset " << off;
+            for (int k = 1; k <= 4; ++k) {
+                ASSERT_EQ(dst[-k], 1234.f) << "n=" << n << " offset " << off;
+                ASSERT_EQ(dst[n - 1 + k], 1234.f) << "n=" << n << " offset " << off;
+            }
+            const std::vector<float> out(dst, dst + n);
+            std::copy(src.begin(), src.end(), dst);
+            ASSERT_EQ(d::fwd_r(dst, dst, t.block, t.wp), StatusOk);
+            ASSERT_EQ(0, std::memcmp(dst, out.data(), 4 * std::size_t(n))) << "in place n=" << n << " offset " << off;
+            ASSERT_EQ(dst[-1], 1234.f);
+            ASSERT_EQ(dst[n], 1234.f);
+        }
+    }
+}
+
 // The symmetric-pair kernels (odd primes up to 13, the direct method) and the chirp convolution
 // compute the inverse as the forward with its outputs 1 .. N-1 mirrored: the same bits.
 TEST(Dft, InverseIsTheMirroredForward) {

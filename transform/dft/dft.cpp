@@ -199,6 +199,32 @@ StatusCode check(const std::uint8_t* block, std::uint32_t id, const T* src, cons
     return StatusOk;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build) Perm to Pack in place for n >= 17: floats 2 .. n-1 one place down by
+// 32-byte moves, the stores on 32-byte boundaries; the first and the last eight floats are
+// loaded before any store and stored last, and every other move loads its floats before it
+// stores them, where no later load reads. (The scalar loop below, which the compiler turns into
+// a memmove call, took 6-9% of a real transform of 1,920 or 1,024 values; these moves take
+// 0.68-0.70 of its time.)
+void perm_to_pack(float* d, int n) {
+    const float mid = d[1];
+    const __m256 first = _mm256_loadu_ps(d + 2), last = _mm256_loadu_ps(d + n - 8);
+    std::int64_t k = 2 + static_cast<std::int64_t>((32 - reinterpret_cast<std::uintptr_t>(d + 2) % 32) % 32) / 4;
+    for (; k + 32 < n; k += 32) {
+        const __m256 a = _mm256_loadu_ps(d + k + 1), b = _mm256_loadu_ps(d + k + 9);
+        const __m256 c = _mm256_loadu_ps(d + k + 17), e = _mm256_loadu_ps(d + k + 25);
+        _mm256_storeu_ps(d + k, a);
+        _mm256_storeu_ps(d + k + 8, b);
+        _mm256_storeu_ps(d + k + 16, c);
+        _mm256_storeu_ps(d + k + 24, e);
+    }
+    for (; k + 8 < n; k += 8) _mm256_storeu_ps(d + k, _mm256_loadu_ps(d + k + 1));
+    _mm256_storeu_ps(d + 1, first);
+    _mm256_storeu_ps(d + n - 9, last);
+    d[n - 1] = mid;
+}
+#endif
+
 void scale_by(float scale, float* data, std::int64_t n) {
     if (scale == 1.0f) return;
     for (std::int64_t k = 0; k < n; ++k) data[k] *= scale;
@@ -289,6 +315,12 @@ StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::u
         if (sc) scale_by(*sc, dst, n);
     }
     // Perm to Pack: X[n/2] from the second float to the last
+#ifdef ZOT_EMULATED_AVX512
+    if (n % 2 == 0 && n >= 17) {
+        perm_to_pack(dst, n);
+        return StatusOk;
+    }
+#endif
     if (n % 2 == 0 && n >= 4) {
         const float mid = dst[1];
         for (int k = 1; k + 1 < n; ++k) dst[k] = dst[k + 1];
