@@ -99,6 +99,10 @@ bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     using K = Kernel<M, f32, 1>;
     constexpr int k = K::k;
     if (W < 1 || H < 1) return false;
+    if (W > 8) {
+        rows_l2<M>(win, wstep, o, W, H);
+        return true;
+    }
     struct Span {
         std::uintptr_t lo, hi;
     };
