@@ -556,9 +556,6 @@ struct Kernel {
             } else if constexpr (G == 2) {
                 if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax.v, ay.v)));
                 else store8(mag + x, m, root8(_mm256_fmadd_ps(ax.v, ax.v, _mm256_mul_ps(ay.v, ay.v))));
-            } else if constexpr (G == 3) {
-                // (whole steps only: the last one's lanes past the row hold partial windows)
-                if (m >= 8) _mm256_storeu_ps(mag + x, PinnedMagnitude::sq(ax.v, ay.v));
             }
         }
     }

@@ -16,6 +16,38 @@
 
 namespace zot::grad {
 
+// components8<true, true, 2>'s components of the row, with the squares of its whole steps stored
+// in the magnitude's row: the same calls on the same values, the window rows held in locals (the
+// stores through float pointers made the loop read them again at every step).
+template <class M>
+inline void components_sq(const f32* const* rows, f32* gx, f32* gy, f32* mag, int n) {
+    using K = Kernel<M, f32, 1>;
+    constexpr int k = K::k, r = M::r;
+    using Seq = std::make_integer_sequence<int, k>;
+    const f32* w[k];
+    for (int i = 0; i < k; ++i) w[i] = rows[i];
+    const int ww = n + 2 * r;
+    VF8 s, d;
+    K::column8_in(w, 0, ww, s, d);
+    for (int x = 0; x < n; x += 8) {
+        const int m = n - x;
+        VF8 sn, dn;
+        K::column8_in(w, x + 8, ww - x - 8, sn, dn);
+        const VF8 ax = K::gx8(s, sn, Seq{}), ay = K::gy8(d, dn, Seq{});
+        s = sn;
+        d = dn;
+        if (m >= 8) {
+            _mm256_storeu_ps(gx + x, ax.v);
+            _mm256_storeu_ps(gy + x, ay.v);
+            _mm256_storeu_ps(mag + x, PinnedMagnitude::sq(ax.v, ay.v));
+        } else {
+            // (the last step's lanes past the row hold partial windows: no square)
+            K::store8(gx + x, m, ax.v);
+            K::store8(gy + x, m, ay.v);
+        }
+    }
+}
+
 // One row of n outputs, window rows at rows[0 .. k); false (nothing written) where a store of the
 // row reaches bytes the row reads other than its own.
 template <class M>
@@ -30,7 +62,7 @@ bool row_l2(const f32* const* rows, f32* gx, f32* gy, f32* mag, int n) {
     if (!apart(mag, nb, gx, nb) || !apart(mag, nb, gy, nb) || !apart(gx, nb, gy, nb)) return false;
     for (int i = 0; i < k; ++i)
         if (!apart(mag, nb, rows[i], nb + 8 * r)) return false;
-    K::template components8<true, true, 3>(rows, gx, gy, mag, n);
+    components_sq<M>(rows, gx, gy, mag, n);
     // Two independent roots a step: their estimates and refinements overlap.
     const int whole = n & ~7;
     int x = 0;
