@@ -29,7 +29,28 @@ inline void components_sq(const f32* const* rows, f32* gx, f32* gy, f32* mag, in
     const int ww = n + 2 * r;
     VF8 s, d;
     K::column8_in(w, 0, ww, s, d);
-    for (int x = 0; x < n; x += 8) {
+    int x = 0;
+    // The steps whose next eight window columns are all in the window: column8_in's plain loads,
+    // by pointers that move on a step at a time.
+    if (ww >= 16) {
+        const f32* q[k];
+        for (int i = 0; i < k; ++i) q[i] = w[i] + 8;
+        f32 *px = gx, *py = gy, *pm = mag;
+        const f32* const end = w[0] + (ww - 8);  // the last such step's next columns
+        for (; q[0] <= end; x += 8) {
+            VF8 v[k];
+            for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(q[i])}, q[i] += 8;
+            const VF8 sn = Fixed8<M>::s(v), dn = Fixed8<M>::d(v);
+            const VF8 ax = K::gx8(s, sn, Seq{}), ay = K::gy8(d, dn, Seq{});
+            s = sn;
+            d = dn;
+            _mm256_storeu_ps(px, ax.v);
+            _mm256_storeu_ps(py, ay.v);
+            _mm256_storeu_ps(pm, PinnedMagnitude::sq(ax.v, ay.v));
+            px += 8, py += 8, pm += 8;
+        }
+    }
+    for (; x < n; x += 8) {
         const int m = n - x;
         VF8 sn, dn;
         K::column8_in(w, x + 8, ww - x - 8, sn, dn);
