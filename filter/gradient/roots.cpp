@@ -1,6 +1,7 @@
 // The portable build's rows of the float gradient vectors with the Euclidean magnitude, for the
-// masks whose sums state their order, in a unit of their own (see row_l2 in gradient.h): inlined
-// into the entries' units, the code moved the compiler's inlining of their other kernels.
+// masks whose sums state their order, in a unit of their own (rows_l2, reached through band_l2 in
+// gradient.h): inlined into the entries' units, the code moved the compiler's inlining of their
+// other kernels.
 //
 // The rows' own pass stores a row's gx and gy, then takes the roots from them, reading each
 // step's table indices out of a register (a byte shuffle, a move to a general register and two
