@@ -43,11 +43,17 @@ void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
     VF8 sz = F::s(zc), dz = F::d(zc);
     __asm__("" : "+x"(sz.v), "+x"(dz.v));
     __m256 sink = _mm256_setzero_ps();
-    alignas(32) f32 t[3][8];
+    alignas(32) f32 t[W][3][8];
+    // (held here: the stores through f32 pointers could otherwise reach o itself)
+    u8* const gx = reinterpret_cast<u8*>(o.gx);
+    u8* const gy = reinterpret_cast<u8*>(o.gy);
+    u8* const mg = reinterpret_cast<u8*>(o.mag);
+    const s64 gxs = o.gxs, gys = o.gys, ms = o.ms;
     for (int y0 = 0; y0 < H; y0 += R) {
         const int h = std::min(R, H - y0), hr = h + 2 * r;
         for (int i = 0; i < hr; ++i) {
             const f32* p = row_at(win, wstep, y0 + i);
+#pragma GCC unroll 16
             for (int c = 0; c < ww; ++c) std::memcpy(&col[c][i], p + c, 4);
         }
         for (int c = 0; c < ww; ++c)
@@ -56,6 +62,7 @@ void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
             const int m = std::min(8, h - y);
             const __m256 keep = _mm256_castsi256_ps(am::first<4>(m));
             VF8 S[NC], D[NC];
+#pragma GCC unroll 16
             for (int c = 0; c < NC; ++c) {
                 if (c < ww) {
                     VF8 v[k];
@@ -71,6 +78,7 @@ void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
                     D[c] = dz;
                 }
             }
+#pragma GCC unroll 16
             for (int l = 0; l < L; ++l) {
                 const VF8 ax = F::gx(S + l), ay = F::gy(D + l);
                 if (l >= W) {
@@ -79,15 +87,26 @@ void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
                 }
                 rows::Root8Parts p = rows::root8_estimate(PinnedMagnitude::sq(ax.v, ay.v));
                 p.all = false;
-                _mm256_store_ps(t[0], ax.v);
-                _mm256_store_ps(t[1], ay.v);
-                _mm256_store_ps(t[2], rows::root8_finish(p));
-                for (int j = 0; j < m; ++j) {
-                    const int yy = y0 + y + j;
-                    std::memcpy(row_at(o.gx, o.gxs, yy) + l, &t[0][j], 4);
-                    std::memcpy(row_at(o.gy, o.gys, yy) + l, &t[1][j], 4);
-                    std::memcpy(row_at(o.mag, o.ms, yy) + l, &t[2][j], 4);
+                _mm256_store_ps(t[l < W ? l : 0][0], ax.v);
+                _mm256_store_ps(t[l < W ? l : 0][1], ay.v);
+                _mm256_store_ps(t[l < W ? l : 0][2], rows::root8_finish(p));
+            }
+            const s64 yy = y0 + y;
+            u8 *px = gx + yy * gxs, *py = gy + yy * gys, *pm = mg + yy * ms;
+            auto put = [&](int j) __attribute__((always_inline)) {
+#pragma GCC unroll 8
+                for (int l = 0; l < W; ++l) {
+                    std::memcpy(px + 4 * l, &t[l][0][j], 4);
+                    std::memcpy(py + 4 * l, &t[l][1][j], 4);
+                    std::memcpy(pm + 4 * l, &t[l][2][j], 4);
                 }
+                px += gxs, py += gys, pm += ms;
+            };
+            if (m == 8) {
+#pragma GCC unroll 8
+                for (int j = 0; j < 8; ++j) put(j);
+            } else {
+                for (int j = 0; j < m; ++j) put(j);
             }
         }
     }
@@ -99,6 +118,10 @@ bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     using K = Kernel<M, f32, 1>;
     constexpr int k = K::k;
     if (W < 1 || H < 1) return false;
+    if (W > 8) {
+        rows_l2<M>(win, wstep, o, W, H);
+        return true;
+    }
     struct Span {
         std::uintptr_t lo, hi;
     };

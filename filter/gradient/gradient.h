@@ -224,12 +224,15 @@ inline __m256 root8(__m256 x) {
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
-// Kernel<M, f32, 1>::rows_out<true, true, 2> of a band of W <= 8 columns with gx, gy and the
-// magnitude asked for, for the masks whose sums state their order (bands.cpp): the components,
-// then the roots (of fewer than eight columns: eight rows a register). False (nothing written) where
-// the magnitude's rows share bytes with the components' or the window's, or gx's with gy's.
+// Kernel<M, f32, 1>::rows_out<true, true, 2> with gx, gy and the magnitude asked for, for the
+// masks whose sums state their order. A band of W <= 8 columns (bands.cpp): the components, then
+// the roots (of fewer than eight columns: eight rows a register); false (nothing written) where
+// the magnitude's rows share bytes with the components' or the window's, or gx's with gy's. More
+// columns go to rows_l2 (roots.cpp), row by row.
 template <class M>
 ZOT_HIDDEN bool band_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H);
+template <class M>
+ZOT_HIDDEN void rows_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H);
 #endif
 
 // --- The kernel class ----------------------------------------------------------------------------
@@ -676,9 +679,9 @@ struct Kernel {
     static void rows_out(const S* win, s64 wstep, const Out& o, int W, int H, void* scratch) {
         const int mask = o.mask();
 #ifdef ZOT_EMULATED_AVX512
-        // (a band of one step a row, as an edge band: bands.cpp)
+        // (bands.cpp, roots.cpp)
         if constexpr (std::is_same_v<S, f32> && C == 1 && G == 2 && Fixed8<M>::pinned)
-            if (W <= 8 && mask == (OutGx | OutGy | OutMag) && grad::band_l2<M>(win, wstep, o, W, H)) return;
+            if (mask == (OutGx | OutGy | OutMag) && grad::band_l2<M>(win, wstep, o, W, H)) return;
 #endif
         D* const sx = static_cast<D*>(scratch);
         D* const sy = sx + W;

@@ -938,6 +938,57 @@ TEST(GradientVector, MagnitudeOfEachRowWhereComponentRowsOverlap) {
     }
 }
 
+// The magnitude's rows may lie over the source: each row's components come from the source as it
+// was before that row's magnitudes were stored. Row y's magnitudes go over source row y - r (the
+// first window row of output row y, which no later row reads), s columns to the right, so with
+// s = 12 the first eight are stored over window columns that the row's next step of eight outputs
+// reads. Sources are whole numbers in [-25, 25]: every component is an exact integer, the
+// correlation of the window with the mask's weights (kMasks) in 64-bit integers, and the magnitude
+// the root of the integer sum of squares to within a unit in the last place. Widths of at most one
+// step and of several.
+TEST(GradientVector, MagnitudeOverTheSourceRows) {
+    auto rng = zt::seeded_rng("magnitude over the source");
+    for (Mask m : {Mask::Prewitt, Mask::Sobel3, Mask::Sobel5}) {
+        const MaskDef& md = kMasks[int(m)];
+        const int r = md.k / 2;
+        const MaskCode mc = md.k == 5 ? Mask5x5 : Mask3x3;
+        for (int w : {5, 8, 9, 16, 24, 41})
+            for (int s : {3, 12}) {
+                const int h = 6, x0 = 2, y0 = 2, W = x0 + w + r + s + 2, H = y0 + h + r + 1;
+                zt::Image<zot32f> src(W, H), gx(w, h), gy(w, h);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) src.at(x, y) = zot32f(int(rng() % 51) - 25);
+                std::vector<std::int64_t> orig(std::size_t(W) * H);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) orig[std::size_t(y) * W + x] = std::int64_t(src.at(x, y));
+                std::vector<zot8u> buf = buffer_for({w, h}, mc, 13);
+                const std::string at = "mask " + std::to_string(int(m)) + " width " + std::to_string(w) +
+                                       " shift " + std::to_string(s);
+                ASSERT_EQ(entry<zot32f>(m)(&src.at(x0, y0), src.step(), gx.ptr(), gx.step(), gy.ptr(), gy.step(),
+                                           &src.at(x0 + s, y0 - r), src.step(), nullptr, 0, {w, h}, mc, NormKindL2,
+                                           BorderAllInMemory, 0.0f, buf.data()),
+                          StatusOk)
+                    << at;
+                ASSERT_TRUE(src.guards_intact() && gx.guards_intact() && gy.guards_intact()) << at;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        std::int64_t a = 0, b = 0;
+                        for (int i = 0; i < md.k; ++i)
+                            for (int j = 0; j < md.k; ++j) {
+                                const std::int64_t v = orig[std::size_t(y0 + y + i - r) * W + (x0 + x + j - r)];
+                                a += std::int64_t(md.gxCol[j]) * md.gxRow[i] * v;
+                                b += std::int64_t(md.gyCol[j]) * md.gyRow[i] * v;
+                            }
+                        const std::string px = at + " at " + std::to_string(x) + "," + std::to_string(y);
+                        EXPECT_EQ(double(gx.at(x, y)), double(a)) << px;
+                        EXPECT_EQ(double(gy.at(x, y)), double(b)) << px;
+                        const double want = std::sqrt(double(a * a + b * b));
+                        EXPECT_NEAR(double(src.at(x0 + s + x, y0 - r + y)), want, want * 0x1p-22) << px;
+                    }
+            }
+    }
+}
+
 TEST(GradientVector, OneColumnRaisesOnlyItsOwnFlags) {
     const int W = 9, H = 9, x0 = 4, y0 = 2, h = 5;
     zt::Image<zot32f> src(W, H);
