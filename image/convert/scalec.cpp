@@ -1284,6 +1284,67 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 #endif
 
 #if ZOT_EMULATED_AVX512
+// Unsigned bytes on a grid of 2^-15, the portable build's whole steps where byte_grid takes the
+// constants (a factor that is a float m1, aVal + 1/2 = a1 exactly, 256 + a1 a float): q = v * m1 +
+// (256 + a1) is the exact p + 1/2 + 256, for p = v * mVal + aVal, rounded once to float. Where q
+// lies in [256, 512), whose floats are 2^-15 apart, its bits are 0x43800000 + (q - 256) * 2^15:
+// the bits shifted down by 15, less 0x8700, are n = floor(q - 256). Unless q - 256 is an integer
+// (bits 0-14 clear; a tie of the rounding goes to it), p + 1/2 lies more than 2^-16 from every
+// integer, and the double result z within 2^-53 |p| < 2^-44 of p, so n = floor(z + 1/2) = rint(z),
+// the precise byte. Every other q (NaN and infinities included) gives a word beyond 255 after the
+// unsigned pack and that subtraction. A step holding such a word, or a q - 256 that is an integer,
+// is noted and later computed by NearF32's step, which stores its elements and raises its flags.
+//   Flags: q's rounding raises precision nearly everywhere, so the steps are taken only while
+// MXCSR holds that flag and masks every exception; besides it they raise denormal for a denormal
+// source, as the single-precision step's multiply-add does, and invalid or overflow only on lanes
+// that are noted. The single-precision step raises, on a step whose lanes all lie in [256, 512),
+// precision and that denormal only: |a1| >= 2^-16 (256 + a1 is a float of at least 128) keeps its y
+// from being tiny, its y lies below 2^9, and its redo raises no other. So a run that leaves MXCSR as
+// it found it raised what those steps raise; one that changes it is computed again by them, from
+// MXCSR as it was.
+struct ByteGrid {
+    __m256 m, a;  // m1, and 256 + a1
+    // Stores `steps` whole steps of 64 elements of p into q; bit k of the result is set where step
+    // k holds a word beyond 255 or an integer q - 256 (its elements are then not yet right).
+    inline __attribute__((always_inline)) u64 run(const f32* p, u8* q, s64 steps) const {
+        const __m256i frac = _mm256_set1_epi32(0x7FFF), base = _mm256_set1_epi16(short(0x8700));
+        u64 noted = 0;
+#pragma GCC unroll 2
+        for (s64 k = 0; k < steps; ++k) {
+            __m256i b[2], low, top;
+            for (int g = 0; g < 2; ++g) {
+                __m256i v[4];
+                for (int j = 0; j < 4; ++j) {
+                    const __m256i e = _mm256_castps_si256(_mm256_fmadd_ps(_mm256_loadu_ps(p + 64 * k + 32 * g + 8 * j), m, a));
+                    v[j] = _mm256_srli_epi32(e, 15);
+                    const __m256i f = _mm256_and_si256(e, frac);
+                    low = g == 0 && j == 0 ? f : _mm256_min_epu32(low, f);
+                }
+                const __m256i w0 = _mm256_sub_epi16(_mm256_packus_epi32(v[0], v[1]), base);
+                const __m256i w1 = _mm256_sub_epi16(_mm256_packus_epi32(v[2], v[3]), base);
+                top = g == 0 ? _mm256_max_epu16(w0, w1) : _mm256_max_epu16(top, _mm256_max_epu16(w0, w1));
+                b[g] = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+            }
+            const __m256i out = _mm256_or_si256(_mm256_cmpeq_epi32(low, _mm256_setzero_si256()), top);
+            noted |= u64(!_mm256_testz_si256(out, _mm256_set1_epi16(short(0xFF00)))) << k;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * k), b[0]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * k) + 1, b[1]);
+        }
+        return noted;
+    }
+};
+
+// Whether ByteGrid applies to the constants of op, and its constants: mVal a float m1, aVal + 1/2
+// the float a1, not zero and within [-128, 256], and 256 + a1 a float.
+template <class D>
+inline bool byte_grid(const NearF32<D>& op, ByteGrid& grid) {
+    const f64 a1 = op.a1;
+    if (f64(op.m1) != op.precise.m || a1 - 0.5 != op.precise.a || a1 == 0.0 || !(a1 >= -128.0 && a1 <= 256.0)) return false;
+    const f32 a = f32(a1 + 256.0);
+    grid = ByteGrid{_mm256_set1_ps(op.m1), _mm256_set1_ps(a)};
+    return f64(a) == a1 + 256.0;
+}
+
 // The portable build's rows of NearF32 into 8-bit destinations: the engine's steps of 64 elements
 // from each row's start, a whole step by `lanes` (its two 32-byte halves stored straight from the
 // registers, where the engine's step kept its 512-bit result in memory first) or, where the test
@@ -1301,10 +1362,64 @@ void near_rows_bytes(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Nea
     constexpr int B = Op::kBlock;
     const Op op = caller_op;
     bool positive = true;  // unsigned bytes: no step has needed the test of |f|
+    ByteGrid grid;
+    bool on_grid = std::is_unsigned_v<D> && byte_grid(op, grid);
+    // One step by NearF32's test and redo, as below.
+    const auto step = [&op](const f32* p, D* q) __attribute__((always_inline)) {
+        __m256i lo, hi;
+        if (__builtin_expect(op.fast(p, lo, hi), 1)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q) + 1, hi);
+        } else {
+            _mm512_storeu_si512(q, op.redo(p));
+        }
+    };
     for (s64 y = 0; y < h; ++y) {
         const f32* sr = row_at(s, ss, y);
         D* dr = row_at(d, ds, y);
         s64 i = 0;
+        if constexpr (std::is_unsigned_v<D>) {
+            // On the grid in runs of up to 64 steps, from each row's start; a row whose destination
+            // overlaps its source goes the way below, as a run computed again would read elements
+            // already stored.
+            const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
+            if (on_grid && !(da < sa + u64(n) * sizeof(f32) && sa < da + u64(n))) {
+                constexpr unsigned kTaken = 0x20u | kMxcsrMasks;  // the precision flag, every exception masked
+                while (n - i >= B) {
+                    const s64 steps = std::min<s64>(64, (n - i) / B);
+                    asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+                    unsigned csr = _mm_getcsr();
+                    asm volatile("" : "+r"(csr) : : "memory");
+                    bool done = false;
+                    if (on_grid && (csr & kTaken) == kTaken) {
+                        const u64 noted = grid.run(sr + i, reinterpret_cast<u8*>(dr + i), steps);
+                        asm volatile("" : : : "memory");
+                        unsigned after = _mm_getcsr();
+                        asm volatile("" : "+r"(after) : : "memory");
+                        done = __builtin_expect(after == csr, 1);
+                        if (done) {
+                            for (u64 f = noted; f; f &= f - 1) {
+                                const s64 at = i + B * s64(__builtin_ctzll(f));
+                                step(sr + at, dr + at);
+                            }
+                        } else {
+                            // Another flag raised (a denormal or signaling NaN source, an
+                            // overflow): the run again from MXCSR as it was, and the rest of the
+                            // call the way below.
+                            _mm_setcsr(csr);
+                            asm volatile("" : : : "memory");
+                            on_grid = false;
+                        }
+                    }
+                    if (!done) {
+                        for (s64 k = 0; k < steps; ++k) step(sr + i + B * k, dr + i + B * k);
+                    }
+                    i += B * steps;
+                }
+                if (i < n) run_row(sr + i, dr + i, n - i, op);
+                continue;
+            }
+        }
         const auto store = [&](__m256i lo, __m256i hi) __attribute__((always_inline)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i), lo);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i) + 1, hi);

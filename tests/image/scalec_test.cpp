@@ -804,6 +804,67 @@ TEST(ScaleC, PreciseFloatToBytesWithNegativeResultsAfterPositiveRows) {
     }
 }
 
+// Float sources into unsigned bytes under the precise hint with a float factor and an addend
+// whose sum with 1/2 is a float (1 and 0.25), MXCSR holding the precision flag or not. The base
+// element 100.1 gives 100.35, so 100. One row per special value, each placed at both ends of whole
+// steps in the first run of 64 steps, at the start of the second run and in the masked last step
+// (rows of 4480 elements). The specials are k + 0.25 + d * 2^-17 for d = -2 ... 2 at k = 37 and
+// 254 (sums within 2^-16 of k + 1/2, k + 1/2 itself going to the even integer), and values whose
+// results lie outside the byte range: -0.25 (sum 0, kept), -200.3, -300.7, -10^6, 254.75 (255,
+// kept), 256.2, 600.1, 10^6, the infinities and NaNs of either sign. The reference is the rule in
+// double: fma(x, 1, 0.25), to the nearest integer, ties to even, saturated to [0, 255], NaN 0.
+TEST(ScaleC, PreciseFloatToBytesNearHalvesAndPastTheRangeWithAFloatFactor) {
+    std::vector<float> specials;
+    for (const double k : {37.0, 254.0})
+        for (int d = -2; d <= 2; ++d) specials.push_back(float(k + 0.25 + d * std::ldexp(1.0, -17)));
+    for (const float v : {-0.25f, -200.3f, -300.7f, -1e6f, 254.75f, 256.2f, 600.1f, 1e6f, INFINITY, -INFINITY, NAN, -NAN})
+        specials.push_back(v);
+    const int w = 4480;
+    const int places[] = {0, 31, 32, 63, 64 + 17, 4095, 4096, 4096 + 63, w - 1};
+    for (const std::uint32_t csr : {0x1FA0u, 0x1F80u})
+        for (const float special : specials) {
+            SCOPED_TRACE(testing::Message() << "mxcsr " << std::hex << csr << std::dec << " special " << special);
+            Image<zot32f> src(w, 1);
+            for (int i = 0; i < w; ++i) src.at(i, 0) = 100.1f;
+            for (const int x : places) src.at(x, 0) = special;
+            Image<zot8u> dst(w, 1);
+            {
+                CallerMxcsr caller(csr);
+                ASSERT_EQ(zotiScaleC_32f8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1}, HintPrecise, 1.0, 0.25),
+                          StatusOk);
+            }
+            for (int i = 0; i < w; ++i) {
+                const double v = double(src.at(i, 0));
+                const int want = std::isnan(v) ? 0 : int(sat<zot8u>(std::nearbyint(std::fma(v, 1.0, 0.25))));
+                ASSERT_EQ(int(dst.at(i, 0)), want) << v << " at " << i;
+            }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
+// The exact sum 1801 * 2^103 * 18631 - 1 = 2^128 - 2^103 - 1 lies below 2^128 - 2^103, half-way
+// between the largest float and 2^128, so no step of the precise rule overflows (a float sum
+// rounds to the largest float): the call raises no overflow flag, with precision pending or not,
+// and the element saturates to 255. The other elements, 0.01, give 185.31, so 185.
+TEST(ScaleC, PreciseFloatToBytesRaiseNoOverflowBelowTheThreshold) {
+    const int w = 256;
+    for (const std::uint32_t csr : {0x1FA0u, 0x1F80u}) {
+        Image<zot32f> src(w, 1);
+        for (int i = 0; i < w; ++i) src.at(i, 0) = 0.01f;
+        src.at(70, 0) = std::ldexp(1801.0f, 103);
+        Image<zot8u> dst(w, 1);
+        std::uint32_t after;
+        {
+            CallerMxcsr caller(csr);
+            ASSERT_EQ(zotiScaleC_32f8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1}, HintPrecise, 18631.0, -1.0),
+                      StatusOk);
+            after = zt::raw_mxcsr();
+        }
+        EXPECT_EQ(after & 0x8u, 0u) << std::hex << "mxcsr " << csr << " after " << after;
+        for (int i = 0; i < w; ++i) ASSERT_EQ(int(dst.at(i, 0)), i == 70 ? 255 : 185) << "at " << i;
+    }
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
