@@ -983,6 +983,110 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
             }
         }
 }
+
+// Where two NaNs meet in a column of 64 values (portable release build): the radix-2 stages'
+// sums a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at
+// spans 1, 4 and 16, a's at spans 2 and 32, and at span 8 a's from the positions 3 mod 4 alone,
+// t's at the others; the differences a - t keep a's. The reference follows each part's NaN through
+// the stages of the definition below: t's real part is c Br - s Bi, a NaN Br first, then Bi's with
+// its sign flipped (the product's negation); t's imaginary part c Bi + s Br, Bi's first. Each
+// column holds two NaNs of either sign whose payloads name the column and the part: every pair of
+// the 128 parts, eight columns a call through the columns kernel, and a share of them as the
+// column of an image one value wide.
+TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    using Part = std::int64_t;  // a NaN's bits, or -1 for a number
+    struct Val {
+        Part r, i;
+    };
+    const auto either = [](Part first, Part second) { return first >= 0 ? first : second; };
+    const auto flip = [](Part p) { return p >= 0 ? p ^ 0x80000000 : p; };
+    // The NaN bits of every output part of the column's transform (the same rule both ways).
+    const auto reference = [&](const std::vector<Val>& in) {
+        std::vector<Val> x(64);
+        for (int k = 0; k < 64; ++k) {
+            int r = 0;
+            for (int b = 0; b < 6; ++b) r |= ((k >> b) & 1) << (5 - b);
+            x[k] = in[r];
+        }
+        for (int span = 1; span < 64; span *= 2)
+            for (int i = 0; i < 64; ++i) {
+                if (i & span) continue;
+                const Val a = x[i], B = x[i + span];
+                const Val t = {either(B.r, flip(B.i)), either(B.i, B.r)};
+                const bool aFirst = span == 2 || span == 32 || (span == 8 && i % 4 == 3);
+                x[i] = aFirst ? Val{either(a.r, t.r), either(a.i, t.i)} : Val{either(t.r, a.r), either(t.i, a.i)};
+                x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
+            }
+        return x;
+    };
+    const auto nanBits = [](float v) -> Part {
+        std::uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return v != v ? Part(b) : -1;
+    };
+    std::mt19937 rng(6464);
+    std::uniform_real_distribution<float> u(-1, 1);
+    FftSpec2 wide(3, 6, false), one(0, 6, false);
+    for (bool inv : {false, true}) {
+        constexpr int cols = 8;
+        std::vector<std::vector<Val>> want;
+        std::vector<std::pair<int, int>> at;  // each column's two NaN parts
+        std::vector<float> img(2 * cols * 64);
+        int pairs = 0, mixed = 0;
+        for (int p = 0; p < 128; ++p)
+            for (int q = p + 1; q < 128; ++q) {
+                const int l = pairs % cols;
+                std::vector<Val> in(64, Val{-1, -1});
+                for (int y = 0; y < 64; ++y) {
+                    img[2 * cols * y + 2 * l] = u(rng);
+                    img[2 * cols * y + 2 * l + 1] = u(rng);
+                }
+                for (int e : {p, q}) {
+                    const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 256 + e);
+                    std::memcpy(&img[2 * cols * (e / 2) + 2 * l + e % 2], &bits, 4);
+                    (e % 2 ? in[e / 2].i : in[e / 2].r) = bits;
+                }
+                want.push_back(reference(in));
+                at.emplace_back(p, q);
+                ++pairs;
+                if (l < cols - 1) continue;
+                std::vector<float> body(img);
+                // (a share of the columns also as an image one value wide: the kernel's partial chunk)
+                if (pairs % 64 == 0) {
+                    std::vector<float> col(2 * 64), out(2 * 64);
+                    for (int y = 0; y < 64; ++y) std::memcpy(&col[2 * y], &img[2 * cols * y + 2 * (pairs / 64 % cols)], 8);
+                    ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
+                                  reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
+                                  one.sp(), one.work.data()),
+                              StatusOk);
+                    const std::vector<Val>& w = want[want.size() - cols + pairs / 64 % cols];
+                    for (int y = 0; y < 64; ++y)
+                        ASSERT_TRUE(nanBits(out[2 * y]) == w[y].r && nanBits(out[2 * y + 1]) == w[y].i)
+                            << (inv ? "inverse" : "forward") << " one column, pair " << pairs << " value " << y;
+                }
+                if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
+                else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
+                for (int c = 0; c < cols; ++c) {
+                    const std::vector<Val>& w = want[want.size() - cols + c];
+                    const auto [ep, eq] = at[at.size() - cols + c];
+                    bool a = false, b = false;
+                    for (int y = 0; y < 64; ++y) {
+                        const Part gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
+                        ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
+                            << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
+                            << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
+                        for (Part g : {gr, gi}) {
+                            a |= g >= 0 && (g & 0xFF) == ep;
+                            b |= g >= 0 && (g & 0xFF) == eq;
+                        }
+                    }
+                    mixed += a && b;
+                }
+            }
+        EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
+    }
+}
 }  // namespace
 
 // Where two NaNs meet in a real row of the FFT of up to 128 values (portable build): a row keeps

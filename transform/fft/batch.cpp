@@ -508,10 +508,15 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
             return keptColumns<Inv>(sp, lanes, s, sStep, d, dStep, work, work2);
     }
     if (sp->order <= kSmallOrder && layout.P == 1 && layout.K == 1) {
-        // (one chunk after the other, as the emulated path below runs them)
+        // (one chunk after the other, as the emulated path below runs them; 64 values with the
+        // rows read and written by the stages themselves, small_columns.cpp)
         const s64 cb = chunkBytes(layout);
-        for (int g = 0, c = 0; g < lanes; g += perChunk, ++c)
-            smallInterleaved<Inv>(sp, std::min(perChunk, lanes - g), s + cb * c, sStep, d + cb * c, dStep);
+        for (int g = 0, c = 0; g < lanes; g += perChunk, ++c) {
+            if (sp->order == kSmallOrder)
+                smallColumnsDirect<Inv>(sp, std::min(perChunk, lanes - g), s + cb * c, sStep, d + cb * c, dStep);
+            else
+                smallInterleaved<Inv>(sp, std::min(perChunk, lanes - g), s + cb * c, sStep, d + cb * c, dStep);
+        }
         return;
     }
 #endif

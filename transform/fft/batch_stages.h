@@ -37,6 +37,13 @@ const ColumnRows& columnRows();
 template <bool Inv>
 void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
                  std::int64_t dStep, float* work, float* work2);
+
+// The transform of `lanes` (1 .. 8) interleaved sequences of 64 values, as batch.cpp's
+// smallColumns runs them, with no copy of the rows between the source and the stages
+// (small_columns.cpp).
+template <bool Inv>
+void smallColumnsDirect(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep,
+                        char* dst, std::int64_t dStep);
 #endif
 
 namespace {
