@@ -2635,6 +2635,18 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
         __m128i before = _mm_setzero_si128();
         u64 last = 0;
         for (s64 y = 0; y < h; ++y) {
+            // four rows with the weights of the row before at once
+            if (y > 0 && y + 4 <= h) {
+                const __m256i b2 = _mm256_broadcastsi128_si256(before);
+                const __m256i* at = reinterpret_cast<const __m256i*>(rw + y * yT);
+                const __m256i eq = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at), b2),
+                                                    _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 1), b2));
+                if (_mm256_movemask_epi8(eq) == -1) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowNum + y * yT), _mm256_set1_epi64x(s64(last)));
+                    y += 3;
+                    continue;
+                }
+            }
             const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + y * yT));
             if (y == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) != 0xFFFF) {
                 s32 sum = 0;
@@ -3003,7 +3015,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                        heldBlocks * 32 + 4 * N * edgeCols <= yT * a32(sumBytes * rowElems);  // within the ring
         if (linear2) {
             constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
-            for (s64 y = 0; y < h && linear2; ++y) {
+            // four rows' numerators (8 bytes each) against the pattern at once
+            const __m256i pattern = _mm256_set1_epi64x(s64(kPattern));
+            s64 y = 0;
+            for (; y + 4 <= h && linear2; y += 4) {
+                const __m256i d = _mm256_xor_si256(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowNum + y * yT)), pattern);
+                linear2 = _mm256_testz_si256(d, d);
+            }
+            for (; y < h && linear2; ++y) {
                 u64 row;
                 std::memcpy(&row, rowNum + y * yT, 8);
                 linear2 = row == kPattern;
