@@ -2868,19 +2868,32 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         M32* out = ring[slot];
         auto column = [&](s64 j) {
             const s32* o = table + edgeRow(j) * xT;
-            if constexpr (N == 4 && !Word) {
-                // The four taps' pixels (four bytes each, inside the image) joined channel by
+            if constexpr (N != 1 && !Word) {
+                // The four taps' pixels (N bytes each, nothing read past them) joined channel by
                 // channel in pairs, each channel's sum by the blocks' multiply-adds of bytes: the
                 // same integers (a pair's sum at most 255 times 2^sx, within the signed words).
                 auto pixel = [&](s64 m) {
+                    const T* q = row + o[m];
                     s32 v;
-                    std::memcpy(&v, row + o[m], 4);
+                    if constexpr (N == 4) {
+                        std::memcpy(&v, q, 4);
+                    } else {
+                        u16 two;
+                        std::memcpy(&two, q, 2);
+                        v = s32(two) | s32(q[2]) << 16;
+                    }
                     return _mm_cvtsi32_si128(v);
                 };
                 const __m128i x = _mm_unpacklo_epi8(pixel(0), pixel(1)), v = _mm_unpacklo_epi8(pixel(2), pixel(3));
                 const __m128i M = _mm_add_epi16(_mm_maddubs_epi16(x, _mm256_castsi256_si128(w01)),
                                                 _mm_maddubs_epi16(v, _mm256_castsi256_si128(w23)));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + N * j), M);
+                if constexpr (N == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + N * j), M);
+                } else {
+                    const s32 first = _mm_cvtsi128_si32(M);
+                    std::memcpy(out + N * j, &first, 4);
+                    out[N * j + 2] = M32(_mm_extract_epi16(M, 2));
+                }
                 return;
             }
             for (int ch = 0; ch < N; ++ch) {
