@@ -2635,6 +2635,18 @@ __attribute__((noinline)) inline bool row_numerators(const f32* rw, s64 h, s64 y
         __m128i before = _mm_setzero_si128();
         u64 last = 0;
         for (s64 y = 0; y < h; ++y) {
+            // four rows with the weights of the row before at once
+            if (y > 0 && y + 4 <= h) {
+                const __m256i b2 = _mm256_broadcastsi128_si256(before);
+                const __m256i* at = reinterpret_cast<const __m256i*>(rw + y * yT);
+                const __m256i eq = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at), b2),
+                                                    _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 1), b2));
+                if (_mm256_movemask_epi8(eq) == -1) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowNum + y * yT), _mm256_set1_epi64x(s64(last)));
+                    y += 3;
+                    continue;
+                }
+            }
             const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rw + y * yT));
             if (y == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(now, before)) != 0xFFFF) {
                 s32 sum = 0;
@@ -2856,6 +2868,34 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         M32* out = ring[slot];
         auto column = [&](s64 j) {
             const s32* o = table + edgeRow(j) * xT;
+            if constexpr (N != 1 && !Word) {
+                // The four taps' pixels (N bytes each, nothing read past them) joined channel by
+                // channel in pairs, each channel's sum by the blocks' multiply-adds of bytes: the
+                // same integers (a pair's sum at most 255 times 2^sx, within the signed words).
+                auto pixel = [&](s64 m) {
+                    const T* q = row + o[m];
+                    s32 v;
+                    if constexpr (N == 4) {
+                        std::memcpy(&v, q, 4);
+                    } else {
+                        u16 two;
+                        std::memcpy(&two, q, 2);
+                        v = s32(two) | s32(q[2]) << 16;
+                    }
+                    return _mm_cvtsi32_si128(v);
+                };
+                const __m128i x = _mm_unpacklo_epi8(pixel(0), pixel(1)), v = _mm_unpacklo_epi8(pixel(2), pixel(3));
+                const __m128i M = _mm_add_epi16(_mm_maddubs_epi16(x, _mm256_castsi256_si128(w01)),
+                                                _mm_maddubs_epi16(v, _mm256_castsi256_si128(w23)));
+                if constexpr (N == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + N * j), M);
+                } else {
+                    const s32 first = _mm_cvtsi128_si32(M);
+                    std::memcpy(out + N * j, &first, 4);
+                    out[N * j + 2] = M32(_mm_extract_epi16(M, 2));
+                }
+                return;
+            }
             for (int ch = 0; ch < N; ++ch) {
                 u32 M = 0;
                 for (s64 m = 0; m < xT; ++m) M += u32(b[m]) * row[o[m] + ch];
@@ -3003,7 +3043,15 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                        heldBlocks * 32 + 4 * N * edgeCols <= yT * a32(sumBytes * rowElems);  // within the ring
         if (linear2) {
             constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
-            for (s64 y = 0; y < h && linear2; ++y) {
+            // four rows' numerators (8 bytes each) against the pattern at once
+            const __m256i pattern = _mm256_set1_epi64x(s64(kPattern));
+            s64 y = 0;
+            for (; y + 4 <= h && linear2; y += 4) {
+                const __m256i d = _mm256_xor_si256(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowNum + y * yT)), pattern);
+                linear2 = _mm256_testz_si256(d, d);
+            }
+            for (; y < h && linear2; ++y) {
                 u64 row;
                 std::memcpy(&row, rowNum + y * yT, 8);
                 linear2 = row == kPattern;

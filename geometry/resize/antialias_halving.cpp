@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -110,11 +111,26 @@ __m256i halving_rows(const Halving<T>& a) {
                 put(add(add(q, triple(m2)), m3), d + at);
             }
         };
+        // The next pass's new rows (the two or four after the last one read) asked for at the
+        // middle blocks' columns, two rows a block, taking turns (a block reads 32 of a row's
+        // bytes, half a line): at a pass's first blocks its rows came from the second-level cache
+        // (or, at 1920x1080, the third) while the processor's streams started again at every row.
+        // Addresses formed as integers: past the image's last rows they are asked for and dropped.
+        const uintptr_t st = uintptr_t(a.srcStep);
+        auto ask = [&](s64 i, s64 j) __attribute__((always_inline)) {
+            uintptr_t at = reinterpret_cast<uintptr_t>((Two ? r5 : r3) + t0 + 2 * j);
+            if constexpr (Two) at += uintptr_t(i & 1) * 2 * st;
+            _mm_prefetch(reinterpret_cast<const char*>(at + st), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(at + 2 * st), _MM_HINT_T0);
+        };
         step(first, 0, 0);
         // the middle blocks, the last of them again up to the last block (blocks from column 1 on
         // read only pixels inside the image)
         s64 i = 1, j = kBlockCols;
-        for (; j + kBlockCols <= last; j += kBlockCols, ++i) step(plain, i, j);
+        for (; j + kBlockCols <= last; j += kBlockCols, ++i) {
+            ask(i, j);
+            step(plain, i, j);
+        }
         if (j < last) step(plain, i++, last - kBlockCols);
         step(lastPairs, i, last);
     };
