@@ -25,6 +25,35 @@ void raw_set_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v));
 
 const char* kCls[3] = {"LA", "HA", "EP"};
 
+// f(csr, saved) for the MXCSR words of the four rounding modes, each with the precision flag
+// clear and set, over the caller's other bits (saved, which f gives back after its calls).
+template <class F> void in_every_rounding(F&& f) {
+    const std::uint32_t saved = raw_mxcsr();
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (std::uint32_t flag : {0x00u, 0x20u}) f((saved & ~0x603Fu) | mode | flag, saved);
+}
+
+// A vector form against its scalar form over x with MXCSR = csr: the same status and the same
+// bits at every element. Returns the vector form's results.
+std::vector<float> vector_as_scalar(VmKernelS vec, VmKernelS sca, const std::vector<float>& x,
+                                    std::uint32_t csr, std::uint32_t saved, const char* what, int cls) {
+    const int n = static_cast<int>(x.size());
+    std::vector<float> a(n), b(n);
+    raw_set_mxcsr(csr);
+    const int s1 = vec(x.data(), a.data(), n);
+    raw_set_mxcsr(csr);
+    const int s2 = sca(x.data(), b.data(), n);
+    raw_set_mxcsr(saved);
+    EXPECT_EQ(s1, s2) << what << " " << kCls[cls] << " mxcsr " << std::hex << csr;
+    for (int i = 0; i < n; ++i)
+        if (fb(a[i]) != fb(b[i])) {
+            ADD_FAILURE() << what << " " << kCls[cls] << " rounding " << ((csr >> 13) & 3) << " flag " << (csr & 0x20)
+                          << " x=" << std::hexfloat << x[i];
+            break;
+        }
+    return a;
+}
+
 // Error of a float result in units of the last place of the reference (float ulp at |ref|).
 double ulp_err(float got, long double ref) {
     if (std::isnan(ref)) return std::isnan(got) ? 0 : 1e9;
@@ -548,26 +577,12 @@ TEST(VecMathForms, OrdinaryVectorsInEveryRounding) {
         for (int l = 0; l < 16; ++l) ln.push_back(l % 2 ? v : 1.0f + u(g) / 128.0f);
     }
     for (int i = 0; i < 640; ++i) ln.push_back(std::ldexp(1.0f + std::fabs(u(g)) / 86.0f, int(e(g))));
-    const std::uint32_t saved = raw_mxcsr();
-    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
-        for (std::uint32_t flag : {0x00u, 0x20u}) {
-            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
-            for (int c = 0; c < 3; ++c)
-                for (const auto& [vec, sca, x, what] : {std::tuple{zot::vm::exp_table, zot::vm::kScalarExp, &ex, "exp"},
-                                                        std::tuple{zot::vm::ln_table, zot::vm::kScalarLn, &ln, "ln"}}) {
-                    const int n = static_cast<int>(x->size());
-                    std::vector<float> a(n), b(n);
-                    raw_set_mxcsr(csr);
-                    const int s1 = vec[c](x->data(), a.data(), n);
-                    raw_set_mxcsr(csr);
-                    const int s2 = sca[c](x->data(), b.data(), n);
-                    raw_set_mxcsr(saved);
-                    EXPECT_EQ(s1, s2);
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ(fb(a[i]), fb(b[i])) << what << " " << kCls[c] << " rounding " << (mode >> 13) << " flag "
-                                                      << flag << " x=" << std::hexfloat << (*x)[i];
-                }
-        }
+    in_every_rounding([&](std::uint32_t csr, std::uint32_t saved) {
+        for (int c = 0; c < 3; ++c)
+            for (const auto& [vec, sca, x, what] : {std::tuple{zot::vm::exp_table, zot::vm::kScalarExp, &ex, "exp"},
+                                                    std::tuple{zot::vm::ln_table, zot::vm::kScalarLn, &ln, "ln"}})
+                vector_as_scalar(vec[c], sca[c], *x, csr, saved, what, c);
+    });
 }
 
 // Sine, cosine and sine-and-cosine: vectors of magnitudes up to 10000 (the main range, subnormals
@@ -588,24 +603,12 @@ TEST(VecMathForms, OrdinaryTrigVectorsInEveryRounding) {
     }
     for (int i = 0; i < 640; ++i) x.push_back(i % 4 ? u(g) : std::copysign(std::ldexp(1.0f, int(e(g))), u(g)));
     const int n = static_cast<int>(x.size());
-    const std::uint32_t saved = raw_mxcsr();
-    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
-        for (std::uint32_t flag : {0x00u, 0x20u}) {
-            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
+    in_every_rounding([&](std::uint32_t csr, std::uint32_t saved) {
+            const std::uint32_t mode = csr & 0x6000u;
             for (int c = 0; c < 3; ++c) {
                 for (const auto& [vec, sca, what] : {std::tuple{zot::vm::sin_table, zot::vm::kScalarSin, "sin"},
-                                                     std::tuple{zot::vm::cos_table, zot::vm::kScalarCos, "cos"}}) {
-                    std::vector<float> a(n), b(n);
-                    raw_set_mxcsr(csr);
-                    const int s1 = vec[c](x.data(), a.data(), n);
-                    raw_set_mxcsr(csr);
-                    const int s2 = sca[c](x.data(), b.data(), n);
-                    raw_set_mxcsr(saved);
-                    EXPECT_EQ(s1, s2);
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ(fb(a[i]), fb(b[i])) << what << " " << kCls[c] << " rounding " << (mode >> 13) << " flag "
-                                                      << flag << " x=" << std::hexfloat << x[i];
-                }
+                                                     std::tuple{zot::vm::cos_table, zot::vm::kScalarCos, "cos"}})
+                    vector_as_scalar(vec[c], sca[c], x, csr, saved, what, c);
                 std::vector<float> s1(n), c1(n), s2(n), c2(n);
                 raw_set_mxcsr(csr);
                 const int r1 = zot::vm::sincos_table[c](x.data(), s1.data(), c1.data(), n);
@@ -618,7 +621,7 @@ TEST(VecMathForms, OrdinaryTrigVectorsInEveryRounding) {
                     ASSERT_EQ(fb(c1[i]), fb(c2[i])) << "sincos " << kCls[c] << " rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
                 }
             }
-        }
+    });
 }
 
 // The HA logarithm rounds a reciprocal estimate of x to six significant bits; the estimate is a
@@ -635,20 +638,9 @@ TEST(VecMathForms, LogarithmEveryReciprocalStep) {
                 std::memcpy(&v, &b, 4);
                 x.push_back(v);
             }
-    const int n = static_cast<int>(x.size());
     const std::uint32_t saved = raw_mxcsr();
-    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
-        const std::uint32_t csr = (saved & ~0x603Fu) | mode | 0x20u;
-        std::vector<float> a(n), b(n);
-        raw_set_mxcsr(csr);
-        const int s1 = zot::vm::ln_table[1](x.data(), a.data(), n);
-        raw_set_mxcsr(csr);
-        const int s2 = zot::vm::kScalarLn[1](x.data(), b.data(), n);
-        raw_set_mxcsr(saved);
-        EXPECT_EQ(s1, s2);
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(fb(a[i]), fb(b[i])) << "rounding " << (mode >> 13) << " x=" << std::hexfloat << x[i];
-    }
+    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        vector_as_scalar(zot::vm::ln_table[1], zot::vm::kScalarLn[1], x, (saved & ~0x603Fu) | mode | 0x20u, saved, "ln", 1);
 }
 
 // The exponentials index their tables by the fraction of x log2(e) in steps of 2^-10 (LA and EP
@@ -660,26 +652,14 @@ TEST(VecMathForms, ExponentialEveryTableStep) {
     std::vector<float> x;
     for (int j : {-124, -1, 0, 5, 123})
         for (int i = 0; i < 1024; ++i) x.push_back(static_cast<float>((j + (i + 0.5) / 1024.0) * 0.69314718055994531));
-    const int n = static_cast<int>(x.size());
-    const std::uint32_t saved = raw_mxcsr();
-    for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
-        for (std::uint32_t flag : {0x00u, 0x20u}) {
-            const std::uint32_t csr = (saved & ~0x603Fu) | mode | flag;
-            for (int c = 0; c < 3; ++c) {
-                std::vector<float> a(n), b(n);
-                raw_set_mxcsr(csr);
-                const int s1 = zot::vm::exp_table[c](x.data(), a.data(), n);
-                raw_set_mxcsr(csr);
-                const int s2 = zot::vm::kScalarExp[c](x.data(), b.data(), n);
-                raw_set_mxcsr(saved);
-                EXPECT_EQ(s1, s2);
-                for (int i = 0; i < n; ++i) {
-                    ASSERT_EQ(fb(a[i]), fb(b[i])) << kCls[c] << " rounding " << (mode >> 13) << " flag " << flag
-                                                  << " x=" << std::hexfloat << x[i];
-                    if (c == 0) ASSERT_LT(ulp_err(a[i], expl(x[i])), 4.0) << "x=" << std::hexfloat << x[i];
-                }
+    in_every_rounding([&](std::uint32_t csr, std::uint32_t saved) {
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<float> a = vector_as_scalar(zot::vm::exp_table[c], zot::vm::kScalarExp[c], x, csr, saved, "exp", c);
+            if (c == 0) {
+                for (size_t i = 0; i < x.size(); ++i) ASSERT_LT(ulp_err(a[i], expl(x[i])), 4.0) << "x=" << std::hexfloat << x[i];
             }
         }
+    });
 }
 
 TEST(VecMathForms, EightLaneExponential) {
