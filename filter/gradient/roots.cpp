@@ -8,8 +8,9 @@
 // scalar operations a lane). Here the squares fma(gx, gx, gy * gy) of the whole steps are formed
 // with the components, from the registers whose values the stores of gx and gy hold, and stored in
 // the magnitude's row; the roots then read their indices from the stored squares by byte loads.
-// The same operations on the same values: taken only where no store of the row reaches bytes that
-// the row reads afterwards other than its own.
+// The same operations on the same values: taken only where the magnitude's stores reach no byte
+// the row reads (its window rows, gx, gy) and gx's none of gy's; gx and gy themselves may lie over
+// the window, their stores then meeting the loads in the rows' own order.
 #ifdef ZOT_EMULATED_AVX512
 #include "filter/gradient/gradient.h"
 
@@ -70,8 +71,8 @@ inline void components_sq(const f32* const* rows, f32* gx, f32* gy, f32* mag, in
     }
 }
 
-// One row of n outputs, window rows at rows[0 .. k); false (nothing written) where a store of the
-// row reaches bytes the row reads other than its own.
+// One row of n outputs, window rows at rows[0 .. k); false (nothing written) where the magnitude's
+// row shares bytes with gx's, gy's or a window row's, or gx's with gy's.
 template <class M>
 bool row_l2(const f32* const* rows, f32* gx, f32* gy, f32* mag, int n) {
     using K = Kernel<M, f32, 1>;
@@ -106,8 +107,7 @@ bool row_l2(const f32* const* rows, f32* gx, f32* gy, f32* mag, int n) {
     return true;
 }
 
-// Row by row, as the rows' pass takes them; a row whose stores reach what it reads takes that
-// pass's own form.
+// Row by row, as the rows' pass takes them; a row that row_l2 refuses takes that pass's own form.
 template <class M>
 void rows_l2(const f32* win, s64 wstep, const Outs<f32>& o, int W, int H) {
     using K = Kernel<M, f32, 1>;

@@ -1285,9 +1285,11 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 
 #if ZOT_EMULATED_AVX512
 // Unsigned bytes on a grid of 2^-15, the portable build's whole steps where byte_grid takes the
-// constants (a factor that is a float m1, aVal + 1/2 = a1 exactly, 256 + a1 a float): q = v * m1 +
-// (256 + a1) is the exact p + 1/2 + 256, for p = v * mVal + aVal, rounded once to float. Where q
-// lies in [256, 512), whose floats are 2^-15 apart, its bits are 0x43800000 + (q - 256) * 2^15:
+// constants (a factor that is a float m1, aVal + 1/2 = a1 exactly, 256 + a1 a float). Only calls
+// that round to nearest come here (near_f32 builds no NearF32 for another mode), and what
+// follows holds in that mode: q = v * m1 + (256 + a1) is the exact p + 1/2 + 256, for
+// p = v * mVal + aVal, rounded once to float.
+// Where q lies in [256, 512), whose floats are 2^-15 apart, its bits are 0x43800000 + (q - 256) * 2^15:
 // the bits shifted down by 15, less 0x8700, are n = floor(q - 256). Unless q - 256 is an integer
 // (bits 0-14 clear; a tie of the rounding goes to it), p + 1/2 lies more than 2^-16 from every
 // integer, and the double result z within 2^-53 |p| < 2^-44 of p, so n = floor(z + 1/2) = rint(z),

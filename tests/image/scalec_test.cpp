@@ -809,7 +809,8 @@ TEST(ScaleC, PreciseFloatToBytesWithNegativeResultsAfterPositiveRows) {
 // element 100.1 gives 100.35, so 100. One row per special value, each placed at both ends of whole
 // steps in the first run of 64 steps, at the start of the second run and in the masked last step
 // (rows of 4480 elements). The specials are k + 0.25 + d * 2^-17 for d = -2 ... 2 at k = 37 and
-// 254 (sums within 2^-16 of k + 1/2, k + 1/2 itself going to the even integer), and values whose
+// 254 (sums within 2^-16 of k + 1/2, k + 1/2 itself going to the even integer; near 254.25 floats
+// are 2^-16 apart, so there they are 254.25 and its two neighbours), and values whose
 // results lie outside the byte range: -0.25 (sum 0, kept), -200.3, -300.7, -10^6, 254.75 (255,
 // kept), 256.2, 600.1, 10^6, the infinities and NaNs of either sign. The reference is the rule in
 // double: fma(x, 1, 0.25), to the nearest integer, ties to even, saturated to [0, 255], NaN 0.

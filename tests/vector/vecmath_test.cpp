@@ -647,7 +647,9 @@ TEST(VecMathForms, LogarithmEveryReciprocalStep) {
 // by all ten bits, HA by five). x = (j + (i + 1/2)/1024) ln 2 for every i < 1024 puts that
 // fraction in the middle of step i (the float rounding of x moves it by at most 0.02 of a step),
 // at j near both ends of the ordinary range and near 0: whole vectors of such values against the
-// scalar form in every rounding mode, and the LA results within 4 ulps of e^x.
+// scalar form in every rounding mode, and the LA results within 4 ulps of e^x. The scalar form
+// forms each factor and their product one element at a time, so the comparison sees a unit off in
+// any of the vectors' 1,024 stored products, which the bound against e^x alone would not.
 TEST(VecMathForms, ExponentialEveryTableStep) {
     std::vector<float> x;
     for (int j : {-124, -1, 0, 5, 123})
