@@ -542,13 +542,13 @@ TEST(DeconvFFT, RegionsLessTallThanThePlane) {
     EXPECT_EQ(wrong, 0) << "values of the two impulses' spectrum off X(u, v)";
 }
 
-// One specification reused over regions of changing size: each call is to depend on its own
+// One spec block reused over regions of changing size: each call is to depend on its own
 // region alone, not on what earlier calls left in the planes (the rows of the plane below the
 // region, those from N/2 + 1 on that mirror the ones above them). A plane of 128 (N/2 + 1 = 65)
 // over regions taller and shorter than 65 rows, wider and narrower than 64 columns, one and
 // three channels, each against the reference; the first region, run again with the same source
 // at the end, gives the same bits.
-TEST(DeconvFFT, OneSpecificationOverChangingRegions) {
+TEST(DeconvFFT, OneSpecBlockOverChangingRegions) {
     auto rng = zt::seeded_rng("DeconvFFT.ChangingRegions");
     struct Shape { int w, h; } shapes[] = {{124, 124}, {40, 1}, {124, 60}, {70, 70}, {9, 124}, {100, 66}, {3, 3}};
     for (int C : {1, 3}) {

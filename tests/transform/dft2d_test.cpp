@@ -197,7 +197,7 @@ TEST(Dft2dExec, StatusesInOrderNothingWritten) {
 // A header is checked again at every call, also right after a call that accepted it: each of
 // its bytes changed in turn (the call before it accepted the header as built) is refused, the
 // byte put back is accepted again, and the same bytes at another address are refused (the
-// check word covers the header's address and bytes). Two specifications in turn are both
+// check word covers the header's address and bytes). Two spec blocks in turn are both
 // accepted, each after the other.
 TEST(Dft2dExec, EveryCallChecksTheHeaderBytesAndAddress) {
     Spec2 c(7, 5, 8, false), other(5, 7, 8, false);
@@ -214,7 +214,7 @@ TEST(Dft2dExec, EveryCallChecksTheHeaderBytesAndAddress) {
         }
     EXPECT_EQ(run(c.sp()), StatusOk);
     // (the header copied to another 64-byte boundary: its pointers still lead to the first
-    // block's one-dimensional specifications, so only the address differs)
+    // block's one-dimensional spec blocks, so only the address differs)
     std::vector<zot8u> moved(sizeof(Header) + 128);
     auto* at = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(moved.data()) + 63) & ~std::uintptr_t(63));
     std::memcpy(at, h, sizeof(Header));

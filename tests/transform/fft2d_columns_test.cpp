@@ -995,12 +995,12 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
 // column of an image one value wide.
 TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
-    using Part = std::int64_t;  // a NaN's bits, or -1 for a number
+    using NanTag = std::int64_t;  // a NaN's bits, or -1 for a number
     struct Val {
-        Part r, i;
+        NanTag r, i;
     };
-    const auto either = [](Part first, Part second) { return first >= 0 ? first : second; };
-    const auto flip = [](Part p) { return p >= 0 ? p ^ 0x80000000 : p; };
+    const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
+    const auto flip = [](NanTag p) { return p >= 0 ? p ^ 0x80000000 : p; };
     // The NaN bits of every output part of the column's transform (the same rule both ways).
     const auto reference = [&](const std::vector<Val>& in) {
         std::vector<Val> x(64);
@@ -1020,10 +1020,10 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
             }
         return x;
     };
-    const auto nanBits = [](float v) -> Part {
+    const auto nanBits = [](float v) -> NanTag {
         std::uint32_t b;
         std::memcpy(&b, &v, 4);
-        return v != v ? Part(b) : -1;
+        return v != v ? NanTag(b) : -1;
     };
     std::mt19937 rng(6464);
     std::uniform_real_distribution<float> u(-1, 1);
@@ -1072,11 +1072,11 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                     const auto [ep, eq] = at[at.size() - cols + c];
                     bool a = false, b = false;
                     for (int y = 0; y < 64; ++y) {
-                        const Part gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
+                        const NanTag gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
                         ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
                             << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
                             << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
-                        for (Part g : {gr, gi}) {
+                        for (NanTag g : {gr, gi}) {
                             a |= g >= 0 && (g & 0xFF) == ep;
                             b |= g >= 0 && (g & 0xFF) == eq;
                         }
