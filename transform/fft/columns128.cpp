@@ -38,8 +38,8 @@ inline void toRow(char* p, C v) {
 
 // The sums' sources in the order batch.cpp's compiled kernels have them, so that where two
 // NaNs meet each column keeps the one it kept there (a + b keeps a's: add_first). The twiddle
-// products are those instructions' forms too: c x.r -+ s x.i with the product s x.i first
-// (231), c x.i +- s x.r with s x.r before x.i (132).
+// products take those instructions' forms too: c x.r -+ s x.i in the 231 form, c x.i +- s x.r in
+// the 132 form, c first (a product's operand keeps its NaN before the addend).
 inline V sum(V a, V b) { return add_first(a, b); }
 inline C sum(C a, C b) { return {add_first(a.r, b.r), add_first(a.i, b.i)}; }
 inline V fmsub132(V c, V acc, V x) {
