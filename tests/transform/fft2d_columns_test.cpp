@@ -1087,6 +1087,136 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
         EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
     }
 }
+
+// Where two NaNs meet in a column of 128 values (portable release build): the first pass of
+// radix 4 over x(j), x(j + 32), x(j + 64), x(j + 96) = a, b, c, d, the stage of radix 4 from span
+// 4 and the stage of radix 8 from span 16. A sum keeps its first source's NaN in the order stated
+// here; a difference keeps its left operand's, and no NaN's sign changes. First pass: s0 = (a.r +
+// c.r, c.i + a.i), s1 = d + b, then s0 + s1 and d0 -+ i d1 from d0. Twiddles: c x.r -+ s x.i
+// keeps x.r's NaN first, c x.i +- s x.r x.i's (a product's operand before the addend). Radix 4
+// (a0 .. a3 by twiddle row): s0 = a2 + a0, s1 = a1 + a3, then as the first pass. Radix 8: u0 = a4
+// + a0, u1 = a1 + a5, u2 = a2 + a6, u3 = (a3.r + a7.r, a7.i + a3.i); v = a_t - a_(t+4); the even
+// half the 4-point transform of u with s0 = u0 + u2, the odd half that of v0, b1, b2 = -+i v2,
+// b3, b1 and b3 made from v1.r +- v1.i and v3's parts (the forward b3.r from v3.i - v3.r), with
+// s0 and d0 the sums and differences of v0 and v2's swapped parts, v2's part first in a sum.
+// Each column holds two NaNs of either sign whose payloads name the column and the part, every
+// pair of the 256 parts, sixteen columns a call (two whole chunks of eight).
+TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    using NanTag = std::int64_t;  // a NaN's bits, or -1 for a number
+    struct Val {
+        NanTag r, i;
+    };
+    const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
+    const auto both = [&](Val first, Val second) { return Val{either(first.r, second.r), either(first.i, second.i)}; };
+    const auto rev = [](int k, int bits) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b) r |= ((k >> b) & 1) << (bits - 1 - b);
+        return r;
+    };
+    // (the twiddle product's NaN; the sums d0 -+ i d1 of both 4-point transforms keep d0's)
+    const auto tw = [&](Val x) { return Val{either(x.r, x.i), either(x.i, x.r)}; };
+    const auto odd4 = [&](Val d0, Val d1) { return Val{either(d0.r, d1.i), either(d0.i, d1.r)}; };
+    // The NaN bits of every output part of the column's transform.
+    const auto reference = [&](const std::vector<Val>& in, bool inv) {
+        std::vector<Val> x(128);
+        for (int j = 0; j < 32; ++j) {
+            const Val a = in[j], b = in[j + 32], c = in[j + 64], d = in[j + 96];
+            const Val s0 = {either(a.r, c.r), either(c.i, a.i)}, d0 = both(a, c);
+            const Val s1 = both(d, b), d1 = both(b, d);
+            const int g = 4 * rev(j, 5);
+            x[g] = x[g + 2] = both(s0, s1);
+            x[g + 1] = x[g + 3] = odd4(d0, d1);
+        }
+        for (int base = 0; base < 128; base += 16)
+            for (int j = 0; j < 4; ++j) {
+                Val a[4];
+                for (int s = 0; s < 4; ++s) {
+                    const int t = rev(s, 2);
+                    a[t] = t ? tw(x[base + 4 * s + j]) : x[base + 4 * s + j];
+                }
+                const Val s0 = both(a[2], a[0]), d0 = both(a[0], a[2]), s1 = both(a[1], a[3]), d1 = both(a[1], a[3]);
+                x[base + j] = x[base + 8 + j] = both(s0, s1);
+                x[base + 4 + j] = x[base + 12 + j] = odd4(d0, d1);
+            }
+        std::vector<Val> y(128);
+        for (int j = 0; j < 16; ++j) {
+            Val a[8];
+            for (int s = 0; s < 8; ++s) {
+                const int t = rev(s, 3);
+                a[t] = t ? tw(x[16 * s + j]) : x[16 * s + j];
+            }
+            const Val u0 = both(a[4], a[0]), u1 = both(a[1], a[5]), u2 = both(a[2], a[6]);
+            const Val u3 = {either(a[3].r, a[7].r), either(a[7].i, a[3].i)};
+            Val v[4];
+            for (int t = 0; t < 4; ++t) v[t] = both(a[t], a[t + 4]);
+            const NanTag p1 = either(v[1].r, v[1].i), p3 = either(v[3].r, v[3].i);
+            const Val b1 = {p1, p1}, b3 = {inv ? p3 : either(v[3].i, v[3].r), p3};
+            const Val plus = {either(v[0].r, v[2].i), either(v[2].r, v[0].i)};
+            const Val minus = {either(v[2].i, v[0].r), either(v[0].i, v[2].r)};
+            const Val os0 = inv ? plus : minus, od0 = inv ? minus : plus, o1 = both(b1, b3);
+            const Val e0 = both(both(u0, u2), both(u1, u3)), e1 = odd4(both(u0, u2), both(u1, u3));
+            const Val o0 = both(os0, o1), oo = odd4(od0, o1);
+            // (output m: the even half's m / 2-th for even m, the odd half's for odd m; the sums
+            // and differences of each half's s0 and s1 keep the same NaN)
+            for (int m = 0; m < 8; ++m) y[16 * m + j] = m % 2 ? (m % 4 == 1 ? o0 : oo) : (m % 4 == 0 ? e0 : e1);
+        }
+        return y;
+    };
+    const auto nanBits = [](float v) -> NanTag {
+        std::uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return v != v ? NanTag(b) : -1;
+    };
+    std::mt19937 rng(128128);
+    std::uniform_real_distribution<float> u(-1, 1);
+    FftSpec2 wide(4, 7, false);
+    for (bool inv : {false, true}) {
+        constexpr int cols = 16, n = 128;
+        std::vector<std::vector<Val>> want;
+        std::vector<std::pair<int, int>> at;  // each column's two NaN parts
+        std::vector<float> img(2 * cols * n);
+        int pairs = 0, mixed = 0;
+        for (int p = 0; p < 2 * n; ++p)
+            for (int q = p + 1; q < 2 * n; ++q) {
+                const int l = pairs % cols;
+                std::vector<Val> in(n, Val{-1, -1});
+                for (int y = 0; y < n; ++y) {
+                    img[2 * cols * y + 2 * l] = u(rng);
+                    img[2 * cols * y + 2 * l + 1] = u(rng);
+                }
+                for (int e : {p, q}) {
+                    const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 256 + e);
+                    std::memcpy(&img[2 * cols * (e / 2) + 2 * l + e % 2], &bits, 4);
+                    (e % 2 ? in[e / 2].i : in[e / 2].r) = bits;
+                }
+                want.push_back(reference(in, inv));
+                at.emplace_back(p, q);
+                ++pairs;
+                if (l < cols - 1) continue;
+                std::vector<float> body(img);
+                if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
+                else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
+                for (int c = 0; c < cols; ++c) {
+                    const std::vector<Val>& w = want[want.size() - cols + c];
+                    const auto [ep, eq] = at[at.size() - cols + c];
+                    bool a = false, b = false;
+                    for (int y = 0; y < n; ++y) {
+                        const NanTag gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
+                        ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
+                            << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
+                            << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
+                        for (NanTag g : {gr, gi}) {
+                            a |= g >= 0 && (g & 0xFF) == ep;
+                            b |= g >= 0 && (g & 0xFF) == eq;
+                        }
+                    }
+                    mixed += a && b;
+                }
+            }
+        EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
+    }
+}
 }  // namespace
 
 // Where two NaNs meet in a real row of the FFT of up to 128 values (portable build): a row keeps

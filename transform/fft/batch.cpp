@@ -522,6 +522,15 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
 #endif
     if (lanes <= perChunk) {
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#ifdef ZOT_EMULATED_AVX512
+    } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {
+        // (128 values: whole chunks by columns128.cpp's kernel, one chunk after the other)
+        const s64 cb = chunkBytes(layout);
+        for (int g = 0, c = 0; g < lanes; g += perChunk, ++c) {
+            if (lanes - g >= perChunk) columns128Direct<Inv>(sp, s + cb * c, sStep, d + cb * c, dStep, work);
+            else run<__m256, Inv>(sp, layout, lanes - g, s + cb * c, sStep, d + cb * c, dStep, work, work2);
+        }
+#endif
     } else if (kEmulated && perChunk == 8) {
         // (the portable build: two chunks of interleaved columns one after the other on 8-lane
         // vectors, the native width; the chunks' floats are apart, and each lane's steps the same)
