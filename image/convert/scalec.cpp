@@ -1304,6 +1304,13 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 // from being tiny, its y lies below 2^9, and its redo raises no other. So a run that leaves MXCSR as
 // it found it raised what those steps raise; one that changes it is computed again by them, from
 // MXCSR as it was.
+//   MXCSR is read before and after a span of up to four runs (the reads and a run's set-up took
+// some 25 ns a run, whose 64 steps take about 330 ns), and the noted steps of a span are computed
+// once it has passed. A span that changes MXCSR is computed again whole by those steps, and the
+// rest of the call with them: their bytes are the grid's, and their flags over the steps it did
+// not note are precision and the denormal it raised too. A flag the noted steps of an earlier run
+// raise may thus make a later run of the span fail where it would have passed after them; the
+// result is the same.
 struct ByteGrid {
     __m256 m, a;  // m1, and 256 + a1
     // Stores `steps` whole steps of 64 elements of p into q; bit k of the result is set where step
@@ -1381,32 +1388,40 @@ void near_rows_bytes(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Nea
         D* dr = row_at(d, ds, y);
         s64 i = 0;
         if constexpr (std::is_unsigned_v<D>) {
-            // On the grid in runs of up to 64 steps, from each row's start; a row whose destination
-            // overlaps its source goes the way below, as a run computed again would read elements
-            // already stored.
+            // On the grid in spans of up to four runs of 64 steps, from each row's start; a row
+            // whose destination overlaps its source goes the way below, as a span computed again
+            // would read elements already stored.
             const auto sa = reinterpret_cast<std::uintptr_t>(sr), da = reinterpret_cast<std::uintptr_t>(dr);
             if (on_grid && !(da < sa + u64(n) * sizeof(f32) && sa < da + u64(n))) {
                 constexpr unsigned kTaken = 0x20u | kMxcsrMasks;  // the precision flag, every exception masked
+                constexpr int kRuns = 4;  // runs of 64 steps between two reads of MXCSR
                 while (n - i >= B) {
-                    const s64 steps = std::min<s64>(64, (n - i) / B);
-                    asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
+                    const s64 steps = std::min<s64>(64 * kRuns, (n - i) / B);
+                    asm volatile("" : : : "memory");  // the last span's stores, and its flags, before the read
                     unsigned csr = _mm_getcsr();
                     asm volatile("" : "+r"(csr) : : "memory");
                     bool done = false;
                     if (on_grid && (csr & kTaken) == kTaken) {
-                        const u64 noted = grid.run(sr + i, reinterpret_cast<u8*>(dr + i), steps);
+                        u64 noted[kRuns];
+                        for (int r = 0; r < kRuns; ++r) {
+                            const s64 at = i + B * 64 * s64(r);
+                            noted[r] = at < i + B * steps
+                                           ? grid.run(sr + at, reinterpret_cast<u8*>(dr + at), std::min<s64>(64, steps - 64 * r))
+                                           : 0;
+                        }
                         asm volatile("" : : : "memory");
                         unsigned after = _mm_getcsr();
                         asm volatile("" : "+r"(after) : : "memory");
                         done = __builtin_expect(after == csr, 1);
                         if (done) {
-                            for (u64 f = noted; f; f &= f - 1) {
-                                const s64 at = i + B * s64(__builtin_ctzll(f));
-                                step(sr + at, dr + at);
-                            }
+                            for (int r = 0; r < kRuns; ++r)
+                                for (u64 f = noted[r]; f; f &= f - 1) {
+                                    const s64 at = i + B * (64 * s64(r) + s64(__builtin_ctzll(f)));
+                                    step(sr + at, dr + at);
+                                }
                         } else {
                             // Another flag raised (a denormal or signaling NaN source, an
-                            // overflow): the run again from MXCSR as it was, and the rest of the
+                            // overflow): the span again from MXCSR as it was, and the rest of the
                             // call the way below.
                             _mm_setcsr(csr);
                             asm volatile("" : : : "memory");

@@ -866,6 +866,39 @@ TEST(ScaleC, PreciseFloatToBytesRaiseNoOverflowBelowTheThreshold) {
     }
 }
 
+// A row of five runs of 4,096 elements and a tail, 100.1 elsewhere (100.35, so 100). A sum within
+// 2^-16 of a half (37.25 + 2^-17 + 0.25 gives 37.5 + 2^-17, so 38) sits in one run and a denormal
+// source (1e-40 + 0.25, so 0) in the same run or a later one. With precision pending, the call
+// raises denormal for the denormal source and nothing else; every byte is the rule's, the near
+// half's too, wherever the denormal stops the fast steps.
+TEST(ScaleC, PreciseFloatToBytesNearHalfAndDenormalInAnyRuns) {
+    const int w = 5 * 4096 + 100;
+    const float near_half = float(37.25 + std::ldexp(1.0, -17)), denormal = 1e-40f;
+    for (const int r0 : {0, 1, 3})
+        for (const int r1 : {r0, r0 + 1, 3, 4}) {
+            if (r1 < r0) continue;
+            SCOPED_TRACE(testing::Message() << "near half in run " << r0 << ", denormal in run " << r1);
+            Image<zot32f> src(w, 1);
+            for (int i = 0; i < w; ++i) src.at(i, 0) = 100.1f;
+            src.at(r0 * 4096 + 64 * 17 + 5, 0) = near_half;
+            src.at(r1 * 4096 + 64 * 40 + 9, 0) = denormal;
+            Image<zot8u> dst(w, 1);
+            std::uint32_t after;
+            {
+                CallerMxcsr caller(0x1FA0u);
+                ASSERT_EQ(zotiScaleC_32f8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1}, HintPrecise, 1.0, 0.25),
+                          StatusOk);
+                after = zt::raw_mxcsr();
+            }
+            EXPECT_EQ(after & 0x3Fu, 0x22u) << std::hex << "mxcsr after " << after;
+            for (int i = 0; i < w; ++i) {
+                const double want = std::nearbyint(std::fma(double(src.at(i, 0)), 1.0, 0.25));
+                ASSERT_EQ(int(dst.at(i, 0)), int(want)) << "at " << i;
+            }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
