@@ -335,6 +335,16 @@ using WideV = __m256;
 using WideV = __m512;
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: a radix-8 stage from span L, stageWide's operations compiled for that
+// span; with the span read at run time, the stage from span 16 of 1,024 values, eight bases of
+// two column groups each, set up each base's sixteen row and output addresses through the stack)
+template <bool Inv, int L>
+__attribute__((flatten)) void stage8At(float* w, std::int64_t n, const float* tw, Complex32fc* out) {
+    stageWide<Inv, 8, WideV>(w, n, L, tw, out);
+}
+#endif
+
 template <bool Inv>
 void stages(float* w, int p, const float* tw, Complex32fc* out) {
     const std::int64_t n = std::int64_t(1) << p;
@@ -350,6 +360,13 @@ void stages(float* w, int p, const float* tw, Complex32fc* out) {
             stageWide<Inv, 4, WideV>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
+#ifdef ZOT_EMULATED_AVX512
+            // (the stage from span 16, of 128, 512, 1,024 and 2,048 values and of the odd orders
+            // from 13 on, and the one from span 128, of 1,024 values, compiled for their span)
+            if (span == 16) stage8At<Inv, 16>(w, n, tw, o);
+            else if (span == 128) stage8At<Inv, 128>(w, n, tw, o);
+            else
+#endif
             stageWide<Inv, 8, WideV>(w, n, span, tw, o);
             tw += 14 * span;
         }
