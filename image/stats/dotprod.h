@@ -257,6 +257,20 @@ struct IntDotOp {
 #else
         for (Acc& x : lanes) asm("" : "+v"(x));
 #endif
+        if constexpr (sizeof(T) == 1 && kEmulated) {
+            // The portable build sums 8u lanes in 64 bits (its 128-bit sums went through the
+            // stack lane by lane, 0.3 microseconds a block): each lane is a sum of products of one
+            // block, at most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums.
+            s64 t[C] = {};
+            for (int j = 0; j < kAcc; ++j) {
+                alignas(64) s32 v[16];
+                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
+                for (int i = 0; i < 16; ++i) t[element(j, i) % C] += v[i];
+            }
+            for (int c = 0; c < C; ++c) total[c] += exact_to_double(t[c]);
+            clear();
+            return;
+        }
         for (int j = 0; j < kAcc; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];

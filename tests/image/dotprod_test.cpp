@@ -184,6 +184,26 @@ TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
             }
 }
 
+// 8u sums end each block by adding every lane to its channel (for three channels lane i of
+// register j holds channel (j + i) mod 3, for four channel j), so channels of distinct values
+// over several blocks of near-largest products (33025 pixels a block; 20000 x 3 pixels make three
+// blocks, 40001 x 3 four) show a lane given to the wrong channel or a block's sum lost. The
+// reference is each channel's exact int64 sum: a of channel c is 255 - 40c, b of pixel p in
+// channel c is 255 - c (p mod 3).
+TEST(DotProdValues, EightBitChannelsOverBlocks) {
+    for (Lay l : {C1, C3, C4, AC4})
+        for (int w : {20000, 33025, 40001}) {
+            const int ch = kCh[l], h = 3;
+            std::vector<zot8u> a(size_t(w) * h * ch), b(a.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                const int c = int(i % ch), p = int(i / ch % 3);
+                a[i] = zot8u(255 - 40 * c);
+                b[i] = zot8u(255 - c * p);
+            }
+            expect_same<zot8u>(l, a.data(), w * ch, b.data(), w * ch, w, h, w * ch, w * ch, "channels");
+        }
+}
+
 // Values named by the rule: exact products of the 32-bit integers (the second fused onto the
 // rounded first), 32u values above 2^31, -32768 squared, zeros giving +0, 8u rows longer than one
 // block.
