@@ -260,6 +260,63 @@ TEST(Dft2dComplex, MatchesTheDefinition) {
         }
 }
 
+// Short complex images whose rows go one at a time through the one-dimensional calls while their
+// parts stay below 2^32, each row checked just before its call: a part of 2^32 in row k sends row
+// k and the rows after it through the batched kernel instead, the rows before it transformed
+// already. The other parts are uniform in +-2^31, so that the large part does not hide a row
+// transformed twice (in place), left out or written over another row: each errs by 10^5 to 10^7
+// times the bound. Expected: the definition in double of the image of small parts, plus the
+// spectrum of the change at (k, x0), i d exp(-+2 pi i (u k / H + v x0 / W)) with d the large
+// imaginary part less the small one it replaced; both directions, in place and out of place.
+// Rows k = 0 (none before it), 1, the middle one and the last; an image whose rows all take the
+// calls (720 x 12), and one of as many rows as the calls take at its length (300 x 3).
+TEST(Dft2dRows, ALargePartInAnyRowOfAShortImage) {
+    auto rng = zt::seeded_rng("dft2d large part in a row");
+    const double big = 4294967296.0;
+    auto rowsOf = [](int H) { return std::vector<int>{0, 1, H / 2, H - 1}; };
+    for (const Size& z : {Size{720, 12}, Size{300, 3}}) {
+        const int W = z.W, H = z.H;
+        Spec2 s(W, H, 8, false);
+        ASSERT_EQ(s.st, StatusOk);
+        zt::Image<float> small(2 * W, H);
+        small.fill_random(rng, -2147483648.0, 2147483648.0);
+        std::vector<cd> f(std::size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) f[std::size_t(y) * W + x] = cd(small.at(2 * x, y), small.at(2 * x + 1, y));
+        for (int inv = 0; inv < 2; ++inv) {
+            const int sign = inv ? 1 : -1;
+            const std::vector<cd> Fs = spectrum(f, W, H, sign);
+            for (int k : rowsOf(H)) {
+                const int x0 = (W / 3 + 7 * k) % W;
+                zt::Image<float> src(2 * W, H), dst(2 * W, H);
+                src.set_pixels(small.pixels());
+                const double was = src.at(2 * x0 + 1, k);
+                src.at(2 * x0 + 1, k) = float(big);  // the imaginary part of (k, x0)
+                double n2 = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < 2 * W; ++x) n2 += double(src.at(x, y)) * src.at(x, y);
+                std::vector<cd> F(Fs);
+                for (int u = 0; u < H; ++u)
+                    for (int v = 0; v < W; ++v) {
+                        const double t = double(std::int64_t(u) * k % H) / H + double(std::int64_t(v) * x0 % W) / W;
+                        F[std::size_t(u) * W + v] += cd(0, big - was) * std::polar(1.0, sign * 2 * kPi * t);
+                    }
+                zt::check_complex_2d(
+                    src, dst, W, H, F, bound(W, H, std::sqrt(n2)),
+                    std::to_string(W) + "x" + std::to_string(H) + " row " + std::to_string(k) + " inv " + std::to_string(inv),
+                    true, [&](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
+                        if (inPlace)
+                            return inv ? zotiDFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf())
+                                       : zotiDFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
+                        return inv ? zotiDFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
+                                   : zotiDFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
+                    });
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 template <int P, int K>
 StatusCode fwdR(bool inPlace, const float* s, int ss, float* d, int ds, const DftSpec2D* sp, zot8u* b) {
     if (inPlace) {
