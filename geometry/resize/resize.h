@@ -146,7 +146,8 @@ inline bool tables_suit(const Spec* s) {
 #ifdef ZOT_EMULATED_AVX512
 // The portable build makes the same tests, in Chk's order, on the tile's own few arguments: the
 // general argument block (some 2 KB, zeroed at every call, its lists read back from the stack
-// before their stores had landed) took a fifth of a small tile's call.
+// before their stores had landed, a division for each step's test) took a third of a small
+// tile's call.
 template <engine::Check... K, class One>
 inline StatusCode tile_checks(engine::Checks<K...>, One one) {
     StatusCode st = StatusOk;
@@ -174,7 +175,7 @@ inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size
         } else if constexpr (K == Check::Values) {
             return idOk(locate(pSpec)) ? StatusOk : StatusSpecMismatch;
         } else {
-            static_assert(K != K, "a check the tile entries do not make");
+            static_assert(sizeof(check) == 0, "a check the tile entries do not make");
             return StatusOk;
         }
     });
