@@ -1920,6 +1920,10 @@ struct Edges {
 };
 
 #ifdef ZOT_EMULATED_AVX512
+namespace exact {
+inline bool steps_of_two(const s32* xi, s64 from, s64 to);
+}
+
 // A strip of one channel of 32f, four taps each way, every column's taps 2 elements on from the
 // last one's with column 0's weights: the plan strip() would make is known without making it
 // (blocks of 16 from the first middle column, lane i at offset 2 i, one weight set, even and odd
@@ -1938,8 +1942,10 @@ __attribute__((noinline)) inline bool unplanned_pairs(const u8* src8, s64 srcSte
     if (!(L == 0 || w - rightFrom == 0 || srcW >= 16)) return false;
     const s32* xi = s->cols.index + x0;
     const s64 o0 = s64(xi[0]) - hx + 1 - sx;
+    // every column's taps 2 elements on from the last one's (xi[j] = xi[0] + 2 j), eight columns a
+    // step: a column a step took some 300 cycles at 128 columns
     bool whole = std::memcmp(cols.weights, cols.weights + xT, 4 * xT * (w - 1)) == 0;
-    for (s64 j = 1; j < w && whole; ++j) whole = s64(xi[j]) - hx + 1 - sx == o0 + 2 * j;
+    whole = whole && exact::steps_of_two(xi, 0, w);
     const s64 mid = rightFrom - L, blocks = (mid + 15) / 16, nLast = mid - 16 * (blocks - 1);
     const s64 rlo = o0 + 2 * L, ext = 2 * (mid - 1) + xT;
     const bool askNext = 4 * ext <= 3 * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);

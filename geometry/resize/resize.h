@@ -143,6 +143,44 @@ inline bool tables_suit(const Spec* s) {
 // border word's test (borderOk, the methods that take one), the pointers, an empty tile, the
 // spec's identifying value (idOk, read once the pointer is known to be set), a negative
 // size, steps of whole elements.
+#ifdef ZOT_EMULATED_AVX512
+// The portable build makes the same tests, in Chk's order, on the tile's own few arguments: the
+// general argument block (some 2 KB, zeroed at every call, its lists read back from the stack
+// before their stores had landed, a division for each step's test) took a third of a small
+// tile's call.
+template <engine::Check... K, class One>
+inline StatusCode tile_checks(engine::Checks<K...>, One one) {
+    StatusCode st = StatusOk;
+    (void)(((st = one(std::integral_constant<engine::Check, K>{})) != StatusOk) || ...);
+    return st;
+}
+
+template <class T, class Chk, class I, class Z, class Id>
+inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size, bool borderOk,
+                            const ResizeSpec* pSpec, u8* pBuffer, Id idOk) {
+    using engine::Check;
+    const s64 w = s64(size.width), h = s64(size.height);
+    return tile_checks(Chk{}, [&](auto check) {
+        constexpr Check K = decltype(check)::value;
+        if constexpr (K == Check::Border) {
+            return borderOk ? StatusOk : StatusBadBorder;
+        } else if constexpr (K == Check::Pointers) {
+            return !pSrc || !pDst || !pSpec || !pBuffer ? StatusNullPointer : StatusOk;
+        } else if constexpr (K == Check::Empty) {
+            return w == 0 || h == 0 ? StatusNothingDone : StatusOk;
+        } else if constexpr (K == Check::Size) {
+            return w < 1 || h < 1 ? StatusBadSize : StatusOk;
+        } else if constexpr (K == Check::StepElements) {
+            return s64(srcStep) % s64(sizeof(T)) || s64(dstStep) % s64(sizeof(T)) ? StatusBadStep : StatusOk;
+        } else if constexpr (K == Check::Values) {
+            return idOk(locate(pSpec)) ? StatusOk : StatusSpecMismatch;
+        } else {
+            static_assert(sizeof(check) == 0, "a check the tile entries do not make");
+            return StatusOk;
+        }
+    });
+}
+#else
 template <class T, class Chk, class I, class Z, class Id>
 inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size, bool borderOk,
                             const ResizeSpec* pSpec, u8* pBuffer, Id idOk) {
@@ -153,6 +191,7 @@ inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size
     a.units = {{s64(srcStep), s64(sizeof(T))}, {s64(dstStep), s64(sizeof(T))}};
     return Chk::run(a, engine::NoCheck{}, [&] { return idOk(locate(pSpec)) ? StatusOk : StatusSpecMismatch; });
 }
+#endif
 
 // A tile entry's checks: its arguments', then the spec's contents: the offset inside
 // the destination (-11), no antialiasing (-9999), the method (-17), linear tables of the element
