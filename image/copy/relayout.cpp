@@ -288,10 +288,17 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // through memory, and the general loop's word permutes of three planes take several AVX2 steps
 // each). Returns the first pixel left for the general loop. The kernel starts on a 64-byte
 // boundary so that its loop's placement does not move with the code before it (an 8-bit join of
-// 320x240 took 1.05-1.08 times as long at one placement as at another).
-template <int E>
-[[gnu::aligned(64)]] s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+// 320x240 took 1.05-1.08 times as long at one placement as at another). As in the three-channel
+// splits below, the store kind is a template argument and the pointers are copied in before the
+// loop, so that the loop neither tests the kind at each store nor reads the pointers back after
+// each store (a byte store may alias them). The four-plane kernels keep their form: so written,
+// the 16-bit split of 1920x1080 took 1.02-1.06 of the time, and the joins, which then read two of
+// the planes' registers twice, 1.08-1.09 at 320x240.
+template <int E, bool nt>
+[[gnu::aligned(64)]] s64 join_c3(const u8* const* planes, u8* const* pixels, s64 w) {
     static_assert(E == 1 || E == 2);
+    const u8* const sp[3] = {planes[0], planes[1], planes[2]};
+    u8* const d = pixels[0];
     // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes byte
     // b of the plane's element e / 3 when e % 3 == c (16j + t = E e + b), else zero.
     alignas(32) static constexpr auto kPick = [] {
@@ -323,7 +330,7 @@ template <int E>
             for (int j = 0; j < 3; ++j)
                 a[j] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], pick[j][0]), _mm256_shuffle_epi8(v[1], pick[j][1])),
                                        _mm256_shuffle_epi8(v[2], pick[j][2]));
-            u8* o = dp[0] + at * 3 * E;
+            u8* o = d + at * 3 * E;
             store_full(o, _mm256_permute2x128_si256(a[0], a[1], 0x20), nt);
             store_full(o + 32, _mm256_permute2x128_si256(a[2], a[0], 0x30), nt);
             store_full(o + 64, _mm256_permute2x128_si256(a[1], a[2], 0x31), nt);
@@ -339,9 +346,11 @@ template <int E>
 // several AVX2 steps each). 8-bit splits take two halves a step, so that each plane's 64 bytes are
 // written by two stores back to back (streamed half-line stores cost more); 16-bit ones one, and
 // ask for the source kSplitAhead bytes ahead. Returns the first pixel left for the general loop.
-template <int E>
-s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+template <int E, bool nt>
+s64 split_c3(const u8* const* pixels, u8* const* planes, s64 w) {
     static_assert(E == 1 || E == 2);
+    const u8* const src = pixels[0];
+    u8* const dp[3] = {planes[0], planes[1], planes[2]};
     // Plane c, piece j of a lane's 48 bytes: byte t of the plane's lane takes byte b of element
     // e = t / E of the plane, at pixel byte (3 e + c) E + b, when that lies in piece j, else zero.
     alignas(32) static constexpr auto kPick = [] {
@@ -363,7 +372,7 @@ s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     for (; px + H * V <= w; px += H * V) {
         __m256i out[H][3];
         for (int h = 0; h < H; ++h) {
-            const u8* s = sp[0] + (px + h * V) * 3 * E;
+            const u8* s = src + (px + h * V) * 3 * E;
             if constexpr (E == 2) {
                 fetch_ahead<kSplitAhead>(s);
                 fetch_ahead<kSplitAhead>(s + 64);
@@ -588,9 +597,9 @@ inline constexpr s64 kPlanarStep = K == int(Relayout::C4P4) ? 64 / E
 template <int E, int K>
 inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     if constexpr (K == int(Relayout::C4P4)) return split_c4<E>(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return split_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return nt ? split_c3<E, true>(sp, dp, w) : split_c3<E, false>(sp, dp, w);
     else if constexpr (K == int(Relayout::C3P3)) return split_32_c3(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return join_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return nt ? join_c3<E, true>(sp, dp, w) : join_c3<E, false>(sp, dp, w);
     else if constexpr (K == int(Relayout::P3C3)) return join_32_c3(sp, dp, w, nt);
     else if constexpr (K == int(Relayout::P4C4)) return join_c4<E>(sp, dp, w, nt);
     else return 0;
