@@ -190,11 +190,19 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
 template <int E, int K>
 inline constexpr Plan kPlan = make_plan(kLayouts[K], Lanes<E>::V);
 
-// Asks for the line 1 KiB after p into the cache (the address formed as an integer: it may lie
-// past the end of the row, where no pointer may point).
+// Asks for the line Ahead bytes after p into the cache (the address formed as an integer: it may
+// lie past the end of the row, where no pointer may point).
+template <int Ahead = 1024>
 inline void fetch_ahead(const void* p) {
-    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 1024), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + Ahead), _MM_HINT_T0);
 }
+
+// How far ahead the portable build's splits of 16- and 32-bit elements ask for their one source
+// stream. With ordinary stores the source's lines must come in while three or four planes' lines
+// are fetched to be written; 1 KiB ahead covered less than the memory's latency at this traffic,
+// and the loads waited (1920x1080, 16-bit: 4 KiB took 0.88 of the time of 1 KiB for three planes
+// and 0.89 for four in a loop of the kernel alone; 2 KiB 0.92-0.94; 6-8 KiB no better than 4).
+inline constexpr int kSplitAhead = 4096;
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
@@ -280,10 +288,17 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // through memory, and the general loop's word permutes of three planes take several AVX2 steps
 // each). Returns the first pixel left for the general loop. The kernel starts on a 64-byte
 // boundary so that its loop's placement does not move with the code before it (an 8-bit join of
-// 320x240 took 1.05-1.08 times as long at one placement as at another).
-template <int E>
-[[gnu::aligned(64)]] s64 join_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+// 320x240 took 1.05-1.08 times as long at one placement as at another). As in the three-channel
+// splits below, the store kind is a template argument and the pointers are copied in before the
+// loop, so that the loop neither tests the kind at each store nor reads the pointers back after
+// each store (a byte store may alias them). The four-plane kernels keep their form: so written,
+// the 16-bit split of 1920x1080 took 1.02-1.06 of the time, and the joins, which then read two of
+// the planes' registers twice, 1.08-1.09 at 320x240.
+template <int E, bool nt>
+[[gnu::aligned(64)]] s64 join_c3(const u8* const* planes, u8* const* pixels, s64 w) {
     static_assert(E == 1 || E == 2);
+    const u8* const sp[3] = {planes[0], planes[1], planes[2]};
+    u8* const d = pixels[0];
     // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes byte
     // b of the plane's element e / 3 when e % 3 == c (16j + t = E e + b), else zero.
     alignas(32) static constexpr auto kPick = [] {
@@ -315,7 +330,7 @@ template <int E>
             for (int j = 0; j < 3; ++j)
                 a[j] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], pick[j][0]), _mm256_shuffle_epi8(v[1], pick[j][1])),
                                        _mm256_shuffle_epi8(v[2], pick[j][2]));
-            u8* o = dp[0] + at * 3 * E;
+            u8* o = d + at * 3 * E;
             store_full(o, _mm256_permute2x128_si256(a[0], a[1], 0x20), nt);
             store_full(o + 32, _mm256_permute2x128_si256(a[2], a[0], 0x30), nt);
             store_full(o + 64, _mm256_permute2x128_si256(a[1], a[2], 0x31), nt);
@@ -329,11 +344,13 @@ template <int E>
 // q of three registers holds pixels 16 / E q .. 16 / E q + 16 / E - 1, and byte shuffles inside
 // the lanes pick each plane's elements (the general loop's word permutes of three sources take
 // several AVX2 steps each). 8-bit splits take two halves a step, so that each plane's 64 bytes are
-// written by two stores back to back (streamed half-line stores cost more); 16-bit ones one.
-// Returns the first pixel left for the general loop.
-template <int E>
-s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+// written by two stores back to back (streamed half-line stores cost more); 16-bit ones one, and
+// ask for the source kSplitAhead bytes ahead. Returns the first pixel left for the general loop.
+template <int E, bool nt>
+s64 split_c3(const u8* const* pixels, u8* const* planes, s64 w) {
     static_assert(E == 1 || E == 2);
+    const u8* const src = pixels[0];
+    u8* const dp[3] = {planes[0], planes[1], planes[2]};
     // Plane c, piece j of a lane's 48 bytes: byte t of the plane's lane takes byte b of element
     // e = t / E of the plane, at pixel byte (3 e + c) E + b, when that lies in piece j, else zero.
     alignas(32) static constexpr auto kPick = [] {
@@ -355,10 +372,10 @@ s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     for (; px + H * V <= w; px += H * V) {
         __m256i out[H][3];
         for (int h = 0; h < H; ++h) {
-            const u8* s = sp[0] + (px + h * V) * 3 * E;
+            const u8* s = src + (px + h * V) * 3 * E;
             if constexpr (E == 2) {
-                fetch_ahead(s);
-                fetch_ahead(s + 64);
+                fetch_ahead<kSplitAhead>(s);
+                fetch_ahead<kSplitAhead>(s + 64);
             }
             const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
             const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
@@ -380,9 +397,9 @@ s64 split_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // blends per plane gather from the three 32-byte pieces of the 24 pixel elements the lanes that
 // hold the plane's elements (plane c's element of pixel p lies at lane (3p + c) % 8 of piece
 // (3p + c) / 8), and one permute puts them in order; each plane's 64 bytes are written by two
-// stores back to back, and the source is asked for 1 KiB ahead as in the general loop (whose
-// two-register permutes are long sequences there). Returns the first pixel left for the general
-// loop.
+// stores back to back, and the source is asked for kSplitAhead bytes ahead (the general loop
+// there, whose two-register permutes are long sequences, asks for it 1 KiB ahead). Returns the
+// first pixel left for the general loop.
 // Plane c of the three-channel 32-bit split takes lane l from piece j when 8j + l = c (mod 3):
 // the lanes it takes from piece j.
 constexpr int split3_lanes(int c, int j) {
@@ -406,7 +423,7 @@ inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     s64 px = 0;
     for (; px + 16 <= w; px += 16) {
         const u8* s = sp[0] + px * 12;
-        for (int b = 0; b < 3 * 64; b += 64) fetch_ahead(s + b);
+        for (int b = 0; b < 3 * 64; b += 64) fetch_ahead<kSplitAhead>(s + b);
         __m256i out[2][3];
         for (int h = 0; h < 2; ++h) {
             __m256i o[3];
@@ -427,9 +444,9 @@ inline s64 split_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // j + 4 of the half's eight in register j), the group's elements put in channel order inside the
 // lane by a byte shuffle (8- and 16-bit elements: a 32-bit element per channel), a 4 x 4
 // transpose of the 32-bit elements by unpacks inside the lanes, each plane's 64 bytes written by
-// two stores back to back; 16- and 32-bit splits ask for the source 1 KiB ahead as the general
-// loop does (whose two-register permutes are long sequences there). Returns the first pixel left
-// for the general loop.
+// two stores back to back; 16- and 32-bit splits ask for the source kSplitAhead bytes ahead (the
+// general loop there, whose two-register permutes are long sequences, asks for it 1 KiB ahead).
+// Returns the first pixel left for the general loop.
 template <int E>
 s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     // Byte t of a lane in channel order, dword c = (t % 16) / 4 for channel c: byte k = t % E of
@@ -448,7 +465,7 @@ s64 split_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     for (; px + 2 * V <= w; px += 2 * V) {
         const u8* s = sp[0] + px * 4 * E;
         if constexpr (E > 1)
-            for (int b = 0; b < 4 * 64; b += 64) fetch_ahead(s + b);
+            for (int b = 0; b < 4 * 64; b += 64) fetch_ahead<kSplitAhead>(s + b);
         __m256i out[2][4];
         for (int h = 0; h < 2; ++h) {
             const u8* q = s + 128 * h;
@@ -580,9 +597,9 @@ inline constexpr s64 kPlanarStep = K == int(Relayout::C4P4) ? 64 / E
 template <int E, int K>
 inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     if constexpr (K == int(Relayout::C4P4)) return split_c4<E>(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return split_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::C3P3) && E <= 2) return nt ? split_c3<E, true>(sp, dp, w) : split_c3<E, false>(sp, dp, w);
     else if constexpr (K == int(Relayout::C3P3)) return split_32_c3(sp, dp, w, nt);
-    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return join_c3<E>(sp, dp, w, nt);
+    else if constexpr (K == int(Relayout::P3C3) && E <= 2) return nt ? join_c3<E, true>(sp, dp, w) : join_c3<E, false>(sp, dp, w);
     else if constexpr (K == int(Relayout::P3C3)) return join_32_c3(sp, dp, w, nt);
     else if constexpr (K == int(Relayout::P4C4)) return join_c4<E>(sp, dp, w, nt);
     else return 0;
