@@ -768,6 +768,19 @@ struct KindOf<Kind::Wrap, X> {
     using type = WrapKind<X>;
 };
 
+#if ZOT_EMULATED_AVX512
+// The one-channel entries of 4-byte elements keep the shared layout; in the portable build, frames
+// whose rows reach kVectorMoveMax bytes (where the shared layout's runs go by the string move) are
+// built in the entries' own, so that a 1920x1080 32f frame's rows go by vector moves. Those builds
+// are compiled in a unit of their own (image/border/long_rows.cpp), so that the entries' units keep
+// their code for shorter rows. src null: in place, as for build.
+template <int ES, int CH, bool AC4>
+inline constexpr bool kLongRowsOwn = ES == 4 && CH == 1 && !AC4;
+template <Kind KD>
+ZOT_HIDDEN void build_long4(const byte* src, s64 ss, byte* D, s64 ds, const Geo& g);
+ZOT_HIDDEN void build_long4_const(const byte* src, s64 ss, byte* D, s64 ds, const Geo& g, const void* value);
+#endif
+
 // Chk, the entries' checks of the pointers and the steps (engine::Checks, as the family table
 // states them), over 32-bit or, for the _L forms, 64-bit steps; then the sizes and the rows.
 template <class Chk, class Sz, class... St>
@@ -784,6 +797,14 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
+#if ZOT_EMULATED_AVX512
+    if constexpr (kLongRowsOwn<ES, CH, AC4>) {
+        if (g.W * X::P >= kVectorMoveMax) {
+            build_long4<KD>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g);
+            return StatusOk;
+        }
+    }
+#endif
     build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, typename KindOf<KD, X>::type(g));
     return StatusOk;
 }
@@ -804,6 +825,14 @@ StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B
     }
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
+#if ZOT_EMULATED_AVX512
+    if constexpr (kLongRowsOwn<ES, CH, AC4>) {
+        if (g.W * X::P >= kVectorMoveMax) {
+            build_long4<KD>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g);
+            return StatusOk;
+        }
+    }
+#endif
     build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
              typename KindOf<KD, X>::type(g));
     return StatusOk;
@@ -826,6 +855,14 @@ StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B 
     if (!value) return StatusNullPointer;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
+#if ZOT_EMULATED_AVX512
+    if constexpr (kLongRowsOwn<ES, CH, AC4>) {
+        if (g.W * X::P >= kVectorMoveMax) {
+            build_long4_const(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g, value);
+            return StatusOk;
+        }
+    }
+#endif
     build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
              const_kind<X, ES, CH, AC4>(value));
     return StatusOk;
@@ -839,6 +876,14 @@ StatusCode const_ir(void* p, St step, Sz sr, Sz dr, B top, B left, const void* v
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
+#if ZOT_EMULATED_AVX512
+    if constexpr (kLongRowsOwn<ES, CH, AC4>) {
+        if (g.W * X::P >= kVectorMoveMax) {
+            build_long4_const(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, value);
+            return StatusOk;
+        }
+    }
+#endif
     build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, const_kind<X, ES, CH, AC4>(value));
     return StatusOk;
 }
