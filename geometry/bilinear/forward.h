@@ -220,6 +220,33 @@ inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast
     return true;
 }
 
+#ifdef ZOT_EMULATED_AVX512
+// The portable build's 8u linear rows of a run on the image (here and in the quadrangle warp)
+// without the source lines asked for ahead: the warp's positions walk the source along a smooth
+// curve, which the processor's own prefetch follows, and the requests, position by position, took
+// about a fifth of a 1080p one-channel row (rotations of 10 to 135 degrees ran no slower without
+// them). False where linear_row would take its scalar loop, which then runs as before.
+template <int CH>
+inline bool linear8_unfetched(const u8* src, s32 srcStep, u8* d, const f32* xs, const f32* ys, s32 n,
+                              const warp::Bounds& b) {
+    namespace v = warp::rows::vec;
+    const char* base = reinterpret_cast<const char*>(src);
+    if constexpr (CH == 1) {
+        if (!v::offsets31(srcStep, b, 1) || b.xLast < 3) return false;
+        v::b8::linear(base, srcStep, d, xs, ys, n, b, b.xMax > 0 ? 1 : 0, b.yMax > 0 ? 1 : 0, false);
+        return true;
+    } else if constexpr (CH == 3) {
+        if (!v::offsets31(srcStep, b, 3) || b.xMax <= 0) return false;
+        v::b8::linear_rgb(base, srcStep, d, xs, ys, n, b, b.xMax, b.yMax, false);
+        return true;
+    } else {
+        if (!v::offsets31(srcStep, b, 4) || b.xMax <= 0) return false;
+        v::b8::linear_rgba(base, srcStep, d, xs, ys, n, b, b.yMax > 0 ? 1 : 0, false);
+        return true;
+    }
+}
+#endif
+
 template <class T, int CH, Kernel I>
 inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f32* ys, s32 n, s32 xLast,
                         s32 yLast) {
@@ -234,6 +261,9 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
             if constexpr (I == Kernel::Nearest) {
                 warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
             } else if constexpr (std::is_same_v<T, u8>) {
+#ifdef ZOT_EMULATED_AVX512
+                if (linear8_unfetched<CH>(src, srcStep, d, xs, ys, n, b)) return;
+#endif
                 warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n, b);
             } else if constexpr (std::is_same_v<T, f32> && CH == 1) {
                 // So does the 32f one-channel clipping form, on vectors, but for the run's last

@@ -447,6 +447,11 @@ inline void quad_kernel(const QuadArgs& g) {
                 constexpr s32 kApart = (std::is_same_v<T, u16> || std::is_same_v<T, f32>) && CH == 1 ? 1 : 0;
                 if (onImage) {
                     const s32 m = s32(n) - kApart;
+#ifdef ZOT_EMULATED_AVX512
+                    bool done = false;
+                    if constexpr (std::is_same_v<T, u8>) done = linear8_unfetched<CH>(src, g.srcStep, d, xs, ys, m, b);
+                    if (!done)
+#endif
                     warp::linear_row<T, CH, CH, warp::Form::Clip>(src, g.srcStep, d, xs, ys, m, b);
                     if (kApart) warp::linear_row<T, CH, CH, F>(src, g.srcStep, d + s64{m} * CH, xs + m, ys + m, 1, b);
                 } else {
