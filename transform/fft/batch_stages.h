@@ -95,7 +95,18 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
     const s64 q = n / 4;
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
-            for (int m = 0; m < 4; ++m) io.prefetch(src + sStep * (j + kAhead + m * q));
+            for (int m = 0; m < 4; ++m) {
+                io.prefetch(src + sStep * (j + kAhead + m * q));
+#ifdef ZOT_EMULATED_AVX512
+                // (the portable build's 8-lane chunks: also the row's next line, where the next
+                // chunk of interleaved columns starts. Rows a power of two of lines apart fall
+                // into a few sets of the second-level cache, which keeps none of a tall column's
+                // lines until that chunk reads them; asked for with this row's, they come with
+                // its page walk. The 16-lane kernels are left as they were compiled.)
+                if constexpr (sizeof(V) == 32)
+                    _mm_prefetch(src + sStep * (j + kAhead + m * q) + 64, _MM_HINT_T1);
+#endif
+            }
         Cx<V> a, b, c, d;
         io.load(src + sStep * j, &a);
         io.load(src + sStep * (j + q), &b);
@@ -144,7 +155,14 @@ void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
             for (int m = 0; m < 4; ++m)
-                if (j + kAhead + m * q < z) io.prefetch(src + sStep * from(j + kAhead + m * q));
+                if (j + kAhead + m * q < z) {
+                    const char* row = src + sStep * from(j + kAhead + m * q);
+                    io.prefetch(row);
+                    // (and its next line, as firstPass asks for it; an instruction of its own,
+                    // since the intrinsic here changed the order in which the compiler took the
+                    // pass's sums, and so which NaN each keeps)
+                    __asm__ volatile("prefetcht1 64(%0)" : : "r"(row));
+                }
         Cx<V> a, b, c, d;
         in(j, &a);
         in(j + q, &b);
