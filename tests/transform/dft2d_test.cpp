@@ -226,6 +226,17 @@ TEST(Dft2dExec, EveryCallChecksTheHeaderBytesAndAddress) {
     }
 }
 
+// The complex transform of s's spec block in one direction, in place or out of place, as
+// check_complex_2d calls it.
+auto complexCall(Spec2& s, int inv) {
+    return [&s, inv](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
+        if (inPlace)
+            return inv ? zotiDFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf()) : zotiDFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
+        return inv ? zotiDFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
+                   : zotiDFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
+    };
+}
+
 TEST(Dft2dComplex, MatchesTheDefinition) {
     auto rng = zt::seeded_rng("dft2d complex");
     for (const Size& z : kSizes)
@@ -248,13 +259,7 @@ TEST(Dft2dComplex, MatchesTheDefinition) {
                     src, dst, W, H, F, bound(W, H, std::sqrt(nrm)) * sc,
                     std::to_string(W) + "x" + std::to_string(H) + " flag " + std::to_string(flag) + " inv " +
                         std::to_string(inv),
-                    true, [&](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
-                        if (inPlace)
-                            return inv ? zotiDFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf())
-                                       : zotiDFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
-                        return inv ? zotiDFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
-                                   : zotiDFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
-                    });
+                    true, complexCall(s, inv));
                 if (HasFatalFailure()) return;
             }
         }
@@ -304,13 +309,7 @@ TEST(Dft2dRows, ALargePartInAnyRowOfAShortImage) {
                 zt::check_complex_2d(
                     src, dst, W, H, F, bound(W, H, std::sqrt(n2)),
                     std::to_string(W) + "x" + std::to_string(H) + " row " + std::to_string(k) + " inv " + std::to_string(inv),
-                    true, [&](bool inPlace, const Complex32fc* ps, int ss, Complex32fc* pd, int ds) {
-                        if (inPlace)
-                            return inv ? zotiDFTInv_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf())
-                                       : zotiDFTFwd_CToC_32fc_C1IR(pd, ds, s.sp(), s.buf());
-                        return inv ? zotiDFTInv_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf())
-                                   : zotiDFTFwd_CToC_32fc_C1R(ps, ss, pd, ds, s.sp(), s.buf());
-                    });
+                    true, complexCall(s, inv));
                 if (HasFatalFailure()) return;
             }
         }

@@ -984,6 +984,73 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
         }
 }
 
+using NanTag = std::int64_t;  // a NaN's bits, or -1 for a number
+struct NanParts {
+    NanTag r, i;
+};
+NanTag nanTag(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return v != v ? NanTag(b) : -1;
+}
+
+// Every pair of the 2n parts of an n-value column, `cols` columns a call through the columns
+// kernel of `sp` (cols interleaved columns of n values), both directions: each column holds its
+// two NaNs, of either sign, with payloads that name the column and the part, among random values.
+// Every output part must keep the NaN that reference(in, inv) follows through the stages, and
+// some column must come out with both NaNs, or the test would not see which one a sum kept.
+// extra(inv, img, want, pairs) sees each call's image and the expected tags before the kernel.
+template <class Reference, class Extra>
+void nanPairsThroughColumns(FftSpec2& sp, int n, int cols, unsigned seed, Reference reference, Extra extra) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (bool inv : {false, true}) {
+        std::vector<std::vector<NanParts>> want;
+        std::vector<std::pair<int, int>> at;  // each column's two NaN parts
+        std::vector<float> img(2 * cols * n);
+        int pairs = 0, mixed = 0;
+        for (int p = 0; p < 2 * n; ++p)
+            for (int q = p + 1; q < 2 * n; ++q) {
+                const int l = pairs % cols;
+                std::vector<NanParts> in(n, NanParts{-1, -1});
+                for (int y = 0; y < n; ++y) {
+                    img[2 * cols * y + 2 * l] = u(rng);
+                    img[2 * cols * y + 2 * l + 1] = u(rng);
+                }
+                for (int e : {p, q}) {
+                    const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 256 + e);
+                    std::memcpy(&img[2 * cols * (e / 2) + 2 * l + e % 2], &bits, 4);
+                    (e % 2 ? in[e / 2].i : in[e / 2].r) = bits;
+                }
+                want.push_back(reference(in, inv));
+                at.emplace_back(p, q);
+                ++pairs;
+                if (l < cols - 1) continue;
+                extra(inv, img, want, pairs);
+                std::vector<float> body(img);
+                if (inv) fftColumnsBody<true>(sp.at(), body.data(), 8 * cols, cols, sp.work);
+                else fftColumnsBody<false>(sp.at(), body.data(), 8 * cols, cols, sp.work);
+                for (int c = 0; c < cols; ++c) {
+                    const std::vector<NanParts>& w = want[want.size() - cols + c];
+                    const auto [ep, eq] = at[at.size() - cols + c];
+                    bool a = false, b = false;
+                    for (int y = 0; y < n; ++y) {
+                        const NanTag gr = nanTag(body[2 * cols * y + 2 * c]), gi = nanTag(body[2 * cols * y + 2 * c + 1]);
+                        ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
+                            << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
+                            << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
+                        for (NanTag g : {gr, gi}) {
+                            a |= g >= 0 && (g & 0xFF) == ep;
+                            b |= g >= 0 && (g & 0xFF) == eq;
+                        }
+                    }
+                    mixed += a && b;
+                }
+            }
+        EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
+    }
+}
+
 // Where two NaNs meet in a column of 64 values (portable release build): the radix-2 stages'
 // sums a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at
 // spans 1, 4 and 16, a's at spans 2 and 32, and at span 8 a's from the positions 3 mod 4 alone,
@@ -995,14 +1062,11 @@ TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
 // column of an image one value wide.
 TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
-    using NanTag = std::int64_t;  // a NaN's bits, or -1 for a number
-    struct Val {
-        NanTag r, i;
-    };
+    using Val = NanParts;
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
     const auto flip = [](NanTag p) { return p >= 0 ? p ^ 0x80000000 : p; };
     // The NaN bits of every output part of the column's transform (the same rule both ways).
-    const auto reference = [&](const std::vector<Val>& in) {
+    const auto reference = [&](const std::vector<Val>& in, bool) {
         std::vector<Val> x(64);
         for (int k = 0; k < 64; ++k) {
             int r = 0;
@@ -1020,72 +1084,24 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
             }
         return x;
     };
-    const auto nanBits = [](float v) -> NanTag {
-        std::uint32_t b;
-        std::memcpy(&b, &v, 4);
-        return v != v ? NanTag(b) : -1;
-    };
-    std::mt19937 rng(6464);
-    std::uniform_real_distribution<float> u(-1, 1);
     FftSpec2 wide(3, 6, false), one(0, 6, false);
-    for (bool inv : {false, true}) {
-        constexpr int cols = 8;
-        std::vector<std::vector<Val>> want;
-        std::vector<std::pair<int, int>> at;  // each column's two NaN parts
-        std::vector<float> img(2 * cols * 64);
-        int pairs = 0, mixed = 0;
-        for (int p = 0; p < 128; ++p)
-            for (int q = p + 1; q < 128; ++q) {
-                const int l = pairs % cols;
-                std::vector<Val> in(64, Val{-1, -1});
-                for (int y = 0; y < 64; ++y) {
-                    img[2 * cols * y + 2 * l] = u(rng);
-                    img[2 * cols * y + 2 * l + 1] = u(rng);
-                }
-                for (int e : {p, q}) {
-                    const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 256 + e);
-                    std::memcpy(&img[2 * cols * (e / 2) + 2 * l + e % 2], &bits, 4);
-                    (e % 2 ? in[e / 2].i : in[e / 2].r) = bits;
-                }
-                want.push_back(reference(in));
-                at.emplace_back(p, q);
-                ++pairs;
-                if (l < cols - 1) continue;
-                std::vector<float> body(img);
-                // (a share of the columns also as an image one value wide: the kernel's partial chunk)
-                if (pairs % 64 == 0) {
-                    std::vector<float> col(2 * 64), out(2 * 64);
-                    for (int y = 0; y < 64; ++y) std::memcpy(&col[2 * y], &img[2 * cols * y + 2 * (pairs / 64 % cols)], 8);
-                    ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
-                                  reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
-                                  one.sp(), one.work.data()),
-                              StatusOk);
-                    const std::vector<Val>& w = want[want.size() - cols + pairs / 64 % cols];
-                    for (int y = 0; y < 64; ++y)
-                        ASSERT_TRUE(nanBits(out[2 * y]) == w[y].r && nanBits(out[2 * y + 1]) == w[y].i)
-                            << (inv ? "inverse" : "forward") << " one column, pair " << pairs << " value " << y;
-                }
-                if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-                else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-                for (int c = 0; c < cols; ++c) {
-                    const std::vector<Val>& w = want[want.size() - cols + c];
-                    const auto [ep, eq] = at[at.size() - cols + c];
-                    bool a = false, b = false;
-                    for (int y = 0; y < 64; ++y) {
-                        const NanTag gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
-                        ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
-                            << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
-                            << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
-                        for (NanTag g : {gr, gi}) {
-                            a |= g >= 0 && (g & 0xFF) == ep;
-                            b |= g >= 0 && (g & 0xFF) == eq;
-                        }
-                    }
-                    mixed += a && b;
-                }
-            }
-        EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
-    }
+    constexpr int cols = 8;
+    // (a share of the columns also as an image one value wide: the kernel's partial chunk)
+    const auto oneColumn = [&](bool inv, const std::vector<float>& img, const std::vector<std::vector<Val>>& want, int pairs) {
+        if (pairs % 64 == 0) {
+            std::vector<float> col(2 * 64), out(2 * 64);
+            for (int y = 0; y < 64; ++y) std::memcpy(&col[2 * y], &img[2 * cols * y + 2 * (pairs / 64 % cols)], 8);
+            ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
+                          reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
+                          one.sp(), one.work.data()),
+                      StatusOk);
+            const std::vector<Val>& w = want[want.size() - cols + pairs / 64 % cols];
+            for (int y = 0; y < 64; ++y)
+                ASSERT_TRUE(nanTag(out[2 * y]) == w[y].r && nanTag(out[2 * y + 1]) == w[y].i)
+                    << (inv ? "inverse" : "forward") << " one column, pair " << pairs << " value " << y;
+        }
+    };
+    nanPairsThroughColumns(wide, 64, cols, 6464, reference, oneColumn);
 }
 
 // Where two NaNs meet in a column of 128 values (portable release build): the first pass of
@@ -1103,10 +1119,7 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
 // pair of the 256 parts, sixteen columns a call (two whole chunks of eight).
 TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
-    using NanTag = std::int64_t;  // a NaN's bits, or -1 for a number
-    struct Val {
-        NanTag r, i;
-    };
+    using Val = NanParts;
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
     const auto both = [&](Val first, Val second) { return Val{either(first.r, second.r), either(first.i, second.i)}; };
     const auto rev = [](int k, int bits) {
@@ -1163,59 +1176,9 @@ TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
         }
         return y;
     };
-    const auto nanBits = [](float v) -> NanTag {
-        std::uint32_t b;
-        std::memcpy(&b, &v, 4);
-        return v != v ? NanTag(b) : -1;
-    };
-    std::mt19937 rng(128128);
-    std::uniform_real_distribution<float> u(-1, 1);
     FftSpec2 wide(4, 7, false);
-    for (bool inv : {false, true}) {
-        constexpr int cols = 16, n = 128;
-        std::vector<std::vector<Val>> want;
-        std::vector<std::pair<int, int>> at;  // each column's two NaN parts
-        std::vector<float> img(2 * cols * n);
-        int pairs = 0, mixed = 0;
-        for (int p = 0; p < 2 * n; ++p)
-            for (int q = p + 1; q < 2 * n; ++q) {
-                const int l = pairs % cols;
-                std::vector<Val> in(n, Val{-1, -1});
-                for (int y = 0; y < n; ++y) {
-                    img[2 * cols * y + 2 * l] = u(rng);
-                    img[2 * cols * y + 2 * l + 1] = u(rng);
-                }
-                for (int e : {p, q}) {
-                    const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 256 + e);
-                    std::memcpy(&img[2 * cols * (e / 2) + 2 * l + e % 2], &bits, 4);
-                    (e % 2 ? in[e / 2].i : in[e / 2].r) = bits;
-                }
-                want.push_back(reference(in, inv));
-                at.emplace_back(p, q);
-                ++pairs;
-                if (l < cols - 1) continue;
-                std::vector<float> body(img);
-                if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-                else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-                for (int c = 0; c < cols; ++c) {
-                    const std::vector<Val>& w = want[want.size() - cols + c];
-                    const auto [ep, eq] = at[at.size() - cols + c];
-                    bool a = false, b = false;
-                    for (int y = 0; y < n; ++y) {
-                        const NanTag gr = nanBits(body[2 * cols * y + 2 * c]), gi = nanBits(body[2 * cols * y + 2 * c + 1]);
-                        ASSERT_TRUE(gr == w[y].r && gi == w[y].i)
-                            << (inv ? "inverse" : "forward") << " pair " << pairs - cols + c << " value " << y << ": "
-                            << std::hex << gr << " " << gi << " against " << w[y].r << " " << w[y].i;
-                        for (NanTag g : {gr, gi}) {
-                            a |= g >= 0 && (g & 0xFF) == ep;
-                            b |= g >= 0 && (g & 0xFF) == eq;
-                        }
-                    }
-                    mixed += a && b;
-                }
-            }
-        EXPECT_GT(mixed, 0) << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
-    }
+    nanPairsThroughColumns(wide, 128, 16, 128128, reference,
+                           [](bool, const std::vector<float>&, const std::vector<std::vector<Val>>&, int) {});
 }
 }  // namespace
 
