@@ -1308,9 +1308,9 @@ void near_rows_f32(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const NearF
 // some 25 ns a run, whose 64 steps take about 330 ns), and the noted steps of a span are computed
 // once it has passed. A span that changes MXCSR is computed again whole by those steps, and the
 // rest of the call with them: their bytes are the grid's, and their flags over the steps it did
-// not note are precision and the denormal it raised too. A flag the noted steps of an earlier run
-// raise may thus make a later run of the span fail where it would have passed after them; the
-// result is the same.
+// not note are precision and the denormal it raised too. A later run of the span may thus fail
+// where it would have passed after the noted steps of an earlier run, whose flags are not yet
+// raised when it runs; the result is the same.
 struct ByteGrid {
     __m256 m, a;  // m1, and 256 + a1
     // Stores `steps` whole steps of 64 elements of p into q; bit k of the result is set where step

@@ -867,13 +867,14 @@ TEST(ScaleC, PreciseFloatToBytesRaiseNoOverflowBelowTheThreshold) {
 }
 
 // A row of five runs of 4,096 elements and a tail, 100.1 elsewhere (100.35, so 100). A sum within
-// 2^-16 of a half (37.25 + 2^-17 + 0.25 gives 37.5 + 2^-17, so 38) sits in one run and a denormal
+// 2^-16 of a half (37.25 - 2^-17 + 0.25 gives 37.5 - 2^-17, so 37; in single precision it and 256.5
+// round to 294, an integer, so only the step's redo gives 37) sits in one run and a denormal
 // source (1e-40 + 0.25, so 0) in the same run or a later one. With precision pending, the call
 // raises denormal for the denormal source and nothing else; every byte is the rule's, the near
 // half's too, wherever the denormal stops the fast steps.
 TEST(ScaleC, PreciseFloatToBytesNearHalfAndDenormalInAnyRuns) {
     const int w = 5 * 4096 + 100;
-    const float near_half = float(37.25 + std::ldexp(1.0, -17)), denormal = 1e-40f;
+    const float near_half = float(37.25 - std::ldexp(1.0, -17)), denormal = 1e-40f;
     for (const int r0 : {0, 1, 3})
         for (const int r1 : {r0, r0 + 1, 3, 4}) {
             if (r1 < r0) continue;

@@ -38,15 +38,15 @@ template <bool Inv>
 void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
                  std::int64_t dStep, float* work, float* work2);
 
-// The transform of `lanes` (1 .. 8) interleaved sequences of 64 values, as batch.cpp's
-// smallColumns runs them, with no copy of the rows between the source and the stages
-// (small_columns.cpp).
 // The transform of eight interleaved sequences of 128 values (a whole chunk), as batch.cpp's
 // run takes them, the work area at work (columns128.cpp).
 template <bool Inv>
 void columns128Direct(const FftSpec1D* sp, const char* src, std::int64_t sStep, char* dst,
                       std::int64_t dStep, float* work);
 
+// The transform of `lanes` (1 .. 8) interleaved sequences of 64 values, as batch.cpp's
+// smallColumns runs them, with no copy of the rows between the source and the stages
+// (small_columns.cpp).
 template <bool Inv>
 void smallColumnsDirect(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep,
                         char* dst, std::int64_t dStep);

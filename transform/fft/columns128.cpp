@@ -53,18 +53,6 @@ inline C twiddled(C x, const float* e, int sinOff) {
     return {fmadd231_first(vmul(s, x.i), c, x.r), fmsub132(c, vmul(s, x.r), x.i)};
 }
 
-// The 4-point transform of butterfly.h's dft4 (s0 = a2 + a0 and s1 = a1 + a3 in that order)
-template <bool Inv>
-inline void dft4s(C a0, C a1, C a2, C a3, C* y) {
-    const C s0 = sum(a2, a0), d0 = sub(a0, a2), s1 = sum(a1, a3), d1 = sub(a1, a3);
-    y[0] = sum(s0, s1);
-    y[2] = sub(s0, s1);
-    const C minusI = {sum(d0.r, d1.i), vsub(d0.i, d1.r)};
-    const C plusI = {vsub(d0.r, d1.i), sum(d0.i, d1.r)};
-    y[1] = Inv ? plusI : minusI;
-    y[3] = Inv ? minusI : plusI;
-}
-
 // The 4-point transform of the 8-point one's halves (s0 = a0 + a2 in that order), given s0 and
 // d0 (the odd half's, whose a2 is a multiple of i, are formed by the caller)
 template <bool Inv>
@@ -76,6 +64,12 @@ inline void dft4h(C s0, C d0, C a1, C a3, C* y) {
     const C plusI = {vsub(d0.r, d1.i), sum(d0.i, d1.r)};
     y[1] = Inv ? plusI : minusI;
     y[3] = Inv ? minusI : plusI;
+}
+
+// The 4-point transform of butterfly.h's dft4 (s0 = a2 + a0 and s1 = a1 + a3 in that order)
+template <bool Inv>
+inline void dft4s(C a0, C a1, C a2, C a3, C* y) {
+    dft4h<Inv>(sum(a2, a0), sub(a0, a2), a1, a3, y);
 }
 
 // butterfly.h's dft8 with its sums in the compiled order: u0 = a4 + a0, u3's imaginary part a7
