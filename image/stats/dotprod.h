@@ -248,7 +248,11 @@ struct IntDotOp {
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
-        __int128 s[C] = {};
+        // The portable build sums 8u lanes in 64 bits (128-bit sums went through the stack lane by
+        // lane there, 0.3 microseconds a block): each lane is a sum of products of one block, at
+        // most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums.
+        using Sum = std::conditional_t<sizeof(T) == 1 && kEmulated, s64, __int128>;
+        Sum s[C] = {};
         // Copies by constant index through an empty asm: the running lanes keep their registers
         // during the walk instead of living in the arrays below.
         Acc lanes[kAcc] = {acc[0], acc[1], acc[2], acc[3]};
@@ -257,20 +261,6 @@ struct IntDotOp {
 #else
         for (Acc& x : lanes) asm("" : "+v"(x));
 #endif
-        if constexpr (sizeof(T) == 1 && kEmulated) {
-            // The portable build sums 8u lanes in 64 bits (its 128-bit sums went through the
-            // stack lane by lane, 0.3 microseconds a block): each lane is a sum of products of one
-            // block, at most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums.
-            s64 t[C] = {};
-            for (int j = 0; j < kAcc; ++j) {
-                alignas(64) s32 v[16];
-                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
-                for (int i = 0; i < 16; ++i) t[element(j, i) % C] += v[i];
-            }
-            for (int c = 0; c < C; ++c) total[c] += exact_to_double(t[c]);
-            clear();
-            return;
-        }
         for (int j = 0; j < kAcc; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];
