@@ -333,10 +333,12 @@ struct Kernel {
 #ifdef ZOT_EMULATED_AVX512
             if (n >= 16) {
                 // The last step ends at n, over values the step before wrote alike.
-                for (; x < n; x += 16) {
-                    const int at = std::min(x, n - 16);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row_taps16(s + at, Seq{}).v);
-                }
+                const S* p = s;
+                Acc* o = out;
+                for (const S* const e = s + (n - 16); p <= e; p += 16, o += 16)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), row_taps16(p, Seq{}).v);
+                if (p < s + n)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 16), row_taps16(s + n - 16, Seq{}).v);
                 return;
             }
 #endif
@@ -470,7 +472,11 @@ struct Kernel {
         }
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (narrow) {
-            for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+            // The ring rows in locals: the stores through vector pointers made the loop read them
+            // from the caller's array again at every step.
+            Acc* rr[k];
+            for (int i = 0; i < k; ++i) rr[i] = r[i];
+            for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(rr, x));
             if (x < n) {
                 // Without streamed stores, the last 16 values of the row end at n (those before x
                 // are written alike again).
