@@ -333,10 +333,12 @@ struct Kernel {
 #ifdef ZOT_EMULATED_AVX512
             if (n >= 16) {
                 // The last step ends at n, over values the step before wrote alike.
-                for (; x < n; x += 16) {
-                    const int at = std::min(x, n - 16);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row_taps16(s + at, Seq{}).v);
-                }
+                const S* p = s;
+                Acc* o = out;
+                for (const S* const e = s + (n - 16); p <= e; p += 16, o += 16)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), row_taps16(p, Seq{}).v);
+                if (p < s + n)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 16), row_taps16(s + n - 16, Seq{}).v);
                 return;
             }
 #endif
@@ -351,10 +353,13 @@ struct Kernel {
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (wide16s) {
             if (n >= 8) {
-                for (int x = 0; x < n; x += 8) {
-                    const int at = std::min(x, n - 8);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), row8i(s + at, Seq{}).v);
-                }
+                // (whole steps by moving pointers, then the last one ending at n, as the 8u rows)
+                const S* p = s;
+                Acc* o = out;
+                for (const S* const e = s + (n - 8); p <= e; p += 8, o += 8)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), row8i(p, Seq{}).v);
+                if (p < s + n)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 8), row8i(s + n - 8, Seq{}).v);
                 return;
             }
         }
@@ -436,10 +441,11 @@ struct Kernel {
                     if (x < n) colL(r, x, d, first_n<L>(n - x));
                     return;
                 }
-                for (; x < n; x += 8) {
-                    const int at = std::min(x, n - 8);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), col8i(r, at));
-                }
+                // (the ring rows in locals, as the 8u rows')
+                Acc* rr[k];
+                for (int i = 0; i < k; ++i) rr[i] = r[i];
+                for (; x + 8 <= n; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), col8i(rr, x));
+                if (x < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), col8i(rr, n - 8));
                 return;
             }
         }
@@ -470,7 +476,11 @@ struct Kernel {
         }
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (narrow) {
-            for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(r, x));
+            // The ring rows in locals: the stores through vector pointers made the loop read them
+            // from the caller's array again at every step.
+            Acc* rr[k];
+            for (int i = 0; i < k; ++i) rr[i] = r[i];
+            for (; x + 16 <= n; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), col16(rr, x));
             if (x < n) {
                 // Without streamed stores, the last 16 values of the row end at n (those before x
                 // are written alike again).

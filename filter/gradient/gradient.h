@@ -580,6 +580,14 @@ struct Kernel {
         const VS16 t[k] = {shift16<J>(cur, nxt)...};
         return M::gy(t);
     }
+    // S and D of the 16 window columns from c, all in the window.
+    static inline __attribute__((always_inline)) void column16_whole(const S* const* rows, int c, VS16& s, VS16& d) {
+        VS16 v[k];
+        for (int i = 0; i < k; ++i)
+            v[i] = {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + c)))};
+        s = M::s(v);
+        d = M::d(v);
+    }
     // S and D of the 16 window columns from c, of which the first n (none if n <= 0) are read;
     // the lanes from n on only reach outputs that are not stored. c + n is the window's width w,
     // at least 16: a step with fewer than 16 columns left takes the 16 ending there and moves
@@ -591,8 +599,8 @@ struct Kernel {
                                                     -128, -128, -128, -128, -128, -128, -128, -128, -128, -128};
         VS16 v[k];
         if (n >= 16) {
-            for (int i = 0; i < k; ++i)
-                v[i] = {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + c)))};
+            column16_whole(rows, c, s, d);
+            return;
         } else if (n > 0) {
             const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + 16 - n));
             for (int i = 0; i < k; ++i)
@@ -655,10 +663,10 @@ struct Kernel {
         }
         VS16 s, d;
         column16(rows, 0, ww, ww, s, d);
-        for (int x = 0; x < n; x += 16) {
-            const int m = n - x;
+        auto step = [&](int x, int m, const S* const* win, auto whole) __attribute__((always_inline)) {
             VS16 sn, dn;
-            column16(rows, x + 16, ww - x - 16, ww, sn, dn);
+            if constexpr (decltype(whole)::value) column16_whole(win, x + 16, sn, dn);
+            else column16(win, x + 16, ww - x - 16, ww, sn, dn);
             VS16 ax{}, ay{};
             if constexpr (X) ax = gx16(s, sn, Seq{});
             if constexpr (Y) ay = gy16(d, dn, Seq{});
@@ -668,7 +676,15 @@ struct Kernel {
             if constexpr (Y) store16(gy + x, m, ay.v);
             if constexpr (G != 0)
                 store16(mag + x, m, _mm256_add_epi16(_mm256_abs_epi16(ax.v), _mm256_abs_epi16(ay.v)));
-        }
+        };
+        // The steps whose next 16 window columns all lie in the window, with the window rows in
+        // locals (the stores through vector pointers made the loop read them again at every
+        // step) and whole stores; then the last steps as before.
+        const S* win[k];
+        for (int i = 0; i < k; ++i) win[i] = rows[i];
+        int x = 0;
+        for (; x + 32 <= ww; x += 16) step(x, 16, win, std::true_type{});
+        for (; x < n; x += 16) step(x, n - x, rows, std::false_type{});
         return true;
     }
 #endif
