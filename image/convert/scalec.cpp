@@ -864,6 +864,18 @@ __attribute__((always_inline)) inline void rows_in_runs(const S* s, s64 ss, D* d
     }
 }
 
+// Whether no r = x * m + a of a normal or zero float x can be a denormal, for float constants m
+// and a (finite): the exact sum is a multiple of 2^g, g the lower of the last places of the product
+// and of a. With a nonzero of magnitude 2^-64 or above, a nonzero sum is at least |a| / 2 where
+// the product lies below |a| / 2 or above 2 |a|, and a multiple of 2^(ea - 48) or finer only
+// where its exponents sum to ea - 2 or above (ea that of a), so at least 2^-112 either way; with
+// a zero, |x * m| is 0 or at least 2^-126 where |m| >= 1. A rounded sum of 2^-112 or more is
+// normal. A denormal x is itself an operand of the multiply-add, which then raises denormal alike.
+inline bool bare_sums(f32 m, f32 a) {
+    if (!(std::fabs(m) <= FLT_MAX) || !(std::fabs(a) <= FLT_MAX)) return false;
+    return a == 0.0f ? std::fabs(m) >= 1.0f : std::fabs(a) >= 0x1p-64f;
+}
+
 // The portable build's rows of FstSigned from 32f into 16s: whole steps of 32 elements from each
 // row's start, in runs of up to 64 steps, by eight_signed and the packs alone, without the
 // smallest lane and its test. The only lane that test mends is one converted to 0x80000000 (r of
@@ -871,9 +883,16 @@ __attribute__((always_inline)) inline void rows_in_runs(const S* s, s64 ss, D* d
 // FstSigned's (the same floating-point operations on the same elements). A run is taken so while
 // MXCSR holds no invalid flag and masks it, and where the flag is held after the run (a lane of
 // 2^31 or above, or a NaN r, whose maximum raised it) the run is computed again by FstSigned's
-// steps, which raise nothing more and store the mended elements over it. The rest of a row goes
-// the engine's way. A row whose destination overlaps its source takes the engine's walk, as a run
-// computed again would read elements already stored.
+// steps from MXCSR as it was before the run, which store the mended elements over it. The rest of
+// a row goes the engine's way. A row whose destination overlaps its source takes the engine's
+// walk, as a run computed again would read elements already stored.
+//   Where no r can be a denormal (bare_sums) and MXCSR masks every exception, a run converts r
+// without the maximum with -2^30. That maximum changes no word: below -2^30 both r and the bound
+// saturate to -32768, and a NaN r, which the maximum turns into the bound, converts to 0x80000000,
+// -32768 too. Of its flags, invalid for a NaN r the conversion raises as well, and denormal does
+// not arise; what the conversion raises besides is invalid for r below -2^31 (its integers are
+// then 0x80000000, as every r of 2^31 or above gives). Such a run holds the invalid flag after it
+// and is computed again as above, so elements and flags are FstSigned's.
 template <class D>
 void signed_rows(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const FstSigned<f32, D>& caller_op) {
     using Op = FstSigned<f32, D>;
@@ -881,24 +900,38 @@ void signed_rows(const f32* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const FstSign
     constexpr int B = Op::kBlock;
     constexpr unsigned kInvalid = 0x1u, kInvalidMasked = 0x80u;  // MXCSR's invalid flag and mask
     const Op op = caller_op;
-    rows_in_runs<B>(s, ss, d, ds, n, h, op, [&op](const f32* sr, D* dr, s64 i, s64 steps) __attribute__((always_inline)) {
+    const bool bare = bare_sums(op.steps.op.m, op.steps.op.a);
+    rows_in_runs<B>(s, ss, d, ds, n, h, op, [&op, bare](const f32* sr, D* dr, s64 i, s64 steps) __attribute__((always_inline)) {
         asm volatile("" : : : "memory");  // the last run's stores, and its flags, before the read
         unsigned csr = _mm_getcsr();
         asm volatile("" : "+r"(csr) : : "memory");
         if ((csr & (kInvalid | kInvalidMasked)) == kInvalidMasked) {
-#pragma GCC unroll 2
-            for (s64 k = 0; k < steps; ++k) {
-                const f32* q = sr + i + B * k;
-                __m256i w[4];
-                for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(q + 8 * j);
+            const auto store = [&](s64 k, const __m256i* w) __attribute__((always_inline)) {
                 const __m512i v = pack_lanes8<D>(w);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k), zot_emu::half<__m256i>(v, 0));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr + i + B * k) + 1, zot_emu::half<__m256i>(v, 1));
+            };
+            if (bare && (csr & kMxcsrMasks) == kMxcsrMasks) {
+#pragma GCC unroll 2
+                for (s64 k = 0; k < steps; ++k) {
+                    __m256i w[4];
+                    for (int j = 0; j < 4; ++j) w[j] = _mm256_cvtps_epi32(op.steps.op.product8(sr + i + B * k + 8 * j));
+                    store(k, w);
+                }
+            } else {
+#pragma GCC unroll 2
+                for (s64 k = 0; k < steps; ++k) {
+                    __m256i w[4];
+                    for (int j = 0; j < 4; ++j) w[j] = op.steps.op.eight_signed(sr + i + B * k + 8 * j);
+                    store(k, w);
+                }
             }
             asm volatile("" : : : "memory");
             unsigned after = _mm_getcsr();
             asm volatile("" : "+r"(after) : : "memory");
             if (__builtin_expect(!(after & kInvalid), 1)) return;
+            _mm_setcsr(csr);
+            asm volatile("" : : : "memory");
         }
         for (s64 k = 0; k < steps; ++k) {
             const __m512i v = op(all_lanes<B>(), sr + i + B * k);

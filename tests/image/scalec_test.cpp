@@ -1226,6 +1226,48 @@ TEST(ScaleC, QuickFloatToSixteenBitsWithOneElementPastTheRange) {
     }
 }
 
+// The quick hint into 16s where one sum x * m + a is a denormal: the element it stores and the
+// flags, which hold denormal for that sum (the saturation takes it as an operand) and precision
+// where a sum is no integer. Every value is a float and every sum exact, so the rule is plain
+// double arithmetic: the element rint(x * m + a), the flags from the sums' own values. The factor
+// 2^-10 without an addend and the addend 2^-124 with the factor 2 make denormal sums from normal
+// sources (2^-120 gives 2^-130; -(2^-125 - 2^-139) gives 2^-138); the factor 1 without an addend
+// makes none. The special element lies at every place of two whole steps of 32 and in a later run.
+TEST(ScaleC, QuickFloatToSixteenBitsWithADenormalSum) {
+    struct Case {
+        double m, a, special, other;
+    };
+    const Case cases[] = {
+        {std::ldexp(1.0, -10), 0.0, std::ldexp(1.0, -120), 1024.0},
+        {2.0, std::ldexp(1.0, -124), -(std::ldexp(1.0, -125) - std::ldexp(1.0, -139)), 1.0},
+        {1.0, 0.0, std::ldexp(1.0, -120), 3.0},
+    };
+    for (const Case& c : cases)
+        for (const int w : {64, 2112})
+            for (int x = 0; x < w; x += (x < 64 ? 1 : 1021)) {
+                SCOPED_TRACE(testing::Message() << "m " << c.m << " a " << c.a << " width " << w << " at " << x);
+                Image<zot32f> src(w, 1);
+                for (int i = 0; i < w; ++i) src.at(i, 0) = float(i == x ? c.special : c.other);
+                Image<zot16s> dst(w, 1);
+                unsigned flags;
+                {
+                    CallerMxcsr caller(0x1F80);
+                    ASSERT_EQ(zotiScaleC_32f16s_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1}, HintQuick, c.m, c.a),
+                              StatusOk);
+                    flags = _mm_getcsr() & 0x3Fu;
+                }
+                unsigned want = 0;
+                for (int i = 0; i < w; ++i) {
+                    const double sum = double(src.at(i, 0)) * c.m + c.a;  // exact
+                    ASSERT_EQ(i64(dst.at(i, 0)), i64(std::nearbyint(sum))) << "at " << i;
+                    if (sum != std::nearbyint(sum)) want |= 0x20u;
+                    if (sum != 0.0 && std::fabs(sum) < std::ldexp(1.0, -126)) want |= 0x02u;
+                }
+                EXPECT_EQ(flags, want);
+                ASSERT_TRUE(dst.guards_intact());
+            }
+}
+
 // The precise hint into 16s with an integer addend, 1.5 x + 100 rounded to nearest even and
 // saturated (a NaN gives -32768), one element past or at the range's ends at every place of the
 // first two steps of 32 and of a later run: 21779 gives 32768.5, -21912 gives -32768 itself, and
