@@ -279,6 +279,7 @@ struct RowPlan {
         alignas(32) s32 hsel[N][2][2][8];
         bool pitch2 = false;  // 32f, four channels: pixel p's taps at 8 p and 8 p + 4 from a block's first tap
         bool stream = false;  // 32f, four channels (pitch2): the blocks write with non-temporal stores (inner sets it)
+        bool flat = false;    // 32f, one channel (evenOdd): the blocks' columns all take one weight (inner sets it)
     };
     struct NoHalves {};
     [[no_unique_address]] std::conditional_t<kEmulated, Halves, NoHalves> em;
@@ -967,6 +968,39 @@ inline __attribute__((always_inline)) __m128 lerp_first(__m128 a, __m128 b, __m1
 inline __attribute__((always_inline)) __m256 lerp_first(__m256 a, __m256 b, __m256 t) {
     return fmadd132_first(_mm256_sub_ps(b, a), a, t);
 }
+
+// The direct blocks j0 .. direct - 1 of a one-channel 32f row at 2:1 (pairs_2to1) whose columns
+// all take the weight t. Each half's sixteen floats by two plain loads: the in-lane shuffles
+// leave the columns in the order 0 1 4 5 | 2 3 6 7, the same in both rows, the steps, lane by
+// lane those of pairs_2to1's blocks, leave the results so, and one permutation of their 64-bit
+// pairs puts them in order before the store. Out of line, so that pairs_2to1 stays within the
+// tile kernel. Returns the first block it left.
+__attribute__((noinline)) inline s32 flat_2to1(const f32* ra, const f32* rb, const s32* colIdx, s32 j0,
+                                               s32 direct, const s32 (&off)[2], f32 t, f32 w, f32* d) {
+    const __m256 tc = _mm256_set1_ps(t), wc = _mm256_set1_ps(w);
+    s32 j = j0;
+    for (; j < direct; j += 16) {
+        const f32* qa = ra + colIdx[j];
+        const f32* qb = rb + colIdx[j];
+        const char* aa = reinterpret_cast<const char*>(qa) + tuning::tune(tuning::Knob::Ahead);
+        const char* ab = reinterpret_cast<const char*>(qb) + tuning::tune(tuning::Knob::Ahead);
+        _mm_prefetch(aa, _MM_HINT_T0);  // a block's 32 floats of each row: two lines
+        _mm_prefetch(aa + 64, _MM_HINT_T0);
+        _mm_prefetch(ab, _MM_HINT_T0);
+        _mm_prefetch(ab + 64, _MM_HINT_T0);
+        for (int h = 0; h < 2; ++h) {
+            const f32* pa = qa + off[h];
+            const f32* pb = qb + off[h];
+            const __m256 a0 = _mm256_loadu_ps(pa), a1 = _mm256_loadu_ps(pa + 8);
+            const __m256 b0 = _mm256_loadu_ps(pb), b1 = _mm256_loadu_ps(pb + 8);
+            const __m256 u = lerp_first(_mm256_shuffle_ps(a0, a1, 0x88), _mm256_shuffle_ps(a0, a1, 0xDD), tc);
+            const __m256 l = lerp_first(_mm256_shuffle_ps(b0, b1, 0x88), _mm256_shuffle_ps(b0, b1, 0xDD), tc);
+            const __m256d r = _mm256_castps_pd(lerp_first(u, l, wc));
+            _mm256_storeu_ps(d + j + 8 * h, _mm256_castpd_ps(_mm256_permute4x64_pd(r, 0xD8)));
+        }
+    }
+    return j;
+}
 #endif
 template <class T, int N, int R>
 inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32* cw,
@@ -1030,7 +1064,12 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         };
         const f32* const ra = reinterpret_cast<const f32*>(s[0]);
         const f32* const rb = reinterpret_cast<const f32*>(s[1]);
-        s32 j = j0;
+        // Rows whose first block starts on a 32-byte boundary in both (a 2:1 block moves by 128
+        // bytes) go by flat_2to1 where the plan's columns take one weight; unaligned, every other
+        // one of its loads would cross a line, which costs more than the inserts save.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(ra + colIdx[j0] + off[0]) |
+                             reinterpret_cast<uintptr_t>(rb + colIdx[j0] + off[0]);
+        s32 j = pl.em.flat && (at & 31) == 0 ? flat_2to1(ra, rb, colIdx, j0, direct, off, cw[0], w, d) : j0;
         for (; j < direct; j += 16) {
             const f32* qa = ra + colIdx[j];
             const f32* qb = rb + colIdx[j];
@@ -1457,6 +1496,17 @@ inline void fused_row(const Any<T>* a, const Any<T>* b, T* d, s32 w, const s32* 
 // entry y + next (next = 1 for row indices; for element offsets srcStep is the element size and
 // next the row step in elements, negative for a source walked upwards; entries are then multiples
 // of next).
+#if ZOT_EMULATED_AVX512
+// Whether the n weights at w (a multiple of eight) all hold the bits of the first.
+inline bool one_weight(const f32* w, s64 n) {
+    const __m256i first = _mm256_castps_si256(_mm256_broadcast_ss(w));
+    __m256i diff = _mm256_setzero_si256();
+    for (s64 i = 0; i < n; i += 8)
+        diff = _mm256_or_si256(diff, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i)), first));
+    return _mm256_testz_si256(diff, diff);
+}
+#endif
+
 template <class T, int N, class Pass = CorePass>
 inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, const s32* rowIdx,
                   const s32* colIdx, const typename Lin<T>::RowW* rw,
@@ -1480,6 +1530,10 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
         if constexpr (N == 4)
             plan.em.stream = plan.em.pitch2 &&
                              walk::streams(walk::Stream::BytesHalf, rows * bytes + s64(w) * h * N * s64(sizeof(T)), 0, 1, 0);
+        // One channel at 2:1: the fused rows' blocks broadcast one weight where all the plan's
+        // columns hold its bits (flat_2to1).
+        if constexpr (N == 1 && std::is_same_v<Pass, CorePass>)
+            plan.em.flat = plan.em.halves && plan.em.evenOdd && one_weight(cw, 16 * s64(plan.blocks));
     }
 #else
     const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile

@@ -16,6 +16,7 @@
 // then within a stated bound of the exact bilinear value in double; the checks in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -306,6 +307,67 @@ TEST(ResizeLinear, Halving32fNaNOfSecondTaps) {
                         EXPECT_EQ(got, payload(2 * x + 1, 2 * y + 1, c))
                             << n << " channels, width " << dw << " at " << x << "," << y << "," << c;
                     }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
+// One channel 32f at 2:1 (every column's weight 1/2) and at 33:16 (taps two apart within each
+// half of a block of 16 pixels, weights that differ column by column), with the source's rows a
+// whole number of 32-byte units apart and starting at each float offset 0 .. 7 from such a unit,
+// so that both rows of every pixel share one alignment. Values in [-1000, 1000] and, at one
+// element in five, quiet NaNs of distinct payloads. A pixel with no NaN among its four taps is
+// two_pass's single-precision rule on them; one with a NaN carries the payload of the first NaN
+// among the taps (ix + 1, iy + 1), (ix, iy + 1), (ix + 1, iy), (ix, iy): each pass keeps its
+// difference's NaN, b - a keeping b's where both are NaNs, and the column pass's difference is the
+// lower row's value less the upper's. Widths of one block, a block and a tail, and several.
+TEST(ResizeLinear, OneChannel32fTwoApartTapsAtEveryRowAlignment) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    auto rng = zt::seeded_rng("resize linear alignment");
+    const std::array<int, 2> dims[] = {{32, 16}, {34, 17}, {80, 40}, {258, 129}, {66, 32}, {132, 64}};
+    for (const auto& d : dims)
+        for (int offset = 0; offset < 8; ++offset) {
+            const int sw = d[0], dw = d[1], sh = 6, dh = 3;
+            const int64_t step = (int64_t(sw) + 8 + 7) / 8 * 8;  // floats, a multiple of 32 bytes
+            std::vector<float> mem(size_t(step * sh + 16));
+            float* const src = reinterpret_cast<float*>(
+                (reinterpret_cast<uintptr_t>(mem.data()) + 31) / 32 * 32) + offset;
+            std::vector<bool> nan(size_t(step * sh));
+            std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+            for (int64_t i = 0; i < step * sh; ++i) {
+                nan[size_t(i)] = rng() % 5 == 0;
+                const uint32_t b = uint32_t(0x7FC00000 + 1 + i);
+                if (nan[size_t(i)]) std::memcpy(&src[i], &b, 4);
+                else src[i] = value(rng);
+            }
+            zt::Image<zot32f> dst(dw, dh);
+            zt::SpecBlock sb = zt::make_spec_block({sw, sh}, {dw, dh}, 2);
+            ASSERT_EQ(zotiResizeLinearInit_32f({sw, sh}, {dw, dh}, sb.p()), StatusOk);
+            int bs = 0;
+            ASSERT_EQ(zotiResizeGetBufferSize_32f(sb.p(), {dw, dh}, 1, &bs), StatusOk);
+            std::vector<zot8u> buf(static_cast<size_t>(bs));
+            ASSERT_EQ(zotiResizeLinear_32f_C1R(src, int(step * 4), dst.ptr(), dst.step(), {0, 0}, {dw, dh},
+                                               BorderReplicate, nullptr, sb.p(), buf.data()),
+                      StatusOk);
+            const AxisRef X(sw, dw), Y(sh, dh);
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                    const int64_t ix = X.idx[size_t(x)], iy = Y.idx[size_t(y)];
+                    ASSERT_TRUE(ix >= 0 && ix + 1 < sw && iy >= 0 && iy + 1 < sh);  // no replicated side
+                    const int64_t taps[4] = {(iy + 1) * step + ix + 1, (iy + 1) * step + ix, iy * step + ix + 1,
+                                             iy * step + ix};
+                    uint32_t want = 0, got = 0;
+                    std::memcpy(&got, &dst.at(x, y), 4);
+                    const int64_t* first = std::find_if(std::begin(taps), std::end(taps),
+                                                        [&](int64_t t) { return nan[size_t(t)]; });
+                    if (first != std::end(taps)) {
+                        want = uint32_t(0x7FC00000 + 1 + *first);
+                    } else {
+                        const float v = two_pass<zot32f>(src[taps[3]], src[taps[2]], src[taps[1]], src[taps[0]],
+                                                         X.t[size_t(x)], X.q[size_t(x)], Y.t[size_t(y)], Y.q[size_t(y)]);
+                        std::memcpy(&want, &v, 4);
+                    }
+                    ASSERT_EQ(got, want) << sw << " -> " << dw << ", offset " << offset << " at " << x << "," << y;
+                }
             ASSERT_TRUE(dst.guards_intact());
         }
 }
