@@ -291,7 +291,7 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // each piece took nine shuffles and six ors (shuffles and permutes share one port; so written, the
 // joins of 320x240 took 1.17 (8-bit) and 1.07 (16-bit) times as long). A step's six stores follow
 // both halves, so that the line the halves share is written by two stores back to back (with each
-// half stored as it came, the streamed 16-bit join of 1920x1080 took 1.03-1.08 times as long).
+// half stored as it came, the streamed 16-bit join of 1920x1080 took 1.02-1.08 times as long).
 // The emulated 128-bit block shuffles of join_8u_c3 pass their blocks through memory, and the
 // general loop's word permutes of three planes take several AVX2 steps each. Returns the first
 // pixel left for the general loop.
