@@ -282,38 +282,59 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 }
 
 // The portable build's three-plane joins of E-byte elements (E = 1, 2), 64 / E pixels a step in
-// 32-byte registers: the elements of each 16-byte lane of the three planes (16 / E pixels) fill
-// three 16-byte pieces of the pixels by byte shuffles inside the lane, and 128-bit lane permutes
-// put the pieces in order (the emulated 128-bit block shuffles of join_8u_c3 pass their blocks
-// through memory, and the general loop's word permutes of three planes take several AVX2 steps
-// each). Returns the first pixel left for the general loop. The kernel starts on a 64-byte
-// boundary so that its loop's placement does not move with the code before it (an 8-bit join of
-// 320x240 took 1.05-1.08 times as long at one placement as at another). As in the three-channel
-// splits below, the store kind is a template argument and the pointers are copied in before the
-// loop, so that the loop neither tests the kind at each store nor reads the pointers back after
-// each store (a byte store may alias them). The four-plane kernels keep their form: so written,
-// the 16-bit split of 1920x1080 took 1.02-1.06 of the time, and the joins, which then read two of
-// the planes' registers twice, 1.08-1.09 at 320x240.
+// 32-byte registers. Within a 16-byte lane (N = 16 / E elements of each plane), element 3i + c of
+// the lane's 48 pixel bytes holds plane c's element of pixel i: element (3i + c) % N of one of
+// three 16-byte pieces. As 3 is odd, i -> (3i + c) % N takes each of the N places once, so one
+// byte shuffle per plane puts every element at its place within whichever piece holds it, two
+// byte blends per piece gather the planes, and 128-bit lane permutes put the pieces in order:
+// three shuffles, six blends and three permutes per 96 bytes, where shuffling each plane into
+// each piece took nine shuffles and six ors (shuffles and permutes share one port; so written, the
+// joins of 320x240 took 1.17 (8-bit) and 1.07 (16-bit) times as long). A step's six stores follow
+// both halves, so that the line the halves share is written by two stores back to back (with each
+// half stored as it came, the streamed 16-bit join of 1920x1080 took 1.02-1.08 times as long).
+// The emulated 128-bit block shuffles of join_8u_c3 pass their blocks through memory, and the
+// general loop's word permutes of three planes take several AVX2 steps each. Returns the first
+// pixel left for the general loop.
+// The kernel starts on a 64-byte boundary so that its loop's placement does not move with the
+// code before it (an 8-bit join of 320x240 took 1.05-1.08 times as long at one placement as at
+// another). As in the three-channel splits below, the store kind is a template argument and the
+// pointers are copied in before the loop, so that the loop neither tests the kind at each store
+// nor reads the pointers back after each store (a byte store may alias them). The four-plane
+// kernels keep their form: so written, the 16-bit split of 1920x1080 took 1.02-1.06 of the time,
+// and the joins, which then read two of the planes' registers twice, 1.08-1.09 at 320x240.
 template <int E, bool nt>
 [[gnu::aligned(64)]] s64 join_c3(const u8* const* planes, u8* const* pixels, s64 w) {
     static_assert(E == 1 || E == 2);
     const u8* const sp[3] = {planes[0], planes[1], planes[2]};
     u8* const d = pixels[0];
-    // Piece j of a lane (bytes 16j .. 16j + 15 of its 48 pixel bytes), plane c: byte t takes byte
-    // b of the plane's element e / 3 when e % 3 == c (16j + t = E e + b), else zero.
-    alignas(32) static constexpr auto kPick = [] {
-        std::array<std::array<std::array<u8, 32>, 3>, 3> m{};
-        for (int j = 0; j < 3; ++j)
-            for (int c = 0; c < 3; ++c)
-                for (int t = 0; t < 32; ++t) {
-                    const int e = (16 * j + t % 16) / E, b = (16 * j + t % 16) % E;
-                    m[j][c][t] = e % 3 == c ? u8(E * (e / 3) + b) : u8(0x80);
-                }
+    constexpr int N = 16 / E;  // elements of a lane
+    // Plane c, byte t of a lane (element k = t / E, byte b of it): byte b of the plane's element
+    // i with (3i + c) % N == k.
+    alignas(32) static constexpr auto kPlace = [] {
+        std::array<std::array<u8, 32>, 3> m{};
+        for (int c = 0; c < 3; ++c)
+            for (int t = 0; t < 32; ++t) {
+                const int k = (t % 16) / E, b = (t % 16) % E;
+                int i = 0;
+                while ((3 * i + c) % N != k) ++i;
+                m[c][t] = u8(E * i + b);
+            }
         return m;
     }();
-    __m256i pick[3][3];
+    // Piece j, planes c = 1 and 2: byte t is all ones where it belongs to the plane, that is where
+    // element e = (16j + t % 16) / E of the lane's pixel elements has e % 3 == c; the other bytes
+    // keep plane 0's.
+    alignas(32) static constexpr auto kFrom = [] {
+        std::array<std::array<std::array<u8, 32>, 2>, 3> m{};
+        for (int j = 0; j < 3; ++j)
+            for (int c = 1; c < 3; ++c)
+                for (int t = 0; t < 32; ++t) m[j][c - 1][t] = ((16 * j + t % 16) / E) % 3 == c ? u8(0xFF) : u8(0);
+        return m;
+    }();
+    __m256i place[3], from[3][2];
+    for (int c = 0; c < 3; ++c) place[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPlace[c].data()));
     for (int j = 0; j < 3; ++j)
-        for (int c = 0; c < 3; ++c) pick[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick[j][c].data()));
+        for (int c = 0; c < 2; ++c) from[j][c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFrom[j][c].data()));
     constexpr s64 V = 32 / E;  // pixels of a register
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
@@ -321,20 +342,21 @@ template <int E, bool nt>
         // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
         if (nt && E == 1)
             for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
+        __m256i out[6];
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[3];
-            for (int c = 0; c < 3; ++c) v[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[c] + at * E));
+            for (int c = 0; c < 3; ++c)
+                v[c] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp[c] + at * E)), place[c]);
             // a[j], lane q: piece 3q + j of the 96 bytes.
             __m256i a[3];
-            for (int j = 0; j < 3; ++j)
-                a[j] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], pick[j][0]), _mm256_shuffle_epi8(v[1], pick[j][1])),
-                                       _mm256_shuffle_epi8(v[2], pick[j][2]));
-            u8* o = d + at * 3 * E;
-            store_full(o, _mm256_permute2x128_si256(a[0], a[1], 0x20), nt);
-            store_full(o + 32, _mm256_permute2x128_si256(a[2], a[0], 0x30), nt);
-            store_full(o + 64, _mm256_permute2x128_si256(a[1], a[2], 0x31), nt);
+            for (int j = 0; j < 3; ++j) a[j] = _mm256_blendv_epi8(_mm256_blendv_epi8(v[0], v[1], from[j][0]), v[2], from[j][1]);
+            out[3 * h] = _mm256_permute2x128_si256(a[0], a[1], 0x20);
+            out[3 * h + 1] = _mm256_permute2x128_si256(a[2], a[0], 0x30);
+            out[3 * h + 2] = _mm256_permute2x128_si256(a[1], a[2], 0x31);
         }
+        u8* o = d + px * 3 * E;
+        for (int k = 0; k < 6; ++k) store_full(o + 32 * k, out[k], nt);
     }
     return px;
 }

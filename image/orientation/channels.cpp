@@ -150,6 +150,27 @@ struct Swap {
                 store_full(d + 32 * k, _mm256_or_si256(_mm256_shuffle_epi8(v, k < 3 ? ctl : ctl_last), fillv), nt);
             }
         }
+        // Whole steps of a row whose destination lies apart from its source, from pixel x of w;
+        // returns the first pixel left. The store kind is a template argument, the controls are
+        // copied in before the loop, and each step loads its four registers before it stores any
+        // (where the row meets its source, step keeps each load after the store before it). With
+        // the kind and alignment tested at each store, the controls read back from the stack
+        // after each store (a byte store may alias them) and each load behind the store before
+        // it, 8u rows of 256x256 took 1.11-1.16 times as long.
+        template <bool nt>
+        s64 apart(const byte* s, byte* d, s64 x, s64 w) const {
+            const __m256i c = ctl, cl = ctl_last, f = fillv;
+            for (; x + 32 / e <= w; x += 32 / e) {
+                const byte* p = s + x * 3 * e;
+                byte* q = d + x * 4 * e;
+                __m256i v[4];
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k < 3 ? p + 24 * k + 12 : p + 24 * k + 8),
+                                               reinterpret_cast<const __m128i*>(p + 24 * k));
+                for (int k = 0; k < 4; ++k) store_full(q + 32 * k, _mm256_or_si256(_mm256_shuffle_epi8(v[k], k < 3 ? c : cl), f), nt);
+            }
+            return x;
+        }
     };
     // The fixed permutation of the three-channel blocks; the portable build moves the bytes
     // inside the pixels by in-lane shuffles (Local3) and takes the steps of Drop4 and Grow3.
@@ -228,6 +249,8 @@ struct Swap {
             if constexpr (kEmulated && Ns == 3 && Nd == 4) {
                 if (keep_lanes == 0) {
                     const Grow3 q = *perm3;
+                    const auto u = [](const byte* p) { return reinterpret_cast<std::uintptr_t>(p); };
+                    if (u(dr) + w * 4 * e <= u(sr) || u(sr) + w * 3 * e <= u(dr)) x = nt ? q.apart<true>(sr, dr, x, w) : q.apart<false>(sr, dr, x, w);
                     for (; x + 32 / e <= w; x += 32 / e) q.step(sr + x * 3 * e, dr + x * 4 * e, nt);
                 }
             }

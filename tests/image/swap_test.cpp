@@ -97,30 +97,33 @@ std::vector<unsigned char> reference(const Form& f, const std::vector<unsigned c
 // 64-byte aligned; the bytes are those of the pixel rule whether the rows start on that alignment
 // (offset 0) or off it, and with padded rows (a step 64 bytes longer than the row). A cache of
 // 1 MiB is reported, as the portable build's 8u swaps stream only from a share of the largest
-// cache on.
+// cache on. The C3C4 forms take an order that keeps a channel and one that keeps none (with the
+// fill value in the last channel), whose rows go by steps of their own.
 TEST(SwapChannels, LargeImagesStreamTheSameBytes) {
     auto rng = zt::seeded_rng("swap large");
     const zt::ForcedCache small_cache(1 << 20);
     const int w = 1000, h = 600;
     for (const auto& f : forms())
-        for (int off : {0, 4})
-            for (int pad : {0, 64}) {
-                SCOPED_TRACE(testing::Message() << f.name << " offset " << off << " pad " << pad);
-                const int sr = w * f.ns * f.e, dr = w * f.nd * f.e + pad;
-                std::vector<unsigned char> src(std::size_t(sr) * h), buf(std::size_t(dr) * h + 128);
-                for (auto& v : src) v = (unsigned char)rng();
-                for (auto& v : buf) v = (unsigned char)rng();
-                unsigned char* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
-                std::vector<unsigned char> old(d, d + std::size_t(dr) * h);
-                const std::vector<int> o = f.kind == 2 ? std::vector<int>{2, 3, 0, 5} : std::vector<int>{2, 0, 1, 3};
-                ASSERT_EQ(StatusOk, f.call(src.data(), sr, d, dr, {w, h}, o.data()));
-                for (int y = 0; y < h; ++y) {
-                    const std::vector<unsigned char> s_row(src.begin() + std::size_t(y) * sr, src.begin() + std::size_t(y + 1) * sr);
-                    const std::vector<unsigned char> old_row(old.begin() + std::size_t(y) * dr, old.begin() + std::size_t(y + 1) * dr);
-                    std::vector<unsigned char> want = reference(f, s_row, old_row, w, o.data());
-                    ASSERT_TRUE(std::equal(want.begin(), want.end(), d + std::size_t(y) * dr)) << "row " << y;
+        for (const std::vector<int>& o : f.kind == 2 ? std::vector<std::vector<int>>{{2, 3, 0, 5}, {2, 1, 0, 3}}
+                                                     : std::vector<std::vector<int>>{{2, 0, 1, 3}})
+            for (int off : {0, 4})
+                for (int pad : {0, 64}) {
+                    SCOPED_TRACE(testing::Message() << f.name << " order " << o[0] << o[1] << o[2] << o[3] << " offset " << off
+                                                    << " pad " << pad);
+                    const int sr = w * f.ns * f.e, dr = w * f.nd * f.e + pad;
+                    std::vector<unsigned char> src(std::size_t(sr) * h), buf(std::size_t(dr) * h + 128);
+                    for (auto& v : src) v = (unsigned char)rng();
+                    for (auto& v : buf) v = (unsigned char)rng();
+                    unsigned char* d = buf.data() + ((64 - reinterpret_cast<std::uintptr_t>(buf.data()) % 64) % 64) + off;
+                    std::vector<unsigned char> old(d, d + std::size_t(dr) * h);
+                    ASSERT_EQ(StatusOk, f.call(src.data(), sr, d, dr, {w, h}, o.data()));
+                    for (int y = 0; y < h; ++y) {
+                        const auto s0 = src.begin() + std::size_t(y) * sr, old0 = old.begin() + std::size_t(y) * dr;
+                        const std::vector<unsigned char> s_row(s0, s0 + sr), old_row(old0, old0 + dr);
+                        std::vector<unsigned char> want = reference(f, s_row, old_row, w, o.data());
+                        ASSERT_TRUE(std::equal(want.begin(), want.end(), d + std::size_t(y) * dr)) << "row " << y;
+                    }
                 }
-            }
 }
 
 TEST(SwapChannels, InPlaceForms) {
