@@ -115,13 +115,13 @@ struct Size {
 // groupings of eight, four and single columns (13 x 3), and nested and chirp lengths (17 x 19,
 // 64 x 3, 53 x 6); one, two or three long rows or columns (53 x 1, 1 x 45, 30 x 2, 2 x 45, 45 x 3),
 // which take the one-dimensional calls rather than the batched kernels; short columns of 8, 4, 3,
-// 5 and 12 values taken eight columns at a time with a few columns left over (24 x 8, 21 x 4,
-// 19 x 3, 19 x 5, 30 x 12; the real forms' pairs of 19 x 5 and 30 x 12 one group and one or six
-// left over).
+// 5, 9, 10 and 12 values taken eight columns at a time with a few columns left over (24 x 8,
+// 21 x 4, 19 x 3, 19 x 5, 20 x 9, 26 x 10, 30 x 12; the real forms' pairs of 19 x 5, 20 x 9,
+// 26 x 10 and 30 x 12 one group and one to six left over).
 const Size kSizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {5, 3}, {13, 3}, {13, 1}, {9, 4}, {6, 6},
                        {7, 5}, {4, 9}, {17, 19}, {30, 12}, {64, 3}, {53, 6}, {1, 32}, {12, 1},
                        {53, 1}, {1, 45}, {1, 19}, {30, 2}, {2, 45}, {45, 3}, {24, 8}, {21, 4}, {19, 3},
-                       {19, 5}};
+                       {19, 5}, {20, 9}, {26, 10}};
 
 TEST(Dft2dSpec, SizesAndStatusesInOrder) {
     int s = 5, i = 5, w = 5;
@@ -326,12 +326,13 @@ TEST(Dft2dRows, ALargePartInAnyRowOfAShortImage) {
 // A g 13, 2^32.7 or more, in columns 11 and 15, both in the second group of eight, and parts of
 // about the rows' rounding (10^3) in the others (columns 24 and 25 left over). Expected: the definition
 // in double; a group left out, transformed twice or written at another group's place errs by
-// about 2^32, 10^5 times the bound. Heights 5 and 12, flags 8 and 4 (each pass times 1/sqrt n).
+// about 2^32, 10^5 times the bound. Heights 5, 9, 10 and 12, flags 8 and 4 (each pass times
+// 1/sqrt n).
 TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
     auto rng = zt::seeded_rng("dft2d short column groups");
     const int W = 26, v0 = 11;
     std::uniform_real_distribution<double> g(0.5, 1.0);
-    for (int H : {5, 12})
+    for (int H : {5, 9, 10, 12})
         for (int flag : {8, 4}) {
             Spec2 s(W, H, flag, false);
             ASSERT_EQ(s.st, StatusOk);

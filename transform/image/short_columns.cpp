@@ -1,18 +1,19 @@
 // The portable build's short complex columns of the 2-D DFT (see short_columns in
-// short_columns.h): columns of 5 and 12 values four at a time, a row's four values in one
+// short_columns.h): columns of 5, 9, 10 and 12 values four at a time, a row's four values in one
 // register as they lie in the row (real and imaginary parts side by side), so that a column's
 // values stay in registers through its transform. small_columns8 holds eight columns in two
-// registers a value, which for 12 values is more than the registers hold: its kernel kept most
-// of them on the stack.
+// registers a value, which for 9 values and more is more than the registers hold: its kernels
+// kept most of them on the stack. (15 values, which spill here too, gained too little.)
 //
 // The operations are those small_columns8 takes for these lengths on columns whose parts are
-// all below 2^32 (the odd-radix scheme of radix 5; 12 as 3 x 4, the radix-4 columns, the inner
-// twiddles as that kernel's rootTimes, the radix-3 columns), each on the same values, with the
-// same constants and in the same association; only the order of a sum's two sources and the
-// lanes they sit in differ. From such parts no infinity and no NaN comes up, so every lane has
-// the bits and flags that kernel, and the one-dimensional call, give it. Where a part of a
-// column is larger (or an infinity or a NaN) the group of eight goes through small_columns8
-// as it is, so that where two NaNs meet it keeps the one it keeps there.
+// all below 2^32 (the odd-radix scheme of radix 5; 9, 10 and 12 as 3 x 3, 5 x 2 and 3 x 4, the
+// inner twiddles before a radix 3 as that kernel's rootTimes, before a radix 5 as its
+// twiddleOf), each on the same values, with the same constants and in the same association;
+// only the order of a sum's two sources and the lanes they sit in differ. From such parts no
+// infinity and no NaN comes up, so every lane has the bits and flags that kernel, and the
+// one-dimensional call, give it. Where a part of a column is larger (or an infinity or a NaN)
+// the group of eight goes through small_columns8 as it is, so that where two NaNs meet it keeps
+// the one it keeps there.
 #include "transform/image/short_columns.h"
 
 #ifdef ZOT_EMULATED_AVX512
@@ -22,6 +23,7 @@
 #include "transform/dft/butterfly.h"
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
+#include "simd/first_operand.h"
 #include "simd/rules.h"
 
 namespace zot::xform {
@@ -79,62 +81,59 @@ inline __attribute__((always_inline)) void radix3(Z* u, Z c, Z sp, Z sn) {
     u[2] = Inv ? plus : minus;
 }
 
+// A rounded product by a constant, stated (mul_first): the compiler, which knows the tables'
+// constants, would otherwise take a product by a negative constant as the negated product by
+// its opposite and fold the negation into the sum after it, which in the directed roundings
+// rounds the product the other way.
+inline __attribute__((always_inline)) Z product(Z a, Z k) { return mul_first(a, k); }
+
 // z times the root (c, -s) as small_columns8's rootTimes takes it: forward Re = Re z c + Im z s,
 // Im = Im z c + Re z (-s), each product rounded and then fused with c (inverse: the sines'
 // signs exchanged). k = (s, -s) forward, (-s, s) inverse; cc = (c, c).
 inline __attribute__((always_inline)) Z rootTimes(Z z, Z cc, Z k) {
-    return _mm256_fmadd_ps(z, cc, _mm256_mul_ps(swapped(z), k));
+    return _mm256_fmadd_ps(z, cc, product(swapped(z), k));
+}
+// z times the root as small_columns8's twiddleOf takes it, the product by -s rounded: forward
+// Re = Re z c - Im z (-s), Im = Im z c + Re z (-s); inverse Re = Re z c + Im z (-s), Im = Im z c
+// - Re z (-s). k = (-s, -s).
+template <bool Inv>
+inline __attribute__((always_inline)) Z twiddleOf(Z z, Z cc, Z k) {
+    const Z p = product(swapped(z), k);
+    return Inv ? _mm256_fmsubadd_ps(z, cc, p) : _mm256_fmaddsub_ps(z, cc, p);
 }
 
-// The constants of a length for one call.
-struct Twelve {
+// The constants of a length N for one call: radix 3's and radix 5's, and the inner twiddles
+// w^j of N = f m (j = r t, r < f, t < m) in the form of the outer radix f: rootTimes before a
+// radix 3, twiddleOf before a radix 5, as small_columns8's composite8 takes them.
+struct Consts {
     Z one, c3, sp3, sn3;
-    Z cc[7], k[7];   // the inner twiddles w^j, j = r t for r = 1, 2 and t = 1 .. 3
+    Z c1, c2, c4, s1, s2, s4;
+    Z cc[7], k[7];
 };
-template <bool Inv>
-Twelve twelve() {
-    Twelve t;
+template <bool Inv, int N>
+Consts constsOf() {
+    Consts t;
     const dft::bf::Roots& w3 = dft::bf::roots<3>();
-    const dft::bf::Roots& w = dft::bf::roots<12>();
+    const dft::bf::Roots& w5 = dft::bf::roots<5>();
     t.one = _mm256_set1_ps(1.f);
     t.c3 = _mm256_set1_ps(w3.c[1]);
     t.sp3 = pairOf(w3.s[1], -w3.s[1]);
     t.sn3 = pairOf(-w3.s[1], w3.s[1]);
-    for (int j = 0; j < 7; ++j) {
-        t.cc[j] = _mm256_set1_ps(w.c[j]);
-        t.k[j] = Inv ? pairOf(-w.s[j], w.s[j]) : pairOf(w.s[j], -w.s[j]);
+    t.c1 = _mm256_set1_ps(w5.c[1]);
+    t.c2 = _mm256_set1_ps(w5.c[2]);
+    t.c4 = _mm256_set1_ps(w5.c[4]);
+    t.s1 = _mm256_set1_ps(w5.s[1]);
+    t.s2 = _mm256_set1_ps(w5.s[2]);
+    t.s4 = _mm256_set1_ps(w5.s[4]);
+    if constexpr (N != 5) {
+        const dft::bf::Roots& w = dft::bf::roots<N>();
+        for (int j = 0; j < 7 && j < N; ++j) {
+            t.cc[j] = _mm256_set1_ps(w.c[j]);
+            if (N == 10) t.k[j] = _mm256_set1_ps(-w.s[j]);
+            else t.k[j] = Inv ? pairOf(-w.s[j], w.s[j]) : pairOf(w.s[j], -w.s[j]);
+        }
     }
     return t;
-}
-
-// 12 as 3 x 4 (small_columns8's composite8): the radix-4 columns of rows r + 3 j for r = 0 .. 2,
-// then for each t the radix-3 column of (rows[t], w^t rows[4 + t], w^2t rows[8 + t]) into
-// outputs t, 4 + t and 8 + t.
-template <bool Inv>
-inline __attribute__((always_inline)) void transform12(Z* u, const Twelve& k) {
-    Z rows[12];
-    for (int r = 0; r < 3; ++r) radix4<Inv>(rows + 4 * r, u[r], u[r + 3], u[r + 6], u[r + 9], k.one);
-    for (int t = 0; t < 4; ++t) {
-        Z v[3] = {rows[t], rows[4 + t], rows[8 + t]};
-        if (t) {
-            v[1] = rootTimes(v[1], k.cc[t], k.k[t]);
-            v[2] = rootTimes(v[2], k.cc[2 * t], k.k[2 * t]);
-        }
-        radix3<Inv>(v, k.c3, k.sp3, k.sn3);
-        u[t] = v[0];
-        u[4 + t] = v[1];
-        u[8 + t] = v[2];
-    }
-}
-
-// The constants of radix 5.
-struct Five {
-    Z one, c1, c2, c4, s1, s2, s4;
-};
-inline Five five() {
-    const dft::bf::Roots& w = dft::bf::roots<5>();
-    return {_mm256_set1_ps(1.f), _mm256_set1_ps(w.c[1]), _mm256_set1_ps(w.c[2]), _mm256_set1_ps(w.c[4]),
-            _mm256_set1_ps(w.s[1]), _mm256_set1_ps(w.s[2]), _mm256_set1_ps(w.s[4])};
 }
 
 // bf::odd<Inv, 5>: a_k = u_k + u_(5-k), d_k = u_k - u_(5-k); Y_0 = u_0 + (a_1 + a_2);
@@ -143,21 +142,70 @@ inline Five five() {
 // Y_(5-m) = R_m - T_m (inverse exchanged). The sums with T on the swapped S: (R.re + S.im,
 // R.im - S.re) and (R.re - S.im, R.im + S.re).
 template <bool Inv>
-inline __attribute__((always_inline)) void transform5(Z* u, const Five& k) {
+inline __attribute__((always_inline)) void radix5(Z* u, const Consts& k) {
     const Z a1 = _mm256_add_ps(u[1], u[4]), d1 = _mm256_sub_ps(u[1], u[4]);
     const Z a2 = _mm256_add_ps(u[2], u[3]), d2 = _mm256_sub_ps(u[2], u[3]);
     const Z u0 = u[0];
     u[0] = _mm256_add_ps(u0, _mm256_add_ps(a1, a2));
     const Z r1 = _mm256_fmadd_ps(k.c1, a1, _mm256_fmadd_ps(k.c2, a2, u0));
     const Z r2 = _mm256_fmadd_ps(k.c2, a1, _mm256_fmadd_ps(k.c4, a2, u0));
-    const Z s1 = swapped(_mm256_fmadd_ps(k.s1, d1, _mm256_mul_ps(k.s2, d2)));
-    const Z s2 = swapped(_mm256_fmadd_ps(k.s2, d1, _mm256_mul_ps(k.s4, d2)));
+    const Z s1 = swapped(_mm256_fmadd_ps(k.s1, d1, product(d2, k.s2)));
+    const Z s2 = swapped(_mm256_fmadd_ps(k.s2, d1, product(d2, k.s4)));
     const Z p1 = addSub(r1, s1, k.one), m1 = subAdd(r1, s1);
     const Z p2 = addSub(r2, s2, k.one), m2 = subAdd(r2, s2);
     u[1] = Inv ? m1 : p1;
     u[4] = Inv ? p1 : m1;
     u[2] = Inv ? m2 : p2;
     u[3] = Inv ? p2 : m2;
+}
+
+// The column of P values in place: bf::radix2 (u0 + u1, u0 - u1), radix 3, bf::radix4, radix 5.
+template <bool Inv, int P>
+inline __attribute__((always_inline)) void column(Z* v, const Consts& k) {
+    if constexpr (P == 2) {
+        const Z a = v[0], b = v[1];
+        v[0] = _mm256_add_ps(a, b);
+        v[1] = _mm256_sub_ps(a, b);
+    } else if constexpr (P == 3) {
+        radix3<Inv>(v, k.c3, k.sp3, k.sn3);
+    } else if constexpr (P == 4) {
+        radix4<Inv>(v, v[0], v[1], v[2], v[3], k.one);
+    } else {
+        radix5<Inv>(v, k);
+    }
+}
+
+// N = F M as small_columns8's composite8: the columns of length M of rows r + F j for r < F,
+// then for each t < M the radix-F column of rows[r M + t] times w^(r t) (none for t = 0) into
+// outputs r M + t.
+template <bool Inv, int F, int M>
+inline __attribute__((always_inline)) void composite(Z* u, const Consts& k) {
+    Z rows[F * M];
+    for (int r = 0; r < F; ++r) {
+        Z v[M];
+        for (int j = 0; j < M; ++j) v[j] = u[r + F * j];
+        column<Inv, M>(v, k);
+        for (int j = 0; j < M; ++j) rows[r * M + j] = v[j];
+    }
+    for (int t = 0; t < M; ++t) {
+        Z v[F];
+        v[0] = rows[t];
+        for (int r = 1; r < F; ++r) {
+            const Z z = rows[r * M + t];
+            const int j = r * t;
+            v[r] = !t ? z : F == 3 ? rootTimes(z, k.cc[j], k.k[j]) : twiddleOf<Inv>(z, k.cc[j], k.k[j]);
+        }
+        column<Inv, F>(v, k);
+        for (int r = 0; r < F; ++r) u[r * M + t] = v[r];
+    }
+}
+
+// The transform of length N: radix 5, or 9, 10 and 12 as 3 x 3, 5 x 2 and 3 x 4.
+template <bool Inv, int N>
+inline __attribute__((always_inline)) void transform(Z* u, const Consts& k) {
+    if constexpr (N == 5) radix5<Inv>(u, k);
+    else if constexpr (N == 10) composite<Inv, 5, 2>(u, k);
+    else composite<Inv, 3, N / 3>(u, k);
 }
 
 // Whether the parts of the group of eight columns at b (N rows) are all below 2^32 in
@@ -176,11 +224,12 @@ inline __attribute__((always_inline)) bool groupBelow32(const char* b, s64 step)
 }
 
 // The columns of length N in groups of eight, each group's halves of four columns in turn.
-template <bool Inv, int N, class K, class F>
-s64 run(const u8* block, s64 count, char* b, s64 step, const K& k, F transform) {
+template <bool Inv, int N>
+s64 run(const u8* block, s64 count, char* b, s64 step) {
     const dft::DftSpec1D* s = dft::spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const Z scale = _mm256_set1_ps(s->scale);
+    const Consts k = constsOf<Inv, N>();
     s64 c = 0;
     for (; c + 8 <= count; c += 8) {
         char* g = b + 8 * c;
@@ -191,7 +240,7 @@ s64 run(const u8* block, s64 count, char* b, s64 step, const K& k, F transform) 
         for (int h = 0; h < 2; ++h) {
             Z u[N];
             for (int y = 0; y < N; ++y) u[y] = _mm256_loadu_ps(reinterpret_cast<const float*>(g + step * y + 32 * h));
-            transform(u, k);
+            transform<Inv, N>(u, k);
             for (int y = 0; y < N; ++y) {
                 const Z v = norm ? _mm256_mul_ps(u[y], scale) : u[y];
                 _mm256_storeu_ps(reinterpret_cast<float*>(g + step * y + 32 * h), v);
@@ -207,12 +256,11 @@ template <bool Inv>
 s64 short_columns(const u8* block, s64 count, void* base, s64 step) {
     char* b = static_cast<char*>(base);
     switch (dft::spec_of(block)->length) {
-    case 5:
-        return run<Inv, 5>(block, count, b, step, five(), [](Z* u, const Five& k) { transform5<Inv>(u, k); });
-    case 12:
-        return run<Inv, 12>(block, count, b, step, twelve<Inv>(), [](Z* u, const Twelve& k) { transform12<Inv>(u, k); });
-    default:
-        return dft::small_columns8<Inv>(block, count, base, step);
+    case 5: return run<Inv, 5>(block, count, b, step);
+    case 9: return run<Inv, 9>(block, count, b, step);
+    case 10: return run<Inv, 10>(block, count, b, step);
+    case 12: return run<Inv, 12>(block, count, b, step);
+    default: return dft::small_columns8<Inv>(block, count, base, step);
     }
 }
 template s64 short_columns<false>(const u8*, s64, void*, s64);
