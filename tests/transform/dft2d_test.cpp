@@ -114,11 +114,14 @@ struct Size {
 // Odd, prime, composite and power-of-two sides; one-row and one-column images; the column
 // groupings of eight, four and single columns (13 x 3), and nested and chirp lengths (17 x 19,
 // 64 x 3, 53 x 6); one, two or three long rows or columns (53 x 1, 1 x 45, 30 x 2, 2 x 45, 45 x 3),
-// which take the one-dimensional calls rather than the batched kernels; short columns of 8 and 4
-// values taken eight columns at a time with a few columns left over (24 x 8, 21 x 4, 19 x 3).
+// which take the one-dimensional calls rather than the batched kernels; short columns of 8, 4, 3,
+// 5, 9, 10 and 12 values taken eight columns at a time with a few columns left over (24 x 8,
+// 21 x 4, 19 x 3, 19 x 5, 20 x 9, 26 x 10, 30 x 12; the real forms' pairs of 19 x 5, 20 x 9,
+// 26 x 10 and 30 x 12 one group and one to six left over).
 const Size kSizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {5, 3}, {13, 3}, {13, 1}, {9, 4}, {6, 6},
                        {7, 5}, {4, 9}, {17, 19}, {30, 12}, {64, 3}, {53, 6}, {1, 32}, {12, 1},
-                       {53, 1}, {1, 45}, {1, 19}, {30, 2}, {2, 45}, {45, 3}, {24, 8}, {21, 4}, {19, 3}};
+                       {53, 1}, {1, 45}, {1, 19}, {30, 2}, {2, 45}, {45, 3}, {24, 8}, {21, 4}, {19, 3},
+                       {19, 5}, {20, 9}, {26, 10}};
 
 TEST(Dft2dSpec, SizesAndStatusesInOrder) {
     int s = 5, i = 5, w = 5;
@@ -314,6 +317,49 @@ TEST(Dft2dRows, ALargePartInAnyRowOfAShortImage) {
             }
         }
     }
+}
+
+// Short columns taken eight at a time, where one group holds a part of 2^32 or more after the
+// rows and goes column by column through the one-dimensional kernel while the groups beside it
+// go through the eight-column kernel. f(y, x) = A g(y) cos(2 pi 11 x / 26) + n(y, x) with A =
+// 2^30, g uniform in [0.5, 1] and n in +-1: the rows' pass (either direction) puts real parts of
+// A g 13, 2^32.7 or more, in columns 11 and 15, both in the second group of eight, and parts of
+// about the rows' rounding (10^3) in the others (columns 24 and 25 left over). Expected: the definition
+// in double; a group left out, transformed twice or written at another group's place errs by
+// about 2^32, 10^5 times the bound. Heights 5, 9, 10 and 12, flags 8 and 4 (each pass times
+// 1/sqrt n).
+TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
+    auto rng = zt::seeded_rng("dft2d short column groups");
+    const int W = 26, v0 = 11;
+    std::uniform_real_distribution<double> g(0.5, 1.0);
+    for (int H : {5, 9, 10, 12})
+        for (int flag : {8, 4}) {
+            Spec2 s(W, H, flag, false);
+            ASSERT_EQ(s.st, StatusOk);
+            zt::Image<float> src(2 * W, H);
+            src.fill_random(rng, -1.0, 1.0);
+            std::vector<cd> f(std::size_t(W) * H);
+            double n2 = 0;
+            for (int y = 0; y < H; ++y) {
+                const double a = 1073741824.0 * g(rng);
+                for (int x = 0; x < W; ++x) {
+                    float& re = src.at(2 * x, y);
+                    re = float(re + a * std::cos(2 * kPi * double(v0 * x % W) / W));
+                    n2 += std::norm(f[std::size_t(y) * W + x] = cd(re, src.at(2 * x + 1, y)));
+                }
+            }
+            for (int inv = 0; inv < 2; ++inv) {
+                std::vector<cd> F = spectrum(f, W, H, inv ? 1 : -1);
+                const double sc = scaleOf(flag, inv, W) * scaleOf(flag, inv, H);
+                for (cd& e : F) e *= sc;
+                zt::Image<float> dst(2 * W, H);
+                zt::check_complex_2d(src, dst, W, H, F, bound(W, H, std::sqrt(n2)) * sc,
+                                     std::to_string(W) + "x" + std::to_string(H) + " flag " + std::to_string(flag) +
+                                         " inv " + std::to_string(inv),
+                                     true, complexCall(s, inv));
+                if (HasFatalFailure()) return;
+            }
+        }
 }
 
 template <int P, int K>

@@ -9,6 +9,7 @@
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/image/rows_columns.h"
+#include "transform/image/short_columns.h"
 
 // The 56-byte header at the first 64-byte boundary of the caller's block; the one-dimensional
 // specification blocks follow from 64 bytes on, each at a 64-byte boundary. The initialiser
@@ -132,13 +133,13 @@ struct DftFamily {
     }
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build) Short complex columns eight at a time, in place from byte 0 of base's
-    // rows (see small_columns8); the columns done (none for other specifications).
+    // rows (see short_columns); the columns done (none for other specifications).
     template <bool Inv>
     static s64 shortColumns(const void* sp, s64 count, void* base, s64 step) {
         const auto* b = static_cast<const u8*>(sp);
         const dft::DftSpec1D* s = dft::spec_of(b);
         if (s->id != dft::kIdComplex || s->length > 16) return 0;
-        return dft::small_columns8<Inv>(b, count, base, step);
+        return short_columns<Inv>(b, count, base, step);
     }
 #endif
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {

@@ -778,8 +778,19 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
             return StatusOk;
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: in place, short pairs of the DFT eight at a time in registers,
-        // each with the bits of its one-dimensional call, the rest one at a time)
+        // each with the bits of its one-dimensional call, the rest one at a time; the inverse's
+        // from a source apart from the destination so too once the pairs' floats are copied to
+        // the destination: one at a time they took 4.5 times the forward transform's time at
+        // 1920 x 12)
         if constexpr (!Fam::kPow2) {
+            if constexpr (Inv) {
+                if (!(s == d && sStep == dStep) && H <= 16 && (W - 1) / 2 >= 8 && rowsApart(s, sStep, d, dStep, H, 4 * W)) {
+                    for (s64 y = 0; y < H; ++y)
+                        std::memcpy(bytes(d, dStep * y + 4), bytes(s, sStep * y + 4), std::size_t(8 * ((W - 1) / 2)));
+                    s = d;
+                    sStep = dStep;
+                }
+            }
             if (s == d && sStep == dStep) {
                 const s64 done = Fam::template shortColumns<Inv>(colC, (W - 1) / 2, bytes(d, 4), dStep);
                 if (done) {
