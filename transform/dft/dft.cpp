@@ -237,6 +237,9 @@ StatusCode complex_dft(const DftSpec1D* s, const C32* src, C32* dst, int L, std:
         return StatusOk;
     }
     if (s->primeFact) {
+#ifdef ZOT_EMULATED_AVX512
+        if (pf_c_whole_rows<Inv>(s, src, dst, w)) return StatusOk;
+#endif
         pf_c<Inv>(s, src, dst, w);
         return StatusOk;
     }
