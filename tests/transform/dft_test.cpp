@@ -503,55 +503,80 @@ TEST(Dft, BaseAndDirectTables) {
     for (int j = 0; j < 34; ++j) EXPECT_EQ(idx[j], 2 * (j % 17));
 }
 
-// Where two NaNs meet in the outermost radix-5 stage of a forward transform whose rows are 8k + 4
-// values long (100 = 5 x 20, 180 = 5 x 36), portable build. Input j lies in row j mod 5 of that
-// stage; with one NaN in a row, every value of the row's inner transform is that NaN, so two NaNs
-// of distinct rows a, b meet only in the stage's columns, output r of column t at r m + t. The
-// stage's sums and fused multiply-adds take their sources in a stated order (a fused multiply-add
-// keeps a multiplicand's NaN before its addend's, an addition its first source's):
+// Where two NaNs meet in the outermost radix-5 stage of a transform, portable build.
+// Input j lies in row j mod 5 of that stage; with one NaN in a row, every value of the row's
+// inner transform is that NaN, so two NaNs of distinct rows a, b meet only in the stage's
+// columns, output r of column t at r m + t. The stage's sums and fused multiply-adds take their
+// sources in a stated order (a fused multiply-add keeps a multiplicand's NaN before its addend's,
+// an addition its first source's):
 //   a_1 = u_1 + u_4, a_2 = u_2 + u_3 (u_1, u_2 first);
 //   Y_0 real part (a_2 + a_1) + u_0, imaginary part (a_1 + a_2) + u_0;
 //   R_1 = a_1 c_1 + (a_2 c_2 + u_0), R_2 = a_1 c_2 + (a_2 c_1 + u_0), and the outputs R_m + T_m,
 //   R_m - T_m with R_m first (R_m holds every row, so T_m's NaN never wins).
 // So Y_0's real parts keep the NaN of the first of rows 2, 3, 1, 4, 0 that holds one, every other
-// float that of the first of rows 1, 4, 2, 3, 0.
-TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8kPlus4) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+// float that of the first of rows 1, 4, 2, 3, 0. The inverse stage takes the same sources (its
+// outputs R_m - T_m and R_m + T_m, R_m first). Pairs (a, b) of distinct rows with a < 10, and
+// with a + b a multiple of `every` beyond.
+void radix5_nan_pairs(int n, int every, bool inverse) {
     const int zeroRe[5] = {2, 3, 1, 4, 0}, rest[5] = {1, 4, 2, 3, 0};
     auto payload = [](int j) { return std::uint32_t(0x2000 + 0x101 * j); };
     std::mt19937 g(6060);
     std::uniform_real_distribution<float> u(-1.f, 1.f);
-    for (int n : {100, 180}) {
-        Dft t(false, n);
-        ASSERT_EQ(t.st, StatusOk);
-        ASSERT_EQ(t.hdr()->stages[0].factor, 5u);
-        const int m = n / 5;
-        ASSERT_EQ(m % 8, 4);
-        std::vector<Complex32fc> src(n), dst(n);
-        for (int a = 0; a < n; ++a)
-            for (int b = a + 1; b < n; ++b) {
-                if (a % 5 == b % 5 || (a >= 10 && (a + b) % 11)) continue;
-                for (auto& v : src) v = {u(g), u(g)};
-                for (int j : {a, b}) {
-                    const std::uint32_t bits = 0x7FC00000u | payload(j);
-                    std::memcpy(&src[j].re, &bits, 4);
-                    std::memcpy(&src[j].im, &bits, 4);
-                }
-                ASSERT_EQ(d::fwd_c(src.data(), dst.data(), t.block, t.wp), StatusOk);
-                for (int k = 0; k < n; ++k)
-                    for (int part = 0; part < 2; ++part) {
-                        const int* order = k < m && part == 0 ? zeroRe : rest;
-                        int win = -1;
-                        for (int i = 0; i < 5 && win < 0; ++i)
-                            if (order[i] == a % 5 || order[i] == b % 5) win = order[i] == a % 5 ? a : b;
-                        std::uint32_t bits;
-                        std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
-                        ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u) << n << ": NaNs at " << a << ", " << b << ", output " << k;
-                        ASSERT_EQ(bits & 0x3FFFFFu, payload(win))
-                            << n << ": NaNs at " << a << ", " << b << ", output " << k << (part ? " im" : " re");
-                    }
+    Dft t(false, n);
+    ASSERT_EQ(t.st, StatusOk);
+    ASSERT_EQ(t.hdr()->stages[0].factor, 5u);
+    const int m = n / 5;
+    std::vector<Complex32fc> src(n), dst(n);
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            if (a % 5 == b % 5 || (a >= 10 && (a + b) % every)) continue;
+            for (auto& v : src) v = {u(g), u(g)};
+            for (int j : {a, b}) {
+                const std::uint32_t bits = 0x7FC00000u | payload(j);
+                std::memcpy(&src[j].re, &bits, 4);
+                std::memcpy(&src[j].im, &bits, 4);
             }
+            ASSERT_EQ(inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
+                              : d::fwd_c(src.data(), dst.data(), t.block, t.wp),
+                      StatusOk);
+            for (int k = 0; k < n; ++k)
+                for (int part = 0; part < 2; ++part) {
+                    const int* order = k < m && part == 0 ? zeroRe : rest;
+                    int win = -1;
+                    for (int i = 0; i < 5 && win < 0; ++i)
+                        if (order[i] == a % 5 || order[i] == b % 5) win = order[i] == a % 5 ? a : b;
+                    std::uint32_t bits;
+                    std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
+                    ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u)
+                        << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k;
+                    ASSERT_EQ(bits & 0x3FFFFFu, payload(win)) << n << (inverse ? " inverse" : "") << ": NaNs at " << a
+                                                              << ", " << b << ", output " << k << (part ? " im" : " re");
+                }
+        }
+}
+
+// Rows of 8k + 4 values: 100 = 5 x 20, 180 = 5 x 36.
+TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8kPlus4) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    for (int n : {100, 180}) {
+        ASSERT_EQ(n / 5 % 8, 4);
+        radix5_nan_pairs(n, 11, false);
+        if (HasFatalFailure()) return;
     }
+}
+
+// Rows of 8k values, the stages above the per-lane sub-problems all of radix 3, 4 or 5:
+// 360 = 5 x 72 (then 3 x 24, 3 x 8), 1000 = 5 x 200 (5 x 40, 5 x 8), 1920 = 5 x 384 (4 x 96,
+// 4 x 24, 3 x 8); and 200 = 5 x 40 (5 x 8), a plan of that form too short for those stages' own
+// loop. The same order as rows of 8k + 4, forward and inverse.
+TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8k) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    for (int n : {200, 360, 1000, 1920})
+        for (bool inverse : {false, true}) {
+            ASSERT_EQ(n / 5 % 8, 0);
+            radix5_nan_pairs(n, n < 500 ? 11 : 401, inverse);
+            if (HasFatalFailure()) return;
+        }
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ template <bool Inv>
 void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work);
 void dir_r_fwd_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
 void dir_r_inv_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
+// (pf_c for the plans of at least 256 values whose stages above the sub-problems run one per lane
+// are all of radix 3, 4 or 5 on rows of 8k values, those stages' columns read and written whole:
+// false, nothing written, for the other plans; stage_whole.cpp)
+template <bool Inv>
+bool pf_c_whole_rows(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work);
 #endif
 void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
 void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
