@@ -255,13 +255,43 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
                 };
                 if (std::is_unsigned_v<T> && no_low) run(std::true_type{});
                 else run(std::false_type{});
-                for (; i < whole; i += 16) {
-                    const __m256 a = _mm256_fmadd_ps(s8, f0, o8), b = _mm256_fmadd_ps(s8, f1, o8);
+                // The group at i of the products x0, x1, at the top value.
+                const auto top_group = [&](int at_i, __m256 x0, __m256 x1) {
+                    const __m256 a = _mm256_fmadd_ps(s8, x0, o8), b = _mm256_fmadd_ps(s8, x1, o8);
                     __asm__ volatile("" : : "x"(a), "x"(b));
-                    u8* at = reinterpret_cast<u8*>(out + P * i);
+                    u8* at = reinterpret_cast<u8*>(out + P * at_i);
                     for (int k = 0; k < int(16 * P * sizeof(T)); k += 16)
                         _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_set1_epi8(-1));
-                    f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                };
+                // A value a pixel (rows of one element and the piece buffers): an odd group
+                // first, then two groups a step on four chains 32 y apart, so that each chain's sum
+                // waits on one sum a step rather than one a group (byte pixels of three and four
+                // elements are bound by their stores). Every sum is an integer the steps reach (f2
+                // and f3 stepped only when a step follows), so exact and the float the two chains
+                // give; the sums left out after the last step were exact too and raised nothing.
+                if constexpr (P == 1) {
+                    if ((whole - i) & 16) {
+                        top_group(i, f0, f1);
+                        f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                        i += 16;
+                    }
+                    if (i < whole) {
+                        const __m256 fstep2 = _mm256_set1_ps(f32(32 * y));
+                        __m256 f2 = _mm256_add_ps(f0, fstep), f3 = _mm256_add_ps(f1, fstep);
+                        for (;;) {
+                            top_group(i, f0, f1);
+                            top_group(i + 16, f2, f3);
+                            i += 32;
+                            if (i >= whole) break;
+                            f0 = _mm256_add_ps(f0, fstep2), f1 = _mm256_add_ps(f1, fstep2);
+                            f2 = _mm256_add_ps(f2, fstep2), f3 = _mm256_add_ps(f3, fstep2);
+                        }
+                    }
+                } else {
+                    for (; i < whole; i += 16) {
+                        top_group(i, f0, f1);
+                        f0 = _mm256_add_ps(f0, fstep), f1 = _mm256_add_ps(f1, fstep);
+                    }
                 }
             } else {
                 auto next = [&] {

@@ -398,16 +398,19 @@ TEST(Ramp, AlongXYRowsReachingTheTop) {
 // every other t the maximum, exactly, in every rounding mode. So in a region of two rows the flag
 // is raised exactly when row 1 holds a column of 17 or more, and a width of 32 has those only
 // past column 16, whose product is exact (the expected flag: whether some
-// x y slope + offset, exact in double, is no float).
+// x y slope + offset, exact in double, is no float). With the slope 2^18 the products are floats
+// up to t = 32 and none from t = 33 on: in a region of 48 x 2 only the third group of row 1
+// (columns 32 to 47) has inexact products, those of 64 x 2 the third and fourth.
 TEST(Ramp, AlongXYSaturatedPixelsRaiseTheirProductsFlags) {
-    const float slope = 524288.0f, offset = -0.5f;
+    const float offset = -0.5f;
     const std::uint32_t saved = zt::raw_mxcsr();
     // Widths of whole groups of 16 pixels: a row's last pixels past them may raise the flags of
     // products past the row's end as well, which this rule leaves out.
-    for (const ImageSize s : {ImageSize{16, 2}, ImageSize{32, 2}, ImageSize{48, 1}, ImageSize{64, 2},
-                              ImageSize{320, 2}, ImageSize{32, 7}})
+    for (const float slope : {524288.0f, 262144.0f})
+    for (const ImageSize s : {ImageSize{16, 2}, ImageSize{32, 2}, ImageSize{48, 1}, ImageSize{48, 2},
+                              ImageSize{64, 2}, ImageSize{80, 2}, ImageSize{320, 2}, ImageSize{32, 7}})
         for (const std::uint32_t rc : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
-            // Every product past t = 0 lies above both types' top values (2^19 - 0.5 > 65534.5).
+            // Every product past t = 0 lies above both types' top values (2^18 - 0.5 > 65534.5).
             const auto run = [&](const auto& forms, auto elem, int top) {
                 using T = decltype(elem);
                 for (const auto& f : forms) {
@@ -426,7 +429,7 @@ TEST(Ramp, AlongXYSaturatedPixelsRaiseTheirProductsFlags) {
                 const std::uint32_t after = zt::raw_mxcsr();
                 zt::raw_set_mxcsr(saved);
                 SCOPED_TRACE(std::string(f.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                             " mode " + std::to_string(rc >> 13));
+                             " slope " + std::to_string(slope) + " mode " + std::to_string(rc >> 13));
                 ASSERT_EQ(st, StatusOk);
                 ASSERT_TRUE(img.guards_intact());
                 EXPECT_EQ((after & 0x20u) != 0, inexact);
