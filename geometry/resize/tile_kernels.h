@@ -969,6 +969,16 @@ inline __attribute__((always_inline)) __m256 lerp_first(__m256 a, __m256 b, __m2
     return fmadd132_first(_mm256_sub_ps(b, a), a, t);
 }
 
+// A 2:1 block's 32 floats of each of its two rows (two lines a row), asked for ahead.
+inline __attribute__((always_inline)) void ask_2to1(const f32* qa, const f32* qb) {
+    const char* aa = reinterpret_cast<const char*>(qa) + tuning::tune(tuning::Knob::Ahead);
+    const char* ab = reinterpret_cast<const char*>(qb) + tuning::tune(tuning::Knob::Ahead);
+    _mm_prefetch(aa, _MM_HINT_T0);
+    _mm_prefetch(aa + 64, _MM_HINT_T0);
+    _mm_prefetch(ab, _MM_HINT_T0);
+    _mm_prefetch(ab + 64, _MM_HINT_T0);
+}
+
 // The direct blocks j0 .. direct - 1 of a one-channel 32f row at 2:1 (pairs_2to1) whose columns
 // all take the weight t. Each half's sixteen floats by two plain loads: the in-lane shuffles
 // leave the columns in the order 0 1 4 5 | 2 3 6 7, the same in both rows, the steps, lane by
@@ -982,12 +992,7 @@ __attribute__((noinline)) inline s32 flat_2to1(const f32* ra, const f32* rb, con
     for (; j < direct; j += 16) {
         const f32* qa = ra + colIdx[j];
         const f32* qb = rb + colIdx[j];
-        const char* aa = reinterpret_cast<const char*>(qa) + tuning::tune(tuning::Knob::Ahead);
-        const char* ab = reinterpret_cast<const char*>(qb) + tuning::tune(tuning::Knob::Ahead);
-        _mm_prefetch(aa, _MM_HINT_T0);  // a block's 32 floats of each row: two lines
-        _mm_prefetch(aa + 64, _MM_HINT_T0);
-        _mm_prefetch(ab, _MM_HINT_T0);
-        _mm_prefetch(ab + 64, _MM_HINT_T0);
+        ask_2to1(qa, qb);
         for (int h = 0; h < 2; ++h) {
             const f32* pa = qa + off[h];
             const f32* pb = qb + off[h];
@@ -1073,12 +1078,7 @@ inline void pairs_2to1(const Any<T>* const (&s)[R], const s32* colIdx, const f32
         for (; j < direct; j += 16) {
             const f32* qa = ra + colIdx[j];
             const f32* qb = rb + colIdx[j];
-            const char* aa = reinterpret_cast<const char*>(qa) + tuning::tune(tuning::Knob::Ahead);
-            const char* ab = reinterpret_cast<const char*>(qb) + tuning::tune(tuning::Knob::Ahead);
-            _mm_prefetch(aa, _MM_HINT_T0);  // a block's 32 floats of each row: two lines
-            _mm_prefetch(aa + 64, _MM_HINT_T0);
-            _mm_prefetch(ab, _MM_HINT_T0);
-            _mm_prefetch(ab + 64, _MM_HINT_T0);
+            ask_2to1(qa, qb);
             block(qa, qb, j);
         }
         for (; j < stop; j += 16) {
