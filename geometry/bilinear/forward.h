@@ -69,6 +69,90 @@ using ForwardKernel = void (*)(const void* pSrc, void* pDst, s32 srcStep, s32 ds
 
 // --- Positions of one span ----------------------------------------------------------------------
 
+// Case 0 in the portable build: the positions of one span or of two (the second's n above 0),
+// each from its forms' values (A, B, C), x run then y run, its forms advancing pixel by pixel;
+// each half of four lanes in a 256-bit register, the lanes past the span cleared ahead of the
+// discriminant (a zero, as the masked steps give) and left out of the store; the same values and
+// steps in every lane. The forms' sums of a span wait each on the one before; two spans' sums are
+// independent and run side by side, as the two lanes of one register (alone, a span's sums
+// bounded its rows: about a sixth of an 8u nearest row's time).
+struct Span0 {
+    f64 A, B, C;
+    s32 n;
+    f32* xs;
+    f32* ys;
+};
+inline void forward_span0(const BilinearInverseTerms& t, s32 rootFlag, Span0 s1, Span0 s2) {
+    const __m256d slope4 = _mm256_set1_pd(t.slope), origin4 = _mm256_set1_pd(t.origin);
+    const auto chain4 = [](f64& v, f64 step) __attribute__((always_inline)) {
+        const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+        v = v3 + step;
+        return _mm256_set_pd(v3, v2, v1, v0);
+    };
+    const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+    const auto half = [&](__m256d va, __m256d vb, __m256d vc, s32 m, f32* x, f32* y) __attribute__((always_inline)) {
+        __m256d d;
+        if (m >= 4) {
+            d = _mm256_fmsub_pd(va, va, vb);
+        } else {
+            const __m256d live = _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(m), lane));
+            const __m256d a0 = _mm256_and_pd(va, live);
+            d = _mm256_fmsub_pd(a0, a0, _mm256_and_pd(vb, live));
+        }
+        const __m256d sq = _mm256_sqrt_pd(d);
+        const __m256d u = rootFlag ? _mm256_add_pd(va, sq) : _mm256_sub_pd(va, sq);
+        const __m128 px = _mm256_cvtpd_ps(_mm256_add_pd(u, origin4));
+        const __m128 py = _mm256_cvtpd_ps(_mm256_fmadd_pd(slope4, u, vc));
+        if (m >= 4) {
+            _mm_storeu_ps(x, px);
+            _mm_storeu_ps(y, py);
+        } else {
+            const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
+            _mm_maskstore_ps(x, keep, px);
+            _mm_maskstore_ps(y, keep, py);
+        }
+    };
+    const auto block = [&](Span0& s, s32 k) __attribute__((always_inline)) {
+        const s32 m = s.n - k < 8 ? s.n - k : 8;
+        const __m256d a0 = chain4(s.A, t.aX), b0 = chain4(s.B, t.bX), c0 = chain4(s.C, t.cX);
+        const __m256d a1 = chain4(s.A, t.aX), b1 = chain4(s.B, t.bX), c1 = chain4(s.C, t.cX);
+        half(a0, b0, c0, m, s.xs + k, s.ys + k);
+        half(a1, b1, c1, m - 4, s.xs + k + 4, s.ys + k + 4);  // past the span (m <= 4): nothing stored
+    };
+    // The blocks both spans have: the two spans' forms as the lanes of one register each (a
+    // lane's sums are the scalar sums), four sums of each span apart into its two halves.
+    const s32 both = s1.n < s2.n ? s1.n : s2.n;
+    s32 k = 0;
+    if (both > 0) {
+        __m128d vA = _mm_setr_pd(s1.A, s2.A), vB = _mm_setr_pd(s1.B, s2.B), vC = _mm_setr_pd(s1.C, s2.C);
+        const __m128d sA = _mm_set1_pd(t.aX), sB = _mm_set1_pd(t.bX), sC = _mm_set1_pd(t.cX);
+        const auto chain4x2 = [](__m128d& v, __m128d step, __m256d& r1, __m256d& r2) __attribute__((always_inline)) {
+            const __m128d v0 = v, v1 = _mm_add_pd(v0, step), v2 = _mm_add_pd(v1, step), v3 = _mm_add_pd(v2, step);
+            v = _mm_add_pd(v3, step);
+            r1 = _mm256_set_m128d(_mm_unpacklo_pd(v2, v3), _mm_unpacklo_pd(v0, v1));
+            r2 = _mm256_set_m128d(_mm_unpackhi_pd(v2, v3), _mm_unpackhi_pd(v0, v1));
+        };
+        for (; k < both; k += 8) {
+            __m256d a[2][2], b[2][2], c[2][2];  // [span][half]
+            for (int h = 0; h < 2; ++h) {
+                chain4x2(vA, sA, a[0][h], a[1][h]);
+                chain4x2(vB, sB, b[0][h], b[1][h]);
+                chain4x2(vC, sC, c[0][h], c[1][h]);
+            }
+            const s32 m1 = s1.n - k < 8 ? s1.n - k : 8, m2 = s2.n - k < 8 ? s2.n - k : 8;
+            half(a[0][0], b[0][0], c[0][0], m1, s1.xs + k, s1.ys + k);
+            half(a[0][1], b[0][1], c[0][1], m1 - 4, s1.xs + k + 4, s1.ys + k + 4);
+            half(a[1][0], b[1][0], c[1][0], m2, s2.xs + k, s2.ys + k);
+            half(a[1][1], b[1][1], c[1][1], m2 - 4, s2.xs + k + 4, s2.ys + k + 4);
+        }
+        s1.A = _mm_cvtsd_f64(vA), s1.B = _mm_cvtsd_f64(vB), s1.C = _mm_cvtsd_f64(vC);
+        s2.A = _mm_cvtsd_f64(_mm_unpackhi_pd(vA, vA)), s2.B = _mm_cvtsd_f64(_mm_unpackhi_pd(vB, vB));
+        s2.C = _mm_cvtsd_f64(_mm_unpackhi_pd(vC, vC));
+    }
+    for (s32 j = k; j < s1.n; j += 8) block(s1, j);
+    for (s32 j = k; j < s2.n; j += 8) block(s2, j);
+}
+
 // The n positions of the span starting at the forms' values (A, B, C), x run then y run.
 inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 rootFlag, f64 A, f64 B, f64 C,
                          s32 n, f32* xs, f32* ys) {
@@ -84,45 +168,7 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             return _mm512_set_pd(v7, v6, v5, v4, v3, v2, v1, v0);
         };
         if constexpr (kEmulated) {
-            // The portable build: each half of four lanes in a 256-bit register, the lanes past the
-            // span cleared ahead of the discriminant (a zero, as the masked steps give) and left out
-            // of the store; the same values and steps in every lane.
-            const __m256d slope4 = _mm256_set1_pd(t.slope), origin4 = _mm256_set1_pd(t.origin);
-            const auto chain4 = [](f64& v, f64 step) {
-                const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
-                v = v3 + step;
-                return _mm256_set_pd(v3, v2, v1, v0);
-            };
-            const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
-            const auto half = [&](__m256d va, __m256d vb, __m256d vc, s32 m, f32* x, f32* y) __attribute__((always_inline)) {
-                __m256d d;
-                if (m >= 4) {
-                    d = _mm256_fmsub_pd(va, va, vb);
-                } else {
-                    const __m256d live = _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(m), lane));
-                    const __m256d a0 = _mm256_and_pd(va, live);
-                    d = _mm256_fmsub_pd(a0, a0, _mm256_and_pd(vb, live));
-                }
-                const __m256d sq = _mm256_sqrt_pd(d);
-                const __m256d u = rootFlag ? _mm256_add_pd(va, sq) : _mm256_sub_pd(va, sq);
-                const __m128 px = _mm256_cvtpd_ps(_mm256_add_pd(u, origin4));
-                const __m128 py = _mm256_cvtpd_ps(_mm256_fmadd_pd(slope4, u, vc));
-                if (m >= 4) {
-                    _mm_storeu_ps(x, px);
-                    _mm_storeu_ps(y, py);
-                } else {
-                    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
-                    _mm_maskstore_ps(x, keep, px);
-                    _mm_maskstore_ps(y, keep, py);
-                }
-            };
-            for (s32 k = 0; k < n; k += 8) {
-                const s32 m = n - k < 8 ? n - k : 8;
-                const __m256d a0 = chain4(A, t.aX), b0 = chain4(B, t.bX), c0 = chain4(C, t.cX);
-                const __m256d a1 = chain4(A, t.aX), b1 = chain4(B, t.bX), c1 = chain4(C, t.cX);
-                half(a0, b0, c0, m, xs + k, ys + k);
-                half(a1, b1, c1, m - 4, xs + k + 4, ys + k + 4);  // past the span (m <= 4): nothing stored
-            }
+            forward_span0(t, rootFlag, Span0{A, B, C, n, xs, ys}, Span0{0, 0, 0, 0, nullptr, nullptr});
             return;
         }
         for (s32 k = 0; k < n; k += 8) {
@@ -310,6 +356,46 @@ inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstSte
     const T* src = static_cast<const T*>(pSrc);
     const BilinearInverseTerms t = *pTerms;
     f64 P = std::fma(t.bY, f64(firstRow), t.bConst), Q = std::fma(t.cY, f64(firstRow), t.cConst);
+#ifdef ZOT_EMULATED_AVX512
+    if (inverseCase == 0 && !std::is_same_v<T, f32>) {
+        // The portable build: the positions of two rows at a time (the second's in `second`, on
+        // the stack, for spans of up to kSecond pixels), a row's span formed as forward_span
+        // forms it, then each row interpolated in turn. Not for 32f: its rows, inlined here
+        // twice, would keep another NaN where two meet.
+        constexpr s64 kSecond = 2048;
+        alignas(32) f32 second[2 * kSecond];
+        const s64 rows = s64(lastRow) - firstRow + 1;
+        const auto span_of = [&](s64 r) {
+            const warp::RowSpan s = load_u(pSpans + r);
+            return s64(s.right) - s.left + 1;
+        };
+        for (s64 r = 0; r < rows; ++r, P += t.bY, Q += t.cY) {
+            const s64 n = span_of(r);
+            if (n < 1 || n > INT32_MAX) continue;
+            const s32 left = load_u(pSpans + r).left;
+            const f64 R = std::fma(t.aY, f64(s64(firstRow) + r), t.aConst), XL = f64(left);
+            const Span0 one{t.aX * XL + R, t.bX * XL + P, t.cX * XL + Q, s32(n), pCoords, pCoords + n};
+            const s64 n2 = r + 1 < rows ? span_of(r + 1) : 0;
+            if (n2 >= 1 && n2 <= kSecond) {
+                const f64 P2 = P + t.bY, Q2 = Q + t.cY;
+                const s32 left2 = load_u(pSpans + r + 1).left;
+                const f64 R2 = std::fma(t.aY, f64(s64(firstRow) + r + 1), t.aConst), XL2 = f64(left2);
+                forward_span0(t, rootFlag, one,
+                              Span0{t.aX * XL2 + R2, t.bX * XL2 + P2, t.cX * XL2 + Q2, s32(n2), second, second + n2});
+                T* d = row_at(static_cast<T*>(pDst), dstStep, r) + s64(left) * CH;
+                forward_run<T, CH, I>(src, srcStep, d, one.xs, one.ys, s32(n), srcLastX, srcLastY);
+                T* d2 = row_at(static_cast<T*>(pDst), dstStep, r + 1) + s64(left2) * CH;
+                forward_run<T, CH, I>(src, srcStep, d2, second, second + n2, s32(n2), srcLastX, srcLastY);
+                ++r, P = P2, Q = Q2;
+                continue;
+            }
+            forward_span0(t, rootFlag, one, Span0{0, 0, 0, 0, nullptr, nullptr});
+            T* d = row_at(static_cast<T*>(pDst), dstStep, r) + s64(left) * CH;
+            forward_run<T, CH, I>(src, srcStep, d, one.xs, one.ys, s32(n), srcLastX, srcLastY);
+        }
+        return;
+    }
+#endif
     for (s64 r = 0; r <= s64(lastRow) - firstRow; ++r, P += t.bY, Q += t.cY) {
         const warp::RowSpan s = load_u(pSpans + r);
         const s64 n = s64(s.right) - s.left + 1;
