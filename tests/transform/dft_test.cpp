@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -567,16 +568,24 @@ TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8kPlus4) {
 
 // Rows of 8k values, the stages above the per-lane sub-problems all of radix 3, 4 or 5:
 // 360 = 5 x 72 (then 3 x 24, 3 x 8), 1000 = 5 x 200 (5 x 40, 5 x 8), 1920 = 5 x 384 (4 x 96,
-// 4 x 24, 3 x 8); and 200 = 5 x 40 (5 x 8), a plan of that form too short for those stages' own
-// loop. The same order as rows of 8k + 4, forward and inverse.
-TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8k) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
-    for (int n : {200, 360, 1000, 1920})
+// 4 x 24, 3 x 8). The same order as rows of 8k + 4, forward and inverse.
+void radix5_nan_pairs_of_8k(std::initializer_list<int> lengths) {
+    for (int n : lengths)
         for (bool inverse : {false, true}) {
             ASSERT_EQ(n / 5 % 8, 0);
             radix5_nan_pairs(n, n < 500 ? 11 : 401, inverse);
-            if (HasFatalFailure()) return;
+            if (testing::Test::HasFatalFailure()) return;
         }
+}
+TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8k) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    radix5_nan_pairs_of_8k({360, 1000, 1920});
+}
+// 200 = 5 x 40 (5 x 8), a plan of that form too short for those stages' own loop: the general
+// stage loop's order, which the sanitizer build compiles otherwise.
+TEST(Dft, NaNKeptByTheRadix5StageOfAShortPlanOfRowsOf8k) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    radix5_nan_pairs_of_8k({200});
 }
 
 }  // namespace
