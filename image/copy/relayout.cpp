@@ -289,12 +289,9 @@ inline s64 join_8u_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // byte blends per piece gather the planes, and 128-bit lane permutes put the pieces in order:
 // three shuffles, six blends and three permutes per 96 bytes, where shuffling each plane into
 // each piece took nine shuffles and six ors (shuffles and permutes share one port; so written, the
-// joins of 320x240 took 1.17 (8-bit) and 1.07 (16-bit) times as long). A step's six stores follow
-// both halves, so that the line the halves share is written by two stores back to back (with each
-// half stored as it came, the streamed 16-bit join of 1920x1080 took 1.02-1.08 times as long).
-// The emulated 128-bit block shuffles of join_8u_c3 pass their blocks through memory, and the
-// general loop's word permutes of three planes take several AVX2 steps each. Returns the first
-// pixel left for the general loop.
+// joins of 320x240 took 1.17 (8-bit) and 1.07 (16-bit) times as long). The emulated 128-bit block
+// shuffles of join_8u_c3 pass their blocks through memory, and the general loop's word permutes of
+// three planes take several AVX2 steps each. Returns the first pixel left for the general loop.
 // The kernel starts on a 64-byte boundary so that its loop's placement does not move with the
 // code before it (an 8-bit join of 320x240 took 1.05-1.08 times as long at one placement as at
 // another). As in the three-channel splits below, the store kind is a template argument and the
@@ -342,7 +339,6 @@ template <int E, bool nt>
         // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
         if (nt && E == 1)
             for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
-        __m256i out[6];
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[3];
@@ -351,12 +347,11 @@ template <int E, bool nt>
             // a[j], lane q: piece 3q + j of the 96 bytes.
             __m256i a[3];
             for (int j = 0; j < 3; ++j) a[j] = _mm256_blendv_epi8(_mm256_blendv_epi8(v[0], v[1], from[j][0]), v[2], from[j][1]);
-            out[3 * h] = _mm256_permute2x128_si256(a[0], a[1], 0x20);
-            out[3 * h + 1] = _mm256_permute2x128_si256(a[2], a[0], 0x30);
-            out[3 * h + 2] = _mm256_permute2x128_si256(a[1], a[2], 0x31);
+            u8* o = d + at * 3 * E;
+            store_full(o, _mm256_permute2x128_si256(a[0], a[1], 0x20), nt);
+            store_full(o + 32, _mm256_permute2x128_si256(a[2], a[0], 0x30), nt);
+            store_full(o + 64, _mm256_permute2x128_si256(a[1], a[2], 0x31), nt);
         }
-        u8* o = d + px * 3 * E;
-        for (int k = 0; k < 6; ++k) store_full(o + 32 * k, out[k], nt);
     }
     return px;
 }
