@@ -1231,8 +1231,10 @@ TEST(ScaleC, QuickFloatToSixteenBitsWithOneElementPastTheRange) {
 // where a sum is no integer. Every value is a float and every sum exact, so the rule is plain
 // double arithmetic: the element rint(x * m + a), the flags from the sums' own values. The factor
 // 2^-10 without an addend and the addend 2^-124 with the factor 2 make denormal sums from normal
-// sources (2^-120 gives 2^-130; -(2^-125 - 2^-139) gives 2^-138); the factor 1 without an addend
-// makes none. The special element lies at every place of two whole steps of 32 and in a later run.
+// sources (2^-120 gives 2^-130; -(2^-125 - 2^-139) gives 2^-138); the factor 2 without an addend
+// makes none (2^-120 gives 2^-119; the factor 1 without one is a plain conversion, which takes
+// other steps). The special element lies at every place of two whole steps of 32 and in a later
+// run.
 TEST(ScaleC, QuickFloatToSixteenBitsWithADenormalSum) {
     struct Case {
         double m, a, special, other;
@@ -1240,7 +1242,7 @@ TEST(ScaleC, QuickFloatToSixteenBitsWithADenormalSum) {
     const Case cases[] = {
         {std::ldexp(1.0, -10), 0.0, std::ldexp(1.0, -120), 1024.0},
         {2.0, std::ldexp(1.0, -124), -(std::ldexp(1.0, -125) - std::ldexp(1.0, -139)), 1.0},
-        {1.0, 0.0, std::ldexp(1.0, -120), 3.0},
+        {2.0, 0.0, std::ldexp(1.0, -120), 3.0},
     };
     for (const Case& c : cases)
         for (const int w : {64, 2112})

@@ -321,13 +321,14 @@ TEST(Dft2dRows, ALargePartInAnyRowOfAShortImage) {
 
 // Short columns taken eight at a time, where one group holds a part of 2^32 or more after the
 // rows and goes column by column through the one-dimensional kernel while the groups beside it
-// go through the eight-column kernel. f(y, x) = A g(y) cos(2 pi 11 x / 26) + n(y, x) with A =
-// 2^30, g uniform in [0.5, 1] and n in +-1: the rows' pass (either direction) puts real parts of
-// A g 13, 2^32.7 or more, in columns 11 and 15, both in the second group of eight, and parts of
-// about the rows' rounding (10^3) in the others (columns 24 and 25 left over). Expected: the definition
-// in double; a group left out, transformed twice or written at another group's place errs by
-// about 2^32, 10^5 times the bound. Heights 5, 9, 10 and 12, flags 8 and 4 (each pass times
-// 1/sqrt n).
+// go through the eight-column kernel. f(y, x) = A g(y) cos(2 pi 11 x / 26) + n(y, x) with g
+// uniform in [0.5, 1] and n in +-1: the rows' pass (either direction) puts real parts of A g 13
+// times the pass's scale in columns 11 and 15, both in the second group of eight (with A = 2^30
+// and flag 8, unscaled, 2^32.7 or more; with A = 2^32 and flag 4, times 1/sqrt 26, 2^32.35 or
+// more), and parts of about the rows' rounding (10^3) in the others (columns 24 and 25 left
+// over). Expected: the definition in double; a group left out, transformed twice or written at
+// another group's place errs by about 2^32, 10^5 times the bound. Heights 5, 9, 10 and 12, flags
+// 8 and 4 (each pass times 1/sqrt n).
 TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
     auto rng = zt::seeded_rng("dft2d short column groups");
     const int W = 26, v0 = 11;
@@ -341,7 +342,7 @@ TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
             std::vector<cd> f(std::size_t(W) * H);
             double n2 = 0;
             for (int y = 0; y < H; ++y) {
-                const double a = 1073741824.0 * g(rng);
+                const double a = (flag == 4 ? 4294967296.0 : 1073741824.0) * g(rng);
                 for (int x = 0; x < W; ++x) {
                     float& re = src.at(2 * x, y);
                     re = float(re + a * std::cos(2 * kPi * double(v0 * x % W) / W));
