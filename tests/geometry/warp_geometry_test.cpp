@@ -240,7 +240,13 @@ TEST(WarpGeometry, QuadsAgainstReference) {
             expect_near_pt({qa[k][0], qa[k][1]}, affine(a, xs[k], ys[k]).x, affine(a, xs[k], ys[k]).y, 1e-11, "affine", k);
             const P2 rb = bilinear(b, xs[k], ys[k]), rp = perspective(p, xs[k], ys[k]);
             expect_near_pt({qb[k][0], qb[k][1]}, rb.x, rb.y, 1e-8, "bilinear", k);
-            const LD tp = 1e-12 * (1 + std::fabs((double)rp.x) + std::fabs((double)rp.y));
+            // A quotient's rounding grows as its denominator w nears zero: within a few ulps of
+            // the numerators' terms' magnitudes and of the quotient times w's, over |w|.
+            const LD x = xs[k], y = ys[k], w = p[6] * x + p[7] * y + p[8];
+            const LD terms = std::fabs(p[0] * x) + std::fabs(p[1] * y) + std::fabs(p[2]) + std::fabs(p[3] * x) +
+                             std::fabs(p[4] * y) + std::fabs(p[5]) +
+                             (std::fabs(rp.x) + std::fabs(rp.y)) * (std::fabs(p[6] * x) + std::fabs(p[7] * y) + std::fabs(p[8]));
+            const LD tp = 1e-12L * (1 + terms / std::fabs(w));
             expect_near_pt({qp[k][0], qp[k][1]}, rp.x, rp.y, tp, "perspective", k);
         }
     }
