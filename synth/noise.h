@@ -93,10 +93,9 @@ public:
 #endif
     }
 
-#if ZOT_EMULATED_AVX512
-    // The portable build's run in its two parts, so that a caller can step the lags' serial chain
-    // between other work: the lags and borrow taken out, stepped three values at a time (one at a
-    // time only for a run's last values) and put back; then words() forms the run's n values.
+    // The run in its two parts, so that a caller can step the lags' serial chain between other
+    // work: the lags and borrow taken out, stepped three values at a time (one at a time only for
+    // a run's last values) and put back; then words() forms the run's n values.
     struct Lags {
         u32 a, b, c, br;  // g(n-3), g(n-2), g(n-1) and the borrow
     };
@@ -121,12 +120,13 @@ public:
         l.a = l.b, l.b = l.c, l.c = g;
         gs[0] = g;
     }
-    // The n values of the run whose lag words are gs: the congruential words on the processor's
-    // own registers, eight at a time (the same products and sums), then the masked rest.
+    // The n values of the run whose lag words are gs: the portable build forms the congruential
+    // words on the processor's own registers, eight at a time (the same products and sums), then
+    // the masked rest.
     void words(s32* x, const u32* gs, int n) {
         int i0 = 0;
         const __m256i k8 = _mm256_set1_epi32(int(k_));
-        for (; i0 + 8 <= n; i0 += 8) {
+        for (; kEmulated && i0 + 8 <= n; i0 += 8) {
             const __m256i k = _mm256_add_epi32(
                 _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.a + i0)), k8),
                 _mm256_load_si256(reinterpret_cast<const __m256i*>(kJump.b + i0)));
@@ -142,7 +142,6 @@ public:
         }
         k_ = kJump.a[n - 1] * k_ + kJump.b[n - 1];
     }
-#endif
 
 private:
 
@@ -232,7 +231,17 @@ inline void add_deviates(T* e, const f64* d, s64 n) {
         const __mmask8 m = __mmask8(first_n<8>(n - k));
         const __m512d v = _mm512_maskz_loadu_pd(m, d + k);
         if constexpr (std::is_same_v<T, f32>) {
-            _mm256_mask_storeu_ps(e + k, m, _mm256_add_ps(_mm256_maskz_loadu_ps(m, e + k), _mm512_cvtpd_ps(v)));
+            const __m256 px = _mm256_maskz_loadu_ps(m, e + k), dv = _mm512_cvtpd_ps(v);
+            __m256 sum;
+            if constexpr (kEmulated) {
+                sum = _mm256_add_ps(px, dv);
+            } else {
+                // The deviate as the first source, so that where both are NaN the sum is the
+                // deviate's NaN, as the whole registers give it: the compiler takes the operands
+                // of an addition as commutative and chose either order by the code around it.
+                asm("vaddps %2, %1, %0" : "=v"(sum) : "v"(dv), "vm"(px));
+            }
+            _mm256_mask_storeu_ps(e + k, m, sum);
         } else {
             __m512i x;
             if constexpr (std::is_same_v<T, u8>) x = _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(m, e + k));
@@ -295,43 +304,31 @@ template <class T, int C, bool AC4>
 void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed) {
     NoiseGen g(*seed);
     constexpr int kPairs = 256;  // a multiple of 8
-#if ZOT_EMULATED_AVX512
     // The values of a batch (xv, gv) and of the next one (xn, gn), whose lags are stepped while the
-    // batch before takes its quotients and roots (the lags' chain is serial; the divider works
-    // beside it).
+    // batch before takes its logarithms, quotients and roots (the lags' chain is serial; the
+    // vector units work beside it).
     alignas(64) s32 x1[kPairs], x2[kPairs], xv0[2 * kPairs], xv1[2 * kPairs];
-    alignas(64) u32 lag[kPairs], al[kPairs], gv0[2 * kPairs], gv1[2 * kPairs];
+    alignas(64) u32 lag[kPairs], al[kPairs + 8], gv0[2 * kPairs], gv1[2 * kPairs];
     s32 *xv = xv0, *xn = xv1;
     u32 *gv = gv0, *gn = gv1;
-#else
-    alignas(64) s32 x1[kPairs], x2[kPairs], xv[2 * kPairs];
-    alignas(64) u32 lag[kPairs], al[kPairs], gv[2 * kPairs];
-#endif
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
     alignas(64) f64 a1[kPairs + 8], a2[kPairs + 8], ar[kPairs + 8], dev[2 * kPairs + 16];
     const s64 perRow = AC4 ? elems / 4 * 3 : elems;
     s64 left = perRow * h;  // elements still to receive a deviate
-#if ZOT_EMULATED_AVX512
+    // Enough pairs for what is left when few are rejected, at most a batch.
     const auto want_of = [](s64 l) { return std::min<s64>(kPairs, ((l + 1) / 2 + l / 4 + 15) & ~s64(7)); };
     s64 want_next = want_of(left);
     g.run(xn, gn, int(2 * want_next));
-#endif
     u32 out = *seed;
     s64 y = 0, i = 0;  // the next element: row y, channel value i
     const __m512d unit = _mm512_set1_pd(4.656612873077e-10), one = _mm512_set1_pd(1.0);
     const __m512d vs = _mm512_set1_pd(sigma), vm = _mm512_set1_pd(mean), half = _mm512_set1_pd(0.5);
     const __m512i lo = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), hi = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
     while (left > 0) {
-        // Draw enough pairs for what is left when few are rejected, at most a batch.
-#if ZOT_EMULATED_AVX512
         const s64 want = want_next;  // drawn before the loop or during the batch before
         std::swap(xv, xn);
         std::swap(gv, gn);
-#else
-        const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
-        g.run(xv, gv, int(2 * want));
-#endif
         int na = 0;
         if constexpr (kEmulated) {
             // Eight pairs a step on the processor's own registers: the first and second values by
@@ -387,14 +384,25 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
                 const __m512d u2 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x2 + j))), unit);
                 const __m512d r = _mm512_fmadd_pd(u2, u2, _mm512_mul_pd(u1, u1));
                 const __mmask8 ok = _mm512_cmp_pd_mask(r, one, _CMP_LT_OQ) & _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_OQ);
-                _mm512_mask_compressstoreu_pd(a1 + na, ok, u1);
-                _mm512_mask_compressstoreu_pd(a2 + na, ok, u2);
-                _mm512_mask_compressstoreu_pd(ar + na, ok, r);
-                _mm256_mask_compressstoreu_epi32(al + na, ok, _mm256_load_si256(reinterpret_cast<const __m256i*>(lag + j)));
+                // Packed in registers and stored whole (the lanes past the accepted ones are
+                // written over by the next step or never read): the compressing stores took
+                // several times as long.
+                _mm512_storeu_pd(a1 + na, _mm512_maskz_compress_pd(ok, u1));
+                _mm512_storeu_pd(a2 + na, _mm512_maskz_compress_pd(ok, u2));
+                _mm512_storeu_pd(ar + na, _mm512_maskz_compress_pd(ok, r));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(al + na),
+                                    _mm256_maskz_compress_epi32(ok, _mm256_load_si256(reinterpret_cast<const __m256i*>(lag + j))));
                 na += __builtin_popcount(unsigned(ok));
             }
         }
         const int use = int(std::min<s64>(na, (left + 1) / 2));  // accepted pairs that give deviates
+        // The next batch's lags, stepped between the vector steps below (portable build: nine a
+        // step of four pairs; AVX-512 build: 21 a step of eight), the rest after them.
+        const s64 after = left - std::min<s64>(left, 2 * s64(use));
+        want_next = after > 0 ? want_of(after) : 0;
+        const int next_n = int(2 * want_next);
+        NoiseGen::Lags lags = g.lags();
+        int gi = 0;
         int k0 = 0;
         if constexpr (kEmulated) {
             // Whole groups of eight pairs: their logarithms first, all of them, so that the
@@ -407,14 +415,6 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
             zot::elem::log_normal_run(ar, lg, whole);
 #endif
             const __m256d s4 = _mm256_set1_pd(sigma), m4 = _mm256_set1_pd(mean), two = _mm256_set1_pd(-2.0);
-#if ZOT_EMULATED_AVX512
-            // The next batch's lags, nine a step of four pairs, the rest after the steps.
-            const s64 after = left - std::min<s64>(left, 2 * s64(use));
-            want_next = after > 0 ? want_of(after) : 0;
-            const int next_n = int(2 * want_next);
-            NoiseGen::Lags lags = g.lags();
-            int gi = 0;
-#endif
             for (; k0 < whole; k0 += 4) {
                 const __m256d f = _mm256_sqrt_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_load_pd(lg + k0), two), _mm256_load_pd(ar + k0)));
                 const __m256d d1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(a1 + k0), s4), m4);
@@ -422,31 +422,40 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
                 const __m256d lo = _mm256_unpacklo_pd(d1, d2), hi = _mm256_unpackhi_pd(d1, d2);
                 _mm256_store_pd(dev + 2 * k0, _mm256_permute2f128_pd(lo, hi, 0x20));
                 _mm256_store_pd(dev + 2 * k0 + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
-#if ZOT_EMULATED_AVX512
                 if (gi + 9 <= next_n) {
                     NoiseGen::step3(lags, gn + gi);
                     NoiseGen::step3(lags, gn + gi + 3);
                     NoiseGen::step3(lags, gn + gi + 6);
                     gi += 9;
                 }
-#endif
             }
-#if ZOT_EMULATED_AVX512
-            for (; gi + 3 <= next_n; gi += 3) NoiseGen::step3(lags, gn + gi);
-            for (; gi < next_n; ++gi) NoiseGen::step1(lags, gn + gi);
-            g.set_lags(lags);
-            if (next_n > 0) g.words(xn, gn, next_n);
-#endif
         }
+        // The AVX-512 build takes the batch's logarithms first too, so that the quotients and
+        // roots follow one another on the divider with the lags' chain beside them.
+        alignas(64) f64 lg8[kEmulated ? 8 : kPairs + 8];
+        if constexpr (!kEmulated)
+            for (int k = k0; k < use; k += 8) {
+                const __mmask8 m = __mmask8(first_n<8>(use - k));
+                _mm512_store_pd(lg8 + k, zot::elem::log_normal8(_mm512_mask_loadu_pd(half, m, ar + k)));
+            }
         for (int k = k0; k < use; k += 8) {
             const __mmask8 m = __mmask8(first_n<8>(use - k));
             const __m512d r = _mm512_mask_loadu_pd(half, m, ar + k);  // idle lanes: a normal value
-            const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(zot::elem::log_normal8(r), _mm512_set1_pd(-2.0)), r));
+            const __m512d lgr = kEmulated ? zot::elem::log_normal8(r) : _mm512_load_pd(lg8 + k);
+            const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(lgr, _mm512_set1_pd(-2.0)), r));
             const __m512d d1 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a1 + k), vs), vm);
             const __m512d d2 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a2 + k), vs), vm);
             _mm512_store_pd(dev + 2 * k, _mm512_permutex2var_pd(d1, lo, d2));
             _mm512_store_pd(dev + 2 * k + 8, _mm512_permutex2var_pd(d1, hi, d2));
+            if (!kEmulated && gi + 21 <= next_n) {
+                for (int r3 = 0; r3 < 7; ++r3) NoiseGen::step3(lags, gn + gi + 3 * r3);
+                gi += 21;
+            }
         }
+        for (; gi + 3 <= next_n; gi += 3) NoiseGen::step3(lags, gn + gi);
+        for (; gi < next_n; ++gi) NoiseGen::step1(lags, gn + gi);
+        g.set_lags(lags);
+        if (next_n > 0) g.words(xn, gn, next_n);
         if (use > 0) out = al[use - 1];
         const s64 take = std::min<s64>(left, 2 * s64(use));  // the last pair's second may fall past the image
         for (s64 t = 0; t < take;) {

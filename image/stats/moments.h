@@ -72,6 +72,105 @@ inline StatusCode moment_init(MomentState* s, AccuracyHint hint) {
     return StatusOk;
 }
 
+// The vector words of the 8u moment rows (MomentOp::run8): a register of 32 H bytes, H = 1 an
+// AVX2 register, H = 2 an AVX-512 one, holds W = 32 H columns of the row. Their 16-bit words come
+// from the bytes' unpacking, which takes bytes 16q + 0 ... 7 of each 128-bit lane q to the low
+// words (lo16) and 16q + 8 ... 15 to the high ones (hi16); each word's weight is its column's
+// offset from the register's middle, c = column - W / 2 (-W / 2 ... W / 2 - 1), so that the powers
+// c^k, k = 1 ... 3, fit in 16 bits (|c^3| <= 32768).
+template <int H>
+struct WordPowers {
+    static constexpr int W = 32 * H, kWords = 16 * H;
+    alignas(64) s16 w[3][2][kWords];  // power k + 1, low or high words
+    static constexpr int offset(int g, int i) { return 16 * (i / 8) + 8 * g + i % 8 - W / 2; }
+};
+template <int H>
+constexpr WordPowers<H> make_word_powers() {
+    WordPowers<H> t{};
+    for (int k = 0; k < 3; ++k)
+        for (int g = 0; g < 2; ++g)
+            for (int i = 0; i < WordPowers<H>::kWords; ++i) {
+                int v = 1;
+                for (int e = 0; e <= k; ++e) v *= WordPowers<H>::offset(g, i);
+                t.w[k][g][i] = s16(v);
+            }
+    return t;
+}
+template <int H>
+inline constexpr WordPowers<H> kWordPowers = make_word_powers<H>();
+
+// The operations of the rows on a register of either width, and the lane sums of ten registers
+// of 64-bit lanes (out[i] the sum of q[i]'s lanes, in any order: integers).
+template <int H>
+struct Words8;
+template <>
+struct Words8<1> {
+    using V = __m256i;
+    static V zero() { return _mm256_setzero_si256(); }
+    static V load(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+    static V load_n(const u8* p, s64 n) {  // the first n < 32 bytes, the rest 0
+        alignas(32) u8 b[32] = {};
+        std::memcpy(b, p, size_t(n));
+        return _mm256_load_si256(reinterpret_cast<const V*>(b));
+    }
+    static V weights(const s16* w) { return _mm256_load_si256(reinterpret_cast<const V*>(w)); }
+    static V add64(V a, V b) { return _mm256_add_epi64(a, b); }
+    static V add32(V a, V b) { return _mm256_add_epi32(a, b); }
+    static V sad(V v) { return _mm256_sad_epu8(v, zero()); }
+    static V lo16(V v) { return _mm256_unpacklo_epi8(v, zero()); }
+    static V hi16(V v) { return _mm256_unpackhi_epi8(v, zero()); }
+    static V madd(V a, V b) { return _mm256_madd_epi16(a, b); }
+    // Signed 32-bit lanes to 64-bit lanes of the same total (lane i plus lane i + 4).
+    static V widen(V v) {
+        return _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(v)),
+                                _mm256_cvtepi32_epi64(_mm256_extracti128_si256(v, 1)));
+    }
+    static V pairs(V a, V b) { return _mm256_add_epi64(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)); }
+    static void sums(const V* q, s64* out) {
+        V t[6];
+        for (int i = 0; i < 5; ++i) t[i] = pairs(q[2 * i], q[2 * i + 1]);  // per 128-bit lane: q[2i], q[2i+1]
+        t[5] = zero();
+        for (int i = 0; i < 3; ++i) {
+            const V u = _mm256_add_epi64(_mm256_permute2x128_si256(t[2 * i], t[2 * i + 1], 0x20),
+                                         _mm256_permute2x128_si256(t[2 * i], t[2 * i + 1], 0x31));
+            alignas(32) s64 s[4];
+            _mm256_store_si256(reinterpret_cast<V*>(s), u);
+            for (int j = 0; j < 4 && 4 * i + j < 10; ++j) out[4 * i + j] = s[j];
+        }
+    }
+};
+template <>
+struct Words8<2> {
+    using V = __m512i;
+    static V zero() { return _mm512_setzero_si512(); }
+    static V load(const u8* p) { return _mm512_loadu_si512(p); }
+    static V load_n(const u8* p, s64 n) { return _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, unsigned(n)), p); }
+    static V weights(const s16* w) { return _mm512_load_si512(w); }
+    static V add64(V a, V b) { return _mm512_add_epi64(a, b); }
+    static V add32(V a, V b) { return _mm512_add_epi32(a, b); }
+    static V sad(V v) { return _mm512_sad_epu8(v, zero()); }
+    static V lo16(V v) { return _mm512_unpacklo_epi8(v, zero()); }
+    static V hi16(V v) { return _mm512_unpackhi_epi8(v, zero()); }
+    static V madd(V a, V b) { return _mm512_madd_epi16(a, b); }
+    static V widen(V v) {
+        return _mm512_add_epi64(_mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)),
+                                _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)));
+    }
+    static V pairs(V a, V b) { return _mm512_add_epi64(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b)); }
+    // 128-bit lanes 0+1 and 2+3 of a, then of b.
+    static V lanes(V a, V b) { return _mm512_add_epi64(_mm512_shuffle_i64x2(a, b, 0x88), _mm512_shuffle_i64x2(a, b, 0xDD)); }
+    static void sums(const V* q, s64* out) {
+        V t[6];
+        for (int i = 0; i < 5; ++i) t[i] = pairs(q[2 * i], q[2 * i + 1]);  // per 128-bit lane: q[2i], q[2i+1]
+        t[5] = zero();
+        const V u0 = lanes(t[0], t[1]), u1 = lanes(t[2], t[3]), u2 = lanes(t[4], t[5]);
+        alignas(64) s64 s[16];
+        _mm512_store_si512(s, lanes(u0, u1));  // q[0] ... q[7]
+        _mm512_store_si512(s + 8, lanes(u2, zero()));
+        for (int i = 0; i < 10; ++i) out[i] = s[i];
+    }
+};
+
 // The row sums of R measured channels of C-element pixels, and the moments they update.
 template <class T, int C, int R>
 struct MomentOp {
@@ -91,12 +190,12 @@ struct MomentOp {
     bool exact = false;
     __m512d pair2 = _mm512_setzero_pd();
 
-#if ZOT_EMULATED_AVX512
-    // The portable build sums a row whose sums are exact (8u and 16u C1, `exact`) on AVX2 steps
-    // of its own, eight columns a step in doubles: every product and partial sum is an integer
-    // below 2^53, so this order gives the same sums as the registers' (whose emulated permutes
-    // and masked additions took several times as long). The sums go to lane 0 of acc.
-    static constexpr bool kRun = C == 1 && kInt;
+    // A row whose sums are exact (8u and 16u C1, `exact`) may be summed in any order: every
+    // product and partial sum is an integer below 2^53. 8u rows take integer steps on both builds
+    // (run8); the portable build sums 16u rows on AVX2 steps of its own, eight columns a step in
+    // doubles (its emulated permutes and masked additions took several times as long). The sums
+    // go to lane 0 of acc (16u) or to row8 (8u).
+    static constexpr bool kRun = C == 1 && kInt && (kEmulated || sizeof(T) == 1);
     s64 run(const T* p, s64 n) {
         if (!exact) return 0;
         if constexpr (sizeof(T) == 1) return run8(p, n);
@@ -136,122 +235,111 @@ struct MomentOp {
         return n;
     }
 
-    // 8u rows in integers, 32 columns a step at x = x0 + 32 b + j (j = 0 ... 31, b the step of a
-    // chunk of up to kSteps): the step's sums M_k = sum I j^k (k = 0 by the byte sums, k = 1 ... 3
-    // by 16-bit products with j^k, four columns a 32-bit lane) go into running sums P_{k,d} (P_{k,0}
-    // += M_k, P_{k,d} += P_{k,d-1}), d = 0 ... 3 - k, so that P_{k,d} = sum_b C(r + d, d) M_k(b)
-    // with r the steps after b. At the chunk's end these give sum_b b^m M_k(b) and so the chunk's
-    // sums of I x^p, all in 64-bit integers; every value is an integer below 2^53 (exact), so the
-    // sums are the same as any order of double additions gives.
+    // 8u rows in integers, W = 32 H columns a step (H = 2 on the AVX-512 build, 1 on the portable
+    // one), at x = x0 + W b + c (c = -W / 2 ... W / 2 - 1 the column's offset from the register's
+    // middle x0 + W b, b the step of a chunk of up to kSteps): the step's sums M_k = sum I c^k
+    // (k = 0 by the byte sums, k = 1 ... 3 by 16-bit products with c^k, four columns a 32-bit
+    // lane) go into running sums P_{k,d} (P_{k,0} += M_k, P_{k,d} += P_{k,d-1}), d = 0 ... 3 - k, so
+    // that P_{k,d} = sum_b C(r + d, d) M_k(b) with r the steps after b. At the chunk's end these
+    // give sum_b b^m M_k(b) and so the chunk's sums of I x^p, all in 64-bit integers (modulo 2^64,
+    // of values below 2^53); every value is an integer below 2^53 (exact), so the sums are the
+    // same as any order of double additions gives. The row's last step reads its columns only, the
+    // rest of the register 0.
+    static constexpr int kH = kEmulated ? 1 : 2;
     static constexpr int kSteps = 64;
-    // Bounds of the 32-bit lanes over a chunk: 255 times the largest lane weight sum_j j^k times
-    // the sum of the running sum's weights C(kSteps + d, d + 1).
+    using Words = Words8<kH>;
+    // Bounds of the signed 32-bit lanes over a chunk: 255 times the largest lane weight
+    // sum |c^k| (the four columns of a lane) times the sum of the running sum's weights
+    // C(kSteps + d, d + 1).
     static constexpr bool lanes_fit() {
+        using WP = WordPowers<kH>;
         for (int k = 1; k <= 3; ++k) {
             const int d = 3 - k;
-            s64 worst = 0;  // lane 7: columns 14, 15 of the low half and 30, 31 of the high one
-            for (int j : {14, 15, 30, 31}) {
-                s64 t = 1;
-                for (int e = 0; e < k; ++e) t *= j;
-                worst += t;
-            }
             s64 w = 1;  // C(kSteps + d, d + 1)
             for (int i = 0; i <= d; ++i) w = w * (kSteps + d - i) / (i + 1);
-            if (255 * worst * w >= (s64(1) << 31)) return false;
+            for (int l = 0; l < WP::kWords / 2; ++l) {
+                s64 worst = 0;
+                for (int g = 0; g < 2; ++g)
+                    for (int t = 0; t < 2; ++t) {
+                        s64 v = kWordPowers<kH>.w[k - 1][g][2 * l + t];
+                        worst += v < 0 ? -v : v;
+                    }
+                if (255 * worst * w >= (s64(1) << 31)) return false;
+            }
         }
         return true;
     }
     static_assert(lanes_fit(), "a chunk's 32-bit running sums must stay below 2^31");
 
-    static s64 lanes32(__m256i v) {  // the eight lanes, each below 2^31
-        const __m256i s = _mm256_add_epi64(_mm256_cvtepu32_epi64(_mm256_castsi256_si128(v)),
-                                           _mm256_cvtepu32_epi64(_mm256_extracti128_si256(v, 1)));
-        return lanes64(s);
-    }
-    static s64 lanes64(__m256i v) {
-        const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        return _mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1);
-    }
-
     s64 run8(const T* p, s64 n) {
-        alignas(32) static constexpr s16 kPow[3][32] = {
-            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
-            {0, 1, 4, 9, 16, 25, 36, 49, 64, 81, 100, 121, 144, 169, 196, 225, 256, 289, 324, 361, 400, 441, 484, 529,
-             576, 625, 676, 729, 784, 841, 900, 961},
-            {0, 1, 8, 27, 64, 125, 216, 343, 512, 729, 1000, 1331, 1728, 2197, 2744, 3375, 4096, 4913, 5832, 6859, 8000,
-             9261, 10648, 12167, 13824, 15625, 17576, 19683, 21952, 24389, 27000, 29791}};
-        __m256i w[3][2];
+        using V = typename Words::V;
+        constexpr s64 W = 32 * kH;
+        V w[3][2];
         for (int k = 0; k < 3; ++k)
-            for (int h = 0; h < 2; ++h) w[k][h] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPow[k] + 16 * h));
-        u64 S[4] = {0, 0, 0, 0};
-        s64 i = 0;
-        while (i + 32 <= n) {
-            const s64 N = (n - i) / 32 < kSteps ? (n - i) / 32 : kSteps;
-            __m256i P0[4], P1[3], P2[2], P3;
-            for (auto& v : P0) v = _mm256_setzero_si256();
-            for (auto& v : P1) v = _mm256_setzero_si256();
-            for (auto& v : P2) v = _mm256_setzero_si256();
-            P3 = _mm256_setzero_si256();
+            for (int g = 0; g < 2; ++g) w[k][g] = Words::weights(kWordPowers<kH>.w[k][g]);
+        const u8* row = reinterpret_cast<const u8*>(p);
+        const s64 steps = (n + W - 1) / W;
+        u64 S0 = 0, S1 = 0, S2 = 0, S3 = 0;  // scalars: an array's stores, read back as one vector, stalled
+        for (s64 b0 = 0; b0 < steps; b0 += kSteps) {
+            const s64 N = steps - b0 < kSteps ? steps - b0 : kSteps;
+            V P0[4], P1[3], P2[2], P3 = Words::zero();
+            for (auto& v : P0) v = Words::zero();
+            for (auto& v : P1) v = Words::zero();
+            for (auto& v : P2) v = Words::zero();
             for (s64 b = 0; b < N; ++b) {
-                const u8* q = reinterpret_cast<const u8*>(p + i + 32 * b);
-                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-                P0[0] = _mm256_add_epi64(P0[0], _mm256_sad_epu8(v, _mm256_setzero_si256()));
-                for (int d = 1; d < 4; ++d) P0[d] = _mm256_add_epi64(P0[d], P0[d - 1]);
-                const __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
-                const __m256i hi = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)));
-                auto m = [&](int k) { return _mm256_add_epi32(_mm256_madd_epi16(lo, w[k][0]), _mm256_madd_epi16(hi, w[k][1])); };
-                P3 = _mm256_add_epi32(P3, m(2));
-                P2[0] = _mm256_add_epi32(P2[0], m(1));
-                P2[1] = _mm256_add_epi32(P2[1], P2[0]);
-                P1[0] = _mm256_add_epi32(P1[0], m(0));
-                for (int d = 1; d < 3; ++d) P1[d] = _mm256_add_epi32(P1[d], P1[d - 1]);
+                const s64 at = (b0 + b) * W;
+                const V v = n - at >= W ? Words::load(row + at) : Words::load_n(row + at, n - at);
+                P0[0] = Words::add64(P0[0], Words::sad(v));
+                for (int d = 1; d < 4; ++d) P0[d] = Words::add64(P0[d], P0[d - 1]);
+                const V lo = Words::lo16(v), hi = Words::hi16(v);
+                auto m = [&](int k) { return Words::add32(Words::madd(lo, w[k][0]), Words::madd(hi, w[k][1])); };
+                P3 = Words::add32(P3, m(2));
+                P2[0] = Words::add32(P2[0], m(1));
+                P2[1] = Words::add32(P2[1], P2[0]);
+                P1[0] = Words::add32(P1[0], m(0));
+                for (int d = 1; d < 3; ++d) P1[d] = Words::add32(P1[d], P1[d - 1]);
             }
+            // The lane sums: P[k][d] (k = 0: d = 0 ... 3; k = 1: 0 ... 2; k = 2: 0, 1; k = 3: 0).
+            const V q[10] = {P0[0], P0[1], P0[2], P0[3], Words::widen(P1[0]), Words::widen(P1[1]),
+                             Words::widen(P1[2]), Words::widen(P2[0]), Words::widen(P2[1]), Words::widen(P3)};
+            s64 lanes[10];
+            Words::sums(q, lanes);
+            const u64* P[4] = {reinterpret_cast<u64*>(lanes), reinterpret_cast<u64*>(lanes + 4),
+                               reinterpret_cast<u64*>(lanes + 7), reinterpret_cast<u64*>(lanes + 9)};
             // Running sums to R_m = sum_b r^m M(b) (r = N - 1 - b), then Q_m = sum_b b^m M(b).
-            const s64 n1 = N - 1;
-            auto moments = [n1](const s64* P, int depth, s64* Q) {
-                s64 Rs[4] = {P[0], 0, 0, 0};
-                if (depth >= 1) Rs[1] = P[1] - P[0];
-                if (depth >= 2) Rs[2] = 2 * P[2] - 3 * Rs[1] - 2 * Rs[0];
-                if (depth >= 3) Rs[3] = 6 * P[3] - 6 * Rs[2] - 11 * Rs[1] - 6 * Rs[0];
-                Q[0] = Rs[0];
-                if (depth >= 1) Q[1] = n1 * Rs[0] - Rs[1];
-                if (depth >= 2) Q[2] = n1 * n1 * Rs[0] - 2 * n1 * Rs[1] + Rs[2];
-                if (depth >= 3) Q[3] = n1 * n1 * n1 * Rs[0] - 3 * n1 * n1 * Rs[1] + 3 * n1 * Rs[2] - Rs[3];
-            };
-            s64 P[4][4], Q[4][4];
-            for (int d = 0; d < 4; ++d) P[0][d] = lanes64(P0[d]);
-            for (int d = 0; d < 3; ++d) P[1][d] = lanes32(P1[d]);
-            for (int d = 0; d < 2; ++d) P[2][d] = lanes32(P2[d]);
-            P[3][0] = lanes32(P3);
-            for (int k = 0; k < 4; ++k) moments(P[k], 3 - k, Q[k]);
-            // The chunk's sums of I u^k, u = 32 b + j, then of I (x0 + u)^p.
-            const u64 U0 = u64(Q[0][0]), U1 = 32 * u64(Q[0][1]) + u64(Q[1][0]),
-                      U2 = 1024 * u64(Q[0][2]) + 64 * u64(Q[1][1]) + u64(Q[2][0]),
-                      U3 = 32768 * u64(Q[0][3]) + 3072 * u64(Q[1][2]) + 96 * u64(Q[2][1]) + u64(Q[3][0]);
-            const u64 x0 = u64(i);
-            S[0] += U0;
-            S[1] += x0 * U0 + U1;
-            S[2] += x0 * x0 * U0 + 2 * x0 * U1 + U2;
-            S[3] += x0 * x0 * x0 * U0 + 3 * x0 * x0 * U1 + 3 * x0 * U2 + U3;
-            i += 32 * N;
+            const u64 n1 = u64(N - 1);
+            u64 Q[4][4];
+            for (int k = 0; k < 4; ++k) {
+                const int depth = 3 - k;
+                const u64* Pk = P[k];
+                u64 Rs[4] = {Pk[0], 0, 0, 0};
+                if (depth >= 1) Rs[1] = Pk[1] - Pk[0];
+                if (depth >= 2) Rs[2] = 2 * Pk[2] - 3 * Rs[1] - 2 * Rs[0];
+                if (depth >= 3) Rs[3] = 6 * Pk[3] - 6 * Rs[2] - 11 * Rs[1] - 6 * Rs[0];
+                Q[k][0] = Rs[0];
+                if (depth >= 1) Q[k][1] = n1 * Rs[0] - Rs[1];
+                if (depth >= 2) Q[k][2] = n1 * n1 * Rs[0] - 2 * n1 * Rs[1] + Rs[2];
+                if (depth >= 3) Q[k][3] = n1 * n1 * n1 * Rs[0] - 3 * n1 * n1 * Rs[1] + 3 * n1 * Rs[2] - Rs[3];
+            }
+            // The chunk's sums of I u^k, u = W b + c, then of I (x0 + u)^p.
+            const u64 U0 = Q[0][0], U1 = W * Q[0][1] + Q[1][0], U2 = W * W * Q[0][2] + 2 * W * Q[1][1] + Q[2][0],
+                      U3 = W * W * W * Q[0][3] + 3 * W * W * Q[1][2] + 3 * W * Q[2][1] + Q[3][0];
+            const u64 x0 = u64(b0 * W + W / 2);
+            S0 += U0;
+            S1 += x0 * U0 + U1;
+            S2 += x0 * x0 * U0 + 2 * x0 * U1 + U2;
+            S3 += x0 * x0 * x0 * U0 + 3 * x0 * x0 * U1 + 3 * x0 * U2 + U3;
         }
-        for (; i < n; ++i) {
-            u8 e;
-            std::memcpy(&e, p + i, 1);
-            const u64 xi = u64(i);
-            S[0] += e;
-            S[1] += e * xi;
-            S[2] += e * xi * xi;
-            S[3] += e * xi * xi * xi;
-        }
-        for (int q = 0; q < 4; ++q) row8[q] = double(S[q]);  // exact: below 2^53
+        row8[0] = double(S0);  // exact: below 2^53
+        row8[1] = double(S1);
+        row8[2] = double(S2);
+        row8[3] = double(S3);
         ran8 = true;
         x += n;
         return n;
     }
     bool ran8 = false;  // the row's sums are in row8 (done() reads them)
     double row8[4];
-#endif
 
     explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
         if constexpr (kInt) {
@@ -356,26 +444,22 @@ struct MomentOp {
     }
     bool done() {
         if constexpr (C == 1 && kInt) {
-#if ZOT_EMULATED_AVX512
             // A row run8 summed: its sums go to lane 0 as they are (the registers hold 0 and
             // lane 1 stays 0, so the lane sum below is the same).
             if (ran8) {
                 ran8 = false;
                 for (int p = 0; p < 4; ++p) lane[0][p][0] = row8[p];
             } else {
-#endif
-            alignas(64) double pr[8];
-            _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
-            pair2 = _mm512_setzero_pd();
-            for (int p = 0; p < 4; ++p) {
-                lane[0][p][0] = pr[2 * p] + _mm512_reduce_add_pd(acc[p]);  // exact: any order
-                lane[0][p][1] = pr[2 * p + 1];
-                acc[p] = _mm512_setzero_pd();
+                alignas(64) double pr[8];
+                _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
+                pair2 = _mm512_setzero_pd();
+                for (int p = 0; p < 4; ++p) {
+                    lane[0][p][0] = pr[2 * p] + _mm512_reduce_add_pd(acc[p]);  // exact: any order
+                    lane[0][p][1] = pr[2 * p + 1];
+                    acc[p] = _mm512_setzero_pd();
+                }
+                pair = _mm512_setzero_pd();
             }
-            pair = _mm512_setzero_pd();
-#if ZOT_EMULATED_AVX512
-            }
-#endif
         } else if constexpr (C == 1) {
             for (int p = 0; p < 4; ++p) {
                 _mm512_storeu_pd(lane[0][p], acc[p]);

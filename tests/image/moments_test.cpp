@@ -184,8 +184,9 @@ TYPED_TEST(Moments, WideRowsOfSmallValues) {
 
 // 8u rows of full-range values up to the widest whose row sums stay below 2^52 (2899 columns:
 // 255 (w (w - 1) / 2)^2 < 2^52), so every order of additions gives the exact sums: widths about
-// 2048 columns, where the sums over a row are taken in parts, and rows of 255 (the largest
-// terms) against the 128-bit direct sum.
+// 2048 columns, where the portable build takes the sums over a row in parts of 2048 columns (the
+// AVX-512 build's parts of 4096 hold the whole row), and rows of 255 (the largest terms, the
+// largest running sums of a part) against the 128-bit direct sum.
 TEST(MomentsByte, FullRangeRowsUpToTheExactWidth) {
     auto rng = zt::seeded_rng("moments full range");
     for (int w : {2016, 2047, 2048, 2049, 2080, 2111, 2899})

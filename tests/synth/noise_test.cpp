@@ -299,4 +299,29 @@ TEST(Noise, OddByteSteps) {
     odd_step<zot16u>(zotiAddRandUniform_16u_C1IR, 1, 70, 3, 30, 40);
 }
 
+// Gauss on 32f where the pixel and the deviate are both NaN: the deviate fma(f, u sigma, mean) of
+// a NaN mean is that NaN (quiet, its payload kept through double and back), and the sum keeps the
+// deviate's NaN, in whole registers of eight and in a row's last elements alike. Pixels hold
+// another NaN, so a sum that kept the pixel's shows.
+TEST(Noise, GaussNaNMeanOverNaNPixels) {
+    const std::uint32_t pixel_bits = 0x7FC0BEEFu, mean_bits = 0x7FE12345u;  // quiet, distinct payloads
+    float pixel_nan, mean;
+    std::memcpy(&pixel_nan, &pixel_bits, 4);
+    std::memcpy(&mean, &mean_bits, 4);
+    const Fn<zot32f> forms[] = {zotiAddRandGauss_32f_C1IR, zotiAddRandGauss_32f_C3IR, zotiAddRandGauss_32f_C4IR};
+    const int channels[] = {1, 3, 4};
+    for (int f = 0; f < 3; ++f)
+        for (int w : {1, 5, 8, 11, 16, 23}) {
+            const int n = w * channels[f];
+            std::vector<float> px(std::size_t(n) * 2, pixel_nan);
+            unsigned seed = 7;
+            ASSERT_EQ(forms[f](px.data(), n * 4, {w, 2}, mean, 1.0f, &seed), StatusOk);
+            for (int i = 0; i < 2 * n; ++i) {
+                std::uint32_t got;
+                std::memcpy(&got, &px[std::size_t(i)], 4);
+                ASSERT_EQ(got, mean_bits) << "form " << f << " width " << w << " element " << i;
+            }
+        }
+}
+
 }  // namespace
