@@ -8,6 +8,7 @@
 // roundings per stage; a misplaced column, a lost pass or a wrong scale errs by far more).
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -361,6 +362,51 @@ TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
                 if (HasFatalFailure()) return;
             }
         }
+}
+
+// Short complex columns (2 to 16 values) keep, in every rounding mode, the bits of each
+// column's own transform: the W x H transform equals, bit for bit, the transforms of its rows as
+// W x 1 images followed by those of its columns as 1 x H images (the separable rule; with flag 8
+// neither pass scales). W = 19: two groups of eight columns and three left over. In the directed
+// roundings a product by a negated constant and the negated product by the constant differ by an
+// ulp, so a column kernel whose twiddle products take another form than the one-column
+// transform's shows there; parts in +-1, so that no NaN comes up and no sum's order matters.
+TEST(Dft2dColumns, ShortColumnsKeepTheOneColumnBitsInEveryRounding) {
+    auto rng = zt::seeded_rng("dft2d short columns roundings");
+    const int W = 19;
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (int H = 2; H <= 16; ++H) {
+        Spec2 full(W, H, 8, false), row(W, 1, 8, false), col(1, H, 8, false);
+        ASSERT_EQ(full.st, StatusOk);
+        ASSERT_EQ(row.st, StatusOk);
+        ASSERT_EQ(col.st, StatusOk);
+        zt::Image<float> src(2 * W, H);
+        src.fill_random(rng, -1.0, 1.0);
+        for (int mode : modes)
+            for (int inv = 0; inv < 2; ++inv) {
+                zt::Image<float> dst(2 * W, H), rows(2 * W, H);
+                std::vector<Complex32fc> one(H), out(H);
+                const int was = std::fegetround();
+                std::fesetround(mode);
+                StatusCode st = complexCall(full, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                       reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+                for (int y = 0; y < H && !st; ++y)
+                    st = complexCall(row, inv)(false, reinterpret_cast<const Complex32fc*>(&src.at(0, y)), 8 * W,
+                                               reinterpret_cast<Complex32fc*>(&rows.at(0, y)), 8 * W);
+                int wrong = -1;
+                for (int x = 0; x < W && !st && wrong < 0; ++x) {
+                    for (int y = 0; y < H; ++y) std::memcpy(&one[y], &rows.at(2 * x, y), 8);
+                    st = complexCall(col, inv)(false, one.data(), 8, out.data(), 8);
+                    for (int y = 0; y < H; ++y)
+                        if (std::memcmp(&out[y], &dst.at(2 * x, y), 8)) wrong = x;
+                }
+                std::fesetround(was);
+                const std::string what = std::to_string(W) + "x" + std::to_string(H) + " rounding " +
+                                         std::to_string(mode) + " inv " + std::to_string(inv);
+                ASSERT_EQ(st, StatusOk) << what;
+                ASSERT_EQ(wrong, -1) << what << ": column " << wrong << " differs from its one-column transform";
+            }
+    }
 }
 
 template <int P, int K>
