@@ -518,6 +518,20 @@ TEST(Dft2dReal, LargeImagesUseTheBlockedColumnPasses) {
     realCase<4, 3>(203, 201, 4, rng, {1, 2, 50, 99, 100, 101});
 }
 
+// Real rows of the batched kernel's lengths (even, half longer than 16 and not a power of two)
+// in images of a few rows, or a few after whole groups of sixteen (and eight), which go one at a
+// time through the one-dimensional calls: 68 x 1 and 300 x 1, 300 x 3 (all of them), 68 x 17 and
+// 300 x 19 (a group and the rest). A row left out, taken twice or written at another row's place
+// errs by the size of the data, far beyond the bound; both directions (the inverse's rows last).
+TEST(Dft2dReal, FewRowsOfTheBatchedLengths) {
+    auto rng = zt::seeded_rng("dft2d real few rows");
+    for (const Size& z : {Size{68, 1}, Size{300, 1}, Size{300, 3}, Size{68, 17}, Size{300, 19}})
+        for (int flag : {8, 2}) {
+            realCase<1, 1>(z.W, z.H, flag, rng);
+            if (HasFatalFailure()) return;
+        }
+}
+
 TEST(Dft2dReal, OddSidesAndImpulse) {
     // 5 x 3 impulse with flag 8: every real part 1, every imaginary part 0, in the layout of
     // both odd sides (no real last column, no final real term).
