@@ -1,11 +1,11 @@
-// The portable build's 256-bit (and low-lane, and 512-bit by halves) additions, subtractions,
+// 256-bit (and low-lane, and in the portable build 512-bit by halves) additions, subtractions,
 // multiplications and fused multiply-adds with fixed sources. Where two NaNs meet, the result is
 // the first source's NaN; the compiler takes the operands of an addition or multiplication
 // intrinsic as commutative (and may pick any of the three forms of a fused multiply-add), so a
 // loop that must keep the running sum's (or another chosen operand's) NaN states the order here.
+// (The AVX-512 build's short DFT columns state their products by constants with them too: the
+// compiler would otherwise fold a product by a negative constant into the sum after it.)
 #pragma once
-
-#ifdef ZOT_EMULATED_AVX512
 
 #include <immintrin.h>
 
@@ -36,6 +36,7 @@ ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 
+#ifdef ZOT_EMULATED_AVX512
 // The 512-bit float forms: each 256-bit half by the form above, a's half first, b's halves read
 // from memory where the compiler holds them there.
 namespace first_halves {
@@ -54,6 +55,7 @@ inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
     return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                  mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
 }
+#endif
 
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd
@@ -94,12 +96,14 @@ ZOT_FIRST_SOURCE_FMA132(__m256, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m128, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(float, "vfmadd132ss")
 #undef ZOT_FIRST_SOURCE_FMA132
+#ifdef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {
     return zot_emu::join<__m512>(
         fmadd132_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(c, 0), zot_emu::half<__m256>(b, 0)),
         fmadd132_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(c, 1), zot_emu::half<__m256>(b, 1)));
 }
+#endif
 
 // b * a + c in the 213 form, a the destination and b the second source: where NaNs meet, b's, then
 // a's, then c's (c may stay in memory).
@@ -108,6 +112,7 @@ inline __attribute__((always_inline)) __m256d fmadd213_first(__m256d b, __m256d 
     return a;
 }
 
+#ifdef ZOT_EMULATED_AVX512
 // A 512-bit result by halves, f(h) the 256-bit half h, for a step under mask m: the high half
 // only when m holds lanes there (zero otherwise). The compiler's own forms of a step whose high
 // half no stored lane reaches were left out there, so that its lanes (a masked load's zeros and a
@@ -117,7 +122,6 @@ inline __attribute__((always_inline)) __m512 on_stored_halves(__mmask16 m, F&& f
     const __m256 lo = f(0);
     return zot_emu::join<__m512>(lo, (m >> 8) ? f(1) : _mm256_setzero_ps());
 }
+#endif
 
 }  // namespace zot
-
-#endif

@@ -8,6 +8,7 @@
 // roundings per stage; a misplaced column, a lost pass or a wrong scale errs by far more).
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -363,6 +364,51 @@ TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
         }
 }
 
+// Short complex columns (2 to 16 values) keep, in every rounding mode, the bits of each
+// column's own transform: the W x H transform equals, bit for bit, the transforms of its rows as
+// W x 1 images followed by those of its columns as 1 x H images (the separable rule; with flag 8
+// neither pass scales). W = 19: two groups of eight columns and three left over. In the directed
+// roundings a product by a negated constant and the negated product by the constant differ by an
+// ulp, so a column kernel whose twiddle products take another form than the one-column
+// transform's shows there; parts in +-1, so that no NaN comes up and no sum's order matters.
+TEST(Dft2dColumns, ShortColumnsKeepTheOneColumnBitsInEveryRounding) {
+    auto rng = zt::seeded_rng("dft2d short columns roundings");
+    const int W = 19;
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (int H = 2; H <= 16; ++H) {
+        Spec2 full(W, H, 8, false), row(W, 1, 8, false), col(1, H, 8, false);
+        ASSERT_EQ(full.st, StatusOk);
+        ASSERT_EQ(row.st, StatusOk);
+        ASSERT_EQ(col.st, StatusOk);
+        zt::Image<float> src(2 * W, H);
+        src.fill_random(rng, -1.0, 1.0);
+        for (int mode : modes)
+            for (int inv = 0; inv < 2; ++inv) {
+                zt::Image<float> dst(2 * W, H), rows(2 * W, H);
+                std::vector<Complex32fc> one(H), out(H);
+                const int was = std::fegetround();
+                std::fesetround(mode);
+                StatusCode st = complexCall(full, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                       reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+                for (int y = 0; y < H && !st; ++y)
+                    st = complexCall(row, inv)(false, reinterpret_cast<const Complex32fc*>(&src.at(0, y)), 8 * W,
+                                               reinterpret_cast<Complex32fc*>(&rows.at(0, y)), 8 * W);
+                int wrong = -1;
+                for (int x = 0; x < W && !st && wrong < 0; ++x) {
+                    for (int y = 0; y < H; ++y) std::memcpy(&one[y], &rows.at(2 * x, y), 8);
+                    st = complexCall(col, inv)(false, one.data(), 8, out.data(), 8);
+                    for (int y = 0; y < H; ++y)
+                        if (std::memcmp(&out[y], &dst.at(2 * x, y), 8)) wrong = x;
+                }
+                std::fesetround(was);
+                const std::string what = std::to_string(W) + "x" + std::to_string(H) + " rounding " +
+                                         std::to_string(mode) + " inv " + std::to_string(inv);
+                ASSERT_EQ(st, StatusOk) << what;
+                ASSERT_EQ(wrong, -1) << what << ": column " << wrong << " differs from its one-column transform";
+            }
+    }
+}
+
 template <int P, int K>
 StatusCode fwdR(bool inPlace, const float* s, int ss, float* d, int ds, const DftSpec2D* sp, zot8u* b) {
     if (inPlace) {
@@ -470,6 +516,20 @@ TEST(Dft2dReal, LargeImagesUseTheBlockedColumnPasses) {
     realCase<1, 1>(463, 451, 2, rng, {1, 7, 8, 9, 100, 224, 225, 229, 230, 231});
     realCase<3, 3>(451, 452, 1, rng, {1, 2, 3, 100, 223, 224, 225});
     realCase<4, 3>(203, 201, 4, rng, {1, 2, 50, 99, 100, 101});
+}
+
+// Real rows of the batched kernel's lengths (even, half longer than 16 and not a power of two)
+// in images of a few rows, or a few after whole groups of sixteen (and eight), which go one at a
+// time through the one-dimensional calls: 68 x 1 and 300 x 1, 300 x 3 (all of them), 68 x 17 and
+// 300 x 19 (a group and the rest). A row left out, taken twice or written at another row's place
+// errs by the size of the data, far beyond the bound; both directions (the inverse's rows last).
+TEST(Dft2dReal, FewRowsOfTheBatchedLengths) {
+    auto rng = zt::seeded_rng("dft2d real few rows");
+    for (const Size& z : {Size{68, 1}, Size{300, 1}, Size{300, 3}, Size{68, 17}, Size{300, 19}})
+        for (int flag : {8, 2}) {
+            realCase<1, 1>(z.W, z.H, flag, rng);
+            if (HasFatalFailure()) return;
+        }
 }
 
 TEST(Dft2dReal, OddSidesAndImpulse) {

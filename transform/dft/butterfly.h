@@ -396,6 +396,12 @@ template <bool Inv, class T>
 __attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
     column_of<Inv>(p, table, u, pairs, single);
 }
+#else
+// (the AVX-512 build: column_of is column inlined, for the short columns of small8.cpp)
+template <bool Inv, class T>
+inline __attribute__((always_inline)) void column_of(int p, const float* table, T* u, T* pairs, bool single = false) {
+    column<Inv>(p, table, u, pairs, single);
+}
 #endif
 
 inline bool dedicated(int p) {

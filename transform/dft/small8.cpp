@@ -1,4 +1,4 @@
-// The portable build's short complex columns (see small_columns8 in columns.h): the kernels of
+// The short complex columns of the 2-D DFT (see small_columns8 in columns.h): the kernels of
 // small_c in methods.cpp for 2, 3, 4 and 8 values on eight columns at once, one a lane, the same
 // operations and scale in the same order, every sum's sources stated as that kernel's compiled
 // form takes them, so that where two NaNs meet each lane keeps the one-dimensional call's. The
@@ -6,10 +6,11 @@
 // below 2^32, the sums' sources in the order the compiler gives them: from such parts no
 // infinity and no NaN can come up, and without them every order of a sum's sources gives the
 // same bits and flags (the sign of a rounded product is stated, see rootTimes). A group with a
-// larger part goes through small_c column by column.
+// larger part goes through small_c column by column. (The AVX-512 build, whose small_c compiles
+// the sums to orders of its own, takes every length so: its groups of 2, 3, 4 and 8 values too go
+// through small_c where a part is that large. Its products by constants are the portable build's
+// but for the inner twiddles of 9, 12, 14 and 15 values, see kFoldedRoots.)
 #include "transform/dft/columns.h"
-
-#ifdef ZOT_EMULATED_AVX512
 
 #include <immintrin.h>
 
@@ -147,7 +148,7 @@ inline __attribute__((always_inline)) void composite8(CV8* u) {
         for (int r = 1; r < f; ++r) {
             const int j = r * t;
             const CV8 z = rows[r * m + t];
-            v[r] = !t ? z : f == 3 || (f == 7 && r >= 5) ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
+            v[r] = !t ? z : kFoldedRoots && (f == 3 || (f == 7 && r >= 5)) ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
         }
         bf::column_of<Inv>(f, nullptr, v, static_cast<CV8*>(nullptr));
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
@@ -180,11 +181,14 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
             const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
             u[y] = {_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xDD)};
         }
+#ifdef ZOT_EMULATED_AVX512
         if constexpr (N == 2) radix2_stated(u);
         else if constexpr (N == 3) bf::radix3_stated<Inv, true>(u);  // the total a + u_0, as the one-dimensional kernel takes it
         else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
         else if constexpr (N == 8) radix8_stated<Inv>(u);
-        else {
+        else
+#endif
+        {
             if (!partsBelow32<N>(u)) {
                 // (a part of 2^32 or more, an infinity or a NaN: the one-dimensional kernel,
                 // column by column)
@@ -198,6 +202,7 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
             }
             if constexpr (N == 9 || N == 10 || N == 12 || N == 14 || N == 15) composite8<Inv, N>(u);
             else if constexpr (N == 16) radix16_8<Inv>(u);
+            else if constexpr (N == 8) radix8_stated<Inv>(u);  // (the AVX-512 build: its products are that build's too)
             else bf::column_of<Inv>(N, nullptr, u, static_cast<CV8*>(nullptr));
         }
         for (int y = 0; y < N; ++y) {
@@ -239,5 +244,3 @@ template std::int64_t small_columns8<false>(const std::uint8_t*, std::int64_t, v
 template std::int64_t small_columns8<true>(const std::uint8_t*, std::int64_t, void*, std::int64_t);
 
 }  // namespace zot::dft
-
-#endif

@@ -131,9 +131,8 @@ struct DftFamily {
         if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
         else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep, buffer, room);
     }
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build) Short complex columns eight at a time, in place from byte 0 of base's
-    // rows (see short_columns); the columns done (none for other specifications).
+    // Short complex columns eight at a time, in place from byte 0 of base's rows (see
+    // short_columns); the columns done (none for other specifications).
     template <bool Inv>
     static s64 shortColumns(const void* sp, s64 count, void* base, s64 step) {
         const auto* b = static_cast<const u8*>(sp);
@@ -141,7 +140,6 @@ struct DftFamily {
         if (s->id != dft::kIdComplex || s->length > 16) return 0;
         return short_columns<Inv>(b, count, base, step);
     }
-#endif
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
     }

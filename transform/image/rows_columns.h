@@ -169,8 +169,7 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
     return true;
 }
 
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build) Whether the `count` floats from p (any alignment) are all below 2^32 in
+// Whether the `count` floats from p (any alignment) are all below 2^32 in
 // magnitude, none of them an infinity or a NaN. A transform of such values meets no infinity
 // and no NaN on its way: a pass of radix f (twiddles, then the column) takes the largest part
 // to at most 4f times what it was, the real rows' recombination to at most 4 times, so that
@@ -202,15 +201,17 @@ inline bool partsBelow32(const void* p, s64 count) {
     return top < 0x4f800000u;
 }
 
-// (the portable build) A few rows of n elements of T (`parts` floats each, any alignment) whose
-// parts are all below 2^32, one at a time through the one-dimensional call: the batched kernel
-// takes eight rows' time for any fewer, and where no NaN can come up the one-dimensional call
+// A few rows of n elements of T (`parts` floats each, any alignment) whose parts are all below
+// 2^32, one at a time through the one-dimensional call: the batched kernel takes a whole group's
+// time for any fewer, and where no NaN can come up the one-dimensional call
 // gives its bits, flags included. "A few": as many as the one-dimensional calls are faster for,
-// by the times measured on this processor (a call of 2,000 parts or more takes under a seventh
-// of the batched kernel's time, of 1,200 under a fifth, of 300 under a third, of fewer under
-// four fifths). False, with nothing done, for more than `most` rows (fewOf, or complexFew
-// below), other rows, or rows off their floats' alignment whose stage would take a heap block.
+// by the times measured on this processor (the portable build: a call of 2,000 parts or more
+// takes under a seventh of the batched kernel's time, of 1,200 under a fifth, of 300 under a
+// third, of fewer under four fifths). False, with nothing done, for more than `most` rows
+// (fewOf, or complexFew below), other rows, or rows off their floats' alignment whose stage
+// would take a heap block.
 inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : parts >= 300 ? 3 : 1; }
+#ifdef ZOT_EMULATED_AVX512
 // (the portable build) The most complex DFT rows of n values, in an image of `rows` rows, that
 // fewRows takes: all of them in images of at most 64 rows of 700 to 2,048 values, where the
 // one-dimensional calls take less time than the batched kernel's groups of eight (per row of a
@@ -219,6 +220,7 @@ inline s64 fewOf(s64 parts) { return parts >= 2000 ? 7 : parts >= 1200 ? 5 : par
 // values took 0.95-1.19 at heights 8 and 16, 2,160 and 2,880 values 1.13-1.18 a row, and taller
 // images of 1,000 and 1,920 values up to 1.06 and 1.22, their parts checked before any row.)
 inline s64 complexFew(s64 n, s64 rows) { return rows <= 64 && n >= 700 && n <= 2048 ? 64 : fewOf(2 * n); }
+#endif
 template <class T, class Call>
 bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 parts, s64 most,
              Call& call, const void* spec1, s64 work1, u8* B, s64 room, StatusCode* st) {
@@ -231,6 +233,7 @@ bool fewRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, s64 pa
     *st = rowPass(src, sStep, dst, dStep, rows, n, call, spec1, work1, B, room);
     return true;
 }
+#ifdef ZOT_EMULATED_AVX512
 // (the portable build) fewRows, but for `done` given (the complex rows' pass) and rows aligned to
 // their floats and apart, each row checked just before its call, so that the call reads the row
 // the check brought to the first cache: with all the rows checked before the first call, an image
@@ -660,11 +663,9 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         c += n;
         return StatusOk;
     };
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build: short columns of the DFT eight at a time in registers, each with the
-    // bits of its one-dimensional call)
+    // Short columns of the DFT eight at a time in registers, each with the bits of its
+    // one-dimensional call.
     if constexpr (!Fam::kPow2) c = Fam::template shortColumns<Inv>(colSpec, Wc, pDst, dstStep);
-#endif
     if (Wc >= 8 && H >= 2)
         while (c + 8 <= Wc) ZOT_TRY(group(8));
     while (c + 4 <= Wc) ZOT_TRY(group(4));
@@ -735,12 +736,21 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
         s64 head = n;
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build: as the complex rows' pass)
+        // The DFT's rows, not those of a power of two: the few after the last whole group
+        // whose parts are all below 2^32 one at a time, see fewRows; the groups before them
+        // batched, in any order as the rows are apart. (The portable build: as the complex rows'
+        // pass, groups of eight.)
         if constexpr (!Fam::kPow2) {
             StatusCode st;
-            const s64 whole = n - n % 8;
-            if (!Fam::fftOf(rowR) && (Fam::rowLanes(rowR, room) || Fam::rowRoom(rowR)) &&
+#ifdef ZOT_EMULATED_AVX512
+            const s64 group = 8;
+            const bool covered = Fam::rowLanes(rowR, room) || Fam::rowRoom(rowR);
+#else
+            const s64 group = Fam::rowLanes(rowR, room);
+            const bool covered = group > 0;
+#endif
+            const s64 whole = covered ? n - n % group : 0;
+            if (!Fam::fftOf(rowR) && covered &&
                 (!whole || rowsApart(s, sStep, d, dStep, n, 4 * W)) &&
                 fewRows(at(s, sStep, whole, 0), sStep, at(d, dStep, whole, 0), dStep, n - whole, W, W, fewOf(W), rcall, rowR,
                         Fam::work1(rowR), reinterpret_cast<u8*>(B), room, &st)) {
@@ -748,7 +758,6 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
                 head = whole;
             }
         }
-#endif
         if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, head, 4 * W, reinterpret_cast<u8*>(B), room))
             return StatusOk;
         return rowPass(s, sStep, d, dStep, head, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
@@ -776,12 +785,10 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4), sStep,
                                    bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room))
             return StatusOk;
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build: in place, short pairs of the DFT eight at a time in registers,
-        // each with the bits of its one-dimensional call, the rest one at a time; the inverse's
-        // from a source apart from the destination so too once the pairs' floats are copied to
-        // the destination: one at a time they took 4.5 times the forward transform's time at
-        // 1920 x 12)
+        // In place, short pairs of the DFT eight at a time in registers, each with the bits of
+        // its one-dimensional call, the rest one at a time; the inverse's from a source apart
+        // from the destination so too once the pairs' floats are copied to the destination: one
+        // at a time they took 4.5 times the forward transform's time at 1920 x 12.
         if constexpr (!Fam::kPow2) {
             if constexpr (Inv) {
                 if (!(s == d && sStep == dStep) && H <= 16 && (W - 1) / 2 >= 8 && rowsApart(s, sStep, d, dStep, H, 4 * W)) {
@@ -804,7 +811,6 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
                 }
             }
         }
-#endif
         return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);

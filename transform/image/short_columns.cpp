@@ -1,5 +1,4 @@
-// The portable build's short complex columns of the 2-D DFT (see short_columns in
-// short_columns.h): columns of 5, 9, 10 and 12 values four at a time, a row's four values in one
+// The short complex columns of the 2-D DFT (see short_columns in short_columns.h): columns of 5, 9, 10 and 12 values four at a time, a row's four values in one
 // register as they lie in the row (real and imaginary parts side by side), so that a column's
 // values stay in registers through its transform. small_columns8 holds eight columns in two
 // registers a value, which for 9 values and more is more than the registers hold: its kernels
@@ -7,16 +6,14 @@
 //
 // The operations are those small_columns8 takes for these lengths on columns whose parts are
 // all below 2^32 (the odd-radix scheme of radix 5; 9, 10 and 12 as 3 x 3, 5 x 2 and 3 x 4, the
-// inner twiddles before a radix 3 as that kernel's rootTimes, before a radix 5 as its
-// twiddleOf), each on the same values, with the same constants and in the same association;
+// inner twiddles before a radix 3 as that kernel's rootTimes, or its twiddleOf where the build's
+// one-dimensional kernel takes them so (dft::kFoldedRoots), before a radix 5 as its twiddleOf), each on the same values, with the same constants and in the same association;
 // only the order of a sum's two sources and the lanes they sit in differ. From such parts no
 // infinity and no NaN comes up, so every lane has the bits and flags that kernel, and the
 // one-dimensional call, give it. Where a part of a column is larger (or an infinity or a NaN)
 // the group of eight goes through small_columns8 as it is, so that where two NaNs meet it keeps
 // the one it keeps there.
 #include "transform/image/short_columns.h"
-
-#ifdef ZOT_EMULATED_AVX512
 
 #include <immintrin.h>
 
@@ -103,8 +100,9 @@ inline __attribute__((always_inline)) Z twiddleOf(Z z, Z cc, Z k) {
 }
 
 // The constants of a length N for one call: radix 3's and radix 5's, and the inner twiddles
-// w^j of N = f m (j = r t, r < f, t < m) in the form of the outer radix f: rootTimes before a
-// radix 3, twiddleOf before a radix 5, as small_columns8's composite8 takes them.
+// w^j of N = f m (j = r t, r < f, t < m) in the form of the outer radix f: rootTimes (or, see
+// dft::kFoldedRoots, twiddleOf) before a radix 3, twiddleOf before a radix 5, as
+// small_columns8's composite8 takes them.
 struct Consts {
     Z one, c3, sp3, sn3;
     Z c1, c2, c4, s1, s2, s4;
@@ -129,7 +127,7 @@ Consts constsOf() {
         const dft::bf::Roots& w = dft::bf::roots<N>();
         for (int j = 0; j < 7 && j < N; ++j) {
             t.cc[j] = _mm256_set1_ps(w.c[j]);
-            if (N == 10) t.k[j] = _mm256_set1_ps(-w.s[j]);
+            if (N == 10 || !dft::kFoldedRoots) t.k[j] = _mm256_set1_ps(-w.s[j]);
             else t.k[j] = Inv ? pairOf(-w.s[j], w.s[j]) : pairOf(w.s[j], -w.s[j]);
         }
     }
@@ -193,7 +191,7 @@ inline __attribute__((always_inline)) void composite(Z* u, const Consts& k) {
         for (int r = 1; r < F; ++r) {
             const Z z = rows[r * M + t];
             const int j = r * t;
-            v[r] = !t ? z : F == 3 ? rootTimes(z, k.cc[j], k.k[j]) : twiddleOf<Inv>(z, k.cc[j], k.k[j]);
+            v[r] = !t ? z : F == 3 && dft::kFoldedRoots ? rootTimes(z, k.cc[j], k.k[j]) : twiddleOf<Inv>(z, k.cc[j], k.k[j]);
         }
         column<Inv, F>(v, k);
         for (int r = 0; r < F; ++r) u[r * M + t] = v[r];
@@ -267,5 +265,3 @@ template s64 short_columns<false>(const u8*, s64, void*, s64);
 template s64 short_columns<true>(const u8*, s64, void*, s64);
 
 }  // namespace zot::xform
-
-#endif

@@ -1,11 +1,10 @@
-// The portable build's short complex columns of the 2-D DFT.
+// The short complex columns of the 2-D DFT.
 #pragma once
 
 #include <cstdint>
 
 #include "zotip/types.h"
 
-#ifdef ZOT_EMULATED_AVX512
 namespace zot::xform {
 
 // Complex columns of a complex specification of 2 to 16 values in groups of eight, as
@@ -15,4 +14,3 @@ template <bool Inv>
 std::int64_t short_columns(const std::uint8_t* block, std::int64_t count, void* base, std::int64_t step);
 
 }  // namespace zot::xform
-#endif
