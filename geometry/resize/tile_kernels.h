@@ -246,6 +246,10 @@ struct RowPlan {
     bool windows = false;
     alignas(64) s32 lwin[N][16];
     alignas(64) u8 lshuf[N][64];
+    // 16-bit, one channel: every block's taps at 2k and 2k + 1 from its first tap (2:1), so that
+    // each tap pair is one doubleword of the block's 32 elements (row_blocks_of splits them; the
+    // portable build has its own form of these blocks, row_halves).
+    bool wordPairs = false;
     // The portable build's blocks by 256-bit halves, read by plain loads (its masked loads are
     // built from vector masks, of bytes element by element): 8u on windows, the two 128-bit lanes
     // of half h of register v from 16 bytes at hoff[v][2 h] and hoff[v][2 h + 1] (lshuf placing
@@ -317,6 +321,10 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
+        if constexpr (!kEmulated && N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
+            wordPairs = start[0] == 0;
+            for (int k = 0; k < 16; ++k) wordPairs = wordPairs && selA[0][k] == 2 * k;
+        }
         if constexpr (kEmulated && !std::is_same_v<T, f64>) plan_halves(colIdx, cw, w);
     }
 
@@ -692,6 +700,28 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
         start[v] = pl.start[v];
     }
     const s32 blocks = pl.blocks, bytes = pl.bytes;
+    if constexpr (!kEmulated && N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
+        if (pl.wordPairs) {
+            // The block's 32 elements from one load, each column's taps a and b the low and high
+            // words of its doubleword (a mask and a shift in place of widening and two
+            // permutations: the same lanes).
+            for (s32 j = j0; j < 16 * blocks; j += 16) {
+                const __m512i wv = _mm512_loadu_si512(cw + j);
+                __m512i res[R];
+                for (int k = 0; k < R; ++k) {
+                    const Any<T>* q = s[k] + colIdx[j];
+                    _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+                    const __m512i x = _mm512_loadu_si512(q);
+                    const __m512i ta = std::is_same_v<T, u16> ? _mm512_and_si512(x, _mm512_set1_epi32(0xFFFF))
+                                                              : _mm512_srai_epi32(_mm512_slli_epi32(x, 16), 16);
+                    const __m512i tb = std::is_same_v<T, u16> ? _mm512_srli_epi32(x, 16) : _mm512_srai_epi32(x, 16);
+                    res[k] = _mm512_castps_si512(row_value<T>(ta, tb, wv));
+                }
+                sink(s64(j), res);
+            }
+            return;
+        }
+    }
     for (s32 j = j0; j < 16 * blocks; j += 16) {
         for (int k = 0; k < R; ++k) {
             const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + tuning::tune(tuning::Knob::Ahead);
