@@ -246,6 +246,10 @@ struct RowPlan {
     bool windows = false;
     alignas(64) s32 lwin[N][16];
     alignas(64) u8 lshuf[N][64];
+    // 16-bit, one channel: every block's taps at 2k and 2k + 1 from its first tap (2:1), so that
+    // each tap pair is one doubleword of the block's 32 elements (row_blocks_of splits them; the
+    // portable build has its own form of these blocks, row_halves).
+    bool wordPairs = false;
     // The portable build's blocks by 256-bit halves, read by plain loads (its masked loads are
     // built from vector masks, of bytes element by element): 8u on windows, the two 128-bit lanes
     // of half h of register v from 16 bytes at hoff[v][2 h] and hoff[v][2 h + 1] (lshuf placing
@@ -317,6 +321,10 @@ struct RowPlan {
             if (!same) break;
         }
         blocks = b;
+        if constexpr (!kEmulated && N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
+            wordPairs = start[0] == 0;
+            for (int k = 0; k < 16; ++k) wordPairs = wordPairs && selA[0][k] == 2 * k;
+        }
         if constexpr (kEmulated && !std::is_same_v<T, f64>) plan_halves(colIdx, cw, w);
     }
 
@@ -692,6 +700,28 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
         start[v] = pl.start[v];
     }
     const s32 blocks = pl.blocks, bytes = pl.bytes;
+    if constexpr (!kEmulated && N == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, s16>)) {
+        if (pl.wordPairs) {
+            // The block's 32 elements from one load, each column's taps a and b the low and high
+            // words of its doubleword (a mask and a shift in place of widening and two
+            // permutations: the same lanes).
+            for (s32 j = j0; j < 16 * blocks; j += 16) {
+                const __m512i wv = _mm512_loadu_si512(cw + j);
+                __m512i res[R];
+                for (int k = 0; k < R; ++k) {
+                    const Any<T>* q = s[k] + colIdx[j];
+                    _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
+                    const __m512i x = _mm512_loadu_si512(q);
+                    const __m512i ta = std::is_same_v<T, u16> ? _mm512_and_si512(x, _mm512_set1_epi32(0xFFFF))
+                                                              : _mm512_srai_epi32(_mm512_slli_epi32(x, 16), 16);
+                    const __m512i tb = std::is_same_v<T, u16> ? _mm512_srli_epi32(x, 16) : _mm512_srai_epi32(x, 16);
+                    res[k] = _mm512_castps_si512(row_value<T>(ta, tb, wv));
+                }
+                sink(s64(j), res);
+            }
+            return;
+        }
+    }
     for (s32 j = j0; j < 16 * blocks; j += 16) {
         for (int k = 0; k < R; ++k) {
             const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + tuning::tune(tuning::Knob::Ahead);
@@ -1165,38 +1195,41 @@ struct PairsToBuffer {  // 32 values of 8u
     void operator()(s64 e, const __m512i (&res)[1]) const { _mm512_storeu_si512(out + e, res[0]); }
 };
 
-// The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
-// elements, masked loads and permutations of two (four) registers; else gathers while every
-// gathered word lies at or before the row's last tap (the column table grows with the column); else
-// element by element. All three compute each element by the same formula. A plan's leading blocks
-// come first (row_pairs, row_blocks); without a plan the pass may start at the column `from` (a
-// multiple of 16).
-template <class T, int N>
-inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr, s32 from = 0) {
-    if constexpr (std::is_same_v<T, f64>) {
-        // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
-        static constexpr Pattern<N> pat{};
-        for (s32 j = 0; j < w; j += 8) {
-            const s32 n = std::min<s32>(8, w - j);
-            const __mmask8 mp = first_n<8>(n);
-            // Two lines (a step's taps at 2:1).
-            const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + tuning::tune(tuning::Knob::AheadDouble);
+// The 64f row pass over R source rows (the same columns of each), 8 elements at a time: taps
+// within 16 elements from two masked loads, else gathered; sink(e, m, values) takes each
+// register's values of the R rows under the mask m (the portable build's whole registers by halves
+// of four: sink.half(e, values)).
+template <int N, int R, class Sink>
+inline void row_pass64(const Any<f64>* const (&rows)[R], s32 w, const s32* colIdx, const f64* cw, Sink sink) {
+    static constexpr Pattern<N> pat{};
+    // The row pointers in locals: the caller's array could alias the stores, which would read
+    // them again after every store.
+    const Any<f64>* s[R];
+    for (int k = 0; k < R; ++k) s[k] = rows[k];
+    for (s32 j = 0; j < w; j += 8) {
+        const s32 n = std::min<s32>(8, w - j);
+        const __mmask8 mp = first_n<8>(n);
+        // Two lines of each row (a step's taps at 2:1).
+        for (int k = 0; k < R; ++k) {
+            const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + tuning::tune(tuning::Knob::AheadDouble);
             _mm_prefetch(ahead, _MM_HINT_T0);
             _mm_prefetch(ahead + 64, _MM_HINT_T0);
-            const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
-            const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
-            for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
-                const s32 left = std::min(8, n * N - 8 * v);
-                if constexpr (kEmulated && (N == 1 || N == 4)) {
-                    // The portable build's whole registers by halves of four, from the taps'
-                    // elements alone: one channel, each column's taps a and b the two doubles
-                    // at its offset (four loads of two, put in lane order by two unpacks);
-                    // four channels, a half one pixel, its taps the four doubles at its offset
-                    // and the four after them. The same Lerp as below.
-                    if (left == 8) {
-                        const f64* e = reinterpret_cast<const f64*>(s);
-                        for (int hf = 0; hf < 2; ++hf) {
+        }
+        const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
+        const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
+        for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
+            const s32 left = std::min(8, n * N - 8 * v);
+            if constexpr (kEmulated && (N == 1 || N == 4)) {
+                // The portable build's whole registers by halves of four, from the taps'
+                // elements alone: one channel, each column's taps a and b the two doubles
+                // at its offset (four loads of two, put in lane order by two unpacks);
+                // four channels, a half one pixel, its taps the four doubles at its offset
+                // and the four after them. The same Lerp as below.
+                if (left == 8) {
+                    for (int hf = 0; hf < 2; ++hf) {
+                        __m256d r[R];
+                        for (int k = 0; k < R; ++k) {
+                            const f64* e = reinterpret_cast<const f64*>(s[k]);
                             __m256d a, b, t;
                             if constexpr (N == 1) {
                                 const s32* c = colIdx + j + 4 * hf;
@@ -1211,40 +1244,79 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
                                 b = _mm256_loadu_pd(e + colIdx[px] + 4);
                                 t = _mm256_set1_pd(cw[px]);
                             }
-                            _mm256_storeu_pd(out + s64(j) * N + 8 * v + 4 * hf, Lerp::of(a, b, t));
+                            r[k] = Lerp::of(a, b, t);
                         }
-                        continue;
+                        sink.half(s64(j) * N + 8 * v + 4 * hf, r);
                     }
+                    continue;
                 }
-                const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
-                const s32 base = colIdx[p0];
-                const s64 span = s64(colIdx[p1]) - base + 2 * N;
-                const __mmask8 m = first_n<8>(left);
-                // Pattern rows hold 16 lanes for blocks of 16 pixels; lanes 8v .. 8v + 7 of the
-                // flat pattern are those of this register.
-                const __m256i px = _mm256_loadu_si256(
-                    reinterpret_cast<const __m256i*>(&pat.pixel[0][0] + 8 * v));
-                const __m256i ch = _mm256_loadu_si256(
-                    reinterpret_cast<const __m256i*>(&pat.channel[0][0] + 8 * v));
-                const __m512d t = _mm512_permutexvar_pd(_mm512_cvtepi32_epi64(px), wts);
-                const __m256i off = _mm256_add_epi32(_mm256_permutexvar_epi32(px, idx), ch);
-                __m512d a, b;
-                if (span <= 16) {
-                    const __m512d lo = _mm512_maskz_loadu_pd(first_lanes<8>(span), s + base);
-                    const __m512d hi = _mm512_maskz_loadu_pd(first_lanes<8>(span - 8), s + base + 8);
-                    const __m512i rel =
-                        _mm512_cvtepi32_epi64(_mm256_sub_epi32(off, _mm256_set1_epi32(base)));
-                    a = _mm512_permutex2var_pd(lo, rel, hi);
-                    b = _mm512_permutex2var_pd(lo, _mm512_add_epi64(rel, _mm512_set1_epi64(N)), hi);
-                } else {
-                    const __m256i off1 = _mm256_add_epi32(off, _mm256_set1_epi32(N));
-                    a = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off, s, 8);
-                    b = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off1, s, 8);
-                }
-                _mm512_mask_storeu_pd(out + s64(j) * N + 8 * v, m,
-                                      Lerp::of(a, b, t));
             }
+            const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
+            const s32 base = colIdx[p0];
+            const s64 span = s64(colIdx[p1]) - base + 2 * N;
+            const __mmask8 m = first_n<8>(left);
+            // Pattern rows hold 16 lanes for blocks of 16 pixels; lanes 8v .. 8v + 7 of the
+            // flat pattern are those of this register.
+            const __m256i px = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(&pat.pixel[0][0] + 8 * v));
+            const __m256i ch = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(&pat.channel[0][0] + 8 * v));
+            const __m512d t = _mm512_permutexvar_pd(_mm512_cvtepi32_epi64(px), wts);
+            const __m256i off = _mm256_add_epi32(_mm256_permutexvar_epi32(px, idx), ch);
+            __m512d r[R];
+            if (span <= 16) {
+                const __m512i rel =
+                    _mm512_cvtepi32_epi64(_mm256_sub_epi32(off, _mm256_set1_epi32(base)));
+                const __m512i rel1 = _mm512_add_epi64(rel, _mm512_set1_epi64(N));
+                for (int k = 0; k < R; ++k) {
+                    const __m512d lo = _mm512_maskz_loadu_pd(first_lanes<8>(span), s[k] + base);
+                    const __m512d hi = _mm512_maskz_loadu_pd(first_lanes<8>(span - 8), s[k] + base + 8);
+                    r[k] = Lerp::of(_mm512_permutex2var_pd(lo, rel, hi), _mm512_permutex2var_pd(lo, rel1, hi), t);
+                }
+            } else {
+                const __m256i off1 = _mm256_add_epi32(off, _mm256_set1_epi32(N));
+                for (int k = 0; k < R; ++k) {
+                    const __m512d a = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off, s[k], 8);
+                    const __m512d b = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off1, s[k], 8);
+                    r[k] = Lerp::of(a, b, t);
+                }
+            }
+            sink(s64(j) * N + 8 * v, m, r);
         }
+    }
+}
+
+// The sinks of row_pass64: one source row's values into its buffer; two rows' values blended
+// into a destination row as col_pass forms it.
+struct ToBuffer64 {
+    f64* out;
+    void operator()(s64 e, __mmask8 m, const __m512d (&r)[1]) const { _mm512_mask_storeu_pd(out + e, m, r[0]); }
+    void half(s64 e, const __m256d (&r)[1]) const { _mm256_storeu_pd(out + e, r[0]); }
+};
+struct Blended64 {
+    f64* d;
+    f64 w;
+    void operator()(s64 e, __mmask8 m, const __m512d (&r)[2]) const {
+        // The lanes past the row zeroed, as col_pass's masked loads leave them (no flags raised
+        // by their values).
+        const __m512d u = _mm512_maskz_mov_pd(m, r[0]), l = _mm512_maskz_mov_pd(m, r[1]);
+        _mm512_mask_storeu_pd(d + e, m, Lerp::of(u, l, _mm512_set1_pd(w)));
+    }
+    void half(s64 e, const __m256d (&r)[2]) const { _mm256_storeu_pd(d + e, Lerp::of(r[0], r[1], _mm256_set1_pd(w))); }
+};
+
+// The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
+// elements, masked loads and permutations of two (four) registers; else gathers while every
+// gathered word lies at or before the row's last tap (the column table grows with the column); else
+// element by element. All three compute each element by the same formula. A plan's leading blocks
+// come first (row_pairs, row_blocks); without a plan the pass may start at the column `from` (a
+// multiple of 16).
+template <class T, int N>
+inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
+                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr, s32 from = 0) {
+    if constexpr (std::is_same_v<T, f64>) {
+        const Any<f64>* const rows[1] = {s};
+        row_pass64<N, 1>(rows, w, colIdx, cw, ToBuffer64{out});
     } else {
         constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
         static constexpr Pattern<N> pat{};
@@ -1548,13 +1620,15 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
                               bufs[window.slot(0)], bufs[window.slot(1)], rw[r]);
     };
     auto fused = [&](s64 r, s64 t) {
-        if constexpr (std::is_same_v<Pass, CorePass> && !std::is_same_v<T, f64>) {
+        // 64f: the whole row in registers (row_pass64 over both rows), in the AVX-512 build.
+        if constexpr (std::is_same_v<Pass, CorePass> && !(std::is_same_v<T, f64> && kEmulated)) {
             const s64 after = fromLast ? r - 1 : r + 1;
             const bool nextNew = after < 0 || after >= h || top(after) >= t + 2;
-            if (plan.blocks == 0 || !nextNew || window.entering(t) < 2) return false;
-            fused_row<T, N, Pass>(at_row(src, srcStep, t * next), at_row(src, srcStep, (t + 1) * next),
-                                  reinterpret_cast<T*>(at_row(dst, dstStep, r)), w, colIdx, cw,
-                                  plan, rw[r], b1, b2);
+            if ((!std::is_same_v<T, f64> && plan.blocks == 0) || !nextNew || window.entering(t) < 2) return false;
+            const Any<T>* const rows[2] = {at_row(src, srcStep, t * next), at_row(src, srcStep, (t + 1) * next)};
+            T* const d = reinterpret_cast<T*>(at_row(dst, dstStep, r));
+            if constexpr (std::is_same_v<T, f64>) row_pass64<N, 2>(rows, w, colIdx, cw, Blended64{d, rw[r]});
+            else fused_row<T, N, Pass>(rows[0], rows[1], d, w, colIdx, cw, plan, rw[r], b1, b2);
             return true;
         }
         return false;
