@@ -1109,8 +1109,9 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     const filt::BorderRecord<T, NC> rec(value, constant);
     const int mode = h->roundMode & ~kAccurateFlag;
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
-        // The integer kernel of the reversed taps rev over the divisor, plus the offset.
-        auto integer = [&](const s16* rev, s32 divisor, s32 offset) {
+        // The integer kernel of the reversed taps rev over the divisor, plus the offset; with
+        // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
+        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined) -> StatusCode {
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
@@ -1134,21 +1135,30 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                 fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
                 sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
             }
+            declined = sepOnly && !sep;
+            if (declined) return StatusOk;
             s64 colSum = 0;
             for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
             const K k{rev, h->kw, h->kh, divisor, offset, mode, path, sep, fac,
                       fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
             return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
         };
-        if (!float_kind(h->kind)) return integer(field<s16>(h, h->kernel16sAt), h->divisor, h->offset);
+        bool declined = false;
+        if (!float_kind(h->kind))
+            return integer(field<s16>(h, h->kernel16sAt), h->divisor, h->offset, false, declined);
         // Float taps that are whole multiples of one power of two, within the bound of exact
         // float sums, give the integer kernel's results (dyadic_taps); the offset, added to the
-        // float sums before their rounding, keeps the float kernel.
+        // float sums before their rounding, keeps the float kernel. 16s: only a kernel of more
+        // than 9 taps, at least three each way, that runs by its factors; the float kernel is as
+        // fast or faster for the others (1.0-1.3 of its time at 3x3, up to 3.3 for one row).
         s16 rev16[kMaxDyadicTaps];
         s32 divisor = 0;
-        if (h->offset == 0 &&
-            dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor))
-            return integer(rev16, divisor, 0);
+        const bool s16Fits = h->kw >= 3 && h->kh >= 3 && s64(h->kw) * h->kh > 9;
+        if (h->offset == 0 && (std::is_same_v<T, u8> || s16Fits) &&
+            dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor)) {
+            const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
+            if (!declined) return st;
+        }
     }
     if (float_kind(h->kind)) {
         const FloatKernel<T, NC> k{field<f32>(h, h->kernelDataAt), h->kw, h->kh,
