@@ -1151,10 +1151,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         // float sums before their rounding, keeps the float kernel. 16s: only a kernel of more
         // than 9 taps, at least three each way, that runs by its factors; the float kernel is as
         // fast or faster for the others (1.0-1.3 of its time at 3x3, up to 3.3 for one row).
+        // 8u: a kernel of more than one row (one row took the portable build 1.07-1.35 of the
+        // float kernel's time, the AVX-512 build 0.98).
         s16 rev16[kMaxDyadicTaps];
         s32 divisor = 0;
-        const bool s16Fits = h->kw >= 3 && h->kh >= 3 && s64(h->kw) * h->kh > 9;
-        if (h->offset == 0 && (std::is_same_v<T, u8> || s16Fits) &&
+        const bool fits = std::is_same_v<T, u8> ? h->kh > 1 : h->kw >= 3 && h->kh >= 3 && s64(h->kw) * h->kh > 9;
+        if (h->offset == 0 && fits &&
             dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor)) {
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;

@@ -557,38 +557,46 @@ TEST(FilterBorder, FloatTapsSeparableDyadic) {
 
 // Dyadic taps past the bound of exact sums: a partial sum above 2^24 is rounded (to an even
 // number there) before the later taps cancel it, and the filter's result is that of its float
-// sums, not of the exact sum. One output pixel: a row of taps over a row of pixels in memory.
-// The reference runs the float sums one tap at a time, each multiply-add rounded once: its
-// x x tap + acc is a whole number below 2^53, exact in double, and converting that to single
-// precision is the one rounding (in the current rounding mode, as the filter's sums are).
+// sums, not of the exact sum. One output pixel: a row of taps over a row of pixels in memory,
+// the kernel's other rows zero (the pixels they meet 0), 7x2 for 8u and 3x3 for 16s, forms that
+// would otherwise run as integer taps. The reference runs the float sums one tap at a time, each
+// multiply-add rounded once: its x x tap + acc is a whole number below 2^53, exact in double, and
+// converting that to single precision is the one rounding (in the current rounding mode, as the
+// filter's sums are); the zero taps add nothing.
 TEST(FilterBorder, FloatTapsPastExactBound) {
     struct Fixture {
-        std::vector<float> taps;
-        std::vector<int> pixels;
+        std::vector<float> taps;  // the kernel's first row
+        std::vector<int> pixels;  // the row it meets
+        int kh;
         double exact;  // the exact sum, which the float sums miss
     };
     // 8u: 23000 x 765 + 77 = 17,595,077, odd above 2^24, rounds to 17,595,076 (nearest, a tie to
-    // even) or 17,595,078 (upward); the taps' |sum| x 255 is 30.6 million. 16s: 301 x 32767 +
-    // 301 x 32766 = 19,725,433 rounds to 19,725,432 or 19,725,434, before -602 x 32766.
-    const Fixture f8 = {{23000, 23000, 23000, 1, -23000, -23000, -23000}, {255, 255, 255, 77, 255, 255, 255}, 77};
-    const Fixture f16 = {{301, 301, -602}, {32767, 32766, 32766}, 301};
+    // even, or downward) or 17,595,078 (upward); the taps' |sum| x 255 is 30.6 million. 16s:
+    // 301 x 32767 + 301 x 32766 = 19,725,433 rounds to 19,725,432 or 19,725,434, before
+    // -602 x 32766.
+    const Fixture f8 = {{23000, 23000, 23000, 1, -23000, -23000, -23000}, {255, 255, 255, 77, 255, 255, 255}, 2, 77};
+    const Fixture f16 = {{301, 301, -602}, {32767, 32766, 32766}, 3, 301};
     auto run = [](const Fixture& f, auto tag) {
         using T = decltype(tag);
-        const int kw = int(f.taps.size());
-        std::vector<T> row(f.pixels.begin(), f.pixels.end());
+        const int kw = int(f.taps.size()), kh = f.kh, ax = (kw - 1) / 2, ay = (kh - 1) / 2;
+        std::vector<float> taps(std::size_t(kw) * kh, 0.0f);
+        std::copy(f.taps.begin(), f.taps.end(), taps.begin());
+        std::vector<T> block(std::size_t(kw) * kh, T(0));
+        std::copy(f.pixels.begin(), f.pixels.end(), block.begin());
         for (int fp : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD})
             for (int mode : {0, 1, 2}) {
                 SCOPED_TRACE("type " + std::to_string(type_code<T>()) + " fp " + std::to_string(fp) + " mode " +
                              std::to_string(mode));
-                Blocks b({kw, 1}, {1, 1}, type_code<T>(), DataType32f, 1);
-                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(f.taps.data(), {kw, 1}, type_code<T>(), 1,
+                Blocks b({kw, kh}, {1, 1}, type_code<T>(), DataType32f, 1);
+                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {kw, kh}, type_code<T>(), 1,
                                                              RoundMode(mode), b.s()));
                 T out = 0;
                 std::fesetround(fp);
                 float acc = 0;
                 for (int j = 0; j < kw; ++j) acc = float(double(acc) + double(f.pixels[j]) * double(f.taps[j]));
-                const StatusCode st = filter_fn<T, 1>()(row.data() + (kw - 1) / 2, int(sizeof(T)) * kw, &out,
-                                                        int(sizeof(T)), {1, 1}, BorderType(0xF0), nullptr, b.s(), b.b());
+                const StatusCode st = filter_fn<T, 1>()(block.data() + std::size_t(ay) * kw + ax, int(sizeof(T)) * kw,
+                                                        &out, int(sizeof(T)), {1, 1}, BorderType(0xF0), nullptr,
+                                                        b.s(), b.b());
                 std::fesetround(FE_TONEAREST);
                 ASSERT_EQ(StatusOk, st);
                 ASSERT_NE(double(acc), f.exact);  // the fixture reaches a rounded partial sum
