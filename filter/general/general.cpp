@@ -14,6 +14,10 @@
 //                 (with its sign), rounded by the RoundMode, plus the offset, saturated;
 //   64f:          acc = fma(src, tap, acc) in double precision, the kernel flipped.
 //
+// Float taps on 8u and 16s data that are whole multiples of one power of two, within the bound
+// where every float sum is exact, run as integer taps over that power (dyadic_taps): the same
+// results, by the integer kernel's paths (a separable kernel by its factors).
+//
 // Tails are the body's step under a mask, so identical windows give identical results wherever
 // they sit. A kernel with zero taps passes over them where that keeps every bit (sums.h).
 // GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 #include "core/impl.h"
@@ -1009,6 +1014,54 @@ inline bool factor_kernel(const s16* rev, int kw, int kh, s32* col, s32* row) {
     return true;
 }
 
+// Float taps of 8u and 16s data served by the integer kernel: taps that are all whole multiples
+// m of one power of two 2^-e (0 <= e <= 30, |m| <= 32767, no subnormal tap), with sum |m| times
+// the largest element magnitude (255, 32768) below 2^24. Every product and partial sum of the
+// float sums is then a whole number below 2^24 times 2^-e, exact in single precision and never
+// subnormal, so the float sums are the exact K x 2^-e in any order and rounding mode, with no
+// flag raised; their finish rounds that by the RoundMode and saturates, as the integer kernel
+// does with K over the divisor 2^e. The taps are read by their bits, which raises no flag.
+// m: the integer taps in the order of rev; divisor: 2^e.
+constexpr s64 kMaxDyadicTaps = 1024;
+template <class T>
+bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
+    if (n > kMaxDyadicTaps) return false;
+    auto bits_of = [rev](s64 i) {
+        u32 b;
+        std::memcpy(&b, rev + i, sizeof b);
+        return b;
+    };
+    // The finest power: each tap is (M >> z) x 2^(x - 150 + z) for its significand M with z
+    // trailing zero bits.
+    int e = 0;
+    for (s64 i = 0; i < n; ++i) {
+        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        if (x == 0 && f == 0) continue;  // a zero of either sign
+        if (x == 0 || x == 0xFFu) return false;  // subnormal, infinite or not a number
+        const int low = int(x) - 150 + __builtin_ctz(f | 0x800000u);
+        e = std::max(e, -low);
+    }
+    if (e > 30) return false;
+    s64 absSum = 0;
+    for (s64 i = 0; i < n; ++i) {
+        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        s64 v = 0;
+        if (x != 0) {
+            const u32 M = f | 0x800000u;
+            const int z = __builtin_ctz(M), sh = int(x) - 150 + z + e;  // sh >= 0
+            if (sh > 15) return false;
+            v = s64(M >> z) << sh;
+            if (v > 32767) return false;
+        }
+        m[i] = s16(b >> 31 ? -v : v);
+        absSum += v;
+    }
+    const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+    if (absSum * top >= (s64(1) << 24)) return false;
+    *divisor = s32(1) << e;
+    return true;
+}
+
 // --- Entries -------------------------------------------------------------------------------------
 
 template <class T>
@@ -1055,40 +1108,63 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         return StatusSizeOverflow;
     const filt::BorderRecord<T, NC> rec(value, constant);
     const int mode = h->roundMode & ~kAccurateFlag;
+    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
+        // The integer kernel of the reversed taps rev over the divisor, plus the offset; with
+        // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
+        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined) -> StatusCode {
+            const s64 n = s64(h->kw) * h->kh;
+            s64 absSum = 0;
+            for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
+            const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+            // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
+            const s64 bound = absSum * top;
+            const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, divisor) &&
+                               bound + std::abs(s64(offset)) <= 32767;
+            const SumPath path = fit16 ? SumPath::Int16
+                                 : absSum * top < (s64(1) << 24) ? SumPath::Float
+                                 : absSum <= kMax31 / top     ? SumPath::Int32
+                                                              : SumPath::Wide;
+            // The factors of a separable kernel live in the work area, after the column sums.
+            using K = IntKernel<T, NC>;
+            const Geometry g = Geometry::centred(mask);
+            s32* fac = nullptr;
+            bool sep = false;
+            if (path != SumPath::Wide && h->kw > 1 && h->kh > 1) {
+                u8* b32 = reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(buf) + 31) &
+                                                ~std::uintptr_t(31));
+                fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
+                sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
+            }
+            declined = sepOnly && !sep;
+            if (declined) return StatusOk;
+            s64 colSum = 0;
+            for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
+            const K k{rev, h->kw, h->kh, divisor, offset, mode, path, sep, fac,
+                      fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
+            return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
+        };
+        bool declined = false;
+        if (!float_kind(h->kind))
+            return integer(field<s16>(h, h->kernel16sAt), h->divisor, h->offset, false, declined);
+        // Float taps that are whole multiples of one power of two, within the bound of exact
+        // float sums, give the integer kernel's results (dyadic_taps); the offset, added to the
+        // float sums before their rounding, keeps the float kernel. 16s: only a kernel of more
+        // than 9 taps, at least three each way, that runs by its factors; the float kernel is as
+        // fast or faster for the others (1.0-1.3 of its time at 3x3, up to 3.3 for one row).
+        // 8u: a kernel of more than one row (one row took the portable build 1.07-1.35 of the
+        // float kernel's time, the AVX-512 build 0.98).
+        s16 rev16[kMaxDyadicTaps];
+        s32 divisor = 0;
+        const bool fits = std::is_same_v<T, u8> ? h->kh > 1 : h->kw >= 3 && h->kh >= 3 && s64(h->kw) * h->kh > 9;
+        if (h->offset == 0 && fits &&
+            dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor)) {
+            const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
+            if (!declined) return st;
+        }
+    }
     if (float_kind(h->kind)) {
         const FloatKernel<T, NC> k{field<f32>(h, h->kernelDataAt), h->kw, h->kh,
                                    h->offsetScaled, mode};
-        return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
-    }
-    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
-        const s16* rev = field<s16>(h, h->kernel16sAt);
-        const s64 n = s64(h->kw) * h->kh;
-        s64 absSum = 0;
-        for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
-        const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-        // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
-        const s64 bound = absSum * top;
-        const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, h->divisor) &&
-                           bound + std::abs(s64(h->offset)) <= 32767;
-        const SumPath path = fit16 ? SumPath::Int16
-                             : absSum * top < (s64(1) << 24) ? SumPath::Float
-                             : absSum <= kMax31 / top     ? SumPath::Int32
-                                                          : SumPath::Wide;
-        // The factors of a separable kernel live in the work area, after the column sums.
-        using K = IntKernel<T, NC>;
-        const Geometry g = Geometry::centred(mask);
-        s32* fac = nullptr;
-        bool sep = false;
-        if (path != SumPath::Wide && h->kw > 1 && h->kh > 1) {
-            u8* b32 = reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(buf) + 31) &
-                                            ~std::uintptr_t(31));
-            fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
-            sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
-        }
-        s64 colSum = 0;
-        for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
-        const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
-                  fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
         return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     return StatusSpecMismatch;

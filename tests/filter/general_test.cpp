@@ -506,6 +506,107 @@ TEST(FilterBorder, FloatTaps16s32fExact) {
     exact_float_taps<zot32f, 4>(1, 0, false);
 }
 
+// Float taps that are outer products of whole-number rows over a power of two (the smoothing
+// kernels' form), zeros and negative factors among them: every float sum is exact (sum |tap| x the
+// largest pixel stays below 2^24 times the power), so the result is the exactly rounded double
+// sum, ties included, whether the filter sums the kernel whole or by its factors.
+TEST(FilterBorder, FloatTapsSeparableDyadic) {
+    struct Kern {
+        std::vector<int> col, row;
+        int shift;  // the taps are col[r] x row[j] / 2^shift
+    };
+    const std::vector<Kern> kernels = {{{1, 2, 1}, {1, 2, 1}, 4},
+                                       {{1, 2, 1}, {1, 4, 6, 4, 1}, 6},
+                                       {{1, 2, 3, 4, 3, 2, 1}, {1, 2, 3, 4, 3, 2, 1}, 8},
+                                       {{1, 0, -1}, {3, 10, 3}, 5},
+                                       {{-1, 2, -1, 0}, {1, 1}, 1}};
+    const std::vector<Case> regions = {{37, 9, 0, 0, 1}, {70, 6, 0, 0, 6}, {3, 2, 0, 0, 0xF0},
+                                       {1, 1, 0, 0, 0x46}, {131, 4, 0, 0, 3}};
+    auto run = [&](auto tag, auto chans) {
+        using T = decltype(tag);
+        constexpr int C = decltype(chans)::value;
+        auto rng = zt::seeded_rng("general separable dyadic");
+        for (const Kern& kn : kernels)
+            for (Case c : regions)
+                for (int mode : {0, 1, 2}) {
+                    c.kw = int(kn.row.size());
+                    c.kh = int(kn.col.size());
+                    SCOPED_TRACE(describe(c) + " mode " + std::to_string(mode));
+                    Scene<T, C> s(c, rng, 0, 0);
+                    std::vector<double> k;
+                    std::vector<zot32f> k32;
+                    for (int a : kn.col)
+                        for (int b : kn.row) {
+                            k.push_back(std::ldexp(double(a * b), -kn.shift));
+                            k32.push_back(float(k.back()));
+                        }
+                    Blocks b({c.kw, c.kh}, {c.rw, c.rh}, type_code<T>(), DataType32f, C);
+                    ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, type_code<T>(), C,
+                                                                 RoundMode(mode), b.s()));
+                    run_and_check(s, b, c, 0, [&](int x, int y, int ch) {
+                        return saturate<T>(round_mode(s.template window<double>(x, y, ch, k), mode));
+                    });
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+    };
+    run(zot8u{}, std::integral_constant<int, 1>{});
+    run(zot8u{}, std::integral_constant<int, 3>{});
+    run(zot16s{}, std::integral_constant<int, 1>{});
+    run(zot16s{}, std::integral_constant<int, 4>{});
+}
+
+// Dyadic taps past the bound of exact sums: a partial sum above 2^24 is rounded (to an even
+// number there) before the later taps cancel it, and the filter's result is that of its float
+// sums, not of the exact sum. One output pixel: a row of taps over a row of pixels in memory,
+// the kernel's other rows zero (the pixels they meet 0), 7x2 for 8u and 3x3 for 16s, forms that
+// would otherwise run as integer taps. The reference runs the float sums one tap at a time, each
+// multiply-add rounded once: its x x tap + acc is a whole number below 2^53, exact in double, and
+// converting that to single precision is the one rounding (in the current rounding mode, as the
+// filter's sums are); the zero taps add nothing.
+TEST(FilterBorder, FloatTapsPastExactBound) {
+    struct Fixture {
+        std::vector<float> taps;  // the kernel's first row
+        std::vector<int> pixels;  // the row it meets
+        int kh;
+        double exact;  // the exact sum, which the float sums miss
+    };
+    // 8u: 23000 x 765 + 77 = 17,595,077, odd above 2^24, rounds to 17,595,076 (nearest, a tie to
+    // even, or downward) or 17,595,078 (upward); the taps' |sum| x 255 is 30.6 million. 16s:
+    // 301 x 32767 + 301 x 32766 = 19,725,433 rounds to 19,725,432 or 19,725,434, before
+    // -602 x 32766.
+    const Fixture f8 = {{23000, 23000, 23000, 1, -23000, -23000, -23000}, {255, 255, 255, 77, 255, 255, 255}, 2, 77};
+    const Fixture f16 = {{301, 301, -602}, {32767, 32766, 32766}, 3, 301};
+    auto run = [](const Fixture& f, auto tag) {
+        using T = decltype(tag);
+        const int kw = int(f.taps.size()), kh = f.kh, ax = (kw - 1) / 2, ay = (kh - 1) / 2;
+        std::vector<float> taps(std::size_t(kw) * kh, 0.0f);
+        std::copy(f.taps.begin(), f.taps.end(), taps.begin());
+        std::vector<T> block(std::size_t(kw) * kh, T(0));
+        std::copy(f.pixels.begin(), f.pixels.end(), block.begin());
+        for (int fp : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD})
+            for (int mode : {0, 1, 2}) {
+                SCOPED_TRACE("type " + std::to_string(type_code<T>()) + " fp " + std::to_string(fp) + " mode " +
+                             std::to_string(mode));
+                Blocks b({kw, kh}, {1, 1}, type_code<T>(), DataType32f, 1);
+                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {kw, kh}, type_code<T>(), 1,
+                                                             RoundMode(mode), b.s()));
+                T out = 0;
+                std::fesetround(fp);
+                float acc = 0;
+                for (int j = 0; j < kw; ++j) acc = float(double(acc) + double(f.pixels[j]) * double(f.taps[j]));
+                const StatusCode st = filter_fn<T, 1>()(block.data() + std::size_t(ay) * kw + ax, int(sizeof(T)) * kw,
+                                                        &out, int(sizeof(T)), {1, 1}, BorderType(0xF0), nullptr,
+                                                        b.s(), b.b());
+                std::fesetround(FE_TONEAREST);
+                ASSERT_EQ(StatusOk, st);
+                ASSERT_NE(double(acc), f.exact);  // the fixture reaches a rounded partial sum
+                EXPECT_EQ(saturate<T>(round_mode(double(acc), mode)), double(out));
+            }
+    };
+    run(f8, zot8u{});
+    run(f16, zot16s{});
+}
+
 // Random real taps on 32f: each sum within n x 2^-23 of the sum of |tap x pixel| of the double
 // sum (a sum of n single-precision fused multiply-adds, each rounded once).
 TEST(FilterBorder, FloatTapsWithinBound32f) {
