@@ -2442,8 +2442,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     return true;
 }
 
-#ifdef ZOT_EMULATED_AVX512
-// --- Exact sums (the portable build) -----------------------------------------------------------
+// --- Exact sums ---------------------------------------------------------------------------------
 //
 // A tile of 8u or 16u whose columns all have one weight set, each weight a multiple of 2^-sx, and
 // whose row weights are multiples of 2^-sy, all of them non-negative and each position's summing
@@ -3209,7 +3208,6 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
 }
 
 }  // namespace exact
-#endif
 
 // A tile in strips as wide as the plan's areas allow within the tile's queried work buffer
 // (halved until they fit; at StripMin columns or fewer a strip is done without the plan).
@@ -3226,10 +3224,8 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     budget -= 31;  // the first area's alignment
     const u8* src8 = reinterpret_cast<const u8*>(src);
     u8* dst8 = reinterpret_cast<u8*>(dst);
-#ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, u16>)
         if (exact::tile<T, N>(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, buf, budget)) return StatusOk;
-#endif
     const s64 sx = corner(s->cols, x0);
     s64 width = w;
     // The portable build's 2:1 reductions of one channel of 8u (the two-row passes) in strips of

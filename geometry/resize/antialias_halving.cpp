@@ -1,5 +1,5 @@
-// The antialiasing resize's exact sums of one channel of 8u and 16u at 2:1 down the rows in the
-// portable build, two destination rows a pass, in a unit of their own: the resize entries' units,
+// The antialiasing resize's exact sums of one channel of 8u and 16u at 2:1 down the rows, two
+// destination rows a pass, in a unit of their own: the resize entries' units,
 // whose inlining budgets are shared by all their kernels, keep their code as it is.
 #include "geometry/resize/antialias.h"
 
@@ -10,7 +10,6 @@
 #include <limits>
 #include <type_traits>
 
-#ifdef ZOT_EMULATED_AVX512
 namespace zot::resize::aa::exact {
 
 // K = (M0 + 3 M1) + 3 M2 + M3 for the column sums M of a destination row's four rows (M2 + 3 M3
@@ -166,4 +165,3 @@ template __m256i halving_rows<u8>(const Halving<u8>&);
 template __m256i halving_rows<u16>(const Halving<u16>&);
 
 }  // namespace zot::resize::aa::exact
-#endif
