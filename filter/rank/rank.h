@@ -147,7 +147,6 @@ struct BorderedRows {
         return lo + (m < n ? m : p - m);
     }
 
-#ifdef ZOT_EMULATED_AVX512
     // The row of src that window row r's pixels inside the valid columns come from (as operator()
     // maps it); null for a row of the constant.
     const T* source_row(s64 r) const {
@@ -156,7 +155,6 @@ struct BorderedRows {
         if (kind == BorderConstant && yb) return nullptr;
         return row_at(src, ss, yb ? axis(y, inT ? -ay : 0, inB ? s64(h) + ry : h, kind) : y);
     }
-#endif
 
     const T* operator()(s64 r) const {
         T* const out = line;
@@ -333,7 +331,6 @@ struct Kernel {
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
-#ifdef ZOT_EMULATED_AVX512
         // 3x3 and 5x5 windows of one-channel integers copy no rows (bordered_pairs3,
         // bordered_ring5): rows of any length.
         if constexpr (std::is_integral_v<T> && C == 1 && !A) {
@@ -353,7 +350,6 @@ struct Kernel {
                 }
             }
         }
-#endif
         // A row longer than kLineBytes costs more to copy than the bands it saves.
         if (lineBytes > kLineBytes) return false;
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
@@ -443,6 +439,8 @@ struct Kernel {
         }
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
     }
+
+#endif
 
     // straight_pairs over the window rows with their border (whole()) for one-channel integers
     // of at least L + 2 pixels a row: every register reads the region's pixels where they lie,
@@ -581,6 +579,7 @@ struct Kernel {
         }
     }
 
+#ifdef ZOT_EMULATED_AVX512
     // The portable build's last elements of a 32f row straight from the window, n - e < L of
     // them from element e, in two 256-bit registers under AVX2 lane masks, where the emulated
     // partial loads would take each element on its own: window_fold's folds in its order, the
