@@ -147,7 +147,6 @@ struct BorderedRows {
         return lo + (m < n ? m : p - m);
     }
 
-#ifdef ZOT_EMULATED_AVX512
     // The row of src that window row r's pixels inside the valid columns come from (as operator()
     // maps it); null for a row of the constant.
     const T* source_row(s64 r) const {
@@ -156,7 +155,6 @@ struct BorderedRows {
         if (kind == BorderConstant && yb) return nullptr;
         return row_at(src, ss, yb ? axis(y, inT ? -ay : 0, inB ? s64(h) + ry : h, kind) : y);
     }
-#endif
 
     const T* operator()(s64 r) const {
         T* const out = line;
@@ -320,20 +318,32 @@ struct Kernel {
         run([win, wstep](s64 r) { return row_at(win, wstep, r); }, dst, dstep, W, H, g, scratch);
     }
 
-    // Out of place, an integer region more than one register wide, whose rows with their border
-    // hold at most kLineBytes and whose border is not all in memory: the whole call from its
-    // window rows with their border (BorderedRows) through one ring, so no edge band refolds the
-    // rows it shares with the inner block. (32f stays with the driver: its mirrored pairs read the
-    // two lines before an edge in their own order, and its wider rows make the row copies cost
-    // more than the bands.) False leaves the call to the driver.
+    // Out of place, a region more than one register wide, whose rows with their border hold at
+    // most kLineBytes and whose border is not all in memory: the whole call from its window rows
+    // with their border (BorderedRows) through one ring, so no edge band refolds the rows it
+    // shares with the inner block. False leaves the call to the driver. 32f, whose folds depend
+    // on the order of the window's pixels, comes here in the AVX-512 build only, from windows of
+    // 16 pixels on (the bands of smaller ones cost less than the row copies), never with a
+    // mirrored axis two pixels long (the driver's pair there reads the two lines before the edge
+    // in their own order) nor with its destination among the bytes it reads (the bands read the
+    // source in another order than the rows here).
     static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
                       BorderType border, const T* vals, u8* buf) {
         if (filt::all_in_memory(border) || static_cast<const void*>(src) == dst) return false;
-        if (!std::is_integral_v<T> || s64(roi.width) * C <= L) return false;
+        if (s64(roi.width) * C <= L) return false;
+        if constexpr (!std::is_integral_v<T>) {
+            if (kEmulated || s64(g.mw) * g.mh < 16) return false;
+            if (filt::border_kind(border) == BorderReflect && (g.mw == 2 || g.mh == 2)) return false;
+            const unsigned u = unsigned(border);
+            const int top = u & BorderTopInMemory ? g.ay : 0, left = u & BorderLeftInMemory ? g.ax : 0;
+            const int right = u & BorderRightInMemory ? g.rx : 0, bottom = u & BorderBottomInMemory ? g.ry : 0;
+            const Span read{row_at(src, ss, -top) - s64(left) * C, ss, s64(roi.width + left + right) * P,
+                            roi.height + top + bottom};
+            if (overlap(read, {dst, ds, s64(roi.width) * P, roi.height})) return false;
+        }
         const FilterLayout l = layout(roi, g);
         const filt::Regions R(buf, l, false);
         const s64 lineBytes = (s64(roi.width) + g.mw - 1) * P;
-#ifdef ZOT_EMULATED_AVX512
         // 3x3 and 5x5 windows of one-channel integers copy no rows (bordered_pairs3,
         // bordered_ring5): rows of any length.
         if constexpr (std::is_integral_v<T> && C == 1 && !A) {
@@ -353,7 +363,6 @@ struct Kernel {
                 }
             }
         }
-#endif
         // A row longer than kLineBytes costs more to copy than the bands it saves.
         if (lineBytes > kLineBytes) return false;
         u8* line = l.stripBytes >= lineBytes ? R.strips : l.savedBytes >= lineBytes ? R.saved : nullptr;
@@ -443,6 +452,8 @@ struct Kernel {
         }
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
     }
+
+#endif
 
     // straight_pairs over the window rows with their border (whole()) for one-channel integers
     // of at least L + 2 pixels a row: every register reads the region's pixels where they lie,
@@ -581,6 +592,7 @@ struct Kernel {
         }
     }
 
+#ifdef ZOT_EMULATED_AVX512
     // The portable build's last elements of a 32f row straight from the window, n - e < L of
     // them from element e, in two 256-bit registers under AVX2 lane masks, where the emulated
     // partial loads would take each element on its own: window_fold's folds in its order, the

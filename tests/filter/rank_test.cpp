@@ -423,11 +423,19 @@ namespace {
 
 // A mask two pixels wide (high) with a mirrored far edge: the last column (row) reads the two
 // source pixels before the edge in the source's order, as the column (row) before it does, so a
-// 32f NaN there survives only as the later of the two.
+// 32f NaN there survives only as the later of the two. Regions of a few pixels, and regions more
+// than a register wide under masks of 18 pixels (2x9, 9x2), which the other masks of that size
+// filter from whole bordered rows.
 TEST(RankFilters, MirroredPairRepeatsTheLineBefore) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (bool rows : {false, true}) {
-        const int w = rows ? 3 : 5, h = rows ? 5 : 3;
+    struct Case {
+        int w, h;
+        ImageSize mask;
+        bool rows;  // the NaN line is the last row (else the last column)
+    } cases[] = {{5, 3, {2, 1}, false}, {3, 5, {1, 2}, true}, {40, 20, {2, 9}, false}, {40, 20, {9, 2}, true}};
+    for (const Case& c : cases) {
+        const int w = c.w, h = c.h;
+        const bool rows = c.rows;
         zt::Image<zot32f> src(w, h), dst(w, h);
         src.fill(1.0f);
         for (int i = 0; i < (rows ? w : h); ++i) {
@@ -435,16 +443,22 @@ TEST(RankFilters, MirroredPairRepeatsTheLineBefore) {
             else src.at(w - 1, i) = nan;
         }
         int n = 0;
-        const ImageSize mask = rows ? ImageSize{1, 2} : ImageSize{2, 1};
+        const ImageSize mask = c.mask;
         ASSERT_EQ(zotiFilterMaxBorderGetBufferSize(ImageSize{w, h}, mask, DataType32f, 1, &n), StatusOk);
         std::vector<zot8u> buf(static_cast<size_t>(n));
         ASSERT_EQ(zotiFilterMaxBorder_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, mask,
                                               BorderReflect, 0.0f, buf.data()),
                   StatusOk);
-        for (int i = 0; i < (rows ? w : h); ++i) {
+        // Along the NaN line, the last line and the one before it keep the NaN: their windows
+        // end with the NaN pixel (the row's or the column's fold is then NaN, and the last fold
+        // of the other axis takes it). A NaN column is checked on the rows whose windows lie in
+        // the region's rows: the rows above and below them are filtered from the bordered rows
+        // there, whose mirrored pixel past the edge comes after the edge pixel.
+        const int ay = (mask.height - 1) / 2, ry = mask.height - 1 - ay;
+        for (int i = rows ? 0 : ay; i < (rows ? w : h - ry); ++i) {
             const int x = rows ? i : w - 1, y = rows ? h - 1 : i;
-            EXPECT_TRUE(std::isnan(dst.at(x, y))) << rows << " " << i;
-            EXPECT_TRUE(std::isnan(dst.at(rows ? x : x - 1, rows ? y - 1 : y))) << rows << " " << i;
+            EXPECT_TRUE(std::isnan(dst.at(x, y))) << w << "x" << h << " " << rows << " " << i;
+            EXPECT_TRUE(std::isnan(dst.at(rows ? x : x - 1, rows ? y - 1 : y))) << w << "x" << h << " " << rows << " " << i;
         }
         EXPECT_TRUE(dst.guards_intact());
     }
