@@ -322,6 +322,26 @@ struct Swap {
                     }
                 }
             }
+            if constexpr (!kEmulated && e == 1 && Ns == 4 && Nd == 3) {
+                if (keep_lanes == 0 && fill_lanes == 0) {
+                    // Four-to-three-channel bytes in blocks of four steps (64 pixels): the four
+                    // steps' 48 bytes joined into three whole vectors, which stream where the
+                    // call streams; step by step each 48-byte store was masked, never streamed,
+                    // and every destination line was read before it was written (1920x1080: 1.3
+                    // times a memcpy of the destination's bytes).
+                    const __m512i ix = idx, io = idx_out, tail = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 5, 4);
+                    for (; x + 4 * K <= w; x += 4 * K) {
+                        const byte* sp = sr + x * 4;
+                        byte* dp = dr + x * 3;
+                        __m512i c[4];
+                        for (int k = 0; k < 4; ++k)
+                            c[k] = _mm512_permutexvar_epi32(io, _mm512_shuffle_epi8(_mm512_loadu_si512(sp + 64 * k), ix));
+                        store_full(dp, _mm512_inserti32x4(c[0], _mm512_castsi512_si128(c[1]), 3), nt);
+                        store_full(dp + 64, _mm512_shuffle_i64x2(c[1], c[2], 0x49), nt);
+                        store_full(dp + 128, _mm512_permutex2var_epi64(c[2], tail, c[3]), nt);
+                    }
+                }
+            }
             for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;

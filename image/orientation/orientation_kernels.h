@@ -2148,27 +2148,70 @@ inline void transpose_square(byte* p, s64 step, int n) {
 
 // The tiling with streaming stores for large images whose destination rows and steps are 64-byte
 // aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of 16 rows
-// (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte pixels),
-// whole-height bands (16-byte pixels). Ends with a store fence.
+// (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte
+// pixels), whole-height bands (16-byte pixels in the portable build), 32 x 32 tiles (16-byte
+// pixels in the AVX-512 build). The AVX-512 build's 12-byte pixels also take any other height,
+// step and alignment (see below). Ends with a store fence.
 template <int P>
 inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    // Twelve-byte pixels whose destination pieces are whole lines (the portable build's only case).
+    const bool lines = kEmulated || (w % 4 == 0 && h % 16 == 0 && ds % 64 == 0 && reinterpret_cast<std::uintptr_t>(d) % 64 == 0);
     auto tile = [&](int x0, int y0, int tw, int th) {
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
         if constexpr (P == 12) {
-            alignas(64) byte stage[4][192];
-            for (int cx = 0; cx < tw; cx += 4)
-                for (int ry = 0; ry < th; ry += 16) {
-                    for (int r = 0; r < 16; ++r)
-                        for (int k = 0; k < 4; ++k)
-                            std::memcpy(stage[k] + r * 12, ts + (ry + r) * ss + s64(cx + k) * 12, 12);
-                    for (int k = 0; k < 4; ++k) {
-                        byte* dr = td + (cx + k) * ds + s64(ry) * 12;
-                        for (int q = 0; q < 3; ++q)
-                            _mm512_stream_si512(reinterpret_cast<__m512i*>(dr + 64 * q),
-                                                _mm512_load_si512(stage[k] + 64 * q));
+            if (lines) {
+                alignas(64) byte stage[4][192];
+                for (int cx = 0; cx < tw; cx += 4)
+                    for (int ry = 0; ry < th; ry += 16) {
+                        for (int r = 0; r < 16; ++r)
+                            for (int k = 0; k < 4; ++k)
+                                std::memcpy(stage[k] + r * 12, ts + (ry + r) * ss + s64(cx + k) * 12, 12);
+                        for (int k = 0; k < 4; ++k) {
+                            byte* dr = td + (cx + k) * ds + s64(ry) * 12;
+                            for (int q = 0; q < 3; ++q)
+                                _mm512_stream_si512(reinterpret_cast<__m512i*>(dr + 64 * q),
+                                                    _mm512_load_si512(stage[k] + 64 * q));
+                        }
                     }
+                return;
+            }
+            // Each destination row takes from the tile the bytes from the first line boundary at
+            // or after its piece's start to the first at or after the piece's end (from the row's
+            // start in the first tile, to its end in the last): the pixels of that span, up to six
+            // past the tile's rows, are staged four destination rows at a time and copied out by
+            // the row copy's streaming stores, so that every line is written once and whole, only
+            // a row's first and last lines by ordinary stores. (Rows streamed from the pieces' own
+            // starts, a part line stored as usual at either end, took 2.6 times a memcpy at
+            // 1920x1080, whose destination rows lie 32 bytes off the lines.)
+            alignas(64) byte stage[4][(64 + 16) * 12];
+            const s64 rowb = s64(h) * 12;
+            for (int cx = 0; cx < tw; cx += 4) {
+                const int kn = tw - cx < 4 ? tw - cx : 4;
+                s64 b0[4], b1[4], p0 = h, p1 = 0;
+                for (int k = 0; k < kn; ++k) {
+                    const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(d + (x0 + cx + k) * ds);
+                    const auto up = [r](s64 b) { return s64(((r + std::uintptr_t(b) + 63) & ~std::uintptr_t(63)) - r); };
+                    b0[k] = y0 == 0 ? 0 : up(s64(y0) * 12);
+                    const s64 e1 = y0 + th == h ? rowb : up(s64(y0 + th) * 12);
+                    b1[k] = e1 < rowb ? e1 : rowb;
+                    if (b0[k] / 12 < p0) p0 = b0[k] / 12;
+                    if ((b1[k] + 11) / 12 > p1) p1 = (b1[k] + 11) / 12;
                 }
+                if (p1 <= p0) continue;
+                const byte* col = s + p0 * ss + s64(x0 + cx) * 12;
+                if (kn == 4) {
+                    for (s64 y = 0; y < p1 - p0; ++y)
+                        for (int k = 0; k < 4; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);
+                } else {
+                    for (s64 y = 0; y < p1 - p0; ++y)
+                        for (int k = 0; k < kn; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);
+                }
+                for (int k = 0; k < kn; ++k)
+                    if (b1[k] > b0[k])
+                        copy_row(stage[k] + (b0[k] - p0 * 12), d + (x0 + cx + k) * ds + b0[k], b1[k] - b0[k],
+                                 ~__mmask64(0), true);
+            }
         } else {
             // Touch every 64-byte line of the source tile first, so that the tile is in the cache
             // while its destination lines are streamed out.
@@ -2177,12 +2220,21 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
             transpose_block<P>(ts, ss, td, ds, tw, th, true);
         }
     };
-    if constexpr (P == 16) {
-        // Sixteen-byte pixels: bands of the tile's eight source columns down the whole height, so
-        // that every destination row is streamed out from its start to its end in one run; a
-        // touched 64 x 64 tile (64 KB) would not stay in the first-level cache.
+    if constexpr (P == 16 && kEmulated) {
+        // Sixteen-byte pixels in the portable build: bands of the tile's eight source columns
+        // down the whole height, so that every destination row is streamed out from its start to
+        // its end in one run; a touched 64 x 64 tile (64 KB) would not stay in the first-level
+        // cache.
         (void)tile;
         transpose_block<P>(s, ss, d, ds, w, h, true);
+    } else if constexpr (P == 16) {
+        // Sixteen-byte pixels in the AVX-512 build: touched tiles of 32 x 32 (16 KB), a column of
+        // tiles after the other. The bands down the whole height read two lines of every source
+        // row per band, each row in a page of its own (measured at 1920x1080, as times a memcpy
+        // of the destination's bytes: 2.3-2.5 for the bands, 1.3 for tiles of 32 x 32 or 32 x 64,
+        // 1.45 for 64 x 32 tiles transposed into a stage and copied out).
+        for (int x0 = 0; x0 < w; x0 += 32)
+            for (int y0 = 0; y0 < h; y0 += 32) tile(x0, y0, w - x0 < 32 ? w - x0 : 32, h - y0 < 32 ? h - y0 : 32);
     } else if constexpr (P == 8) {
         // The tiles of a column of tiles one after the other: each group of destination rows is
         // filled from its start to its end before the next.

@@ -347,12 +347,14 @@ struct Aligned {
     ~Aligned() { std::free(p); }
 };
 
+// dpad: the destination step is h * P + dpad bytes (-1: the next multiple of 64, plus 64) and
+// its rows start doff bytes into the buffer, so that rows may lie off the 64-byte lines.
 template <class T>
-void streaming_case(Oop<T> fn, int ch, int w, int h) {
-    SCOPED_TRACE(testing::Message() << "channels " << ch << " " << w << "x" << h);
+void streaming_case(Oop<T> fn, int ch, int w, int h, int dpad = -1, int doff = 0) {
+    SCOPED_TRACE(testing::Message() << "channels " << ch << " " << w << "x" << h << " pad " << dpad << " offset " << doff);
     auto rng = zt::seeded_rng("transpose streaming");
     const int P = ch * int(sizeof(T));
-    const int ss = (w * P + 63) / 64 * 64 + 64, ds = (h * P + 63) / 64 * 64 + 64;
+    const int ss = (w * P + 63) / 64 * 64 + 64, ds = dpad < 0 ? (h * P + 63) / 64 * 64 + 64 : h * P + dpad;
     Aligned src(std::size_t(ss) * h);
     for (std::size_t i = 0; i < std::size_t(ss) * h; ++i) src.p[i] = rng();
     std::vector<T> sp(std::size_t(w) * h * ch);
@@ -360,13 +362,17 @@ void streaming_case(Oop<T> fn, int ch, int w, int h) {
     const auto want = reference(sp, w, h, ch);
     for (auto force : {std::pair<int, int>{0, 1}, {0, INT_MAX}, {-1, 0}}) {
         zotcoreForceCacheSize(force.first, force.second);
-        Aligned dst(std::size_t(ds) * w);
-        std::memset(dst.p, 0xA5, std::size_t(ds) * w);
-        ASSERT_EQ(StatusOk, fn(reinterpret_cast<const T*>(src.p), ss, reinterpret_cast<T*>(dst.p), ds, {w, h}));
+        const std::size_t n = std::size_t(ds) * w + std::size_t(doff) + 64;
+        Aligned buf(n);
+        std::memset(buf.p, 0xA5, n);
+        unsigned char* dp = buf.p + doff;
+        ASSERT_EQ(StatusOk, fn(reinterpret_cast<const T*>(src.p), ss, reinterpret_cast<T*>(dp), ds, {w, h}));
+        for (int b = 0; b < doff; ++b) ASSERT_EQ(0xA5, buf.p[b]);
+        for (std::size_t b = std::size_t(ds) * w + doff; b < n; ++b) ASSERT_EQ(0xA5, buf.p[b]);
         std::vector<T> got(want.size());
         for (int y = 0; y < w; ++y) {
-            std::memcpy(&got[std::size_t(y) * h * ch], dst.p + std::size_t(y) * ds, std::size_t(h) * P);
-            for (int b = h * P; b < ds; ++b) ASSERT_EQ(0xA5, dst.p[std::size_t(y) * ds + b]);
+            std::memcpy(&got[std::size_t(y) * h * ch], dp + std::size_t(y) * ds, std::size_t(h) * P);
+            for (int b = h * P; b < ds; ++b) ASSERT_EQ(0xA5, dp[std::size_t(y) * ds + b]);
         }
         EXPECT_TRUE(same_bits(got, want)) << "forced " << force.first << " " << force.second;
     }
@@ -381,6 +387,23 @@ TEST(Transpose, StreamingTilesGiveTheBlockWalkResult) {
     streaming_case<zot32s>(zotiTranspose_32s_C4R, 4, 320, 128);
     streaming_case<zot32s>(zotiTranspose_32s_C4R, 4, 260, 68);
     streaming_case<zot32s>(zotiTranspose_32s_C3R, 3, 260, 20);  // height not a multiple of 16
+}
+
+// Twelve-byte pixels whose destination rows lie off the 64-byte lines (steps 32 bytes past a
+// multiple of 64, as tight rows of an even height not a multiple of 16 give, odd pads, starts off
+// a line): every destination line is written once, from the first line boundary of its tile's
+// piece to the first after it, with pixels of the next tile's rows; widths and heights around
+// the 64-pixel tiles and the four-column groups.
+TEST(Transpose, StreamedTwelveBytePixelsOffTheLines) {
+    const struct { int w, h, dpad, doff; } cases[] = {
+        {264, 1080 / 8, 0, 0},  // tight rows: 1620 bytes, 20 past a line
+        {260, 72, 32, 0},       {261, 65, 32, 16}, {263, 130, 4, 4},  {300, 63, 52, 60},
+        {264, 1, 0, 0},         {257, 129, 8, 32}, {262, 17, 12, 12},
+    };
+    for (const auto& c : cases) {
+        streaming_case<zot32f>(zotiTranspose_32f_C3R, 3, c.w, c.h, c.dpad, c.doff);
+        streaming_case<zot32s>(zotiTranspose_32s_C3R, 3, c.w, c.h, c.dpad, c.doff);
+    }
 }
 
 }  // namespace
