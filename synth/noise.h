@@ -152,6 +152,15 @@ private:
 
 // Adds the uniform noise of the values xs to the n elements at p (AC4: lanes of alpha skipped, the
 // third channel's noise unfused); the run starts on a pixel.
+// 32f: pixel + noise, the pixel the first source (one instruction written out), so that where both
+// are NaN (NaN bounds) the pixel's NaN is kept on every step of both builds: the compiler takes the
+// sum as commutative, and had kept the noise's on whole registers, the pixel's on the masked last
+// step.
+inline __attribute__((always_inline)) __m256 pixel_plus_noise(__m256 px, __m256 noise) {
+    __m256 s;
+    __asm__("vaddps %2, %1, %0" : "=v"(s) : "v"(px), "vm"(noise));
+    return s;
+}
 template <class T, bool AC4>
 inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centre) {
     int i0 = 0;
@@ -164,7 +173,7 @@ inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centr
             const __m256d v1 = _mm256_fmadd_pd(s4, _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i0 + 4))), c4);
             if constexpr (std::is_same_v<T, f32>) {
                 const __m256 v = _mm256_set_m128(_mm256_cvtpd_ps(v1), _mm256_cvtpd_ps(v0));
-                _mm256_storeu_ps(p + i0, _mm256_add_ps(_mm256_loadu_ps(p + i0), v));
+                _mm256_storeu_ps(p + i0, pixel_plus_noise(_mm256_loadu_ps(p + i0), v));
             } else {
                 const __m256i v = _mm256_set_m128i(_mm256_cvtpd_epi32(v1), _mm256_cvtpd_epi32(v0));
                 if constexpr (std::is_same_v<T, u8>) {
@@ -193,7 +202,7 @@ inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centr
         if constexpr (AC4) v = _mm512_mask_mov_pd(v, 0x44, _mm512_add_pd(_mm512_mul_pd(scale, x), centre));
         if constexpr (std::is_same_v<T, f32>) {
             const __m256 px = _mm256_maskz_loadu_ps(m, p + i);
-            _mm256_mask_storeu_ps(p + i, m, _mm256_add_ps(px, _mm512_cvtpd_ps(v)));
+            _mm256_mask_storeu_ps(p + i, m, pixel_plus_noise(px, _mm512_cvtpd_ps(v)));
         } else {
             __m256i px;
             if constexpr (std::is_same_v<T, u8>) px = _mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p + i));

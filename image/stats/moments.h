@@ -55,6 +55,27 @@ inline double moment_at(const MomentState* s, int c, int p, int q) {
     return v;
 }
 
+// a + b with a as the first source, and the same under a mask k (other lanes src's, raising
+// nothing): where two NaNs meet, a's is kept. One instruction written out (by halves in the
+// portable build), since the compiler takes the operands of a sum as commutative and picked either
+// order by build and layout.
+inline __attribute__((always_inline)) double sum_first(double a, double b) {
+    double r;
+    __asm__("vaddsd %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));
+    return r;
+}
+inline __attribute__((always_inline)) __m512d mask_sum_first(__m512d src, __mmask8 k, __m512d a, __m512d b) {
+#if ZOT_EMULATED_AVX512
+    __m256d h[2];
+    for (int i = 0; i < 2; ++i)
+        __asm__("vaddpd %2, %1, %0" : "=x"(h[i]) : "x"(zot_emu::half<__m256d>(a, i)), "x"(zot_emu::half<__m256d>(b, i)));
+    return _mm512_mask_mov_pd(src, k, zot_emu::join<__m512d>(h[0], h[1]));
+#else
+    __asm__("vaddpd %2, %1, %0%{%3%}" : "+v"(src) : "v"(a), "vm"(b), "Yk"(k));
+    return src;
+#endif
+}
+
 // Chk, in the size query and the initialiser: the argument checks (engine::Checks, as the family
 // table states them).
 template <class Chk>
@@ -369,12 +390,18 @@ struct MomentOp {
         if (exact) pair2 = _mm512_add_pd(pair2, _mm512_shuffle_f64x2(a, b, 0xEE));
         else pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0xEE));
     }
+    // a + b as written, the running sum (a) first: where two NaNs meet (32f) the sum keeps a's on
+    // both builds. The integer types' sums are exact integers, in any order the same.
+    static double sum(double a, double b) {
+        if constexpr (kInt) return a + b;
+        else return sum_first(a, b);
+    }
     void scalar(double I, s64 px, int c) {
         const double xd = double(px);
         const int l = kInt ? (px < m4 ? int(px & 1) : 0) : int(px % L);
         double t = I;
         for (int p = 0; p < 4; ++p) {
-            lane[c][p][l] += t;
+            lane[c][p][l] = sum(lane[c][p][l], t);
             t = t * xd;
         }
     }
@@ -386,10 +413,10 @@ struct MomentOp {
             const __m512d I = to_pd8(e, part);
             const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(x + part * 8)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0));
             const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
-            acc[0] = _mm512_mask_add_pd(acc[0], km, acc[0], I);
-            acc[1] = _mm512_mask_add_pd(acc[1], km, acc[1], t1);
-            acc[2] = _mm512_mask_add_pd(acc[2], km, acc[2], t2);
-            acc[3] = _mm512_mask_add_pd(acc[3], km, acc[3], t3);
+            acc[0] = mask_sum_first(acc[0], km, acc[0], I);
+            acc[1] = mask_sum_first(acc[1], km, acc[1], t1);
+            acc[2] = mask_sum_first(acc[2], km, acc[2], t2);
+            acc[3] = mask_sum_first(acc[3], km, acc[3], t3);
         }
         return upto;
     }
@@ -471,20 +498,21 @@ struct MomentOp {
             double S[4];
             for (int p = 0; p < 4; ++p) {
                 const double* l = lane[c][p];
-                S[p] = L == 2 ? l[0] + l[1] : ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
+                S[p] = L == 2 ? sum(l[0], l[1])
+                              : sum(sum(sum(l[0], l[4]), sum(l[2], l[6])), sum(sum(l[1], l[5]), sum(l[3], l[7])));
                 for (int i = 0; i < 8; ++i) lane[c][p][i] = 0.0;
             }
             double* m = mo[c];
-            m[0] = m[0] + S[0];
-            m[1] = m[1] + S[1];
-            m[2] = m[2] + S[2];
-            m[3] = m[3] + S[3];
+            m[0] = sum(m[0], S[0]);
+            m[1] = sum(m[1], S[1]);
+            m[2] = sum(m[2], S[2]);
+            m[3] = sum(m[3], S[3]);
             m[4] = std::fma(S[0], yd, m[4]);
             m[5] = std::fma(S[1], yd, m[5]);
             m[8] = std::fma(yd, yd * S[0], m[8]);
             m[9] = std::fma(yd, yd * S[1], m[9]);
-            m[6] = m[6] + S[2] * yd;
-            m[12] = m[12] + (yd * (yd * S[0])) * yd;
+            m[6] = sum(m[6], S[2] * yd);
+            m[12] = sum(m[12], (yd * (yd * S[0])) * yd);
         }
         ++y;
         x = 0;

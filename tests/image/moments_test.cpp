@@ -70,8 +70,16 @@ double exact_raw(const zt::Image<T>& img, int c, int p, int q) {
     return double(s);
 }
 
+// a + b where NaNs meet keeps the left operand's NaN (the values here are quiet already), else the
+// double sum; fma(a, b, c) keeps a NaN multiplicand's, a before b, then the addend's.
+double sum_left(double a, double b) { return std::isnan(a) ? a : std::isnan(b) ? b : a + b; }
+double fma_left(double a, double b, double c) {
+    return std::isnan(a) ? a : std::isnan(b) ? b : std::isnan(c) ? c : std::fma(a, b, c);
+}
+
 // The lane rule for 32f: per row the terms I, I*x, (I*x)*x, ((I*x)*x)*x into lanes x mod 8 (C1,
-// C3) or x mod 2 (AC4), the lanes summed in their order, the moments updated once per row.
+// C3) or x mod 2 (AC4), the lanes summed in their order, the moments updated once per row; every
+// sum keeps its left operand's NaN, the running sum the left one.
 double lane_raw(const zt::Image<zot32f>& img, Lay l, int c, int p, int q) {
     const int L = l == AC4 ? 2 : 8;
     double m[16] = {};
@@ -80,26 +88,25 @@ double lane_raw(const zt::Image<zot32f>& img, Lay l, int c, int p, int q) {
         for (int x = 0; x < img.width(); ++x) {
             double t = img.at(x, y, c);
             for (int k = 0; k < 4; ++k) {
-                lane[k][x % L] += t;
+                lane[k][x % L] = sum_left(lane[k][x % L], t);
                 t = t * double(x);
             }
         }
         double S[4];
         for (int k = 0; k < 4; ++k) {
             const double* a = lane[k];
-            S[k] = L == 2 ? a[0] + a[1] : ((a[0] + a[4]) + (a[2] + a[6])) + ((a[1] + a[5]) + (a[3] + a[7]));
+            S[k] = L == 2 ? sum_left(a[0], a[1])
+                          : sum_left(sum_left(sum_left(a[0], a[4]), sum_left(a[2], a[6])),
+                                     sum_left(sum_left(a[1], a[5]), sum_left(a[3], a[7])));
         }
         const double yd = y;
-        m[0] += S[0];
-        m[1] += S[1];
-        m[2] += S[2];
-        m[3] += S[3];
-        m[4] = std::fma(S[0], yd, m[4]);
-        m[5] = std::fma(S[1], yd, m[5]);
-        m[8] = std::fma(yd, yd * S[0], m[8]);
-        m[9] = std::fma(yd, yd * S[1], m[9]);
-        m[6] = m[6] + S[2] * yd;
-        m[12] = m[12] + (yd * (yd * S[0])) * yd;
+        for (int k = 0; k < 4; ++k) m[k] = sum_left(m[k], S[k]);
+        m[4] = fma_left(S[0], yd, m[4]);
+        m[5] = fma_left(S[1], yd, m[5]);
+        m[8] = fma_left(yd, yd * S[0], m[8]);
+        m[9] = fma_left(yd, yd * S[1], m[9]);
+        m[6] = sum_left(m[6], S[2] * yd);
+        m[12] = sum_left(m[12], (yd * (yd * S[0])) * yd);
     }
     return m[p + 4 * q];
 }
@@ -119,7 +126,15 @@ void check_fill(const zt::Image<T>& img, Lay l, bool exact, const char* what) {
                 if constexpr (std::is_same_v<T, zot32f>) want = exact ? exact_raw(img, c, p, q) : lane_raw(img, l, c, p, q);
                 else want = exact_raw(img, c, p, q);
             }
-            EXPECT_EQ(st.raw(c, p, q), want);
+            const double got = st.raw(c, p, q);
+            if (std::isnan(want)) {  // the very NaN
+                std::uint64_t g, e;
+                std::memcpy(&g, &got, 8);
+                std::memcpy(&e, &want, 8);
+                EXPECT_EQ(g, e) << std::hex << g << " want " << e;
+            } else {
+                EXPECT_EQ(got, want);
+            }
         }
 }
 
@@ -166,6 +181,34 @@ TEST(MomentsFloat, ManyRowsAgainstTheLaneRule) {
                 for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = std::ldexp(mant(rng), ex(rng));
             check_fill(img, l, false, "many rows");
         }
+}
+
+// 32f rows of quiet NaNs whose payloads name their element, infinities of both signs (inf * 0 and
+// inf - inf give the default NaN) and small integers: where two NaNs meet in a lane, a lane sum or
+// a moment's update, the left operand's is kept, as the lane rule writes the sums. Rows of every
+// width to 20 and a few longer (the eight lanes' masked last step, the two-lane and per-channel
+// sums), one to three rows.
+TEST(MomentsFloat, NaNsMeetingKeepTheLeftOperands) {
+    auto rng = zt::seeded_rng("moments nan pairs");
+    for (Lay l : {C1, C3, AC4})
+        for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 31, 64, 67, 130})
+            for (int h = 1; h <= 3; ++h) {
+                zt::Image<zot32f> img(w, h, kCh[l]);
+                std::uint32_t tag = 1;
+                for (int y = 0; y < h; ++y)
+                    for (int i = 0; i < w * kCh[l]; ++i) {
+                        const std::uint32_t r = std::uint32_t(rng() % 8);
+                        std::uint32_t b;
+                        if (r < 4) b = 0x7FC00000u | tag++;
+                        else if (r == 4) b = rng() % 2 ? 0x7F800000u : 0xFF800000u;
+                        else {
+                            const float v = float(int(rng() % 101) - 50);
+                            std::memcpy(&b, &v, 4);
+                        }
+                        std::memcpy(&img.row(y)[i], &b, 4);
+                    }
+                check_fill(img, l, false, "NaN pairs");
+            }
 }
 
 // Wide integer rows whose sums could pass 2^53 by the type's range take the two-lane order; with

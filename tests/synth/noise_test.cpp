@@ -214,6 +214,38 @@ TEST(Noise, UniformExamplesOfSeedZero) {
     EXPECT_EQ(std::vector<int>(b.begin(), b.end()), (std::vector<int>{17, 60, 66}));
 }
 
+// Uniform on 32f with a NaN low bound: high - low and low + high keep the bound's NaN, so every
+// noise value is that NaN (quiet, its payload kept through double and back). The sum is pixel +
+// noise: a NaN pixel keeps its own NaN, a finite pixel takes the bound's. Whole registers of
+// eight and a row's last elements alike, every layout (AC4's alpha untouched).
+TEST(Noise, UniformNaNBoundOverNaNPixels) {
+    const std::uint32_t low_bits = 0x7FE12345u;  // quiet, a payload of its own
+    float low;
+    std::memcpy(&low, &low_bits, 4);
+    const Fn<zot32f> forms[] = {zotiAddRandUniform_32f_C1IR, zotiAddRandUniform_32f_C3IR, zotiAddRandUniform_32f_C4IR,
+                                zotiAddRandUniform_32f_AC4IR};
+    const int channels[] = {1, 3, 4, 4};
+    for (int f = 0; f < 4; ++f)
+        for (int w : {1, 2, 5, 8, 11, 16, 23, 67}) {
+            const int n = w * channels[f], stride = n + 1;  // one element of padding a row
+            std::vector<std::uint32_t> before(std::size_t(stride) * 2);
+            for (std::size_t i = 0; i < before.size(); ++i)  // every third element finite (1.0)
+                before[i] = i % 3 == 2 ? 0x3F800000u : 0x7FC00000u | std::uint32_t(i + 1);
+            std::vector<float> px(before.size());
+            std::memcpy(px.data(), before.data(), before.size() * 4);
+            unsigned seed = 11;
+            ASSERT_EQ(forms[f](px.data(), stride * 4, {w, 2}, low, 1.0f, &seed), StatusOk);
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                const int col = int(i % std::size_t(stride));
+                const bool touched = col < n && !(f == 3 && col % 4 == 3);
+                std::uint32_t got;
+                std::memcpy(&got, &px[i], 4);
+                const std::uint32_t want = !touched ? before[i] : before[i] == 0x3F800000u ? low_bits : before[i];
+                ASSERT_EQ(got, want) << "form " << f << " width " << w << " element " << i;
+            }
+        }
+}
+
 TEST(Noise, GaussExamplesOfSeedZero) {
     for (ImageSize s : {ImageSize{2, 1}, ImageSize{1, 2}}) {
         zot16s px[2] = {100, 100};
