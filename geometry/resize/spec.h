@@ -109,11 +109,37 @@ inline void set_axis(Axis& ax, s64 src, s64 dst) {
     ax.highEdgeCount = 0;
 }
 
+// Round to nearest for the positions of a plan, whatever the caller's rounding mode: the rounding
+// bits are cleared for the scope and given back after it, the flags raised inside are kept (the
+// same flags as in any mode, as only inexact can come up). Operands go through pin() so that the
+// arithmetic stays between the two writes.
+struct NearestScope {
+    u32 rc;
+    NearestScope() : rc(_mm_getcsr() & 0x6000u) {
+        if (rc) _mm_setcsr(_mm_getcsr() & ~0x6000u);
+    }
+    ~NearestScope() {
+        if (rc) _mm_setcsr(_mm_getcsr() | rc);
+    }
+    NearestScope(const NearestScope&) = delete;
+    NearestScope& operator=(const NearestScope&) = delete;
+};
+inline f64 pin(f64 v) {
+    __asm__ volatile("" : "+x"(v));
+    return v;
+}
+
 // The source pixel under a tile's top-left corner along one axis: floor(offset x (srcPeriod /
-// dstPeriod)), the quotient rounded to double before the product.
+// dstPeriod)), the quotient rounded to double before the product, both rounded to nearest (the
+// tile and the source-offset query agree then in every mode).
 inline s64 corner(const Axis& ax, s64 offset) {
-    const f64 r = f64(ax.srcPeriod) / f64(ax.dstPeriod);
-    return s64(std::floor(f64(offset) * r));
+    f64 v;
+    {
+        NearestScope nearest;
+        const f64 r = pin(f64(ax.srcPeriod)) / pin(f64(ax.dstPeriod));
+        v = pin(pin(f64(offset)) * r);
+    }
+    return s64(std::floor(v));
 }
 
 // --- Axis filter builders ----------------------------------------------------------------------
@@ -123,10 +149,11 @@ inline f64 mapped(s32 i, f64 r) { return std::fma(f64(i) + 0.5, r, -0.5); }
 // The index table and the edge counts of one axis; each fraction goes to put(i, t).
 template <class Put>
 inline void build_axis(Axis& ax, s32 halfTaps, Put put) {
-    const f64 r = f64(ax.srcPeriod) / f64(ax.dstPeriod);
+    NearestScope nearest;
+    const f64 r = pin(f64(ax.srcPeriod)) / pin(f64(ax.dstPeriod));
     s32 low = 0, high = 0;
     for (s32 i = 0; i < ax.dstLen; ++i) {
-        const f64 x = mapped(i, r);
+        const f64 x = pin(mapped(i, pin(r)));
         const f64 fl = std::floor(x);
         const s32 idx = cvtt_s32(fl);
         ax.index[i] = idx;

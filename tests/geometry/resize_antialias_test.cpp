@@ -796,4 +796,59 @@ TEST(ResizeAntialiasing, TileClipping) {
     }
 }
 
+// A caller queries its tiles' source offsets once, in the default rounding mode, and resizes later
+// under any of the four. 39 rows to 9 step 13/3 source rows a destination row, and 13/3 rounds up
+// to double, so tile row 6 starts at source row floor(6 x 13/3) = 26 in double; rounded down
+// instead, the product is just below 26 and a tile placed at 26 would be read as if placed at 25,
+// one row past the source's end. The source's last byte abuts an inaccessible page (82x39 16u C4,
+// rows of 656 bytes and step 660; 8u and 32f likewise), the tiles are those of a 8x6 / 31x6 / 52x6
+// / 8x3 split; every tile must match the reference computed in the mode the tile runs in.
+template <class T>
+void modes_after_default_offsets(const Filter& f, int n) {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing offsets by mode");
+    const int sw = 82, sh = 39, dw = 91, dh = 9;
+    const AxisRef ax(sw, dw, f), ay(sh, dh, f);
+    zt::Layout lay;
+    lay.left_guard = 0;
+    lay.right_pad = 4;
+    Framed<T> s(sw, sh, n, 0, 0, rng, lay);
+    zt::SpecBlock b = make_block({sw, sh}, {dw, dh}, f.kind);
+    ASSERT_EQ(init(f, {sw, sh}, {dw, dh}, b.p(), b.ib(), true, fns<T>().dataType), StatusOk);
+    struct Tile {
+        int x, y, w, h;
+    };
+    const Tile tiles[] = {{0, 0, 8, 6}, {8, 0, 31, 6}, {39, 0, 52, 6}, {0, 6, 8, 3}, {8, 6, 83, 3}};
+    ImagePointL so[5];
+    for (int t = 0; t < 5; ++t)
+        ASSERT_EQ(zotiResizeGetSrcOffset_L(b.p(), ImagePointL{tiles[t].x, tiles[t].y}, &so[t]), StatusOk);
+    EXPECT_EQ(so[3].y, 26);
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        zt::Image<T> d(dw, dh, n);
+        const int saved = std::fegetround();
+        std::fesetround(mode);
+        const std::vector<T> want = reference(s, ax, ay, dw, dh, 1);
+        for (int t = 0; t < 5; ++t) {
+            const Tile& tl = tiles[t];
+            zot64s bs = 0;
+            ASSERT_EQ(zotiResizeGetBufferSize_L(b.p(), {tl.w, tl.h}, zot32u(n), &bs), StatusOk);
+            std::vector<zot8u> buf(static_cast<size_t>(bs));
+            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin()) +
+                                                      so[t].y * s.im.step()) + so[t].x * n;
+            EXPECT_EQ(fns<T>().fl[n](src, s.im.step(), &d.at(tl.x, tl.y), d.step(), ImagePointL{tl.x, tl.y},
+                                     ImageSizeL{tl.w, tl.h}, BorderReplicate, nullptr, b.p(), buf.data()),
+                      StatusOk);
+        }
+        std::fesetround(saved);
+        EXPECT_EQ(d.pixels(), want) << "kind " << f.kind << " n " << n << " mode " << mode;
+    }
+}
+
+TEST(ResizeAntialiasing, TilesAtDefaultOffsetsInEveryRoundingMode) {
+    for (const Filter& f : {kFilters[0], kFilters[3]}) {
+        modes_after_default_offsets<zot16u>(f, 4);
+        modes_after_default_offsets<zot8u>(f, 1);
+        modes_after_default_offsets<zot32f>(f, 3);
+    }
+}
+
 }  // namespace
