@@ -368,7 +368,7 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // the double's; c0 holds 2^-120, which also covers a subnormal value below flushed to zero. Let
 // r = y - rint(y), exact. Whenever |r| + E(v) < 0.5, |z - rint(y)| <= |z - y| + |r| < 0.5, so
 // rint(y) is the integer nearest z: rint(z), whatever z's own ties.
-//   16-bit and 32-bit destinations: a lane passes when |r| + |v| c1, summed rounding upward, is below
+//   16-bit and 32-bit destinations: a lane passes when the sum |r| + |v| c1 is below
 // k <= 0.5 - c0. A passing lane has |v| |m1| < 2^23 (c1 >= 2^-24 |m1|), so |y| < 2^23 + 2^29
 // (|aVal| < 2^29) and the conversion of y is exact.
 //   8-bit destinations take y = v * m1 + a1 with a1 = aVal + 1/2 rounded to float instead, which
@@ -384,16 +384,16 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // Infinite sources fail (|v| c1 is infinite, or y is). A step of 64 bytes of results passes when
 // every lane of every register does: its registers' largest sum or smallest |r|, lane by lane (a
 // NaN there gives way to the other register's number, whose lane is still tested). A failing step
-// is computed whole by AccNear, so every bit is the precise one. All of it rounds as embedded and
-// raises nothing.
-//   The portable build computes the same lanes in MXCSR's rounding (nearest, which the path
-// requires) with plain operations: its embedded roundings, reduction and range test every operand
-// for special values first (over twenty times the time of the step). r is y less y rounded (NaN
-// for an infinite y), the sum is rounded to nearest (the rounding is monotone and k a float, so a
-// sum below k is a real number below k), and the registers are combined so that a NaN fails: the
-// largest sum by the bits (non-negative, NaN above every number), the smallest |r| with a NaN
-// taken as 0.
-constexpr bool kNearPlainOps = kEmulated;
+// is computed whole by AccNear, so every bit is the precise one.
+//   The lanes are computed in MXCSR's rounding (nearest, which the path requires) with plain
+// operations, in both builds: they raise their operations' flags (denormal for a denormal source
+// with DAZ off, precision, invalid for an infinite or NaN y), which embedded roundings would
+// suppress, so that a call raises the same flags in either build; in the portable build embedded
+// roundings, reduction and range also test every operand for special values first (over twenty
+// times the time of the step). r is y less y rounded (NaN for an infinite y), the sum is rounded
+// to nearest (the rounding is monotone and k a float, so a sum below k is a real number below k),
+// and the registers are combined so that a NaN fails: the largest sum by the bits (non-negative,
+// NaN above every number), the smallest |r| with a NaN taken as 0.
 
 //   Constants that are floats (m1 = mVal, a1 = aVal) into 16-bit destinations need no bound: y is
 // p rounded to float, z p rounded to double. Let |y| < 2^22 and n = rint(y): n - 1/2 and n + 1/2 are
@@ -592,46 +592,26 @@ struct NearF32 {
     inline __attribute__((always_inline)) __m512i any(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         constexpr bool kFloor = sizeof(D) == 1;
-        constexpr int kRange = kFloor ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
         __m512i w[kGroups];
         __m512 t;
         for (int g = 0; g < kGroups; ++g) {
             const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
-            if constexpr (kNearPlainOps) {
-                __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
-                if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
-                __m512 e = _mm512_abs_ps(_mm512_sub_ps(y, _mm512_roundscale_ps(y, kNear)));
-                if constexpr (kFloor) {
-                    w[g] = _mm512_cvtps_epi32(_mm512_roundscale_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-                    e = _mm512_max_ps(e, _mm512_setzero_ps());  // NaN gives 0
-                    t = g == 0 ? e : _mm512_min_ps(t, e);
-                } else {
-                    if constexpr (!Exact) e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
-                    w[g] = _mm512_cvtps_epi32(y);
-                    t = g == 0 ? e : _mm512_castsi512_ps(_mm512_max_epi32(_mm512_castps_si512(t), _mm512_castps_si512(e)));
-                }
-                continue;
-            }
-            __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
             if constexpr (Exact) y = _mm512_min_ps(_mm512_set1_ps(4194304.0f), y);
-            __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
+            __m512 e = _mm512_abs_ps(_mm512_sub_ps(y, _mm512_roundscale_ps(y, kNear)));
             if constexpr (kFloor) {
-                w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+                w[g] = _mm512_cvtps_epi32(_mm512_roundscale_ps(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+                e = _mm512_max_ps(e, _mm512_setzero_ps());  // NaN gives 0
+                t = g == 0 ? e : _mm512_min_ps(t, e);
             } else {
-                if constexpr (!Exact)
-                    e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-                w[g] = _mm512_cvt_roundps_epi32(y, kNear);
+                if constexpr (!Exact) e = _mm512_fmadd_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), e);
+                w[g] = _mm512_cvtps_epi32(y);
+                t = g == 0 ? e : _mm512_castsi512_ps(_mm512_max_epi32(_mm512_castps_si512(t), _mm512_castps_si512(e)));
             }
-            t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
         }
-        constexpr int kPass = kFloor ? _CMP_GT_OQ : _CMP_LT_OQ;
-        __mmask16 pass;
-        if constexpr (kNearPlainOps) {  // by the bits: t - k, or k - t, is negative where the lane passes
-            const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
-            pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
-        } else {
-            pass = _mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC);
-        }
+        // By the bits: t - k, or k - t, is negative where the lane passes.
+        const __m512i tb = _mm512_castps_si512(t), kb = _mm512_set1_epi32(bits<s32>(k));
+        const __mmask16 pass = _mm512_movepi32_mask(kFloor ? _mm512_sub_epi32(kb, tb) : _mm512_sub_epi32(tb, kb));
         if (__builtin_expect(pass != 0xFFFF, 0)) {
             // Read again rather than kept: the sources are dead after y in the common case.
             const f32* q = p;
