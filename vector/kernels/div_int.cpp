@@ -448,10 +448,11 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     if (len < 1) return 0;
     sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
-    if constexpr (kEmulated) {
-        if (sf == 0 && round_nearest()) return div_8u_nearest(dv, nv, dst, len);
-        return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
-    }
+    // Both builds take the division instruction's rows without a scale factor under rounding to
+    // nearest: an exact quotient then raises no precision flag, where the refined quotient raises
+    // it on nearly every divisor.
+    if (sf == 0 && round_nearest()) return div_8u_nearest(dv, nv, dst, len);
+    if constexpr (kEmulated) return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
     return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 
