@@ -82,8 +82,13 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
     // The quotient of 16 lanes from the divisor and dividend as floats holding value * 65536,
     // and the lanes whose divisor is zero.
+    // Under rounding to nearest the corrected estimate is the correctly rounded quotient (see
+    // div_16s_nearest): the division instruction gives the same float and, on an exact quotient,
+    // no precision flag, as the portable build's rows.
+    const bool nearest = round_nearest();
     auto quotient = [&](__m512 D, __m512 N, __mmask16 z) __attribute__((always_inline)) {
         D = _mm512_mask_mov_ps(D, z, S);
+        if (nearest) return _mm512_mul_ps(_mm512_div_ps(N, D), S);
         const __m512 r = _mm512_rcp14_ps(D);
         const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
         __m512 q = _mm512_mul_ps(N, rr);
@@ -177,8 +182,10 @@ int div_8u_run(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
             const __mmask16 mg = __mmask16(m >> (16 * g));
             __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, dv + i + 16 * g));
             __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, nv + i + 16 * g));
-            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & mg;
-            zero |= __mmask64(z) << (16 * g);
+            // Every zero lane takes 2^-15, those past the row's end included: a zero there would
+            // raise the invalid flag (0 times the estimate's infinity).
+            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512());
+            zero |= __mmask64(z & mg) << (16 * g);
             if constexpr (Shift) {
                 d = _mm512_sllv_epi32(d, dshift);
                 n = _mm512_sllv_epi32(n, nshift);
