@@ -116,8 +116,10 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         __mmask16 zero = 0;
         walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
             const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
-            const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
-            zero |= z;
+            // Every zero lane takes 2^-sf, those past the row's end included (a zero divisor
+            // there raised the invalid flag, 0 times the estimate's infinity).
+            const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256());
+            zero |= z & m;
             store_sat<s16>(dst + i, m, quotient(widen16_hi(d16), widen16_hi(n16), z));
         });
         return zero != 0;
