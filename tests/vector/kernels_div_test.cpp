@@ -440,6 +440,47 @@ TEST(DivInt, DivCRev16uEveryDivisor) {
     for (int i = 0; i < 39; ++i) EXPECT_EQ(outs[i], 32768);
 }
 
+// The flags a row leaves: exact quotients (q d / d, every q, d and sign within range) under
+// rounding to nearest raise none, and no mode raises invalid for lanes past the row's end (a
+// length of 17 ends inside a group of 16 lanes). Each row holds divisors from 1 to 7 only, so
+// that no call has a zero divisor; the expected flags are none (nearest, exact data) and no
+// invalid flag (0x01) in any mode, precision (0x20) allowed under a directed mode, whose
+// rounding is not promised exact there.
+TEST(DivInt, ExactRowsRaiseNoFlagAndTailsNoInvalid) {
+    const unsigned csr = _mm_getcsr();
+    constexpr int kLen = 17;
+    zot8u d8[kLen], n8[kLen], o8[kLen];
+    zot16s d16[kLen], n16[kLen], o16[kLen];
+    for (int i = 0; i < kLen; ++i) {
+        const int d = 1 + i % 7, q = (i * 5) % (255 / d + 1);
+        d8[i] = zot8u(d), n8[i] = zot8u(q * d);
+        d16[i] = zot16s(i % 2 ? -d : d), n16[i] = zot16s((i % 3 ? 1 : -1) * ((i * 977) % (32767 / d)) * d);
+    }
+    struct Run {
+        const char* what;
+        int sf;
+        bool row8;  // else the 16s row
+    };
+    const Run runs[] = {{"8u", 0, true}, {"8u sf 1", 1, true}, {"8u sf -2", -2, true},
+                        {"16s", 0, false}, {"16s sf -3", -3, false}};
+    for (const unsigned rc : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
+        for (const Run& r : runs) {
+            _mm_setcsr(0x1F80u | rc);
+            if (r.row8) zot::kern::div_sfs<zot8u>(d8, n8, o8, kLen, r.sf);
+            else zot::kern::div_sfs<zot16s>(d16, n16, o16, kLen, r.sf);
+            const unsigned flags = _mm_getcsr() & 0x3Fu;
+            _mm_setcsr(csr);
+            EXPECT_EQ(flags & 0x01u, 0u) << r.what << " mode " << std::hex << rc;
+            if (rc == 0 && r.sf == 0) {
+                EXPECT_EQ(flags, 0u) << r.what;
+                for (int i = 0; i < kLen; ++i) {
+                    if (r.row8) EXPECT_EQ(int(o8[i]), int(n8[i]) / int(d8[i])) << i;
+                    else EXPECT_EQ(int(o16[i]), int(n16[i]) / int(d16[i])) << i;
+                }
+            }
+        }
+}
+
 // --- Double-precision and complex integer --------------------------------------------------------
 
 // Exact rounding, except that a quotient within a few double roundings of a half may go to

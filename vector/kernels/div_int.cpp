@@ -82,8 +82,13 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
     // The quotient of 16 lanes from the divisor and dividend as floats holding value * 65536,
     // and the lanes whose divisor is zero.
+    // Under rounding to nearest the corrected estimate is the correctly rounded quotient (see
+    // div_16s_nearest): the division instruction gives the same float and, on an exact quotient,
+    // no precision flag, as the portable build's rows.
+    const bool nearest = round_nearest();
     auto quotient = [&](__m512 D, __m512 N, __mmask16 z) __attribute__((always_inline)) {
         D = _mm512_mask_mov_ps(D, z, S);
+        if (nearest) return _mm512_mul_ps(_mm512_div_ps(N, D), S);
         const __m512 r = _mm512_rcp14_ps(D);
         const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
         __m512 q = _mm512_mul_ps(N, rr);
@@ -111,8 +116,10 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         __mmask16 zero = 0;
         walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
             const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
-            const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
-            zero |= z;
+            // Every zero lane takes 2^-sf, those past the row's end included (a zero divisor
+            // there raised the invalid flag, 0 times the estimate's infinity).
+            const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256());
+            zero |= z & m;
             store_sat<s16>(dst + i, m, quotient(widen16_hi(d16), widen16_hi(n16), z));
         });
         return zero != 0;
@@ -177,8 +184,10 @@ int div_8u_run(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
             const __mmask16 mg = __mmask16(m >> (16 * g));
             __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, dv + i + 16 * g));
             __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mg, nv + i + 16 * g));
-            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & mg;
-            zero |= __mmask64(z) << (16 * g);
+            // Every zero lane takes 2^-15, those past the row's end included: a zero there would
+            // raise the invalid flag (0 times the estimate's infinity).
+            const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512());
+            zero |= __mmask64(z & mg) << (16 * g);
             if constexpr (Shift) {
                 d = _mm512_sllv_epi32(d, dshift);
                 n = _mm512_sllv_epi32(n, nshift);
@@ -448,10 +457,11 @@ int div_8u_nearest(const u8* dv, const u8* nv, u8* dst, int len) {
 int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     if (len < 1) return 0;
     sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
-    if constexpr (kEmulated) {
-        if (sf == 0 && round_nearest()) return div_8u_nearest(dv, nv, dst, len);
-        return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
-    }
+    // Both builds take the division instruction's rows without a scale factor under rounding to
+    // nearest: an exact quotient then raises no precision flag, where the refined quotient raises
+    // it on nearly every divisor.
+    if (sf == 0 && round_nearest()) return div_8u_nearest(dv, nv, dst, len);
+    if constexpr (kEmulated) return sf == 0 ? div_8u_avx2<false>(dv, nv, dst, len, 0) : div_8u_avx2<true>(dv, nv, dst, len, sf);
     return sf == 0 ? div_8u_run<false>(dv, nv, dst, len, 0) : div_8u_run<true>(dv, nv, dst, len, sf);
 }
 
