@@ -328,6 +328,8 @@ struct Kernel {
             v[i] = C == 1 ? load(rows[i] + c, first_lanes<L>(n)) : channel(rows[i] + C * c, n, ch);
         s = F::s(v);
         d = F::d(v);
+        // (a row of one component raises the flags of both sums, as the portable build's rows do)
+        if constexpr (f1) __asm__("" : "+v"(s.v), "+v"(d.v));
     }
     // Lane indices J .. J+31 of 16 bits, a constant per J (formed as a sum with a broadcast, the
     // portable build kept the broadcast on the stack and added it again for every register).
