@@ -465,6 +465,16 @@ struct Kernel {
             // them; the window rows are read before any magnitude is stored.
             auto apart = [n](const D* a, const D* b) { return a + n <= b || b + n <= a; };
             if (apart(mag, gx) && apart(mag, gy)) {
+                // (with the window rows apart too, the roots are formed with the components, of
+                // the row's lanes alone: G = 3)
+                bool clear = true;
+                for (int i = 0; i < k; ++i)
+                    clear = clear && (reinterpret_cast<const void*>(mag + n) <= reinterpret_cast<const void*>(rows[i]) ||
+                                      reinterpret_cast<const void*>(rows[i] + n + 2 * r) <= reinterpret_cast<const void*>(mag));
+                if (clear) {
+                    components<X, Y, 3>(rows, gx, gy, mag, n);
+                    return;
+                }
                 components<X, Y, 0>(rows, gx, gy, mag, n);
                 for (int x = 0; x < n; x += L) {
                     const Q q = first_n<L>(n - x);
@@ -518,7 +528,8 @@ struct Kernel {
             }
             if constexpr (X) store(gx + x, q, ax);
             if constexpr (Y) store(gy + x, q, ay);
-            if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
+            if constexpr (G == 3) magnitude<2>(mag + x, q, V{_mm512_maskz_mov_ps(q, ax.v)}, V{_mm512_maskz_mov_ps(q, ay.v)});
+            else if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
         }
     }
 
