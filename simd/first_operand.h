@@ -36,7 +36,12 @@ ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 
-#ifdef ZOT_EMULATED_AVX512
+#ifndef ZOT_EMULATED_AVX512
+ZOT_FIRST_SOURCE_OP(__m512, add_first, "vaddps")
+ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
+#undef ZOT_FIRST_SOURCE_OP
+#undef ZOT_FIRST_SOURCE_OP_AS
+#else
 // The 512-bit float forms: each 256-bit half by the form above, a's half first, b's halves read
 // from memory where the compiler holds them there.
 namespace first_halves {
@@ -95,6 +100,9 @@ inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m25
 ZOT_FIRST_SOURCE_FMA132(__m256, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m128, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(float, "vfmadd132ss")
+#ifndef ZOT_EMULATED_AVX512
+ZOT_FIRST_SOURCE_FMA132(__m512, "vfmadd132ps")
+#endif
 #undef ZOT_FIRST_SOURCE_FMA132
 #ifdef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.

@@ -29,7 +29,7 @@ namespace zot::grad {
 // steps take them (band_l2 below). Rows past the band's last are zero lanes.
 template <class M, int W>
 void band_across(const f32* win, s64 wstep, const Outs<f32>& o, int H) {
-    using F = Fixed8<M>;
+    using F = Fixed<M>;
     constexpr int r = M::r, k = 2 * r + 1, ww = W + 2 * r;
     constexpr int L = ww < 8 ? ww : 8;  // lanes of the rows' step with a window column
     constexpr int NC = L + 2 * r;       // columns those lanes read

@@ -29,9 +29,9 @@
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/pair_bytes.h"
+#include "simd/first_operand.h"
 #ifdef ZOT_EMULATED_AVX512
 #include "simd/emulated/masked_avx2.h"
-#include "simd/first_operand.h"
 #endif
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
@@ -136,6 +136,80 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
     }
 }
 
+// The Sobel and Prewitt sums of float rows of one channel with each operation's sources fixed
+// (simd/first_operand.h), so that where two NaNs meet the NaN kept is the same in every row form,
+// at every column and in both builds (eight lanes a step in the portable build, sixteen in the
+// AVX-512 one): the sources in the order the portable build's rows with a magnitude took.
+// 3x3: S = (B + M) + (T + M) and gy = (D1 + D2) + (D0 + D1), each sum's first source first.
+// 5x5: S = fma(4, C3 + C1, fma(6, C2, C4 + C0)), D = (T + T) + (C4 - C0), gx = (t + t) + (S0 - S4)
+// and gy = fma(4, D1 + D3, fma(6, D2, D4 + D0)), each fused step's product source before its
+// addend. Prewitt: S = (T + M) + B and gy = (D0 + D1) + D2 as written, the order of a row's first
+// eight outputs (inlined into the rows with a magnitude, the compiler had swapped S's first sum);
+// its magnitudes take the pinned forms below. The other masks keep their forms of deriv.
+template <class M>
+struct Fixed {
+    static constexpr bool pinned = false;
+    template <class V> static V s(const V* c) { return M::s(c); }
+    template <class V> static V d(const V* c) { return M::d(c); }
+    template <class V> static V gx(const V* c) { return M::gx(c); }
+    template <class V> static V gy(const V* c) { return M::gy(c); }
+};
+template <class V>
+inline __attribute__((always_inline)) V addf(V a, V b) { return {add_first(a.v, b.v)}; }
+// k a + b, a's NaN before b's.
+template <class V>
+inline __attribute__((always_inline)) V fmakf(f32 k, V a, V b) {
+    if constexpr (sizeof(V) == 32) return {fmadd132_first(a.v, b.v, _mm256_set1_ps(k))};
+    else return {fmadd132_first(a.v, b.v, _mm512_set1_ps(k))};
+}
+// The magnitudes of the pinned rows, as the rows with a magnitude took them: fma(gx, gx, gy * gy)
+// with gx's NaN before gy's, |gy| + |gx| with gy's before gx's; the root is the rows' shared one.
+struct PinnedMagnitude {
+    static __m256 sq(__m256 x, __m256 y) { return fmadd132_first(x, _mm256_mul_ps(y, y), x); }
+    static __m256 l1(__m256 x, __m256 y) {
+        const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        return add_first(_mm256_and_ps(abs, y), _mm256_and_ps(abs, x));
+    }
+#ifndef ZOT_EMULATED_AVX512
+    static __m512 sq(__m512 x, __m512 y) { return fmadd132_first(x, _mm512_mul_ps(y, y), x); }
+    static __m512 l1(__m512 x, __m512 y) {
+        const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
+        return add_first(_mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(y))),
+                         _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(x))));
+    }
+#endif
+};
+template <>
+struct Fixed<Sobel3> {
+    static constexpr bool pinned = true;
+    template <class V> static V s(const V* c) { return addf(addf(c[2], c[1]), addf(c[0], c[1])); }
+    template <class V> static V d(const V* c) { return Sobel3::d(c); }
+    template <class V> static V gx(const V* c) { return Sobel3::gx(c); }
+    template <class V> static V gy(const V* c) { return addf(addf(c[1], c[2]), addf(c[0], c[1])); }
+};
+template <>
+struct Fixed<Sobel5> {
+    static constexpr bool pinned = true;
+    template <class V> static V s(const V* c) { return fmakf(4, addf(c[3], c[1]), fmakf(6, c[2], addf(c[4], c[0]))); }
+    template <class V> static V d(const V* c) {
+        const V t = c[3] - c[1];
+        return addf(addf(t, t), c[4] - c[0]);
+    }
+    template <class V> static V gx(const V* c) {
+        const V t = c[1] - c[3];
+        return addf(addf(t, t), c[0] - c[4]);
+    }
+    template <class V> static V gy(const V* c) { return fmakf(4, addf(c[1], c[3]), fmakf(6, c[2], addf(c[4], c[0]))); }
+};
+template <>
+struct Fixed<Prewitt> {
+    static constexpr bool pinned = true;
+    template <class V> static V s(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
+    template <class V> static V d(const V* c) { return Prewitt::d(c); }
+    template <class V> static V gx(const V* c) { return Prewitt::gx(c); }
+    template <class V> static V gy(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
+};
+
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's float rows of one channel: eight lanes in a 256-bit register a step
 // (deriv::VF8), the same operations in the same order as the 16-lane form (its 512-bit values
@@ -143,66 +217,6 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
 // vectors).
 using deriv::VF8;
 namespace am = zot_emu::avx2_masked;  // the row ends' masks and masked accesses
-// The Sobel rows' sums on eight lanes with each operation's sources fixed (simd/first_operand.h),
-// so that where two NaNs meet the NaN kept is the same in every row form and at every column: the
-// sources in the order the rows with a magnitude took. 3x3: S = (B + M) + (T + M) and
-// gy = (D1 + D2) + (D0 + D1), each sum's first source first.
-// 5x5: S = fma(4, C3 + C1, fma(6, C2, C4 + C0)), D = (T + T) + (C4 - C0), gx = (t + t) + (S0 - S4)
-// and gy = fma(4, D1 + D3, fma(6, D2, D4 + D0)), each fused step's product source before its
-// addend. Prewitt: S = (T + M) + B and gy = (D0 + D1) + D2 as written, the order of a row's first
-// eight outputs (inlined into the rows with a magnitude, the compiler had swapped S's first sum);
-// its magnitudes take the pinned forms below. The other masks keep their forms of deriv.
-template <class M>
-struct Fixed8 {
-    static constexpr bool pinned = false;
-    template <class V> static V s(const V* c) { return M::s(c); }
-    template <class V> static V d(const V* c) { return M::d(c); }
-    template <class V> static V gx(const V* c) { return M::gx(c); }
-    template <class V> static V gy(const V* c) { return M::gy(c); }
-};
-inline __attribute__((always_inline)) VF8 add8(VF8 a, VF8 b) { return {add_first(a.v, b.v)}; }
-// The magnitudes of the pinned rows, as the rows with a magnitude took them: fma(gx, gx, gy * gy)
-// with gx's NaN before gy's, |gy| + |gx| with gy's before gx's; the root is the rows' shared one
-// (the same bits as root8 below, its estimate read by scalar loads).
-struct PinnedMagnitude {
-    static __m256 sq(__m256 x, __m256 y) { return fmadd132_first(x, _mm256_mul_ps(y, y), x); }
-    static __m256 l1(__m256 x, __m256 y) {
-        const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        return add_first(_mm256_and_ps(abs, y), _mm256_and_ps(abs, x));
-    }
-};
-// k a + b, a's NaN before b's.
-inline __attribute__((always_inline)) VF8 fmak8(f32 k, VF8 a, VF8 b) { return {fmadd132_first(a.v, b.v, _mm256_set1_ps(k))}; }
-template <>
-struct Fixed8<Sobel3> {
-    static constexpr bool pinned = true;
-    static VF8 s(const VF8* c) { return add8(add8(c[2], c[1]), add8(c[0], c[1])); }
-    static VF8 d(const VF8* c) { return Sobel3::d(c); }
-    static VF8 gx(const VF8* c) { return Sobel3::gx(c); }
-    static VF8 gy(const VF8* c) { return add8(add8(c[1], c[2]), add8(c[0], c[1])); }
-};
-template <>
-struct Fixed8<Sobel5> {
-    static constexpr bool pinned = true;
-    static VF8 s(const VF8* c) { return fmak8(4, add8(c[3], c[1]), fmak8(6, c[2], add8(c[4], c[0]))); }
-    static VF8 d(const VF8* c) {
-        const VF8 t = c[3] - c[1];
-        return add8(add8(t, t), c[4] - c[0]);
-    }
-    static VF8 gx(const VF8* c) {
-        const VF8 t = c[1] - c[3];
-        return add8(add8(t, t), c[0] - c[4]);
-    }
-    static VF8 gy(const VF8* c) { return fmak8(4, add8(c[1], c[3]), fmak8(6, c[2], add8(c[4], c[0]))); }
-};
-template <>
-struct Fixed8<Prewitt> {
-    static constexpr bool pinned = true;
-    static VF8 s(const VF8* c) { return add8(add8(c[0], c[1]), c[2]); }
-    static VF8 d(const VF8* c) { return Prewitt::d(c); }
-    static VF8 gx(const VF8* c) { return Prewitt::gx(c); }
-    static VF8 gy(const VF8* c) { return add8(add8(c[0], c[1]), c[2]); }
-};
 // root16 of eight lanes: the same estimate, refinement and exact lanes.
 inline __m256 root8(__m256 x) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
@@ -258,6 +272,11 @@ struct Kernel {
     // of the exact sum either way. The others run in 16 lanes of 32 bits (single precision for
     // 32f); three-channel 8u sources need the exact 32-bit squares.
     static constexpr bool narrow = std::is_same_v<S, u8> && C == 1;
+    // Float rows of one channel take the sums whose sources' order is stated (Fixed), and raise
+    // the flags of the lanes the portable build's steps of eight outputs form: a step's lanes
+    // from the first multiple of eight at or past the row's end read zeros in the row pass.
+    static constexpr bool f1 = std::is_same_v<S, f32> && C == 1;
+    using F = std::conditional_t<f1, Fixed<M>, M>;
     using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF,
                                  std::conditional_t<narrow, deriv::VS, deriv::VI>>;
     static constexpr int L = narrow ? 32 : 16;
@@ -307,8 +326,10 @@ struct Kernel {
         V v[k];
         for (int i = 0; i < k; ++i)
             v[i] = C == 1 ? load(rows[i] + c, first_lanes<L>(n)) : channel(rows[i] + C * c, n, ch);
-        s = M::s(v);
-        d = M::d(v);
+        s = F::s(v);
+        d = F::d(v);
+        // (a row of one component raises the flags of both sums, as the portable build's rows do)
+        if constexpr (f1) __asm__("" : "+v"(s.v), "+v"(d.v));
     }
     // Lane indices J .. J+31 of 16 bits, a constant per J (formed as a sum with a broadcast, the
     // portable build kept the broadcast on the stack and added it again for every register).
@@ -342,16 +363,22 @@ struct Kernel {
         else
             return {_mm512_alignr_epi32(nxt.v, cur.v, J)};
     }
-    // The row pass over the column values of window columns x .. x+L-1+2r.
-    template <int... J>
-    static V gx_of(V cur, V nxt, std::integer_sequence<int, J...>) {
-        const V t[k] = {shift<J>(cur, nxt)...};
-        return M::gx(t);
+    // The row pass over the column values of window columns x .. x+L-1+2r; Z: the lanes outside
+    // z read zeros (whose sums raise no flag).
+    template <bool Z>
+    static V keep(V v, Q z) {
+        if constexpr (Z) return {_mm512_maskz_mov_ps(z, v.v)};
+        else return v;
     }
-    template <int... J>
-    static V gy_of(V cur, V nxt, std::integer_sequence<int, J...>) {
-        const V t[k] = {shift<J>(cur, nxt)...};
-        return M::gy(t);
+    template <bool Z, int... J>
+    static V gx_of(V cur, V nxt, Q z, std::integer_sequence<int, J...>) {
+        const V t[k] = {keep<Z>(shift<J>(cur, nxt), z)...};
+        return F::gx(t);
+    }
+    template <bool Z, int... J>
+    static V gy_of(V cur, V nxt, Q z, std::integer_sequence<int, J...>) {
+        const V t[k] = {keep<Z>(shift<J>(cur, nxt), z)...};
+        return F::gy(t);
     }
     // Squared magnitudes and the strict comparison of the channel choice.
     using Sq = std::conditional_t<std::is_same_v<S, u8>, __m512i, __m512>;
@@ -359,6 +386,25 @@ struct Kernel {
         if constexpr (std::is_same_v<V, deriv::VF>) return v.v;
         else return _mm512_cvtepi32_ps(v.v);
     }
+#ifndef ZOT_EMULATED_AVX512
+    // The portable build's root (rows::root8 on each half of eight lanes): the lanes off the
+    // estimate's range (zero, negative, below 2.0e-38, infinite, NaN) take the estimate of 1,
+    // which raises no flag, and the exact root, taken over the whole half where a lane needs it.
+    static __m512 root_halves(__m512 x) {
+        const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
+        const __m512i tiny = _mm512_set1_epi32(0x00D9C7DD);  // the bits of 2.0e-38f
+        const __mmask16 ok = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
+                                                     _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
+        const __m512 xe = _mm512_mask_blend_ps(ok, one, x);
+        const __m512 y = _mm512_rsqrt14_ps(xe);
+        const __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(xe, y), y, one);
+        const __m512 h = _mm512_mul_ps(y, e);
+        const __m512 r = _mm512_mul_ps(xe, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
+        const __mmask16 whole = __mmask16(((ok & 0xFF) != 0xFF ? 0x00FF : 0) | ((ok >> 8) != 0xFF ? 0xFF00 : 0));
+        if (!whole) return r;
+        return _mm512_mask_blend_ps(ok, _mm512_maskz_sqrt_ps(whole, x), r);
+    }
+#endif
     static Sq square(V gx, V gy) {
         if constexpr (std::is_same_v<S, u8>)
             return _mm512_add_epi32(_mm512_mullo_epi32(gx.v, gx.v), _mm512_mullo_epi32(gy.v, gy.v));
@@ -383,12 +429,22 @@ struct Kernel {
         if constexpr (std::is_same_v<D, f32>) {
             const __m512 x = as_float(gx), y = as_float(gy);
             __m512 m;
+#ifndef ZOT_EMULATED_AVX512
+            if constexpr (f1 && Fixed<M>::pinned) {
+                m = G == 1 ? PinnedMagnitude::l1(x, y) : root_halves(PinnedMagnitude::sq(x, y));
+            } else if constexpr (G == 1) {
+#else
             if constexpr (G == 1) {
+#endif
                 const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
                 m = _mm512_add_ps(_mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(x))),
                                   _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(y))));
             } else {
+#ifdef ZOT_EMULATED_AVX512
                 m = rows::root16(_mm512_fmadd_ps(x, x, _mm512_mul_ps(y, y)));
+#else
+                m = root_halves(_mm512_fmadd_ps(x, x, _mm512_mul_ps(y, y)));
+#endif
             }
             _mm512_mask_storeu_ps(p, q, m);
         } else if constexpr (narrow) {
@@ -403,6 +459,30 @@ struct Kernel {
     // channels form both components. G: the magnitude formed with them into mag (0: none).
     template <bool X, bool Y, int G>
     static void components(const S* const* rows, D* gx, D* gy, D* mag, int n) {
+        if constexpr (f1 && G == 2) {
+            // A magnitude row apart from the components' rows: the components first, then the
+            // roots of the row's lanes alone (the others cleared), as the portable build takes
+            // them; the window rows are read before any magnitude is stored.
+            auto apart = [n](const D* a, const D* b) { return a + n <= b || b + n <= a; };
+            if (apart(mag, gx) && apart(mag, gy)) {
+                // (with the window rows apart too, the roots are formed with the components, of
+                // the row's lanes alone: G = 3)
+                bool clear = true;
+                for (int i = 0; i < k; ++i)
+                    clear = clear && (reinterpret_cast<const void*>(mag + n) <= reinterpret_cast<const void*>(rows[i]) ||
+                                      reinterpret_cast<const void*>(rows[i] + n + 2 * r) <= reinterpret_cast<const void*>(mag));
+                if (clear) {
+                    components<X, Y, 3>(rows, gx, gy, mag, n);
+                    return;
+                }
+                components<X, Y, 0>(rows, gx, gy, mag, n);
+                for (int x = 0; x < n; x += L) {
+                    const Q q = first_n<L>(n - x);
+                    magnitude<2>(mag + x, q, V{_mm512_maskz_loadu_ps(q, gx + x)}, V{_mm512_maskz_loadu_ps(q, gy + x)});
+                }
+                return;
+            }
+        }
         using Seq = std::make_integer_sequence<int, k>;
         const int ww = n + 2 * r;
         V s[C], d[C];
@@ -415,8 +495,17 @@ struct Kernel {
                 V sn, dn;
                 column(rows, x + L, ww - x - L, ch, sn, dn);
                 V bx{}, by{};
-                if constexpr (X) bx = gx_of(s[ch], sn, Seq{});
-                if constexpr (Y) by = gy_of(d[ch], dn, Seq{});
+                const int c8 = f1 ? std::min(L, (n - x + 7) & ~7) : L;
+                if (c8 < L) {
+                    if constexpr (f1) {
+                        const Q z = first_n<L>(c8);
+                        if constexpr (X) bx = gx_of<true>(s[ch], sn, z, Seq{});
+                        if constexpr (Y) by = gy_of<true>(d[ch], dn, z, Seq{});
+                    }
+                } else {
+                    if constexpr (X) bx = gx_of<false>(s[ch], sn, Q{}, Seq{});
+                    if constexpr (Y) by = gy_of<false>(d[ch], dn, Q{}, Seq{});
+                }
                 s[ch] = sn;
                 d[ch] = dn;
                 if constexpr (C == 3) {
@@ -439,7 +528,8 @@ struct Kernel {
             }
             if constexpr (X) store(gx + x, q, ax);
             if constexpr (Y) store(gy + x, q, ay);
-            if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
+            if constexpr (G == 3) magnitude<2>(mag + x, q, V{_mm512_maskz_mov_ps(q, ax.v)}, V{_mm512_maskz_mov_ps(q, ay.v)});
+            else if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
         }
     }
 
@@ -452,18 +542,18 @@ struct Kernel {
     template <int... J>
     static VF8 gx8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
         const VF8 t[k] = {shift8<J>(cur, nxt)...};
-        return Fixed8<M>::gx(t);
+        return Fixed<M>::gx(t);
     }
     template <int... J>
     static VF8 gy8(VF8 cur, VF8 nxt, std::integer_sequence<int, J...>) {
         const VF8 t[k] = {shift8<J>(cur, nxt)...};
-        return Fixed8<M>::gy(t);
+        return Fixed<M>::gy(t);
     }
     // The masked loads and stores of the last columns and outputs: by plain accesses where those
     // give the same (masked_avx2.h) for the masks whose sums state their sources' order; the
     // others keep the masked instructions, with which the compiler ordered their sums as built.
     static inline __attribute__((always_inline)) __m256 load8(const f32* p, __m256i q) {
-        if constexpr (Fixed8<M>::pinned) return zot_emu::avx2_masked::load_ps(p, q);
+        if constexpr (Fixed<M>::pinned) return zot_emu::avx2_masked::load_ps(p, q);
         else return _mm256_maskload_ps(p, q);
     }
     // S and D of the 8 window columns from c, of which the first n (none if n <= 0) are read.
@@ -475,8 +565,8 @@ struct Kernel {
             const __m256i q = am::first<4>(std::max(n, 0));
             for (int i = 0; i < k; ++i) v[i] = {load8(rows[i] + c, q)};
         }
-        s = Fixed8<M>::s(v);
-        d = Fixed8<M>::d(v);
+        s = Fixed<M>::s(v);
+        d = Fixed<M>::d(v);
     }
     // Out of line, S and D both formed (a row of one component raises the flags of both), as the
     // masks whose sums keep deriv's forms call it (their rows stay as built); the pinned masks'
@@ -484,7 +574,7 @@ struct Kernel {
     static void column8(const S* const* rows, int c, int n, VF8& s, VF8& d) { column8_in(rows, c, n, s, d); }
     template <bool Both>
     static inline __attribute__((always_inline)) void col8(const S* const* rows, int c, int n, VF8& s, VF8& d) {
-        if constexpr (Fixed8<M>::pinned && Both) column8_in(rows, c, n, s, d);
+        if constexpr (Fixed<M>::pinned && Both) column8_in(rows, c, n, s, d);
         else column8(rows, c, n, s, d);
     }
     static void store8_masked(f32* p, int n, __m256 v) {
@@ -492,7 +582,7 @@ struct Kernel {
         else _mm256_maskstore_ps(p, am::first<4>(n), v);
     }
     static inline __attribute__((always_inline)) void store8(f32* p, int n, __m256 v) {
-        if constexpr (!Fixed8<M>::pinned) store8_masked(p, n, v);
+        if constexpr (!Fixed<M>::pinned) store8_masked(p, n, v);
         else if (n >= 8) _mm256_storeu_ps(p, v);
         else zot_emu::avx2_masked::store_ps(p, am::first<4>(n), v);
     }
@@ -511,7 +601,7 @@ struct Kernel {
                 for (; x + 16 <= n; x += 16) {
                     const __m256 ax0 = _mm256_loadu_ps(gx + x), ay0 = _mm256_loadu_ps(gy + x);
                     const __m256 ax1 = _mm256_loadu_ps(gx + x + 8), ay1 = _mm256_loadu_ps(gy + x + 8);
-                    if constexpr (Fixed8<M>::pinned) {
+                    if constexpr (Fixed<M>::pinned) {
                         const rows::Root8Parts r0 = rows::root8_estimate(PinnedMagnitude::sq(ax0, ay0));
                         const rows::Root8Parts r1 = rows::root8_estimate(PinnedMagnitude::sq(ax1, ay1));
                         _mm256_storeu_ps(mag + x, rows::root8_finish(r0));
@@ -528,7 +618,7 @@ struct Kernel {
                     __m256 ax, ay;
                     if (m >= 8) ax = _mm256_loadu_ps(gx + x), ay = _mm256_loadu_ps(gy + x);
                     else ax = load8(gx + x, am::first<4>(m)), ay = load8(gy + x, am::first<4>(m));
-                    if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax, ay)));
+                    if constexpr (Fixed<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax, ay)));
                     else store8(mag + x, m, root8(_mm256_fmadd_ps(ax, ax, _mm256_mul_ps(ay, ay))));
                 }
                 return;
@@ -551,10 +641,10 @@ struct Kernel {
             if constexpr (Y) store8(gy + x, m, ay.v);
             if constexpr (G == 1) {
                 const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-                if constexpr (Fixed8<M>::pinned) store8(mag + x, m, PinnedMagnitude::l1(ax.v, ay.v));
+                if constexpr (Fixed<M>::pinned) store8(mag + x, m, PinnedMagnitude::l1(ax.v, ay.v));
                 else store8(mag + x, m, _mm256_add_ps(_mm256_and_ps(abs, ax.v), _mm256_and_ps(abs, ay.v)));
             } else if constexpr (G == 2) {
-                if constexpr (Fixed8<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax.v, ay.v)));
+                if constexpr (Fixed<M>::pinned) store8(mag + x, m, rows::root8(PinnedMagnitude::sq(ax.v, ay.v)));
                 else store8(mag + x, m, root8(_mm256_fmadd_ps(ax.v, ax.v, _mm256_mul_ps(ay.v, ay.v))));
             }
         }
@@ -696,7 +786,7 @@ struct Kernel {
         const int mask = o.mask();
 #ifdef ZOT_EMULATED_AVX512
         // (bands.cpp, roots.cpp)
-        if constexpr (std::is_same_v<S, f32> && C == 1 && G == 2 && Fixed8<M>::pinned)
+        if constexpr (std::is_same_v<S, f32> && C == 1 && G == 2 && Fixed<M>::pinned)
             if (mask == (OutGx | OutGy | OutMag) && grad::band_l2<M>(win, wstep, o, W, H)) return;
 #endif
         D* const sx = static_cast<D*>(scratch);

@@ -42,7 +42,7 @@ inline void components_sq(const f32* const* rows, f32* gx, f32* gy, f32* mag, in
         for (; q[0] <= end; x += 8) {
             VF8 v[k];
             for (int i = 0; i < k; ++i) v[i] = {_mm256_loadu_ps(q[i])}, q[i] += 8;
-            const VF8 sn = Fixed8<M>::s(v), dn = Fixed8<M>::d(v);
+            const VF8 sn = Fixed<M>::s(v), dn = Fixed<M>::d(v);
             const VF8 ax = K::gx8(s, sn, Seq{}), ay = K::gy8(d, dn, Seq{});
             s = sn;
             d = dn;
