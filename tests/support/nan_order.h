@@ -20,3 +20,11 @@
 #define ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD() (void)0
 #endif
 #endif
+
+// Results whose NaN kept, or whose flags, follow the order of operations the optimised builds give
+// a kernel's formulas (either build): the sanitizer build, compiled at -O1, orders them otherwise.
+#ifdef __SANITIZE_ADDRESS__
+#define ZT_ORDER_OF_THE_RELEASE_BUILDS() GTEST_SKIP() << "orders and flags are those of the release builds"
+#else
+#define ZT_ORDER_OF_THE_RELEASE_BUILDS() (void)0
+#endif

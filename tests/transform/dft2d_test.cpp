@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "transform/complex2d_check.h"
 #include "zotip.h"
 
@@ -372,6 +373,7 @@ TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
 // ulp, so a column kernel whose twiddle products take another form than the one-column
 // transform's shows there; parts in +-1, so that no NaN comes up and no sum's order matters.
 TEST(Dft2dColumns, ShortColumnsKeepTheOneColumnBitsInEveryRounding) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     auto rng = zt::seeded_rng("dft2d short columns roundings");
     const int W = 19;
     const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};

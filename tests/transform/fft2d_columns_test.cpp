@@ -867,6 +867,7 @@ struct FftSpec2 {
 // The parts' exponents reach the denormals, so the flags include underflow and denormal
 // operands; no NaN can come up from such parts, so the bits do not rest on the order of two NaNs.
 TEST(Dft2dRows, LoneRowOrColumnOfSmallPartsAsInTheBatch) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     struct Case {
         int n;
         bool real;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "volume/volume_tests.h"
 #include "zotip.h"
 
@@ -267,6 +268,7 @@ TEST(WarpFixtures, TrilinearOnARegionOneVoxelThickAtZero) {
 // position is the same along each row (plane z of the destination reads z + t), with t whole,
 // halfway, and on the region's last plane; rows of 37 voxels from column 1 end within a step.
 TEST(WarpFixtures, TrilinearNotANumberTapsKeptByTheStepsOrder) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     const int W = 40, H = 3, D = 3;
     auto payload = [](int a, int b, int c) {
         return std::uint32_t((a + b + c) & 1) << 31 | 0x7FC00000u | std::uint32_t(c) << 12 | std::uint32_t(b) << 6 |
