@@ -2865,6 +2865,10 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     const __m256i w01 = Word ? _mm256_set1_epi32(b[0] | (b[1] << 16)) : _mm256_set1_epi16(s16(b[0] | (b[1] << 8)));
     const __m256i w23 = Word ? _mm256_set1_epi32(b[2] | (b[3] << 16)) : _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
     const __m256i order = pair_order<N, Word ? 2 : 1>();
+#ifndef ZOT_EMULATED_AVX512
+    // The AVX-512 build's four channels of 8u: the 2:1 rows' middle columns eight at a time.
+    constexpr bool kWideFour = N == 4 && !Word;
+#endif
     // 16u: the sign bits flipped, and 32768 times the weights' sum (2^sx) back
     const __m256i flip = _mm256_set1_epi16(s16(0x8000)), back = _mm256_set1_epi32(s32(32768) << sx);
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
@@ -3170,8 +3174,44 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                         }
                     };
                     for (s64 j = 0; j < L; ++j) column(j);
-                    s64 i = 0;
-                    for (s64 j = L; j < rightFrom; j += kBlockCols, ++i) {
+                    s64 i = 0, wideEnd = L;  // the columns before wideEnd taken eight at a time
+#ifndef ZOT_EMULATED_AVX512
+                    if constexpr (kWideFour) {
+                        // eight columns a step, their kept sums 64 bytes each (in the room of two
+                        // blocks of four), then the blocks of four from the next 32 bytes on
+                        const __m512i order16 = _mm512_broadcast_i64x4(order), w01x16 = _mm512_broadcast_i64x4(w01),
+                                      w23x16 = _mm512_broadcast_i64x4(w23);
+                        auto colsum16 = [&](int k, s64 at) __attribute__((always_inline)) {
+                            const T* q = r[k] + midAt + 2 * N * (at - L);
+                            const __m512i x = _mm512_shuffle_epi8(_mm512_loadu_si512(q), order16);
+                            const __m512i v = _mm512_shuffle_epi8(_mm512_loadu_si512(q + 2 * N), order16);
+                            return _mm512_add_epi16(_mm512_maddubs_epi16(x, w01x16), _mm512_maddubs_epi16(v, w23x16));
+                        };
+                        const __m512i bias16 = _mm512_set1_epi16(s16(rnd.bias)), odd16 = _mm512_set1_epi16(s16(rnd.odd));
+                        auto add16 = [](__m512i p, __m512i q) { return _mm512_add_epi16(p, q); };
+                        for (s64 j = L; j + 2 * kBlockCols <= rightFrom; j += 2 * kBlockCols, i += 2, wideEnd = j) {
+                            __m512i* keep = reinterpret_cast<__m512i*>(held + 32 * i);
+                            const __m512i m2 = colsum16(2, j), m3 = colsum16(3, j);
+                            __m512i q;
+                            if (fresh) {
+                                const __m512i m1 = colsum16(1, j);
+                                q = add16(colsum16(0, j), add16(m1, add16(m1, m1)));
+                            } else {
+                                q = _mm512_loadu_si512(keep);
+                            }
+                            const __m512i K = add16(add16(q, add16(m2, add16(m2, m2))), m3);
+                            _mm512_storeu_si512(keep, add16(m2, add16(m3, add16(m3, m3))));
+                            inexact = _mm256_or_si256(inexact, _mm256_or_si256(_mm512_castsi512_si256(K),
+                                                                               _mm512_extracti64x4_epi64(K, 1)));
+                            // the rounded sums at most 255: the unsigned saturation keeps them as
+                            // the signed one of the blocks of four does
+                            const __m512i up = _mm512_and_si512(_mm512_srl_epi16(K, count8), odd16);
+                            const __m512i v = _mm512_srl_epi16(add16(add16(K, bias16), up), count8);
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + N * j), _mm512_cvtusepi16_epi8(v));
+                        }
+                    }
+#endif
+                    for (s64 j = wideEnd; j < rightFrom; j += kBlockCols, ++i) {
                         const s64 at = std::min(j, rightFrom - kBlockCols);
                         step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
                             const T* q = r[k] + midAt + 2 * N * (at - L);
