@@ -455,14 +455,16 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 // 0.5, 1.5, 4.5: 0, 2, 4 to nearest even); random pixels every other remainder; flat images none,
 // the type's maximum among them (K = 64 max, the largest sum; 16u pixels at and above 32768 are
 // where a sum taken as signed would go wrong). Rows of 3, 17 and 40 pixels (the edge pixels
-// alone, and with runs of whole blocks), one, three and four channels, the whole image and tiles
-// of 7 x 2.
+// alone, and with runs of whole blocks) and of 521 (a whole row of 512 pixels or more, which four
+// channels sum down the rows from the partial sums kept between destination rows, its middle
+// columns in runs of eight, then four, the last block again), one, three and four channels, the
+// whole image and tiles of 7 x 2.
 template <class T>
 void halving_by_mode() {
     const int64_t a[4] = {1, 3, 3, 1};
     const T top = std::numeric_limits<T>::max();
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving");
-    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}})
+    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}, Case{1042, 6, 521, 3}})
         for (int n : {1, 3, 4})
             for (int fixture = 0; fixture < 4; ++fixture) {
                 zt::Image<T> s(c.sw, c.sh, n);
