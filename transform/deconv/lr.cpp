@@ -280,8 +280,10 @@ __attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw
                                                           [&](int y) { return makeEmit(a + y); }, false);
 }
 #define ZOT_LR_TAPS(taps) , taps
+#define ZOT_LR_BACKWARD_TAPS backwardTaps
 #else
 #define ZOT_LR_TAPS(taps)
+#define ZOT_LR_BACKWARD_TAPS 0
 #endif
 
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
@@ -341,31 +343,30 @@ __attribute__((always_inline)) inline void store_run(f32* p, __m256 lo, __m256 h
     copy_short(reinterpret_cast<const u8*>(buf + a), reinterpret_cast<u8*>(p) + 4 * a, std::size_t(4 * (b - a)));
 }
 }  // namespace emu
+#endif
 // The kinds of rows of the update (lr_exec): U stored, the destination written, the
 // magnitudes noted.
 enum : int { kUpdateKeepsU = 1, kUpdateToDst = 2, kUpdateNotes = 4 };
 // The products of a row that stores nothing (one channel's last iteration outside the region),
 // formed for their flags alone: held live, so that the compiler keeps them and they raise the
 // flags they raise on the other rows.
+#ifdef ZOT_EMULATED_AVX512
 __attribute__((always_inline)) inline void kept_for_flags(const __m256 (&n)[2]) {
     __asm__("" : : "x"(n[0]), "x"(n[1]));
 }
 #else
 #define ZOT_LR_EMIT_INLINE
+inline void kept_for_flags(__m512 n) { __asm__("" : : "v"(n)); }
 #endif
 
 // A row's emitter that notes the magnitudes its write(e, sums, mask) stores (and returns) into
 // the pass's note: its own note, held apart from memory while the row runs, is merged in when
 // the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
 // store of the note. A null pass: nothing noted.
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build's Notes says whether the pass is tested at every vector (kNoteIfPass) or
-// known for the emitter's type: kNoteAlways (a pass given), kNoteNever)
+// Notes says whether the pass is tested at every vector (kNoteIfPass) or known for the
+// emitter's type: kNoteAlways (a pass given), kNoteNever.
 enum : int { kNoteNever, kNoteAlways, kNoteIfPass };
 template <class Write, int Notes = kNoteIfPass>
-#else
-template <class Write>
-#endif
 struct Noting {
     Write write;
     __m512i* pass;
@@ -407,12 +408,13 @@ struct Noting {
     }
 #else
     __m512i seen = _mm512_setzero_si512();
+    static constexpr bool kTested = Notes == kNoteIfPass;
     ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
         const __m512 v = write(e, sums, m);
-        if (pass) seen = widest(seen, v);
+        if (Notes == kNoteAlways || (kTested && pass)) seen = widest(seen, v);
     }
     ~Noting() {
-        if (pass) *pass = _mm512_max_epu32(*pass, seen);
+        if (Notes == kNoteAlways || (kTested && pass)) *pass = _mm512_max_epu32(*pass, seen);
     }
 #endif
 };
@@ -420,11 +422,11 @@ template <class Write>
 Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
-#ifdef ZOT_EMULATED_AVX512
 template <int Notes, class Write>
 Noting<Write, Notes> noting_as(Write write, __m512i* pass) {
     return Noting<Write, Notes>{write, pass};
 }
+#ifdef ZOT_EMULATED_AVX512
 // A write of three forms: whole(e, halves), part(e, halves, mask) for a last vector of fewer
 // than 16 and masked(e, sums, mask); the other build's writes take the masked form alone.
 template <class Whole, class Part, class Masked>
@@ -760,29 +762,33 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             };
             return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
 #else
-        auto update = [&](s64 r) {
+        // (the update in one instance for each kind of row, as the portable build's)
+        auto update = [&](s64 r, auto how) {
+            constexpr int kind = decltype(how)::value;
+            constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
             f32* u = U + r * S;
             const f32* was = estimate + r * S;
-            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
-                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
-                                           : 0;
-            const bool keepU = !(C == 1 && last);
-            return noting(
+            const std::uintptr_t out =
+                toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
+            return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
 #endif
-                ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+                ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
-                if (keepU) _mm512_mask_storeu_ps(u + e, m, n);
-                if (out) {
+                if constexpr (keepU) _mm512_mask_storeu_ps(u + e, m, n);
+                if constexpr (toDst) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
                     const __mmask16 big = _mm512_mask_cmp_ps_mask(in, kern::abs_f32(n), T, _CMP_GT_OQ);
                     _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
                                           _mm512_maskz_mov_ps(big, n));
                 }
+#ifndef ZOT_EMULATED_AVX512
+                if constexpr (!keepU && !toDst) kept_for_flags(n);
+#endif
                 return n;
-            }), keepU && zeros ? &seenU : nullptr);
+            }), &seenU);
         };
         // The first iteration's forward filter for rows [done, need) reads X up to grid row
         // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
@@ -818,32 +824,30 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
                                     zeros && all_finite(seenU) ZOT_LR_TAPS(forwardTaps)),
                             done[q] = need;
-#ifdef ZOT_EMULATED_AVX512
-                    // (each run of rows of one kind by the update's instance for that kind: one
+                    // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
-                    // stores nothing on the others; a row's sums do not depend on the run it is in)
+                    // stores nothing on the others; a row's sums do not depend on the run it is in.
+                    // (tested at every vector, these flags cost the pass's loops a quarter of
+                    // their instructions in the portable build and a fifth in the AVX-512 one)
                     const bool sparseQ = zeros && all_finite(noteR[q]);
-                    // (the taps as an argument: a capture of their type warns of its linkage)
-                    auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
+                    // (the portable build's taps as an argument: a capture of their type warns of
+                    // its linkage)
+                    auto backward = [&](s64 a, s64 b, auto how, [[maybe_unused]] const auto& taps) {
                         if (a < b)
                             filter_rows(B - h * S - h, S, gw, a, b, int(k), kernelAt,
-                                        [&update, how](s64 r) { return update(r, how); }, sparseQ, taps);
+                                        [&update, how](s64 r) { return update(r, how); }, sparseQ ZOT_LR_TAPS(taps));
                     };
                     using Kind0 = std::integral_constant<int, 0>;
                     if (C == 1 && last) {
                         const s64 a = std::clamp(t, r0, r1), b = std::clamp(t + H, r0, r1);
-                        backward(r0, a, Kind0{}, backwardTaps);
-                        backward(a, b, std::integral_constant<int, kUpdateToDst>{}, backwardTaps);
-                        backward(b, r1, Kind0{}, backwardTaps);
+                        backward(r0, a, Kind0{}, ZOT_LR_BACKWARD_TAPS);
+                        backward(a, b, std::integral_constant<int, kUpdateToDst>{}, ZOT_LR_BACKWARD_TAPS);
+                        backward(b, r1, Kind0{}, ZOT_LR_BACKWARD_TAPS);
                     } else if (zeros) {
-                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU | kUpdateNotes>{}, backwardTaps);
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU | kUpdateNotes>{}, ZOT_LR_BACKWARD_TAPS);
                     } else {
-                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, ZOT_LR_BACKWARD_TAPS);
                     }
-#else
-                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update,
-                                zeros && all_finite(noteR[q]) ZOT_LR_TAPS(backwardTaps));
-#endif
                 }
         }
         if (C == 1) continue;
