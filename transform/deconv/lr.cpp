@@ -555,6 +555,15 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                             seen8 = _mm256_max_epu32(seen8, _mm256_and_si256(_mm256_castps_si256(v), mag));
                         }
                     seen = zot_emu::join<__m512i>(seen8, seen8);
+#else
+                    // (whole vectors by plain loads and stores: X's rows lie off the 64-byte
+                    // lines, and a masked store of every vector across two lines cost about a
+                    // fifth of the call at 1920x1080, where the rows come from memory)
+                    for (; e0 + 16 <= W; e0 += 16) {
+                        const __m512 v = _mm512_loadu_ps(r + 4 * e0);
+                        _mm512_storeu_ps(x + e0, v);
+                        seen = widest(seen, v);
+                    }
 #endif
                     for (s64 e = e0; e < W; e += 16) {
                         const __mmask16 m = first_n<16>(W - e);
