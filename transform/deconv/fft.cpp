@@ -125,13 +125,33 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
 // The 2-D FFT's family for planes of more than 64 values a side: its column transforms take the
 // rows of the guards alive on this thread (keptColumns: rows left as zeros, mirrored, not
 // written), every column still with the bits of its own transform.
+// Their work area: while tColumnArea is set on the thread (the AVX-512 build), there (the plane
+// the pass does not use, whose values the row pass has consumed), so that the columns go in
+// groups of sixteen whatever the FFT's buffer holds. (At 2048 values a side the buffer held the
+// area of eight, and each group's 2,048 rows, a page apart, were walked for half the columns.)
+thread_local u8* tColumnArea = nullptr;
 struct GuardedFamily : xform::FftFamily {
+    static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
+        return tColumnArea ? 0 : xform::FftFamily::batchWork(sp, l, lanes);
+    }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout, int lanes, const void* src, s64 sStep, void* dst,
                         s64 dStep, u8* w, u8* w2, s64) {
+        if (tColumnArea) w = tColumnArea, w2 = nullptr;
         fft::keptColumns<Inv>(static_cast<const fft::FftSpec1D*>(sp), lanes, static_cast<const char*>(src), sStep,
                               static_cast<char*>(dst), dStep, reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
     }
+};
+// Sets tColumnArea while it lives.
+class ColumnArea {
+public:
+    explicit ColumnArea(void* plane) : before_(tColumnArea) { tColumnArea = fft::align64(static_cast<u8*>(plane)); }
+    ~ColumnArea() { tColumnArea = before_; }
+    ColumnArea(const ColumnArea&) = delete;
+    ColumnArea& operator=(const ColumnArea&) = delete;
+
+private:
+    u8* before_;
 };
 
 // The area addresses of the block at `block` with this layout, into the header s (formed as
@@ -291,6 +311,9 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
 #endif
         if (N > 64) {
             const fft::ZeroSourceRows zeroRows(H + k - 1);
+#ifndef ZOT_EMULATED_AVX512
+            const ColumnArea area(work);
+#endif
 #ifdef ZOT_EMULATED_AVX512
             const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
 #endif
@@ -416,6 +439,9 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         if (N > 64) {
             const fft::KeptRows kept(H);
             const fft::MirroredSourceRows mirrored(half);
+#ifndef ZOT_EMULATED_AVX512
+            const ColumnArea area(spec);
+#endif
             xform::complex2d<GuardedFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer,
                                                          ImageSizeL{W, half}, none);
         } else {
