@@ -594,13 +594,11 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // it and h after it in the estimate (and the extended image), the backward one h before
         // and t after it in the blur (then ratio) image; the grids themselves are written before
         // they are read.
-        // (The sides are a few floats a row: cleared by masked stores.)
+        // The sides are a few floats a row: the zeros written by a plain fill, a side of at most
+        // eight floats by two overlapping unaligned stores of 16, 8 or 4 bytes inside it (the
+        // portable build's masked stores of a few floats were calls, and the AVX-512 build's
+        // masked stores crossed the rows' lines).
         auto clear = [](f32* p, s64 n) {
-#ifdef ZOT_EMULATED_AVX512
-            // (the portable build's masked stores of a few floats were calls: the same zeros
-            // written by a plain fill, a side of at most eight floats by two overlapping
-            // unaligned stores of 16, 8 or 4 bytes inside it, where a call for every side of
-            // every row cost more than the stores)
             const __m128i z = _mm_setzero_si128();
             if (n >= 4 && n <= 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p), z);
@@ -613,9 +611,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             } else if (n > 8) {
                 std::memset(p, 0, std::size_t(4 * n));
             }
-            return;
-#endif
-            for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
         };
         auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
