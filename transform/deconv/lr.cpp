@@ -156,9 +156,8 @@ bool lr_state_ok(const LrHeader<C>& s) {
     return std::memcmp(&want, &s, sizeof want) == 0;
 }
 
-#ifdef ZOT_EMULATED_AVX512
-// The portable build's live taps of a filter (fgen::live_taps), of its pairs of rows and of a
-// single row, listed once a channel: the sums' blocks scanned the (k + 1) k window positions
+// The live taps of a filter (fgen::live_taps), of its pairs of rows and of a single row, listed
+// once a channel (the portable build's first, then the AVX-512 build's): the sums' blocks scanned the (k + 1) k window positions
 // again at every band of every pass, as long as a band's rows took in a narrow region. The single
 // row's taps also with the byte offset of each one's window element from the window's corner,
 // for the rows by one list (listed_rows), taken where at most three in four of them meet both
@@ -170,6 +169,11 @@ struct SparseTaps {
     int n2 = 0, n1 = 0;
     s64 at[fgen::kMaxLive];
     bool byRows = false;
+    // (the AVX-512 build: whether its sparse passes take the lists, on grids of at most
+    // kListedCells cells; on larger ones, whose images come from memory, the sums' blocks with
+    // their own lists took less time: 700 x 2000 0.92 of the lists' time, 1920 x 1080 0.92,
+    // where 1280 x 720 took 0.98 of the blocks' time with the lists, 512 x 512 0.94)
+    bool listedRows = false;
     // (ws: the bytes from a window row to the next)
     template <class TapAt>
     void list(int k, TapAt tapAt, s64 ws) {
@@ -184,6 +188,12 @@ struct SparseTaps {
 // Whether a k x k filter's live taps fit the lists (else its sparse rows take every tap, as the
 // sums' blocks do).
 constexpr bool listed(s64 k) { return (k + 1) * k <= fgen::kMaxLive; }
+constexpr s64 kListedCells = s64(1) << 20;
+// Vectors of sums a step of the sparse passes (the portable build's: two, with three the sums of
+// two rows and the emitters' notes did not fit its sixteen registers and went to memory).
+constexpr int kSparseVectors = kEmulated ? 2 : fgen::kSumVectors;
+
+#ifdef ZOT_EMULATED_AVX512
 
 // The sums of R output rows (one or two, the second a window row below the first) over the
 // listed taps, two vectors of sums a step and the row's last vectors one at a time under their
@@ -234,7 +244,48 @@ __attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 
     }
 }
 
-// The portable build's rows of the filters' passes, each kind's loops taken into one function
+#else
+// The same with 16-lane sums, kSparseVectors vectors a step.
+template <int R, class Emit>
+inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps, Emit& emit0, Emit& emit1) {
+    constexpr s64 N = 16, L = kSparseVectors;
+    s64 e = 0;
+    for (; e + L * N <= E; e += L * N) {
+        __m512 acc[R][L];
+        for (int y = 0; y < R; ++y)
+            for (int v = 0; v < L; ++v) acc[y][v] = _mm512_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const f32* q = reinterpret_cast<const f32*>(p + taps.at[i]);
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y) {
+                const f32* qy = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(q) + y * ws);
+                for (int v = 0; v < L; ++v) acc[y][v] = _mm512_fmadd_ps(_mm512_loadu_ps(qy + N * v), t, acc[y][v]);
+            }
+        }
+        const __mmask16 all = 0xFFFF;
+        for (int v = 0; v < L; ++v) {
+            emit0(e + N * v, acc[0][v], all);
+            if constexpr (R == 2) emit1(e + N * v, acc[R - 1][v], all);
+        }
+    }
+    for (; e < E; e += N) {
+        const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
+        __m512 acc[R];
+        for (int y = 0; y < R; ++y) acc[y] = _mm512_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y)
+                acc[y] = _mm512_fmadd_ps(_mm512_maskz_loadu_ps(m, p + taps.at[i] + y * ws), t, acc[y]);
+        }
+        emit0(e, acc[0], m);
+        if constexpr (R == 2) emit1(e, acc[R - 1], m);
+    }
+}
+#endif
+
+// The rows of the filters' passes, each kind's loops taken into one function
 // with the emitters (flattened): a row pair's loop left out of line received its emitters by
 // address (they have a destructor), so every store of a vector could change them, and their
 // pointers (and notes) were read back from memory, the notes stored again, at every vector.
@@ -244,8 +295,8 @@ template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
                                                     TapAt tapAt, MakeEmit makeEmit, const SparseTaps& taps) {
     if (!listed(k)) {
-        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
-                                              [&](int y) { return makeEmit(a + y); }, true);
+        fgen::sum_block<fgen::FloatAcc, kSparseVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                                           [&](int y) { return makeEmit(a + y); }, true);
         return;
     }
     const s64 ws = 4 * S;
@@ -266,12 +317,13 @@ __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 g
     const int H = int(b - a);
     int y = 0;
     for (; y + 1 < H; y += 2)
-        fgen::sum_rows2<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y),
-                                                    makeEmit(a + y + 1), taps.two, taps.n2);
+        fgen::sum_rows2<fgen::FloatAcc, kSparseVectors, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt,
+                                                                 makeEmit(a + y), makeEmit(a + y + 1), taps.two, taps.n2);
     if (y < H)
-        fgen::sum_rows<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y), taps.one,
-                                                   taps.n1);
+        fgen::sum_rows<fgen::FloatAcc, kSparseVectors, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt,
+                                                                makeEmit(a + y), taps.one, taps.n1);
 }
+#ifdef ZOT_EMULATED_AVX512
 // Every tap: the sums' blocks of fgen::kSumVectors vectors.
 template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
@@ -279,11 +331,6 @@ __attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                                           [&](int y) { return makeEmit(a + y); }, false);
 }
-#define ZOT_LR_TAPS(taps) , taps
-#define ZOT_LR_BACKWARD_TAPS backwardTaps
-#else
-#define ZOT_LR_TAPS(taps)
-#define ZOT_LR_BACKWARD_TAPS 0
 #endif
 
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
@@ -305,7 +352,11 @@ void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt
 #else
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
-                 bool sparse) {
+                 bool sparse, const SparseTaps& taps) {
+    if (sparse && taps.listedRows) {
+        sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit, taps);
+        return;
+    }
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
@@ -649,13 +700,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // Zero taps are passed over only where no rounding goes toward -infinity (whose
         // +0 + -0 is -0).
         const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
-#ifdef ZOT_EMULATED_AVX512
         SparseTaps forwardTaps, backwardTaps;
         if (zeros && listed(k)) {
             forwardTaps.list(int(k), rotatedAt, 4 * S);
             backwardTaps.list(int(k), kernelAt, 4 * S);
+            forwardTaps.listedRows = backwardTaps.listedRows = gw * gh <= kListedCells;
         }
-#endif
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
         // written so far, a superset of its window). Without zero taps nothing is noted.
@@ -830,7 +880,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (it == 0) bring(need);
                     if (need > done[q])
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU) ZOT_LR_TAPS(forwardTaps)),
+                                    zeros && all_finite(seenU), forwardTaps),
                             done[q] = need;
                     // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
@@ -838,23 +888,22 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     // (tested at every vector, these flags cost the pass's loops a quarter of
                     // their instructions in the portable build and a fifth in the AVX-512 one)
                     const bool sparseQ = zeros && all_finite(noteR[q]);
-                    // (the portable build's taps as an argument: a capture of their type warns of
-                    // its linkage)
-                    auto backward = [&](s64 a, s64 b, auto how, [[maybe_unused]] const auto& taps) {
+                    // (the taps as an argument: a capture of their type warns of its linkage)
+                    auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
                         if (a < b)
                             filter_rows(B - h * S - h, S, gw, a, b, int(k), kernelAt,
-                                        [&update, how](s64 r) { return update(r, how); }, sparseQ ZOT_LR_TAPS(taps));
+                                        [&update, how](s64 r) { return update(r, how); }, sparseQ, taps);
                     };
                     using Kind0 = std::integral_constant<int, 0>;
                     if (C == 1 && last) {
                         const s64 a = std::clamp(t, r0, r1), b = std::clamp(t + H, r0, r1);
-                        backward(r0, a, Kind0{}, ZOT_LR_BACKWARD_TAPS);
-                        backward(a, b, std::integral_constant<int, kUpdateToDst>{}, ZOT_LR_BACKWARD_TAPS);
-                        backward(b, r1, Kind0{}, ZOT_LR_BACKWARD_TAPS);
+                        backward(r0, a, Kind0{}, backwardTaps);
+                        backward(a, b, std::integral_constant<int, kUpdateToDst>{}, backwardTaps);
+                        backward(b, r1, Kind0{}, backwardTaps);
                     } else if (zeros) {
-                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU | kUpdateNotes>{}, ZOT_LR_BACKWARD_TAPS);
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU | kUpdateNotes>{}, backwardTaps);
                     } else {
-                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, ZOT_LR_BACKWARD_TAPS);
+                        backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
                     }
                 }
         }
