@@ -104,6 +104,9 @@ void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put
     std::vector<f32> nl(static_cast<std::size_t>(t)), nr(static_cast<std::size_t>(h));
     f32 dl = 0, dr = 0;
     s64 pa = -1, pb = -1;
+    // The rows between them share the kernel's whole height: eight at a time, each lane the
+    // product then the quotient in single precision, as value() forms them.
+    const s64 ya = std::min<s64>(t, H), yb = std::max<s64>(H - t, ya);
     for (s64 y = 0; y < H; ++y) {
         const s64 a = r0(y), b = r1(y);
         if (a != pa || b != pb) {
@@ -111,6 +114,19 @@ void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put
             dl = K(a, b, h, k - 1), dr = K(a, b, 0, h);
             for (s64 j = 0; j < t; ++j) nl[std::size_t(j)] = K(a, b, k - 1 - j, k - 1);
             for (s64 j = 0; j < h; ++j) nr[std::size_t(j)] = K(a, b, 0, h - 1 - j);
+        }
+        if (y >= ya && y + 8 <= yb) {
+            alignas(32) f32 l[8], r[8], v[8];
+            for (int i = 0; i < 8; ++i) l[i] = px(y + i, 0), r[i] = px(y + i, W - 1);
+            auto side = [&](const f32* p, f32 num, f32 den, s64 col) {
+                const f32 d = (std::fabs(den) < thr || den == 0.0f) ? 1.0f : den;
+                _mm256_store_ps(v, _mm256_div_ps(_mm256_mul_ps(_mm256_set1_ps(num), _mm256_load_ps(p)), _mm256_set1_ps(d)));
+                for (int i = 0; i < 8; ++i) put(t + y + i, col, v[i]);
+            };
+            for (s64 j = 0; j < t; ++j) side(l, nl[std::size_t(j)], dl, j);
+            for (s64 j = 0; j < h; ++j) side(r, nr[std::size_t(j)], dr, t + W + j);
+            y += 7;
+            continue;
         }
         const f32 pl = px(y, 0), pr = px(y, W - 1);
         for (s64 j = 0; j < t; ++j) put(t + y, j, value(nl[std::size_t(j)], pl, dl));

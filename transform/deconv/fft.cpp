@@ -122,6 +122,38 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
 }
 #endif
 
+// The 2-D FFT's family for planes of more than 64 values a side: its column transforms take the
+// rows of the guards alive on this thread (keptColumns: rows left as zeros, mirrored, not
+// written), every column still with the bits of its own transform.
+// Their work area: while tColumnArea is set on the thread (the AVX-512 build), there (the plane
+// the pass does not use, whose values the row pass has consumed), so that the columns go in
+// groups of sixteen whatever the FFT's buffer holds. (At 2048 values a side the buffer held the
+// area of eight, and each group's 2,048 rows, a page apart, were walked for half the columns.)
+thread_local u8* tColumnArea = nullptr;
+struct GuardedFamily : xform::FftFamily {
+    static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
+        return tColumnArea ? 0 : xform::FftFamily::batchWork(sp, l, lanes);
+    }
+    template <bool Inv>
+    static void columns(const void* sp, fft::ColumnLayout, int lanes, const void* src, s64 sStep, void* dst,
+                        s64 dStep, u8* w, u8* w2, s64) {
+        if (tColumnArea) w = tColumnArea, w2 = nullptr;
+        fft::keptColumns<Inv>(static_cast<const fft::FftSpec1D*>(sp), lanes, static_cast<const char*>(src), sStep,
+                              static_cast<char*>(dst), dStep, reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
+    }
+};
+// Sets tColumnArea while it lives.
+class ColumnArea {
+public:
+    explicit ColumnArea(void* plane) : before_(tColumnArea) { tColumnArea = fft::align64(static_cast<u8*>(plane)); }
+    ~ColumnArea() { tColumnArea = before_; }
+    ColumnArea(const ColumnArea&) = delete;
+    ColumnArea& operator=(const ColumnArea&) = delete;
+
+private:
+    u8* before_;
+};
+
 // The area addresses of the block at `block` with this layout, into the header s (formed as
 // integers: a block under test may be smaller than the layout it claims).
 void carve(int C, const FftLayout& L, const void* block, DeconvFftSpec* s) {
@@ -259,31 +291,38 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             for (s64 y = from; y < rows; ++y)
                 std::memset(xform::bytes(d, step * y), 0, std::size_t(8 * std::min(cols, half)));
         };
+        // Past 64 values a side, the column pass takes the rows below the grid as the zeros
+        // they are, unwritten and unread (GuardedFamily); the zeros' rows were written to memory
+        // and read back from it.
+        const auto none = [](Complex32fc*, s64, s64, s64, s64) {};
 #ifdef ZOT_EMULATED_AVX512
-        // (the portable build: past 64 values a side, the column pass takes the rows below the
-        // grid as the zeros they are, unwritten and unread; the zeros' rows were written to
-        // memory and read back from it. And it writes its rows from N/2 + 1 on, read below only
-        // as the mirrors of the rows above, to tiles in the work plane, whose values the row
-        // pass has consumed (RowsElsewhere): each group of columns then writes 64-byte rows of
-        // one tile, where it wrote rows of the plane 8 N bytes apart, a page each. The groups
-        // start at the first column on a 64-byte line of the plane's rows, as lineHead places
-        // them for the column pass; the tiles' columns are shifted to match.)
+        // (the portable build: and it writes its rows from N/2 + 1 on, read below only as the
+        // mirrors of the rows above, to tiles in the work plane, whose values the row pass has
+        // consumed (RowsElsewhere): each group of columns then writes 64-byte rows of one tile,
+        // where it wrote rows of the plane 8 N bytes apart, a page each. The groups start at the
+        // first column on a 64-byte line of the plane's rows, as lineHead places them for the
+        // column pass; the tiles' columns are shifted to match.)
         const s64 tileRows = N - half;
         const s64 shift = N > 64 ? (8 - xform::lineHead(spec, 8 * N, half, N)) % 8 : 0;
         const auto tiled = [&](s64 r, s64 c) -> const char* {
             return reinterpret_cast<const char*>(work) + 64 * (tileRows * ((c + shift) / 8) + r - half) +
                    8 * ((c + shift) % 8);
         };
+#endif
         if (N > 64) {
             const fft::ZeroSourceRows zeroRows(H + k - 1);
-            const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
-            xform::complex2d<xform::FftFamily, false, Built>(
-                work, int(8 * N), spec, int(8 * N), s.fft, s.buffer, ImageSizeL{half, H + k - 1},
-                [](Complex32fc*, s64, s64, s64, s64) {});
-        } else
+#ifndef ZOT_EMULATED_AVX512
+            const ColumnArea area(work);
 #endif
-        xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
-                                                         s.buffer, ImageSizeL{half, H + k - 1}, zeros);
+#ifdef ZOT_EMULATED_AVX512
+            const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
+#endif
+            xform::complex2d<GuardedFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer,
+                                                          ImageSizeL{half, H + k - 1}, none);
+        } else {
+            xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
+                                                             s.buffer, ImageSizeL{half, H + k - 1}, zeros);
+        }
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the mirrored columns formed and multiplied by the reciprocal in
         // one pass, row by row, in place of a pass that wrote them and a product over the rows
@@ -393,21 +432,22 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             }
         };
 #endif
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build: the column pass writes the rows below H alone, the only ones read
-        // below; the others went out to memory unread)
-        const fft::KeptRows kept(H);
-        // (and past 64 values a side, it reads the rows from N/2 + 1 on as the conjugates of the
-        // rows above, which the mirror wrote to memory and the pass read back)
+        // Past 64 values a side, the column pass writes the rows below H alone, the only ones
+        // read below (the others went out to memory unread), and reads the rows from N/2 + 1 on
+        // as the conjugates of the rows above, which the mirror wrote to memory and the pass
+        // read back.
         if (N > 64) {
+            const fft::KeptRows kept(H);
             const fft::MirroredSourceRows mirrored(half);
-            xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
-                                                            s.buffer, ImageSizeL{W, half},
-                                                            [](Complex32fc*, s64, s64, s64, s64) {});
-        } else
+#ifndef ZOT_EMULATED_AVX512
+            const ColumnArea area(spec);
 #endif
-        xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
-                                                        s.buffer, ImageSizeL{W, half}, mirror);
+            xform::complex2d<GuardedFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer,
+                                                         ImageSizeL{W, half}, none);
+        } else {
+            xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
+                                                            s.buffer, ImageSizeL{W, half}, mirror);
+        }
         for (s64 y = 0; y < H; ++y) {
             const Complex32fc* w = work + y * N;
             if (C == 1) {

@@ -156,9 +156,8 @@ bool lr_state_ok(const LrHeader<C>& s) {
     return std::memcmp(&want, &s, sizeof want) == 0;
 }
 
-#ifdef ZOT_EMULATED_AVX512
-// The portable build's live taps of a filter (fgen::live_taps), of its pairs of rows and of a
-// single row, listed once a channel: the sums' blocks scanned the (k + 1) k window positions
+// The live taps of a filter (fgen::live_taps), of its pairs of rows and of a single row, listed
+// once a channel (the portable build's first, then the AVX-512 build's): the sums' blocks scanned the (k + 1) k window positions
 // again at every band of every pass, as long as a band's rows took in a narrow region. The single
 // row's taps also with the byte offset of each one's window element from the window's corner,
 // for the rows by one list (listed_rows), taken where at most three in four of them meet both
@@ -170,6 +169,11 @@ struct SparseTaps {
     int n2 = 0, n1 = 0;
     s64 at[fgen::kMaxLive];
     bool byRows = false;
+    // (the AVX-512 build: whether its sparse passes take the lists, on grids of at most
+    // kListedCells cells; on larger ones, whose images come from memory, the sums' blocks with
+    // their own lists took less time: 700 x 2000 0.92 of the lists' time, 1920 x 1080 0.92,
+    // where 1280 x 720 took 0.98 of the blocks' time with the lists, 512 x 512 0.94)
+    bool listedRows = false;
     // (ws: the bytes from a window row to the next)
     template <class TapAt>
     void list(int k, TapAt tapAt, s64 ws) {
@@ -184,6 +188,12 @@ struct SparseTaps {
 // Whether a k x k filter's live taps fit the lists (else its sparse rows take every tap, as the
 // sums' blocks do).
 constexpr bool listed(s64 k) { return (k + 1) * k <= fgen::kMaxLive; }
+constexpr s64 kListedCells = s64(1) << 20;
+// Vectors of sums a step of the sparse passes (the portable build's: two, with three the sums of
+// two rows and the emitters' notes did not fit its sixteen registers and went to memory).
+constexpr int kSparseVectors = kEmulated ? 2 : fgen::kSumVectors;
+
+#ifdef ZOT_EMULATED_AVX512
 
 // The sums of R output rows (one or two, the second a window row below the first) over the
 // listed taps, two vectors of sums a step and the row's last vectors one at a time under their
@@ -234,7 +244,48 @@ __attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 
     }
 }
 
-// The portable build's rows of the filters' passes, each kind's loops taken into one function
+#else
+// The same with 16-lane sums, kSparseVectors vectors a step.
+template <int R, class Emit>
+inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps, Emit& emit0, Emit& emit1) {
+    constexpr s64 N = 16, L = kSparseVectors;
+    s64 e = 0;
+    for (; e + L * N <= E; e += L * N) {
+        __m512 acc[R][L];
+        for (int y = 0; y < R; ++y)
+            for (int v = 0; v < L; ++v) acc[y][v] = _mm512_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const f32* q = reinterpret_cast<const f32*>(p + taps.at[i]);
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y) {
+                const f32* qy = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(q) + y * ws);
+                for (int v = 0; v < L; ++v) acc[y][v] = _mm512_fmadd_ps(_mm512_loadu_ps(qy + N * v), t, acc[y][v]);
+            }
+        }
+        const __mmask16 all = 0xFFFF;
+        for (int v = 0; v < L; ++v) {
+            emit0(e + N * v, acc[0][v], all);
+            if constexpr (R == 2) emit1(e + N * v, acc[R - 1][v], all);
+        }
+    }
+    for (; e < E; e += N) {
+        const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
+        __m512 acc[R];
+        for (int y = 0; y < R; ++y) acc[y] = _mm512_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y)
+                acc[y] = _mm512_fmadd_ps(_mm512_maskz_loadu_ps(m, p + taps.at[i] + y * ws), t, acc[y]);
+        }
+        emit0(e, acc[0], m);
+        if constexpr (R == 2) emit1(e, acc[R - 1], m);
+    }
+}
+#endif
+
+// The rows of the filters' passes, each kind's loops taken into one function
 // with the emitters (flattened): a row pair's loop left out of line received its emitters by
 // address (they have a destructor), so every store of a vector could change them, and their
 // pointers (and notes) were read back from memory, the notes stored again, at every vector.
@@ -244,8 +295,8 @@ template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
                                                     TapAt tapAt, MakeEmit makeEmit, const SparseTaps& taps) {
     if (!listed(k)) {
-        fgen::sum_block<fgen::FloatAcc, 2, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
-                                              [&](int y) { return makeEmit(a + y); }, true);
+        fgen::sum_block<fgen::FloatAcc, kSparseVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
+                                                           [&](int y) { return makeEmit(a + y); }, true);
         return;
     }
     const s64 ws = 4 * S;
@@ -266,12 +317,13 @@ __attribute__((flatten, noinline)) void sparse_rows(const f32* win, s64 S, s64 g
     const int H = int(b - a);
     int y = 0;
     for (; y + 1 < H; y += 2)
-        fgen::sum_rows2<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y),
-                                                    makeEmit(a + y + 1), taps.two, taps.n2);
+        fgen::sum_rows2<fgen::FloatAcc, kSparseVectors, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt,
+                                                                 makeEmit(a + y), makeEmit(a + y + 1), taps.two, taps.n2);
     if (y < H)
-        fgen::sum_rows<fgen::FloatAcc, 2, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt, makeEmit(a + y), taps.one,
-                                                   taps.n1);
+        fgen::sum_rows<fgen::FloatAcc, kSparseVectors, 1, true>(row_at(w, ws, y), ws, gw, k, k, tapAt,
+                                                                makeEmit(a + y), taps.one, taps.n1);
 }
+#ifdef ZOT_EMULATED_AVX512
 // Every tap: the sums' blocks of fgen::kSumVectors vectors.
 template <class TapAt, class MakeEmit>
 __attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k,
@@ -279,9 +331,6 @@ __attribute__((flatten, noinline)) void dense_rows(const f32* win, s64 S, s64 gw
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                                           [&](int y) { return makeEmit(a + y); }, false);
 }
-#define ZOT_LR_TAPS(taps) , taps
-#else
-#define ZOT_LR_TAPS(taps)
 #endif
 
 // Rows [a, b) of a k x k filter over the grid with the general filter's sums (the window of row
@@ -303,7 +352,11 @@ void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt
 #else
 template <class TapAt, class MakeEmit>
 void filter_rows(const f32* win, s64 S, s64 gw, s64 a, s64 b, int k, TapAt tapAt, MakeEmit makeEmit,
-                 bool sparse) {
+                 bool sparse, const SparseTaps& taps) {
+    if (sparse && taps.listedRows) {
+        sparse_rows(win, S, gw, a, b, k, tapAt, makeEmit, taps);
+        return;
+    }
     fgen::sum_block<fgen::FloatAcc, fgen::kSumVectors, 1>(win + a * S, 4 * S, gw, int(b - a), k, k, tapAt,
                                           [&](int y) { return makeEmit(a + y); }, sparse);
 }
@@ -341,31 +394,30 @@ __attribute__((always_inline)) inline void store_run(f32* p, __m256 lo, __m256 h
     copy_short(reinterpret_cast<const u8*>(buf + a), reinterpret_cast<u8*>(p) + 4 * a, std::size_t(4 * (b - a)));
 }
 }  // namespace emu
+#endif
 // The kinds of rows of the update (lr_exec): U stored, the destination written, the
 // magnitudes noted.
 enum : int { kUpdateKeepsU = 1, kUpdateToDst = 2, kUpdateNotes = 4 };
 // The products of a row that stores nothing (one channel's last iteration outside the region),
 // formed for their flags alone: held live, so that the compiler keeps them and they raise the
 // flags they raise on the other rows.
+#ifdef ZOT_EMULATED_AVX512
 __attribute__((always_inline)) inline void kept_for_flags(const __m256 (&n)[2]) {
     __asm__("" : : "x"(n[0]), "x"(n[1]));
 }
 #else
 #define ZOT_LR_EMIT_INLINE
+inline void kept_for_flags(__m512 n) { __asm__("" : : "v"(n)); }
 #endif
 
 // A row's emitter that notes the magnitudes its write(e, sums, mask) stores (and returns) into
 // the pass's note: its own note, held apart from memory while the row runs, is merged in when
 // the emitter goes (merging twice changes nothing), so no vector waits for the previous one's
 // store of the note. A null pass: nothing noted.
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build's Notes says whether the pass is tested at every vector (kNoteIfPass) or
-// known for the emitter's type: kNoteAlways (a pass given), kNoteNever)
+// Notes says whether the pass is tested at every vector (kNoteIfPass) or known for the
+// emitter's type: kNoteAlways (a pass given), kNoteNever.
 enum : int { kNoteNever, kNoteAlways, kNoteIfPass };
 template <class Write, int Notes = kNoteIfPass>
-#else
-template <class Write>
-#endif
 struct Noting {
     Write write;
     __m512i* pass;
@@ -407,12 +459,13 @@ struct Noting {
     }
 #else
     __m512i seen = _mm512_setzero_si512();
+    static constexpr bool kTested = Notes == kNoteIfPass;
     ZOT_LR_EMIT_INLINE void operator()(s64 e, __m512 sums, __mmask16 m) {
         const __m512 v = write(e, sums, m);
-        if (pass) seen = widest(seen, v);
+        if (Notes == kNoteAlways || (kTested && pass)) seen = widest(seen, v);
     }
     ~Noting() {
-        if (pass) *pass = _mm512_max_epu32(*pass, seen);
+        if (Notes == kNoteAlways || (kTested && pass)) *pass = _mm512_max_epu32(*pass, seen);
     }
 #endif
 };
@@ -420,11 +473,11 @@ template <class Write>
 Noting<Write> noting(Write write, __m512i* pass) {
     return Noting<Write>{write, pass};
 }
-#ifdef ZOT_EMULATED_AVX512
 template <int Notes, class Write>
 Noting<Write, Notes> noting_as(Write write, __m512i* pass) {
     return Noting<Write, Notes>{write, pass};
 }
+#ifdef ZOT_EMULATED_AVX512
 // A write of three forms: whole(e, halves), part(e, halves, mask) for a last vector of fewer
 // than 16 and masked(e, sums, mask); the other build's writes take the masked form alone.
 template <class Whole, class Part, class Masked>
@@ -553,6 +606,15 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                             seen8 = _mm256_max_epu32(seen8, _mm256_and_si256(_mm256_castps_si256(v), mag));
                         }
                     seen = zot_emu::join<__m512i>(seen8, seen8);
+#else
+                    // (whole vectors by plain loads and stores: X's rows lie off the 64-byte
+                    // lines, and a masked store of every vector across two lines cost about a
+                    // fifth of the call at 1920x1080, where the rows come from memory)
+                    for (; e0 + 16 <= W; e0 += 16) {
+                        const __m512 v = _mm512_loadu_ps(r + 4 * e0);
+                        _mm512_storeu_ps(x + e0, v);
+                        seen = widest(seen, v);
+                    }
 #endif
                     for (s64 e = e0; e < W; e += 16) {
                         const __mmask16 m = first_n<16>(W - e);
@@ -583,13 +645,11 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // it and h after it in the estimate (and the extended image), the backward one h before
         // and t after it in the blur (then ratio) image; the grids themselves are written before
         // they are read.
-        // (The sides are a few floats a row: cleared by masked stores.)
+        // The sides are a few floats a row: the zeros written by a plain fill, a side of at most
+        // eight floats by two overlapping unaligned stores of 16, 8 or 4 bytes inside it (the
+        // portable build's masked stores of a few floats were calls, and the AVX-512 build's
+        // masked stores crossed the rows' lines).
         auto clear = [](f32* p, s64 n) {
-#ifdef ZOT_EMULATED_AVX512
-            // (the portable build's masked stores of a few floats were calls: the same zeros
-            // written by a plain fill, a side of at most eight floats by two overlapping
-            // unaligned stores of 16, 8 or 4 bytes inside it, where a call for every side of
-            // every row cost more than the stores)
             const __m128i z = _mm_setzero_si128();
             if (n >= 4 && n <= 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p), z);
@@ -602,9 +662,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             } else if (n > 8) {
                 std::memset(p, 0, std::size_t(4 * n));
             }
-            return;
-#endif
-            for (s64 i = 0; i < n; i += 16) _mm512_mask_storeu_ps(p + i, first_n<16>(n - i), _mm512_setzero_ps());
         };
         auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
@@ -643,13 +700,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // Zero taps are passed over only where no rounding goes toward -infinity (whose
         // +0 + -0 is -0).
         const bool zeros = fgen::has_zero_tap(K, kk) && (_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundDown;
-#ifdef ZOT_EMULATED_AVX512
         SparseTaps forwardTaps, backwardTaps;
         if (zeros && listed(k)) {
             forwardTaps.list(int(k), rotatedAt, 4 * S);
             backwardTaps.list(int(k), kernelAt, 4 * S);
+            forwardTaps.listedRows = backwardTaps.listedRows = gw * gh <= kListedCells;
         }
-#endif
         // The magnitudes written, to U ever and to R during this iteration: a band's filter
         // passes over zero taps while its source holds no value that is not finite (the image
         // written so far, a superset of its window). Without zero taps nothing is noted.
@@ -760,29 +816,37 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             };
             return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
 #else
-        auto update = [&](s64 r) {
+        // (the update in one instance for each kind of row, as the portable build's)
+        auto update = [&](s64 r, auto how) {
+            constexpr int kind = decltype(how)::value;
+            constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
             f32* u = U + r * S;
             const f32* was = estimate + r * S;
-            const std::uintptr_t out = C == 1 && last && r >= t && r < t + H
-                                           ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t
-                                           : 0;
-            const bool keepU = !(C == 1 && last);
-            return noting(
+            const std::uintptr_t out =
+                toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
+            return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
 #endif
-                ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W, keepU](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+                ZOT_LR_WRITES(whole, [u, was, E, T, out, t, W](s64 e, __m512 q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __m512 v = _mm512_maskz_loadu_ps(m, was + e);
                 const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, kern::abs_f32(v), E, _CMP_GT_OQ) &
                                        _mm512_mask_cmp_ps_mask(m, kern::abs_f32(q), E, _CMP_GT_OQ);
                 const __m512 n = _mm512_maskz_mul_ps(keep, v, q);
-                if (keepU) _mm512_mask_storeu_ps(u + e, m, n);
-                if (out) {
+                if constexpr (keepU) _mm512_mask_storeu_ps(u + e, m, n);
+                if constexpr (toDst) {
                     const __mmask16 in = m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e);
                     const __mmask16 big = _mm512_mask_cmp_ps_mask(in, kern::abs_f32(n), T, _CMP_GT_OQ);
-                    _mm512_mask_storeu_ps(reinterpret_cast<f32*>(out + std::uintptr_t(4 * e)), in,
-                                          _mm512_maskz_mov_ps(big, n));
+                    f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
+                    // (a whole vector by a plain store: the destination's row lies t floats off
+                    // the grid's columns, and a masked store across two lines at every vector
+                    // cost about 4% of the call at 1920x1080)
+                    if (in == 0xFFFF) _mm512_storeu_ps(o, _mm512_maskz_mov_ps(big, n));
+                    else _mm512_mask_storeu_ps(o, in, _mm512_maskz_mov_ps(big, n));
                 }
+#ifndef ZOT_EMULATED_AVX512
+                if constexpr (!keepU && !toDst) kept_for_flags(n);
+#endif
                 return n;
-            }), keepU && zeros ? &seenU : nullptr);
+            }), &seenU);
         };
         // The first iteration's forward filter for rows [done, need) reads X up to grid row
         // need + h - 1, which copy_to(need + h - t) brings in (its cells noted in finiteU, which
@@ -816,12 +880,13 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (it == 0) bring(need);
                     if (need > done[q])
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU) ZOT_LR_TAPS(forwardTaps)),
+                                    zeros && all_finite(seenU), forwardTaps),
                             done[q] = need;
-#ifdef ZOT_EMULATED_AVX512
-                    // (each run of rows of one kind by the update's instance for that kind: one
+                    // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
-                    // stores nothing on the others; a row's sums do not depend on the run it is in)
+                    // stores nothing on the others; a row's sums do not depend on the run it is in.
+                    // (tested at every vector, these flags cost the pass's loops a quarter of
+                    // their instructions in the portable build and a fifth in the AVX-512 one)
                     const bool sparseQ = zeros && all_finite(noteR[q]);
                     // (the taps as an argument: a capture of their type warns of its linkage)
                     auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
@@ -840,10 +905,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     } else {
                         backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
                     }
-#else
-                    filter_rows(B - h * S - h, S, gw, r0, r1, int(k), kernelAt, update,
-                                zeros && all_finite(noteR[q]) ZOT_LR_TAPS(backwardTaps));
-#endif
                 }
         }
         if (C == 1) continue;

@@ -41,11 +41,12 @@ void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const voi
                 std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
                 float* work2 = nullptr);
 
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build: while one lives, the column transforms of more than 64 interleaved
-// values that its thread runs write only the destination rows below `rows`, the others left as
-// they were; the rows written hold the same bits. For a caller that reads only the first rows
-// of a column pass, such as the FFT deconvolution's inverse.)
+// While one lives, the column transforms of more than 64 interleaved values that its thread
+// runs write only the destination rows below `rows`, the others left as they were; the rows
+// written hold the same bits. For a caller that reads only the first rows of a column pass, such
+// as the FFT deconvolution's inverse. (The AVX-512 build's transforms still form the others'
+// scaled values, for the flags they raise, and store none of them; and there, as the two guards
+// below, it holds for the column calls the FFT deconvolution makes alone, through keptColumns.)
 class KeptRows {
 public:
     explicit KeptRows(std::int64_t rows);
@@ -57,10 +58,10 @@ private:
     std::int64_t before_;
 };
 
-// (the portable build: while one lives, those column transforms take the source rows from
-// `from` on as zeros, neither reading nor prefetching them, with the operations they take on
-// rows of zeros; the caller need not write them. For the FFT deconvolution's forward column
-// pass, whose rows past the region's are zeros.)
+// While one lives, those column transforms take the source rows from `from` on as zeros,
+// neither reading nor prefetching them, with the operations they take on rows of zeros; the
+// caller need not write them. For the FFT deconvolution's forward column pass, whose rows past
+// the region's are zeros.
 class ZeroSourceRows {
 public:
     explicit ZeroSourceRows(std::int64_t from);
@@ -72,10 +73,10 @@ private:
     std::int64_t before_;
 };
 
-// (the portable build: while one lives, those column transforms take each source row r from
-// `from` on as the conjugate of row N - r, read from there with the imaginary parts' signs
-// flipped; the caller need not write those rows. For the FFT deconvolution's inverse column
-// pass, whose rows from N/2 + 1 on mirror the ones above them.)
+// While one lives, those column transforms take each source row r from `from` on as the
+// conjugate of row N - r, read from there with the imaginary parts' signs flipped; the caller
+// need not write those rows. For the FFT deconvolution's inverse column pass, whose rows from
+// N/2 + 1 on mirror the ones above them.
 class MirroredSourceRows {
 public:
     explicit MirroredSourceRows(std::int64_t from);
@@ -87,6 +88,15 @@ private:
     std::int64_t before_;
 };
 
+// The transform of `lanes` (1 .. 16) interleaved sequences of more than 64 values, as
+// fftColumns runs them (the portable build: two chunks of eight one after the other; the AVX-512
+// build: up to eight on 8-lane vectors, more on 16-lane ones), with the rows of the guards alive
+// on this thread (keptrows.cpp); the same bits in the rows written.
+template <bool Inv>
+void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
+                 std::int64_t dStep, float* work, float* work2);
+
+#ifdef ZOT_EMULATED_AVX512
 // (the portable build: while one lives, those column transforms write the destination rows from
 // `from` on to tiles of 64-byte rows in `tiles`, the destination's own rows left as they were:
 // the value of row k and column c of the destination whose first row is `plane` at byte

@@ -31,12 +31,6 @@ struct ColumnRows {
 const ColumnRows& columnRows();
 
 #ifdef ZOT_EMULATED_AVX512
-// The transform of `lanes` (1 .. 16) interleaved sequences of more than 64 values, as fftColumns
-// runs them (two chunks of eight one after the other), with the rows of columnRows()
-// (keptrows.cpp).
-template <bool Inv>
-void keptColumns(const FftSpec1D* sp, int lanes, const char* src, std::int64_t sStep, char* dst,
-                 std::int64_t dStep, float* work, float* work2);
 
 // The transform of eight interleaved sequences of 128 values (a whole chunk), as batch.cpp's
 // run takes them, the work area at work (columns128.cpp).
@@ -158,10 +152,12 @@ void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const
                 if (j + kAhead + m * q < z) {
                     const char* row = src + sStep * from(j + kAhead + m * q);
                     io.prefetch(row);
+#ifdef ZOT_EMULATED_AVX512
                     // (and its next line, as firstPass asks for it; an instruction of its own,
                     // since the intrinsic here changed the order in which the compiler took the
                     // pass's sums, and so which NaN each keeps)
                     __asm__ volatile("prefetcht1 64(%0)" : : "r"(row));
+#endif
                 }
         Cx<V> a, b, c, d;
         in(j, &a);
@@ -232,7 +228,19 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
                     continue;
                 }
                 if constexpr (Kept)
-                    if (k >= kept) break;  // (the rows of one j go down)
+                    if (k >= kept) {
+#ifndef ZOT_EMULATED_AVX512
+                        // (the AVX-512 build: the rows left out still scaled, their products
+                        // held live, so that they raise the flags a pass that stores them
+                        // raises)
+                        if (doScale)
+                            for (int r = m; r < R; ++r) {
+                                V pr = vmul(y[r].r, vs), pi = vmul(y[r].i, vs);
+                                __asm__ volatile("" : : "v"(pr), "v"(pi));
+                            }
+#endif
+                        break;  // (the rows of one j go down)
+                    }
                 Cx<V> o = y[m];
                 if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
                 if constexpr (Kept)

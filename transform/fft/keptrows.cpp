@@ -1,6 +1,6 @@
-// The portable build's column transforms that write only the first rows of their destination
-// (KeptRows, batch.h) or write the last ones to tiles (RowsElsewhere), and take the last rows of
-// their source as zeros (ZeroSourceRows) or as the conjugates of rows above them
+// The column transforms that write only the first rows of their destination (KeptRows,
+// batch.h) or, in the portable build, write the last ones to tiles (RowsElsewhere), and take the
+// last rows of their source as zeros (ZeroSourceRows) or as the conjugates of rows above them
 // (MirroredSourceRows): the radix-4 kernels of batch.cpp (batch_stages.h) with those rows left
 // alone, compiled in a unit of their own so that batch.cpp's kernels keep their code.
 #include <immintrin.h>
@@ -12,7 +12,6 @@
 
 namespace zot::fft {
 
-#ifdef ZOT_EMULATED_AVX512
 namespace {
 
 thread_local ColumnRows tRows;
@@ -29,6 +28,7 @@ MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirror
     tRows.mirrorFrom = from;
 }
 MirroredSourceRows::~MirroredSourceRows() { tRows.mirrorFrom = before_; }
+#ifdef ZOT_EMULATED_AVX512
 RowsElsewhere::RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
                              std::int64_t rows)
     : from_(tRows.elsewhereFrom), shift_(tRows.shift), rows_(tRows.tileRows), plane_(tRows.plane),
@@ -46,29 +46,31 @@ RowsElsewhere::~RowsElsewhere() {
     tRows.shift = shift_;
     tRows.tileRows = rows_;
 }
+#endif
 
 namespace {
 
-// One chunk of up to eight sequences, as batch.cpp's run takes those of more than 64 values.
-template <bool Inv>
-void keptChunk(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
+// One group of `lanes` sequences on vectors V, as batch.cpp's run takes those of more than 64
+// values (the portable build: a chunk of up to eight on 8-lane vectors).
+template <class V, bool Inv>
+void keptGroup(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
                float* work, float* work2) {
     const RowIoTables t(ColumnLayout{1, 1}, lanes);
-    const RowIo<__m256> io{t};
+    const RowIo<V> io{t};
     const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+#ifdef ZOT_EMULATED_AVX512
     // (RowsElsewhere: where the chunk's row 0 would be in its tile)
     if (tRows.elsewhereFrom != kAllRows) {
         const s64 c = (dst - tRows.plane) / 8 + tRows.shift;
         tRows.tileAt = reinterpret_cast<std::uintptr_t>(tRows.elsewhere) +
                        std::uintptr_t(64 * ((c / 8) * tRows.tileRows - tRows.elsewhereFrom) + 8 * (c % 8));
     }
+#endif
     if (!work2)
-        radixColumns<__m256, Inv, Work<__m256>, true>(sp, sp->order, io, src, sStep, dst, dStep,
-                                                       Work<__m256>{work}, doScale);
+        radixColumns<V, Inv, Work<V>, true>(sp, sp->order, io, src, sStep, dst, dStep, Work<V>{work}, doScale);
     else
-        radixColumns<__m256, Inv, Work<__m256, true>, true>(
-            sp, sp->order, io, src, sStep, dst, dStep,
-            Work<__m256, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
+        radixColumns<V, Inv, Work<V, true>, true>(sp, sp->order, io, src, sStep, dst, dStep,
+                                                   Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
 }
 
 }  // namespace
@@ -76,12 +78,16 @@ void keptChunk(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char*
 template <bool Inv>
 void keptColumns(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
                  float* work, float* work2) {
-    keptChunk<Inv>(sp, std::min(8, lanes), src, sStep, dst, dStep, work, work2);
-    if (lanes > 8) keptChunk<Inv>(sp, lanes - 8, src + 64, sStep, dst + 64, dStep, work, work2);
+#ifdef ZOT_EMULATED_AVX512
+    keptGroup<__m256, Inv>(sp, std::min(8, lanes), src, sStep, dst, dStep, work, work2);
+    if (lanes > 8) keptGroup<__m256, Inv>(sp, lanes - 8, src + 64, sStep, dst + 64, dStep, work, work2);
+#else
+    if (lanes <= 8) keptGroup<__m256, Inv>(sp, lanes, src, sStep, dst, dStep, work, work2);
+    else keptGroup<__m512, Inv>(sp, lanes, src, sStep, dst, dStep, work, work2);
+#endif
 }
 
 template void keptColumns<false>(const FftSpec1D*, int, const char*, s64, char*, s64, float*, float*);
 template void keptColumns<true>(const FftSpec1D*, int, const char*, s64, char*, s64, float*, float*);
-#endif
 
 }  // namespace zot::fft
