@@ -202,7 +202,6 @@ inline bool biased_exact(f64 mv, f64 av, f64& c) {
     return c + b == av;
 }
 
-#if ZOT_EMULATED_AVX512
 // For the 256 bytes v, in the rounding and flush modes of csr: the bits of AccBiased's double
 // step 2^52 + v times mVal plus c (kPlaced), or of Acc's v times mVal plus c (c is then aVal), into
 // z, and of the split form's steps, s = v * sh + sa into s and v * sl + s into q; with r, also the
@@ -303,7 +302,19 @@ inline bool split_exact(f64 mv, f64 av, f64 c, f32& sh, f32& sl, f32& sa) {
     _mm_setcsr(before);
     return ok;
 }
-#endif
+
+// The split form as a step of 16 bytes into floats (the AVX-512 build's rows): s = v * sh + sa,
+// then v * sl + s, where split_exact holds. Lanes outside the mask take v = 0, as the double
+// steps' masked lanes do, and raise what those raise.
+struct SplitBytes {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    f32 sh, sl, sa;
+    inline __attribute__((always_inline)) __m512 operator()(Mask<kBlock> m, const u8* p) const {
+        const __m512 x = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
+        return _mm512_fmadd_ps(x, _mm512_set1_ps(sl), _mm512_fmadd_ps(x, _mm512_set1_ps(sh), _mm512_set1_ps(sa)));
+    }
+};
 
 // Results within 2^30 in a rounding mode other than toward zero: adding 1.5 * 2^52 rounds the
 // double result to an integer in the caller's mode (the sum's unit in the last place is 1, and the
@@ -418,9 +429,43 @@ struct NearF32 {
         if constexpr (kGroups > 1) {
             if (m == all_lanes<kBlock>()) return whole(p);
         }
+#else
+        if constexpr (sizeof(D) == 1) return bytes(m, p);
 #endif
         return any(m, p);
     }
+
+#if !ZOT_EMULATED_AVX512
+    // 8-bit destinations, the AVX-512 build: any's lanes with the multiply-add as plain as there,
+    // and the rest under suppressed exceptions: r by the reduction to nearest, floor(y) by the
+    // conversion rounding down, the test by a compare into the mask of every lane so far, which
+    // a NaN fails (where the range of the earlier form gave way to the other register's
+    // number). Its elements and decision are any's: the same y, r = y - rint(y) exactly, the
+    // same integers (0x80000000 for a NaN or a y beyond the range), and a step passes when every
+    // |r| of every lane is a number above k, which is when any's smallest max(|r|, 0) is.
+    //   Flags: the multiply-add raises what any's does. A passing step has every y finite, no
+    // integer and below 2^23 in magnitude, and normal (|y| >= |r| > k, a normal float): any's
+    // other operations raise nothing there (its subtraction is exact, with operands and result
+    // neither denormal nor tiny; its conversion is of an integer within range; its maximum and
+    // minimum meet no NaN and no denormal). A failing step is computed again by any, which
+    // raises its flags and gives its elements, the multiply-add's flags being raised already.
+    // So elements and flags are any's, step by step.
+    inline __attribute__((always_inline)) __m512i bytes(Mask<kBlock> m, const f32* p) const {
+        constexpr int kNoExc = _MM_FROUND_NO_EXC;
+        __m512i w[kGroups];
+        __mmask16 pass = 0xFFFF;
+        for (int g = 0; g < kGroups; ++g) {
+            const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
+            const __m512 y = _mm512_fmadd_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1));
+            const __m512 r = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, kNoExc);
+            w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | kNoExc);
+            pass = _mm512_mask_cmp_round_ps_mask(pass, _mm512_abs_ps(r), _mm512_set1_ps(k), _CMP_GT_OQ, kNoExc);
+        }
+        if (__builtin_expect(pass != 0xFFFF, 0)) return again(m, p);
+        return engine::pack_groups<D>(w);
+    }
+    __attribute__((noinline)) __m512i again(Mask<kBlock> m, const f32* p) const { return any(m, p); }
+#endif
 
 #if ZOT_EMULATED_AVX512
     // A whole step of the portable build in 256-bit registers: the lanes of `any` below (its plain
@@ -1675,6 +1720,19 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             if constexpr (sizeof(S) == 1 && std::is_same_v<D, f32>) {
                 if (w.n * w.h >= 32768) op.split.on = split_exact<true>(mv, av, c, op.split.sh, op.split.sl, op.split.sa);
             }
+#else
+            // The AVX-512 build: the split form's steps (SplitBytes) take some 0.56 of the time of
+            // these double steps, and the check about what 4,500 pixels take by them: 0.81 of the
+            // time at 16,384 pixels, 0.71 at 32,768. A constant refused after the check's tables
+            // pays at most some 25% at 16,384 pixels; most refused ones (an addend that is no
+            // float) pay nothing.
+            if constexpr (sizeof(S) == 1 && std::is_same_v<D, f32>) {
+                SplitBytes sb;
+                if (w.n * w.h >= 16384 && split_exact<true>(mv, av, c, sb.sh, sb.sl, sb.sa)) {
+                    run_image(s, w.ss, d, w.ds, w.n, w.h, sb);
+                    return StatusOk;
+                }
+            }
 #endif
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
             return StatusOk;
@@ -1691,6 +1749,16 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
             f32 sh, sl, sa;
             if (w.n * w.h >= 16384 && split_exact<false>(mv, av, av, sh, sl, sa)) {
                 acc_split_rows(s, w.ss, d, w.ds, w.n, w.h, op, sh, sl, sa);
+                return StatusOk;
+            }
+        }
+#else
+        // The AVX-512 build: the double steps take about 1.35 times as long as AccBiased's there,
+        // and the split form 0.42 of that: 0.76 of the time at 8,192 pixels, 0.62 at 16,384.
+        if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, f32>) {
+            SplitBytes sb;
+            if (w.n * w.h >= 8192 && split_exact<false>(mv, av, av, sb.sh, sb.sl, sb.sa)) {
+                run_image(s, w.ss, d, w.ds, w.n, w.h, sb);
                 return StatusOk;
             }
         }

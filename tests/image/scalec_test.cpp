@@ -900,6 +900,50 @@ TEST(ScaleC, PreciseFloatToBytesNearHalfAndDenormalInAnyRuns) {
         }
 }
 
+// One special source among elements whose steps are decided in single precision: 0.1 (times 255
+// plus 0.25 is 25.75000038, so 26, inexact). A quiet NaN with a payload gives the lower bound (0
+// for 8u, -128 for 8s) and raises invalid; a denormal (1e-40, with DAZ off) gives 0.25, so 0, and
+// raises denormal; precision is raised by the others, pending or not. The special sits in each
+// 16-lane register of the 64-element steps of a row of 300 (the last step masked), one place a
+// call, so that a test which lets a NaN lane give way to another register's number, or a form that
+// raises nothing for the lanes it decides, shows in the flags.
+TEST(ScaleC, PreciseFloatToBytesFlagsOfOneSpecialInAStep) {
+    const int w = 300;
+    float nan;
+    const std::uint32_t nan_bits = 0x7FC01234u;
+    std::memcpy(&nan, &nan_bits, sizeof(nan));
+    struct Special {
+        float v;
+        unsigned flag;
+    };
+    const Special specials[] = {{nan, 0x01u}, {1e-40f, 0x02u}};
+    const auto run = [&](const char* name, auto f, auto* dst_tag) {
+        using D = std::remove_pointer_t<decltype(dst_tag)>;
+        SCOPED_TRACE(name);
+        for (const Special& sp : specials)
+            for (const int at : {64 + 5, 128 + 16 + 3, 128 + 32 + 12, 192 + 63, 256 + 40})
+                for (const std::uint32_t csr : {0x1F80u, 0x1FA0u}) {
+                    Image<zot32f> src(w, 1);
+                    for (int i = 0; i < w; ++i) src.at(i, 0) = 0.1f;
+                    src.at(at, 0) = sp.v;
+                    Image<D> dst(w, 1);
+                    std::uint32_t after;
+                    {
+                        CallerMxcsr caller(csr);
+                        ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 1}, HintPrecise, 255.0, 0.25), StatusOk);
+                        after = zt::raw_mxcsr();
+                    }
+                    EXPECT_EQ(after & 0x3Fu, 0x20u | sp.flag) << std::hex << "special " << sp.v << " at " << std::dec << at
+                                                              << std::hex << " mxcsr " << csr << " after " << after;
+                    const int special_want = std::isnan(sp.v) ? int(std::numeric_limits<D>::lowest()) : 0;
+                    for (int i = 0; i < w; ++i) ASSERT_EQ(int(dst.at(i, 0)), i == at ? special_want : 26) << "special " << sp.v << " at " << i;
+                    ASSERT_TRUE(dst.guards_intact());
+                }
+    };
+    run("32f8u", zotiScaleC_32f8u_C1R, static_cast<zot8u*>(nullptr));
+    run("32f8s", zotiScaleC_32f8s_C1R, static_cast<zot8s*>(nullptr));
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
