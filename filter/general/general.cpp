@@ -508,20 +508,32 @@ struct Lanes8 {
 template <int Mode>
 struct FloatDivide {
     bool one;
+    // Rounding to nearest by an odd divisor |d| > 1, every sum below 2^22 - 16 in magnitude
+    // (2^21 - 16 in a directed processor rounding): no quotient q is a tie, and one that is no
+    // integer lies at least 1 / (2 |d|) from every half-integer, while the product of the sum with
+    // 1 / |d| (both rounded) is within |q| (2 u + u^2) < 1 / (2 |d|) of q, u the unit of the
+    // rounding; so the product rounded to nearest is the rounded quotient. It is the product the
+    // quotient's steps form first, with the same flags.
+    bool byProduct = false;
     __m512 D, rD, sign;
     __m512i Di;
-    explicit FloatDivide(s64 d) : one(d == 1) {
+    // bound: the largest sum magnitude (negative where not known).
+    explicit FloatDivide(s64 d, s64 bound = -1) : one(d == 1) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_ps(f32(a));
         Di = _mm512_set1_epi32(s32(a));
         rD = _mm512_set1_ps(1.0f / f32(a));
         sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
+        const s64 most = (_mm_getcsr() & kMxcsrRounding) == kMxcsrRoundNearest ? (s64(1) << 22) - 16 : (s64(1) << 21) - 16;
+        byProduct = Mode != RoundTowardZero && a > 1 && (a & 1) && bound >= 0 && bound < most;
     }
     static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
     ZOT_EMIT_OP __m512i operator()(__m512 s) const {
         if constexpr (kMaskFreeDivide) return mask_free<Lanes16>(s);
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
+        if (byProduct)
+            return _mm512_cvt_roundps_epi32(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         __m512 q = q0;
         __m512 r = _mm512_fnmadd_ps(q, D, sp);
@@ -793,7 +805,10 @@ struct IntKernel {
         // and float sums, the float quotient for float sums) and for the others that of a divisor
         // of 1, so that their flags hold by construction, whatever the compiler keeps.
         const VecDivide div(kEmulated && std::is_same_v<Acc, Int16Acc> ? 1 : divisor, Mode);
-        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor);
+        s64 absSum = 0;
+        for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
+        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
+                                     kEmulated ? -1 : absSum * (std::is_same_v<T, u8> ? 255 : 32768));
         const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
@@ -1062,6 +1077,104 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
     return true;
 }
 
+// Float taps of 8u and 16s data within a hair of integer taps m over an odd divisor d, where the
+// float sums round to nearest as the exact quotient does. With p_k the n products of a window
+// (each exact in the multiply-add) and u the unit of a rounding in the processor's mode (2^-24
+// to nearest, 2^-23 otherwise), the float sum f lies within gamma = n u / (1 - n u) of sum |p_k|
+// of the exact sum S, so within delta = gamma x top x sum |taps| for elements of magnitude at
+// most top; S lies within top x sum |tap - m / d| of the quotient K / d of the integer sum K.
+// K / d for an odd d is at least 1 / (2 d) from every half-integer, so where the two distances
+// stay below that, f rounds to nearest (either tie rule, f being no tie) to the rounded quotient,
+// and its finish (round, clamp) is the integer kernel's with m over d. Taps: finite, none
+// subnormal, all whole multiples of 2^-e with e <= 126, so every partial sum is a multiple of
+// 2^-e, never subnormal, and a float sum raises at most the precision flag. The divisor is found
+// from the smallest tap magnitude t, as the nearest integer to i / t for i = 1 .. 64 (its tap
+// i), the first that serves. The taps are read by their bits where a test could raise a flag.
+template <class T>
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, s16* m, s32* divisor) {
+    if (n > kMaxDyadicTaps) return false;
+    f64 absTaps = 0, smallest = 0;
+    int e = -1000;
+    for (s64 i = 0; i < n; ++i) {
+        u32 b;
+        std::memcpy(&b, rev + i, sizeof b);
+        const u32 x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        if (x == 0 && f == 0) continue;
+        if (x == 0 || x == 0xFFu) return false;
+        e = std::max(e, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+        const f64 a = std::fabs(f64(rev[i]));
+        absTaps += a;
+        if (smallest == 0 || a < smallest) smallest = a;
+    }
+    if (smallest == 0 || e > 126 || absTaps > 0x1p60) return false;
+    const f64 u = nearest ? 0x1p-24 : 0x1p-23;
+    const f64 nu = f64(n) * u;
+    if (nu >= 0.5) return false;
+    // Products and sums of doubles rounded here are taken a little larger.
+    const f64 delta = nu / (1 - nu) * top * absTaps * (1 + 0x1p-40);
+    const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
+    for (int i = 1; i <= 64; ++i) {
+        const f64 d = std::nearbyint(f64(i) / smallest);
+        if (d < 1 || d > 0x1p20 || std::fmod(d, 2.0) == 0) continue;
+        // |tap x d - m| is exact: the product of a float and an integer below 2^21, and its
+        // difference from the nearest integer (Sterbenz where m is not zero).
+        f64 off = 0;
+        s64 absSum = 0;
+        bool ok = true;
+        for (s64 k = 0; k < n && ok; ++k) {
+            const f64 y = f64(rev[k]) * d, mk = std::nearbyint(y);
+            ok = std::fabs(mk) <= 32767;
+            off += std::fabs(y - mk);
+            m[k] = s16(mk);
+            absSum += s64(std::fabs(mk));
+        }
+        // In units of 1 / d: top x sum |tap - m / d| and delta against 1 / 2.
+        if (ok && absSum * typeTop < (s64(1) << 24) && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
+            *divisor = s32(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The largest element magnitude of the W x H region at src (W x NC elements a row), as a whole
+// number.
+template <class T, int NC>
+s64 largest_magnitude(const T* src, s64 step, int W, int H) {
+    const s64 E = s64(W) * NC;
+    __m512i top = _mm512_setzero_si512();
+    for (int y = 0; y < H; ++y) {
+        const T* s = row_at(src, step, y);
+        for (s64 e = 0; e < E; e += 32) {
+            const __mmask32 k = first_n<32>(E - e);
+            if constexpr (std::is_same_v<T, u8>)
+                top = _mm512_max_epu16(top, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(k, s + e)));
+            else  // |-32768| is 0x8000, the largest as an unsigned word
+                top = _mm512_max_epu16(top, _mm512_abs_epi16(_mm512_maskz_loadu_epi16(k, s + e)));
+        }
+    }
+    alignas(64) u16 w[32];
+    _mm512_store_si512(w, top);
+    return *std::max_element(w, w + 32);
+}
+
+// Whether the float sums of one row of outputs whose windows lie in the region (window rows from
+// row y0 of src, the float kernel's taps and order) raise the precision flag: runs them, and the
+// flag is then up. The filter forms those same sums, so it raises the flag too.
+template <class T, int NC>
+bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step, int W, int y0) {
+    const f32* last = rev + s64(kw) * kh - 1;
+    auto tapAt = [last, kw](int r, int j) { return last[-(s64(r) * kw + j)]; };
+    // The sums are kept from being dropped as unused.
+    auto sink = [](s64, auto acc, auto) {
+        if constexpr (std::is_same_v<decltype(acc), F32Halves>) asm volatile("" ::"x"(acc.lo), "x"(acc.hi));
+        else asm volatile("" ::"v"(acc));
+    };
+    sum_rows<FloatAcc, kSumVectors, NC, false>(row_at(src, step, y0), step, (s64(W) - kw + 1) * NC, kw, kh,
+                                               tapAt, sink);
+    return (_mm_getcsr() & 0x20u) != 0;
+}
+
 // --- Entries -------------------------------------------------------------------------------------
 
 template <class T>
@@ -1160,6 +1273,48 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor)) {
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;
+        }
+        // Float taps within a hair of integer taps over an odd divisor, rounded to nearest
+        // (near_integer_taps), give the integer kernel's results once the precision flag is up,
+        // the one flag the float sums raise: already up, or raised by the float sums of one row
+        // of outputs (which the filter forms too). Not where the destination may share bytes
+        // with the rows read (the float kernel reads rows it has written, in its order), nor
+        // with an exception unmasked. 16s elements are bounded by the largest in the region and
+        // a constant border's values.
+        const s64 n = s64(h->kw) * h->kh;
+        const u32 csr = _mm_getcsr();
+        const unsigned bw = unsigned(border);
+        const int bkind = filt::border_kind(border);
+        // The rows read: the region, and the window's reach on the sides the border word takes
+        // from memory.
+        const Geometry g = Geometry::centred(mask);
+        const s64 P = NC * s64(sizeof(T));
+        const s64 up = bw & BorderTopInMemory ? g.ay : 0, down = bw & BorderBottomInMemory ? g.ry : 0;
+        const s64 left = bw & BorderLeftInMemory ? g.ax : 0, right = bw & BorderRightInMemory ? g.rx : 0;
+        const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
+        const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
+                                      rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
+        if (h->offset == 0 && fits && (mode == RoundHalfEven || mode == RoundHalfAway) && n <= kMaxDyadicTaps &&
+            roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
+            s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+            if (std::is_same_v<T, s16>) {
+                if ((bw & BorderAllInMemory) == 0 && (bkind == BorderReplicate || bkind == BorderReflect || bkind == BorderConstant)) {
+                    top = largest_magnitude<T, NC>(src, ss, roi.width, roi.height);
+                    for (int c = 0; bkind == BorderConstant && c < NC; ++c) top = std::max<s64>(top, std::abs(s64(rec.v[c])));
+                }
+            }
+            bool near = false;
+            {
+                MxcsrDefaultScope scope;
+                near = near_integer_taps<T>(field<f32>(h, h->kernelDataAt), n, f64(top),
+                                            (csr & kMxcsrRounding) == kMxcsrRoundNearest, rev16, &divisor);
+            }
+            if (near && ((csr & 0x20u) ||
+                         sums_raise_precision<T, NC>(field<f32>(h, h->kernelDataAt), h->kw, h->kh, src, ss,
+                                                     roi.width, (roi.height - h->kh) / 2))) {
+                const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
+                if (!declined) return st;
+            }
         }
     }
     if (float_kind(h->kind)) {
