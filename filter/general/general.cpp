@@ -749,6 +749,15 @@ enum class SumPath {
     Wide,   // 64-bit sums per element
 };
 
+// Integer taps m over d standing in for float taps near them (near_integer_taps): the float
+// sums f of a window lie within w(K) / (2 d) of K / d, K the integer sum, w(K) = a + b |K|; an
+// output whose K / d lies within that of a point its rounding decides at (a half-integer to
+// nearest, an integer toward zero) is the float kernel's, formed again from its float sums.
+struct NearCheck {
+    const f32* rev;  // the float taps, reversed
+    f32 a, b;        // w(K), taken a little larger than the bound
+};
+
 template <class T, int NC>
 struct IntKernel {
     using Elem = T;
@@ -769,6 +778,9 @@ struct IntKernel {
     // 8u: the column sums stay within 16 bits (sum |col| x 255 <= 32767) and take 16-bit lanes,
     // stored widened for the row pass.
     bool col16;
+    // Float taps this kernel stands in for, where some outputs need their float sums (AVX-512
+    // build, float sums of integer taps).
+    const NearCheck* near = nullptr;
 
     // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
     static s64 sums_bytes(ImageSize roi, const Geometry& g) {
@@ -795,6 +807,49 @@ struct IntKernel {
         const __m256i b = half(_mm512_extracti64x4_epi64(s, 1));
         return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
     }
+
+#ifndef ZOT_EMULATED_AVX512
+    // The outputs of the exact float sums s (integers below 2^24) at element e of output row y:
+    // the product of s with 1 / d rounded by the mode (d > 0), which is off from the quotient by
+    // less than |s| 2^-22, less than NearCheck's distance (its b >= 2^-20), so it rounds as the
+    // quotient wherever that lies farther from a point the rounding decides at; the lanes that
+    // lie nearer take the float kernel's sums of their windows and its finish: the same
+    // multiply-adds in the same order, round_by, the clamp and the conversion (the offset is 0).
+    template <int Mode>
+    __m512i checked(const T* win, s64 wstep, int y, s64 e, __m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv) const {
+        constexpr int R = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        const __m512 p = _mm512_mul_round_ps(s, fdiv.rD, R);
+        const __m512 qn = _mm512_roundscale_ps(p, R);
+        // |K - q d| for a q within one of the nearest quotient (exact), and the bound.
+        const __m512 r = _mm512_abs_ps(_mm512_fnmadd_round_ps(qn, fdiv.D, s, R));
+        const __m512 w = _mm512_fmadd_round_ps(_mm512_abs_ps(s), _mm512_set1_ps(near->b), _mm512_set1_ps(near->a), R);
+        const __m512 r2 = _mm512_add_round_ps(r, r, R);
+        __mmask16 k;
+        __m512 q;
+        if constexpr (Mode == RoundTowardZero) {
+            k = _mm512_cmp_ps_mask(r2, w, _CMP_LE_OQ) |
+                _mm512_cmp_ps_mask(_mm512_sub_round_ps(_mm512_add_round_ps(fdiv.D, fdiv.D, R), r2, R), w, _CMP_LE_OQ);
+            q = _mm512_roundscale_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        } else {
+            k = _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_round_ps(r2, fdiv.D, R)), w, _CMP_LE_OQ);
+            q = qn;
+        }
+        using F = FloatFinish<T>;
+        const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
+        k &= m;
+        if (k) {
+            const f32* last = near->rev + s64(kw) * kh - 1;
+            __m512 f = _mm512_setzero_ps();
+            for (int i = 0; i < kh; ++i) {
+                const T* src = row_at(win, wstep, y + i) + e;
+                for (int j = 0; j < kw; ++j)
+                    f = _mm512_fmadd_ps(load_f(src + s64(j) * NC, k), _mm512_set1_ps(last[-(s64(i) * kw + j)]), f);
+            }
+            q = _mm512_mask_mov_ps(q, k, round_by<Mode>(_mm512_add_ps(f, _mm512_setzero_ps())));
+        }
+        return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(q, hi), lo));
+    }
+#endif
 
     template <class Acc, int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
@@ -829,7 +884,7 @@ struct IntKernel {
         };
         auto makeVectorEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
-            return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
+            return [&, d, y](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
                 if constexpr (std::is_same_v<Acc, Int16Acc>) {
                     // The quotient plus the offset stays within 16 bits (the path's bound).
                     const __m512i q = _mm512_add_epi16(div16.template apply<Mode>(acc),
@@ -837,6 +892,11 @@ struct IntKernel {
                     const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(q, _mm512_setzero_si512()));
                     return _mm256_mask_storeu_epi8(d + e, m, b);
                 } else {
+#ifndef ZOT_EMULATED_AVX512
+                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                    if (near) return store_i(d + e, m, checked(win, wstep, y, e, acc, m, fdiv));
+                }
+#endif
                 if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
                     if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
@@ -1077,24 +1137,34 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
     return true;
 }
 
-// Float taps of 8u and 16s data within a hair of integer taps m over an odd divisor d, where the
-// float sums round to nearest as the exact quotient does. With p_k the n products of a window
-// (each exact in the multiply-add) and u the unit of a rounding in the processor's mode (2^-24
-// to nearest, 2^-23 otherwise), the float sum f lies within gamma = n u / (1 - n u) of sum |p_k|
-// of the exact sum S, so within delta = gamma x top x sum |taps| for elements of magnitude at
-// most top; S lies within top x sum |tap - m / d| of the quotient K / d of the integer sum K.
-// K / d for an odd d is at least 1 / (2 d) from every half-integer, so where the two distances
-// stay below that, f rounds to nearest (either tie rule, f being no tie) to the rounded quotient,
-// and its finish (round, clamp) is the integer kernel's with m over d. Taps: finite, none
-// subnormal, all whole multiples of 2^-e with e <= 126, so every partial sum is a multiple of
-// 2^-e, never subnormal, and a float sum raises at most the precision flag. The divisor is found
-// from the smallest tap magnitude t, as the nearest integer to i / t for i = 1 .. 64 (its tap
-// i), the first that serves. The taps are read by their bits where a test could raise a flag.
+// Float taps of 8u and 16s data within a hair of integer taps m over a divisor d. With p_k the n
+// products of a window (each exact in the multiply-add) and u the unit of a rounding in the
+// processor's mode (2^-24 to nearest, 2^-23 otherwise), the float sum f lies within
+// gamma = n u / (1 - n u) times sum |p_k| of the exact sum S: within delta = gamma x top x
+// sum |taps| for elements of magnitude at most top, and for taps and elements of one sign within
+// gamma (|K| + top x off) / d, where S lies within top x off / d of the quotient K / d of the
+// integer sum K, off = sum |tap x d - m|. K / d for an odd d is at least 1 / (2 d) from every
+// half-integer, so where the two distances stay below that, f rounds to nearest (either tie rule,
+// f being no tie) to the rounded quotient, and its finish (round, clamp) is the integer kernel's
+// with m over d (check false). Otherwise (check) the outputs whose quotient lies within that
+// distance of a point the rounding decides at take the float sums (NearCheck, w(K) in units of
+// 1 / (2 d)), while that distance stays below 1 / 4. Taps: finite, none subnormal, all whole
+// multiples of 2^-e with e <= 126, so every partial sum is a multiple of 2^-e, never subnormal,
+// and a float sum raises at most the precision flag. The divisor is found from the smallest tap
+// magnitude t as the nearest integer to i / t for i = 1 .. 64 (its tap i), the first that
+// serves; the sums of the integer taps stay below 2^24 (top 255 or 32768).
+struct NearTaps {
+    s32 divisor;
+    bool check;
+    f32 a, b;
+};
 template <class T>
-__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, s16* m, s32* divisor) {
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, int mode,
+                                                 bool checkable, s16* m, NearTaps* out) {
     if (n > kMaxDyadicTaps) return false;
     f64 absTaps = 0, smallest = 0;
     int e = -1000;
+    bool negative = false;
     for (s64 i = 0; i < n; ++i) {
         u32 b;
         std::memcpy(&b, rev + i, sizeof b);
@@ -1102,6 +1172,7 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         if (x == 0 && f == 0) continue;
         if (x == 0 || x == 0xFFu) return false;
         e = std::max(e, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+        negative = negative || (b >> 31);
         const f64 a = std::fabs(f64(rev[i]));
         absTaps += a;
         if (smallest == 0 || a < smallest) smallest = a;
@@ -1111,11 +1182,12 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
     const f64 nu = f64(n) * u;
     if (nu >= 0.5) return false;
     // Products and sums of doubles rounded here are taken a little larger.
-    const f64 delta = nu / (1 - nu) * top * absTaps * (1 + 0x1p-40);
+    const f64 gamma = nu / (1 - nu) * (1 + 0x1p-40);
+    const f64 delta = gamma * top * absTaps;
     const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
     for (int i = 1; i <= 64; ++i) {
         const f64 d = std::nearbyint(f64(i) / smallest);
-        if (d < 1 || d > 0x1p20 || std::fmod(d, 2.0) == 0) continue;
+        if (d < 1 || d > 0x1p20) continue;
         // |tap x d - m| is exact: the product of a float and an integer below 2^21, and its
         // difference from the nearest integer (Sterbenz where m is not zero).
         f64 off = 0;
@@ -1128,9 +1200,24 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
             m[k] = s16(mk);
             absSum += s64(std::fabs(mk));
         }
-        // In units of 1 / d: top x sum |tap - m / d| and delta against 1 / 2.
-        if (ok && absSum * typeTop < (s64(1) << 24) && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
-            *divisor = s32(d);
+        off *= 1 + 0x1p-40;
+        if (!ok || absSum * typeTop >= (s64(1) << 24)) continue;
+        // In units of 1 / d: top x off and d x delta against 1 / 2.
+        if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
+            *out = NearTaps{s32(d), false, 0, 0};
+            return true;
+        }
+        if (!checkable) continue;
+        // w(K) = a + b |K|: twice d times the distance, taken a little larger.
+        f64 a = 2 * top * off + 2 * d * delta, b = 0;
+        if (!negative && std::is_same_v<T, u8>) {
+            a = 2 * top * off * (1 + gamma);
+            b = 2 * gamma;
+        }
+        a = a * (1 + 0x1p-10) + 0x1p-10;
+        b = std::max(b * (1 + 0x1p-10), 0x1p-20);
+        if (a + b * f64(absSum) * top < d / 2) {
+            *out = NearTaps{s32(d), true, f32(a), f32(b)};
             return true;
         }
     }
@@ -1224,7 +1311,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
         // The integer kernel of the reversed taps rev over the divisor, plus the offset; with
         // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
-        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined) -> StatusCode {
+        // near: the float taps the integer taps stand in for, where some outputs need their float
+        // sums; only for float sums of integer taps (declined otherwise).
+        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined,
+                           const NearCheck* near = nullptr) -> StatusCode {
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
@@ -1248,12 +1338,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                 fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
                 sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
             }
-            declined = sepOnly && !sep;
+            declined = (sepOnly && !sep) || (near && path != SumPath::Float);
             if (declined) return StatusOk;
             s64 colSum = 0;
             for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
             const K k{rev, h->kw, h->kh, divisor, offset, mode, path, sep, fac,
-                      fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
+                      fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767, near};
             return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
         };
         bool declined = false;
@@ -1294,7 +1384,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
         const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
                                       rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
-        if (h->offset == 0 && fits && (mode == RoundHalfEven || mode == RoundHalfAway) && n <= kMaxDyadicTaps &&
+        if (h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
             s64 top = std::is_same_v<T, u8> ? 255 : 32768;
             if (std::is_same_v<T, s16>) {
@@ -1304,15 +1394,18 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                 }
             }
             bool near = false;
+            NearTaps nt{};
+            const f32* taps = field<f32>(h, h->kernelDataAt);
             {
                 MxcsrDefaultScope scope;
-                near = near_integer_taps<T>(field<f32>(h, h->kernelDataAt), n, f64(top),
-                                            (csr & kMxcsrRounding) == kMxcsrRoundNearest, rev16, &divisor);
+                near = near_integer_taps<T>(taps, n, f64(top), (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode,
+                                            !kEmulated, rev16, &nt);
             }
             if (near && ((csr & 0x20u) ||
-                         sums_raise_precision<T, NC>(field<f32>(h, h->kernelDataAt), h->kw, h->kh, src, ss,
-                                                     roi.width, (roi.height - h->kh) / 2))) {
-                const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
+                         sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
+                const NearCheck check{taps, nt.a, nt.b};
+                const StatusCode st =
+                    integer(rev16, nt.divisor, 0, std::is_same_v<T, s16>, declined, nt.check ? &check : nullptr);
                 if (!declined) return st;
             }
         }
