@@ -750,12 +750,15 @@ enum class SumPath {
 };
 
 // Integer taps m over d standing in for float taps near them (near_integer_taps): the float
-// sums f of a window lie within w(K) / (2 d) of K / d, K the integer sum, w(K) = a + b |K|; an
-// output whose K / d lies within that of a point its rounding decides at (a half-integer to
-// nearest, an integer toward zero) is the float kernel's, formed again from its float sums.
+// sums f of a window lie within w(K) / (2 d) of K / d, K the integer sum, with
+// w(K) = a + b |K| + tab[E], E = floor(log2(c0 + c1 |K|)) within 0 .. 31 (a bound of the
+// partial sums' magnitudes; tab holds the sums' rounding errors for it); an output whose K / d
+// lies within that of a point its rounding decides at (a half-integer to nearest, an integer
+// toward zero) is the float kernel's, formed again from its float sums.
 struct NearCheck {
     const f32* rev;  // the float taps, reversed
-    f32 a, b;        // w(K), taken a little larger than the bound
+    f32 a, b, c0, c1;
+    alignas(64) f32 tab[32];
 };
 
 template <class T, int NC>
@@ -809,45 +812,78 @@ struct IntKernel {
     }
 
 #ifndef ZOT_EMULATED_AVX512
-    // The outputs of the exact float sums s (integers below 2^24) at element e of output row y:
-    // the product of s with 1 / d rounded by the mode (d > 0), which is off from the quotient by
-    // less than |s| 2^-22, less than NearCheck's distance (its b >= 2^-20), so it rounds as the
-    // quotient wherever that lies farther from a point the rounding decides at; the lanes that
-    // lie nearer take the float kernel's sums of their windows and its finish: the same
-    // multiply-adds in the same order, round_by, the clamp and the conversion (the offset is 0).
+    // The outputs of the exact float sums s (integers below 2^24): the product of s with 1 / d
+    // rounded by the mode (d > 0), which is off from the quotient by less than |s| 3 x 2^-24, less
+    // than NearCheck's distance, so it rounds as the quotient wherever that lies farther from a
+    // point the rounding decides at; the lanes of m that lie nearer are returned in redo, for
+    // the float sums (Redo).
     template <int Mode>
-    __m512i checked(const T* win, s64 wstep, int y, s64 e, __m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv) const {
+    __m512i checked(__m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv, __mmask16& redo) const {
         constexpr int R = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         const __m512 p = _mm512_mul_round_ps(s, fdiv.rD, R);
         const __m512 qn = _mm512_roundscale_ps(p, R);
         // |K - q d| for a q within one of the nearest quotient (exact), and the bound.
         const __m512 r = _mm512_abs_ps(_mm512_fnmadd_round_ps(qn, fdiv.D, s, R));
-        const __m512 w = _mm512_fmadd_round_ps(_mm512_abs_ps(s), _mm512_set1_ps(near->b), _mm512_set1_ps(near->a), R);
+        const __m512 as = _mm512_abs_ps(s);
+        const __m512 ex = _mm512_getexp_round_ps(_mm512_fmadd_round_ps(as, _mm512_set1_ps(near->c1), _mm512_set1_ps(near->c0), R),
+                                                 _MM_FROUND_NO_EXC);
+        const __m512i at = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(ex, _mm512_setzero_ps()), _mm512_set1_ps(31.0f)));
+        const __m512 w = _mm512_add_round_ps(
+            _mm512_fmadd_round_ps(as, _mm512_set1_ps(near->b), _mm512_set1_ps(near->a), R),
+            _mm512_permutex2var_ps(_mm512_load_ps(near->tab), at, _mm512_load_ps(near->tab + 16)), R);
         const __m512 r2 = _mm512_add_round_ps(r, r, R);
-        __mmask16 k;
         __m512 q;
         if constexpr (Mode == RoundTowardZero) {
-            k = _mm512_cmp_ps_mask(r2, w, _CMP_LE_OQ) |
-                _mm512_cmp_ps_mask(_mm512_sub_round_ps(_mm512_add_round_ps(fdiv.D, fdiv.D, R), r2, R), w, _CMP_LE_OQ);
+            redo = _mm512_cmp_ps_mask(r2, w, _CMP_LE_OQ) |
+                   _mm512_cmp_ps_mask(_mm512_sub_round_ps(_mm512_add_round_ps(fdiv.D, fdiv.D, R), r2, R), w, _CMP_LE_OQ);
             q = _mm512_roundscale_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         } else {
-            k = _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_round_ps(r2, fdiv.D, R)), w, _CMP_LE_OQ);
+            redo = _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_round_ps(r2, fdiv.D, R)), w, _CMP_LE_OQ);
             q = qn;
         }
+        redo &= m;
         using F = FloatFinish<T>;
-        const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
-        k &= m;
-        if (k) {
-            const f32* last = near->rev + s64(kw) * kh - 1;
-            __m512 f = _mm512_setzero_ps();
-            for (int i = 0; i < kh; ++i) {
-                const T* src = row_at(win, wstep, y + i) + e;
-                for (int j = 0; j < kw; ++j)
-                    f = _mm512_fmadd_ps(load_f(src + s64(j) * NC, k), _mm512_set1_ps(last[-(s64(i) * kw + j)]), f);
-            }
-            q = _mm512_mask_mov_ps(q, k, round_by<Mode>(_mm512_add_ps(f, _mm512_setzero_ps())));
+        return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo)));
+    }
+
+    // The outputs that take the float kernel's sums (checked): kept as their rows' lanes and
+    // formed kRedo at a time, the sums of each a chain of dependent multiply-adds, so that the
+    // chains of several run together. Each is the float kernel's: the same multiply-adds in the
+    // same order, round_by, the clamp and the conversion (the offset is 0), stored under its
+    // lanes over the output stored before.
+    static constexpr int kRedo = 8;
+    struct Redo {
+        int y[kRedo];
+        s64 e[kRedo];
+        __mmask16 k[kRedo];
+        int n = 0;
+    };
+    template <int Mode>
+    void redo(Redo& list, const T* win, s64 wstep, T* dst, s64 dstep) const {
+        const f32* last = near->rev + s64(kw) * kh - 1;
+        for (int i = list.n; i < kRedo; ++i) {
+            list.y[i] = list.y[0];
+            list.e[i] = list.e[0];
+            list.k[i] = 0;
         }
-        return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(q, hi), lo));
+        __m512 f[kRedo];
+        for (int i = 0; i < kRedo; ++i) f[i] = _mm512_setzero_ps();
+        for (int r = 0; r < kh; ++r) {
+            const T* row[kRedo];
+            for (int i = 0; i < kRedo; ++i) row[i] = row_at(win, wstep, list.y[i] + r) + list.e[i];
+            for (int j = 0; j < kw; ++j) {
+                const __m512 t = _mm512_set1_ps(last[-(s64(r) * kw + j)]);
+#pragma GCC unroll 8
+                for (int i = 0; i < kRedo; ++i) f[i] = _mm512_fmadd_ps(load_f(row[i] + s64(j) * NC, list.k[i]), t, f[i]);
+            }
+        }
+        using F = FloatFinish<T>;
+        for (int i = 0; i < list.n; ++i) {
+            __m512 v = round_by<Mode>(_mm512_add_ps(f[i], _mm512_setzero_ps()));
+            v = _mm512_max_ps(_mm512_min_ps(v, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo));
+            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], _mm512_cvttps_epi32(v));
+        }
+        list.n = 0;
     }
 #endif
 
@@ -864,6 +900,11 @@ struct IntKernel {
         for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
         const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
                                      kEmulated ? -1 : absSum * (std::is_same_v<T, u8> ? 255 : 32768));
+#ifndef ZOT_EMULATED_AVX512
+        // Both set-ups are formed whatever a path keeps of them: 1 / |d| raises the precision
+        // flag wherever |d| is no power of two.
+        asm volatile("" : : "v"(div.rD), "v"(fdiv.rD));
+#endif
         const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
@@ -882,6 +923,16 @@ struct IntKernel {
             return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
                                     _mm512_set1_epi32(Limits<T>::hi));
         };
+#ifndef ZOT_EMULATED_AVX512
+        Redo redoList;
+        // The outputs kept for the float sums, at the end.
+        auto redoRest = [&] {
+            if constexpr (std::is_same_v<Acc, FloatAcc>)
+                if (redoList.n) redo<Mode>(redoList, win, wstep, dst, dstep);
+        };
+#else
+        auto redoRest = [] {};
+#endif
         auto makeVectorEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
             return [&, d, y](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
@@ -894,7 +945,17 @@ struct IntKernel {
                 } else {
 #ifndef ZOT_EMULATED_AVX512
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
-                    if (near) return store_i(d + e, m, checked(win, wstep, y, e, acc, m, fdiv));
+                    if (near) {
+                        __mmask16 k = 0;
+                        store_i(d + e, m, checked(acc, m, fdiv, k));
+                        if (k) {
+                            redoList.y[redoList.n] = y;
+                            redoList.e[redoList.n] = e;
+                            redoList.k[redoList.n] = k;
+                            if (++redoList.n == kRedo) redo<Mode>(redoList, win, wstep, dst, dstep);
+                        }
+                        return;
+                    }
                 }
 #endif
                 if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
@@ -945,9 +1006,10 @@ struct IntKernel {
         auto& makeEmit = makeVectorEmit;
 #endif
         // The sums are exact integers: a zero tap adds nothing.
-        if (!separable)
-            return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
-                                         has_zero_tap(rev, s64(kw) * kh));
+        if (!separable) {
+            sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, has_zero_tap(rev, s64(kw) * kh));
+            return redoRest();
+        }
 #ifdef ZOT_EMULATED_AVX512
         const KeepSums<Acc> keep{tmp};
 #else
@@ -1018,6 +1080,7 @@ struct IntKernel {
         if ((has_zero_tap(c, kh) || has_zero_tap(rw, kw)) && kh <= kMaxLive && kw <= kMaxLive)
             passes(std::true_type{});
         else passes(std::false_type{});
+        redoRest();
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -1156,7 +1219,8 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
 struct NearTaps {
     s32 divisor;
     bool check;
-    f32 a, b;
+    f32 a, b, c0, c1;
+    f32 tab[32];
 };
 template <class T>
 __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, int mode,
@@ -1204,20 +1268,43 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         if (!ok || absSum * typeTop >= (s64(1) << 24)) continue;
         // In units of 1 / d: top x off and d x delta against 1 / 2.
         if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
-            *out = NearTaps{s32(d), false, 0, 0};
+            *out = NearTaps{s32(d), false, 0, 0, 0, 0, {}};
             return true;
         }
         if (!checkable) continue;
-        // w(K) = a + b |K|: twice d times the distance, taken a little larger.
-        f64 a = 2 * top * off + 2 * d * delta, b = 0;
-        if (!negative && std::is_same_v<T, u8>) {
-            a = 2 * top * off * (1 + gamma);
-            b = 2 * gamma;
+        // w(K) in units of 1 / (2 d), taken a little larger: a, twice the distance of S from
+        // K / d; b |K|, twice that of the product of K and 1 / d from K / d (rounded to nearest
+        // from 1 / d rounded in the processor's mode: within |K| / d x 3 x 2^-24); tab, twice the
+        // float sums' distance from S: for taps of one sign over 8u data, every partial sum, and
+        // the float sum y_k before each rounding, is at most min(top x c_k, S) (1 + gamma), c_k the
+        // sum of the taps up to k in the sums' order, so its rounding is off by at most half a
+        // unit of that binade (to nearest; a unit otherwise), summed over the taps for each binade
+        // E of S (1 + gamma), S <= (|K| + top x off) / d; other taps: delta.
+        NearTaps t{s32(d), true, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}};
+        const bool oneSign = !negative && std::is_same_v<T, u8>;
+        const f64 grow = (1 + gamma) * (1 + 0x1p-20);
+        t.c1 = f32(grow / d);
+        t.c0 = f32(top * off / d * grow + 0x1p-30);
+        f64 most = 0;
+        for (int E = 0; E < 32; ++E) {
+            f64 err = 0;
+            if (oneSign) {
+                f64 c = 0;
+                for (s64 k = n - 1; k >= 0; --k) {  // the sums' order: rev from its end
+                    c += std::fabs(f64(rev[k]));
+                    const f64 bk = top * c * grow;
+                    if (bk == 0) continue;
+                    const int ek = std::min(E, std::ilogb(bk));
+                    err += std::ldexp(1.0, ek - (nearest ? 24 : 23));
+                }
+            } else {
+                err = delta;
+            }
+            t.tab[E] = f32(2 * d * err * (1 + 0x1p-10));
+            most = std::max(most, f64(t.tab[E]));
         }
-        a = a * (1 + 0x1p-10) + 0x1p-10;
-        b = std::max(b * (1 + 0x1p-10), 0x1p-20);
-        if (a + b * f64(absSum) * top < d / 2) {
-            *out = NearTaps{s32(d), true, f32(a), f32(b)};
+        if (f64(t.a) + f64(t.b) * f64(absSum) * top + most < d / 2) {
+            *out = t;
             return true;
         }
     }
@@ -1403,7 +1490,8 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             }
             if (near && ((csr & 0x20u) ||
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
-                const NearCheck check{taps, nt.a, nt.b};
+                NearCheck check{taps, nt.a, nt.b, nt.c0, nt.c1, {}};
+                std::copy(nt.tab, nt.tab + 32, check.tab);
                 const StatusCode st =
                     integer(rev16, nt.divisor, 0, std::is_same_v<T, s16>, declined, nt.check ? &check : nullptr);
                 if (!declined) return st;
