@@ -1311,27 +1311,6 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
     return false;
 }
 
-// The largest element magnitude of the W x H region at src (W x NC elements a row), as a whole
-// number.
-template <class T, int NC>
-s64 largest_magnitude(const T* src, s64 step, int W, int H) {
-    const s64 E = s64(W) * NC;
-    __m512i top = _mm512_setzero_si512();
-    for (int y = 0; y < H; ++y) {
-        const T* s = row_at(src, step, y);
-        for (s64 e = 0; e < E; e += 32) {
-            const __mmask32 k = first_n<32>(E - e);
-            if constexpr (std::is_same_v<T, u8>)
-                top = _mm512_max_epu16(top, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(k, s + e)));
-            else  // |-32768| is 0x8000, the largest as an unsigned word
-                top = _mm512_max_epu16(top, _mm512_abs_epi16(_mm512_maskz_loadu_epi16(k, s + e)));
-        }
-    }
-    alignas(64) u16 w[32];
-    _mm512_store_si512(w, top);
-    return *std::max_element(w, w + 32);
-}
-
 // Whether the float sums of one row of outputs whose windows lie in the region (window rows from
 // row y0 of src, the float kernel's taps and order) raise the precision flag: runs them, and the
 // flag is then up. The filter forms those same sums, so it raises the flag too.
@@ -1451,17 +1430,16 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;
         }
-        // Float taps within a hair of integer taps over an odd divisor, rounded to nearest
-        // (near_integer_taps), give the integer kernel's results once the precision flag is up,
-        // the one flag the float sums raise: already up, or raised by the float sums of one row
-        // of outputs (which the filter forms too). Not where the destination may share bytes
-        // with the rows read (the float kernel reads rows it has written, in its order), nor
-        // with an exception unmasked. 16s elements are bounded by the largest in the region and
-        // a constant border's values.
+        // 8u: float taps within a hair of integer taps (near_integer_taps) give the integer
+        // kernel's results, where needed with some outputs from their float sums, once the
+        // precision flag is up, the one flag the float sums raise: already up, or raised by the
+        // float sums of one row of outputs (which the filter forms too). Not where the
+        // destination may share bytes with the rows read (the float kernel reads rows it has
+        // written, in its order), nor with an exception unmasked. (16s took 1.03-1.05 of the
+        // float kernel's time at 5x5, 1920x1080.)
         const s64 n = s64(h->kw) * h->kh;
         const u32 csr = _mm_getcsr();
         const unsigned bw = unsigned(border);
-        const int bkind = filt::border_kind(border);
         // The rows read: the region, and the window's reach on the sides the border word takes
         // from memory.
         const Geometry g = Geometry::centred(mask);
@@ -1471,15 +1449,9 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
         const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
                                       rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
-        if (h->offset == 0 && fits && n <= kMaxDyadicTaps &&
+        if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
-            s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-            if (std::is_same_v<T, s16>) {
-                if ((bw & BorderAllInMemory) == 0 && (bkind == BorderReplicate || bkind == BorderReflect || bkind == BorderConstant)) {
-                    top = largest_magnitude<T, NC>(src, ss, roi.width, roi.height);
-                    for (int c = 0; bkind == BorderConstant && c < NC; ++c) top = std::max<s64>(top, std::abs(s64(rec.v[c])));
-                }
-            }
+            const s64 top = 255;
             bool near = false;
             NearTaps nt{};
             const f32* taps = field<f32>(h, h->kernelDataAt);
@@ -1492,8 +1464,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
                 NearCheck check{taps, nt.a, nt.b, nt.c0, nt.c1, {}};
                 std::copy(nt.tab, nt.tab + 32, check.tab);
-                const StatusCode st =
-                    integer(rev16, nt.divisor, 0, std::is_same_v<T, s16>, declined, nt.check ? &check : nullptr);
+                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &check : nullptr);
                 if (!declined) return st;
             }
         }

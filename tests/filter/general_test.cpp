@@ -641,8 +641,9 @@ TEST(FilterBorder, FloatTapsWithinBound32f) {
     }
 }
 
-// Float taps that are integers over an odd divisor, rounded to single precision (outer products
-// over 81, mixed signs over 27, a box over 9, 4x4 over 63, 3x5 over 45; over 10 for contrast):
+// Float taps that are integers over a divisor, rounded to single precision (outer products over
+// 81, mixed signs over 27, a box over 9, 4x4 over 63, 3x5 over 45, over 10; 11x11 over 1296 and
+// 7x7 over 4095, whose integer sums leave 16 bits, and whose quotients lie on and beside ties):
 // the results and the precision flag are those of the float sums, whichever way the filter forms
 // them. The reference runs each sum one tap at a time in the caller's rounding mode: its
 // x x tap + acc is exact in double (at most 47 significant bits), so converting it to single
@@ -651,7 +652,7 @@ TEST(FilterBorder, FloatTapsWithinBound32f) {
 // (16s small and full-range: the latter too wide for the proof of the integer form), borders
 // of every kind, regions with and without inner windows; and a source of zeros, whose sums are
 // all exact, leaves the flag down.
-TEST(FilterBorder, FloatTapsNearIntegerOverOddDivisor) {
+TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
     struct K {
         int kw, kh, d;
         std::vector<int> m;
@@ -669,13 +670,15 @@ TEST(FilterBorder, FloatTapsNearIntegerOverOddDivisor) {
         {4, 4, 63, outer({1, 3, 3, 1}, {1, 3, 3, 1})},
         {3, 5, 45, outer({1, 2, 3, 2, 1}, {1, 2, 1})},
         {3, 3, 10, {1, 1, 1, 1, 2, 1, 1, 1, 1}},
+        {11, 11, 1296, outer({1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1})},
+        {7, 7, 4095, outer({1, 3, 5, 7, 5, 3, 1}, {5, 9, 13, 15, 13, 9, 5})},
     };
     auto rng = zt::seeded_rng("general near-integer taps");
     auto run = [&](auto tag, auto chans, double lo, double hi) {
         using T = decltype(tag);
         constexpr int C = decltype(chans)::value;
         for (const K& k : kernels)
-            for (const auto& r : {std::pair{37, 9}, {70, 6}, {5, 7}, {3, 2}, {1, 1}})
+            for (const auto& r : {std::pair{37, 9}, {70, 6}, {5, 7}, {3, 2}, {1, 1}, {45, 14}})
                 for (unsigned border : {1u, 3u, 6u, 0xF0u, 0xA3u})
                     for (int fp : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
                         for (int mode : {0, 1, 2})
