@@ -1257,10 +1257,12 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         f64 off = 0;
         s64 absSum = 0;
         bool ok = true;
+        // A candidate is left once top x off passes what either form below allows.
+        const f64 most = std::max(0.5, d / 4) / top;
         for (s64 k = 0; k < n && ok; ++k) {
             const f64 y = f64(rev[k]) * d, mk = std::nearbyint(y);
-            ok = std::fabs(mk) <= 32767;
             off += std::fabs(y - mk);
+            ok = std::fabs(mk) <= 32767 && off < most;
             m[k] = s16(mk);
             absSum += s64(std::fabs(mk));
         }
@@ -1285,7 +1287,7 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         const f64 grow = (1 + gamma) * (1 + 0x1p-20);
         t.c1 = f32(grow / d);
         t.c0 = f32(top * off / d * grow + 0x1p-30);
-        f64 most = 0;
+        f64 widest = 0;
         for (int E = 0; E < 32; ++E) {
             f64 err = 0;
             if (oneSign) {
@@ -1301,9 +1303,9 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
                 err = delta;
             }
             t.tab[E] = f32(2 * d * err * (1 + 0x1p-10));
-            most = std::max(most, f64(t.tab[E]));
+            widest = std::max(widest, f64(t.tab[E]));
         }
-        if (f64(t.a) + f64(t.b) * f64(absSum) * top + most < d / 2) {
+        if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 2) {
             *out = t;
             return true;
         }
