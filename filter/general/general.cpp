@@ -1214,7 +1214,7 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
 // 1 / (2 d)), while that distance stays below 1 / 4. Taps: finite, none subnormal, all whole
 // multiples of 2^-e with e <= 126, so every partial sum is a multiple of 2^-e, never subnormal,
 // and a float sum raises at most the precision flag. The divisor is found from the smallest tap
-// magnitude t as the nearest integer to i / t for i = 1 .. 64 (its tap i), the first that
+// magnitude t as the nearest integer to i x (1 / t) for i = 1 .. 64 (its tap i), the first that
 // serves; the sums of the integer taps stay below 2^24 (top 255 or 32768).
 struct NearTaps {
     s32 divisor;
@@ -1249,20 +1249,21 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
     const f64 gamma = nu / (1 - nu) * (1 + 0x1p-40);
     const f64 delta = gamma * top * absTaps;
     const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
+    const f64 inverse = 1 / smallest;
     for (int i = 1; i <= 64; ++i) {
-        const f64 d = std::nearbyint(f64(i) / smallest);
+        const f64 d = std::nearbyint(f64(i) * inverse);
         if (d < 1 || d > 0x1p20) continue;
         // |tap x d - m| is exact: the product of a float and an integer below 2^21, and its
         // difference from the nearest integer (Sterbenz where m is not zero).
         f64 off = 0;
         s64 absSum = 0;
         bool ok = true;
-        // A candidate is left once top x off passes what either form below allows.
-        const f64 most = std::max(0.5, d / 4) / top;
+        // A candidate is left once top x off passes 1 / 16: the taps are then no hair from
+        // integers over d, and most outputs would need their float sums.
         for (s64 k = 0; k < n && ok; ++k) {
             const f64 y = f64(rev[k]) * d, mk = std::nearbyint(y);
             off += std::fabs(y - mk);
-            ok = std::fabs(mk) <= 32767 && off < most;
+            ok = std::fabs(mk) <= 32767 && top * off < 0.0625;
             m[k] = s16(mk);
             absSum += s64(std::fabs(mk));
         }
@@ -1287,25 +1288,29 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         const f64 grow = (1 + gamma) * (1 + 0x1p-20);
         t.c1 = f32(grow / d);
         t.c0 = f32(top * off / d * grow + 0x1p-30);
+        // The taps' binades, counted (those below 1 add the same at every E).
+        f64 low = 0, count[32] = {};
+        if (oneSign) {
+            f64 c = 0;
+            for (s64 k = n - 1; k >= 0; --k) {  // the sums' order: rev from its end
+                c += std::fabs(f64(rev[k]));
+                const f64 bk = top * c * grow;
+                if (bk == 0) continue;
+                const int ek = std::ilogb(bk);
+                if (ek < 0) low += std::ldexp(1.0, ek - (nearest ? 24 : 23));
+                else count[std::min(ek, 31)] += 1;
+            }
+        }
         f64 widest = 0;
         for (int E = 0; E < 32; ++E) {
-            f64 err = 0;
-            if (oneSign) {
-                f64 c = 0;
-                for (s64 k = n - 1; k >= 0; --k) {  // the sums' order: rev from its end
-                    c += std::fabs(f64(rev[k]));
-                    const f64 bk = top * c * grow;
-                    if (bk == 0) continue;
-                    const int ek = std::min(E, std::ilogb(bk));
-                    err += std::ldexp(1.0, ek - (nearest ? 24 : 23));
-                }
-            } else {
-                err = delta;
-            }
+            f64 err = low;
+            for (int b = 0; b < 32; ++b) err += count[b] * std::ldexp(1.0, std::min(E, b) - (nearest ? 24 : 23));
+            if (!oneSign) err = delta;
             t.tab[E] = f32(2 * d * err * (1 + 0x1p-10));
             widest = std::max(widest, f64(t.tab[E]));
         }
-        if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 2) {
+        // Only where few outputs need their float sums: the bound within d / 128.
+        if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 128) {
             *out = t;
             return true;
         }
@@ -1451,7 +1456,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
         const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
                                       rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
+        // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
+        // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
         if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
+            s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
             const s64 top = 255;
             bool near = false;

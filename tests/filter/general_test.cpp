@@ -674,15 +674,23 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
         {7, 7, 4095, outer({1, 3, 5, 7, 5, 3, 1}, {5, 9, 13, 15, 13, 9, 5})},
     };
     auto rng = zt::seeded_rng("general near-integer taps");
-    auto run = [&](auto tag, auto chans, double lo, double hi) {
+    // large: a region of 42,000 pixels (calls of 2^20 multiply-adds and more, which the filter
+    // may form otherwise) for the 5x5, 11x11 and 7x7 kernels over 81, 1296 and 4095.
+    auto run = [&](auto tag, auto chans, double lo, double hi, bool large = false) {
         using T = decltype(tag);
         constexpr int C = decltype(chans)::value;
-        for (const K& k : kernels)
-            for (const auto& r : {std::pair{37, 9}, {70, 6}, {5, 7}, {3, 2}, {1, 1}, {45, 14}})
-                for (unsigned border : {1u, 3u, 6u, 0xF0u, 0xA3u})
+        const std::vector<std::pair<int, int>> regions =
+            large ? std::vector<std::pair<int, int>>{{210, 200}}
+                  : std::vector<std::pair<int, int>>{{37, 9}, {70, 6}, {5, 7}, {3, 2}, {1, 1}, {45, 14}};
+        const std::vector<unsigned> borders = large ? std::vector<unsigned>{1u, 0xF0u} : std::vector<unsigned>{1u, 3u, 6u, 0xF0u, 0xA3u};
+        for (std::size_t ki = 0; ki < kernels.size(); ++ki)
+            for (const auto& r : regions)
+                for (unsigned border : borders)
                     for (int fp : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
                         for (int mode : {0, 1, 2})
                             for (bool zeros : {false, true}) {
+                                const K& k = kernels[ki];
+                                if (large && ki != 0 && ki != 6 && ki != 7) continue;
                                 const Case c{r.first, r.second, k.kw, k.kh, border};
                                 SCOPED_TRACE(describe(c) + " divisor " + std::to_string(k.d) + " type " +
                                              std::to_string(type_code<T>()) + " fp " + std::to_string(fp) +
@@ -736,6 +744,7 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
     run(zot8u{}, std::integral_constant<int, 3>{}, 0, 255);
     run(zot16s{}, std::integral_constant<int, 1>{}, -300, 300);
     run(zot16s{}, std::integral_constant<int, 1>{}, -32768, 32767);
+    run(zot8u{}, std::integral_constant<int, 1>{}, 0, 255, true);
 }
 
 // Identical windows give identical results wherever they sit: a constant image filtered with
