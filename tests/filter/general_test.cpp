@@ -732,7 +732,9 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
                                 ASSERT_EQ(StatusOk, st);
                                 ASSERT_TRUE(s.dst.guards_intact());
                                 EXPECT_EQ(inexact, raised);
-                                if (zeros) EXPECT_FALSE(raised);
+                                if (zeros) {
+                                    EXPECT_FALSE(raised);
+                                }
                                 std::size_t i = 0;
                                 for (int y = 0; y < c.rh; ++y)
                                     for (int x = 0; x < c.rw; ++x)
