@@ -508,20 +508,32 @@ struct Lanes8 {
 template <int Mode>
 struct FloatDivide {
     bool one;
+    // Rounding to nearest by an odd divisor |d| > 1, every sum below 2^22 - 16 in magnitude
+    // (2^21 - 16 in a directed processor rounding): no quotient q is a tie, and one that is no
+    // integer lies at least 1 / (2 |d|) from every half-integer, while the product of the sum with
+    // 1 / |d| (both rounded) is within |q| (2 u + u^2) < 1 / (2 |d|) of q, u the unit of the
+    // rounding; so the product rounded to nearest is the rounded quotient. It is the product the
+    // quotient's steps form first, with the same flags.
+    bool byProduct = false;
     __m512 D, rD, sign;
     __m512i Di;
-    explicit FloatDivide(s64 d) : one(d == 1) {
+    // bound: the largest sum magnitude (negative where not known).
+    explicit FloatDivide(s64 d, s64 bound = -1) : one(d == 1) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_ps(f32(a));
         Di = _mm512_set1_epi32(s32(a));
         rD = _mm512_set1_ps(1.0f / f32(a));
         sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
+        const s64 most = (_mm_getcsr() & kMxcsrRounding) == kMxcsrRoundNearest ? (s64(1) << 22) - 16 : (s64(1) << 21) - 16;
+        byProduct = Mode != RoundTowardZero && a > 1 && (a & 1) && bound >= 0 && bound < most;
     }
     static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
     ZOT_EMIT_OP __m512i operator()(__m512 s) const {
         if constexpr (kMaskFreeDivide) return mask_free<Lanes16>(s);
         if (one) return _mm512_cvtps_epi32(s);
         const __m512 sp = _mm512_xor_ps(s, sign);
+        if (byProduct)
+            return _mm512_cvt_roundps_epi32(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m512 q0 = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         __m512 q = q0;
         __m512 r = _mm512_fnmadd_ps(q, D, sp);
@@ -737,6 +749,18 @@ enum class SumPath {
     Wide,   // 64-bit sums per element
 };
 
+// Integer taps m over d standing in for float taps near them (near_integer_taps): the float
+// sums f of a window lie within w(K) / (2 d) of K / d, K the integer sum, with
+// w(K) = a + b |K| + tab[E], E = floor(log2(c0 + c1 |K|)) within 0 .. 31 (a bound of the
+// partial sums' magnitudes; tab holds the sums' rounding errors for it); an output whose K / d
+// lies within that of a point its rounding decides at (a half-integer to nearest, an integer
+// toward zero) is the float kernel's, formed again from its float sums.
+struct NearCheck {
+    const f32* rev;  // the float taps, reversed
+    f32 a, b, c0, c1;
+    alignas(64) f32 tab[32];
+};
+
 template <class T, int NC>
 struct IntKernel {
     using Elem = T;
@@ -757,6 +781,9 @@ struct IntKernel {
     // 8u: the column sums stay within 16 bits (sum |col| x 255 <= 32767) and take 16-bit lanes,
     // stored widened for the row pass.
     bool col16;
+    // Float taps this kernel stands in for, where some outputs need their float sums (AVX-512
+    // build, float sums of integer taps).
+    const NearCheck* near = nullptr;
 
     // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
     static s64 sums_bytes(ImageSize roi, const Geometry& g) {
@@ -784,6 +811,82 @@ struct IntKernel {
         return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
     }
 
+#ifndef ZOT_EMULATED_AVX512
+    // The outputs of the exact float sums s (integers below 2^24): the product of s with 1 / d
+    // rounded by the mode (d > 0), which is off from the quotient by less than |s| 3 x 2^-24, less
+    // than NearCheck's distance, so it rounds as the quotient wherever that lies farther from a
+    // point the rounding decides at; the lanes of m that lie nearer are returned in redo, for
+    // the float sums (Redo).
+    template <int Mode>
+    __m512i checked(__m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv, __mmask16& redo) const {
+        constexpr int R = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        const __m512 p = _mm512_mul_round_ps(s, fdiv.rD, R);
+        const __m512 qn = _mm512_roundscale_ps(p, R);
+        // |K - q d| for a q within one of the nearest quotient (exact), and the bound.
+        const __m512 r = _mm512_abs_ps(_mm512_fnmadd_round_ps(qn, fdiv.D, s, R));
+        const __m512 as = _mm512_abs_ps(s);
+        const __m512 ex = _mm512_getexp_round_ps(_mm512_fmadd_round_ps(as, _mm512_set1_ps(near->c1), _mm512_set1_ps(near->c0), R),
+                                                 _MM_FROUND_NO_EXC);
+        const __m512i at = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(ex, _mm512_setzero_ps()), _mm512_set1_ps(31.0f)));
+        const __m512 w = _mm512_add_round_ps(
+            _mm512_fmadd_round_ps(as, _mm512_set1_ps(near->b), _mm512_set1_ps(near->a), R),
+            _mm512_permutex2var_ps(_mm512_load_ps(near->tab), at, _mm512_load_ps(near->tab + 16)), R);
+        const __m512 r2 = _mm512_add_round_ps(r, r, R);
+        __m512 q;
+        if constexpr (Mode == RoundTowardZero) {
+            redo = _mm512_cmp_ps_mask(r2, w, _CMP_LE_OQ) |
+                   _mm512_cmp_ps_mask(_mm512_sub_round_ps(_mm512_add_round_ps(fdiv.D, fdiv.D, R), r2, R), w, _CMP_LE_OQ);
+            q = _mm512_roundscale_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        } else {
+            redo = _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_round_ps(r2, fdiv.D, R)), w, _CMP_LE_OQ);
+            q = qn;
+        }
+        redo &= m;
+        using F = FloatFinish<T>;
+        return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo)));
+    }
+
+    // The outputs that take the float kernel's sums (checked): kept as their rows' lanes and
+    // formed kRedo at a time, the sums of each a chain of dependent multiply-adds, so that the
+    // chains of several run together. Each is the float kernel's: the same multiply-adds in the
+    // same order, round_by, the clamp and the conversion (the offset is 0), stored under its
+    // lanes over the output stored before.
+    static constexpr int kRedo = 8;
+    struct Redo {
+        int y[kRedo];
+        s64 e[kRedo];
+        __mmask16 k[kRedo];
+        int n = 0;
+    };
+    template <int Mode>
+    void redo(Redo& list, const T* win, s64 wstep, T* dst, s64 dstep) const {
+        const f32* last = near->rev + s64(kw) * kh - 1;
+        for (int i = list.n; i < kRedo; ++i) {
+            list.y[i] = list.y[0];
+            list.e[i] = list.e[0];
+            list.k[i] = 0;
+        }
+        __m512 f[kRedo];
+        for (int i = 0; i < kRedo; ++i) f[i] = _mm512_setzero_ps();
+        for (int r = 0; r < kh; ++r) {
+            const T* row[kRedo];
+            for (int i = 0; i < kRedo; ++i) row[i] = row_at(win, wstep, list.y[i] + r) + list.e[i];
+            for (int j = 0; j < kw; ++j) {
+                const __m512 t = _mm512_set1_ps(last[-(s64(r) * kw + j)]);
+#pragma GCC unroll 8
+                for (int i = 0; i < kRedo; ++i) f[i] = _mm512_fmadd_ps(load_f(row[i] + s64(j) * NC, list.k[i]), t, f[i]);
+            }
+        }
+        using F = FloatFinish<T>;
+        for (int i = 0; i < list.n; ++i) {
+            __m512 v = round_by<Mode>(_mm512_add_ps(f[i], _mm512_setzero_ps()));
+            v = _mm512_max_ps(_mm512_min_ps(v, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo));
+            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], _mm512_cvttps_epi32(v));
+        }
+        list.n = 0;
+    }
+#endif
+
     template <class Acc, int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
         using Tap = typename Acc::Tap;
@@ -793,7 +896,15 @@ struct IntKernel {
         // and float sums, the float quotient for float sums) and for the others that of a divisor
         // of 1, so that their flags hold by construction, whatever the compiler keeps.
         const VecDivide div(kEmulated && std::is_same_v<Acc, Int16Acc> ? 1 : divisor, Mode);
-        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor);
+        s64 absSum = 0;
+        for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
+        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
+                                     kEmulated ? -1 : absSum * (std::is_same_v<T, u8> ? 255 : 32768));
+#ifndef ZOT_EMULATED_AVX512
+        // Both set-ups are formed whatever a path keeps of them: 1 / |d| raises the precision
+        // flag wherever |d| is no power of two.
+        asm volatile("" : : "v"(div.rD), "v"(fdiv.rD));
+#endif
         const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
@@ -812,9 +923,19 @@ struct IntKernel {
             return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
                                     _mm512_set1_epi32(Limits<T>::hi));
         };
+#ifndef ZOT_EMULATED_AVX512
+        Redo redoList;
+        // The outputs kept for the float sums, at the end.
+        auto redoRest = [&] {
+            if constexpr (std::is_same_v<Acc, FloatAcc>)
+                if (redoList.n) redo<Mode>(redoList, win, wstep, dst, dstep);
+        };
+#else
+        auto redoRest = [] {};
+#endif
         auto makeVectorEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
-            return [&, d](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
+            return [&, d, y](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
                 if constexpr (std::is_same_v<Acc, Int16Acc>) {
                     // The quotient plus the offset stays within 16 bits (the path's bound).
                     const __m512i q = _mm512_add_epi16(div16.template apply<Mode>(acc),
@@ -822,6 +943,21 @@ struct IntKernel {
                     const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(q, _mm512_setzero_si512()));
                     return _mm256_mask_storeu_epi8(d + e, m, b);
                 } else {
+#ifndef ZOT_EMULATED_AVX512
+                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                    if (near) {
+                        __mmask16 k = 0;
+                        store_i(d + e, m, checked(acc, m, fdiv, k));
+                        if (k) {
+                            redoList.y[redoList.n] = y;
+                            redoList.e[redoList.n] = e;
+                            redoList.k[redoList.n] = k;
+                            if (++redoList.n == kRedo) redo<Mode>(redoList, win, wstep, dst, dstep);
+                        }
+                        return;
+                    }
+                }
+#endif
                 if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
                     if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
@@ -870,9 +1006,10 @@ struct IntKernel {
         auto& makeEmit = makeVectorEmit;
 #endif
         // The sums are exact integers: a zero tap adds nothing.
-        if (!separable)
-            return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit,
-                                         has_zero_tap(rev, s64(kw) * kh));
+        if (!separable) {
+            sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, has_zero_tap(rev, s64(kw) * kh));
+            return redoRest();
+        }
 #ifdef ZOT_EMULATED_AVX512
         const KeepSums<Acc> keep{tmp};
 #else
@@ -943,6 +1080,7 @@ struct IntKernel {
         if ((has_zero_tap(c, kh) || has_zero_tap(rw, kw)) && kh <= kMaxLive && kw <= kMaxLive)
             passes(std::true_type{});
         else passes(std::false_type{});
+        redoRest();
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -1062,6 +1200,141 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
     return true;
 }
 
+// Float taps of 8u and 16s data within a hair of integer taps m over a divisor d. With p_k the n
+// products of a window (each exact in the multiply-add) and u the unit of a rounding in the
+// processor's mode (2^-24 to nearest, 2^-23 otherwise), the float sum f lies within
+// gamma = n u / (1 - n u) times sum |p_k| of the exact sum S: within delta = gamma x top x
+// sum |taps| for elements of magnitude at most top, and for taps and elements of one sign within
+// gamma (|K| + top x off) / d, where S lies within top x off / d of the quotient K / d of the
+// integer sum K, off = sum |tap x d - m|. K / d for an odd d is at least 1 / (2 d) from every
+// half-integer, so where the two distances stay below that, f rounds to nearest (either tie rule,
+// f being no tie) to the rounded quotient, and its finish (round, clamp) is the integer kernel's
+// with m over d (check false). Otherwise (check) the outputs whose quotient lies within that
+// distance of a point the rounding decides at take the float sums (NearCheck, w(K) in units of
+// 1 / (2 d)), while that distance stays below 1 / 4. Taps: finite, none subnormal, all whole
+// multiples of 2^-e with e <= 126, so every partial sum is a multiple of 2^-e, never subnormal,
+// and a float sum raises at most the precision flag. The divisor is found from the smallest tap
+// magnitude t as the nearest integer to i x (1 / t) for i = 1 .. 64 (its tap i), the first that
+// serves; the sums of the integer taps stay below 2^24 (top 255 or 32768).
+struct NearTaps {
+    s32 divisor;
+    bool check;
+    f32 a, b, c0, c1;
+    f32 tab[32];
+};
+template <class T>
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, int mode,
+                                                 bool checkable, s16* m, NearTaps* out) {
+    if (n > kMaxDyadicTaps) return false;
+    f64 absTaps = 0, smallest = 0;
+    int e = -1000;
+    bool negative = false;
+    for (s64 i = 0; i < n; ++i) {
+        u32 b;
+        std::memcpy(&b, rev + i, sizeof b);
+        const u32 x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        if (x == 0 && f == 0) continue;
+        if (x == 0 || x == 0xFFu) return false;
+        e = std::max(e, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+        negative = negative || (b >> 31);
+        const f64 a = std::fabs(f64(rev[i]));
+        absTaps += a;
+        if (smallest == 0 || a < smallest) smallest = a;
+    }
+    if (smallest == 0 || e > 126 || absTaps > 0x1p60) return false;
+    const f64 u = nearest ? 0x1p-24 : 0x1p-23;
+    const f64 nu = f64(n) * u;
+    if (nu >= 0.5) return false;
+    // Products and sums of doubles rounded here are taken a little larger.
+    const f64 gamma = nu / (1 - nu) * (1 + 0x1p-40);
+    const f64 delta = gamma * top * absTaps;
+    const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
+    const f64 inverse = 1 / smallest;
+    for (int i = 1; i <= 64; ++i) {
+        const f64 d = std::nearbyint(f64(i) * inverse);
+        if (d < 1 || d > 0x1p20) continue;
+        // |tap x d - m| is exact: the product of a float and an integer below 2^21, and its
+        // difference from the nearest integer (Sterbenz where m is not zero).
+        f64 off = 0;
+        s64 absSum = 0;
+        bool ok = true;
+        // A candidate is left once top x off passes 1 / 16: the taps are then no hair from
+        // integers over d, and most outputs would need their float sums.
+        for (s64 k = 0; k < n && ok; ++k) {
+            const f64 y = f64(rev[k]) * d, mk = std::nearbyint(y);
+            off += std::fabs(y - mk);
+            ok = std::fabs(mk) <= 32767 && top * off < 0.0625;
+            m[k] = s16(mk);
+            absSum += s64(std::fabs(mk));
+        }
+        off *= 1 + 0x1p-40;
+        if (!ok || absSum * typeTop >= (s64(1) << 24)) continue;
+        // In units of 1 / d: top x off and d x delta against 1 / 2.
+        if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
+            *out = NearTaps{s32(d), false, 0, 0, 0, 0, {}};
+            return true;
+        }
+        if (!checkable) continue;
+        // w(K) in units of 1 / (2 d), taken a little larger: a, twice the distance of S from
+        // K / d; b |K|, twice that of the product of K and 1 / d from K / d (rounded to nearest
+        // from 1 / d rounded in the processor's mode: within |K| / d x 3 x 2^-24); tab, twice the
+        // float sums' distance from S: for taps of one sign over 8u data, every partial sum, and
+        // the float sum y_k before each rounding, is at most min(top x c_k, S) (1 + gamma), c_k the
+        // sum of the taps up to k in the sums' order, so its rounding is off by at most half a
+        // unit of that binade (to nearest; a unit otherwise), summed over the taps for each binade
+        // E of S (1 + gamma), S <= (|K| + top x off) / d; other taps: delta.
+        NearTaps t{s32(d), true, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}};
+        const bool oneSign = !negative && std::is_same_v<T, u8>;
+        const f64 grow = (1 + gamma) * (1 + 0x1p-20);
+        t.c1 = f32(grow / d);
+        t.c0 = f32(top * off / d * grow + 0x1p-30);
+        // The taps' binades, counted (those below 1 add the same at every E).
+        f64 low = 0, count[32] = {};
+        if (oneSign) {
+            f64 c = 0;
+            for (s64 k = n - 1; k >= 0; --k) {  // the sums' order: rev from its end
+                c += std::fabs(f64(rev[k]));
+                const f64 bk = top * c * grow;
+                if (bk == 0) continue;
+                const int ek = std::ilogb(bk);
+                if (ek < 0) low += std::ldexp(1.0, ek - (nearest ? 24 : 23));
+                else count[std::min(ek, 31)] += 1;
+            }
+        }
+        f64 widest = 0;
+        for (int E = 0; E < 32; ++E) {
+            f64 err = low;
+            for (int b = 0; b < 32; ++b) err += count[b] * std::ldexp(1.0, std::min(E, b) - (nearest ? 24 : 23));
+            if (!oneSign) err = delta;
+            t.tab[E] = f32(2 * d * err * (1 + 0x1p-10));
+            widest = std::max(widest, f64(t.tab[E]));
+        }
+        // Only where few outputs need their float sums: the bound within d / 128.
+        if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 128) {
+            *out = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the float sums of one row of outputs whose windows lie in the region (window rows from
+// row y0 of src, the float kernel's taps and order) raise the precision flag: runs them, and the
+// flag is then up. The filter forms those same sums, so it raises the flag too.
+template <class T, int NC>
+bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step, int W, int y0) {
+    const f32* last = rev + s64(kw) * kh - 1;
+    auto tapAt = [last, kw](int r, int j) { return last[-(s64(r) * kw + j)]; };
+    // The sums are kept from being dropped as unused.
+    auto sink = [](s64, auto acc, auto) {
+        if constexpr (std::is_same_v<decltype(acc), F32Halves>) asm volatile("" ::"x"(acc.lo), "x"(acc.hi));
+        else asm volatile("" ::"v"(acc));
+    };
+    sum_rows<FloatAcc, kSumVectors, NC, false>(row_at(src, step, y0), step, (s64(W) - kw + 1) * NC, kw, kh,
+                                               tapAt, sink);
+    return (_mm_getcsr() & 0x20u) != 0;
+}
+
 // --- Entries -------------------------------------------------------------------------------------
 
 template <class T>
@@ -1111,7 +1384,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
         // The integer kernel of the reversed taps rev over the divisor, plus the offset; with
         // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
-        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined) -> StatusCode {
+        // near: the float taps the integer taps stand in for, where some outputs need their float
+        // sums; only for float sums of integer taps (declined otherwise).
+        auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined,
+                           const NearCheck* near = nullptr) -> StatusCode {
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
@@ -1135,12 +1411,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                 fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
                 sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
             }
-            declined = sepOnly && !sep;
+            declined = (sepOnly && !sep) || (near && path != SumPath::Float);
             if (declined) return StatusOk;
             s64 colSum = 0;
             for (int r = 0; sep && r < h->kh; ++r) colSum += std::abs(s64(fac[r]));
             const K k{rev, h->kw, h->kh, divisor, offset, mode, path, sep, fac,
-                      fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767};
+                      fac ? fac + h->kh : nullptr, sep && colSum * top <= 32767, near};
             return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
         };
         bool declined = false;
@@ -1160,6 +1436,47 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             dyadic_taps<T>(field<f32>(h, h->kernelDataAt), s64(h->kw) * h->kh, rev16, &divisor)) {
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;
+        }
+        // 8u: float taps within a hair of integer taps (near_integer_taps) give the integer
+        // kernel's results, where needed with some outputs from their float sums, once the
+        // precision flag is up, the one flag the float sums raise: already up, or raised by the
+        // float sums of one row of outputs (which the filter forms too). Not where the
+        // destination may share bytes with the rows read (the float kernel reads rows it has
+        // written, in its order), nor with an exception unmasked. (16s took 1.03-1.05 of the
+        // float kernel's time at 5x5, 1920x1080.)
+        const s64 n = s64(h->kw) * h->kh;
+        const u32 csr = _mm_getcsr();
+        const unsigned bw = unsigned(border);
+        // The rows read: the region, and the window's reach on the sides the border word takes
+        // from memory.
+        const Geometry g = Geometry::centred(mask);
+        const s64 P = NC * s64(sizeof(T));
+        const s64 up = bw & BorderTopInMemory ? g.ay : 0, down = bw & BorderBottomInMemory ? g.ry : 0;
+        const s64 left = bw & BorderLeftInMemory ? g.ax : 0, right = bw & BorderRightInMemory ? g.rx : 0;
+        const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
+        const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
+                                      rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
+        // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
+        // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
+        if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
+            s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
+            roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
+            const s64 top = 255;
+            bool near = false;
+            NearTaps nt{};
+            const f32* taps = field<f32>(h, h->kernelDataAt);
+            {
+                MxcsrDefaultScope scope;
+                near = near_integer_taps<T>(taps, n, f64(top), (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode,
+                                            !kEmulated, rev16, &nt);
+            }
+            if (near && ((csr & 0x20u) ||
+                         sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
+                NearCheck check{taps, nt.a, nt.b, nt.c0, nt.c1, {}};
+                std::copy(nt.tab, nt.tab + 32, check.tab);
+                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &check : nullptr);
+                if (!declined) return st;
+            }
         }
     }
     if (float_kind(h->kind)) {

@@ -641,6 +641,114 @@ TEST(FilterBorder, FloatTapsWithinBound32f) {
     }
 }
 
+// Float taps that are integers over a divisor, rounded to single precision (outer products over
+// 81, mixed signs over 27, a box over 9, 4x4 over 63, 3x5 over 45, over 10; 11x11 over 1296 and
+// 7x7 over 4095, whose integer sums leave 16 bits, and whose quotients lie on and beside ties):
+// the results and the precision flag are those of the float sums, whichever way the filter forms
+// them. The reference runs each sum one tap at a time in the caller's rounding mode: its
+// x x tap + acc is exact in double (at most 47 significant bits), so converting it to single
+// precision is the one rounding of the multiply-add, and the flag is up exactly where some
+// conversion changed the value. Every processor rounding mode and RoundMode, 8u and 16s data
+// (16s small and full-range: the latter too wide for the proof of the integer form), borders
+// of every kind, regions with and without inner windows; and a source of zeros, whose sums are
+// all exact, leaves the flag down.
+TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
+    struct K {
+        int kw, kh, d;
+        std::vector<int> m;
+    };
+    auto outer = [](std::vector<int> u, std::vector<int> v) {
+        std::vector<int> m;
+        for (int a : u)
+            for (int b : v) m.push_back(a * b);
+        return m;
+    };
+    const std::vector<K> kernels = {
+        {5, 5, 81, outer({1, 2, 3, 2, 1}, {1, 2, 3, 2, 1})},
+        {5, 5, 27, outer({1, -2, 3, -2, 1}, {2, 0, 1, 0, 2})},
+        {3, 3, 9, std::vector<int>(9, 1)},
+        {4, 4, 63, outer({1, 3, 3, 1}, {1, 3, 3, 1})},
+        {3, 5, 45, outer({1, 2, 3, 2, 1}, {1, 2, 1})},
+        {3, 3, 10, {1, 1, 1, 1, 2, 1, 1, 1, 1}},
+        {11, 11, 1296, outer({1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1})},
+        {7, 7, 4095, outer({1, 3, 5, 7, 5, 3, 1}, {5, 9, 13, 15, 13, 9, 5})},
+    };
+    auto rng = zt::seeded_rng("general near-integer taps");
+    // large: a region of 42,000 pixels (calls of 2^20 multiply-adds and more, which the filter
+    // may form otherwise) for the 5x5, 11x11 and 7x7 kernels over 81, 1296 and 4095.
+    auto run = [&](auto tag, auto chans, double lo, double hi, bool large = false) {
+        using T = decltype(tag);
+        constexpr int C = decltype(chans)::value;
+        const std::vector<std::pair<int, int>> regions =
+            large ? std::vector<std::pair<int, int>>{{210, 200}}
+                  : std::vector<std::pair<int, int>>{{37, 9}, {70, 6}, {5, 7}, {3, 2}, {1, 1}, {45, 14}};
+        const std::vector<unsigned> borders = large ? std::vector<unsigned>{1u, 0xF0u} : std::vector<unsigned>{1u, 3u, 6u, 0xF0u, 0xA3u};
+        for (std::size_t ki = 0; ki < kernels.size(); ++ki)
+            for (const auto& r : regions)
+                for (unsigned border : borders)
+                    for (int fp : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+                        for (int mode : {0, 1, 2})
+                            for (bool zeros : {false, true}) {
+                                const K& k = kernels[ki];
+                                if (large && ki != 0 && ki != 6 && ki != 7) continue;
+                                const Case c{r.first, r.second, k.kw, k.kh, border};
+                                SCOPED_TRACE(describe(c) + " divisor " + std::to_string(k.d) + " type " +
+                                             std::to_string(type_code<T>()) + " fp " + std::to_string(fp) +
+                                             " mode " + std::to_string(mode) + (zeros ? " zeros" : ""));
+                                Scene<T, C> s(c, rng, lo, hi);
+                                // Integer fills take the type's range: the source and the
+                                // border's values are drawn from lo .. hi here.
+                                std::uniform_int_distribution<int> draw{int(lo), int(hi)};
+                                for (int y = 0; y < s.src.height(); ++y)
+                                    for (int x = 0; x < s.src.width() * C; ++x) s.src.row(y)[x] = zeros ? T(0) : T(draw(rng));
+                                for (T& v : s.vals) v = zeros ? T(0) : T(draw(rng));
+                                const int n = k.kw * k.kh;
+                                std::vector<float> taps(static_cast<std::size_t>(n));
+                                for (int i = 0; i < n; ++i) taps[i] = float(k.m[i]) / float(k.d);
+                                Blocks b({k.kw, k.kh}, {c.rw, c.rh}, type_code<T>(), DataType32f, C);
+                                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {k.kw, k.kh}, type_code<T>(),
+                                                                             C, RoundMode(mode), b.s()));
+                                std::fesetround(fp);
+                                std::feclearexcept(FE_ALL_EXCEPT);
+                                const StatusCode st = s.run(b.s(), b.b());
+                                const bool raised = std::fetestexcept(FE_INEXACT) != 0;
+                                bool inexact = false;
+                                std::vector<double> want;
+                                const int ax = (k.kw - 1) / 2, ay = (k.kh - 1) / 2;
+                                for (int y = 0; y < c.rh; ++y)
+                                    for (int x = 0; x < c.rw; ++x)
+                                        for (int ch = 0; ch < C; ++ch) {
+                                            float acc = 0;
+                                            for (int i = 0; i < n; ++i) {
+                                                const double v = double(acc) + double(taps[i]) *
+                                                                 s.at(x + i % k.kw - ax, y + i / k.kw - ay, ch);
+                                                acc = float(v);
+                                                inexact = inexact || double(acc) != v;
+                                            }
+                                            want.push_back(acc);
+                                        }
+                                std::fesetround(FE_TONEAREST);
+                                for (double& v : want) v = saturate<T>(round_mode(v, mode));
+                                ASSERT_EQ(StatusOk, st);
+                                ASSERT_TRUE(s.dst.guards_intact());
+                                EXPECT_EQ(inexact, raised);
+                                if (zeros) {
+                                    EXPECT_FALSE(raised);
+                                }
+                                std::size_t i = 0;
+                                for (int y = 0; y < c.rh; ++y)
+                                    for (int x = 0; x < c.rw; ++x)
+                                        for (int ch = 0; ch < C; ++ch, ++i)
+                                            ASSERT_EQ(want[i], double(s.dst.at(x, y, ch))) << x << "," << y << "," << ch;
+                            }
+    };
+    run(zot8u{}, std::integral_constant<int, 1>{}, 0, 255);
+    run(zot8u{}, std::integral_constant<int, 3>{}, 0, 255);
+    run(zot16s{}, std::integral_constant<int, 1>{}, -300, 300);
+    run(zot16s{}, std::integral_constant<int, 1>{}, -32768, 32767);
+    run(zot8u{}, std::integral_constant<int, 1>{}, 0, 255, true);
+}
+
 // Identical windows give identical results wherever they sit: a constant image filtered with
 // any float kernel gives one value everywhere (replicate border), the tails and block boundaries
 // included.
