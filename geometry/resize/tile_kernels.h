@@ -250,6 +250,9 @@ struct RowPlan {
     // each tap pair is one doubleword of the block's 32 elements (row_blocks_of splits them; the
     // portable build has its own form of these blocks, row_halves).
     bool wordPairs = false;
+    // 8u pairs: every block's pixel pairs at 2k from its first tap, weights (8192, 8192) (the
+    // halving of row_pairs).
+    bool halving = false;
     // The portable build's blocks by 256-bit halves, read by plain loads (its masked loads are
     // built from vector masks, of bytes element by element): 8u on windows, the two 128-bit lanes
     // of half h of register v from 16 bytes at hoff[v][2 h] and hoff[v][2 h + 1] (lshuf placing
@@ -275,7 +278,6 @@ struct RowPlan {
         bool two = false;
         s32 poff[N][4][2];
         alignas(32) u8 pshufA[N][64], pshufB[N][64];
-        bool halving = false;  // pixel pairs at 2k from a block's first tap, weights (8192, 8192)
         bool quarter = false;  // 16-bit, one channel, taps at 2k and 2k + 1 from a block's first, weights 1/2
         bool evenOdd = false;  // not 8u: every half's taps at 2k and 2k + 1 from its offset (even_odd)
         bool ask = true;       // 32f: the direct blocks ask for their rows' lines ahead (inner sets it)
@@ -502,10 +504,10 @@ struct RowPlan {
                 }
             em.pdirect = direct_blocks(colIdx, w, pairs, 32, em.preach, first);
             if (em.pdirect < 0) pairs = 0;
-            em.halving = true;
-            for (int k = 0; k < 32 && em.halving; ++k)
-                em.halving = s64(colIdx[k]) - colIdx[0] == 2 * N * k && cw[2 * k] == 8192 && cw[2 * k + 1] == 8192;
         }
+        halving = true;
+        for (int k = 0; k < 32 && halving; ++k)
+            halving = s64(colIdx[k]) - colIdx[0] == 2 * N * k && cw[2 * k] == 8192 && cw[2 * k + 1] == 8192;
     }
 };
 
@@ -553,39 +555,39 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
         wt[v] = _mm512_load_si512(pl.pw[v]);
         m[v] = first_n<64>(pl.pspan[v]);
     }
+    if constexpr ((N == 1 || N == 4) && R == 2 && std::is_same_v<Sink, PairsBlended>) {
+        if (sink.w == 8192 && pl.halving) {
+            // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
+            // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
+            // the 64 bytes each 32 results read in each row, added, rounded and packed. Four
+            // channels first put the same channel of each 128-bit lane's pixel pairs side by
+            // side (a byte shuffle), so that the pair sums come out in pixel order.
+            const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+            const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                   0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+            auto sums = [&](const u8* q) {
+                __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+                if constexpr (N == 4) x = _mm256_shuffle_epi8(x, pairs);
+                return _mm256_maddubs_epi16(x, one);
+            };
+            for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+                const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]);
+                const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]);
+                for (s64 e = 0; e < 32 * N; e += 32) {
+                    __m256i sum[2];
+                    for (int h = 0; h < 2; ++h) {
+                        const s64 o = 2 * e + 32 * h;
+                        sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sums(a + o), sums(b + o)), two), 2);
+                    }
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + e),
+                                        _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
+                }
+            }
+            return;
+        }
+    }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     if constexpr (kEmulated) {
-        if constexpr ((N == 1 || N == 4) && R == 2 && std::is_same_v<Sink, PairsBlended>) {
-            if (sink.w == 8192 && pl.em.halving) {
-                // 2:1 both ways at the weights 8192: each row-pass value is 32 (p0 + p1), so the
-                // column pass (u + l + 64) >> 7 is (the four pixels' sum + 2) >> 2: pair sums of
-                // the 64 bytes each 32 results read in each row, added, rounded and packed. Four
-                // channels first put the same channel of each 128-bit lane's pixel pairs side by
-                // side (a byte shuffle), so that the pair sums come out in pixel order.
-                const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
-                const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
-                                                       0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-                auto sums = [&](const u8* q) {
-                    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-                    if constexpr (N == 4) x = _mm256_shuffle_epi8(x, pairs);
-                    return _mm256_maddubs_epi16(x, one);
-                };
-                for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
-                    const u8* a = reinterpret_cast<const u8*>(s[0] + colIdx[j]);
-                    const u8* b = reinterpret_cast<const u8*>(s[1] + colIdx[j]);
-                    for (s64 e = 0; e < 32 * N; e += 32) {
-                        __m256i sum[2];
-                        for (int h = 0; h < 2; ++h) {
-                            const s64 o = 2 * e + 32 * h;
-                            sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sums(a + o), sums(b + o)), two), 2);
-                        }
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sink.d + s64(j) * N + e),
-                                            _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8));
-                    }
-                }
-                return;
-            }
-        }
         {
             // By 256-bit halves (a plan with pairs has direct blocks): the two 128-bit lanes of a
             // half from 16-byte loads at their windows (RowPlan::Halves::poff; two: and from their
@@ -600,7 +602,7 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
             // Three channels at 2:1 both ways at the weights 8192 (as above): the lanes' pairs
             // summed as they are, those of the two rows added, rounded and packed.
             bool halve = false;
-            if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) halve = sink.w == 8192 && pl.em.halving;
+            if constexpr (R == 2 && std::is_same_v<Sink, PairsBlended>) halve = sink.w == 8192 && pl.halving;
             auto blocks = [&](auto two) {
                 auto lanes = [&](const u8* q, int v, int h, int t, const u8* shuf) {
                     return _mm256_shuffle_epi8(
@@ -1633,6 +1635,23 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
         }
         return false;
     };
+    if constexpr (std::is_same_v<T, u8> && (N == 1 || N == 4) && std::is_same_v<Pass, CorePass>) {
+        // 2:1 both ways: the pairs' halving across the whole row, every row at the weight 8192
+        // and two or more source rows below the one before it. The walk would fuse every row
+        // (both its source rows new, neither kept for the next) into exactly these pairs, so the
+        // rows go to them straight (256x256 to 128x128: 0.56 of the walk's time in the AVX-512
+        // build, 0.83 in the portable one).
+        bool halves = plan.halving && plan.blocks > 0 && 32 * s64(plan.pairs) == w;
+        for (s64 r = 0; r < h && halves; ++r) halves = rw[r] == 8192 && (r == 0 || top(r) - top(r - 1) >= 2);
+        if (halves) {
+            for (s64 r = 0; r < h; ++r) {
+                const s64 t = top(r);
+                const Any<T>* const rows[2] = {at_row(src, srcStep, t * next), at_row(src, srcStep, (t + 1) * next)};
+                row_pairs<N, 2>(rows, colIdx, plan, PairsBlended{reinterpret_cast<u8*>(at_row(dst, dstStep, r)), 8192});
+            }
+            return;
+        }
+    }
     window.walk(h, fromLast, top, fill, col, fused);
 #if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, f32> && N == 4)

@@ -145,8 +145,10 @@ inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) =
 inline __attribute__((always_inline)) bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]);
 #endif
 
-// 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is
-// evaluated again in double precision.
+// 16u: 16 inputs a step in 32-bit lanes, in single precision; each half of a step with a lane near
+// a half is evaluated again in double precision (which raises only the precision flag, raised
+// there already by the near lane's own evaluation; both halves again took 1.1 times as long at
+// 256x256 with a scale factor of -10).
 template <class T>
 struct LnIntOp {
     using Dst = T;
@@ -221,16 +223,10 @@ struct LnIntOp {
         const __mmask16 near = ln_scaled_f32(x, sf32, &r) & m;
 #endif
         if (!near) return r;
-        if constexpr (kEmulated) {
-            // Only the eight lanes with one near a half again (the others are rounded correctly):
-            // the double reduction's steps cost more in the portable build than in the other.
-            __m256i lo = _mm512_castsi512_si256(r), hi = _mm512_extracti64x4_epi64(r, 1);
-            if (near & 0xFF) lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
-            if (near >> 8) hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
-            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
-        }
-        const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
-        const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
+        // Only the eight lanes with one near a half again (the others are rounded correctly).
+        __m256i lo = _mm512_castsi512_si256(r), hi = _mm512_extracti64x4_epi64(r, 1);
+        if (near & 0xFF) lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
+        if (near >> 8) hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
         return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
     }
 #if ZOT_EMULATED_AVX512

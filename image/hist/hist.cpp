@@ -210,13 +210,11 @@ struct ValueCount {
     }
     void add(const T* e, int n) {
         int i = 0;
-        if constexpr (C == 1 && K == 4) {
-            Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
-            for (; i + 4 <= n; i += 4) {
+        if constexpr (C == 1 && K == 2) {
+            Any<u32> *t0 = tab, *t1 = tab + R;
+            for (; i + 2 <= n; i += 2) {
                 ++t0[index(e[i])];
                 ++t1[index(e[i + 1])];
-                ++t2[index(e[i + 2])];
-                ++t3[index(e[i + 3])];
             }
         }
         for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
@@ -227,21 +225,23 @@ struct ValueCount {
         add(e, int(_mm_popcnt_u64(u64(k))));
     }
     // 8u C1: the whole 64-bit words of each row read straight from the row (the rest of the row
-    // comes to fold), the bytes of each word taken by shifts, in turn into the four tables.
-    static constexpr bool kRun = sizeof(T) == 1 && C == 1 && K == 4;
+    // comes to fold), the bytes of each word taken by shifts, in turn into the two tables (with
+    // four tables in turn, 1920x1080 random bytes took 1.1 times as long; one value throughout
+    // takes 1.06 times as long with two).
+    static constexpr bool kRun = sizeof(T) == 1 && C == 1 && K == 2;
     s64 run(const T* p, s64 n) {
-        Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+        Any<u32> *t0 = tab, *t1 = tab + R;
         const s64 words = n / 8;
         for (s64 w = 0; w < words; ++w) {
             const u64 v = load_u<u64>(p + 8 * w);
             ++t0[v & 255];
             ++t1[(v >> 8) & 255];
-            ++t2[(v >> 16) & 255];
-            ++t3[(v >> 24) & 255];
+            ++t0[(v >> 16) & 255];
+            ++t1[(v >> 24) & 255];
             ++t0[(v >> 32) & 255];
             ++t1[(v >> 40) & 255];
-            ++t2[(v >> 48) & 255];
-            ++t3[v >> 56];
+            ++t0[(v >> 48) & 255];
+            ++t1[v >> 56];
         }
         return words * 8;
     }
@@ -359,8 +359,8 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
         constexpr s64 MIN = Limits<T>::lo;
         Any<u32>* counters = reinterpret_cast<Any<u32>*>(pBuffer);
         if constexpr (sizeof(T) == 1) {
-            // Four copies of the 8u tables on the stack, added into the work buffer.
-            constexpr int K = C == 1 ? 4 : 1;
+            // Two copies of the one-channel 8u table on the stack, added into the work buffer.
+            constexpr int K = C == 1 ? 2 : 1;
             alignas(64) u32 local[K * C * 256];
             std::memset(local, 0, sizeof(local));
             ValueCount<T, C, K> op{reinterpret_cast<Any<u32>*>(local)};

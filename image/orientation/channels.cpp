@@ -32,21 +32,22 @@ struct Order {
 // for 8u C4 and C3C4 swaps.
 inline bool streams(s64 w, s64 h, int Ns, int Nd) { return engine::streams(engine::Stream::Planar, w * h, w, Ns, Nd); }
 
-// The 8u swaps of the portable build that change the channel count or reorder three channels
-// stream only once their traffic reaches the largest cache (the engine's Bytes rule): timed in
-// turns at 1920x1080 with a 32 MiB cache, ordinary stores take 0.7-0.75 of the time of
-// non-temporal ones for C3C4 and C3 swaps, 0.85-1.0 for C4C3. The four-channel 8u swaps that write
+// The 8u swaps that change the channel count or reorder three channels stream only once their
+// traffic reaches the largest cache (the engine's Bytes rule): timed in turns at 1920x1080 with a
+// 32 MiB cache, ordinary stores take 0.7-0.75 of the time of non-temporal ones for C3C4 and C3
+// swaps, 0.85-1.0 for C4C3, in the portable build; in the AVX-512 build, as times the peer's
+// time, 0.85-0.9 against 1.35-1.4 for C3C4, 0.6 against 0.8 for C3 and 0.7 against 0.9 for C4C3,
+// and from 640x480 to 2560x1440 (25.8 MB) the same or less. The four-channel 8u swaps that write
 // every channel stream once their traffic reaches half the largest cache (the BytesHalf rule, in
 // swap): with a 32 MiB cache, ordinary stores take 0.8-0.9 of the time of non-temporal ones from
 // 640x480 to 1920x1080 (16.6 MB) and 1.5 times it at 2560x1440 (29.5 MB), where the destination
-// crowds the source out. In place they never stream: a streaming store of a line just read takes
-// it out of the cache, and ordinary stores took 0.26-0.29 of the time from 1920x1080 to 2560x1440
-// and 0.63 at 3840x2160.
+// crowds the source out (AVX-512 build, as times the peer's time: 0.9-1.0 against 1.25-1.3 up to
+// 1920x1080, 1.1 against 1.0 at 2560x1440). In place they never stream: a streaming store of a
+// line just read takes it out of the cache, and ordinary stores took 0.26-0.29 of the time from
+// 1920x1080 to 2560x1440 and 0.63 at 3840x2160 (AVX-512 build: 0.29, and 0.72 at 3840x2160).
 template <int e, int Ns, int Nd>
 inline bool swap_streams(s64 w, s64 h) {
-#if ZOT_EMULATED_AVX512
     if (e == 1 && (Ns == 3 || Nd == 3)) return engine::streams(engine::Stream::Bytes, w * h, w, Ns, Nd);
-#endif
     return streams(w, h, Ns * e, Nd * e);
 }
 
@@ -412,10 +413,8 @@ StatusCode swap(const void* s, int ss, void* d, int ds, ImageSize roi, const int
     if (StatusCode st = Chk::run(a, engine::NoCheck{}, order)) return st;
     const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
     bool nt = swap_streams<e, Ns, Nd>(roi.width, roi.height);
-#if ZOT_EMULATED_AVX512
     if constexpr (e == 1 && Ns == 4 && Nd == 4 && !Alpha)
         nt = s != d && engine::streams(engine::Stream::BytesHalf, s64(roi.width) * roi.height, roi.width, Ns, Nd);
-#endif
     k.run(cb(s), ss, wb(d), ds, roi.width, roi.height, nt);
     if (nt) rows::stream_fence();
     return StatusOk;

@@ -380,6 +380,16 @@ TEST(ResizeLinear, RepeatingTaps) {
     run_type<zot64f>(kRepeating);
 }
 
+// 8u halved both ways, destination rows of one, two and four blocks of 32 pixels (one and four
+// channels then take every row from the blocks' pair sums alone) and of 33, 40, 48 and 63 pixels
+// (blocks and a tail): at the weights 8192 the reference's row pass is 32 (p0 + p1) and its column
+// pass (2^18 s + 2^19) >> 20 = (s + 2) >> 2 of the four taps' sum s; the tilings cut the rows
+// anywhere, so that tiles of whole blocks meet tiles with tails.
+TEST(ResizeLinear, HalvingBothWays8u) {
+    run_type<zot8u>({{64, 2, 32, 1}, {128, 6, 64, 3}, {256, 4, 128, 2}, {96, 64, 48, 32}, {66, 4, 33, 2}, {80, 8, 40, 4},
+                     {126, 4, 63, 2}});
+}
+
 // Four-channel 32f halved both ways with a 1 MiB cache reported: a tile whose source and
 // destination bytes reach half of it writes its blocks with non-temporal stores where a row starts
 // on a 32-byte boundary (the whole image and tiles; mode 2's destination is misaligned and keeps
