@@ -287,6 +287,7 @@ void stage16(float* w, std::int64_t n, const float* tw) {
     // a 4 x 4 transpose of 128-bit pieces over the four groups' first (second) halves gives the
     // real and imaginary parts of sub-blocks 0 and 1 (2 and 3), group g + i in piece i; the same
     // transpose takes the outputs back. The same operations lane by lane as the pairs below.
+    // (The work area may be the destination, 32-byte aligned only: unaligned loads and stores.)
     if ((n / 16) % 4 == 0) {
         __m512 wr[4], wi[4];
         for (int t = 1; t < 4; ++t) {
@@ -304,8 +305,8 @@ void stage16(float* w, std::int64_t n, const float* tw) {
         for (std::int64_t g = 0; g < n / 16; g += 4) {
             float* G = w + 32 * g;
             __m512 lo[4], hi[4];   // re s0, re s1, im s0, im s1; re s2, re s3, im s2, im s3
-            transpose(_mm512_load_ps(G), _mm512_load_ps(G + 32), _mm512_load_ps(G + 64), _mm512_load_ps(G + 96), lo);
-            transpose(_mm512_load_ps(G + 16), _mm512_load_ps(G + 48), _mm512_load_ps(G + 80), _mm512_load_ps(G + 112), hi);
+            transpose(_mm512_loadu_ps(G), _mm512_loadu_ps(G + 32), _mm512_loadu_ps(G + 64), _mm512_loadu_ps(G + 96), lo);
+            transpose(_mm512_loadu_ps(G + 16), _mm512_loadu_ps(G + 48), _mm512_loadu_ps(G + 80), _mm512_loadu_ps(G + 112), hi);
             Cx<__m512> a[4];
             for (int s = 0; s < 4; ++s) {
                 const __m512* h = s < 2 ? lo : hi;
@@ -317,9 +318,9 @@ void stage16(float* w, std::int64_t n, const float* tw) {
             dft4Pinned<Inv>(a[0], a[1], a[2], a[3], y);
             __m512 o[4];
             transpose(y[0].r, y[1].r, y[0].i, y[1].i, o);
-            for (int i = 0; i < 4; ++i) _mm512_store_ps(G + 32 * i, o[i]);
+            for (int i = 0; i < 4; ++i) _mm512_storeu_ps(G + 32 * i, o[i]);
             transpose(y[2].r, y[3].r, y[2].i, y[3].i, o);
-            for (int i = 0; i < 4; ++i) _mm512_store_ps(G + 32 * i + 16, o[i]);
+            for (int i = 0; i < 4; ++i) _mm512_storeu_ps(G + 32 * i + 16, o[i]);
         }
         return;
     }
@@ -433,15 +434,13 @@ using WideV = __m256;
 using WideV = __m512;
 #endif
 
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build: a radix-8 stage from span L, stageWide's operations compiled for that
-// span; with the span read at run time, the stage from span 16 of 1,024 values, eight bases of
-// two column groups each, set up each base's sixteen row and output addresses through the stack)
+// A radix-8 stage from span L, stageWide's operations compiled for that span; with the span read
+// at run time, the stage from span 16 of 1,024 values, eight bases of two column groups each, set
+// up each base's sixteen row and output addresses through the stack.
 template <bool Inv, int L>
 __attribute__((flatten)) void stage8At(float* w, std::int64_t n, const float* tw, Complex32fc* out) {
     stageWide<Inv, 8, WideV>(w, n, L, tw, out);
 }
-#endif
 
 template <bool Inv>
 void stages(float* w, int p, const float* tw, Complex32fc* out) {
@@ -458,13 +457,11 @@ void stages(float* w, int p, const float* tw, Complex32fc* out) {
             stageWide<Inv, 4, WideV>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
-#ifdef ZOT_EMULATED_AVX512
             // (the stage from span 16, of 128, 512, 1,024 and 2,048 values and of the odd orders
             // from 13 on, and the one from span 128, of 1,024 values, compiled for their span)
             if (span == 16) stage8At<Inv, 16>(w, n, tw, o);
             else if (span == 128) stage8At<Inv, 128>(w, n, tw, o);
             else
-#endif
             stageWide<Inv, 8, WideV>(w, n, span, tw, o);
             tw += 14 * span;
         }
