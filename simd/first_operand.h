@@ -71,6 +71,10 @@ inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
         return c;                                                          \
     }
 ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
+#ifndef ZOT_EMULATED_AVX512
+ZOT_FIRST_SOURCE_FMA231(__m512, fmsub231_first, "vfmsub231ps")
+ZOT_FIRST_SOURCE_FMA231(__m512, fmadd231_first, "vfmadd231ps")
+#endif
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
@@ -104,6 +108,13 @@ ZOT_FIRST_SOURCE_FMA132(float, "vfmadd132ss")
 ZOT_FIRST_SOURCE_FMA132(__m512, "vfmadd132ps")
 #endif
 #undef ZOT_FIRST_SOURCE_FMA132
+#ifndef ZOT_EMULATED_AVX512
+// fmsub132_first a * b - c in the 132 form (a, c, b the first, second and third sources).
+inline __attribute__((always_inline)) __m512 fmsub132_first(__m512 a, __m512 c, __m512 b) {
+    __asm__("vfmsub132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
+    return a;
+}
+#endif
 #ifdef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {

@@ -226,11 +226,17 @@ TEST(Fft1dComplex, MatchesTheDirectTransformEveryOrderFlagAndPlacement) {
             Blocks b(p, flag, false);
             ASSERT_EQ(b.st, StatusOk) << p;
             for (int inverse = 0; inverse < 2; ++inverse)
-                for (int place = 0; place < 3; ++place) {  // separate, in place, misaligned dst
-                    std::vector<Complex32fc> src(n + 1), dstv(n + 1);
+                // separate, in place, misaligned dst, and a destination on a 64-byte boundary and
+                // 32 bytes past one (the kernel works in a destination aligned to 32 bytes)
+                for (int place = 0; place < 5; ++place) {
+                    std::vector<Complex32fc> src(n + 1), dstv(n + 16);
                     for (std::size_t k = 0; k < n; ++k)
                         src[k] = {float(x[k].real()), float(x[k].imag())};
-                    Complex32fc* d = place == 1 ? src.data() : dstv.data() + (place == 2);
+                    auto* on64 = reinterpret_cast<Complex32fc*>(align64(dstv.data()));
+                    Complex32fc* d = place == 1   ? src.data()
+                                     : place == 3 ? on64
+                                     : place == 4 ? on64 + 4
+                                                  : dstv.data() + (place == 2);
                     const StatusCode st = inverse ? fft_inv_c_to_c(src.data(), d, b.sp, b.buf())
                                                   : fft_fwd_c_to_c(src.data(), d, b.sp, b.buf());
                     ASSERT_EQ(st, StatusOk);
@@ -334,13 +340,17 @@ TEST(Fft1dReal, ForwardAndInverseMatchTheDirectTransform) {
             Blocks b(p, flag, true);
             ASSERT_EQ(b.st, StatusOk) << p;
             for (int pack = 0; pack < 2; ++pack)
-                for (int inPlace = 0; inPlace < 2; ++inPlace) {
+                // separate, in place, and destinations 32 bytes past a 64-byte boundary (the
+                // complex kernel works in a destination aligned to 32 bytes)
+                for (int place = 0; place < 3; ++place) {
+                    const bool inPlace = place == 1;
                     const std::string what = "order " + std::to_string(p) + " flag " +
                                              std::to_string(flag) + " pack " + std::to_string(pack) +
-                                             " in place " + std::to_string(inPlace);
-                    std::vector<float> src(n), dstv(n);
+                                             " place " + std::to_string(place);
+                    std::vector<float> src(n), dstv(n + 32), outv(n + 32);
                     for (std::size_t k = 0; k < n; ++k) src[k] = float(x[k].real());
-                    float* d = inPlace ? src.data() : dstv.data();
+                    float* at32 = reinterpret_cast<float*>(align64(dstv.data())) + 8;
+                    float* d = inPlace ? src.data() : place == 2 ? at32 : dstv.data();
                     ASSERT_EQ(pack ? fft_fwd_r_to_pack(src.data(), d, b.sp, b.buf())
                                    : fft_fwd_r_to_perm(src.data(), d, b.sp, b.buf()),
                               StatusOk);
@@ -349,7 +359,8 @@ TEST(Fft1dReal, ForwardAndInverseMatchTheDirectTransform) {
                     for (std::size_t k = 0; k < n; ++k) want[k] = X[k] * sf;
                     expectClose(got, want, bound * sf, "forward " + what);
                     // The inverse of the exact spectrum gives the signal times N s.
-                    std::vector<float> spec(n), out(n);
+                    std::vector<float> spec(n);
+                    float* out = place == 2 ? reinterpret_cast<float*>(align64(outv.data())) + 8 : outv.data();
                     const std::vector<float> perm = permOf(X);
                     if (pack) {
                         spec[0] = perm[0];
@@ -358,7 +369,7 @@ TEST(Fft1dReal, ForwardAndInverseMatchTheDirectTransform) {
                     } else {
                         spec = perm;
                     }
-                    float* o = inPlace ? spec.data() : out.data();
+                    float* o = inPlace ? spec.data() : out;
                     ASSERT_EQ(pack ? fft_inv_pack_to_r(spec.data(), o, b.sp, b.buf())
                                    : fft_inv_perm_to_r(spec.data(), o, b.sp, b.buf()),
                               StatusOk);

@@ -349,51 +349,88 @@ struct RecTwiddle {
     }
 };
 
-#ifdef ZOT_EMULATED_AVX512
-// The forward recombination below order 19 on eight k at a time, the portable build: Z[k .. k+7]
-// and Z[H-k-7 .. H-k] (the last block meets the first at k = H/2, whose X[H-k] is stored last,
-// as in the scalar loop) with the same operations per k, their source operands in the order of
-// the scalar loop's instructions. The lanes hold k + 0 1 4 5 2 3 6 7, the order of the in-lane
-// shuffles that part real and imaginary parts and of the unpacks that join them again; the
-// reversed block Z[H-k-7 ..] is turned round by one lane permute each way. H/2 is a multiple of 8.
-void realRecombine8(Complex32fc* z, s64 h, const float* tab) {
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+// The forward recombination below order 19 on eight (__m256) or sixteen (__m512, the AVX-512
+// build) k at a time: Z[k .. k+W-1] and Z[H-k-W+1 .. H-k] (the last block meets the first at
+// k = H/2, whose X[H-k] is stored last, as in the scalar loop) with the same operations per k,
+// their source operands in the order of the scalar loop's instructions. The lanes hold the order
+// of the in-lane shuffles that part real and imaginary parts and of the unpacks that join them
+// again (k + 0 1 4 5 2 3 6 7 for eight, k + 0 1 8 9 2 3 10 11 .. for sixteen), an order that
+// lane reversal maps onto itself mirrored, so the reversed block Z[H-k-W+1 ..] is turned round by
+// one lane permute each way. H/2 is a multiple of W.
+struct RecLanes8 {
+    using V = __m256;
+    static constexpr int W = 8;
+    static V load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
+    template <int Imm>
+    static V shuffle(V a, V b) { return _mm256_shuffle_ps(a, b, Imm); }
+    static V turn(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    static V flip(V a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+    static V lo(V a, V b) { return _mm256_unpacklo_ps(a, b); }
+    static V hi(V a, V b) { return _mm256_unpackhi_ps(a, b); }
+    static V fmsub231(V c, V a, V b) { return fmsub231_first(c, a, b); }
+};
+#ifndef ZOT_EMULATED_AVX512
+struct RecLanes16 {
+    using V = __m512;
+    static constexpr int W = 16;
+    static V load(const float* p) { return _mm512_loadu_ps(p); }
+    static void store(float* p, V v) { _mm512_storeu_ps(p, v); }
+    template <int Imm>
+    static V shuffle(V a, V b) { return _mm512_shuffle_ps(a, b, Imm); }
+    static V turn(V v) {
+        return _mm512_permutexvar_ps(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+    }
+    static V sub(V a, V b) { return _mm512_sub_ps(a, b); }
+    static V flip(V a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
+    static V lo(V a, V b) { return _mm512_unpacklo_ps(a, b); }
+    static V hi(V a, V b) { return _mm512_unpackhi_ps(a, b); }
+    static V fmsub231(V c, V a, V b) { return fmsub231_first(c, a, b); }
+};
+#endif
+
+template <class L>
+void realRecombineLanes(Complex32fc* z, s64 h, const float* tab) {
+    using V = typename L::V;
+    constexpr int W = L::W;
     float* zf = reinterpret_cast<float*>(z);
-    for (s64 k = 1; k <= h / 2; k += 8) {
+    for (s64 k = 1; k <= h / 2; k += W) {
         float* pk = zf + 2 * k;
-        float* pm = zf + 2 * (h - k - 7);
-        const __m256 k0 = _mm256_loadu_ps(pk), k1 = _mm256_loadu_ps(pk + 8);
-        const __m256 m0 = _mm256_loadu_ps(pm), m1 = _mm256_loadu_ps(pm + 8);
-        const __m256 kr = _mm256_shuffle_ps(k0, k1, 0x88), ki = _mm256_shuffle_ps(k0, k1, 0xDD);
-        const __m256 mr = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(m0, m1, 0x88), reverse);
-        const __m256 mi = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(m0, m1, 0xDD), reverse);
-        // entries t = k .. k+7 at (t - 1) ^ 1: the pairs of neighbours taken crosswise
+        float* pm = zf + 2 * (h - k - (W - 1));
+        const V k0 = L::load(pk), k1 = L::load(pk + W);
+        const V m0 = L::load(pm), m1 = L::load(pm + W);
+        const V kr = L::template shuffle<0x88>(k0, k1), ki = L::template shuffle<0xDD>(k0, k1);
+        const V mr = L::turn(L::template shuffle<0x88>(m0, m1));
+        const V mi = L::turn(L::template shuffle<0xDD>(m0, m1));
+        // entries t = k .. k+W-1 at (t - 1) ^ 1: the pairs of neighbours taken crosswise
         const float* e = tab + 2 * (k - 1);
-        const __m256 e0 = _mm256_loadu_ps(e), e1 = _mm256_loadu_ps(e + 8);
-        const __m256 c = _mm256_shuffle_ps(e0, e1, 0x22), sn = _mm256_shuffle_ps(e0, e1, 0x77);
-        const __m256 dr = _mm256_sub_ps(kr, mr);
-        const __m256 di = add_first(ki, mi);
-        const __m256 ar = sn, ai = _mm256_xor_ps(c, sign);
-        const __m256 pr = fmsub231_first(mul_first(di, ai), dr, ar);
-        const __m256 pi = fmadd132_first(di, mul_first(dr, ai), ar);
+        const V e0 = L::load(e), e1 = L::load(e + W);
+        const V c = L::template shuffle<0x22>(e0, e1), sn = L::template shuffle<0x77>(e0, e1);
+        const V dr = L::sub(kr, mr);
+        const V di = add_first(ki, mi);
+        const V ar = sn, ai = L::flip(c);
+        const V pr = L::fmsub231(mul_first(di, ai), dr, ar);
+        const V pi = fmadd132_first(di, mul_first(dr, ai), ar);
         // (Im X[k] = -Im Z[H-k] + pi is the scalar loop's subtraction pi - Im Z[H-k])
-        const __m256 xkr = add_first(mr, pr), xki = _mm256_sub_ps(pi, mi);
-        const __m256 xmr = _mm256_sub_ps(kr, pr), xmi = _mm256_xor_ps(_mm256_sub_ps(ki, pi), sign);
-        const __m256 ym = _mm256_permutevar8x32_ps(xmr, reverse), yi = _mm256_permutevar8x32_ps(xmi, reverse);
-        _mm256_storeu_ps(pk, _mm256_unpacklo_ps(xkr, xki));
-        _mm256_storeu_ps(pk + 8, _mm256_unpackhi_ps(xkr, xki));
-        _mm256_storeu_ps(pm, _mm256_unpacklo_ps(ym, yi));
-        _mm256_storeu_ps(pm + 8, _mm256_unpackhi_ps(ym, yi));
+        const V xkr = add_first(mr, pr), xki = L::sub(pi, mi);
+        const V xmr = L::sub(kr, pr), xmi = L::flip(L::sub(ki, pi));
+        const V ym = L::turn(xmr), yi = L::turn(xmi);
+        L::store(pk, L::lo(xkr, xki));
+        L::store(pk + W, L::hi(xkr, xki));
+        L::store(pm, L::lo(ym, yi));
+        L::store(pm + W, L::hi(ym, yi));
     }
 }
-#endif
 
 // Forward recombination of Z[1 .. H-1] in place into X[1 .. H-1].
 void realRecombine(Complex32fc* z, s64 h, const RecTwiddle& tw) {
-#ifdef ZOT_EMULATED_AVX512
-    if (tw.order < 19 && h % 16 == 0) return realRecombine8(z, h, tw.tab);
+    if (tw.order < 19) {
+#ifndef ZOT_EMULATED_AVX512
+        if (h % 32 == 0) return realRecombineLanes<RecLanes16>(z, h, tw.tab);
 #endif
+        if (h % 16 == 0) return realRecombineLanes<RecLanes8>(z, h, tw.tab);
+    }
     for (s64 k = 1; k <= h / 2; ++k) {
         const Complex32fc zk = z[k], zm = z[h - k];
         const float dr = zk.re - zm.re, di = zk.im + zm.im;  // D = Z[k] - conj Z[H-k]

@@ -69,61 +69,69 @@ inline void transpose4x8(__m256 y0, __m256 y1, __m256 y2, __m256 y3, __m256* u) 
     u[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
 }
 
-inline void store4x8(float* w, const std::uint32_t* perm, std::int64_t j, __m256 y0, __m256 y1,
-                     __m256 y2, __m256 y3, int partOffset) {
+// The stores of the first pass address the columns of one step from the first one's block:
+// for j a multiple of W (8 or 16) and l < W, column j + l sits at g = rev(j) + rev_W(l) q/W
+// (the low bits of j + l reversed into the top ones), so its four-value piece lies at a fixed
+// offset from column j's, the same for every step. ColumnOffsets holds those W offsets (floats).
+template <int W>
+struct ColumnOffsets {
+    std::int64_t at[W];
+    explicit ColumnOffsets(std::int64_t q) {
+        for (int l = 0; l < W; ++l) {
+            int r = 0;
+            for (int b = 1, v = l; b < W; b *= 2, v >>= 1) r = 2 * r + (v & 1);
+            const std::int64_t d = r * (q / W);
+            at[l] = 16 * (d >> 1) + 4 * (d & 1);
+        }
+    }
+};
+// The piece of column j (perm[j] = 2 rev(j)): 16 (g >> 1) + 4 (g & 1), g = rev(j). With q / W
+// even the offsets keep g's lowest bit; with q / W = 1 (one step) j is 0.
+inline float* columnBase(float* w, const std::uint32_t* perm, std::int64_t j) {
+    const std::uint32_t g = perm[j] >> 1;
+    return w + 16 * (g >> 1) + 4 * (g & 1);
+}
+
+inline void store4x8(float* blk0, const ColumnOffsets<8>& off, __m256 y0, __m256 y1, __m256 y2,
+                     __m256 y3, int partOffset) {
     __m256 u[4];
     transpose4x8(y0, y1, y2, y3, u);
     for (int l = 0; l < 8; ++l) {
-        const std::uint32_t g = perm[j + l] >> 1;
-        float* blk = w + 16 * (g >> 1) + 4 * (g & 1) + partOffset;
+        float* blk = blk0 + off.at[l] + partOffset;
         const __m256 v = u[l & 3];
         _mm_store_ps(blk, l < 4 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
     }
 }
 
-// Values y0 .. y3 of sixteen columns to the four positions of each column's block: the 4 x 4
-// transposes of store4x8 in each 128-bit lane (lane q then holding columns 4q .. 4q + 3), one
-// 16-byte store per column.
-inline void store4x16(float* w, const std::uint32_t* perm, std::int64_t j, __m512 y0, __m512 y1,
-                      __m512 y2, __m512 y3, int partOffset) {
+// Values y0 .. y3 of sixteen columns to four vectors u: the 4 x 4 transposes of store4x8 in each
+// 128-bit lane, piece i of u[c] then holding the four values of column 4i + c.
+inline void transpose4x16(__m512 y0, __m512 y1, __m512 y2, __m512 y3, __m512* u) {
     const __m512 t0 = _mm512_unpacklo_ps(y0, y1), t1 = _mm512_unpackhi_ps(y0, y1);
     const __m512 t2 = _mm512_unpacklo_ps(y2, y3), t3 = _mm512_unpackhi_ps(y2, y3);
-    const __m512 u[4] = {_mm512_shuffle_ps(t0, t2, 0x44), _mm512_shuffle_ps(t0, t2, 0xEE),
-                         _mm512_shuffle_ps(t1, t3, 0x44), _mm512_shuffle_ps(t1, t3, 0xEE)};
-    auto put = [&](int l, __m128 v) {
-        const std::uint32_t g = perm[j + l] >> 1;
-        _mm_store_ps(w + 16 * (g >> 1) + 4 * (g & 1) + partOffset, v);
-    };
-    for (int c = 0; c < 4; ++c) {
-        put(c, _mm512_castps512_ps128(u[c]));
-        put(4 + c, _mm512_extractf32x4_ps(u[c], 1));
-        put(8 + c, _mm512_extractf32x4_ps(u[c], 2));
-        put(12 + c, _mm512_extractf32x4_ps(u[c], 3));
-    }
+    u[0] = _mm512_shuffle_ps(t0, t2, 0x44);
+    u[1] = _mm512_shuffle_ps(t0, t2, 0xEE);
+    u[2] = _mm512_shuffle_ps(t1, t3, 0x44);
+    u[3] = _mm512_shuffle_ps(t1, t3, 0xEE);
 }
 
 // The radix-4 butterflies of the first pass over vectors V of the columns from j: split(p, re,
 // im) reads the quarters' values at p (x(j), x(j + q), x(j + 2q), x(j + 3q)) as real and
 // imaginary parts apart; out(y0, y1, y2, y3, part) takes the four outputs' real parts (part 0),
 // then their imaginary parts (part 8).
-inline __m256 add_v(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-inline __m512 add_v(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 sub_v(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
-// Pinned: the additions with their first source operands in the order the portable build's
-// first pass has always had (see simd/first_operand.h): s0 and s1 from the third and fourth quarters' values,
-// the other sums from their first operand as written.
-template <bool Inv, class V, class Split, class Out, bool Pinned = false>
+// The additions with their first source operands stated (see simd/first_operand.h), in the
+// orders these passes have always had: the other sums from their first operand as written, s0 and
+// s1 from the third and fourth quarters' values where LaterFirst is set (the eight-column forms of
+// both builds), from the first and second ones where it is not (the sixteen-column form).
+template <bool Inv, class V, bool LaterFirst, class Split, class Out>
 inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64_t j, std::int64_t q, Split split, Out out) {
     V ar, ai, br, bi, cr, ci, dr, di;
     split(xf + 2 * j, &ar, &ai);
     split(xf + 2 * (j + q), &br, &bi);
     split(xf + 2 * (j + 2 * q), &cr, &ci);
     split(xf + 2 * (j + 3 * q), &dr, &di);
-    auto add = [](V a, V b, bool swap) {
-        if constexpr (Pinned) return swap ? add_first(b, a) : add_first(a, b);
-        else return add_v(a, b);
-    };
+    auto add = [](V a, V b, bool swap) { return swap && LaterFirst ? add_first(b, a) : add_first(a, b); };
     const V s0r = add(ar, cr, true), s0i = add(ai, ci, true);
     const V d0r = sub_v(ar, cr), d0i = sub_v(ai, ci);
     const V s1r = add(br, dr, true), s1i = add(bi, di, true);
@@ -136,16 +144,17 @@ inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64
 
 // First pass of the natural-order kernels, eight columns per step: the four quarters' values
 // split into real and imaginary parts, the butterflies of first4 on eight lanes, a transpose to
-// the columns' blocks. (Sixteen columns a step on 512-bit vectors up to 1024 values, the same
-// operations lane by lane: longer transforms, whose work area leaves the first-level cache, lost
-// more to the sixteen columns' scattered block stores than they gained; not in the portable
-// build, whose 512-bit permutes run lane by lane.)
+// the columns' blocks. (Sixteen columns a step on 512-bit vectors from 128 up to 1024 values, the
+// same operations lane by lane, two such steps a pair of 32-byte stores per column: longer
+// transforms, whose work area leaves the first-level cache, lost more to the sixteen columns'
+// scattered block stores than they gained; not in the portable build, whose 512-bit permutes
+// run lane by lane. Each step finds its columns' blocks at fixed offsets from its first one's.)
 template <bool Inv>
 void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
     const std::int64_t q = n / 4;
     const float* xf = reinterpret_cast<const float*>(x);
 #ifndef ZOT_EMULATED_AVX512
-    if (q % 16 == 0 && q <= 256) {
+    if (q % 32 == 0 && q <= 256) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
         auto split = [&](const float* p, __m512* re, __m512* im) {
@@ -153,10 +162,32 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
             *re = _mm512_permutex2var_ps(a, even, b);
             *im = _mm512_permutex2var_ps(a, odd, b);
         };
-        for (std::int64_t j = 0; j < q; j += 16)
-            quarters4<Inv, __m512>(xf, j, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
-                store4x16(w, perm, j, y0, y1, y2, y3, part);
+        // Columns j and j + q/2 (j < q/2) have neighbouring blocks g and g + 1 (g even), which
+        // share a 32-byte half of one split-8 block: the sixteen columns from j and the sixteen
+        // from j + q/2 are taken together, each pair of four-value pieces put side by side by one
+        // two-source permute and stored as one 32-byte half.
+        const __m512i pairLo = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+        const __m512i pairHi = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+        const ColumnOffsets<16> off(q);
+        for (std::int64_t j = 0; j < q / 2; j += 16) {
+            float* blk0 = columnBase(w, perm, j);
+            __m512 lo[2][4], hi[2][4];
+            quarters4<Inv, __m512, false>(xf, j, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+                transpose4x16(y0, y1, y2, y3, lo[part / 8]);
             });
+            quarters4<Inv, __m512, false>(xf, j + q / 2, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+                transpose4x16(y0, y1, y2, y3, hi[part / 8]);
+            });
+            for (int part = 0; part < 2; ++part)
+                for (int c = 0; c < 4; ++c) {
+                    const __m512 a = _mm512_permutex2var_ps(lo[part][c], pairLo, hi[part][c]);
+                    const __m512 b = _mm512_permutex2var_ps(lo[part][c], pairHi, hi[part][c]);
+                    _mm256_store_ps(blk0 + off.at[c] + 8 * part, _mm512_castps512_ps256(a));
+                    _mm256_store_ps(blk0 + off.at[4 + c] + 8 * part, _mm512_extractf32x8_ps(a, 1));
+                    _mm256_store_ps(blk0 + off.at[8 + c] + 8 * part, _mm512_castps512_ps256(b));
+                    _mm256_store_ps(blk0 + off.at[12 + c] + 8 * part, _mm512_extractf32x8_ps(b, 1));
+                }
+        }
         return;
     }
 #endif
@@ -180,8 +211,8 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         auto into = [](__m256 (*u)[4]) {
             return [u](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) { transpose4x8(y0, y1, y2, y3, u[part / 8]); };
         };
-        quarters4<Inv, __m256, decltype(split), decltype(into(lo)), true>(xf, j, q, split, into(lo));
-        quarters4<Inv, __m256, decltype(split), decltype(into(hi)), true>(xf, j + q / 2, q, split, into(hi));
+        quarters4<Inv, __m256, true, decltype(split), decltype(into(lo))>(xf, j, q, split, into(lo));
+        quarters4<Inv, __m256, true, decltype(split), decltype(into(hi))>(xf, j + q / 2, q, split, into(hi));
         for (int part = 0; part < 2; ++part)
             for (int l = 0; l < 4; ++l) {
                 _mm256_store_ps(blk[l] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x20));
@@ -189,10 +220,12 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
             }
     }
 #else
+    const ColumnOffsets<8> off(q);
     for (std::int64_t j = 0; j < q; j += 8) {
-        quarters4<Inv, __m256>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
+        float* blk0 = columnBase(w, perm, j);
+        quarters4<Inv, __m256, true>(xf, j, q, [](const float* p, __m256* re, __m256* im) { deinterleave(p, re, im); },
                                [&](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) {
-                                   store4x8(w, perm, j, y0, y1, y2, y3, part);
+                                   store4x8(blk0, off, y0, y1, y2, y3, part);
                                });
     }
 #endif
@@ -205,6 +238,28 @@ void firstPlain(const Complex32fc* x, float* w, std::int64_t n) {
     for (std::int64_t b = 0; b < n / 4; ++b)
         first4<Inv>(w, b, x[4 * b], x[4 * b + 2], x[4 * b + 1], x[4 * b + 3]);
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// twiddle and dft4 on 512-bit vectors with the source operands of every addition and fused form
+// stated, in the order the compiler has always given the 256-bit stage from span 4 (products
+// first where a product meets a value; sums from their first operand as written).
+template <bool Inv>
+inline Cx<__m512> twiddlePinned(Cx<__m512> a, __m512 c, __m512 s) {
+    if (!Inv) return {fmsub231_first(mul_first(a.i, s), c, a.r), fmadd132_first(a.i, mul_first(a.r, s), c)};
+    return {fmadd231_first(mul_first(a.i, s), c, a.r), fmsub132_first(a.i, mul_first(a.r, s), c)};
+}
+template <bool Inv>
+inline void dft4Pinned(Cx<__m512> a0, Cx<__m512> a1, Cx<__m512> a2, Cx<__m512> a3, Cx<__m512>* y) {
+    const Cx<__m512> s0 = {add_first(a0.r, a2.r), add_first(a0.i, a2.i)}, d0 = sub(a0, a2);
+    const Cx<__m512> s1 = {add_first(a1.r, a3.r), add_first(a1.i, a3.i)}, d1 = sub(a1, a3);
+    y[0] = {add_first(s0.r, s1.r), add_first(s0.i, s1.i)};
+    y[2] = sub(s0, s1);
+    const Cx<__m512> minusI = {add_first(d0.r, d1.i), vsub(d0.i, d1.r)};
+    const Cx<__m512> plusI = {vsub(d0.r, d1.i), add_first(d0.i, d1.r)};
+    y[1] = Inv ? plusI : minusI;
+    y[3] = Inv ? minusI : plusI;
+}
+#endif
 
 // The stage from span 4 to 16: per group of 16 positions, four sub-blocks of four values; two
 // groups at a time, group g in the low half of each vector and group g + 1 in the high half (the
@@ -225,6 +280,50 @@ void stage16(float* w, std::int64_t n, const float* tw) {
         _mm_store_ps(p, _mm256_castps256_ps128(v));
         _mm_store_ps(p + 32, _mm256_extractf128_ps(v, 1));
     };
+#endif
+#ifndef ZOT_EMULATED_AVX512
+    // Four groups a step on 512-bit vectors where n / 16 is a multiple of 4: a group's two 64-byte
+    // halves hold the 128-bit pieces re s0, re s1, im s0, im s1 and re s2, re s3, im s2, im s3, so
+    // a 4 x 4 transpose of 128-bit pieces over the four groups' first (second) halves gives the
+    // real and imaginary parts of sub-blocks 0 and 1 (2 and 3), group g + i in piece i; the same
+    // transpose takes the outputs back. The same operations lane by lane as the pairs below.
+    // (The work area may be the destination, 32-byte aligned only: unaligned loads and stores.)
+    if ((n / 16) % 4 == 0) {
+        __m512 wr[4], wi[4];
+        for (int t = 1; t < 4; ++t) {
+            wr[t] = _mm512_broadcast_f32x4(_mm_load_ps(tw + 8 * (t - 1)));
+            wi[t] = _mm512_broadcast_f32x4(_mm_load_ps(tw + 8 * (t - 1) + 4));
+        }
+        auto transpose = [](__m512 x0, __m512 x1, __m512 x2, __m512 x3, __m512* o) {
+            const __m512 t0 = _mm512_shuffle_f32x4(x0, x1, 0x44), t1 = _mm512_shuffle_f32x4(x0, x1, 0xEE);
+            const __m512 t2 = _mm512_shuffle_f32x4(x2, x3, 0x44), t3 = _mm512_shuffle_f32x4(x2, x3, 0xEE);
+            o[0] = _mm512_shuffle_f32x4(t0, t2, 0x88);
+            o[1] = _mm512_shuffle_f32x4(t0, t2, 0xDD);
+            o[2] = _mm512_shuffle_f32x4(t1, t3, 0x88);
+            o[3] = _mm512_shuffle_f32x4(t1, t3, 0xDD);
+        };
+        for (std::int64_t g = 0; g < n / 16; g += 4) {
+            float* G = w + 32 * g;
+            __m512 lo[4], hi[4];   // re s0, re s1, im s0, im s1; re s2, re s3, im s2, im s3
+            transpose(_mm512_loadu_ps(G), _mm512_loadu_ps(G + 32), _mm512_loadu_ps(G + 64), _mm512_loadu_ps(G + 96), lo);
+            transpose(_mm512_loadu_ps(G + 16), _mm512_loadu_ps(G + 48), _mm512_loadu_ps(G + 80), _mm512_loadu_ps(G + 112), hi);
+            Cx<__m512> a[4];
+            for (int s = 0; s < 4; ++s) {
+                const __m512* h = s < 2 ? lo : hi;
+                const int t = rev4[s];
+                const Cx<__m512> v = {h[s & 1], h[2 + (s & 1)]};
+                a[t] = t ? twiddlePinned<Inv>(v, wr[t], wi[t]) : v;
+            }
+            Cx<__m512> y[4];
+            dft4Pinned<Inv>(a[0], a[1], a[2], a[3], y);
+            __m512 o[4];
+            transpose(y[0].r, y[1].r, y[0].i, y[1].i, o);
+            for (int i = 0; i < 4; ++i) _mm512_storeu_ps(G + 32 * i, o[i]);
+            transpose(y[2].r, y[3].r, y[2].i, y[3].i, o);
+            for (int i = 0; i < 4; ++i) _mm512_storeu_ps(G + 32 * i + 16, o[i]);
+        }
+        return;
+    }
 #endif
     for (std::int64_t g = 0; g < n / 16; g += 2) {
         float* G = w + 32 * g;
@@ -335,15 +434,13 @@ using WideV = __m256;
 using WideV = __m512;
 #endif
 
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build: a radix-8 stage from span L, stageWide's operations compiled for that
-// span; with the span read at run time, the stage from span 16 of 1,024 values, eight bases of
-// two column groups each, set up each base's sixteen row and output addresses through the stack)
+// A radix-8 stage from span L, stageWide's operations compiled for that span; with the span read
+// at run time, the stage from span 16 of 1,024 values, eight bases of two column groups each, set
+// up each base's sixteen row and output addresses through the stack.
 template <bool Inv, int L>
 __attribute__((flatten)) void stage8At(float* w, std::int64_t n, const float* tw, Complex32fc* out) {
     stageWide<Inv, 8, WideV>(w, n, L, tw, out);
 }
-#endif
 
 template <bool Inv>
 void stages(float* w, int p, const float* tw, Complex32fc* out) {
@@ -360,13 +457,11 @@ void stages(float* w, int p, const float* tw, Complex32fc* out) {
             stageWide<Inv, 4, WideV>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
-#ifdef ZOT_EMULATED_AVX512
             // (the stage from span 16, of 128, 512, 1,024 and 2,048 values and of the odd orders
             // from 13 on, and the one from span 128, of 1,024 values, compiled for their span)
             if (span == 16) stage8At<Inv, 16>(w, n, tw, o);
             else if (span == 128) stage8At<Inv, 128>(w, n, tw, o);
             else
-#endif
             stageWide<Inv, 8, WideV>(w, n, span, tw, o);
             tw += 14 * span;
         }
