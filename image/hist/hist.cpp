@@ -208,16 +208,22 @@ struct ValueCount {
         if constexpr (std::is_signed_v<T>) return u32(s32(x) + 32768);
         else return u32(x);
     }
+    // One channel, four copies: the values e[0 .. n) for n a multiple of 4, four at a time.
+    void add_fours(const T* e, int n) {
+        static_assert(C == 1 && K == 4);
+        Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+        for (int i = 0; i < n; i += 4) {
+            ++t0[index(e[i])];
+            ++t1[index(e[i + 1])];
+            ++t2[index(e[i + 2])];
+            ++t3[index(e[i + 3])];
+        }
+    }
     void add(const T* e, int n) {
         int i = 0;
         if constexpr (C == 1 && K == 4) {
-            Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
-            for (; i + 4 <= n; i += 4) {
-                ++t0[index(e[i])];
-                ++t1[index(e[i + 1])];
-                ++t2[index(e[i + 2])];
-                ++t3[index(e[i + 3])];
-            }
+            i = n & ~3;
+            add_fours(e, i);
         }
         for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
     }
@@ -251,7 +257,12 @@ struct ValueCount {
         store_full(e[1], b);
         store_full(e[2], c);
         store_full(e[3], d);
-        for (int r = 0; r < 4; ++r) add(e[r], E);
+        // Whole registers of one channel are whole groups of four (no values left for the
+        // general loop, which the compiler could not rule out over the four rows).
+        for (int r = 0; r < 4; ++r) {
+            if constexpr (C == 1 && K == 4 && E % 4 == 0) add_fours(e[r], E);
+            else add(e[r], E);
+        }
     }
     bool done() const { return false; }
 };
