@@ -199,11 +199,10 @@ template <Cls C> struct Atan2 {
         const v8 q = fma(e, r, q0);
         const v8 q2 = q * q, q4 = q2 * q2;
         const __m256 a = _mm256_fmadd_ps(q.v, la_poly(q2, q4).v, _mm256_and_ps(big, _mm256_set1_ps(kHalfPi)));
-        // pi - a where x < 0 (its sign bit set: x is neither a zero nor a NaN here), a elsewhere,
-        // as pi + (-a) and 0 + a (a is normal): no subtraction in the lanes that keep a, which
-        // raises nothing there, as the AVX-512 build's masked one.
-        const __m256 neg = _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_castps_si256(x), 31));
-        const __m256 b = _mm256_add_ps(_mm256_and_ps(neg, _mm256_set1_ps(kPi)), _mm256_xor_ps(a, _mm256_and_ps(x, sg)));
+        // pi - a where x < 0 (its sign bit set: x is neither a zero nor a NaN here), elsewhere
+        // (a + a) - a = a, exact (a is normal), so that those lanes raise nothing, as the AVX-512
+        // build's masked subtraction leaves them.
+        const __m256 b = _mm256_sub_ps(_mm256_blendv_ps(_mm256_add_ps(a, a), _mm256_set1_ps(kPi), x), a);
         return _mm256_or_ps(b, _mm256_and_ps(y, sg));
     }
 #endif
