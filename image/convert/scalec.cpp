@@ -100,13 +100,29 @@ inline Lanes<D> store_acc(D16 r) {
     }
 }
 
+// v * m + a. Float sources, portable build: where NaNs meet, v's, then m's, then a's, stated by
+// halves (the compiler had kept m's on whole steps and v's on the masked last one; the AVX-512
+// build keeps v's on every step).
+template <class S>
+inline __attribute__((always_inline)) __m512d fma_acc(__m512d x, __m512d mv, __m512d av) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_floating_point_v<S>) {
+        const auto h = [&](int i) __attribute__((always_inline)) {
+            return fmadd231_first(zot_emu::half<__m256d>(av, i), zot_emu::half<__m256d>(x, i), zot_emu::half<__m256d>(mv, i));
+        };
+        return zot_emu::join<__m512d>(h(0), h(1));
+    }
+#endif
+    return _mm512_fmadd_pd(x, mv, av);
+}
+
 template <class S, class D>
 struct Acc {
     f64 m, a;
     inline __attribute__((always_inline)) Lanes<D> operator()(const S* p, __mmask16 k) const {
         const D16 x = widen_d(p, k);
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a);
-        return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
+        return store_acc<D>(D16{fma_acc<S>(x.lo, mv, av), fma_acc<S>(x.hi, mv, av)});
     }
 };
 
