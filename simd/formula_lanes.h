@@ -138,6 +138,17 @@ inline vf sel(m16 m, vf a, vf b) { return {_mm512_mask_blend_ps(m, b.v, a.v)}; }
 inline float sel(bool m, float a, float b) { return m ? a : b; }
 inline vi sel(m16 m, vi a, vi b) { return {_mm512_mask_blend_epi32(m, b.v, a.v)}; }
 inline u32 sel(bool m, u32 a, u32 b) { return m ? a : b; }
+// a + b in the lanes of m, a in the others, which raise no flag: an addition a formula makes only
+// for some lanes (the AVX-512 build's masked addition; the portable build adds zeros there, since
+// its additions run on every lane).
+inline vf add_at(m16 m, vf a, vf b) {
+#ifdef ZOT_EMULATED_AVX512
+    return {_mm512_mask_mov_ps(a.v, m, _mm512_add_ps(_mm512_maskz_mov_ps(m, a.v), _mm512_maskz_mov_ps(m, b.v)))};
+#else
+    return {_mm512_mask_add_ps(a.v, m, a.v, b.v)};
+#endif
+}
+inline float add_at(bool m, float a, float b) { return m ? a + b : a; }
 inline bool any(m16 m) { return m != 0; }
 inline bool any(bool m) { return m; }
 inline m16 mnot(m16 m) { return static_cast<m16>(~m); }

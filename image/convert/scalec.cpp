@@ -100,13 +100,29 @@ inline Lanes<D> store_acc(D16 r) {
     }
 }
 
+// v * m + a. Float sources, portable build: where NaNs meet, v's, then m's, then a's, stated by
+// halves (the compiler had kept m's on whole steps and v's on the masked last one; the AVX-512
+// build keeps v's on every step).
+template <class S>
+inline __attribute__((always_inline)) __m512d fma_acc(__m512d x, __m512d mv, __m512d av) {
+#if ZOT_EMULATED_AVX512
+    if constexpr (std::is_floating_point_v<S>) {
+        const auto h = [&](int i) __attribute__((always_inline)) {
+            return fmadd231_first(zot_emu::half<__m256d>(av, i), zot_emu::half<__m256d>(x, i), zot_emu::half<__m256d>(mv, i));
+        };
+        return zot_emu::join<__m512d>(h(0), h(1));
+    }
+#endif
+    return _mm512_fmadd_pd(x, mv, av);
+}
+
 template <class S, class D>
 struct Acc {
     f64 m, a;
     inline __attribute__((always_inline)) Lanes<D> operator()(const S* p, __mmask16 k) const {
         const D16 x = widen_d(p, k);
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a);
-        return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
+        return store_acc<D>(D16{fma_acc<S>(x.lo, mv, av), fma_acc<S>(x.hi, mv, av)});
     }
 };
 
@@ -1099,21 +1115,41 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 // the double one does; its conversion rounds it in the current mode as the addition of 1.5 * 2^52
 // does (AccNear's bound keeps it below 2^30), and both raise the precision flag exactly when it is
 // no integer, and nothing else.
+// Worked on the constants' bits alone, so that the test raises no flag of its own (a conversion
+// of a factor below the float range to float had raised underflow, where the precise steps do not).
 template <class S>
 inline bool exact_in_f32(f64 mv, f64 av) {
-    int low = 1 << 20;  // the exponent of L
+    struct Term {
+        u64 sig;  // the significand, 53 bits with the leading one
+        int exp;  // the exponent of its leading bit
+    };
+    Term t[2];
+    int n = 0, low = 1 << 20;  // low: the exponent of L
     for (const f64 c : {mv, av}) {
-        if (c == 0.0) continue;
-        if (!(std::fabs(c) <= FLT_MAX) || f64(f32(c)) != c || std::fabs(c) < FLT_MIN) return false;
-        int e;
-        const f64 frac = std::frexp(c, &e);  // |frac| in [0.5, 1): 24 bits at most
-        const s64 q = s64(std::ldexp(frac, 24));
-        low = std::min(low, e - 24 + __builtin_ctzll(u64(q < 0 ? -q : q)));
+        const u64 b = bits<u64>(c) & ~(u64(1) << 63);
+        if (b == 0) continue;
+        const int e = int(b >> 52) - 1023;
+        // A normal float: the exponent within [-126, 127] and the 29 low bits clear (at most
+        // FLT_MAX then); NaNs, infinities, subnormals and the rest fail.
+        if (e < -126 || e > 127 || (b & 0x1FFFFFFFu) != 0) return false;
+        const u64 sig = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+        t[n++] = {sig, e};
+        low = std::min(low, e - 52 + __builtin_ctzll(sig));
     }
     if (low == 1 << 20) low = 0;
     if (low < -126) return false;
-    const f64 vmax = std::max(std::fabs(f64(std::numeric_limits<S>::min())), f64(std::numeric_limits<S>::max()));
-    return vmax * std::fabs(mv) + std::fabs(av) <= std::ldexp(1.0, 24 + low);
+    // vmax |mVal| + |aVal| <= 2^(24 + low), both terms multiples of 2^low: in units of 2^low, each
+    // term below 2^24 (else the sum is beyond the bound) and the sum exact in 64 bits.
+    const u64 vmax = u64(std::max(-s64(std::numeric_limits<S>::min()), s64(std::numeric_limits<S>::max())));
+    u64 units[2] = {0, 0};
+    for (int i = 0; i < n; ++i) {
+        const int shift = t[i].exp - 52 - low;  // the significand's unit is 2^(exp - 52)
+        if (t[i].exp - low >= 24) return false;
+        units[i] = shift >= 0 ? t[i].sig << shift : t[i].sig >> -shift;  // exact: the low bits shifted out are zeros
+    }
+    const bool mv_zero = (bits<u64>(mv) << 1) == 0;
+    const u64 m_units = mv_zero ? 0 : units[0], a_units = mv_zero ? units[0] : units[1];
+    return vmax * m_units + a_units <= (u64(1) << 24);
 }
 
 // The portable build's rows of AccNear for 16-bit sources: 32 elements a turn in 256-bit registers

@@ -208,14 +208,20 @@ struct ValueCount {
         if constexpr (std::is_signed_v<T>) return u32(s32(x) + 32768);
         else return u32(x);
     }
+    // One channel, two copies: the values e[0 .. n) for n a multiple of 2, two at a time.
+    void add_pairs(const T* e, int n) {
+        static_assert(C == 1 && K == 2);
+        Any<u32> *t0 = tab, *t1 = tab + R;
+        for (int i = 0; i < n; i += 2) {
+            ++t0[index(e[i])];
+            ++t1[index(e[i + 1])];
+        }
+    }
     void add(const T* e, int n) {
         int i = 0;
         if constexpr (C == 1 && K == 2) {
-            Any<u32> *t0 = tab, *t1 = tab + R;
-            for (; i + 2 <= n; i += 2) {
-                ++t0[index(e[i])];
-                ++t1[index(e[i + 1])];
-            }
+            i = n & ~1;
+            add_pairs(e, i);
         }
         for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
     }
@@ -251,7 +257,12 @@ struct ValueCount {
         store_full(e[1], b);
         store_full(e[2], c);
         store_full(e[3], d);
-        for (int r = 0; r < 4; ++r) add(e[r], E);
+        // Whole registers of one channel are whole pairs (no values left for the general loop,
+        // which the compiler could not rule out over the four rows).
+        for (int r = 0; r < 4; ++r) {
+            if constexpr (C == 1 && K == 2 && E % 2 == 0) add_pairs(e[r], E);
+            else add(e[r], E);
+        }
     }
     bool done() const { return false; }
 };

@@ -1053,6 +1053,41 @@ TEST(GradientVector, NarrowRegionRaisesItsStepsPartialWindowFlags) {
     }
 }
 
+
+// The angle rows raise only their own elements' flags at every width. A ramp 2x with replicated
+// borders gives, under Sobel 3x3, gy = 0 and gx = 4 (2(x-1) - 2(x+1)) = -16 inside (-8 at the
+// two edge columns, whose outer neighbour is the edge itself): integers formed exactly, so every
+// angle is atan2(+0, -2^k) = pi (0x40490FDB), each step of the arctangent exact (the quotient of
+// the mantissas 1 / 1 scaled to 0, -0 + pi). Nothing is raised, at any width, for 8u (16s
+// components) and 32f sources.
+TEST(GradientVector, ExactAnglesRaiseNoFlagAtAnyWidth) {
+    const unsigned saved = _mm_getcsr();
+    for (int w = 2; w <= 70; ++w)
+        for (int flt = 0; flt < 2; ++flt) {
+            const int h = 3;
+            zt::Image<zot32f> ang(w, h);
+            zt::Image<zot32f> src32(w, h);
+            zt::Image<zot8u> src8(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) src32.at(x, y) = float(2 * x), src8.at(x, y) = zot8u(2 * x);
+            std::vector<zot8u> buf = buffer_for({w, h}, Mask3x3, flt ? 13 : 1);
+            _mm_setcsr(0x1F80);
+            const StatusCode st =
+                flt ? zotiGradientVectorSobel_32f_C1R(src32.ptr(), src32.step(), nullptr, 0, nullptr, 0, nullptr, 0,
+                                                      ang.ptr(), ang.step(), {w, h}, Mask3x3, NormKindL2,
+                                                      BorderReplicate, 0.0f, buf.data())
+                    : zotiGradientVectorSobel_8u16s_C1R(src8.ptr(), src8.step(), nullptr, 0, nullptr, 0, nullptr, 0,
+                                                        ang.ptr(), ang.step(), {w, h}, Mask3x3, NormKindL2,
+                                                        BorderReplicate, 0, buf.data());
+            const unsigned after = _mm_getcsr();
+            _mm_setcsr(saved);
+            ASSERT_EQ(st, StatusOk);
+            EXPECT_EQ(after & 0x3F, 0u) << (flt ? "32f" : "8u") << " width " << w;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(bits(ang.at(x, y)), 0x40490FDBu) << (flt ? "32f" : "8u") << " width " << w << " at " << x << "," << y;
+        }
+}
 }  // namespace
 
 // Where NaNs meet in the 32f Prewitt components, the one kept follows the formulas' order: a sum

@@ -225,6 +225,44 @@ TEST(NanOrder, ScaledFloatSources) {
     }
 }
 
+// Double sources with a NaN factor and addend: v * mVal + aVal keeps the element's NaN (quiet)
+// on every step, whole or masked, in place too; into 32f that NaN is narrowed (its payload's high
+// 22 bits kept). The 64f to 64f forms take the precise steps whatever the hint.
+TEST(NanOrder, ScaledDoubleSources) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    const auto nan_d = [](u64 payload) {
+        const u64 b = 0x7FF8000000000000ull | payload;
+        double v;
+        std::memcpy(&v, &b, 8);
+        return v;
+    };
+    const auto bits_d = [](double v) {
+        u64 b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    const double mv = nan_d(u64(kTagConst | 1) << 29), av = nan_d(u64(kTagConst | 2) << 29);
+    for (AccuracyHint hint : {AccuracyHint(HintQuick), AccuracyHint(HintPrecise)})
+        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100})
+            for (int h : {1, 3}) {
+                const size_t n = size_t(w) * h;
+                std::vector<double> s(n), d(n, 0.0), sd(n);
+                std::vector<float> df(n, 0.0f);
+                for (size_t i = 0; i < n; ++i) s[i] = nan_d(u64(kTagFirst | u32(i)) << 29 | 0x5);
+                sd = s;
+                ASSERT_EQ(zotiScaleC_64f_C1R(s.data(), w * 8, d.data(), w * 8, {w, h}, hint, mv, av), StatusOk);
+                ASSERT_EQ(zotiScaleC_64f_C1IR(sd.data(), w * 8, {w, h}, hint, mv, av), StatusOk);
+                if (hint == HintPrecise)
+                    ASSERT_EQ(zotiScaleC_64f32f_C1R(s.data(), w * 8, df.data(), w * 4, {w, h}, hint, mv, av), StatusOk);
+                for (size_t i = 0; i < n; ++i) {
+                    EXPECT_EQ(bits_d(d[i]), bits_d(s[i])) << "64f, hint " << hint << " width " << w << " at " << i;
+                    EXPECT_EQ(bits_d(sd[i]), bits_d(s[i])) << "64f in place, hint " << hint << " width " << w << " at " << i;
+                    if (hint == HintPrecise)
+                        EXPECT_EQ(bits_f(df[i]), 0x7FC00000u | kTagFirst | u32(i)) << "64f32f, width " << w << " at " << i;
+                }
+            }
+}
+
 // Alpha compositing: each pixel's colours A, B and alphas a, b (AC4; AC1: the values are the
 // alphas; C1: constant alphas a1, a2). Every formula is a tree of sums, products and fused
 // multiply-adds (1 - a counts as a), each keeping its first NaN operand, so the NaN a result

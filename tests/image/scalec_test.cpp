@@ -1169,6 +1169,46 @@ TEST(ScaleC, ByteSourcesRaiseTheFlagsOfTheirRule) {
     run("8s", zotiScaleC_8s_C1R, src_s, static_cast<zot8s*>(nullptr));
 }
 
+// Sixteen-bit sources, precise, with a factor below the float range (normal doubles below
+// 2^-126 and a subnormal one): every result is v * mVal + 3 in double, within 2^-40 of 3, so it
+// rounds to 3, never tiny: the rule's steps raise precision (v = 0 aside, a sum of 3 + tiny and
+// its rounding to an integer are inexact), denormal for the subnormal factor (an operand of the
+// multiply-add), and no underflow.
+TEST(ScaleC, PreciseSixteenBitSourcesWithAFactorBelowTheFloatRange) {
+    const int w = 40, h = 3;
+    Image<zot16u> src(w, h);
+    Image<zot16s> src_s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            src.at(x, y) = zot16u(x * 1637 + y * 11);
+            src_s.at(x, y) = zot16s(src.at(x, y) ^ 0x8000);
+        }
+    const double factors[] = {1e-300, -2.5e-41, 1e-39, 4.9406564584124654e-324};
+    const auto run = [&](const char* name, auto f, const auto& image, auto* dst_tag) {
+        using S = std::decay_t<decltype(image.at(0, 0))>;
+        using D = std::remove_pointer_t<decltype(dst_tag)>;
+        SCOPED_TRACE(name);
+        for (const double m : factors) {
+            const unsigned want_flags = 0x20u | (std::fabs(m) < DBL_MIN ? 0x02u : 0u);
+            Image<D> dst(w, h);
+            unsigned flags;
+            {
+                CallerMxcsr caller(0x1F80);
+                ASSERT_EQ(f(image.ptr(), image.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, m, 3.0), StatusOk);
+                flags = _mm_getcsr() & 0x3Fu;
+            }
+            EXPECT_EQ(flags, want_flags) << "m " << m;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) ASSERT_EQ(dst.at(x, y), D(3)) << "m " << m << " at " << x << "," << y;
+        }
+    };
+    run("16u8u", zotiScaleC_16u8u_C1R, src, static_cast<zot8u*>(nullptr));
+    run("16u", zotiScaleC_16u_C1R, src, static_cast<zot16u*>(nullptr));
+    run("16u32s", zotiScaleC_16u32s_C1R, src, static_cast<zot32s*>(nullptr));
+    run("16s", zotiScaleC_16s_C1R, src_s, static_cast<zot16s*>(nullptr));
+    run("16s8s", zotiScaleC_16s8s_C1R, src_s, static_cast<zot8s*>(nullptr));
+}
+
 // Rows are addressed by bytes: an odd source step is followed exactly.
 TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
     std::vector<unsigned char> buf(64, 0);

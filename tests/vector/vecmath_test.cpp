@@ -344,6 +344,48 @@ TEST(VecMathAtan2, SpecialValues) {
     }
 }
 
+// The low-accuracy arctangent raises only the flags of the elements themselves at every length:
+// the last elements are worked as if one at a time, whatever fills the rest of their vector.
+// Elements (+-0, +-2^k) are exact on every step of the formula: the split quotient of mantissas
+// 1 (a zero's is 1 as well) by 1 is 1, scaled by 2^(-inf - k) to 0, the polynomial 1, the angle 0
+// and, for x < 0, -0 + pi = pi; so a row of them raises no flag and gives +-0 or +-pi
+// (0x40490FDB). (A mantissa of 1.5 would make the quotient step 2/3 and raise the precision
+// flag, as the formula does.) Under DAZ alone, (2^-63, 2) and (2^-65, 1) are exact too:
+// q = 2^-64 (2^-65), q^2 is a subnormal formed exactly and read as 0 from there on, so the
+// polynomial is 1 and the angle q; x > 0 adds no pi.
+TEST(VecMathAtan2, FlagsOfExactElementsAtEveryLength) {
+    const std::uint32_t saved = raw_mxcsr();
+    struct Row {
+        unsigned csr;
+        float y[2], x[2];
+        std::uint32_t want[2];
+    } rows[] = {
+        {0x1F80, {0.0f, -0.0f}, {4.0f, -8.0f}, {0x00000000u, 0xC0490FDBu}},
+        {0x1F80, {-0.0f, 0.0f}, {0x1p-20f, -1.0f}, {0x80000000u, 0x40490FDBu}},
+        {0x1FC0, {0x1p-63f, 0x1p-65f}, {2.0f, 1.0f}, {fb(0x1p-64f), fb(0x1p-65f)}},
+    };
+    for (const Row& row : rows)
+        for (int n = 1; n <= 70; ++n) {
+            std::vector<float> y(n), x(n), pairs(2 * n), r(n, 9.0f), rp(n, 9.0f);
+            for (int i = 0; i < n; ++i) {
+                y[i] = row.y[i % 2], x[i] = row.x[i % 2];
+                pairs[2 * i] = x[i], pairs[2 * i + 1] = y[i];
+            }
+            raw_set_mxcsr(row.csr);
+            EXPECT_EQ(zot::vm::atan2_table[0](y.data(), x.data(), r.data(), n), 0);
+            const std::uint32_t after = raw_mxcsr();
+            EXPECT_EQ(zot::atan2_pairs_a21(pairs.data(), rp.data(), n), 0);
+            const std::uint32_t after_pairs = raw_mxcsr();
+            raw_set_mxcsr(saved);
+            EXPECT_EQ(after & 0x3F, 0u) << "length " << n << " mxcsr " << std::hex << row.csr;
+            EXPECT_EQ(after_pairs & 0x3F, 0u) << "pairs, length " << n << " mxcsr " << std::hex << row.csr;
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(fb(r[i]), row.want[i % 2]) << "length " << n << " at " << i;
+                EXPECT_EQ(fb(rp[i]), row.want[i % 2]) << "pairs, length " << n << " at " << i;
+            }
+        }
+}
+
 TEST(VecMathDCos, SpotValues) {
     for (int c = 0; c < 3; ++c)
         for (int form = 0; form < 2; ++form) {

@@ -76,23 +76,19 @@ template <class F> M_<F> zero_case(F y, F x) {
     return mnot(nan) & (fpclass<0x06>(y) | fpclass<0x06>(x));
 }
 
-// Sign of x set on r, pi added when x's sign is set (LA, EP, zero cases), sign of y ORed in.
-template <class F> F quadrant(F r, F y, F x, F pi) {
-    using I = I_<F>;
-    I sx = bits(x) & ci<I>(kSign);
-    r = orf(r, sx);
-    r = sel(ieq(sx, ci<I>(kSign)), r + pi, r);
-    return orf(r, bits(y) & ci<I>(kSign));
-}
-
-// Zero arguments (neither a NaN): the folding offset, 0 when both are zero.
-template <class F> F zero_result(F y, F x) {
+// The zero cases z (neither argument a NaN, one a zero): the folding offset, 0 when both are
+// zero, the sign of x set on it, pi added when x's sign is set, the sign of y ORed in. The
+// addition is made in the lanes of z only (other lanes' results are not used and raise nothing).
+template <class F> F zero_result(M_<F> z, F y, F x) {
     using I = I_<F>;
     F ay = andf(y, ci<I>(kAbs)), ax = andf(x, ci<I>(kAbs));
     M_<F> fold = mnot(lt(ay, ax));
     F off = sel(fold, cf<F>(kHalfPi), cf<F>(0.0f));
     off = sel(fold & eq(ay, cf<F>(0.0f)), cf<F>(0.0f), off);
-    return quadrant(off, y, x, cf<F>(kPi));
+    const I sx = bits(x) & ci<I>(kSign);
+    F r = orf(off, sx);
+    r = add_at(z & ieq(sx, ci<I>(kSign)), r, cf<F>(kPi));
+    return orf(r, bits(y) & ci<I>(kSign));
 }
 
 // ---- rare routine -----------------------------------------------------------------------------
@@ -203,7 +199,10 @@ template <Cls C> struct Atan2 {
         const v8 q = fma(e, r, q0);
         const v8 q2 = q * q, q4 = q2 * q2;
         const __m256 a = _mm256_fmadd_ps(q.v, la_poly(q2, q4).v, _mm256_and_ps(big, _mm256_set1_ps(kHalfPi)));
-        const __m256 b = _mm256_blendv_ps(a, _mm256_sub_ps(_mm256_set1_ps(kPi), a), _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
+        // pi - a where x < 0 (its sign bit set: x is neither a zero nor a NaN here), elsewhere
+        // (a + a) - a = a, exact (a is normal), so that those lanes raise nothing, as the AVX-512
+        // build's masked subtraction leaves them.
+        const __m256 b = _mm256_sub_ps(_mm256_blendv_ps(_mm256_add_ps(a, a), _mm256_set1_ps(kPi), x), a);
         return _mm256_or_ps(b, _mm256_and_ps(y, sg));
     }
 #endif
@@ -298,7 +297,7 @@ template <Cls C> struct Atan2 {
             F r = fma(q, P, off);
             I sx = bits(x) & ci<I>(kSign);
             r = orf(r, sx);
-            r = sel(le(x, cf<F>(0.0f)), r + cf<F>(kPi), r);
+            r = add_at(le(x, cf<F>(0.0f)), r, cf<F>(kPi));  // only where x <= 0
             return orf(r, bits(y) & ci<I>(kSign));
         }
     }
@@ -309,7 +308,7 @@ template <Cls C> struct Atan2 {
         M_<F> ord = ordinary(y, x);
         if (__builtin_expect(any(mnot(ord)), 0)) {
             M_<F> z = zero_case(y, x) & mnot(ord);
-            if (any(z)) v = sel(z, zero_result(y, x), v);
+            if (any(z)) v = sel(z, zero_result(z, y, x), v);
         }
         return v;
     }

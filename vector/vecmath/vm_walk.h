@@ -382,14 +382,19 @@ inline void prefetch_at(const float* p, s64 bytes) {
 
 // Where the two arguments come from: two arrays, or the odd and even elements of one array of
 // pairs (the first argument the second element of each pair, as the imaginary part of a complex
-// value is the first argument of its phase). Lanes past the end are zero; in the portable build
-// they are 1, which keeps a last partial vector on a kernel's path for ordinary arguments (its
-// other paths run several emulated instructions lane by lane there), the lanes' results unused.
-#if ZOT_EMULATED_AVX512
-inline __m512 past_end_fill(m16 act, const float* p) { return _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), act, p); }
-#else
-inline __m512 past_end_fill(m16 act, const float* p) { return _mm512_maskz_loadu_ps(act, p); }
-#endif
+// value is the first argument of its phase). The lanes past the end of a last partial vector hold
+// copies of its first element, so that their formulas raise only the flags that element raises
+// itself, as if the last elements were worked one at a time (zeros there had raised the invalid
+// flag of a zero pair's quotient, ones the precision flag of atan(1), past rows of exact angles),
+// and take the path its lanes take (a zero sent an ordinary vector down the general path); their
+// results are unused.
+inline __m512 past_end_fill(m16 act, const float* p) { return _mm512_mask_loadu_ps(_mm512_set1_ps(*p), act, p); }
+// The same for pairs: the floats at q under m, the others the pair at first repeated.
+inline __m512 past_end_pairs(m16 m, const float* q, const float* first) {
+    double d;
+    __builtin_memcpy(&d, first, 8);
+    return _mm512_mask_loadu_ps(_mm512_castpd_ps(_mm512_set1_pd(d)), m, q);
+}
 struct TwoArrays {
     const float* s1;
     const float* s2;
@@ -417,12 +422,8 @@ struct Pairs {
             hi = _mm512_loadu_ps(q + 16);
         } else {
             const s64 left = 2 * s64(__builtin_popcount(act));
-            lo = past_end_fill(tail16(left), q);
-#if ZOT_EMULATED_AVX512
-            hi = left > 16 ? past_end_fill(tail16(left - 16), q + 16) : _mm512_set1_ps(1.0f);
-#else
-            hi = left > 16 ? _mm512_maskz_loadu_ps(tail16(left - 16), q + 16) : _mm512_setzero_ps();
-#endif
+            lo = past_end_pairs(tail16(left), q, q);
+            hi = past_end_pairs(first_lanes<16>(left - 16), q + 16, q);
         }
 #if ZOT_EMULATED_AVX512
         // On AVX2 steps: the in-lane shuffles of two registers of four pairs leave pairs 0, 1, 4, 5 |
