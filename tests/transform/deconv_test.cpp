@@ -947,17 +947,22 @@ TEST(DeconvLR, SparseKernelsOverWideRows) {
 }
 
 // One channel's last iteration writes the destination from the grid rows t .. t + H - 1 and
-// stores nothing from the others; bands hold 16 grid rows. Regions whose first or last grid row
-// lies on either side of a band's edge (k = 3: t = 1, so H = 15, 16, 31, 32 end at grid rows 15,
-// 16, 31, 32; k = 18: t = 9, H = 39 and 40 end at rows 47 and 48, and the region starts inside
-// the first band), a kernel with every tap and one with zero taps, and iteration counts whose last
+// stores nothing from the others; bands hold 16 grid rows, fewer on long rows (12288 / S of them
+// on rows of S floats, the state's width plus k, at least 8). Regions whose first or last grid
+// row lies on either side of a band's edge (k = 3: t = 1, so H = 15, 16, 31, 32 end at grid rows
+// 15, 16, 31, 32; k = 18: t = 9, H = 39 and 40 end at rows 47 and 48, and the region starts inside
+// the first band; on rows of 1535 and 1555 floats, bands of 8 rows: k = 3, H = 7 and 8 end at
+// rows 7 and 8, and k = 18, H = 15 and 16 at rows 23 and 24, each iteration three bands behind
+// the one before), a kernel with every tap and one with zero taps, and iteration counts whose last
 // iteration leads a group of iterations run together (1, 5) or follows others in it (2, 4). The
 // destination starts negative and the results are positive, so a row left unwritten fails the
 // reference, and a row written past the region reaches the guards.
 TEST(DeconvLR, LastIterationRowsAtBandEdges) {
     auto rng = zt::seeded_rng("DeconvLR.BandEdges");
     std::uniform_real_distribution<double> pos(0.1, 1.0);
-    struct Case { int k, w, h; } cases[] = {{3, 13, 15}, {3, 13, 16}, {3, 21, 31}, {3, 9, 32}, {18, 7, 39}, {18, 6, 40}};
+    struct Case { int k, w, h; } cases[] = {{3, 13, 15},   {3, 13, 16},   {3, 21, 31},    {3, 9, 32},
+                                            {18, 7, 39},   {18, 6, 40},   {3, 1530, 7},   {3, 1530, 8},
+                                            {18, 1520, 15}, {18, 1520, 16}};
     for (const Case& cs : cases)
         for (bool zeros : {false, true})
             for (int iters : {1, 2, 4, 5}) {

@@ -79,7 +79,12 @@ namespace {
 
 constexpr f32 kEps = 1.17549432e-15f;
 constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
-constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
+// Rows of Q and U per step of an iteration on rows of S floats: 16, fewer on long rows, so that
+// what a step of the iterations under way meets of the work images stays in the second cache
+// (1920 x 1080, 2 iterations: 8 rows 0.89 of the time of 16; 1280 x 720 0.97; 700 x 2000, rows
+// under 3 KB, 1.10 with 8 rows, the steps' own costs then showing; 256 x 256 and 512 x 512 level).
+constexpr s64 kBandBytes = s64(48) << 10;
+s64 band_rows(s64 S) { return std::clamp<s64>(kBandBytes / (4 * S), 8, 16); }
 constexpr int kWave = 4;   // iterations under way together
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
@@ -684,10 +689,11 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // whole-grid passes, the filters' sums being independent of the region they run over.
         //
         // Up to kWave iterations run together, each lag bands behind the one before it
-        // (lag kBand >= k - 1, so a band of iteration i reads U of iteration i - 1 only where
-        // that is updated, U rows no iteration still reads as older values are overwritten,
-        // and the rows of B an iteration writes and reads are left alone by its neighbours): a
-        // band's rows are still in cache when the next iteration comes to them.
+        // (lag bands of height rows, k - 1 rows or more, so a band of iteration i reads U of
+        // iteration i - 1 only where that is updated, U rows no iteration still reads as older
+        // values are overwritten, and the rows of B an iteration writes and reads are left alone
+        // by its neighbours): a band's rows are still in cache when the next iteration comes to
+        // them.
         // The forward filter is the general filter built from the rotated kernel, the backward
         // one from the kernel itself; their sums go straight into the ratio R = X / B (where
         // |B| > threshold, else 0, in place of B) and the update U = U Q (where |U| > eps and
@@ -862,7 +868,13 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             copy_to(need + h - t);
             if (!finiteU) seenU = _mm512_set1_epi32(-1);
         };
-        const s64 bands = (gh + kBand - 1) / kBand, lag = std::max<s64>(1, (k - 1 + kBand - 1) / kBand);
+        // The band's height changes which runs of rows pass over the zero taps (the notes are
+        // read at each band), not the values or the flags: a sparse run takes the same sums, and
+        // the cells only zero taps reach are +0 in R (their blur's live taps meet the frame's
+        // zeros alone, so it is +-0 or NaN, not above the threshold) and, in U, compared by the
+        // update as every grid cell is.
+        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
+                  lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         for (int i0 = 0; i0 < iters; i0 += kWave) {
             const int n = std::min(kWave, iters - i0);
             s64 done[kWave] = {};  // rows of R formed by each iteration
@@ -873,7 +885,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     const s64 band = j - q * lag;
                     if (band < 0 || band >= bands) continue;
                     const int it = i0 + q;
-                    const s64 r0 = band * kBand, r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                    const s64 r0 = band * height, r1 = std::min(r0 + height, gh), need = std::min(r1 + t, gh);
                     estimate = it == 0 ? X : U;
                     last = it == iters - 1;
                     seenR = &noteR[q];
