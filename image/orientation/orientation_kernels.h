@@ -2038,10 +2038,11 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
     }
 }
 
-// The portable build's transpose of regions whose source and destination rows both fall into few
-// cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
-// time into a tight block, transposed by transpose_block from there into a second tight block, and
-// copied out a destination row at a time. A block's row is whole lines of the region's row (two for
+// The transpose of regions whose source and destination rows both fall into few cache sets (the
+// portable build's for 1-, 2-, 3-, 4- and 6-byte pixels; the AVX-512 build's for 1-, 2- and 4-byte
+// pixels, as lines_pay finds): square blocks of kLineBytes<P> bytes of as many rows, each copied a
+// source row at a time into a tight block, transposed by transpose_block from there into a second
+// tight block, and copied out a destination row at a time. A block's row is whole lines of the region's row (two for
 // 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six for 6-byte pixels), so that every
 // line of the source and of the destination is brought into the cache once, read or written whole
 // (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time
@@ -2060,7 +2061,22 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 template <int P>
 constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? 192 : P == 6 ? 384 : 0;
 template <int P>
-constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
+constexpr int kLineSets = kLineBytes<P> && (kEmulated || kHalf<P>) ? 2 : 0;
+
+// Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
+// with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
+// tiling: 1-byte pixels 1.54 against 1.90, 2-byte 2.5 against 2.9, 4-byte 2.0-2.2 against 3.5.
+// Larger regions, whose tilings no longer run in the second-level cache: 4-byte pixels at
+// 1024x1024 (steps of 4 KiB) 0.9 of the time of the tiling, 2-byte pixels at 1024x1024 and
+// 2048x2048 (2 and 4 KiB) 1.1 to 1.2 times, 1-byte pixels at 2048x2048 the same time. Three-byte
+// pixels took 1.7 times the time of their staged transpose (and keep it), 6-byte pixels about
+// the same; past half the cache the blocks, which take no prefetches, lose to the tiling.
+template <int P>
+inline bool lines_pay(s64 bytes) {
+    if constexpr (kEmulated) return true;
+    else if constexpr (P == 4) return fits_half_cache(2 * bytes);
+    else return bytes < kFetchBytes;
+}
 
 template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
@@ -2093,12 +2109,14 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
 }
 
-// The out-of-place transpose: staged where the destination rows of three-element pixels share
-// few cache sets (in the portable build, through tight blocks on both sides where the source
-// rows share few sets as well), the tiling of transpose_block otherwise.
+// The out-of-place transpose: through tight blocks on both sides where the source and the
+// destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
+// destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P>) transpose_lines<P>(s, ss, d, ds, w, h);
+    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
+        lines_pay<P>(s64(w) * h * P))
+        transpose_lines<P>(s, ss, d, ds, w, h);
     else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
