@@ -2038,39 +2038,44 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
     }
 }
 
-// The transpose of regions whose source and destination rows both fall into few cache sets (the
-// portable build's for 1-, 2-, 3-, 4- and 6-byte pixels; the AVX-512 build's for 1-, 2- and 4-byte
-// pixels, as lines_pay finds): square blocks of kLineBytes<P> bytes of as many rows, each copied a
-// source row at a time into a tight block, transposed by transpose_block from there into a second
-// tight block, and copied out a destination row at a time. A block's row is whole lines of the region's row (two for
-// 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six for 6-byte pixels), so that every
-// line of the source and of the destination is brought into the cache once, read or written whole
-// (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time
-// for 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks
-// of one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
-// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three 0.86-0.93,
-// 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on the
-// regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
-// tile beside it or below it takes the rest of them. Three-element pixels are transposed from the
-// source rows themselves into the second block: a tile row of their tiling reads the block row's
-// lines of each of its eight (6-byte pixels: four) source rows, all of them before the next tile
-// row, and the copy into the first block cost more than the lines read again (measured at 256x256
-// with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels, 0.89 for 6-byte pixels; 1- and
-// 2-byte pixels, whose tiles read 32 and 16 rows of a line each, took 1.8 and 1.25 times the time
-// and keep the copy).
+// The transpose of regions whose source and destination rows both fall into few cache sets (in the
+// AVX-512 build, as lines_pay finds): square blocks of kLineBytes<P> bytes of as many rows, each
+// copied a source row at a time into a tight block, transposed by transpose_block from there into
+// a second tight block, and copied out a destination row at a time. A block's row is whole lines
+// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
+// AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
+// destination is brought into the cache once, read or written whole (measured in the portable
+// build at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time for
+// 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks of
+// one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
+// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three
+// 0.86-0.93, 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on
+// the regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before
+// the tile beside it or below it takes the rest of them. In the portable build three-element
+// pixels are transposed from the source rows themselves into the second block: a tile row of
+// their tiling reads the block row's lines of each of its eight (6-byte pixels: four) source rows,
+// all of them before the next tile row, and the copy into the first block cost more than the lines
+// read again (measured at 256x256 with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels,
+// 0.89 for 6-byte pixels; 1- and 2-byte pixels, whose tiles read 32 and 16 rows of a line each,
+// took 1.8 and 1.25 times the time and keep the copy). The AVX-512 build copies every source
+// (measured there at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same steps:
+// 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
+// pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
+// twelve lines 2.9, and they keep six).
 template <int P>
-constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? 192 : P == 6 ? 384 : 0;
+constexpr int kLineBytes =
+    P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
 template <int P>
-constexpr int kLineSets = kLineBytes<P> && (kEmulated || kHalf<P>) ? 2 : 0;
+constexpr int kLineSets = kLineBytes<P> ? 2 : 0;
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
-// tiling: 1-byte pixels 1.54 against 1.90, 2-byte 2.5 against 2.9, 4-byte 2.0-2.2 against 3.5.
-// Larger regions, whose tilings no longer run in the second-level cache: 4-byte pixels at
-// 1024x1024 (steps of 4 KiB) 0.9 of the time of the tiling, 2-byte pixels at 1024x1024 and
-// 2048x2048 (2 and 4 KiB) 1.1 to 1.2 times, 1-byte pixels at 2048x2048 the same time. Three-byte
-// pixels took 1.7 times the time of their staged transpose (and keep it), 6-byte pixels about
-// the same; past half the cache the blocks, which take no prefetches, lose to the tiling.
+// tiling (the staged transpose for three-element pixels): 1-byte pixels 1.7 against 1.9, 2-byte
+// 2.5 against 2.9, 4-byte 2.1 against 3.5, 3-byte 3.1 against 4.5, 6-byte 2.4 against 3.9. Larger
+// regions, whose tilings no longer run in the second-level cache: 4-byte pixels at 1024x1024
+// (steps of 4 KiB) 0.9 of the time of the tiling, 2-byte pixels at 1024x1024 and 2048x2048 (2 and
+// 4 KiB) 1.1 to 1.2 times, 1-byte pixels at 2048x2048 the same time; past half the cache the
+// blocks, which take no prefetches, lose to the tiling.
 template <int P>
 inline bool lines_pay(s64 bytes) {
     if constexpr (kEmulated) return true;
@@ -2082,7 +2087,7 @@ template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
     static_assert(L % 32 == 0);
-    constexpr bool kDirect = P == 3 || P == 6;  // the source rows read in place
+    constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     alignas(64) byte in[kDirect ? 1 : N * L], out[N * L];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
