@@ -17,7 +17,6 @@
 #include "simd/lanes.h"
 #include "simd/rules.h"
 #include "simd/unpack.h"
-#include "simd/visibility.h"
 #include "zotcore.h"
 
 namespace zot::orient {
@@ -2115,22 +2114,14 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
 }
 
-// The AVX-512 build's blocks, compiled in the transposes' own unit only (transpose.cpp): compiled
-// in every unit that transposes, they took the inlining budget of the units' other paths (the
-// 16u mirror about axis 1 lost its row kernel's inlined steps, 1.1 times the time at 1920x1080).
-template <int P>
-ZOT_HIDDEN void transpose_lines_apart(const byte* s, s64 ss, byte* d, s64 ds, int w, int h);
-
 // The out-of-place transpose: through tight blocks on both sides where the source and the
 // destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
 // destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
-        lines_pay<P>(s64(w) * h * P)) {
-        if constexpr (kEmulated) transpose_lines<P>(s, ss, d, ds, w, h);
-        else transpose_lines_apart<P>(s, ss, d, ds, w, h);
-    }
+        lines_pay<P>(s64(w) * h * P))
+        transpose_lines<P>(s, ss, d, ds, w, h);
     else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
