@@ -107,7 +107,13 @@ StatusCode mirror_ip(T* p, int step, ImageSize roi, int flip) {
 }
 
 // Axes 3 and 4 of the one-channel forms: the transposes of the region whose size is (H, W).
+// The AVX-512 build calls it rather than inlining it into the entries: inlined, its transposes
+// took the inlining budget of the entries' row kernels for the other axes (the 16u mirror about
+// axis 1 lost its row kernel's inlined steps, 1.1 times the time at 1920x1080).
 template <class T>
+#if !ZOT_EMULATED_AVX512
+[[gnu::noinline]]
+#endif
 StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
     if (!src || !dst) return StatusNullPointer;
     if (ss < 1 || ds < 1) return StatusBadStep;

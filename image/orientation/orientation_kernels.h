@@ -1933,6 +1933,25 @@ struct StreamFetch {
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
+// The AVX-512 build's tilings of 1-, 2-, 3- and 4-byte pixels take no prefetches either while the
+// bytes read and written fit in half the largest cache: there the lines come from the outer
+// cache, whose latency the out-of-order loads and stores cover, and the prefetch loops (a loop
+// over the rows of every tile, two lines apiece) cost more than they save (measured at 1920x1080
+// with a 32 MiB cache holding both images, without them against with them: 1-byte pixels 41
+// against 75 us, a memcpy of the same bytes taking 32; 2-byte 90 against 148; 3-byte 145 against
+// 238; 4-byte 165 against 205; 1-byte pixels at 3840x2160, 16 MiB in all, 171 against 330).
+// Past half the cache the prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us;
+// 1-byte pixels at 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read
+// from memory, take longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
+template <int P>
+constexpr bool kFetchPastHalfCache = !kEmulated && (P == 1 || P == 2 || P == 3 || P == 4);
+
+inline bool fits_half_cache(s64 bytes) {
+    int size = 0;
+    (void)zotGetMaxCacheSizeB(&size);  // a failed query leaves 0, which fetches
+    return 2 * bytes <= s64(size);
+}
+
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kEmulated && (P == 3 || P == 6)) {
@@ -1951,7 +1970,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
     else if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
-    else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16))
+    else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16) &&
+             !(kFetchPastHalfCache<P> && fits_half_cache(2 * s64(w) * h * P)))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
@@ -2018,35 +2038,56 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
     }
 }
 
-// The portable build's transpose of regions whose source and destination rows both fall into few
-// cache sets: square blocks of kLineBytes<P> bytes of as many rows, each copied a source row at a
-// time into a tight block, transposed by transpose_block from there into a second tight block, and
-// copied out a destination row at a time. A block's row is whole lines of the region's row (two for
-// 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six for 6-byte pixels), so that every
-// line of the source and of the destination is brought into the cache once, read or written whole
-// (measured at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time
-// for 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks
-// of one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
-// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three 0.86-0.93,
-// 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on the
-// regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before the
-// tile beside it or below it takes the rest of them. Three-element pixels are transposed from the
-// source rows themselves into the second block: a tile row of their tiling reads the block row's
-// lines of each of its eight (6-byte pixels: four) source rows, all of them before the next tile
-// row, and the copy into the first block cost more than the lines read again (measured at 256x256
-// with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels, 0.89 for 6-byte pixels; 1- and
-// 2-byte pixels, whose tiles read 32 and 16 rows of a line each, took 1.8 and 1.25 times the time
-// and keep the copy).
+// The transpose of regions whose source and destination rows both fall into few cache sets (in the
+// AVX-512 build, as lines_pay finds): square blocks of kLineBytes<P> bytes of as many rows, each
+// copied a source row at a time into a tight block, transposed by transpose_block from there into
+// a second tight block, and copied out a destination row at a time. A block's row is whole lines
+// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
+// AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
+// destination is brought into the cache once, read or written whole (measured in the portable
+// build at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time for
+// 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks of
+// one, two, four and eight lines: 0.95, 0.84, 0.71 and 0.76, 8-byte pixels in blocks of one line
+// 1.35, and they keep the tiling; 6-byte pixels in blocks of six lines in place of three
+// 0.86-0.93, 3-byte pixels 0.98 with a block of 48 KB, and they keep three); walked by the tiles on
+// the regions themselves, the lines of a tile's rows, all in one or two sets, are evicted before
+// the tile beside it or below it takes the rest of them. In the portable build three-element
+// pixels are transposed from the source rows themselves into the second block: a tile row of
+// their tiling reads the block row's lines of each of its eight (6-byte pixels: four) source rows,
+// all of them before the next tile row, and the copy into the first block cost more than the lines
+// read again (measured at 256x256 with steps of 4 KiB: 0.90-0.95 of the time for 3-byte pixels,
+// 0.89 for 6-byte pixels; 1- and 2-byte pixels, whose tiles read 32 and 16 rows of a line each,
+// took 1.8 and 1.25 times the time and keep the copy). The AVX-512 build copies every source
+// (measured there at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same steps:
+// 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
+// pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
+// twelve lines 2.9, and they keep six).
 template <int P>
-constexpr int kLineBytes = P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? 192 : P == 6 ? 384 : 0;
+constexpr int kLineBytes =
+    P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
 template <int P>
-constexpr int kLineSets = kEmulated && kLineBytes<P> ? 2 : 0;
+constexpr int kLineSets = kLineBytes<P> ? 2 : 0;
+
+// Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
+// with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
+// tiling (the staged transpose for three-element pixels): 1-byte pixels 1.7 against 1.9, 2-byte
+// 2.5 against 2.9, 4-byte 2.1 against 3.5, 3-byte 3.1 against 4.5, 6-byte 2.4 against 3.9. Larger
+// regions, whose tilings no longer run in the second-level cache: 4-byte pixels at 1024x1024
+// (steps of 4 KiB) 0.9 of the time of the tiling, 2-byte pixels at 1024x1024 and 2048x2048 (2 and
+// 4 KiB) 1.1 to 1.2 times, 1-byte pixels at 2048x2048 the same time; past half the cache the
+// blocks, which take no prefetches, lose to the tiling.
+template <int P>
+inline bool lines_pay(s64 bytes) {
+    if constexpr (kEmulated) return true;
+    else if constexpr (P == 4) return fits_half_cache(2 * bytes);
+    else return bytes < kFetchBytes;
+}
 
 template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
     static_assert(L % 32 == 0);
-    constexpr bool kDirect = P == 3 || P == 6;  // the source rows read in place
+    constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     alignas(64) byte in[kDirect ? 1 : N * L], out[N * L];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
@@ -2073,12 +2114,14 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
 }
 
-// The out-of-place transpose: staged where the destination rows of three-element pixels share
-// few cache sets (in the portable build, through tight blocks on both sides where the source
-// rows share few sets as well), the tiling of transpose_block otherwise.
+// The out-of-place transpose: through tight blocks on both sides where the source and the
+// destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
+// destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P>) transpose_lines<P>(s, ss, d, ds, w, h);
+    if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
+        lines_pay<P>(s64(w) * h * P))
+        transpose_lines<P>(s, ss, d, ds, w, h);
     else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }

@@ -389,6 +389,16 @@ TEST(Transpose, StreamingTilesGiveTheBlockWalkResult) {
     streaming_case<zot32s>(zotiTranspose_32s_C3R, 3, 260, 20);  // height not a multiple of 16
 }
 
+// Sources of 1 MiB or more take the walk with prefetches or, in the AVX-512 build while the bytes
+// read and written fit in half the largest cache, the walk without them: a cache of one byte and a
+// failed query take the first, one of INT_MAX bytes the second, and each gives the reference's
+// bytes (2-, 3- and 4-byte pixels, sources of 1.03 to 1.07 MiB).
+TEST(Transpose, LargeSourcesGiveTheSameBytesWithAndWithoutPrefetches) {
+    streaming_case<zot16u>(zotiTranspose_16u_C1R, 1, 1030, 520);
+    streaming_case<zot8u>(zotiTranspose_8u_C3R, 3, 610, 580);
+    streaming_case<zot8u>(zotiTranspose_8u_C4R, 4, 520, 516);
+}
+
 // Twelve-byte pixels whose destination rows lie off the 64-byte lines (steps 32 bytes past a
 // multiple of 64, as tight rows of an even height not a multiple of 16 give, odd pads, starts off
 // a line): every destination line is written once, from the first line boundary of its tile's
