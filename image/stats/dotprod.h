@@ -328,6 +328,12 @@ struct Int16DotOp {
         folds = 0;
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
+#ifndef ZOT_EMULATED_AVX512
+        // Each register in a register of its own through an empty asm: left to itself the compiler
+        // read the first image's register twice, once for each product, and the walk waited on
+        // its loads.
+        asm("" : "+v"(a), "+v"(b));
+#endif
         const __m512i ones = _mm512_set1_epi16(1), bias = _mm512_set1_epi16(short(0x8000));
         const __m512i pl = _mm512_mullo_epi16(a, b);
         const __m512i ph = kSigned ? _mm512_mulhi_epi16(a, b) : _mm512_mulhi_epu16(a, b);
@@ -401,8 +407,11 @@ struct Int16DotOp {
 };
 
 // The block walk of the integer types: bands from the top, blocks from the left in each band.
+// Always inlined into its entry, as the row walk is: left to the compiler's budget for the unit
+// (all the dot products' entries), a walk out of line keeps its operation's lanes in memory (16u:
+// 2.5 times the time).
 template <class T, int C, class Op>
-inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
+__attribute__((always_inline)) inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
     constexpr s64 K = kDotBlock<T>;
     const s64 R = std::min(h, std::max<s64>(1, K / w));
     const s64 W = std::min(w, std::max<s64>(1, K / R));
