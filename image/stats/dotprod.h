@@ -37,6 +37,12 @@ constexpr s64 kDotBlock = std::is_same_v<T, u8> ? 33025 : std::is_same_v<T, u16>
 template <class T>
 constexpr s64 kDotProduct = std::is_same_v<T, u8> ? 65025 : std::is_same_v<T, u16> ? 4294836225ll : 1073741824ll;
 
+// The bytes of the two images from which the 8u walks ask for their lines ahead (see
+// IntDotOp::fetch): about the second-level cache of one core.
+constexpr s64 kDotFetchBytes = s64(1) << 20;
+// How far ahead of the one-channel walk the lines are asked for: sixteen registers.
+constexpr s64 kDotFetchAhead = 1024;
+
 // An exact 128-bit integer converted to double with one rounding in the current mode.
 inline double exact_to_double(__int128 v) {
     if (v >= INT64_MIN && v <= INT64_MAX) return double(s64(v));
@@ -85,10 +91,15 @@ struct IntDotOp {
         if constexpr (C == 1) return run1(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
         else return run3(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q), n);
     }
-    // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1];
-    // the lines eight registers ahead asked for early (the walk outruns the hardware's fetching
-    // of two streams from the second-level cache). The portable build asks for none: without them
-    // its 32-byte steps take less time, from the second-level cache and from the last.
+    // Whether the walk asks for lines ahead of it early (set by the caller: images of
+    // kDotFetchBytes or more together). From the outer cache the hardware's fetching of two
+    // streams falls behind the walk and the requests pay (1920x1080, one channel: 40 us without,
+    // 33 eight registers ahead, 32 sixteen ahead; three channels: 117 us without, 102 eight
+    // ahead); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
+    // 0.77 eight ahead). The portable build asks for none: without them its 32-byte steps take
+    // less time, from the second-level cache and from the last.
+    bool fetch = false;
+    // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1].
     s64 run1(const char* a, const char* b, s64 n) {
         const __m512i lo = _mm512_set1_epi16(0x00FF);
         __m512i s0 = _mm512_setzero_si512(), s1 = _mm512_setzero_si512();
@@ -115,12 +126,14 @@ struct IntDotOp {
             }
             s0 = _mm512_inserti64x4(_mm512_castsi256_si512(t0), t2, 1);
             s1 = _mm512_inserti64x4(_mm512_castsi256_si512(t1), t3, 1);
-        } else {
+        } else if (fetch) {
             for (; x + 64 <= n; x += 64) {
-                _mm_prefetch(a + x + 512, _MM_HINT_T0);
-                _mm_prefetch(b + x + 512, _MM_HINT_T0);
+                _mm_prefetch(a + x + kDotFetchAhead, _MM_HINT_T0);
+                _mm_prefetch(b + x + kDotFetchAhead, _MM_HINT_T0);
                 add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
             }
+        } else {
+            for (; x + 64 <= n; x += 64) add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
         }
         if (x < n) {
             const __mmask64 k = first_n<64>(n - x);
@@ -179,10 +192,18 @@ struct IntDotOp {
             s[2] = _mm512_add_epi32(s[2], join(t2l, t2h));
         }
 #else
-        for (; x + 192 <= n; x += 192) {
-            whole<1>(s, a + x, b + x);
-            whole<2>(s, a + x + 64, b + x + 64);
-            whole<0>(s, a + x + 128, b + x + 128);
+        if (fetch) {  // eight registers ahead (sixteen did no better at 1920x1080)
+            for (; x + 192 <= n; x += 192) {
+                whole<1, true>(s, a + x, b + x);
+                whole<2, true>(s, a + x + 64, b + x + 64);
+                whole<0, true>(s, a + x + 128, b + x + 128);
+            }
+        } else {
+            for (; x + 192 <= n; x += 192) {
+                whole<1>(s, a + x, b + x);
+                whole<2>(s, a + x + 64, b + x + 64);
+                whole<0>(s, a + x + 128, b + x + 128);
+            }
         }
 #endif
         tail<1>(s, a, b, x, n);
@@ -211,8 +232,12 @@ struct IntDotOp {
             _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128));
         return _mm512_shuffle_epi8(v, sel);
     }
-    template <int J>
+    template <int J, bool Fetch = false>
     static void whole(__m512i* s, const char* a, const char* b) {
+        if constexpr (Fetch) {
+            _mm_prefetch(a + kDotFetchAhead / 2, _MM_HINT_T0);
+            _mm_prefetch(b + kDotFetchAhead / 2, _MM_HINT_T0);
+        }
         step<J>(s, _mm512_loadu_si512(a), _mm512_loadu_si512(b), _mm512_loadu_si512(a - 2), _mm512_loadu_si512(b - 2));
     }
     template <int J>
@@ -248,10 +273,12 @@ struct IntDotOp {
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
-        // The portable build sums 8u lanes in 64 bits (128-bit sums went through the stack lane by
-        // lane there, 0.3 microseconds a block): each lane is a sum of products of one block, at
-        // most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums.
-        using Sum = std::conditional_t<sizeof(T) == 1 && kEmulated, s64, __int128>;
+        // 8u lanes are summed in 64 bits (128-bit sums went through the stack lane by lane in the
+        // portable build, 0.3 microseconds a block): each lane is a sum of products of one block,
+        // at most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums. The rows of one
+        // and three channels leave the accumulators after their first C == 1 ? 2 : 3 at zero.
+        using Sum = std::conditional_t<sizeof(T) == 1, s64, __int128>;
+        constexpr int used = kRun ? (C == 1 ? 2 : 3) : kAcc;
         Sum s[C] = {};
         // Copies by constant index through an empty asm: the running lanes keep their registers
         // during the walk instead of living in the arrays below.
@@ -261,7 +288,7 @@ struct IntDotOp {
 #else
         for (Acc& x : lanes) asm("" : "+v"(x));
 #endif
-        for (int j = 0; j < kAcc; ++j) {
+        for (int j = 0; j < used; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];
                 _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
@@ -301,6 +328,12 @@ struct Int16DotOp {
         folds = 0;
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
+#ifndef ZOT_EMULATED_AVX512
+        // Each register in a register of its own through an empty asm: left to itself the compiler
+        // read the first image's register twice, once for each product, and the walk waited on
+        // its loads.
+        asm("" : "+v"(a), "+v"(b));
+#endif
         const __m512i ones = _mm512_set1_epi16(1), bias = _mm512_set1_epi16(short(0x8000));
         const __m512i pl = _mm512_mullo_epi16(a, b);
         const __m512i ph = kSigned ? _mm512_mulhi_epi16(a, b) : _mm512_mulhi_epu16(a, b);
@@ -374,8 +407,11 @@ struct Int16DotOp {
 };
 
 // The block walk of the integer types: bands from the top, blocks from the left in each band.
+// Always inlined into its entry, as the row walk is: left to the compiler's budget for the unit
+// (all the dot products' entries), a walk out of line keeps its operation's lanes in memory (16u:
+// 2.5 times the time).
 template <class T, int C, class Op>
-inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
+__attribute__((always_inline)) inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
     constexpr s64 K = kDotBlock<T>;
     const s64 R = std::min(h, std::max<s64>(1, K / w));
     const s64 W = std::min(w, std::max<s64>(1, K / R));
@@ -627,6 +663,7 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
         return StatusOk;
     } else if constexpr (kInt) {
         IntDotOp<T, C> op;
+        op.fetch = w * h >= kDotFetchBytes / (2 * C * s64(sizeof(T)));
         dot_blocks<T, C>(a, s64(sa), b, s64(sb), w, h, op);
         for (int c = 0; c < C; ++c) out[c] = op.total[c];
         return StatusOk;

@@ -187,12 +187,13 @@ TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
 // 8u sums end each block by adding every lane to its channel (for three channels lane i of
 // register j holds channel (j + i) mod 3, for four channel j), so channels of distinct values
 // over several blocks of near-largest products (33025 pixels a block; 20000 x 3 pixels make three
-// blocks, 40001 x 3 four) show a lane given to the wrong channel or a block's sum lost. The
-// reference is each channel's exact int64 sum: a of channel c is 255 - 40c, b of pixel p in
-// channel c is 255 - c (p mod 3).
+// blocks, 40001 x 3 four) show a lane given to the wrong channel or a block's sum lost; 175000 x 3
+// pixels (two images of 1 MiB or more together in every layout) are walked as images beyond the
+// second-level cache are. The reference is each channel's exact int64 sum: a of channel c is
+// 255 - 40c, b of pixel p in channel c is 255 - c (p mod 3).
 TEST(DotProdValues, EightBitChannelsOverBlocks) {
     for (Lay l : {C1, C3, C4, AC4})
-        for (int w : {20000, 33025, 40001}) {
+        for (int w : {20000, 33025, 40001, 175000}) {
             const int ch = kCh[l], h = 3;
             std::vector<zot8u> a(size_t(w) * h * ch), b(a.size());
             for (size_t i = 0; i < a.size(); ++i) {
@@ -201,6 +202,22 @@ TEST(DotProdValues, EightBitChannelsOverBlocks) {
                 b[i] = zot8u(255 - c * p);
             }
             expect_same<zot8u>(l, a.data(), w * ch, b.data(), w * ch, w, h, w * ch, w * ch, "channels");
+        }
+}
+
+// 8u images of 1 MiB or more together (one channel 1031 x 509, three 517 x 339) are walked
+// asking for their lines ahead: random values over contiguous, padded, misaligned and upward rows,
+// against each channel's exact int64 sum.
+TEST(DotProdValues, EightBitLargeImagesAgainstTheRule) {
+    auto rng = zt::seeded_rng("dotprod 8u large");
+    for (const zt::RowLayout& rl : zt::row_layouts(true))
+        for (Lay l : {C1, C3}) {
+            const int w = l == C1 ? 1031 : 517, h = l == C1 ? 509 : 339;
+            zt::Image<zot8u> a(w, h, kCh[l], rl.lay), b(w, h, kCh[l], rl.lay);
+            a.fill_random(rng);
+            b.fill_random(rng);
+            const auto va = zt::view(a, rl.upward), vb = zt::view(b, rl.upward);
+            expect_same<zot8u>(l, va.p, va.step, vb.p, vb.step, w, h, va.step, vb.step, "large");
         }
 }
 
