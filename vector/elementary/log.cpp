@@ -30,7 +30,7 @@ inline double log_main(double x, double e) {
     const __m128i c = _mm_slli_epi64(
         _mm_srli_epi32(_mm_add_epi32(_mm_castps_si128(rc), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits + 2))), 16),
         45);  // 1/m to 8 bits: c * 2^-896
-    unsigned j2 = static_cast<unsigned>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(c)) >> 44) & 0x1FE;  // 2j
+    std::uint64_t j2 = (static_cast<std::uint64_t>(_mm_cvtsi128_si64(c)) >> 44) & 0x1FE;  // 2j
     const double m896 =
         _mm_cvtsd_f64(_mm_castsi128_pd(_mm_or_si128(mp, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBits + 3)))));
     double r = fmadd(m896, _mm_cvtsd_f64(_mm_castsi128_pd(c)), -1.0);
@@ -41,10 +41,12 @@ inline double log_main(double x, double e) {
     float rc = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(mf)));
     std::uint32_t cb = (u32_of(rc) + 0x8000u) >> 16;                     // 1/m to 8 bits
     std::uint64_t c = static_cast<std::uint64_t>(cb) << 45;              // c * 2^-896
-    unsigned j2 = static_cast<unsigned>(c >> 44) & 0x1FE;                // 2j
+    std::uint64_t j2 = (c >> 44) & 0x1FE;                                 // 2j
     double m896 = f64_of(mp | 0x7000000000000000u);                      // m * 2^896
     double r = fmadd(m896, f64_of(c), -1.0);
 #endif
+    // j2 is 64 bits wide, so the pair's second entry is read at 8 bytes past the first one's address
+    // (a 32-bit j2 + 1 would be formed and widened on its own: two more steps per call).
     double A = fmadd(e, kLn2Hi, f64_of(logTbl[j2]));
     double L = fmadd(e, kLn2Lo, f64_of(logTbl[j2 + 1]));
     double H = A + r;
