@@ -499,10 +499,24 @@ inline V splat16(s16 v) {
     if constexpr (sizeof(V) == 32) return _mm256_set1_epi16(v);
     else return _mm512_set1_epi16(v);
 }
-template <class V>
-inline V load_whole(const u8* p) {
-    if constexpr (sizeof(V) == 32) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    else return _mm512_loadu_si512(p);
+// Whole registers, or the lanes of m (the masked forms' long sequences in the portable build
+// inlined into the step, as the step's own).
+template <class V, bool Whole>
+inline __attribute__((always_inline)) V load_cols(const u8* p, Mask<int(sizeof(V))> m) {
+    if constexpr (sizeof(V) == 32)
+        return Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskz_loadu_epi8(m, p);
+    else
+        return Whole ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(m, p);
+}
+template <bool Whole>
+inline __attribute__((always_inline)) void store_cols(u8* p, Mask<32> m, __m256i v) {
+    if (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    else _mm256_mask_storeu_epi8(p, m, v);
+}
+template <bool Whole>
+inline __attribute__((always_inline)) void store_cols(u8* p, Mask<64> m, __m512i v) {
+    if (Whole) _mm512_storeu_si512(p, v);
+    else _mm512_mask_storeu_epi8(p, m, v);
 }
 
 // The limit of the bytes p to the range of e0 and e1 where |d| < threshold (d in the halves
@@ -529,6 +543,7 @@ struct Limit256 {
 };
 using Reg = __m256i;
 using Limit = Limit256;
+constexpr int kBandRows = 8;
 #else
 struct Limit512 {
     __m512i half, thr;
@@ -542,20 +557,21 @@ struct Limit512 {
 };
 using Reg = __m512i;
 using Limit = Limit512;
+constexpr int kBandRows = 16;
 #endif
 constexpr int kCols = int(sizeof(Reg));
 }  // namespace band
 
-template <int K, bool Whole>
+template <bool Whole>
 inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
-                                                                  Mask<band::kCols> m, const band::Limit& limit) {
+                                                                  int rows, Mask<band::kCols> m,
+                                                                  const band::Limit& limit_) {
     using namespace band;
     using V = Reg;
-    auto px = [&](const u8* p) { return Whole ? load_whole<V>(p) : load<u8, kCols>(p, m); };
-    auto put = [&](u8* p, V v) {
-        if (Whole) store_full(p, v);
-        else store<u8>(p, m, v);
-    };
+    // The constants in registers: a copy the byte stores cannot reach (through limit_ they might).
+    const Limit limit = limit_;
+    auto px = [&](const u8* p) { return load_cols<V, Whole>(p, m); };
+    auto put = [&](u8* p, V v) { store_cols<Whole>(p, m, v); };
     const V w_fn = splat16<V>(0x0701), w_nf = splat16<V>(0x0107), w_diff = splat16<V>(s16(0xFC04));
     V d_lo, d_hi;
     {
@@ -564,7 +580,7 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
         d_hi = maddubs(unpackhi8(op, o0), w_diff);
     }
 #pragma GCC unroll 1
-    for (int k = 0; k < K; ++k) {
+    for (int k = 0; k < rows; ++k) {
         // e = e(i - 1), o = o(i - 1), d = row 2i + 1.
         const V ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
         const V o0 = px(o + ss2), o1 = px(o + 2 * ss2);
@@ -574,8 +590,9 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
         d_hi = dn_hi;
         const V s_lo = add16(add16(maddubs(unpacklo8(ep, e0), w_fn), maddubs(unpacklo8(e1, e2), w_nf)), dd_lo),
                 s_hi = add16(add16(maddubs(unpackhi8(ep, e0), w_fn), maddubs(unpackhi8(e1, e2), w_nf)), dd_hi);
+        const V out = limit(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
         put(d + ds, e1);
-        put(d, limit(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi));
+        put(d, out);
         // The two new rows' bytes four steps on, for the band's many rows in flight (a prefetch
         // never faults; the addresses are formed as integers).
         _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + 4 * kCols)), _MM_HINT_T0);
@@ -586,23 +603,21 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
     }
 }
 
-// Odd rows i0 .. i0 + K - 1, all columns; rows e(i0 - 1) .. e(i0 + K + 1) and o(i0 - 1) ..
-// o(i0 + K) lie inside the frame.
-template <int K>
-inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int w, const band::Limit& limit) {
+// Odd rows i0 .. i0 + k - 1, all columns; rows e(i0 - 1) .. e(i0 + k + 1) and o(i0 - 1) ..
+// o(i0 + k) lie inside the frame.
+inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int k, int w,
+                             const band::Limit& limit) {
     constexpr int L = band::kCols;
     const u8* e = row_at(src, ss, 2 * s64(i0) - 2);
     const u8* o = row_at(src, ss, 2 * s64(i0) - 1);
     u8* d = row_at(dst, ds, 2 * s64(i0) + 1);
     s64 x = 0;
-    for (; x + L <= w; x += L) deinterlace_band_step<K, true>(e + x, o + x, d + x, 2 * ss, ds, all_lanes<L>(), limit);
-    if (x < w) deinterlace_band_step<K, false>(e + x, o + x, d + x, 2 * ss, ds, first_n<L>(w - x), limit);
+    for (; x + L <= w; x += L) deinterlace_band_step<true>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), limit);
+    if (x < w) deinterlace_band_step<false>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), limit);
 }
 
-// Odd rows 1 .. n - 3 (n = h / 2) by bands of four, the last band moved up to end at row n - 3
-// (the rows it shares with the band before are written twice, alike); odd rows 0, n - 2 and
-// n - 1, whose neighbourhoods reach past the frame, and frames with fewer than four odd rows
-// between those, go by deinterlace_row.
+// Odd rows 1 .. n - 3 (n = h / 2) by bands of kBandRows, the last band what remains; odd rows 0,
+// n - 2 and n - 1, whose neighbourhoods reach past the frame, go by deinterlace_row.
 inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int h, u16 threshold,
                               const DeinterlaceConsts& c) {
     const int n = h / 2;
@@ -615,17 +630,9 @@ inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int
         deinterlace_row(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
                         y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     };
-    constexpr int K = 4;
     row(0);
-    if (n - 3 >= K) {
-        for (int i0 = 1;; i0 += K) {
-            if (i0 > n - K - 2) i0 = n - K - 2;
-            deinterlace_band<K>(src, ss, dst, ds, i0, w, limit);
-            if (i0 == n - K - 2) break;
-        }
-    } else {
-        for (int i = 1; i <= n - 3; ++i) row(i);
-    }
+    for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
+        deinterlace_band(src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
     row(n - 2);
     row(n - 1);
 }
