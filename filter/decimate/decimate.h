@@ -463,95 +463,165 @@ inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8*
 #endif
 }
 
-#ifdef ZOT_EMULATED_AVX512
 // A frame whose destination rows lie apart from each other and from the source goes by bands of
-// K odd rows, each band by steps of 32 columns and each step down the band's rows, so that
-// neighbouring odd rows share work. With e(j) = R(2j) and o(j) = R(2j + 1), odd row 2i + 1 takes
+// K odd rows, each band by steps of a register's columns (64 bytes; 32 in the portable build, for
+// the reasons of deinterlace_step32) and each step down the band's rows, so that neighbouring odd
+// rows share work. With e(j) = R(2j) and o(j) = R(2j + 1), odd row 2i + 1 takes
 //   7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) = (e(i - 1) + 7 e(i)) + (7 e(i + 1) + e(i + 2)),
 //   d = D(i) - D(i - 1),  D(j) = 4 o(j) - 4 o(j + 1),
 // each bracket one unsigned-by-signed byte product of an interleaved pair of even rows, and D(i)
 // (a product of the pair o(i), o(i + 1)) is carried to the next row as its D(i - 1): a row
 // interleaves three pairs where a step above interleaves four, and needs no shift. Every sum is the
-// same integer as there (|D| <= 1020, each bracket <= 2040), so the bytes are the same. The limit's
-// mask is |d| < t, t = min(threshold, 2041) (|d| <= 2040), as one signed word compare:
-// d + t - 1 - 2^15 (wrapping below -2^15 exactly when d < 1 - t) < 2 t - 1 - 2^15; for t = 0 the
-// bound -2^15 keeps no lane. The loop over the band's rows stays rolled: unrolled, the interleaved
-// pairs shared by a row and the second row below it were kept across rows and spilled.
-template <int K, bool Whole>
-inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
-                                                                  __mmask32 m, __m256i half, __m256i lim_lo,
-                                                                  __m256i lim_hi) {
-    auto px = [&](const u8* p) {
+// same integer as there (|D| <= 1020, each bracket <= 2040), so the bytes are the same. The loop
+// over the band's rows stays rolled: unrolled, the interleaved pairs shared by a row and the second
+// row below it were kept across rows and spilled.
+namespace band {
+// The step's operations on 32 or 64 bytes, by the register.
+inline __m256i unpacklo8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
+inline __m512i unpacklo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
+inline __m256i unpackhi8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }
+inline __m512i unpackhi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
+inline __m256i maddubs(__m256i a, __m256i b) { return _mm256_maddubs_epi16(a, b); }
+inline __m512i maddubs(__m512i a, __m512i b) { return _mm512_maddubs_epi16(a, b); }
+inline __m256i add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+inline __m512i add16(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
+inline __m256i sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+inline __m512i sub16(__m512i a, __m512i b) { return _mm512_sub_epi16(a, b); }
+// (s + 8) >> 4 of both halves, packed (clamped) to bytes.
+inline __m256i round_pack(__m256i lo, __m256i hi, __m256i half) {
+    return _mm256_packus_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
+}
+inline __m512i round_pack(__m512i lo, __m512i hi, __m512i half) {
+    return _mm512_packus_epi16(_mm512_mulhrs_epi16(lo, half), _mm512_mulhrs_epi16(hi, half));
+}
+template <class V>
+inline V splat16(s16 v) {
+    if constexpr (sizeof(V) == 32) return _mm256_set1_epi16(v);
+    else return _mm512_set1_epi16(v);
+}
+// Whole registers, or the lanes of m (the masked forms' long sequences in the portable build
+// inlined into the step, as the step's own).
+template <class V, bool Whole>
+inline __attribute__((always_inline)) V load_cols(const u8* p, Mask<int(sizeof(V))> m) {
+    if constexpr (sizeof(V) == 32)
         return Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskz_loadu_epi8(m, p);
-    };
-    auto put = [&](u8* p, __m256i v) {
-        if (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-        else _mm256_mask_storeu_epi8(p, m, v);
-    };
-    const __m256i w_fn = _mm256_set1_epi16(0x0701), w_nf = _mm256_set1_epi16(0x0107),
-                  w_diff = _mm256_set1_epi16(s16(0xFC04));
-    __m256i d_lo, d_hi;
+    else
+        return Whole ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(m, p);
+}
+template <bool Whole>
+inline __attribute__((always_inline)) void store_cols(u8* p, Mask<32> m, __m256i v) {
+    if (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    else _mm256_mask_storeu_epi8(p, m, v);
+}
+template <bool Whole>
+inline __attribute__((always_inline)) void store_cols(u8* p, Mask<64> m, __m512i v) {
+    if (Whole) _mm512_storeu_si512(p, v);
+    else _mm512_mask_storeu_epi8(p, m, v);
+}
+
+// The limit of the bytes p to the range of e0 and e1 where |d| < threshold (d in the halves
+// lo, hi). Portable build: the mask is |d| < t, t = min(threshold, 2041) (|d| <= 2040), as one
+// signed word compare: d + t - 1 - 2^15 (wrapping below -2^15 exactly when d < 1 - t) <
+// 2 t - 1 - 2^15, for t = 0 the bound -2^15 keeping no lane; a byte blend selects. AVX-512 build:
+// threshold - |d| saturated, nonzero where |d| < threshold, its packed bytes' mask selecting, as in
+// deinterlace_step.
+#ifdef ZOT_EMULATED_AVX512
+struct Limit256 {
+    __m256i half, lo, hi;
+    Limit256(const DeinterlaceConsts& c, int threshold) {
+        const int t = std::min(threshold, 2041);
+        half = zot_emu::half<__m256i>(c.half, 0);
+        lo = _mm256_set1_epi16(s16(t ? t - 1 - 32768 : 0));
+        hi = _mm256_set1_epi16(s16(t ? 2 * t - 1 - 32768 : -32768));
+    }
+    __m256i operator()(__m256i p, __m256i e0, __m256i e1, __m256i d_lo, __m256i d_hi) const {
+        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(hi, _mm256_add_epi16(d_lo, lo)),
+                                                _mm256_cmpgt_epi16(hi, _mm256_add_epi16(d_hi, lo)));
+        const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(e0, e1)), _mm256_min_epu8(e0, e1));
+        return _mm256_blendv_epi8(p, lim, keep);
+    }
+};
+using Reg = __m256i;
+using Limit = Limit256;
+constexpr int kBandRows = 8;
+#else
+struct Limit512 {
+    __m512i half, thr;
+    Limit512(const DeinterlaceConsts& c, int) : half(c.half), thr(c.thr) {}
+    __m512i operator()(__m512i p, __m512i e0, __m512i e1, __m512i d_lo, __m512i d_hi) const {
+        const __m512i k = _mm512_packs_epi16(_mm512_subs_epu16(thr, _mm512_abs_epi16(d_lo)),
+                                             _mm512_subs_epu16(thr, _mm512_abs_epi16(d_hi)));
+        return _mm512_mask_max_epu8(p, _mm512_test_epi8_mask(k, k), _mm512_min_epu8(p, _mm512_max_epu8(e0, e1)),
+                                    _mm512_min_epu8(e0, e1));
+    }
+};
+using Reg = __m512i;
+using Limit = Limit512;
+constexpr int kBandRows = 16;
+#endif
+constexpr int kCols = int(sizeof(Reg));
+}  // namespace band
+
+template <bool Whole>
+inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
+                                                                  int rows, Mask<band::kCols> m,
+                                                                  const band::Limit& limit_) {
+    using namespace band;
+    using V = Reg;
+    // The constants in registers: a copy the byte stores cannot reach (through limit_ they might).
+    const Limit limit = limit_;
+    auto px = [&](const u8* p) { return load_cols<V, Whole>(p, m); };
+    auto put = [&](u8* p, V v) { store_cols<Whole>(p, m, v); };
+    const V w_fn = splat16<V>(0x0701), w_nf = splat16<V>(0x0107), w_diff = splat16<V>(s16(0xFC04));
+    V d_lo, d_hi;
     {
-        const __m256i op = px(o), o0 = px(o + ss2);
-        d_lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(op, o0), w_diff);
-        d_hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(op, o0), w_diff);
+        const V op = px(o), o0 = px(o + ss2);
+        d_lo = maddubs(unpacklo8(op, o0), w_diff);
+        d_hi = maddubs(unpackhi8(op, o0), w_diff);
     }
 #pragma GCC unroll 1
-    for (int k = 0; k < K; ++k) {
+    for (int k = 0; k < rows; ++k) {
         // e = e(i - 1), o = o(i - 1), d = row 2i + 1.
-        const __m256i ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
-        const __m256i o0 = px(o + ss2), o1 = px(o + 2 * ss2);
-        const __m256i dn_lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(o0, o1), w_diff),
-                      dn_hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(o0, o1), w_diff);
-        const __m256i dd_lo = _mm256_sub_epi16(dn_lo, d_lo), dd_hi = _mm256_sub_epi16(dn_hi, d_hi);
+        const V ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
+        const V o0 = px(o + ss2), o1 = px(o + 2 * ss2);
+        const V dn_lo = maddubs(unpacklo8(o0, o1), w_diff), dn_hi = maddubs(unpackhi8(o0, o1), w_diff);
+        const V dd_lo = sub16(dn_lo, d_lo), dd_hi = sub16(dn_hi, d_hi);
         d_lo = dn_lo;
         d_hi = dn_hi;
-        const __m256i s_lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(ep, e0), w_fn),
-                                                               _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e1, e2), w_nf)),
-                                              dd_lo),
-                      s_hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(ep, e0), w_fn),
-                                                               _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e1, e2), w_nf)),
-                                              dd_hi);
-        const __m256i p = _mm256_packus_epi16(_mm256_mulhrs_epi16(s_lo, half), _mm256_mulhrs_epi16(s_hi, half));
-        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(lim_hi, _mm256_add_epi16(dd_lo, lim_lo)),
-                                                _mm256_cmpgt_epi16(lim_hi, _mm256_add_epi16(dd_hi, lim_lo)));
-        const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(e0, e1)), _mm256_min_epu8(e0, e1));
+        const V s_lo = add16(add16(maddubs(unpacklo8(ep, e0), w_fn), maddubs(unpacklo8(e1, e2), w_nf)), dd_lo),
+                s_hi = add16(add16(maddubs(unpackhi8(ep, e0), w_fn), maddubs(unpackhi8(e1, e2), w_nf)), dd_hi);
+        const V out = limit(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
         put(d + ds, e1);
-        put(d, _mm256_blendv_epi8(p, lim, keep));
+        put(d, out);
         // The two new rows' bytes four steps on, for the band's many rows in flight (a prefetch
         // never faults; the addresses are formed as integers).
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + 128)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(o) + uintptr_t(2 * ss2 + 128)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + 4 * kCols)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(o) + uintptr_t(2 * ss2 + 4 * kCols)), _MM_HINT_T0);
         e += ss2;
         o += ss2;
         d += 2 * ds;
     }
 }
 
-// Odd rows i0 .. i0 + K - 1, all columns; rows e(i0 - 1) .. e(i0 + K + 1) and o(i0 - 1) ..
-// o(i0 + K) lie inside the frame.
-template <int K>
-inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int w, int t, const DeinterlaceConsts& c) {
+// Odd rows i0 .. i0 + k - 1, all columns; rows e(i0 - 1) .. e(i0 + k + 1) and o(i0 - 1) ..
+// o(i0 + k) lie inside the frame.
+inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int k, int w,
+                             const band::Limit& limit) {
+    constexpr int L = band::kCols;
     const u8* e = row_at(src, ss, 2 * s64(i0) - 2);
     const u8* o = row_at(src, ss, 2 * s64(i0) - 1);
     u8* d = row_at(dst, ds, 2 * s64(i0) + 1);
-    const __m256i half = zot_emu::half<__m256i>(c.half, 0);
-    const __m256i lim_lo = _mm256_set1_epi16(s16(t ? t - 1 - 32768 : 0)),
-                  lim_hi = _mm256_set1_epi16(s16(t ? 2 * t - 1 - 32768 : -32768));
     s64 x = 0;
-    for (; x + 32 <= w; x += 32)
-        deinterlace_band_step<K, true>(e + x, o + x, d + x, 2 * ss, ds, ~__mmask32(0), half, lim_lo, lim_hi);
-    if (x < w)
-        deinterlace_band_step<K, false>(e + x, o + x, d + x, 2 * ss, ds, first_n<32>(w - x), half, lim_lo, lim_hi);
+    for (; x + L <= w; x += L) deinterlace_band_step<true>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), limit);
+    if (x < w) deinterlace_band_step<false>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), limit);
 }
 
-// Odd rows 1 .. n - 3 (n = h / 2) by bands of four, the last band moved up to end at row n - 3
-// (the rows it shares with the band before are written twice, alike); odd rows 0, n - 2 and
-// n - 1, whose neighbourhoods reach past the frame, and frames with fewer than four odd rows
-// between those, go by deinterlace_row.
+// Odd rows 1 .. n - 3 (n = h / 2) by bands of kBandRows, the last band what remains; odd rows 0,
+// n - 2 and n - 1, whose neighbourhoods reach past the frame, go by deinterlace_row.
 inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int h, u16 threshold,
                               const DeinterlaceConsts& c) {
-    const int n = h / 2, t = std::min(int(threshold), 2041);
+    const int n = h / 2;
+    const band::Limit limit(c, threshold);
     auto row = [&](int i) {
         const int y = 2 * i + 1;
         auto same_parity = [h](s64 k) { return k < 0 ? (k & 1) : k > h - 1 ? (h - 2) + (k & 1) : k; };
@@ -560,21 +630,12 @@ inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int
         deinterlace_row(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
                         y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     };
-    constexpr int K = 4;
     row(0);
-    if (n - 3 >= K) {
-        for (int i0 = 1;; i0 += K) {
-            if (i0 > n - K - 2) i0 = n - K - 2;
-            deinterlace_band<K>(src, ss, dst, ds, i0, w, t, c);
-            if (i0 == n - K - 2) break;
-        }
-    } else {
-        for (int i = 1; i <= n - 3; ++i) row(i);
-    }
+    for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
+        deinterlace_band(src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
     row(n - 2);
     row(n - 1);
 }
-#endif
 
 // Chk: the checks of the pointers and the width (engine::Checks, as the family table states them);
 // then an odd height or one below 8 (-6).
@@ -585,13 +646,11 @@ inline StatusCode deinterlace(const u8* src, int ss, u8* dst, int ds, u16 thresh
     if ((h & 1) || h < 8) return StatusBadSize;
     auto same_parity = [h](s64 k) { return k < 0 ? (k & 1) : k > h - 1 ? (h - 2) + (k & 1) : k; };
     const DeinterlaceConsts c{s32(threshold)};
-#ifdef ZOT_EMULATED_AVX512
     // The bands write rows out of the order below: only where no row meets another or the source.
     if ((ds < 0 ? -s64(ds) : s64(ds)) >= w && rows_apart(src, ss, h, w, dst, ds, h, w)) {
         deinterlace_bands(src, ss, dst, ds, w, h, threshold, c);
         return StatusOk;
     }
-#endif
     // The odd rows; each even row y - 1 and y + 1 beside odd row y is a copy of its source row,
     // which the odd row's steps load anyway: row 0 goes with row 1, row y + 1 with row y up to
     // row h - 2.

@@ -319,7 +319,9 @@ TEST(Deinterlace, MatchesFormulaAndEdgeRows) {
 // by bands of rows sharing their sums, the last band of a frame ending where the rows clamped at
 // the bottom begin, so each height lays the bands out differently. Pattern 1 keeps |d| small
 // (fields of near-flat rows with a little noise), so the limit takes most pixels; thresholds 4
-// and 5 sit on both sides of |d| = 4 (d is a multiple of 4). Expected values: deint_ref.
+// and 5 sit on both sides of |d| = 4 (d is a multiple of 4); 65535 lies above every |d| as 2041
+// does, but above the range of a signed word too, so every pixel is limited there as well.
+// Expected values: deint_ref.
 TEST(Deinterlace, TallFramesEveryHeight) {
     std::mt19937 rng(1187);
     zt::Layout first_page;
@@ -331,7 +333,7 @@ TEST(Deinterlace, TallFramesEveryHeight) {
                 if (pattern == 0) s.fill_random(rng, 0, 255);
                 for (int y = 0; y < h && pattern == 1; ++y)
                     for (int x = 0; x < w; ++x) s.at(x, y) = zot8u(((y & 1) ? 90 : 160) + y + int(rng() % 5));
-                for (int thr : {0, 4, 5, 40, 2041}) {
+                for (int thr : {0, 4, 5, 40, 2041, 65535}) {
                     ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), zot16u(thr),
                                                                {w, h}),
                               0);
