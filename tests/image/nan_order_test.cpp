@@ -38,6 +38,18 @@ u32 bits_f(float f) {
     std::memcpy(&b, &f, 4);
     return b;
 }
+// A quiet double NaN with the payload's bits.
+double nan_d(u64 payload) {
+    const u64 b = 0x7FF8000000000000ull | payload;
+    double v;
+    std::memcpy(&v, &b, 8);
+    return v;
+}
+u64 bits_d(double v) {
+    u64 b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
 
 // The constants of a call: one per channel, each a NaN naming the constant and its channel.
 struct Consts {
@@ -190,12 +202,6 @@ TEST(NanOrder, QuotientsByConstants) {
 // HintPrecise, the element's with it. The double constants' payloads sit in the bits a float keeps.
 TEST(NanOrder, ScaledFloatSources) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
-    const auto nan_d = [](u64 payload) {
-        const u64 b = 0x7FF8000000000000ull | payload;
-        double v;
-        std::memcpy(&v, &b, 8);
-        return v;
-    };
     const double mv = nan_d(u64(kTagConst | 1) << 29), av = nan_d(u64(kTagConst | 2) << 29);
     const u32 mv_f = 0x7FC00000u | kTagConst | 1;  // mVal as a float
     for (AccuracyHint hint : {AccuracyHint(HintQuick), AccuracyHint(1), AccuracyHint(HintPrecise)}) {
@@ -230,17 +236,6 @@ TEST(NanOrder, ScaledFloatSources) {
 // 22 bits kept). The 64f to 64f forms take the precise steps whatever the hint.
 TEST(NanOrder, ScaledDoubleSources) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
-    const auto nan_d = [](u64 payload) {
-        const u64 b = 0x7FF8000000000000ull | payload;
-        double v;
-        std::memcpy(&v, &b, 8);
-        return v;
-    };
-    const auto bits_d = [](double v) {
-        u64 b;
-        std::memcpy(&b, &v, 8);
-        return b;
-    };
     const double mv = nan_d(u64(kTagConst | 1) << 29), av = nan_d(u64(kTagConst | 2) << 29);
     for (AccuracyHint hint : {AccuracyHint(HintQuick), AccuracyHint(HintPrecise)})
         for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100})
@@ -252,13 +247,15 @@ TEST(NanOrder, ScaledDoubleSources) {
                 sd = s;
                 ASSERT_EQ(zotiScaleC_64f_C1R(s.data(), w * 8, d.data(), w * 8, {w, h}, hint, mv, av), StatusOk);
                 ASSERT_EQ(zotiScaleC_64f_C1IR(sd.data(), w * 8, {w, h}, hint, mv, av), StatusOk);
-                if (hint == HintPrecise)
+                if (hint == HintPrecise) {
                     ASSERT_EQ(zotiScaleC_64f32f_C1R(s.data(), w * 8, df.data(), w * 4, {w, h}, hint, mv, av), StatusOk);
+                }
                 for (size_t i = 0; i < n; ++i) {
                     EXPECT_EQ(bits_d(d[i]), bits_d(s[i])) << "64f, hint " << hint << " width " << w << " at " << i;
                     EXPECT_EQ(bits_d(sd[i]), bits_d(s[i])) << "64f in place, hint " << hint << " width " << w << " at " << i;
-                    if (hint == HintPrecise)
+                    if (hint == HintPrecise) {
                         EXPECT_EQ(bits_f(df[i]), 0x7FC00000u | kTagFirst | u32(i)) << "64f32f, width " << w << " at " << i;
+                    }
                 }
             }
 }
