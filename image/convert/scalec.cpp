@@ -1175,13 +1175,6 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
         const __m256 lo = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), _MM_SHUFFLE(2, 0, 2, 0));  // 0 1 4 5 2 3 6 7
         return _mm256_permute4x64_epi64(_mm256_castps_si256(lo), _MM_SHUFFLE(3, 1, 2, 0));
     };
-    // The same results where exact_in_f32 holds: in single precision, eight elements a register.
-    const __m256 mf = _mm256_set1_ps(f32(op.m)), af = _mm256_set1_ps(f32(op.a));
-    const auto eight_f32 = [&](const S* p) __attribute__((always_inline)) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m256i v = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
-        return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(v), mf, af));
-    };
     const auto rows = [&](const auto& step8) __attribute__((always_inline)) {
         for (s64 y = 0; y < h; ++y) {
             const S* sr = row_at(s, ss, y);
@@ -1207,8 +1200,20 @@ void near_rows16(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const AccNear<S
             if (i < n) run_row(sr + i, dr + i, n - i, op);
         }
     };
-    if (exact_in_f32<S>(op.m, op.a)) rows(eight_f32);
-    else rows(eight);
+    if (exact_in_f32<S>(op.m, op.a)) {
+        // The same results in single precision, eight elements a register. The constants become
+        // floats only here, where they are floats: converting a factor below the float range
+        // would raise underflow, which the precise steps do not.
+        const __m256 mf = _mm256_set1_ps(f32(op.m)), af = _mm256_set1_ps(f32(op.a));
+        const auto eight_f32 = [&](const S* p) __attribute__((always_inline)) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m256i v = std::is_signed_v<S> ? _mm256_cvtepi16_epi32(x) : _mm256_cvtepu16_epi32(x);
+            return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(v), mf, af));
+        };
+        rows(eight_f32);
+    } else {
+        rows(eight);
+    }
 }
 #endif
 
