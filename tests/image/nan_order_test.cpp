@@ -27,29 +27,19 @@ enum Keeps { First, Second, Constant };
 
 constexpr u32 kTagFirst = 1u << 20, kTagSecond = 2u << 20, kTagConst = 3u << 20;
 
-float nan_f(u32 payload) {
-    const u32 b = 0x7FC00000u | payload;
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
+// The value whose bits are v's (float and u32, double and u64).
+template <class To, class From>
+To cast_bits(From v) {
+    static_assert(sizeof(To) == sizeof(From));
+    To r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
 }
-u32 bits_f(float f) {
-    u32 b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-// A quiet double NaN with the payload's bits.
-double nan_d(u64 payload) {
-    const u64 b = 0x7FF8000000000000ull | payload;
-    double v;
-    std::memcpy(&v, &b, 8);
-    return v;
-}
-u64 bits_d(double v) {
-    u64 b;
-    std::memcpy(&b, &v, 8);
-    return b;
-}
+// Quiet NaNs with the payload's bits, and the bits of a value.
+float nan_f(u32 payload) { return cast_bits<float>(0x7FC00000u | payload); }
+u32 bits_f(float f) { return cast_bits<u32>(f); }
+double nan_d(u64 payload) { return cast_bits<double>(0x7FF8000000000000ull | payload); }
+u64 bits_d(double v) { return cast_bits<u64>(v); }
 
 // The constants of a call: one per channel, each a NaN naming the constant and its channel.
 struct Consts {
