@@ -95,26 +95,21 @@ inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m25
     __asm__("vfmadd231pd %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
     return c;
 }
-// fmadd132_first a * b + c in the 132 form (a, c, b the first, second and third sources).
-#define ZOT_FIRST_SOURCE_FMA132(V, insn)                                          \
-    inline __attribute__((always_inline)) V fmadd132_first(V a, V c, V b) {       \
+// fmadd132_first a * b + c and fmsub132_first a * b - c in the 132 form (a, c, b the first,
+// second and third sources).
+#define ZOT_FIRST_SOURCE_FMA132(V, name, insn)                                    \
+    inline __attribute__((always_inline)) V name(V a, V c, V b) {                 \
         __asm__(insn " %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));                   \
         return a;                                                                 \
     }
-ZOT_FIRST_SOURCE_FMA132(__m256, "vfmadd132ps")
-ZOT_FIRST_SOURCE_FMA132(__m128, "vfmadd132ps")
-ZOT_FIRST_SOURCE_FMA132(float, "vfmadd132ss")
+ZOT_FIRST_SOURCE_FMA132(__m256, fmadd132_first, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(__m128, fmadd132_first, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(float, fmadd132_first, "vfmadd132ss")
 #ifndef ZOT_EMULATED_AVX512
-ZOT_FIRST_SOURCE_FMA132(__m512, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(__m512, fmadd132_first, "vfmadd132ps")
+ZOT_FIRST_SOURCE_FMA132(__m512, fmsub132_first, "vfmsub132ps")
 #endif
 #undef ZOT_FIRST_SOURCE_FMA132
-#ifndef ZOT_EMULATED_AVX512
-// fmsub132_first a * b - c in the 132 form (a, c, b the first, second and third sources).
-inline __attribute__((always_inline)) __m512 fmsub132_first(__m512 a, __m512 c, __m512 b) {
-    __asm__("vfmsub132ps %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));
-    return a;
-}
-#endif
 #ifdef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {

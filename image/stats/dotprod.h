@@ -22,6 +22,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
@@ -126,14 +127,19 @@ struct IntDotOp {
             }
             s0 = _mm512_inserti64x4(_mm512_castsi256_si512(t0), t2, 1);
             s1 = _mm512_inserti64x4(_mm512_castsi256_si512(t1), t3, 1);
-        } else if (fetch) {
-            for (; x + 64 <= n; x += 64) {
-                _mm_prefetch(a + x + kDotFetchAhead, _MM_HINT_T0);
-                _mm_prefetch(b + x + kDotFetchAhead, _MM_HINT_T0);
-                add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
-            }
         } else {
-            for (; x + 64 <= n; x += 64) add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+            // The loop compiled once with the line requests and once without.
+            const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
+                for (; x + 64 <= n; x += 64) {
+                    if constexpr (decltype(with_fetch)::value) {
+                        _mm_prefetch(a + x + kDotFetchAhead, _MM_HINT_T0);
+                        _mm_prefetch(b + x + kDotFetchAhead, _MM_HINT_T0);
+                    }
+                    add(_mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+                }
+            };
+            if (fetch) steps(std::true_type{});
+            else steps(std::false_type{});
         }
         if (x < n) {
             const __mmask64 k = first_n<64>(n - x);
@@ -192,19 +198,18 @@ struct IntDotOp {
             s[2] = _mm512_add_epi32(s[2], join(t2l, t2h));
         }
 #else
-        if (fetch) {  // eight registers ahead (sixteen did no better at 1920x1080)
+        // The loop compiled once with the line requests (eight registers ahead; sixteen did no
+        // better at 1920x1080) and once without.
+        const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
+            constexpr bool F = decltype(with_fetch)::value;
             for (; x + 192 <= n; x += 192) {
-                whole<1, true>(s, a + x, b + x);
-                whole<2, true>(s, a + x + 64, b + x + 64);
-                whole<0, true>(s, a + x + 128, b + x + 128);
+                whole<1, F>(s, a + x, b + x);
+                whole<2, F>(s, a + x + 64, b + x + 64);
+                whole<0, F>(s, a + x + 128, b + x + 128);
             }
-        } else {
-            for (; x + 192 <= n; x += 192) {
-                whole<1>(s, a + x, b + x);
-                whole<2>(s, a + x + 64, b + x + 64);
-                whole<0>(s, a + x + 128, b + x + 128);
-            }
-        }
+        };
+        if (fetch) steps(std::true_type{});
+        else steps(std::false_type{});
 #endif
         tail<1>(s, a, b, x, n);
         tail<2>(s, a, b, x + 64, n);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zotip.h"
+#include "support/bits.h"
 #include "support/forced_cache.h"
 #include "support/nan_order.h"
 
@@ -27,19 +28,11 @@ enum Keeps { First, Second, Constant };
 
 constexpr u32 kTagFirst = 1u << 20, kTagSecond = 2u << 20, kTagConst = 3u << 20;
 
-// The value whose bits are v's (float and u32, double and u64).
-template <class To, class From>
-To cast_bits(From v) {
-    static_assert(sizeof(To) == sizeof(From));
-    To r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-}
 // Quiet NaNs with the payload's bits, and the bits of a value.
-float nan_f(u32 payload) { return cast_bits<float>(0x7FC00000u | payload); }
-u32 bits_f(float f) { return cast_bits<u32>(f); }
-double nan_d(u64 payload) { return cast_bits<double>(0x7FF8000000000000ull | payload); }
-u64 bits_d(double v) { return cast_bits<u64>(v); }
+float nan_f(u32 payload) { return zt::float_of(0x7FC00000u | payload); }
+u32 bits_f(float f) { return zt::bits_of(f); }
+double nan_d(u64 payload) { return zt::double_of(0x7FF8000000000000ull | payload); }
+u64 bits_d(double v) { return zt::bits_of(v); }
 
 // The constants of a call: one per channel, each a NaN naming the constant and its channel.
 struct Consts {

@@ -38,6 +38,12 @@ inline double double_of(std::uint64_t u) {
     std::memcpy(&v, &u, 8);
     return v;
 }
+// The float whose bits are u.
+inline float float_of(std::uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
 
 template <class T>
 bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {

@@ -349,7 +349,7 @@ TEST(VecMathAtan2, SpecialValues) {
 // Elements (+-0, +-2^k) are exact on every step of the formula: the split quotient of mantissas
 // 1 (a zero's is 1 as well) by 1 is 1, scaled by 2^(-inf - k) to 0, the polynomial 1, the angle 0
 // and, for x < 0, -0 + pi = pi; so a row of them raises no flag and gives +-0 or +-pi
-// (0x40490FDB). (A mantissa of 1.5 would make the quotient step 2/3 and raise the precision
+// (0x40490FDB) (the first two rows). (A mantissa of 1.5 would make the quotient step 2/3 and raise the precision
 // flag, as the formula does.) Under DAZ alone, (2^-63, 2) and (2^-65, 1) are exact too:
 // q = 2^-64 (2^-65), q^2 is a subnormal formed exactly and read as 0 from there on, so the
 // polynomial is 1 and the angle q; x > 0 adds no pi.
@@ -374,6 +374,7 @@ TEST(VecMathAtan2, FlagsOfExactElementsAtEveryLength) {
             raw_set_mxcsr(row.csr);
             EXPECT_EQ(zot::vm::atan2_table[0](y.data(), x.data(), r.data(), n), 0);
             const std::uint32_t after = raw_mxcsr();
+            raw_set_mxcsr(row.csr);  // the pairs form's own flags
             EXPECT_EQ(zot::atan2_pairs_a21(pairs.data(), rp.data(), n), 0);
             const std::uint32_t after_pairs = raw_mxcsr();
             raw_set_mxcsr(saved);

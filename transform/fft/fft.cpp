@@ -369,7 +369,6 @@ struct RecLanes8 {
     static V flip(V a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
     static V lo(V a, V b) { return _mm256_unpacklo_ps(a, b); }
     static V hi(V a, V b) { return _mm256_unpackhi_ps(a, b); }
-    static V fmsub231(V c, V a, V b) { return fmsub231_first(c, a, b); }
 };
 #ifndef ZOT_EMULATED_AVX512
 struct RecLanes16 {
@@ -386,7 +385,6 @@ struct RecLanes16 {
     static V flip(V a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
     static V lo(V a, V b) { return _mm512_unpacklo_ps(a, b); }
     static V hi(V a, V b) { return _mm512_unpackhi_ps(a, b); }
-    static V fmsub231(V c, V a, V b) { return fmsub231_first(c, a, b); }
 };
 #endif
 
@@ -410,7 +408,7 @@ void realRecombineLanes(Complex32fc* z, s64 h, const float* tab) {
         const V dr = L::sub(kr, mr);
         const V di = add_first(ki, mi);
         const V ar = sn, ai = L::flip(c);
-        const V pr = L::fmsub231(mul_first(di, ai), dr, ar);
+        const V pr = fmsub231_first(mul_first(di, ai), dr, ar);
         const V pi = fmadd132_first(di, mul_first(dr, ai), ar);
         // (Im X[k] = -Im Z[H-k] + pi is the scalar loop's subtraction pi - Im Z[H-k])
         const V xkr = add_first(mr, pr), xki = L::sub(pi, mi);

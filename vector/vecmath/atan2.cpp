@@ -76,19 +76,25 @@ template <class F> M_<F> zero_case(F y, F x) {
     return mnot(nan) & (fpclass<0x06>(y) | fpclass<0x06>(x));
 }
 
+// Sign of x set on r, pi added in the lanes of `at` (of those where x's sign is set; the other
+// lanes raise nothing), sign of y ORed in.
+template <class F> F quadrant(F r, F y, F x, M_<F> at) {
+    using I = I_<F>;
+    r = orf(r, bits(x) & ci<I>(kSign));
+    r = add_at(at, r, cf<F>(kPi));
+    return orf(r, bits(y) & ci<I>(kSign));
+}
+
 // The zero cases z (neither argument a NaN, one a zero): the folding offset, 0 when both are
-// zero, the sign of x set on it, pi added when x's sign is set, the sign of y ORed in. The
-// addition is made in the lanes of z only (other lanes' results are not used and raise nothing).
+// zero, then its quadrant, pi added where x's sign is set in the lanes of z only (other lanes'
+// results are not used).
 template <class F> F zero_result(M_<F> z, F y, F x) {
     using I = I_<F>;
     F ay = andf(y, ci<I>(kAbs)), ax = andf(x, ci<I>(kAbs));
     M_<F> fold = mnot(lt(ay, ax));
     F off = sel(fold, cf<F>(kHalfPi), cf<F>(0.0f));
     off = sel(fold & eq(ay, cf<F>(0.0f)), cf<F>(0.0f), off);
-    const I sx = bits(x) & ci<I>(kSign);
-    F r = orf(off, sx);
-    r = add_at(z & ieq(sx, ci<I>(kSign)), r, cf<F>(kPi));
-    return orf(r, bits(y) & ci<I>(kSign));
+    return quadrant(off, y, x, z & ieq(bits(x) & ci<I>(kSign), ci<I>(kSign)));
 }
 
 // ---- rare routine -----------------------------------------------------------------------------
@@ -294,11 +300,7 @@ template <Cls C> struct Atan2 {
             } else {
                 P = la_poly(q2, q4);
             }
-            F r = fma(q, P, off);
-            I sx = bits(x) & ci<I>(kSign);
-            r = orf(r, sx);
-            r = add_at(le(x, cf<F>(0.0f)), r, cf<F>(kPi));  // only where x <= 0
-            return orf(r, bits(y) & ci<I>(kSign));
+            return quadrant(fma(q, P, off), y, x, le(x, cf<F>(0.0f)));  // pi only where x <= 0
         }
     }
     template <class F> static F eval(F y, F x) {

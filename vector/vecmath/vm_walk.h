@@ -389,15 +389,11 @@ inline void prefetch_at(const float* p, s64 bytes) {
 // and take the path its lanes take (a zero sent an ordinary vector down the general path); their
 // results are unused.
 inline __m512 past_end_fill(m16 act, const float* p) {
-    float f;  // rows of floats need not be 4-byte aligned
-    __builtin_memcpy(&f, p, 4);
-    return _mm512_mask_loadu_ps(_mm512_set1_ps(f), act, p);
+    return _mm512_mask_loadu_ps(_mm512_set1_ps(load_u<f32>(p)), act, p);  // rows need not be 4-byte aligned
 }
 // The same for pairs: the floats at q under m, the others the pair at first repeated.
 inline __m512 past_end_pairs(m16 m, const float* q, const float* first) {
-    double d;
-    __builtin_memcpy(&d, first, 8);
-    return _mm512_mask_loadu_ps(_mm512_castpd_ps(_mm512_set1_pd(d)), m, q);
+    return _mm512_mask_loadu_ps(_mm512_castpd_ps(_mm512_set1_pd(load_u<f64>(first))), m, q);
 }
 struct TwoArrays {
     const float* s1;
