@@ -36,6 +36,20 @@ ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 
+// The same with the sources in any vector register (in the AVX-512 build, the sixteen upper ones
+// too) and b in a register or memory, for loops whose registers the compiler allots that way.
+namespace any_register {
+#define ZOT_FIRST_SOURCE_OP_V(V, name, insn)                               \
+    inline __attribute__((always_inline)) V name(V a, V b) {               \
+        V r;                                                               \
+        __asm__(insn " %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));           \
+        return r;                                                          \
+    }
+ZOT_FIRST_SOURCE_OP_V(__m256, add_first, "vaddps")
+ZOT_FIRST_SOURCE_OP_V(double, add_first, "vaddsd")
+#undef ZOT_FIRST_SOURCE_OP_V
+}  // namespace any_register
+
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_OP(__m512, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
@@ -61,6 +75,20 @@ inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
                                  mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
 }
 #endif
+
+// a + b with a as the first source in the lanes of k, src in the others (which raise nothing):
+// one masked instruction in the AVX-512 build, the sum of both halves by add_first and a masked
+// move in the portable one.
+inline __attribute__((always_inline)) __m512d mask_add_first(__m512d src, __mmask8 k, __m512d a, __m512d b) {
+#ifdef ZOT_EMULATED_AVX512
+    const __m256d lo = add_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0));
+    const __m256d hi = add_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1));
+    return _mm512_mask_mov_pd(src, k, zot_emu::join<__m512d>(lo, hi));
+#else
+    __asm__("vaddpd %2, %1, %0%{%3%}" : "+v"(src) : "v"(a), "vm"(b), "Yk"(k));
+    return src;
+#endif
+}
 
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd

@@ -34,6 +34,7 @@
 #include "vector/elementary/elementary.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#include "simd/first_operand.h"
 
 namespace zot::synth {
 
@@ -157,9 +158,7 @@ private:
 // sum as commutative, and had kept the noise's on whole registers, the pixel's on the masked last
 // step.
 inline __attribute__((always_inline)) __m256 pixel_plus_noise(__m256 px, __m256 noise) {
-    __m256 s;
-    __asm__("vaddps %2, %1, %0" : "=v"(s) : "v"(px), "vm"(noise));
-    return s;
+    return any_register::add_first(px, noise);
 }
 template <class T, bool AC4>
 inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centre) {
@@ -248,7 +247,7 @@ inline void add_deviates(T* e, const f64* d, s64 n) {
                 // The deviate as the first source, so that where both are NaN the sum is the
                 // deviate's NaN, as the whole registers give it: the compiler takes the operands
                 // of an addition as commutative and chose either order by the code around it.
-                asm("vaddps %2, %1, %0" : "=v"(sum) : "v"(dv), "vm"(px));
+                sum = any_register::add_first(dv, px);
             }
             _mm256_mask_storeu_ps(e + k, m, sum);
         } else {

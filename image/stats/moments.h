@@ -25,6 +25,7 @@
 
 #include "image/engine/entry_frames.h"
 #include "image/stats/reduce.h"
+#include "simd/first_operand.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rows/copyset.h"
 #include "zotip/types.h"
@@ -53,27 +54,6 @@ inline double moment_at(const MomentState* s, int c, int p, int q) {
     double v;
     std::memcpy(&v, reinterpret_cast<const char*>(s) + kMomentBlocks + (16 * c + p + 4 * q) * 8, 8);
     return v;
-}
-
-// a + b with a as the first source, and the same under a mask k (other lanes src's, raising
-// nothing): where two NaNs meet, a's is kept. One instruction written out (by halves in the
-// portable build), since the compiler takes the operands of a sum as commutative and picked either
-// order by build and layout.
-inline __attribute__((always_inline)) double sum_first(double a, double b) {
-    double r;
-    __asm__("vaddsd %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));
-    return r;
-}
-inline __attribute__((always_inline)) __m512d mask_sum_first(__m512d src, __mmask8 k, __m512d a, __m512d b) {
-#if ZOT_EMULATED_AVX512
-    __m256d h[2];
-    for (int i = 0; i < 2; ++i)
-        __asm__("vaddpd %2, %1, %0" : "=x"(h[i]) : "x"(zot_emu::half<__m256d>(a, i)), "x"(zot_emu::half<__m256d>(b, i)));
-    return _mm512_mask_mov_pd(src, k, zot_emu::join<__m512d>(h[0], h[1]));
-#else
-    __asm__("vaddpd %2, %1, %0%{%3%}" : "+v"(src) : "v"(a), "vm"(b), "Yk"(k));
-    return src;
-#endif
 }
 
 // Chk, in the size query and the initialiser: the argument checks (engine::Checks, as the family
@@ -394,7 +374,7 @@ struct MomentOp {
     // both builds. The integer types' sums are exact integers, in any order the same.
     static double sum(double a, double b) {
         if constexpr (kInt) return a + b;
-        else return sum_first(a, b);
+        else return any_register::add_first(a, b);
     }
     void scalar(double I, s64 px, int c) {
         const double xd = double(px);
@@ -413,10 +393,10 @@ struct MomentOp {
             const __m512d I = to_pd8(e, part);
             const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(x + part * 8)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0));
             const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
-            acc[0] = mask_sum_first(acc[0], km, acc[0], I);
-            acc[1] = mask_sum_first(acc[1], km, acc[1], t1);
-            acc[2] = mask_sum_first(acc[2], km, acc[2], t2);
-            acc[3] = mask_sum_first(acc[3], km, acc[3], t3);
+            acc[0] = mask_add_first(acc[0], km, acc[0], I);
+            acc[1] = mask_add_first(acc[1], km, acc[1], t1);
+            acc[2] = mask_add_first(acc[2], km, acc[2], t2);
+            acc[3] = mask_add_first(acc[3], km, acc[3], t3);
         }
         return upto;
     }
