@@ -347,7 +347,7 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 //   d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2);
 //   p = (7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) + d + 8) >> 4;
 //   |d| < threshold limits p to the range of R(y - 1) and R(y + 1); then p is clamped to 0 .. 255.
-// Sixty-four pixels a step: the byte rows are interleaved in pairs within each 128-bit lane and
+// A register of pixels a step: the byte rows are interleaved in pairs within each 128-bit lane and
 // the pairs weighted into 16-bit sums by an unsigned-by-signed byte product (R(y -/+ 2) by -4,
 // R(y -/+ 1) by 7, R(y -/+ 3) by 1); |d| <= 2040 and the sum before the shift lies in
 // [-2040, 6128], so nothing wraps. (s + 8) >> 4 is the rounded high product of s and 2^11. The
@@ -363,118 +363,6 @@ struct DeinterlaceConsts {
           half(_mm512_set1_epi16(1 << 11)) {}
 };
 
-// One step of an odd row into out; the even rows R(y - 1) and R(y + 1) it loads are also stored to
-// above and below where those are not null (each even row of the frame is copied once so).
-template <bool Whole>
-inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7], s64 x, __mmask64 m,
-                                                            const DeinterlaceConsts& c, u8* out, u8* above,
-                                                            u8* below) {
-    auto px = [&](int k) {
-        return Whole ? _mm512_loadu_si512(R[k] + x) : _mm512_maskz_loadu_epi8(m, R[k] + x);
-    };
-    auto put = [&](u8* p, __m512i v) {
-        if (Whole) _mm512_storeu_si512(p + x, v);
-        else _mm512_mask_storeu_epi8(p + x, m, v);
-    };
-    const __m512i r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
-    if (above) put(above, r2);
-    if (below) put(below, r4);
-    const __m512i zero = _mm512_setzero_si512();
-    // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
-    auto sums = [&](auto unpack, __m512i& p, __m512i& keep) {
-        const __m512i d = _mm512_add_epi16(_mm512_slli_epi16(unpack(r3, zero), 3),
-                                           _mm512_maddubs_epi16(unpack(r1, r5), c.w_out));
-        const __m512i s = _mm512_add_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(unpack(r2, r4), c.w_near),
-                                                            _mm512_maddubs_epi16(unpack(r0, r6), c.w_far)),
-                                           d);
-        p = _mm512_mulhrs_epi16(s, c.half);
-        keep = _mm512_subs_epu16(c.thr, _mm512_abs_epi16(d));  // nonzero where |d| < threshold
-    };
-    __m512i p_lo, k_lo, p_hi, k_hi;
-    sums([](__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }, p_lo, k_lo);
-    sums([](__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }, p_hi, k_hi);
-    const __m512i p = _mm512_packus_epi16(p_lo, p_hi);
-    // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
-    const __m512i k = _mm512_packs_epi16(k_lo, k_hi);
-    const __mmask64 lim = _mm512_test_epi8_mask(k, k);
-    put(out, _mm512_mask_max_epu8(p, lim, _mm512_min_epu8(p, _mm512_max_epu8(r2, r4)), _mm512_min_epu8(r2, r4)));
-}
-
-#ifdef ZOT_EMULATED_AVX512
-// The portable build has no 512-bit rounding high multiply (an element loop there), and the byte
-// mask of the limit would go out to a mask register and back: the same step over 32 pixels in
-// 256-bit registers, the limit selected by a byte blend (the same bytes).
-template <bool Whole>
-inline __attribute__((always_inline)) void deinterlace_step32(const u8* const R[7], s64 x, __mmask32 m,
-                                                              const DeinterlaceConsts& c, u8* out, u8* above,
-                                                              u8* below) {
-    auto px = [&](int k) {
-        return Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(R[k] + x))
-                     : _mm256_maskz_loadu_epi8(m, R[k] + x);
-    };
-    auto put = [&](u8* p, __m256i v) {
-        if (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), v);
-        else _mm256_mask_storeu_epi8(p + x, m, v);
-    };
-    const __m256i r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
-    if (above) put(above, r2);
-    if (below) put(below, r4);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i thr = zot_emu::half<__m256i>(c.thr, 0), w_out = zot_emu::half<__m256i>(c.w_out, 0),
-                  w_near = zot_emu::half<__m256i>(c.w_near, 0), w_far = zot_emu::half<__m256i>(c.w_far, 0),
-                  half = zot_emu::half<__m256i>(c.half, 0);
-    auto sums = [&](auto unpack, __m256i& p, __m256i& keep) {
-        const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(unpack(r3, zero), 3),
-                                           _mm256_maddubs_epi16(unpack(r1, r5), w_out));
-        const __m256i s = _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(unpack(r2, r4), w_near),
-                                                            _mm256_maddubs_epi16(unpack(r0, r6), w_far)),
-                                           d);
-        p = _mm256_mulhrs_epi16(s, half);
-        keep = _mm256_subs_epu16(thr, _mm256_abs_epi16(d));
-    };
-    __m256i p_lo, k_lo, p_hi, k_hi;
-    sums([](__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }, p_lo, k_lo);
-    sums([](__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }, p_hi, k_hi);
-    const __m256i p = _mm256_packus_epi16(p_lo, p_hi);
-    const __m256i k = _mm256_packs_epi16(k_lo, k_hi);
-    const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(r2, r4)), _mm256_min_epu8(r2, r4));
-    put(out, _mm256_blendv_epi8(lim, p, _mm256_cmpeq_epi8(k, zero)));
-}
-#endif
-
-// The portable build inlines the row into the walk over the rows (a call a row cost as much as a
-// step or two of a short row).
-#ifdef ZOT_EMULATED_AVX512
-#define ZOT_DEINTERLACE_ROW __attribute__((always_inline))
-#else
-#define ZOT_DEINTERLACE_ROW
-#endif
-inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
-                                                const DeinterlaceConsts& c) {
-    s64 x = 0;
-#ifdef ZOT_EMULATED_AVX512
-    // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
-    const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
-    for (; x + 32 <= w; x += 32) deinterlace_step32<true>(r, x, ~__mmask32(0), c, d, above, below);
-    if (x < w) deinterlace_step32<false>(r, x, first_n<32>(w - x), c, d, above, below);
-#else
-    for (; x + 64 <= w; x += 64) deinterlace_step<true>(R, x, ~__mmask64(0), c, d, above, below);
-    if (x < w) deinterlace_step<false>(R, x, first_n<64>(w - x), c, d, above, below);
-#endif
-}
-
-// A frame whose destination rows lie apart from each other and from the source goes by bands of
-// K odd rows, each band by steps of a register's columns (64 bytes; 32 in the portable build, for
-// the reasons of deinterlace_step32) and each step down the band's rows, so that neighbouring odd
-// rows share work. With e(j) = R(2j) and o(j) = R(2j + 1), odd row 2i + 1 takes
-//   7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) = (e(i - 1) + 7 e(i)) + (7 e(i + 1) + e(i + 2)),
-//   d = D(i) - D(i - 1),  D(j) = 4 o(j) - 4 o(j + 1),
-// each bracket one unsigned-by-signed byte product of an interleaved pair of even rows, and D(i)
-// (a product of the pair o(i), o(i + 1)) is carried to the next row as its D(i - 1): a row
-// interleaves three pairs where a step above interleaves four, and needs no shift. Every sum is the
-// same integer as there (|D| <= 1020, each bracket <= 2040), so the bytes are the same. The loop
-// over the band's rows stays rolled: unrolled, the interleaved pairs shared by a row and the second
-// row below it were kept across rows and spilled.
 namespace band {
 // The step's operations on 32 or 64 bytes, by the register.
 inline __m256i unpacklo8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
@@ -487,6 +375,18 @@ inline __m256i add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 inline __m512i add16(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
 inline __m256i sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m512i sub16(__m512i a, __m512i b) { return _mm512_sub_epi16(a, b); }
+inline __m256i shl3_16(__m256i a) { return _mm256_slli_epi16(a, 3); }
+inline __m512i shl3_16(__m512i a) { return _mm512_slli_epi16(a, 3); }
+inline __m256i abs16(__m256i a) { return _mm256_abs_epi16(a); }
+inline __m512i abs16(__m512i a) { return _mm512_abs_epi16(a); }
+inline __m256i subs_u16(__m256i a, __m256i b) { return _mm256_subs_epu16(a, b); }
+inline __m512i subs_u16(__m512i a, __m512i b) { return _mm512_subs_epu16(a, b); }
+inline __m256i mulhrs16(__m256i a, __m256i b) { return _mm256_mulhrs_epi16(a, b); }
+inline __m512i mulhrs16(__m512i a, __m512i b) { return _mm512_mulhrs_epi16(a, b); }
+inline __m256i packus16(__m256i a, __m256i b) { return _mm256_packus_epi16(a, b); }
+inline __m512i packus16(__m512i a, __m512i b) { return _mm512_packus_epi16(a, b); }
+inline __m256i packs16(__m256i a, __m256i b) { return _mm256_packs_epi16(a, b); }
+inline __m512i packs16(__m512i a, __m512i b) { return _mm512_packs_epi16(a, b); }
 // (s + 8) >> 4 of both halves, packed (clamped) to bytes.
 inline __m256i round_pack(__m256i lo, __m256i hi, __m256i half) {
     return _mm256_packus_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
@@ -519,6 +419,95 @@ inline __attribute__((always_inline)) void store_cols(u8* p, Mask<64> m, __m512i
     else _mm512_mask_storeu_epi8(p, m, v);
 }
 
+// The step's constants at the register's width (the portable build's steps are 256-bit).
+template <class V>
+inline V lanes_of(__m512i v) {
+#ifdef ZOT_EMULATED_AVX512
+    if constexpr (sizeof(V) == 32) return zot_emu::half<__m256i>(v, 0);
+    else return v;
+#else
+    static_assert(sizeof(V) == 64);
+    return v;
+#endif
+}
+// p limited to the range of e0 and e1 in the bytes where keep is nonzero: a byte mask selecting
+// in 512-bit registers, a byte blend in 256-bit ones (the portable build would take the mask out
+// to a mask register and back).
+inline __m512i limit_where(__m512i p, __m512i e0, __m512i e1, __m512i keep) {
+    return _mm512_mask_max_epu8(p, _mm512_test_epi8_mask(keep, keep), _mm512_min_epu8(p, _mm512_max_epu8(e0, e1)),
+                                _mm512_min_epu8(e0, e1));
+}
+inline __m256i limit_where(__m256i p, __m256i e0, __m256i e1, __m256i keep) {
+    const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(e0, e1)), _mm256_min_epu8(e0, e1));
+    return _mm256_blendv_epi8(lim, p, _mm256_cmpeq_epi8(keep, _mm256_setzero_si256()));
+}
+}  // namespace band
+
+// One step of an odd row into out (a register's pixels: 64, or 32 in the portable build, which has
+// no 512-bit rounding high multiply but an element loop); the even rows R(y - 1) and R(y + 1) it
+// loads are also stored to above and below where those are not null (each even row of the frame is
+// copied once so).
+template <class V, bool Whole>
+inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7], s64 x, Mask<int(sizeof(V))> m,
+                                                            const DeinterlaceConsts& c, u8* out, u8* above,
+                                                            u8* below) {
+    using namespace band;
+    auto px = [&](int k) { return load_cols<V, Whole>(R[k] + x, m); };
+    auto put = [&](u8* p, V v) { store_cols<Whole>(p + x, m, v); };
+    const V r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
+    if (above) put(above, r2);
+    if (below) put(below, r4);
+    const V zero = splat16<V>(0);
+    const V thr = lanes_of<V>(c.thr), w_out = lanes_of<V>(c.w_out), w_near = lanes_of<V>(c.w_near),
+            w_far = lanes_of<V>(c.w_far), half = lanes_of<V>(c.half);
+    // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
+    auto sums = [&](auto unpack, V& p, V& keep) {
+        const V d = add16(shl3_16(unpack(r3, zero)), maddubs(unpack(r1, r5), w_out));
+        const V s = add16(add16(maddubs(unpack(r2, r4), w_near), maddubs(unpack(r0, r6), w_far)), d);
+        p = mulhrs16(s, half);
+        keep = subs_u16(thr, abs16(d));  // nonzero where |d| < threshold
+    };
+    V p_lo, k_lo, p_hi, k_hi;
+    sums([](V a, V b) { return unpacklo8(a, b); }, p_lo, k_lo);
+    sums([](V a, V b) { return unpackhi8(a, b); }, p_hi, k_hi);
+    // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
+    put(out, limit_where(packus16(p_lo, p_hi), r2, r4, packs16(k_lo, k_hi)));
+}
+
+// The portable build inlines the row into the walk over the rows (a call a row cost as much as a
+// step or two of a short row).
+#ifdef ZOT_EMULATED_AVX512
+#define ZOT_DEINTERLACE_ROW __attribute__((always_inline))
+#else
+#define ZOT_DEINTERLACE_ROW
+#endif
+inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
+                                                const DeinterlaceConsts& c) {
+    s64 x = 0;
+#ifdef ZOT_EMULATED_AVX512
+    // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
+    const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
+    for (; x + 32 <= w; x += 32) deinterlace_step<__m256i, true>(r, x, all_lanes<32>(), c, d, above, below);
+    if (x < w) deinterlace_step<__m256i, false>(r, x, first_n<32>(w - x), c, d, above, below);
+#else
+    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(R, x, all_lanes<64>(), c, d, above, below);
+    if (x < w) deinterlace_step<__m512i, false>(R, x, first_n<64>(w - x), c, d, above, below);
+#endif
+}
+
+// A frame whose destination rows lie apart from each other and from the source goes by bands of
+// K odd rows, each band by steps of a register's columns (64 bytes; 32 in the portable build, for
+// the reasons of deinterlace_step) and each step down the band's rows, so that neighbouring odd
+// rows share work. With e(j) = R(2j) and o(j) = R(2j + 1), odd row 2i + 1 takes
+//   7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) = (e(i - 1) + 7 e(i)) + (7 e(i + 1) + e(i + 2)),
+//   d = D(i) - D(i - 1),  D(j) = 4 o(j) - 4 o(j + 1),
+// each bracket one unsigned-by-signed byte product of an interleaved pair of even rows, and D(i)
+// (a product of the pair o(i), o(i + 1)) is carried to the next row as its D(i - 1): a row
+// interleaves three pairs where a step above interleaves four, and needs no shift. Every sum is the
+// same integer as there (|D| <= 1020, each bracket <= 2040), so the bytes are the same. The loop
+// over the band's rows stays rolled: unrolled, the interleaved pairs shared by a row and the second
+// row below it were kept across rows and spilled.
+namespace band {
 // The limit of the bytes p to the range of e0 and e1 where |d| < threshold (d in the halves
 // lo, hi). Portable build: the mask is |d| < t, t = min(threshold, 2041) (|d| <= 2040), as one
 // signed word compare: d + t - 1 - 2^15 (wrapping below -2^15 exactly when d < 1 - t) <
