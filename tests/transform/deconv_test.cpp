@@ -21,6 +21,7 @@
 // the threshold as 0. Positive data and kernels; held to 4e-6 k^2 n (|value| + 1) after n
 // iterations (each float filter errs by about k^2 2^-24 relative).
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -801,6 +802,40 @@ TEST(DeconvLR, AgainstReference) {
                 ASSERT_EQ(lr_run(C, src.ptr(), src.step(), src.ptr(), src.step(), {cs.w, cs.h}, cs.iters, b), 0);
                 EXPECT_EQ(src.pixels(), once) << "in place";
             }
+}
+
+// With a positive kernel over an image of values in [0, 1e30], no step of an iteration can divide
+// by zero or form an invalid value: B >= 0 is divided only where B > threshold, the image and its
+// border extension stay finite (so no infinity is divided by an infinite B), the filters add
+// products of positive taps and values in [0, +inf], and U Q is formed only where |U| > eps and
+// |Q| > eps. So neither flag is raised, in any lane of a row's vectors (the last partial ones
+// included), whatever overflows: 1e30 over a B of about 1e-31 is +inf, and its Q meets cells
+// where U is 0 or below eps.
+TEST(DeconvLR, NoInvalidOrDivisionByZeroFromNonNegativeImages) {
+    auto rng = zt::seeded_rng("DeconvLR.NoInvalidOrDivisionByZero");
+    const float values[] = {0.0f, 1e-30f, 1e-20f, 1.0f, 2.0f, 5.0f, 1e30f};
+    constexpr unsigned kInvalid = 0x01, kDivByZero = 0x04;
+    const unsigned saved = _mm_getcsr();
+    for (int C : {1, 3})
+        for (int k : {2, 3, 5})
+            for (int w : {1, 5, 14, 15, 16, 17, 30, 33})
+                for (int iters : {1, 3}) {
+                    const int h = 6;
+                    std::vector<float> ker(std::size_t(k) * k * C);
+                    for (float& t : ker) t = float(1 + rng() % 4) / 8.0f;
+                    Block b(lr_size(C, k, {w + k - 1, h + k - 1}), 0);
+                    ASSERT_EQ(lr_init(C, b, ker.data(), k, {w + k - 1, h + k - 1}, 0.0f), 0);
+                    Image<zot32f> src(w, h, C), dst(w, h, C);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            for (int c = 0; c < C; ++c) src.at(x, y, c) = values[rng() % 7];
+                    _mm_setcsr(0x1F80);
+                    ASSERT_EQ(lr_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, iters, b), 0);
+                    const unsigned flags = _mm_getcsr() & 0x3F;
+                    _mm_setcsr(saved);
+                    EXPECT_EQ(flags & (kInvalid | kDivByZero), 0u)
+                        << "C " << C << " k " << k << " w " << w << " iters " << iters << " flags " << std::hex << flags;
+                }
 }
 
 TEST(DeconvLR, GuardsAndShifts) {

@@ -681,25 +681,28 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const f32* x = X + r * S;
 #ifdef ZOT_EMULATED_AVX512
             const __m256 T8 = emu::low8(T);
-            auto whole = [b, x, T8](s64 e, fgen::F32Halves sum) ZOT_LR_EMIT_INLINE {
+            // Every lane is divided, those where |sum| <= threshold (or out of the mask) as
+            // 0 / 1: the quotient is +0 there as the AVX-512 build's masked division leaves it,
+            // and those lanes raise nothing (x / sum would raise division by zero, invalid,
+            // overflow or underflow where the AVX-512 build divides no lane).
+            const __m256 one = _mm256_set1_ps(1.0f);
+            auto whole = [b, x, T8, one](s64 e, fgen::F32Halves sum) ZOT_LR_EMIT_INLINE {
                 __m256 v[2];
                 for (int i = 0; i < 2; ++i) {
                     const __m256 d = i ? sum.hi : sum.lo;
-                    v[i] = _mm256_and_ps(_mm256_div_ps(_mm256_loadu_ps(x + e + 8 * i), d),
-                                         _mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ));
+                    const __m256 keep = _mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ);
+                    v[i] = _mm256_div_ps(_mm256_and_ps(_mm256_loadu_ps(x + e + 8 * i), keep), _mm256_blendv_ps(one, d, keep));
                     _mm256_storeu_ps(b + e + 8 * i, v[i]);
                 }
                 return fgen::F32Halves{v[0], v[1]};
             };
-            // The masked form's operations on the halves: every lane divided (the lanes out of
-            // the mask 0 / sum, as there), the quotient kept where |sum| > threshold in the mask.
-            auto part = [b, x, T8](s64 e, fgen::F32Halves sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
+            auto part = [b, x, T8, one](s64 e, fgen::F32Halves sum, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 __m256 v[2];
                 for (int i = 0; i < 2; ++i) {
                     const __m256 d = i ? sum.hi : sum.lo;
                     const __m256i in = fgen::lanes_of(i ? unsigned(m) >> 8 : m & 0xFFu);
-                    const __m256 q = _mm256_div_ps(_mm256_maskload_ps(x + e + 8 * i, in), d);
-                    v[i] = _mm256_and_ps(q, _mm256_and_ps(_mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ), _mm256_castsi256_ps(in)));
+                    const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(d), T8, _CMP_GT_OQ), _mm256_castsi256_ps(in));
+                    v[i] = _mm256_div_ps(_mm256_and_ps(_mm256_maskload_ps(x + e + 8 * i, in), keep), _mm256_blendv_ps(one, d, keep));
                 }
                 emu::store_run(b + e, v[0], v[1], m);
                 return fgen::F32Halves{v[0], v[1]};
@@ -731,15 +734,18 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const f32* was = estimate + r * S;
             const std::uintptr_t out =
                 toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
-            const __m256 E8 = emu::low8(E), T8 = emu::low8(T);
+            const __m256 E8 = emu::low8(E), T8 = emu::low8(T), one = _mm256_set1_ps(1.0f);
+            // Every lane is multiplied, those where |U| <= eps or |Q| <= eps (or out of the mask)
+            // as 0 x 1: the product is +0 there as the AVX-512 build's masked product leaves it,
+            // and those lanes raise nothing (0 x infinity, a denormal source, an underflow).
             // (the destination's values formed only on the rows that write it)
-            auto whole = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q) ZOT_LR_EMIT_INLINE {
+            auto whole = [u, was, E8, T8, one, out, t, W, keepU](s64 e, fgen::F32Halves q) ZOT_LR_EMIT_INLINE {
                 __m256 n[2];
                 for (int i = 0; i < 2; ++i) {
                     const __m256 v = _mm256_loadu_ps(was + e + 8 * i), qh = i ? q.hi : q.lo;
                     const __m256 keep = _mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
                                                       _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ));
-                    n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
+                    n[i] = _mm256_mul_ps(_mm256_and_ps(v, keep), _mm256_blendv_ps(one, qh, keep));
                     if constexpr (keepU) _mm256_storeu_ps(u + e + 8 * i, n[i]);
                 }
                 if constexpr (!keepU && !toDst) kept_for_flags(n);
@@ -757,9 +763,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 }
                 return fgen::F32Halves{n[0], n[1]};
             };
-            // The masked form's operations on the halves: every lane multiplied (the lanes out of
-            // the mask 0 q, as there), the product kept where |U| > eps and |Q| > eps in the mask.
-            auto part = [u, was, E8, T8, out, t, W, keepU](s64 e, fgen::F32Halves q, __mmask16 m) ZOT_LR_EMIT_INLINE {
+            auto part = [u, was, E8, T8, one, out, t, W, keepU](s64 e, fgen::F32Halves q, __mmask16 m) ZOT_LR_EMIT_INLINE {
                 const __mmask16 in = toDst ? __mmask16(m & first_lanes<16>(t + W - e) & ~first_lanes<16>(t - e)) : 0;
                 f32* o = reinterpret_cast<f32*>(out + std::uintptr_t(4 * e));
                 __m256 n[2], kept[2];
@@ -769,7 +773,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     const __m256 keep = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(emu::abs8(v), E8, _CMP_GT_OQ),
                                                                     _mm256_cmp_ps(emu::abs8(qh), E8, _CMP_GT_OQ)),
                                                       _mm256_castsi256_ps(mi));
-                    n[i] = _mm256_and_ps(_mm256_mul_ps(v, qh), keep);
+                    n[i] = _mm256_mul_ps(_mm256_and_ps(v, keep), _mm256_blendv_ps(one, qh, keep));
                     kept[i] = _mm256_setzero_ps();
                     if (i ? unsigned(in) >> 8 : in & 0xFFu)
                         kept[i] = _mm256_and_ps(n[i], _mm256_cmp_ps(emu::abs8(n[i]), T8, _CMP_GT_OQ));
