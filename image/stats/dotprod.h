@@ -570,35 +570,19 @@ struct FloatDotOp {
             auto L = [&](int j) { return M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
             double r;
+            // Each sum of the order above keeps its left operand's NaN where two meet, in both
+            // builds (the compiler takes a sum's operands as commutative and swapped some).
             if constexpr (kFloat && C == 1) {
                 double t[4];
-#ifdef ZOT_EMULATED_AVX512
-                // The same sums, each keeping the NaN of the operand named first where two meet: of
-                // lanes k and k + 8 (k + 4 and k + 12) the later one's for k < 3, the earlier one's
-                // for k = 3, as the sums of 512-bit lanes held in memory kept them.
-                auto pair = [](double x, double y, bool later) { return later ? add_first(y, x) : add_first(x, y); };
                 for (int k = 0; k < 4; ++k)
-                    t[k] = add_first(add_first(add_first(pair(L(k), L(k + 8), k < 3), Y(k)), pair(L(k + 4), L(k + 12), k < 3)), Y(k + 4));
+                    t[k] = add_first(add_first(add_first(add_first(L(k), L(k + 8)), Y(k)), add_first(L(k + 4), L(k + 12))), Y(k + 4));
                 r = add_first(add_first(t[0], t[2]), add_first(t[1], t[3]));
-#else
-                for (int k = 0; k < 4; ++k) t[k] = (((L(k) + L(k + 8)) + Y(k)) + (L(k + 4) + L(k + 12))) + Y(k + 4);
-                r = (t[0] + t[2]) + (t[1] + t[3]);
-#endif
             } else if constexpr (kFloat && C == 3) {
                 double g[4];
-#ifdef ZOT_EMULATED_AVX512
-                // As the sums of 512-bit lanes held in memory kept them: of L(j) and Y(j) the
-                // remainder lane's NaN for j = 3 or the third channel; of g[0] and g[2] g[2]'s;
-                // of the two pairs the second's.
-                auto pair = [](double x, double y, bool later) { return later ? add_first(y, x) : add_first(x, y); };
-                for (int j = 0; j < 4; ++j) g[j] = add_first(pair(L(j), Y(j), j == 3 || c == 2), L(j + 4));
-                r = add_first(add_first(g[1], g[3]), add_first(g[2], g[0]));
-#else
-                for (int j = 0; j < 4; ++j) g[j] = (L(j) + Y(j)) + L(j + 4);
-                r = (g[0] + g[2]) + (g[1] + g[3]);
-#endif
+                for (int j = 0; j < 4; ++j) g[j] = add_first(add_first(L(j), Y(j)), L(j + 4));
+                r = add_first(add_first(g[0], g[2]), add_first(g[1], g[3]));
             } else if constexpr (kFloat) {
-                r = (((L(0) + L(2)) + Y(0)) + (L(1) + L(3))) + Y(1);
+                r = add_first(add_first(add_first(add_first(L(0), L(2)), Y(0)), add_first(L(1), L(3))), Y(1));
             } else if constexpr (C == 1) {
                 r = ((L(0) + L(4)) + (L(2) + L(6))) + ((L(1) + L(5)) + (L(3) + L(7)));
             } else if constexpr (C == 3) {

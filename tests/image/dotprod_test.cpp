@@ -394,6 +394,73 @@ void nan32f_order(std::initializer_list<Lay> lays) {
                 }
 }
 
+// The lanes' combination keeps, where two NaNs meet, the NaN of the operand written first:
+//   C1: T[k] = (((L[k] + L[k+8]) + R[k]) + (L[k+4] + L[k+12])) + R[k+4], (T[0] + T[2]) + (T[1] + T[3]);
+//   C3: G[j] = (X[j] + Y[j]) + X[j+4], (G[0] + G[2]) + (G[1] + G[3]);
+//   C4: (((X[0] + X[2]) + Y[0]) + (X[1] + X[3])) + Y[1].
+// The widths give every lane at most one product, so no two NaNs meet in a fused multiply-add; the
+// NaNs (each with the payload of its element) stand in random columns, the other elements are 1.
+// The reference follows the sums' tree, taking the left operand's NaN where it has one.
+TEST(DotProd, NaN32fLanesCombinedLeftOperandFirst) {
+    std::mt19937 rng(20270103);
+    struct Form { Lay l; int K, Kr; std::vector<int> widths; } const forms[] = {
+        {C1, 16, 8, {1, 2, 5, 8, 16, 17, 20, 24}},
+        {C3, 8, 4, {1, 3, 4, 8, 9, 12}},
+        {C4, 4, 2, {1, 2, 4, 5, 6}},
+    };
+    auto nan = [](uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    for (const Form& f : forms)
+        for (int w : f.widths)
+            for (int round = 0; round < 40; ++round) {
+                const int ch = kCh[f.l];
+                zt::Image<zot32f> a(w, 1, ch), b(w, 1, ch);
+                // lane payloads: 0 where the lane holds no NaN
+                std::vector<std::vector<uint32_t>> main(ch, std::vector<uint32_t>(f.K, 0)), rest(ch, std::vector<uint32_t>(f.Kr, 0));
+                const int m = f.K * (w / f.K);
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < ch; ++c) {
+                        b.at(x, 0, c) = 1.0f;
+                        a.at(x, 0, c) = 1.0f;
+                        if (rng() % 3 == 0) {
+                            const uint32_t payload = 0x100u + uint32_t(x * ch + c);
+                            a.at(x, 0, c) = nan(0x7FC00000u | payload);
+                            (x < m ? main[c][x % f.K] : rest[c][x % f.Kr]) = payload;
+                        }
+                    }
+                std::vector<double> d(4, kCanary);
+                ASSERT_EQ(form<zot32f>(f.l)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 1}, d.data()), StatusOk);
+                for (int c = 0; c < ch; ++c) {
+                    auto L = [&](int k) { return main[c][k]; };
+                    auto Y = [&](int k) { return rest[c][k]; };
+                    auto add = [](uint32_t p, uint32_t q) { return p ? p : q; };
+                    uint32_t r;
+                    if (f.l == C1) {
+                        uint32_t t[4];
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = add(add(add(add(L(k), L(k + 8)), Y(k)), add(L(k + 4), L(k + 12))), Y(k + 4));
+                        r = add(add(t[0], t[2]), add(t[1], t[3]));
+                    } else if (f.l == C3) {
+                        uint32_t g[4];
+                        for (int j = 0; j < 4; ++j) g[j] = add(add(L(j), Y(j)), L(j + 4));
+                        r = add(add(g[0], g[2]), add(g[1], g[3]));
+                    } else {
+                        r = add(add(add(add(L(0), L(2)), Y(0)), add(L(1), L(3))), Y(1));
+                    }
+                    uint64_t bits;
+                    std::memcpy(&bits, &d[c], 8);
+                    if (r == 0) {
+                        EXPECT_EQ(d[c], double(w)) << "channels " << ch << " width " << w << " channel " << c;
+                    } else {
+                        EXPECT_EQ(bits, widened_nan(0x7FC00000u | r)) << "channels " << ch << " width " << w << " channel " << c;
+                    }
+                }
+            }
+}
+
 TEST(DotProd, NaN32fSameOrderInEveryColumn) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     nan32f_order({C1, C3, C4});
