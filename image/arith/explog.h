@@ -129,14 +129,14 @@ __m256i ln_scaled(__m512d x, __m512d s);
 // rounded correctly.
 __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 #if ZOT_EMULATED_AVX512
-// The same with the relative part of the bound given: 2^-21 serves every rounding mode; rounding
-// to nearest, the logarithm's largest relative error over the inputs 2 ... 65535 is 2^-23.876
-// (at 3035), and 1.25 2^-24 (2^-23.678) serves, which sends a sixth as many lanes to the double
-// precision as 2^-21 does.
+// The same with the relative part of the bound given (2^-21 serves every rounding mode). The
+// portable build's steps take the AVX-512 build's 2^-21, a power of two, so that they raise the
+// flags of its steps: rounding to nearest, 1.25 2^-24 would serve (the logarithm's largest
+// relative error over the inputs 2 ... 65535 is 2^-23.876, at 3035), but its product raises the
+// precision flag where every other step on a power of two is exact.
 // Inlined into the steps of LnIntOp (defined in explog.cpp, the one unit that runs them): passed
 // whole, the 512-bit values went through memory and the constants were set up again each call.
 inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
-inline __m256 ln_scaled_rel() { return _mm256_set1_ps((_mm_getcsr() & 0x6000u) == 0 ? 0x1.4p-24f : 0x1p-21f); }
 // The same results for the 16 inputs at p, from a table of ln x in single precision scaled by s
 // (exact, s a power of two): r0 and r1 the two halves' results, near[0] and near[1] the lanes
 // within the table's error bound of a half; returns whether there is one. Every step is exact or
@@ -157,7 +157,6 @@ struct LnIntOp {
     __m512d s;
     __m512 sf32;
 #if ZOT_EMULATED_AVX512
-    __m256 rel = ln_scaled_rel();  // the rounding mode of the call's own thread, as every step runs
     // The portable build's whole steps of 16u read ln x from a table (ln_scaled_tab) and the
     // call's flags are set once at its end to those the series' steps raise: the precision flag
     // where an input is neither 0 nor a power of two (it is raised for every such input, in every
@@ -214,7 +213,8 @@ struct LnIntOp {
             else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
             zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
             note(_mm256_packus_epi32(zot_emu::half<__m256i>(x, 0), zot_emu::half<__m256i>(x, 1)));
-            near = ln_scaled_f32(x, sf32, &r, rel) & m;
+            // (the AVX-512 build's bound, whose step's flags these are)
+            near = ln_scaled_f32(x, sf32, &r, _mm256_set1_ps(0x1p-21f)) & m;
         }
 #else
         if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
@@ -249,7 +249,7 @@ struct LnIntOp {
         for (unsigned b = (words | words >> 16) & 0xFFFEu; b; b &= b - 1) {
             const __m512i x = zot_emu::join<__m512i>(_mm256_setr_epi32(int(b & -b), 0, 0, 0, 0, 0, 0, 0), _mm256_setzero_si256());
             __m512i r;
-            const __mmask16 near = ln_scaled_f32(x, sf32, &r, rel);
+            const __mmask16 near = ln_scaled_f32(x, sf32, &r, _mm256_set1_ps(0x1p-21f));
             asm volatile("" : : "m"(r));
             if (near & 0xFF) {
                 const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);

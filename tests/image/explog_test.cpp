@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -316,12 +317,16 @@ TEST(ExpLn, Ln16uZeroWarningAndPrecisionFlagAtEveryPlace) {
 // A call's flags follow its pixels' values, not where they sit: an image holding one power of two
 // raises in whole steps of sixteen (rows of 32) what it raises in a row's last, partial step alone
 // (rows of 7), at every scale and in every rounding mode. Whether a power of two raises precision
-// is the single-precision series' own matter: in round to nearest at scales -10 to 0, 8 does and 2, 4
-// and 16 do not. So the check is that both kinds occur: a call that lost the flags of its powers
-// of two (every input 0 or a power of two, the precision flag then theirs alone) raises none.
+// is the single-precision series' own matter: at scales -10 to 0, 2^13 and 2^15 do (13 and 15
+// times ln 2 in single precision are not single-precision values) and 2, 4, 8 and 16 do not. So the
+// check is that both kinds occur: a call that lost the flags of its powers of two (every input 0
+// or a power of two, the precision flag then theirs alone) raises none. And the series' steps on a
+// power of two are exact or not whatever the rounding mode (an inexact step raises precision in
+// every mode; exact ones give every mode the same values), so the flags are the same in all four.
 TEST(ExpLn, Ln16uPowersOfTwoRaiseTheSameFlagsInWholeStepsAsInARowsLastStep) {
     const unsigned csr = _mm_getcsr();
     int raised = 0, cases = 0;
+    std::map<std::pair<int, int>, unsigned> inMode0;  // (sf, k): the flags rounding to nearest
     for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
         for (int sf : {-10, -4, 0, 3})
             for (int k = 1; k < 16; ++k) {
@@ -342,6 +347,9 @@ TEST(ExpLn, Ln16uPowersOfTwoRaiseTheSameFlagsInWholeStepsAsInARowsLastStep) {
                     EXPECT_TRUE(dst.guards_intact()) << where;
                 }
                 EXPECT_EQ(flags[0], flags[1]) << p << " sf " << sf << " mode " << (mode >> 13);
+                const std::pair<int, int> key(sf, k);
+                if (mode == 0) inMode0[key] = flags[1];
+                else EXPECT_EQ(flags[1], inMode0[key]) << p << " sf " << sf << " mode " << (mode >> 13) << " against mode 0";
                 raised += flags[1] != 0;
                 ++cases;
             }
