@@ -346,9 +346,10 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
 // the next integer, and N is V's integer part; otherwise (about one argument in 128) the two
 // roundings are made as the x87 unit makes them (round64). |F| is below 2^(rem+7) units where
 // b = 0 and 8 otherwise, so F is the double Fi 2^-sh: an exact conversion and scaling, which raise
-// no flag. Where F is zero, the x87 steps gave -0 in the downward mode (H - N is then -0, and
-// adding the table's 0 keeps it) and +0 otherwise; where ml is zero, xl = Xs - xh was -0 in the
-// downward mode: those zeros are formed here too.
+// no flag. Where F or xl is zero the x87 steps made it -0 in the downward mode, these steps +0:
+// their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
+// from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
+// to t) no value of the tail depends on them.
 inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
@@ -361,7 +362,9 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     const std::uint32_t* tj = tk + b;
     const std::uint64_t I = ((std::uint64_t(tk[0]) * ml) << 10) + std::uint64_t(tk[1]) * mh;
     const int z = __builtin_clzll(I);
-    const std::uint64_t low = b && z < 24 ? I & ((std::uint64_t(1) << (24 - z)) - 1) : 0;
+    // S' with no branch on b (rem falls on either side of 17 from one argument to the next).
+    const int cutbits = z < 24 ? 24 - z : 0;
+    const std::uint64_t low = I & ((std::uint64_t(1) << cutbits) - 1) & (0 - static_cast<std::uint64_t>(b));
     const std::uint64_t Hi = (low << 31) + ((std::uint64_t(tj[0]) * ml) << 10) + std::uint64_t(tj[1]) * mh;
     const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
     const int sh = 27 - rem + 31 * b;
@@ -373,13 +376,10 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     }
     const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
     const std::int64_t Fi = static_cast<std::int64_t>(Hi - (N << sh) - (std::uint64_t(n & 1) << sh));
-    const std::uint64_t down = rc == 1 ? std::uint64_t(1) << 63 : 0;
-    double F = static_cast<double>(Fi) * f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
-    if (Fi == 0) F = f64_of(down);
+    const double F = static_cast<double>(Fi) * f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
     alignas(16) double xv[2] = {f64_of(bits & ~((std::uint64_t(1) << 21) - 1)) * kScale,
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
                                     f64_of(static_cast<std::uint64_t>(e - 269 + 1023) << 52)};
-    if (ml == 0) xv[1] = f64_of(down);
     *head = sum_tail(F, four_over_pi_31d + k + b, xv, &out[1]);
     out[0] = 0;
     return n;
