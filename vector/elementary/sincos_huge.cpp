@@ -350,14 +350,29 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
 // their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
 // from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
 // to t) no value of the tail depends on them.
+// k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
+// entries answer themselves), read by one load, and the scales 2^-sh.
+struct ExpSplit { std::uint8_t k, b, sh, pad; };
+struct ExpSplits {
+    ExpSplit v[1025];
+    double unit[64];
+    constexpr ExpSplits() : v{}, unit{} {
+        for (int e = 30; e <= 1024; ++e) {
+            const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
+            v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
+        }
+        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
+    }
+};
+constexpr ExpSplits kExpSplits;
+
 inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
     const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     const std::uint64_t mh = m >> 21, ml = m & ((std::uint64_t(1) << 21) - 1);
-    const int k = (e - 34) / 31;
-    const int rem = (e - 34) - 31 * k;
-    const int b = rem >= 17;
+    const ExpSplit split = kExpSplits.v[e];
+    const int k = split.k, b = split.b, sh = split.sh;
     const std::uint32_t* tk = kGroups31.t + k;
     const std::uint32_t* tj = tk + b;
     const std::uint64_t I = ((std::uint64_t(tk[0]) * ml) << 10) + std::uint64_t(tk[1]) * mh;
@@ -367,7 +382,6 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     const std::uint64_t low = I & ((std::uint64_t(1) << cutbits) - 1) & (0 - static_cast<std::uint64_t>(b));
     const std::uint64_t Hi = (low << 31) + ((std::uint64_t(tj[0]) * ml) << 10) + std::uint64_t(tj[1]) * mh;
     const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
-    const int sh = 27 - rem + 31 * b;
     const std::uint64_t Hs = Hi + (W >> 31);
     std::uint64_t N = Hs >> sh;
     if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // fraction's top 9 bits not in [2, 509]
@@ -376,8 +390,9 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     }
     const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
     const std::int64_t Fi = static_cast<std::int64_t>(Hi - (N << sh) - (std::uint64_t(n & 1) << sh));
-    const double F = static_cast<double>(Fi) * f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
-    alignas(16) double xv[2] = {f64_of(bits & ~((std::uint64_t(1) << 21) - 1)) * kScale,
+    const double F = static_cast<double>(Fi) * kExpSplits.unit[sh];
+    // xh: a without its low 21 bits, times 2^-217 by its exponent field (the result is normal).
+    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52)),
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
                                     f64_of(static_cast<std::uint64_t>(e - 269 + 1023) << 52)};
     *head = sum_tail(F, four_over_pi_31d + k + b, xv, &out[1]);
