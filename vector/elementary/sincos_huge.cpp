@@ -328,6 +328,22 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
     return ((v + add) >> d) << d;
 }
 
+// k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
+// entries answer themselves), read by one load, and the scales 2^-sh.
+struct ExpSplit { std::uint8_t k, b, sh, pad; };
+struct ExpSplits {
+    ExpSplit v[1025];
+    double unit[64];
+    constexpr ExpSplits() : v{}, unit{} {
+        for (int e = 30; e <= 1024; ++e) {
+            const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
+            v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
+        }
+        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
+    }
+};
+constexpr ExpSplits kExpSplits;
+
 // The reduction of a double a of at least 2^30 (exponent e = 34 + 31k + rem, significand
 // m = mh 2^21 + ml with mh of 32 bits and ml of 21), rc the x87 rounding mode: reduce_pi's steps
 // for a double up to F in integers, then its tail on the x87 stack. With t the 31-bit groups,
@@ -350,21 +366,6 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
 // their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
 // from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
 // to t) no value of the tail depends on them.
-// k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
-// entries answer themselves), read by one load, and the scales 2^-sh.
-struct ExpSplit { std::uint8_t k, b, sh, pad; };
-struct ExpSplits {
-    ExpSplit v[1025];
-    double unit[64];
-    constexpr ExpSplits() : v{}, unit{} {
-        for (int e = 30; e <= 1024; ++e) {
-            const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
-            v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
-        }
-        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
-    }
-};
-constexpr ExpSplits kExpSplits;
 
 inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
@@ -382,9 +383,9 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     const std::uint64_t low = I & ((std::uint64_t(1) << cutbits) - 1) & (0 - static_cast<std::uint64_t>(b));
     const std::uint64_t Hi = (low << 31) + ((std::uint64_t(tj[0]) * ml) << 10) + std::uint64_t(tj[1]) * mh;
     const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
-    const std::uint64_t Hs = Hi + (W >> 31);
+    const std::uint64_t Hs = Hi + (W >> 31);  // V in units of 2^-sh, its bits below them dropped
     std::uint64_t N = Hs >> sh;
-    if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // fraction's top 9 bits not in [2, 509]
+    if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // the fraction's top 9 bits not in [2, 509]
         const unsigned __int128 A1 = round64((static_cast<unsigned __int128>(Hi) << 31) + ((std::uint64_t(tj[1]) * ml) << 10), rc);
         N = static_cast<std::uint64_t>(round64(A1 + std::uint64_t(tj[2]) * mh, rc) >> (sh + 31));
     }
