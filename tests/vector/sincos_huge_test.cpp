@@ -105,7 +105,9 @@ ext cos_poly(ext z, ext s) {
     return (w * oc + z * ec) * s + s;
 }
 
-int reduce_pi(int e, ext Xs, ext xh, double* out) {
+// a_parts, where given, receives the terms whose sum A is truncated to the quadrant count, in the
+// order they are added, and A itself.
+int reduce_pi(int e, ext Xs, ext xh, double* out, ext* a_parts = nullptr) {
     const ext* T = kT.t;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
@@ -124,6 +126,13 @@ int reduce_pi(int e, ext Xs, ext xh, double* out) {
     ext H = U + xh * T[j + 1];
     ext L = xh * T[j + 1] + ((U + C) - H);
     ext A = ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
+    if (a_parts) {
+        a_parts[0] = H;
+        a_parts[1] = L;
+        a_parts[2] = T[j + 1] * xl;
+        a_parts[3] = xh * T[j + 2];
+        a_parts[4] = A;
+    }
     ext N;
     std::uint64_t Ni;
     if (A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0)) {
@@ -289,6 +298,83 @@ TEST(SinCosHuge, SameBitsAtTheEdges) {
     }
     fldcw(before);
     EXPECT_GT(compared, 150000);
+}
+
+// The arguments whose quadrant count the roundings of the sum A decide: A is rounded twice to 64
+// bits before its integer part is taken, and where the exact sum of its terms (in 256-bit MPFR)
+// lies just below an integer, a rounding up carries A to that integer (and just above one, a
+// rounding down carries it below). Found by a search over
+// exponents whose remainder of e - 34 by 31 is 13 to 16 (where A has up to 53 integer bits and its
+// roundings are coarsest), under each rounding mode of the control word: arguments whose A has
+// another integer part than the exact sum (a rounding carried it across) and arguments whose exact sum
+// is within 2^-8 of an integer from below or above. The same bits as the reference for all three
+// selections. Most such arguments give the same bits whichever integer part is taken (the other
+// one reduces by pi/2 more and swaps the polynomials); the first cases are ones that do not: the
+// cosine of 0x1.60b15febf9548p+637 upward is 0x1.6a0cad03e99bfp-1 with A's carried integer part
+// and one unit more with the exact sum's.
+TEST(SinCosHuge, SameBitsWhereTheRoundingsDecideTheQuadrant) {
+    auto g = zt::seeded_rng("sincos-huge-quadrant");
+    const std::uint16_t before = fnstcw();
+    mpfr_t v, term, fl;
+    mpfr_inits2(256, v, term, fl, static_cast<mpfr_ptr>(nullptr));
+    // Whether the roundings carry A of x under the control word cw across an integer; frac is the
+    // fraction of the exact sum.
+    auto carried_across = [&](double x, std::uint16_t cw, double* frac) {
+        const int e = static_cast<int>((u64_of(x) >> 52) & 0x7FF) - 1023;
+        fldcw(cw);
+        const ext Xs = static_cast<ext>(x) * static_cast<ext>(kScale);
+        const ext xh = static_cast<ext>(f64_of(u64_of(x) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
+        double hd[2];
+        ext a[5];
+        reduce_pi(e, Xs, xh, hd, a);
+        fldcw(before);
+        mpfr_set_ld(v, a[0], MPFR_RNDN);  // each term is exact in 256 bits, and so is the sum
+        for (int i = 1; i < 4; ++i) {
+            mpfr_set_ld(term, a[i], MPFR_RNDN);
+            mpfr_add(v, v, term, MPFR_RNDN);
+        }
+        mpfr_floor(fl, v);
+        const long double whole = mpfr_get_ld(fl, MPFR_RNDN);
+        mpfr_sub(v, v, fl, MPFR_RNDN);
+        *frac = mpfr_get_d(v, MPFR_RNDN);
+        return std::floor(a[4]) != whole;
+    };
+    {
+        const double x = f64_of(0x67C60B15FEBF9548u);
+        double frac, got[2];
+        ASSERT_TRUE(carried_across(x, 0x0B7F, &frac));
+        fldcw(0x0B7F);
+        zot::elem::sincos_huge_kernel(x, got, 1);
+        fldcw(before);
+        EXPECT_EQ(u64_of(got[0]), 0x3FE6A0CAD03E99BFu);
+        for (int sel = 1; sel <= 3; ++sel) {
+            fldcw(0x0B7F);
+            ASSERT_NO_FATAL_FAILURE(expect_same(x, sel, 0x0B7F));
+            fldcw(before);
+        }
+    }
+    for (std::uint16_t cw : {0x037F, 0x077F, 0x0B7F, 0x0F7F}) {
+        int carried = 0, near = 0;
+        for (long tries = 0; tries < 4000000 && (carried < 40 || near < 200); ++tries) {
+            const int k = 1 + static_cast<int>(g() % 31), rem = 13 + static_cast<int>(g() % 4);
+            const int e = 34 + 31 * k + rem;
+            const double x = f64_of((std::uint64_t(e + 1023) << 52) | (g() & ((std::uint64_t(1) << 52) - 1)));
+            double frac;
+            const bool carry = carried_across(x, cw, &frac);
+            if (carry ? carried >= 40 : (near >= 200 || (frac >= 0x1p-8 && frac <= 1 - 0x1p-8))) continue;
+            (carry ? carried : near) += 1;
+            fldcw(cw);
+            for (int sel = 1; sel <= 3; ++sel) {
+                ASSERT_NO_FATAL_FAILURE(expect_same(x, sel, cw));
+                ASSERT_NO_FATAL_FAILURE(expect_same(-x, sel, cw));
+            }
+            fldcw(before);
+        }
+        EXPECT_EQ(near, 200) << "control word " << cw;
+        EXPECT_EQ(carried, 40) << "control word " << cw;
+    }
+    mpfr_clears(v, term, fl, static_cast<mpfr_ptr>(nullptr));
+    fldcw(before);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <immintrin.h>
 
 #include <cstring>
-#include <type_traits>
 
 #include "elementary_tables.h"
 #include "vector/elementary/elementary.h"
@@ -155,17 +154,6 @@ inline ext cos_poly(ext r, const double* s) {
 #undef ZOT_CHAINS
 #undef ZOT_K
 
-// The groups of 4/pi as extended values (every argument) or as doubles (double arguments): the
-// same values, the doubles loaded by a single-operation conversion.
-struct ExtGroups {
-    const long double* t;
-    ext operator[](int i) const { return t[i]; }
-};
-struct DoubleGroups {
-    const std::uint64_t* t;
-    ext operator[](int i) const { return f64_of(t[i]); }
-};
-
 // The tail of the reduction of a double argument: from F, the groups Tj[0..7] = T[j..j+7] and
 // x = {xh, xl} (doubles), the terms
 //   Tj1*xl, xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
@@ -258,65 +246,31 @@ struct IntGroups {
 };
 constexpr IntGroups kGroups31;
 
-// For a double X of at least 2^30 with the bits `bits` (53-bit significand m, exponent
-// e = 34 + 31k + rem, rem >= 17): S = P - cut(P, 24) with P = T[k+1]*xh + T[k]*xl, in integers.
-// P is exact (see below) and is I * 2^(rem-27) with I = t[k+1]*(m >> 21) + t[k]*(m mod 2^21)*2^10,
-// an integer below 2^64 and above 0 (no group is zero). The 64-bit significand of P is I shifted
-// left by its leading zeros z, so the cut clears the bits of I below bit 24 - z, and S is those
-// bits times 2^(rem-27): below 2^24 units, a double formed exactly (no flag is raised, whatever the
-// SSE rounding and flush settings), equal to the x87 difference.
-inline ext low_of_product(std::uint64_t bits, int k, int rem) {
-    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const std::uint64_t I = std::uint64_t(kGroups31.t[k + 1]) * (m >> 21) +
-                            ((std::uint64_t(kGroups31.t[k]) * (m & ((std::uint64_t(1) << 21) - 1))) << 10);
-    const int z = __builtin_clzll(I);
-    const std::uint64_t low = z < 24 ? I & ((std::uint64_t(1) << (24 - z)) - 1) : 0;
-    return static_cast<double>(static_cast<std::int64_t>(low)) * f64_of(static_cast<std::uint64_t>(rem - 27 + 1023) << 52);
-}
-
-// The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
-// significand cleared.
-//
-// For a double X (Groups = DoubleGroups) xl = Xs - xh has at most 21 bits, and with
-// e = 34 + 31k + rem the product xh*T[k+1+d] is a multiple of 2^(rem-27-31d) below
-// 2^(rem+36-31d), xl*T[k+d] a multiple of 2^(rem-17-31d) below 2^(rem+35-31d). So, in every
-// rounding mode, P fits in 64 bits (its error term E is zero), U and H fit in 64 bits, and the
-// remainder L of H is zero: those steps are left out. Every rounded step is unchanged, so every
-// bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
-// never zero).
-template <class Groups>
-inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr,
-                     std::uint64_t bits = 0) {
-    constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
+// The reduction of an extended X = 2^e * m of at least 2^30, given Xs = X * 2^-217 and xh, Xs with
+// the low 32 bits of its significand cleared, by the groups T of 4/pi as extended values.
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, const long double* T) {
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
     int rem = (e - 34) - 31 * k;
     ext S = 0, C = 0;
     int j = k;
     if (rem >= 17) {
-        if constexpr (kDouble) {
-            S = low_of_product(bits, k, rem);
-        } else {
-            ext P = T[k + 1] * xh + T[k] * xl;
-            ext E = (T[k] * xl - P) + T[k + 1] * xh;
-            ext Q = cut(P + E, 24);
-            S = P - Q;
-            C = E;
-        }
+        ext P = T[k + 1] * xh + T[k] * xl;
+        ext E = (T[k] * xl - P) + T[k + 1] * xh;
+        ext Q = cut(P + E, 24);
+        S = P - Q;
+        C = E;
         j = k + 1;
     }
     ext U = S + T[j] * xl;
     ext H = U + xh * T[j + 1];
-    ext L = 0;
-    if constexpr (!kDouble) L = xh * T[j + 1] + ((U + C) - H);
-    ext A = kDouble ? (H + T[j + 1] * xl) + xh * T[j + 2] : ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
+    ext L = xh * T[j + 1] + ((U + C) - H);
+    ext A = ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
     // The integer part of A (non-negative, below 2^63) by truncation: by the truncating conversion,
-    // and for any other A (never met) from the 64-bit significand. For a double X every step of A
-    // adds non-negative values and A is below 2^53 (H below 2^(rem+37) <= 2^53 when j = k, below
-    // 2^(rem+6) otherwise, the two terms smaller), so the conversion alone serves.
+    // and for any other A (never met) from the 64-bit significand.
     ext N;
     std::uint64_t Ni;
-    if (kDouble || (A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0))) {
+    if ((A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0))) {
         const std::int64_t t = static_cast<std::int64_t>(A);
         Ni = static_cast<std::uint64_t>(t);
         N = static_cast<ext>(t);
@@ -330,13 +284,7 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
         }
     }
     int n = static_cast<int>(static_cast<std::uint32_t>(Ni)) + offset;
-    ext F = kDouble ? (H - N) + static_cast<ext>(kZeroNone[n & 1]) : (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
-    if constexpr (kDouble) {
-        alignas(16) double xv[2] = {static_cast<double>(xh), static_cast<double>(xl)};  // exact
-        *head = sum_tail(F, T.t + j, xv, &out[1]);
-        out[0] = 0;
-        return n;
-    }
+    ext F = (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
     // The remaining terms, each addition's rounding error carried in t.
     ext terms[9] = {T[j + 1] * xl,
                     xh * T[j + 2],
@@ -363,18 +311,94 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
     ext c = kTwo12H * v;
     ext w = (v + c) - c;
     out[0] = static_cast<double>(w);
-    if (head) *head = w;  // the same value: w has 51 bits
     out[1] = static_cast<double>((u2 - w) + u1);
     return n;
 }
 
-// The reduction of a double a of at least 2^30: its significand has 53 bits, so clearing the low
-// 32 of the 64-bit extended significand clears the low 21 of the double's.
-inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
-    const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
-    const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
-    const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head, u64_of(a));
+// v rounded to 64 significant bits in the x87 rounding mode rc (the control word's bits 10 and 11);
+// v is not negative, so rounding down and toward zero are both truncation.
+inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
+    const std::uint64_t hi = static_cast<std::uint64_t>(v >> 64);
+    if (hi == 0) return v;
+    const int d = 64 - __builtin_clzll(hi);  // bits below the 64 kept
+    const unsigned __int128 one = 1;
+    unsigned __int128 add = 0;
+    if (rc == 0) add = (one << (d - 1)) - 1 + ((v >> d) & 1);  // to nearest, ties to even
+    else if (rc == 2) add = (one << d) - 1;                     // upward
+    return ((v + add) >> d) << d;
+}
+
+// k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
+// entries answer themselves), read by one load, and the scales 2^-sh.
+struct ExpSplit { std::uint8_t k, b, sh, pad; };
+struct ExpSplits {
+    ExpSplit v[1025];
+    double unit[64];
+    constexpr ExpSplits() : v{}, unit{} {
+        for (int e = 30; e <= 1024; ++e) {
+            const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
+            v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
+        }
+        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
+    }
+};
+constexpr ExpSplits kExpSplits;
+
+// The reduction of a double a of at least 2^30 (exponent e = 34 + 31k + rem, significand
+// m = mh 2^21 + ml with mh of 32 bits and ml of 21), rc the x87 rounding mode: reduce_pi's steps
+// for a double up to F in integers, then its tail on the x87 stack. With t the 31-bit groups,
+// xh = mh 2^(e-248) and xl = ml 2^(e-269), the products xh T[i] = t[i] mh 2^(rem+4+31(k-i)) and
+// xl T[i] = t[i] ml 2^(rem-17+31(k-i)) have at most 63 and 52 bits; with b = 1 where rem >= 17
+// (j = k + b) and sh = 27 - rem + 31b, in units of 2^-sh:
+//   I  = t[k] ml 2^10 + t[k+1] mh (P of reduce_pi), S' its bits below the 24th from its top
+//        (S = P - cut(P, 24)) where b = 1, and 0 where b = 0,
+//   H  = S' 2^31 + t[j] ml 2^10 + t[j+1] mh, below 2^64: S + xl T[j] + xh T[j+1] exactly,
+//   A  = round64(round64(H + t[j+1] ml 2^-21) + t[j+2] mh 2^-31)   (the x87 roundings of A),
+//   N  = A 2^-sh truncated, n = N mod 2^32 + offset, F = Fi = H - N 2^sh - (n & 1) 2^sh.
+// H is below 2^(rem+37) <= 2^53 where b = 0 and below 2^(rem+6) otherwise, and A below 2^54, so
+// each rounding of A moves it by at most 2^-10 and A is within 2^-9 of V = H + W 2^-31 with
+// W = t[j+1] ml 2^10 + t[j+2] mh. Where V's fraction down to H's unit is between 2/512 and
+// 510/512 (with W's low bits, below 510/512 + 2^-11), A lies strictly between V's integer part and
+// the next integer, and N is V's integer part; otherwise (about one argument in 128) the two
+// roundings are made as the x87 unit makes them (round64). |F| is below 2^(rem+7) units where
+// b = 0 and 8 otherwise, so F is the double Fi 2^-sh: an exact conversion and scaling, which raise
+// no flag. Where F or xl is zero the x87 steps made it -0 in the downward mode, these steps +0:
+// their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
+// from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
+// to t) no value of the tail depends on them.
+
+inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
+    const std::uint64_t bits = u64_of(a);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const std::uint64_t mh = m >> 21, ml = m & ((std::uint64_t(1) << 21) - 1);
+    const ExpSplit split = kExpSplits.v[e];
+    const int k = split.k, b = split.b, sh = split.sh;
+    const std::uint32_t* tk = kGroups31.t + k;
+    const std::uint32_t* tj = tk + b;
+    const std::uint64_t I = ((std::uint64_t(tk[0]) * ml) << 10) + std::uint64_t(tk[1]) * mh;
+    const int z = __builtin_clzll(I);
+    // S' with no branch on b (rem falls on either side of 17 from one argument to the next).
+    const int cutbits = z < 24 ? 24 - z : 0;
+    const std::uint64_t low = I & ((std::uint64_t(1) << cutbits) - 1) & (0 - static_cast<std::uint64_t>(b));
+    const std::uint64_t Hi = (low << 31) + ((std::uint64_t(tj[0]) * ml) << 10) + std::uint64_t(tj[1]) * mh;
+    const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
+    const std::uint64_t Hs = Hi + (W >> 31);  // V in units of 2^-sh, its bits below them dropped
+    std::uint64_t N = Hs >> sh;
+    if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // the fraction's top 9 bits not in [2, 509]
+        const unsigned __int128 A1 = round64((static_cast<unsigned __int128>(Hi) << 31) + ((std::uint64_t(tj[1]) * ml) << 10), rc);
+        N = static_cast<std::uint64_t>(round64(A1 + std::uint64_t(tj[2]) * mh, rc) >> (sh + 31));
+    }
+    const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
+    const std::int64_t Fi = static_cast<std::int64_t>(Hi - (N << sh) - (std::uint64_t(n & 1) << sh));
+    const double F = static_cast<double>(Fi) * kExpSplits.unit[sh];
+    // xh: a without its low 21 bits, times 2^-217 by its exponent field (the result is normal).
+    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52)),
+                                static_cast<double>(static_cast<std::int64_t>(ml)) *
+                                    f64_of(static_cast<std::uint64_t>(e - 269 + 1023) << 52)};
+    *head = sum_tail(F, four_over_pi_31d + k + b, xv, &out[1]);
+    out[0] = 0;
+    return n;
 }
 
 }  // namespace
@@ -382,7 +406,7 @@ inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
 int zot::elem::reduce_pi_kernel(long double X, int offset, double* out) {
     const int e = static_cast<int>(parts_of(X).se & 0x7FFF) - 16383;
     const ext Xs = X * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, cut(Xs, 32), offset, out, ExtGroups{four_over_pi_31l});
+    return reduce_pi(e, Xs, cut(Xs, 32), offset, out, four_over_pi_31l);
 }
 
 void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
@@ -413,7 +437,7 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = reduce_pi_of(a, 0, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
+        n = reduce_pi_of(a, (saved >> 10) & 3, 0, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
