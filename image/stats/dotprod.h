@@ -174,8 +174,13 @@ struct IntDotOp {
                         _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
                     }
                 }
-                joined(s, _mm512_loadu_si512(a + x), _mm512_loadu_si512(a + x + 64), _mm512_loadu_si512(a + x + 128),
-                       _mm512_loadu_si512(b + x), _mm512_loadu_si512(b + x + 64), _mm512_loadu_si512(b + x + 128));
+                __m512i a0 = _mm512_loadu_si512(a + x), a1 = _mm512_loadu_si512(a + x + 64),
+                        a2 = _mm512_loadu_si512(a + x + 128), b0 = _mm512_loadu_si512(b + x),
+                        b1 = _mm512_loadu_si512(b + x + 64), b2 = _mm512_loadu_si512(b + x + 128);
+                // Each register loaded once, into a register: left to itself the compiler read each
+                // line twice, once for each blend (twelve loads a step for six).
+                asm("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(b0), "+v"(b1), "+v"(b2));
+                joined(s, a0, a1, a2, b0, b1, b2);
             }
         };
         if (fetch) steps(std::true_type{});
