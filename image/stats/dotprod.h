@@ -95,8 +95,8 @@ struct IntDotOp {
     // Whether the walk asks for lines ahead of it early (set by the caller: images of
     // kDotFetchBytes or more together). From the outer cache the hardware's fetching of two
     // streams falls behind the walk and the requests pay (1920x1080, one channel: 40 us without,
-    // 33 eight registers ahead, 32 sixteen ahead; three channels: 117 us without, 102 eight
-    // ahead); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
+    // 33 eight registers ahead, 32 sixteen ahead; three channels: 122 us without, 102 eight
+    // ahead, 102 sixteen); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
     // 0.77 eight ahead). The portable build asks for none: without them its 32-byte steps take
     // less time, from the second-level cache and from the last.
     bool fetch = false;
