@@ -95,8 +95,8 @@ struct IntDotOp {
     // Whether the walk asks for lines ahead of it early (set by the caller: images of
     // kDotFetchBytes or more together). From the outer cache the hardware's fetching of two
     // streams falls behind the walk and the requests pay (1920x1080, one channel: 40 us without,
-    // 33 eight registers ahead, 32 sixteen ahead; three channels: 117 us without, 102 eight
-    // ahead); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
+    // 33 eight registers ahead, 32 sixteen ahead; three channels: 122 us without, 102 eight
+    // ahead, 102 sixteen); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
     // 0.77 eight ahead). The portable build asks for none: without them its 32-byte steps take
     // less time, from the second-level cache and from the last.
     bool fetch = false;
@@ -149,10 +149,78 @@ struct IntDotOp {
         acc[1] = _mm512_add_epi32(acc[1], s1);
         return n;
     }
-    // Three channels: the register at byte x of a row (x a multiple of 64) and the one two bytes
-    // before it. In a 32-bit lane the first and the fourth byte are three bytes apart, so of one
-    // channel: each register gives one 16-bit pair per lane, those bytes as words (vpshufb), for
-    // one vpmaddwd. The pairs of the register at x are bytes x + 4i and x + 4i + 3, of channel
+#ifndef ZOT_EMULATED_AVX512
+    // Three channels, 192 bytes a step: three registers r0, r1, r2 at bytes x, x + 64 and
+    // x + 128 of the row (x a multiple of 192), byte j of r_k of channel (64 k + j) mod 3 =
+    // (k + j) mod 3. Each register's even bytes join the odd bytes of the one before it in the
+    // cycle (r1 with r0, r2 with r1, r0 with r2: one blend each), so that the bytes 2i and 2i + 1
+    // of a joined register lie 63 or 129 bytes apart in the row, of one channel; unpacked with
+    // zero (bytes 0-7 and 8-15 of each 16-byte lane), each such pair is a 32-bit lane of words for
+    // one vpmaddwd. Two loads a register and no shuffles: every line is read once, by aligned
+    // loads when the row is. Lane i of acc[j] (16-byte lane L = i / 4, pair p = i mod 4) holds
+    // channel (j + L + 2p) mod 3 (see element): of r0 with r2 the low unpack is of channel
+    // (L + 2p) mod 3, the high one (L + 8 + 2p) mod 3, and so on with 64 = 1 mod 3.
+    s64 run3(const char* a, const char* b, s64 n) {
+        // The lanes of the row in locals: the loads below may alias anything, acc included, which
+        // would store acc before each of them.
+        __m512i s[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+        s64 x = 0;
+        // The loop compiled once with the line requests (eight registers ahead) and once without.
+        const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
+            for (; x + 192 <= n; x += 192) {
+                if constexpr (decltype(with_fetch)::value) {
+                    for (int k = 0; k < 3; ++k) {
+                        _mm_prefetch(a + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+                        _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+                    }
+                }
+                __m512i a0 = _mm512_loadu_si512(a + x), a1 = _mm512_loadu_si512(a + x + 64),
+                        a2 = _mm512_loadu_si512(a + x + 128), b0 = _mm512_loadu_si512(b + x),
+                        b1 = _mm512_loadu_si512(b + x + 64), b2 = _mm512_loadu_si512(b + x + 128);
+                // Each register loaded once, into a register: left to itself the compiler read each
+                // line twice, once for each blend (twelve loads a step for six).
+                asm("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(b0), "+v"(b1), "+v"(b2));
+                joined(s, a0, a1, a2, b0, b1, b2);
+            }
+        };
+        if (fetch) steps(std::true_type{});
+        else steps(std::false_type{});
+        if (x < n) {  // the last bytes under masks, zero past the row
+            const __mmask64 k0 = first_n<64>(n - x), k1 = first_lanes<64>(n - x - 64), k2 = first_lanes<64>(n - x - 128);
+            joined(s, _mm512_maskz_loadu_epi8(k0, a + x), _mm512_maskz_loadu_epi8(k1, a + x + 64),
+                   _mm512_maskz_loadu_epi8(k2, a + x + 128), _mm512_maskz_loadu_epi8(k0, b + x),
+                   _mm512_maskz_loadu_epi8(k1, b + x + 64), _mm512_maskz_loadu_epi8(k2, b + x + 128));
+        }
+        acc[0] = _mm512_add_epi32(acc[0], s[0]);
+        acc[1] = _mm512_add_epi32(acc[1], s[1]);
+        acc[2] = _mm512_add_epi32(acc[2], s[2]);
+        return n;
+    }
+    // One step of run3: the registers r0, r1, r2 of the first image (a*) and of the second (b*).
+    static void joined(__m512i* s, __m512i a0, __m512i a1, __m512i a2, __m512i b0, __m512i b1, __m512i b2) {
+        const __mmask64 even = 0x5555555555555555ull;  // even bytes from the second operand
+        const __m512i a10 = _mm512_mask_blend_epi8(even, a0, a1), b10 = _mm512_mask_blend_epi8(even, b0, b1);
+        const __m512i a21 = _mm512_mask_blend_epi8(even, a1, a2), b21 = _mm512_mask_blend_epi8(even, b1, b2);
+        const __m512i a02 = _mm512_mask_blend_epi8(even, a2, a0), b02 = _mm512_mask_blend_epi8(even, b2, b0);
+        const __m512i z = _mm512_setzero_si512();
+        auto low = [&z](__m512i u, __m512i v) {
+            return _mm512_madd_epi16(_mm512_unpacklo_epi8(u, z), _mm512_unpacklo_epi8(v, z));
+        };
+        auto high = [&z](__m512i u, __m512i v) {
+            return _mm512_madd_epi16(_mm512_unpackhi_epi8(u, z), _mm512_unpackhi_epi8(v, z));
+        };
+        s[1] = _mm512_add_epi32(s[1], low(a10, b10));   // r1 bytes 2p: channel (1 + L + 2p) mod 3
+        s[0] = _mm512_add_epi32(s[0], high(a10, b10));  // r1 bytes 8 + 2p: (L + 2p) mod 3
+        s[2] = _mm512_add_epi32(s[2], low(a21, b21));   // r2 bytes 2p: (2 + L + 2p) mod 3
+        s[1] = _mm512_add_epi32(s[1], high(a21, b21));
+        s[0] = _mm512_add_epi32(s[0], low(a02, b02));   // r0 bytes 2p
+        s[2] = _mm512_add_epi32(s[2], high(a02, b02));  // r0 bytes 8 + 2p: (2 + L + 2p) mod 3
+    }
+#else
+    // Three channels in the portable build: the register at byte x of a row (x a multiple of 64)
+    // and the one two bytes before it. In a 32-bit lane the first and the fourth byte are three
+    // bytes apart, so of one channel: each register gives one 16-bit pair per lane, those bytes as
+    // words (vpshufb), for one vpmaddwd. The pairs of the register at x are bytes x + 4i and x + 4i + 3, of channel
     // (x + 4i) mod 3, that is (s + i) mod 3 for step s = x / 64; those of the register at x - 2 are
     // bytes x + 4i - 2 and x + 4i + 1, of channel (s + 1 + i) mod 3. So lane i of acc[j] holds
     // channel (j + i) mod 3: step s adds its first pairs into acc[s mod 3] and its second into
@@ -167,10 +235,9 @@ struct IntDotOp {
         step<0>(s, _mm512_maskz_loadu_epi8(k0, a), _mm512_maskz_loadu_epi8(k0, b), _mm512_maskz_loadu_epi8(k0w, a - 2),
                 _mm512_maskz_loadu_epi8(k0w, b - 2));
         s64 x = 64;
-#ifdef ZOT_EMULATED_AVX512
-        // The portable build: the whole steps' sums in six 256-bit registers of their own (the
-        // 512-bit values went through the stack at every step), lanes 0-7 and 8-15 of each, added
-        // to s after the loop as the same exact lane sums.
+        // The whole steps' sums in six 256-bit registers of their own (512-bit values went through
+        // the stack at every step), lanes 0-7 and 8-15 of each, added to s after the loop as the
+        // same exact lane sums.
         if (x + 192 <= n) {
             const __m128i sel4 = _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128);
             const __m256i sel = _mm256_set_m128i(sel4, sel4);
@@ -197,20 +264,6 @@ struct IntDotOp {
             s[1] = _mm512_add_epi32(s[1], join(t1l, t1h));
             s[2] = _mm512_add_epi32(s[2], join(t2l, t2h));
         }
-#else
-        // The loop compiled once with the line requests (eight registers ahead; sixteen did no
-        // better at 1920x1080) and once without.
-        const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
-            constexpr bool F = decltype(with_fetch)::value;
-            for (; x + 192 <= n; x += 192) {
-                whole<1, F>(s, a + x, b + x);
-                whole<2, F>(s, a + x + 64, b + x + 64);
-                whole<0, F>(s, a + x + 128, b + x + 128);
-            }
-        };
-        if (fetch) steps(std::true_type{});
-        else steps(std::false_type{});
-#endif
         tail<1>(s, a, b, x, n);
         tail<2>(s, a, b, x + 64, n);
         tail<0>(s, a, b, x + 128, n);
@@ -237,19 +290,12 @@ struct IntDotOp {
             _mm_setr_epi8(0, -128, 3, -128, 4, -128, 7, -128, 8, -128, 11, -128, 12, -128, 15, -128));
         return _mm512_shuffle_epi8(v, sel);
     }
-    template <int J, bool Fetch = false>
-    static void whole(__m512i* s, const char* a, const char* b) {
-        if constexpr (Fetch) {
-            _mm_prefetch(a + kDotFetchAhead / 2, _MM_HINT_T0);
-            _mm_prefetch(b + kDotFetchAhead / 2, _MM_HINT_T0);
-        }
-        step<J>(s, _mm512_loadu_si512(a), _mm512_loadu_si512(b), _mm512_loadu_si512(a - 2), _mm512_loadu_si512(b - 2));
-    }
     template <int J>
     static void step(__m512i* s, __m512i va, __m512i vb, __m512i wa, __m512i wb) {
         s[J] = _mm512_add_epi32(s[J], _mm512_madd_epi16(words(va), words(vb)));
         s[(J + 1) % 3] = _mm512_add_epi32(s[(J + 1) % 3], _mm512_madd_epi16(words(wa), words(wb)));
     }
+#endif
     template <int J>
     void channel4(__m512i a, __m512i b) {
         const __m512i lo = _mm512_set1_epi32(0xFF);
@@ -273,7 +319,11 @@ struct IntDotOp {
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
+#ifdef ZOT_EMULATED_AVX512
         else if constexpr (kRun) return j + i;
+#else
+        else if constexpr (kRun) return j + i / 4 + 2 * (i % 4);
+#endif
         else if constexpr (sizeof(T) == 1) return 4 * i + j;
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }

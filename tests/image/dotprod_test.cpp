@@ -155,11 +155,13 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
                 }
 }
 
-// 8u with three channels walks whole 64-byte registers, pairing each byte with the one three
-// bytes on, and reads a second register two bytes before each: every row length (3w) modulo 64 and
-// 192 occurs, so each start, tail and the last two bytes' extra register are met; contiguous rows
-// walk a band as one row; a first row right after an inaccessible page faults if the two bytes
-// before the row are read. Values all 255 (the largest lane sums) and random.
+// 8u with three channels walks 192 bytes (three registers) a step, pairing bytes of one channel
+// from neighbouring registers, the last step under masks (the portable build walks 64-byte
+// registers, pairing each byte with the one three bytes on, and reads a second register two bytes
+// before each): every row length (3w) modulo 64 and 192 occurs, so each start, tail and the last
+// two bytes' extra register are met; contiguous rows walk a band as one row; a first row right
+// after an inaccessible page faults if bytes before the row are read. Values all 255 (the largest
+// lane sums) and random.
 TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
     auto rng = zt::seeded_rng("dotprod 8u C3 row lengths");
     std::vector<zt::RowLayout> layouts = zt::row_layouts(true);
@@ -185,7 +187,8 @@ TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
 }
 
 // 8u sums end each block by adding every lane to its channel (for three channels lane i of
-// register j holds channel (j + i) mod 3, for four channel j), so channels of distinct values
+// register j holds channel (j + i / 4 + 2 (i mod 4)) mod 3, in the portable build (j + i) mod 3;
+// for four channel j), so channels of distinct values
 // over several blocks of near-largest products (33025 pixels a block; 20000 x 3 pixels make three
 // blocks, 40001 x 3 four) show a lane given to the wrong channel or a block's sum lost; 175000 x 3
 // pixels (two images of 1 MiB or more together in every layout) are walked as images beyond the
