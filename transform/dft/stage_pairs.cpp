@@ -1,9 +1,9 @@
 // The AVX-512 build's complex plans whose stages above the sub-problems run one per lane are all
-// of radix 4 or 5, two neighbouring ones of radix 4 (1920 and others; see pf_c_pairs in
-// methods.h): the sub-problems by pf_c's own pass, then the stages with every sum and fused form
-// stated as pf_c's stage loop compiles them (read from its object code), each pair of radix-4
-// stages in one pass over the rows, where the loop wrote the inner stage's rows and read them
-// back, shuffled apart again, for the outer one.
+// of radix 3, 4 or 5, two neighbouring ones of radix 3 or of radix 4 (1080, 1920 and others; see
+// pf_c_pairs in methods.h): the sub-problems by pf_c's own pass, then the stages with every sum
+// and fused form stated as pf_c's stage loop compiles them (read from its object code), each
+// such pair of stages in one pass over the rows, where the loop wrote the inner stage's rows and
+// read them back, shuffled apart again, for the outer one.
 #include "transform/dft/methods.h"
 
 #ifndef ZOT_EMULATED_AVX512
@@ -39,6 +39,23 @@ inline __attribute__((always_inline)) void radix4_pinned(CV* y, CV u0, CV u1, CV
     y[3] = sub(b, r);
 }
 
+// The radix-3 column with every source stated as the stage loop's compiled form has it (fused
+// forms' sources in instruction order): a = u_1 + u_2, Y_0 = u_0 + a, R = fmadd132(a, u_0, c);
+// R + i s d with the constant first: (fmadd132(s, R.re, d.im), fmadd132(-s, R.im, d.re)),
+// R - i s d with d first: (fmadd132(d.im, R.re, -s), fmadd132(d.re, R.im, s)).
+template <bool Inv>
+inline __attribute__((always_inline)) void radix3_pinned(CV* u) {
+    const bf::Roots& w = bf::roots<3>();
+    const __m512 c = _mm512_set1_ps(w.c[1]), s = _mm512_set1_ps(w.s[1]), ns = _mm512_set1_ps(-w.s[1]);
+    const CV a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = sub(u[1], u[2]);
+    const CV r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
+    u[0] = CV{add_first(u[0].re, a.re), add_first(u[0].im, a.im)};
+    const CV plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
+    const CV minus{fmadd132_first(d.im, r.re, ns), fmadd132_first(d.re, r.im, s)};
+    u[1] = Inv ? minus : plus;
+    u[2] = Inv ? plus : minus;
+}
+
 // The radix-5 column with every source stated as the stage loop's compiled form has it (fused
 // forms' sources in instruction order): a_1 = u_1 + u_4, a_2 = u_2 + u_3, Y_0 = (a_1 + a_2) + u_0;
 // R_1 = fmadd231(fmadd132(c_2, u_0, a_2), c_1, a_1), R_2 = fmadd132(a_1, fmadd132(a_2, u_0, c_1),
@@ -71,7 +88,14 @@ inline __attribute__((always_inline)) void radix5_pinned(CV* u) {
     for (int k = 0; k < 5; ++k) u[k] = y[k];
 }
 
-// One stage of radix 4 or 5 on rows of at least 16 values, the stage loop's steps with the
+template <bool Inv, int F>
+inline __attribute__((always_inline)) void column_pinned(CV* v) {
+    if constexpr (F == 3) radix3_pinned<Inv>(v);
+    else if constexpr (F == 4) radix4_pinned<Inv>(v, v[0], v[1], v[2], v[3]);
+    else radix5_pinned<Inv>(v);
+}
+
+// One stage of radix 3, 4 or 5 on rows of at least 16 values, the stage loop's steps with the
 // stated sources.
 template <bool Inv, int F>
 void stage_pinned(const PrimeFactStage& st, const C32* tmp, C32* out) {
@@ -86,21 +110,20 @@ void stage_pinned(const PrimeFactStage& st, const C32* tmp, C32* out) {
             v[0] = load16_any(in + t, lanes);
             for (int r = 1; r < F; ++r)
                 v[r] = twiddle_pinned<Inv>(load16_any(in + r * m + t, lanes), load16_any(tw + r * m + t, lanes));
-            if constexpr (F == 4) radix4_pinned<Inv>(v, v[0], v[1], v[2], v[3]);
-            else radix5_pinned<Inv>(v);
+            column_pinned<Inv, F>(v);
             for (int r = 0; r < F; ++r) store16_any(o + r * m + t, v[r], lanes);
         }
     }
 }
 
-// Two radix-4 stages in one pass: the inner one on rows of m values (at least 16), the outer one
-// on rows of 4m. Sixteen columns t of the four inner groups of an outer group at a time: their
-// sixteen rows in registers, the inner columns (the inner twiddles read once for the four
+// Two stages of radix F (3 or 4) in one pass: the inner one on rows of m values (at least 16),
+// the outer one on rows of F m. Sixteen columns t of the F inner groups of an outer group at a
+// time: their F x F rows in registers, the inner columns (the inner twiddles read once for the F
 // groups), then the outer columns k m + t of the inner outputs k, every lane in the steps of the
-// stage loop; each step reads and writes the same sixteen rows (in place where out is tmp).
-template <bool Inv>
-void stages44(const PrimeFactStage& inner, const PrimeFactStage& outer, const C32* tmp, C32* out) {
-    const std::int64_t m = inner.subLength, m1 = 4 * m, len = 4 * m1, groups = outer.stride;
+// stage loop; each step reads and writes the same rows (in place where out is tmp).
+template <bool Inv, int F>
+void stage_pair(const PrimeFactStage& inner, const PrimeFactStage& outer, const C32* tmp, C32* out) {
+    const std::int64_t m = inner.subLength, m1 = F * m, len = F * m1, groups = outer.stride;
     const C32* const w2 = inner.twiddles;
     const C32* const w1 = outer.twiddles;
     for (std::int64_t g = 0; g < groups; ++g) {
@@ -108,28 +131,27 @@ void stages44(const PrimeFactStage& inner, const PrimeFactStage& outer, const C3
         C32* o = out + g * len;
         for (std::int64_t t = 0; t < m; t += 16) {
             const Lanes16 lanes(m - t);
-            CV y[4][4];   // inner group r, output k: outer row r, column k m + t
-            const CV tw[3] = {load16_any(w2 + m + t, lanes), load16_any(w2 + 2 * m + t, lanes),
-                              load16_any(w2 + 3 * m + t, lanes)};
-            for (int r = 0; r < 4; ++r) {
+            CV y[F][F];   // inner group r, output k: outer row r, column k m + t
+            CV tw[F - 1];
+            for (int j = 1; j < F; ++j) tw[j - 1] = load16_any(w2 + j * m + t, lanes);
+            for (int r = 0; r < F; ++r) {
                 const C32* row = in + r * m1 + t;
-                CV u[4];
-                u[0] = load16_any(row, lanes);
-                for (int j = 1; j < 4; ++j) u[j] = twiddle_pinned<Inv>(load16_any(row + j * m, lanes), tw[j - 1]);
-                radix4_pinned<Inv>(y[r], u[0], u[1], u[2], u[3]);
+                y[r][0] = load16_any(row, lanes);
+                for (int j = 1; j < F; ++j) y[r][j] = twiddle_pinned<Inv>(load16_any(row + j * m, lanes), tw[j - 1]);
+                column_pinned<Inv, F>(y[r]);
             }
-            for (int k = 0; k < 4; ++k) {
-                CV v[4];
+            for (int k = 0; k < F; ++k) {
+                CV v[F];
                 v[0] = y[0][k];
-                for (int r = 1; r < 4; ++r)
+                for (int r = 1; r < F; ++r)
                     v[r] = twiddle_pinned<Inv>(y[r][k], load16_any(w1 + r * m1 + k * m + t, lanes));
-                CV z[4];
-                radix4_pinned<Inv>(z, v[0], v[1], v[2], v[3]);
-                for (int j = 0; j < 4; ++j) store16_any(o + j * m1 + k * m + t, z[j], lanes);
+                column_pinned<Inv, F>(v);
+                for (int j = 0; j < F; ++j) store16_any(o + j * m1 + k * m + t, v[j], lanes);
             }
         }
     }
 }
+
 }  // namespace
 
 template <bool Inv>
@@ -145,19 +167,25 @@ bool pf_c_pairs(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work
     bool pair = false;
     for (int i = 0; i < b; ++i) {
         const std::uint32_t f = s->stages[i].factor;
-        if (f != 4 && f != 5) return false;
-        pair = pair || (i >= 1 && f == 4 && s->stages[i - 1].factor == 4);
+        if (f != 3 && f != 4 && f != 5) return false;
+        pair = pair || (i >= 1 && f != 5 && s->stages[i - 1].factor == f);
     }
     if (!pair) return false;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
     alignas(64) CV buf[256];
     kSubLanes[Inv](s, src, tmp, b, buf);
+    // (from the innermost stage out, each radix-3 or radix-4 stage with the next one when that one
+    // has its radix)
     for (int i = b - 1; i >= 0; --i) {
         const PrimeFactStage& st = s->stages[i];
-        if (st.factor == 4 && i >= 1 && s->stages[i - 1].factor == 4) {
+        const std::uint32_t f = st.factor;
+        if (f != 5 && i >= 1 && s->stages[i - 1].factor == f) {
             --i;
-            stages44<Inv>(st, s->stages[i], tmp, i == 0 ? dst : tmp);
-        } else if (st.factor == 4) {
+            if (f == 3) stage_pair<Inv, 3>(st, s->stages[i], tmp, i == 0 ? dst : tmp);
+            else stage_pair<Inv, 4>(st, s->stages[i], tmp, i == 0 ? dst : tmp);
+        } else if (f == 3) {
+            stage_pinned<Inv, 3>(st, tmp, i == 0 ? dst : tmp);
+        } else if (f == 4) {
             stage_pinned<Inv, 4>(st, tmp, i == 0 ? dst : tmp);
         } else {
             stage_pinned<Inv, 5>(st, tmp, i == 0 ? dst : tmp);
