@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "transform/dft/dft.h"
@@ -504,6 +505,21 @@ TEST(Dft, BaseAndDirectTables) {
     for (int j = 0; j < 34; ++j) EXPECT_EQ(idx[j], 2 * (j % 17));
 }
 
+// The complex transform (t's, forward or inverse) of a signal of values uniform in [-1, 1) from g,
+// inputs a and b replaced by quiet NaNs of payloads pa and pb in both parts.
+StatusCode transform_nan_pair(const Dft& t, bool inverse, std::int64_t a, std::int64_t b, std::uint32_t pa,
+                              std::uint32_t pb, std::mt19937& g, std::vector<Complex32fc>& src,
+                              std::vector<Complex32fc>& dst) {
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    for (auto& v : src) v = {u(g), u(g)};
+    for (const auto& [j, p] : {std::pair{a, pa}, std::pair{b, pb}}) {
+        const std::uint32_t bits = 0x7FC00000u | p;
+        std::memcpy(&src[j].re, &bits, 4);
+        std::memcpy(&src[j].im, &bits, 4);
+    }
+    return inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp) : d::fwd_c(src.data(), dst.data(), t.block, t.wp);
+}
+
 // Where two NaNs meet in the outermost radix-5 stage of a transform, portable build.
 // Input j lies in row j mod 5 of that stage; with one NaN in a row, every value of the row's
 // inner transform is that NaN, so two NaNs of distinct rows a, b meet only in the stage's
@@ -522,7 +538,6 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
     const int zeroRe[5] = {2, 3, 1, 4, 0}, rest[5] = {1, 4, 2, 3, 0};
     auto payload = [](int j) { return std::uint32_t(0x2000 + 0x101 * j); };
     std::mt19937 g(6060);
-    std::uniform_real_distribution<float> u(-1.f, 1.f);
     Dft t(false, n);
     ASSERT_EQ(t.st, StatusOk);
     ASSERT_EQ(t.hdr()->stages[0].factor, 5u);
@@ -531,15 +546,7 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             if (a % 5 == b % 5 || (a >= 10 && (a + b) % every)) continue;
-            for (auto& v : src) v = {u(g), u(g)};
-            for (int j : {a, b}) {
-                const std::uint32_t bits = 0x7FC00000u | payload(j);
-                std::memcpy(&src[j].re, &bits, 4);
-                std::memcpy(&src[j].im, &bits, 4);
-            }
-            ASSERT_EQ(inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
-                              : d::fwd_c(src.data(), dst.data(), t.block, t.wp),
-                      StatusOk);
+            ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
             for (int k = 0; k < n; ++k)
                 for (int part = 0; part < 2; ++part) {
                     const int* order = k < m && part == 0 ? zeroRe : rest;
@@ -613,7 +620,6 @@ void inner_stage_nan_pairs(const InnerStages& plan, bool inverse) {
     auto digit = [&](std::int64_t x, int j) { return static_cast<int>((x / l[j]) % plan.f[j]); };
     auto payload = [](std::int64_t x) { return std::uint32_t(0x1000 + 0x33 * x); };
     std::mt19937 g(9090);
-    std::uniform_real_distribution<float> u(-1.f, 1.f);
     Dft t(false, n);
     ASSERT_EQ(t.st, StatusOk);
     std::vector<Complex32fc> src(n), dst(n);
@@ -623,15 +629,7 @@ void inner_stage_nan_pairs(const InnerStages& plan, bool inverse) {
             const int i = digit(a, 0) != digit(b, 0) ? 0 : digit(a, 1) != digit(b, 1) ? 1 : 2;
             if (i == 0 || digit(a, i) == digit(b, i)) continue;
             ++pairs;
-            for (auto& v : src) v = {u(g), u(g)};
-            for (std::int64_t j : {a, b}) {
-                const std::uint32_t bits = 0x7FC00000u | payload(j);
-                std::memcpy(&src[j].re, &bits, 4);
-                std::memcpy(&src[j].im, &bits, 4);
-            }
-            ASSERT_EQ(inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
-                              : d::fwd_c(src.data(), dst.data(), t.block, t.wp),
-                      StatusOk);
+            ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
             const int ra = digit(a, i), rb = digit(b, i);
             for (std::int64_t k = 0; k < n; ++k) {
                 std::int64_t p = k;

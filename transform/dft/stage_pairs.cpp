@@ -95,25 +95,29 @@ inline __attribute__((always_inline)) void column_pinned(CV* v) {
     else radix5_pinned<Inv>(v);
 }
 
+// step(in, o, t, lanes) for the blocks of sixteen columns t of rows of m values, in each of the
+// groups of len values of tmp and out.
+template <class Step>
+inline __attribute__((always_inline)) void each_block(std::int64_t groups, std::int64_t len, std::int64_t m,
+                                                      const C32* tmp, C32* out, Step step) {
+    for (std::int64_t g = 0; g < groups; ++g)
+        for (std::int64_t t = 0; t < m; t += 16) step(tmp + g * len, out + g * len, t, Lanes16(m - t));
+}
+
 // One stage of radix 3, 4 or 5 on rows of at least 16 values, the stage loop's steps with the
 // stated sources.
 template <bool Inv, int F>
 void stage_pinned(const PrimeFactStage& st, const C32* tmp, C32* out) {
-    const std::int64_t m = st.subLength, len = F * m, groups = st.stride;
+    const std::int64_t m = st.subLength;
     const C32* const tw = st.twiddles;
-    for (std::int64_t g = 0; g < groups; ++g) {
-        const C32* in = tmp + g * len;
-        C32* o = out + g * len;
-        for (std::int64_t t = 0; t < m; t += 16) {
-            const Lanes16 lanes(m - t);
-            CV v[F];
-            v[0] = load16_any(in + t, lanes);
-            for (int r = 1; r < F; ++r)
-                v[r] = twiddle_pinned<Inv>(load16_any(in + r * m + t, lanes), load16_any(tw + r * m + t, lanes));
-            column_pinned<Inv, F>(v);
-            for (int r = 0; r < F; ++r) store16_any(o + r * m + t, v[r], lanes);
-        }
-    }
+    each_block(st.stride, F * m, m, tmp, out, [&](const C32* in, C32* o, std::int64_t t, const Lanes16& lanes) {
+        CV v[F];
+        v[0] = load16_any(in + t, lanes);
+        for (int r = 1; r < F; ++r)
+            v[r] = twiddle_pinned<Inv>(load16_any(in + r * m + t, lanes), load16_any(tw + r * m + t, lanes));
+        column_pinned<Inv, F>(v);
+        for (int r = 0; r < F; ++r) store16_any(o + r * m + t, v[r], lanes);
+    });
 }
 
 // Two stages of radix F (3 or 4) in one pass: the inner one on rows of m values (at least 16),
@@ -123,33 +127,27 @@ void stage_pinned(const PrimeFactStage& st, const C32* tmp, C32* out) {
 // stage loop; each step reads and writes the same rows (in place where out is tmp).
 template <bool Inv, int F>
 void stage_pair(const PrimeFactStage& inner, const PrimeFactStage& outer, const C32* tmp, C32* out) {
-    const std::int64_t m = inner.subLength, m1 = F * m, len = F * m1, groups = outer.stride;
+    const std::int64_t m = inner.subLength, m1 = F * m;
     const C32* const w2 = inner.twiddles;
     const C32* const w1 = outer.twiddles;
-    for (std::int64_t g = 0; g < groups; ++g) {
-        const C32* in = tmp + g * len;
-        C32* o = out + g * len;
-        for (std::int64_t t = 0; t < m; t += 16) {
-            const Lanes16 lanes(m - t);
-            CV y[F][F];   // inner group r, output k: outer row r, column k m + t
-            CV tw[F - 1];
-            for (int j = 1; j < F; ++j) tw[j - 1] = load16_any(w2 + j * m + t, lanes);
-            for (int r = 0; r < F; ++r) {
-                const C32* row = in + r * m1 + t;
-                y[r][0] = load16_any(row, lanes);
-                for (int j = 1; j < F; ++j) y[r][j] = twiddle_pinned<Inv>(load16_any(row + j * m, lanes), tw[j - 1]);
-                column_pinned<Inv, F>(y[r]);
-            }
-            for (int k = 0; k < F; ++k) {
-                CV v[F];
-                v[0] = y[0][k];
-                for (int r = 1; r < F; ++r)
-                    v[r] = twiddle_pinned<Inv>(y[r][k], load16_any(w1 + r * m1 + k * m + t, lanes));
-                column_pinned<Inv, F>(v);
-                for (int j = 0; j < F; ++j) store16_any(o + j * m1 + k * m + t, v[j], lanes);
-            }
+    each_block(outer.stride, F * m1, m, tmp, out, [&](const C32* in, C32* o, std::int64_t t, const Lanes16& lanes) {
+        CV y[F][F];   // inner group r, output k: outer row r, column k m + t
+        CV tw[F - 1];
+        for (int j = 1; j < F; ++j) tw[j - 1] = load16_any(w2 + j * m + t, lanes);
+        for (int r = 0; r < F; ++r) {
+            const C32* row = in + r * m1 + t;
+            y[r][0] = load16_any(row, lanes);
+            for (int j = 1; j < F; ++j) y[r][j] = twiddle_pinned<Inv>(load16_any(row + j * m, lanes), tw[j - 1]);
+            column_pinned<Inv, F>(y[r]);
         }
-    }
+        for (int k = 0; k < F; ++k) {
+            CV v[F];
+            v[0] = y[0][k];
+            for (int r = 1; r < F; ++r) v[r] = twiddle_pinned<Inv>(y[r][k], load16_any(w1 + r * m1 + k * m + t, lanes));
+            column_pinned<Inv, F>(v);
+            for (int j = 0; j < F; ++j) store16_any(o + j * m1 + k * m + t, v[j], lanes);
+        }
+    });
 }
 
 }  // namespace
