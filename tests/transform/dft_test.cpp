@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "transform/dft/dft.h"
@@ -504,6 +505,21 @@ TEST(Dft, BaseAndDirectTables) {
     for (int j = 0; j < 34; ++j) EXPECT_EQ(idx[j], 2 * (j % 17));
 }
 
+// The complex transform (t's, forward or inverse) of a signal of values uniform in [-1, 1) from g,
+// inputs a and b replaced by quiet NaNs of payloads pa and pb in both parts.
+StatusCode transform_nan_pair(const Dft& t, bool inverse, std::int64_t a, std::int64_t b, std::uint32_t pa,
+                              std::uint32_t pb, std::mt19937& g, std::vector<Complex32fc>& src,
+                              std::vector<Complex32fc>& dst) {
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    for (auto& v : src) v = {u(g), u(g)};
+    for (const auto& [j, p] : {std::pair{a, pa}, std::pair{b, pb}}) {
+        const std::uint32_t bits = 0x7FC00000u | p;
+        std::memcpy(&src[j].re, &bits, 4);
+        std::memcpy(&src[j].im, &bits, 4);
+    }
+    return inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp) : d::fwd_c(src.data(), dst.data(), t.block, t.wp);
+}
+
 // Where two NaNs meet in the outermost radix-5 stage of a transform, portable build.
 // Input j lies in row j mod 5 of that stage; with one NaN in a row, every value of the row's
 // inner transform is that NaN, so two NaNs of distinct rows a, b meet only in the stage's
@@ -522,7 +538,6 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
     const int zeroRe[5] = {2, 3, 1, 4, 0}, rest[5] = {1, 4, 2, 3, 0};
     auto payload = [](int j) { return std::uint32_t(0x2000 + 0x101 * j); };
     std::mt19937 g(6060);
-    std::uniform_real_distribution<float> u(-1.f, 1.f);
     Dft t(false, n);
     ASSERT_EQ(t.st, StatusOk);
     ASSERT_EQ(t.hdr()->stages[0].factor, 5u);
@@ -531,15 +546,7 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             if (a % 5 == b % 5 || (a >= 10 && (a + b) % every)) continue;
-            for (auto& v : src) v = {u(g), u(g)};
-            for (int j : {a, b}) {
-                const std::uint32_t bits = 0x7FC00000u | payload(j);
-                std::memcpy(&src[j].re, &bits, 4);
-                std::memcpy(&src[j].im, &bits, 4);
-            }
-            ASSERT_EQ(inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
-                              : d::fwd_c(src.data(), dst.data(), t.block, t.wp),
-                      StatusOk);
+            ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
             for (int k = 0; k < n; ++k)
                 for (int part = 0; part < 2; ++part) {
                     const int* order = k < m && part == 0 ? zeroRe : rest;
@@ -586,6 +593,72 @@ TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8k) {
 TEST(Dft, NaNKeptByTheRadix5StageOfAShortPlanOfRowsOf8k) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     radix5_nan_pairs_of_8k({200});
+}
+
+// Where two NaNs meet in a radix-3 or radix-4 stage between the per-lane sub-problems and the
+// outermost stage: 1080 = 5 x 216 (3 x 72, 3 x 24, 3 x 8), 1920 = 5 x 384 (4 x 96, 4 x 24, 3 x 8).
+// Input x lies in row r_j = (x / l_j) mod f_j of stage j (l_j = f_0 .. f_(j-1)); two inputs with
+// the same digits below stage i and different r_i meet first in stage i, each of their rows
+// there all of its one NaN (re and im carry the same payload, so a fused twiddle product keeps it
+// whatever its form). The stage's sums take their first sources as written:
+//   radix 4: a = u_0 + u_2, c = u_1 + u_3, Y_0 = a + c, Y_1 = (u_0 - u_2) + (-+ i)(u_1 - u_3)...:
+//     every output keeps the NaN of the first of rows 0, 2, 1, 3 that holds one;
+//   radix 3: Y_0 = u_0 + (u_1 + u_2) keeps the first of rows 0, 1, 2; R = a c + u_0 (a first) and
+//     Y_1, Y_2 = R +- i s (u_1 - u_2) keep the first of rows 1, 2, 0 (the sine products' NaN is
+//     one of rows 1, 2; R's is that one too when it holds one of them).
+// The stages above carry that group's values down their columns alone, so output k keeps the NaN
+// of position p of the meeting group, p = k mod m_0 mod .. mod m_(i-1) (Y_0 where p < m_i).
+struct InnerStages {
+    int n;
+    int f[3];   // f_0, f_1, f_2
+};
+void inner_stage_nan_pairs(const InnerStages& plan, bool inverse) {
+    const int n = plan.n;
+    const std::int64_t m0 = n / plan.f[0], m1 = m0 / plan.f[1], m2 = m1 / plan.f[2];
+    const std::int64_t l[3] = {1, plan.f[0], std::int64_t(plan.f[0]) * plan.f[1]};
+    const std::int64_t m[3] = {m0, m1, m2};
+    auto digit = [&](std::int64_t x, int j) { return static_cast<int>((x / l[j]) % plan.f[j]); };
+    auto payload = [](std::int64_t x) { return std::uint32_t(0x1000 + 0x33 * x); };
+    std::mt19937 g(9090);
+    Dft t(false, n);
+    ASSERT_EQ(t.st, StatusOk);
+    std::vector<Complex32fc> src(n), dst(n);
+    int pairs = 0;
+    for (std::int64_t a = 0; a < 60; ++a)
+        for (std::int64_t b = a + 1; b < n; b += 7) {
+            const int i = digit(a, 0) != digit(b, 0) ? 0 : digit(a, 1) != digit(b, 1) ? 1 : 2;
+            if (i == 0 || digit(a, i) == digit(b, i)) continue;
+            ++pairs;
+            ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
+            const int ra = digit(a, i), rb = digit(b, i);
+            for (std::int64_t k = 0; k < n; ++k) {
+                std::int64_t p = k;
+                for (int j = 0; j < i; ++j) p %= m[j];
+                const bool y0 = p < m[i];
+                static const int order4[4] = {0, 2, 1, 3}, zero3[3] = {0, 1, 2}, rest3[3] = {1, 2, 0};
+                const int* order = plan.f[i] == 4 ? order4 : y0 ? zero3 : rest3;
+                std::int64_t win = -1;
+                for (int q = 0; q < plan.f[i] && win < 0; ++q)
+                    if (order[q] == ra || order[q] == rb) win = order[q] == ra ? a : b;
+                for (int part = 0; part < 2; ++part) {
+                    std::uint32_t bits;
+                    std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
+                    ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u) << n << ": NaNs at " << a << ", " << b << ", output " << k;
+                    ASSERT_EQ(bits & 0x3FFFFFu, payload(win))
+                        << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << " (stage " << i
+                        << "), output " << k << (part ? " im" : " re");
+                }
+            }
+        }
+    EXPECT_GT(pairs, 100);
+}
+TEST(Dft, NaNKeptByTheRadix3And4StagesBelowTheOutermost) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (const InnerStages& plan : {InnerStages{1080, {5, 3, 3}}, InnerStages{1920, {5, 4, 4}}})
+        for (bool inverse : {false, true}) {
+            inner_stage_nan_pairs(plan, inverse);
+            if (HasFatalFailure()) return;
+        }
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ StatusCode complex_dft(const DftSpec1D* s, const C32* src, C32* dst, int L, std:
 #ifdef ZOT_EMULATED_AVX512
         // (the short plans, which stay with pf_c, without the call)
         if (L >= 256 && pf_c_whole_rows<Inv>(s, src, dst, w)) return StatusOk;
+#else
+        if (pf_c_pairs<Inv>(s, src, dst, w)) return StatusOk;
 #endif
         pf_c<Inv>(s, src, dst, w);
         return StatusOk;

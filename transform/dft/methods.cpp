@@ -728,6 +728,9 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
 }
 template void pf_c<false>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
 template void pf_c<true>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
+#ifndef ZOT_EMULATED_AVX512
+SubLanes* const kSubLanes[2] = {pf_lanes<false, CV>, pf_lanes<true, CV>};
+#endif
 
 // Real data of odd length: the complex plan on the samples with zero imaginary parts (forward)
 // or on the whole Hermitian spectrum (inverse), through two buffers of the work area.

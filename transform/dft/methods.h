@@ -37,6 +37,19 @@ void dir_r_inv_pairs(const float* src, float* dst, int n, const float* table, st
 // false, nothing written, for the other plans; stage_whole.cpp)
 template <bool Inv>
 bool pf_c_whole_rows(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work);
+#else
+// (pf_c for the plans of the AVX-512 build whose stages above the sub-problems run one per lane
+// are all of radix 3, 4 or 5, two neighbouring ones of radix 3 or of radix 4, each such pair in
+// one pass: false,
+// nothing written, for the other plans; stage_pairs.cpp. kSubLanes: pf_c's sub-problem pass,
+// forward and inverse, which it calls)
+template <bool Inv>
+bool pf_c_pairs(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work);
+namespace bf {
+struct CV;
+}
+using SubLanes = void(const DftSpec1D*, const C32*, C32*, int, bf::CV*);
+extern SubLanes* const kSubLanes[2];
 #endif
 void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
 void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work);

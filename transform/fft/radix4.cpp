@@ -123,7 +123,8 @@ inline __m512 sub_v(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 // The additions with their first source operands stated (see simd/first_operand.h), in the
 // orders these passes have always had: the other sums from their first operand as written, s0 and
 // s1 from the third and fourth quarters' values where LaterFirst is set (the eight-column forms of
-// both builds), from the first and second ones where it is not (the sixteen-column form).
+// both builds, and the sixteen-column form past 1024 values), from the first and second ones where
+// it is not (the sixteen-column form up to 1024 values).
 template <bool Inv, class V, bool LaterFirst, class Split, class Out>
 inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64_t j, std::int64_t q, Split split, Out out) {
     V ar, ai, br, bi, cr, ci, dr, di;
@@ -144,50 +145,58 @@ inline __attribute__((always_inline)) void quarters4(const float* xf, std::int64
 
 // First pass of the natural-order kernels, eight columns per step: the four quarters' values
 // split into real and imaginary parts, the butterflies of first4 on eight lanes, a transpose to
-// the columns' blocks. (Sixteen columns a step on 512-bit vectors from 128 up to 1024 values, the
-// same operations lane by lane, two such steps a pair of 32-byte stores per column: longer
-// transforms, whose work area leaves the first-level cache, lost more to the sixteen columns'
-// scattered block stores than they gained; not in the portable build, whose 512-bit permutes
-// run lane by lane. Each step finds its columns' blocks at fixed offsets from its first one's.)
+// the columns' blocks. (Sixteen columns a step on 512-bit vectors from 128 values up, the same
+// operations lane by lane, the sums in the sixteen-column order up to 1024 values and in the
+// eight-column order above, which the longer transforms have always had; not in the portable
+// build, whose 512-bit permutes run lane by lane. Each step finds its columns' blocks at fixed
+// offsets from its first one's.)
+#ifndef ZOT_EMULATED_AVX512
+// Columns j and j + q/2 (j < q/2) have neighbouring blocks g and g + 1 (g even), which share a
+// 32-byte half of one split-8 block: the sixteen columns from j and the sixteen from j + q/2 are
+// taken together, each pair of four-value pieces put side by side by one two-source permute and
+// stored as one 32-byte half.
+template <bool Inv, bool LaterFirst>
+void firstNatural16(const float* xf, float* w, std::int64_t q, const std::uint32_t* perm) {
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    auto split = [&](const float* p, __m512* re, __m512* im) {
+        const __m512 a = _mm512_loadu_ps(p), b = _mm512_loadu_ps(p + 16);
+        *re = _mm512_permutex2var_ps(a, even, b);
+        *im = _mm512_permutex2var_ps(a, odd, b);
+    };
+    const __m512i pairLo = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    const __m512i pairHi = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    const ColumnOffsets<16> off(q);
+    for (std::int64_t j = 0; j < q / 2; j += 16) {
+        float* blk0 = columnBase(w, perm, j);
+        __m512 lo[2][4], hi[2][4];
+        quarters4<Inv, __m512, LaterFirst>(xf, j, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+            transpose4x16(y0, y1, y2, y3, lo[part / 8]);
+        });
+        quarters4<Inv, __m512, LaterFirst>(xf, j + q / 2, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
+            transpose4x16(y0, y1, y2, y3, hi[part / 8]);
+        });
+        for (int part = 0; part < 2; ++part)
+            for (int c = 0; c < 4; ++c) {
+                const __m512 a = _mm512_permutex2var_ps(lo[part][c], pairLo, hi[part][c]);
+                const __m512 b = _mm512_permutex2var_ps(lo[part][c], pairHi, hi[part][c]);
+                _mm256_store_ps(blk0 + off.at[c] + 8 * part, _mm512_castps512_ps256(a));
+                _mm256_store_ps(blk0 + off.at[4 + c] + 8 * part, _mm512_extractf32x8_ps(a, 1));
+                _mm256_store_ps(blk0 + off.at[8 + c] + 8 * part, _mm512_castps512_ps256(b));
+                _mm256_store_ps(blk0 + off.at[12 + c] + 8 * part, _mm512_extractf32x8_ps(b, 1));
+            }
+    }
+}
+#endif
+
 template <bool Inv>
 void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
     const std::int64_t q = n / 4;
     const float* xf = reinterpret_cast<const float*>(x);
 #ifndef ZOT_EMULATED_AVX512
-    if (q % 32 == 0 && q <= 256) {
-        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-        const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-        auto split = [&](const float* p, __m512* re, __m512* im) {
-            const __m512 a = _mm512_loadu_ps(p), b = _mm512_loadu_ps(p + 16);
-            *re = _mm512_permutex2var_ps(a, even, b);
-            *im = _mm512_permutex2var_ps(a, odd, b);
-        };
-        // Columns j and j + q/2 (j < q/2) have neighbouring blocks g and g + 1 (g even), which
-        // share a 32-byte half of one split-8 block: the sixteen columns from j and the sixteen
-        // from j + q/2 are taken together, each pair of four-value pieces put side by side by one
-        // two-source permute and stored as one 32-byte half.
-        const __m512i pairLo = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
-        const __m512i pairHi = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
-        const ColumnOffsets<16> off(q);
-        for (std::int64_t j = 0; j < q / 2; j += 16) {
-            float* blk0 = columnBase(w, perm, j);
-            __m512 lo[2][4], hi[2][4];
-            quarters4<Inv, __m512, false>(xf, j, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
-                transpose4x16(y0, y1, y2, y3, lo[part / 8]);
-            });
-            quarters4<Inv, __m512, false>(xf, j + q / 2, q, split, [&](__m512 y0, __m512 y1, __m512 y2, __m512 y3, int part) {
-                transpose4x16(y0, y1, y2, y3, hi[part / 8]);
-            });
-            for (int part = 0; part < 2; ++part)
-                for (int c = 0; c < 4; ++c) {
-                    const __m512 a = _mm512_permutex2var_ps(lo[part][c], pairLo, hi[part][c]);
-                    const __m512 b = _mm512_permutex2var_ps(lo[part][c], pairHi, hi[part][c]);
-                    _mm256_store_ps(blk0 + off.at[c] + 8 * part, _mm512_castps512_ps256(a));
-                    _mm256_store_ps(blk0 + off.at[4 + c] + 8 * part, _mm512_extractf32x8_ps(a, 1));
-                    _mm256_store_ps(blk0 + off.at[8 + c] + 8 * part, _mm512_castps512_ps256(b));
-                    _mm256_store_ps(blk0 + off.at[12 + c] + 8 * part, _mm512_extractf32x8_ps(b, 1));
-                }
-        }
+    if (q % 32 == 0) {
+        if (q <= 256) firstNatural16<Inv, false>(xf, w, q, perm);
+        else firstNatural16<Inv, true>(xf, w, q, perm);
         return;
     }
 #endif
