@@ -454,17 +454,20 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 // tile has K not a multiple of 64. An impulse of 32 gives K = 32, 96 and 288 around it (ties at
 // 0.5, 1.5, 4.5: 0, 2, 4 to nearest even); random pixels every other remainder; flat images none,
 // the type's maximum among them (K = 64 max, the largest sum; 16u pixels at and above 32768 are
-// where a sum taken as signed would go wrong). Rows of 3, 17 and 40 pixels (the edge pixels
-// alone, and with runs of whole blocks) and of 521 (a whole row of 512 pixels or more, which four
-// channels sum down the rows from the partial sums kept between destination rows, its middle
-// columns in runs of eight, then four, the last block again), one, three and four channels, the
-// whole image and tiles of 7 x 2.
+// where a sum taken as signed would go wrong). Rows of 3, 17, 40 and 64 pixels (the edge pixels
+// alone, and with runs of whole blocks: 64 is two 512-bit blocks of one channel of 8u, the first
+// and the last, 17 and 40 four channels of 8u in blocks of eight and the last block again) and of
+// 521 (a whole row of 512 pixels or more, which four channels sum down the rows from the partial
+// sums kept between destination rows where rows of 64 bytes are not taken), one, three and four
+// channels, the whole image and tiles of 7 x 2 and of 70 x 2 (the middle tiles' blocks reading
+// past their columns, none clamped).
 template <class T>
 void halving_by_mode() {
     const int64_t a[4] = {1, 3, 3, 1};
     const T top = std::numeric_limits<T>::max();
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving");
-    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}, Case{1042, 6, 521, 3}})
+    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}, Case{128, 10, 64, 5},
+                          Case{1042, 6, 521, 3}})
         for (int n : {1, 3, 4})
             for (int fixture = 0; fixture < 4; ++fixture) {
                 zt::Image<T> s(c.sw, c.sh, n);
@@ -485,7 +488,7 @@ void halving_by_mode() {
                 zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, Linear);
                 ASSERT_EQ(zotiResizeAntialiasingLinearInit({c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib()), StatusOk);
                 for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO})
-                    for (auto [tw, th] : {std::pair{c.dw, c.dh}, std::pair{7, 2}}) {
+                    for (auto [tw, th] : {std::pair{c.dw, c.dh}, std::pair{7, 2}, std::pair{70, 2}}) {
                         zt::Image<T> d(c.dw, c.dh, n);
                         for (int y0 = 0; y0 < c.dh; y0 += th)
                             for (int x0 = 0; x0 < c.dw; x0 += tw) {
