@@ -3055,10 +3055,13 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
         constexpr s64 kFourRowsMin = 512;
         const s64 heldBlocks = N == 1 ? w / kBlockCols + 2 : (rightFrom - L) / kBlockCols + 1;
         const s64 ringBytes = yT * a32(sumBytes * rowElems);
-        // the wide passes' kept sums, 64 bytes a block
-        const bool wide = wideRows && (w / kWideCols + 2) * 64 <= ringBytes;
-        bool linear2 = yT == 4 && (N == 1 ? folded : wide || (!fewMiddle && w >= kFourRowsMin)) && sy == 3 &&
-                       (wide || heldBlocks * 32 + 4 * N * edgeCols <= ringBytes);  // within the ring
+        // the two-row passes where the destination rows do not overlap in memory; the wide ones'
+        // kept sums 64 bytes a block
+        const bool apart = (dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * N * w;
+        const bool wide = wideRows && apart && (w / kWideCols + 2) * 64 <= ringBytes;
+        bool linear2 = yT == 4 && sy == 3 &&
+                       (wide || ((N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) &&
+                                 heldBlocks * 32 + 4 * N * edgeCols <= ringBytes));  // within the ring
         if (linear2) {
             constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
             // four rows' numerators (8 bytes each) against the pattern at once
@@ -3082,9 +3085,9 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             const s32 lowBits = (1 << rnd.s) - 1;
             const __m256i low = Word ? _mm256_set1_epi32(lowBits) : _mm256_set1_epi16(s16(lowBits));
             u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, a register each
-            // two rows a pass where the destination rows do not overlap in memory
+            // two rows a pass
             if constexpr (N == 1 || (N == 4 && !Word && !kEmulated))
-                if ((N == 1 || wide) && (dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * N * w) {
+                if ((N == 1 || wide) && apart) {
                     const Halving<T> a{src8, srcStep, dst8, dstStep, syc, srcH, e.cT, e.cB, yi, hy, h, w,
                                        tap0(0), pl, pr, qL, qR, w01, w23, flip, back, held, rnd};
                     __m256i sums;
