@@ -3045,20 +3045,20 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // the 16-bit lanes of 8u), rounded and flagged as column_row does. One channel, and in the
     // AVX-512 build four channels of 8u with wideRows: the first and last blocks take their
     // clamped pixels as the folded row sums do, two rows a pass (halving_rows). Otherwise four
-    // channels: the edge columns one element at a time from the clamped table (their kept sums
-    // after the blocks'), the middle ones in the row sums' blocks, the last block again up to the
-    // middle's end, in rows of kFourRowsMin pixels or more (narrower ones ran slower so: 128
-    // pixels 1.05 times the walk's time, 256 1.10, 480 0.98, 960 0.75 to 0.86). Three channels
-    // keep the walk: blocks of twelve results cost more in rounding and stores than the walk's
-    // rows of 32 save.
+    // channels (of 16u, and of 8u in the portable build): the edge columns one element at a
+    // time from the clamped table (their kept sums after the blocks'), the middle ones in the row
+    // sums' blocks, the last block again up to the middle's end, in rows of kFourRowsMin pixels
+    // or more (narrower ones ran slower so: 128 pixels 1.05 times the walk's time, 256 1.10, 480
+    // 0.98, 960 0.75 to 0.86). Three channels keep the walk: blocks of twelve results cost more
+    // in rounding and stores than the walk's rows of 32 save.
     if constexpr (N != 3) {
         constexpr s64 kFourRowsMin = 512;
         const s64 heldBlocks = N == 1 ? w / kBlockCols + 2 : (rightFrom - L) / kBlockCols + 1;
         const s64 ringBytes = yT * a32(sumBytes * rowElems);
-        // the two-row passes where the destination rows do not overlap in memory; the wide ones'
-        // kept sums 64 bytes a block
+        // the 256-bit two-row passes where the destination rows do not overlap in memory; the
+        // wide ones (their kept sums 64 bytes a block) a row a pass where they do
         const bool apart = (dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * N * w;
-        const bool wide = wideRows && apart && (w / kWideCols + 2) * 64 <= ringBytes;
+        const bool wide = wideRows && (w / kWideCols + 2) * 64 <= ringBytes;
         bool linear2 = yT == 4 && sy == 3 &&
                        (wide || ((N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) &&
                                  heldBlocks * 32 + 4 * N * edgeCols <= ringBytes));  // within the ring
@@ -3087,7 +3087,7 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, a register each
             // two rows a pass
             if constexpr (N == 1 || (N == 4 && !Word && !kEmulated))
-                if ((N == 1 || wide) && apart) {
+                if (wide || (N == 1 && apart)) {
                     const Halving<T> a{src8, srcStep, dst8, dstStep, syc, srcH, e.cT, e.cB, yi, hy, h, w,
                                        tap0(0), pl, pr, qL, qR, w01, w23, flip, back, held, rnd};
                     __m256i sums;

@@ -125,7 +125,7 @@ struct Regs<512> {
 // row's first tap is two rows on, the two rows go in one pass over the blocks: its K is
 // (M2 + 3 M3) + 3 M4 + M5 from the registers, and M4 + 3 M5 is kept. Every sum is the same
 // integer in the same lanes (for 16u less a constant added back with the bias, below), rounded
-// and flagged as before; the stores are the rows' own (the rows do not overlap in memory).
+// and flagged as before; the stores are the rows' own.
 // Each pass is compiled for its case (two rows or one, the first two rows' sums formed or kept),
 // its blocks' row pointers held in registers; rows read inside the image take their pointers
 // one step apart. A block is one register of sums: Bits / 16 columns of one channel of 8u, Bits /
@@ -255,10 +255,14 @@ __m256i halving_rows(const Halving<T>& a) {
         if (j < last) step(plain, i++, last - kBlockCols);
         step(lastPairs, i, last);
     };
+    // 512-bit blocks also serve destination rows that overlap in memory, a row a pass (each row
+    // written whole after the one before, as the rows of column sums write them); the 256-bit
+    // pass is called only for rows apart.
+    const bool apart = Bits == 256 || (a.dstStep < 0 ? -a.dstStep : a.dstStep) >= s64(sizeof(T)) * N * w;
     for (s64 y = 0; y < h; ++y) {
         const s64 top = s64(a.yi[y]) - a.hy + 1;
         const bool fresh = y == 0 || top != s64(a.yi[y - 1]) - a.hy + 3;
-        const bool two = y + 1 < h && s64(a.yi[y + 1]) - a.hy + 1 == top + 2;
+        const bool two = apart && y + 1 < h && s64(a.yi[y + 1]) - a.hy + 1 == top + 2;
         const T* r[6] = {};
         const s64 rows = two ? 6 : 4;
         if (top >= lo && top + rows - 1 <= hi) {

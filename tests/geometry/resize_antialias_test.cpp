@@ -541,9 +541,9 @@ TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
 // holds what writing the rows one after the other, each whole, leaves (where rows overlap, the
 // later row's pixels). Each pixel is K / 64 rounded to nearest even, K the 1 3 3 1 by 1 3 3 1 sum
 // of its taps with the edges repeated. One channel at 40 pixels a row (the blocks of 16 or 8
-// pixels, a last one taken again) and four at 521 (rows of 512 pixels or more, summed a row at a
-// time from the partial sums kept between rows where the two-row passes would write rows that
-// overlap), 5 rows (pairs of rows, then one).
+// pixels, a last one taken again) and 70 (blocks of 32 or 16 pixels), four at 521 (blocks of
+// eight pixels, and the rows of 512 pixels or more that are summed a row at a time from the
+// partial sums kept between rows), 5 rows (pairs of rows, then one).
 template <class T>
 void halving_into_overlapping_rows(int n, int dw) {
     const int64_t a[4] = {1, 3, 3, 1};
@@ -585,7 +585,7 @@ void halving_into_overlapping_rows(int n, int dw) {
 }
 
 TEST(ResizeAntialiasing, HalvingIntoOverlappingRows) {
-    for (auto [n, dw] : {std::pair{1, 40}, std::pair{4, 521}}) {
+    for (auto [n, dw] : {std::pair{1, 40}, std::pair{1, 70}, std::pair{4, 521}}) {
         halving_into_overlapping_rows<zot8u>(n, dw);
         halving_into_overlapping_rows<zot16u>(n, dw);
     }
