@@ -2740,7 +2740,8 @@ inline __m256i moved_down(const T* at, s64 n) {
 // the second row's first two rows' sum M2 + 3 M3 taken from the registers, in place of a store and
 // a load of the kept sums a block and row; the same integers. Its arguments are tile's; it returns
 // the sums ORed, whose bits below 2^s are the precision flag (antialias_halving.cpp, a unit of its
-// own, so that the entries' units keep their code as it is).
+// own, so that the entries' units keep their code as it is). One channel, or four of 8u; Bits:
+// the width of its registers (512 only in the AVX-512 build).
 template <class T>
 struct Halving {
     const u8* src8;
@@ -2753,10 +2754,10 @@ struct Halving {
     s64 hy, h, w;
     s64 t0, pl, pr, qL, qR;  // the first column's tap 0, the pixels repeated at each side, the first and last pixel
     __m256i w01, w23, flip, back;
-    u8* held;  // the blocks' kept sums, 32 bytes each
+    u8* held;  // the blocks' kept sums, a register each
     Rounder rnd;
 };
-template <class T>
+template <class T, int N, int Bits>
 __m256i halving_rows(const Halving<T>& a);
 
 template <class T, int N>
@@ -2851,6 +2852,13 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                   w - rightFrom <= kBlockCols;
     // (the middle columns step by 2 from column L, checked above)
     folded = folded && steps_of_two(xi, 0, L + 1) && steps_of_two(xi, rightFrom - 1, w);
+    // The AVX-512 build's halving passes of 512-bit blocks (kWideCols columns): one channel where
+    // the row holds two such blocks; four channels of 8u folded as one channel is, in blocks of
+    // eight columns.
+    constexpr s64 kWideCols = 64 / (Word ? 4 : 2) / N;
+    const bool wideRows = !kEmulated && (N == 1 || (N == 4 && !Word)) && w >= 2 * kWideCols && L < rightFrom &&
+                          pl <= 2 && pr <= 2 && L <= kWideCols && w - rightFrom <= kWideCols &&
+                          (N == 1 ? folded : steps_of_two(xi, 0, L + 1) && steps_of_two(xi, rightFrom - 1, w));
     auto edgeRow = [&](s64 j) { return j < L ? j : L + j - rightFrom; };
     auto edgeTaps = [&](s64 j) {
         for (s64 m = 0; m < xT; ++m) table[edgeRow(j) * xT + m] = clampCol(tap0(j) + m);
@@ -2865,10 +2873,6 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     const __m256i w01 = Word ? _mm256_set1_epi32(b[0] | (b[1] << 16)) : _mm256_set1_epi16(s16(b[0] | (b[1] << 8)));
     const __m256i w23 = Word ? _mm256_set1_epi32(b[2] | (b[3] << 16)) : _mm256_set1_epi16(s16(b[2] | (b[3] << 8)));
     const __m256i order = pair_order<N, Word ? 2 : 1>();
-#ifndef ZOT_EMULATED_AVX512
-    // The AVX-512 build's four channels of 8u: the 2:1 rows' middle columns eight at a time.
-    constexpr bool kWideFour = N == 4 && !Word;
-#endif
     // 16u: the sign bits flipped, and 32768 times the weights' sum (2^sx) back
     const __m256i flip = _mm256_set1_epi16(s16(0x8000)), back = _mm256_set1_epi32(s32(32768) << sx);
     const s64 midAt = L < rightFrom ? N * tap0(L) : 0;  // the first middle column's tap 0
@@ -3038,18 +3042,26 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
     // sums M of its rows (as fill forms them); M2 + 3 M3 is kept per block for the next row, whose
     // first two rows these are when its first tap is two rows on (else they are summed afresh).
     // The same integers (every sum at most 8 2^sx times the type's maximum, sx + 3 <= 8: within
-    // the 16-bit lanes of 8u), rounded and flagged as column_row does. One channel: the
-    // first and last blocks take their clamped pixels as the folded row sums do; four channels:
-    // the edge columns one element at a time from the clamped table (their kept sums after the
-    // blocks'), the middle ones in the row sums' blocks, the last block again up to the middle's
-    // end, in rows of kFourRowsMin pixels or more (narrower ones ran slower so: 128 pixels 1.05
-    // times the walk's time, 256 1.10, 480 0.98, 960 0.75 to 0.86). Three channels keep the walk:
-    // blocks of twelve results cost more in rounding and stores than the walk's rows of 32 save.
+    // the 16-bit lanes of 8u), rounded and flagged as column_row does. One channel, and in the
+    // AVX-512 build four channels of 8u with wideRows: the first and last blocks take their
+    // clamped pixels as the folded row sums do, two rows a pass (halving_rows). Otherwise four
+    // channels (of 16u, and of 8u in the portable build): the edge columns one element at a
+    // time from the clamped table (their kept sums after the blocks'), the middle ones in the row
+    // sums' blocks, the last block again up to the middle's end, in rows of kFourRowsMin pixels
+    // or more (narrower ones ran slower so: 128 pixels 1.05 times the walk's time, 256 1.10, 480
+    // 0.98, 960 0.75 to 0.86). Three channels keep the walk: blocks of twelve results cost more
+    // in rounding and stores than the walk's rows of 32 save.
     if constexpr (N != 3) {
         constexpr s64 kFourRowsMin = 512;
         const s64 heldBlocks = N == 1 ? w / kBlockCols + 2 : (rightFrom - L) / kBlockCols + 1;
-        bool linear2 = yT == 4 && (N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) && sy == 3 &&
-                       heldBlocks * 32 + 4 * N * edgeCols <= yT * a32(sumBytes * rowElems);  // within the ring
+        const s64 ringBytes = yT * a32(sumBytes * rowElems);
+        // the 256-bit two-row passes where the destination rows do not overlap in memory; the
+        // wide ones (their kept sums 64 bytes a block) a row a pass where they do
+        const bool apart = (dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * N * w;
+        const bool wide = wideRows && (w / kWideCols + 2) * 64 <= ringBytes;
+        bool linear2 = yT == 4 && sy == 3 &&
+                       (wide || ((N == 1 ? folded : !fewMiddle && w >= kFourRowsMin) &&
+                                 heldBlocks * 32 + 4 * N * edgeCols <= ringBytes));  // within the ring
         if (linear2) {
             constexpr u64 kPattern = u64(32) | u64(96) << 16 | u64(96) << 32 | u64(32) << 48;  // 1 3 3 1 in 2^-8
             // four rows' numerators (8 bytes each) against the pattern at once
@@ -3072,13 +3084,17 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
             const __m256i odd = Word ? _mm256_set1_epi32(rnd.odd) : _mm256_set1_epi16(s16(rnd.odd));
             const s32 lowBits = (1 << rnd.s) - 1;
             const __m256i low = Word ? _mm256_set1_epi32(lowBits) : _mm256_set1_epi16(s16(lowBits));
-            u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, 32 bytes each
-            // one channel: two rows a pass where the destination rows do not overlap in memory
-            if constexpr (N == 1)
-                if ((dstStep < 0 ? -dstStep : dstStep) >= s64(sizeof(T)) * w) {
+            u8* const held = reinterpret_cast<u8*>(ring[0]);  // the blocks' kept sums, a register each
+            // two rows a pass
+            if constexpr (N == 1 || (N == 4 && !Word && !kEmulated))
+                if (wide || (N == 1 && apart)) {
                     const Halving<T> a{src8, srcStep, dst8, dstStep, syc, srcH, e.cT, e.cB, yi, hy, h, w,
                                        tap0(0), pl, pr, qL, qR, w01, w23, flip, back, held, rnd};
-                    if (!_mm256_testz_si256(halving_rows<T>(a), low)) raise_inexact();
+                    __m256i sums;
+                    if constexpr (N == 4) sums = halving_rows<T, 4, 512>(a);
+                    else if constexpr (kEmulated) sums = halving_rows<T, 1, 256>(a);
+                    else sums = wide ? halving_rows<T, 1, 512>(a) : halving_rows<T, 1, 256>(a);
+                    if (!_mm256_testz_si256(sums, low)) raise_inexact();
                     return true;
                 }
             auto add = [](__m256i p, __m256i q) { return Word ? _mm256_add_epi32(p, q) : _mm256_add_epi16(p, q); };
@@ -3174,44 +3190,8 @@ inline bool tile(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64
                         }
                     };
                     for (s64 j = 0; j < L; ++j) column(j);
-                    s64 i = 0, wideEnd = L;  // the columns before wideEnd taken eight at a time
-#ifndef ZOT_EMULATED_AVX512
-                    if constexpr (kWideFour) {
-                        // eight columns a step, their kept sums 64 bytes each (in the room of two
-                        // blocks of four), then the blocks of four from the next 32 bytes on
-                        const __m512i order16 = _mm512_broadcast_i64x4(order), w01x16 = _mm512_broadcast_i64x4(w01),
-                                      w23x16 = _mm512_broadcast_i64x4(w23);
-                        auto colsum16 = [&](int k, s64 at) __attribute__((always_inline)) {
-                            const T* q = r[k] + midAt + 2 * N * (at - L);
-                            const __m512i x = _mm512_shuffle_epi8(_mm512_loadu_si512(q), order16);
-                            const __m512i v = _mm512_shuffle_epi8(_mm512_loadu_si512(q + 2 * N), order16);
-                            return _mm512_add_epi16(_mm512_maddubs_epi16(x, w01x16), _mm512_maddubs_epi16(v, w23x16));
-                        };
-                        const __m512i bias16 = _mm512_set1_epi16(s16(rnd.bias)), odd16 = _mm512_set1_epi16(s16(rnd.odd));
-                        auto add16 = [](__m512i p, __m512i q) { return _mm512_add_epi16(p, q); };
-                        for (s64 j = L; j + 2 * kBlockCols <= rightFrom; j += 2 * kBlockCols, i += 2, wideEnd = j) {
-                            __m512i* keep = reinterpret_cast<__m512i*>(held + 32 * i);
-                            const __m512i m2 = colsum16(2, j), m3 = colsum16(3, j);
-                            __m512i q;
-                            if (fresh) {
-                                const __m512i m1 = colsum16(1, j);
-                                q = add16(colsum16(0, j), add16(m1, add16(m1, m1)));
-                            } else {
-                                q = _mm512_loadu_si512(keep);
-                            }
-                            const __m512i K = add16(add16(q, add16(m2, add16(m2, m2))), m3);
-                            _mm512_storeu_si512(keep, add16(m2, add16(m3, add16(m3, m3))));
-                            inexact = _mm256_or_si256(inexact, _mm256_or_si256(_mm512_castsi512_si256(K),
-                                                                               _mm512_extracti64x4_epi64(K, 1)));
-                            // the rounded sums at most 255: the unsigned saturation keeps them as
-                            // the signed one of the blocks of four does
-                            const __m512i up = _mm512_and_si512(_mm512_srl_epi16(K, count8), odd16);
-                            const __m512i v = _mm512_srl_epi16(add16(add16(K, bias16), up), count8);
-                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + N * j), _mm512_cvtusepi16_epi8(v));
-                        }
-                    }
-#endif
-                    for (s64 j = wideEnd; j < rightFrom; j += kBlockCols, ++i) {
+                    s64 i = 0;
+                    for (s64 j = L; j < rightFrom; j += kBlockCols, ++i) {
                         const s64 at = std::min(j, rightFrom - kBlockCols);
                         step([&](int k, __m256i& x, __m256i& v) __attribute__((always_inline)) {
                             const T* q = r[k] + midAt + 2 * N * (at - L);

@@ -142,12 +142,11 @@ inline bool tables_suit(const Spec* s) {
 // The argument checks of a tile entry in the order Chk states them (the family table's): the
 // border word's test (borderOk, the methods that take one), the pointers, an empty tile, the
 // spec's identifying value (idOk, read once the pointer is known to be set), a negative
-// size, steps of whole elements.
-#ifdef ZOT_EMULATED_AVX512
-// The portable build makes the same tests, in Chk's order, on the tile's own few arguments: the
-// general argument block (some 2 KB, zeroed at every call, its lists read back from the stack
-// before their stores had landed, a division for each step's test) took a third of a small
-// tile's call.
+// size, steps of whole elements. The tests are made in Chk's order on the tile's own few
+// arguments: the general argument block (some 2 KB, zeroed at every call, its lists read back
+// from the stack before their stores had landed, a division for each step's test) took a third of
+// a small tile's call in the portable build, and 0.09 us of 1.6 of a 2:1 reduction of a 256x256
+// image in the AVX-512 build.
 template <engine::Check... K, class One>
 inline StatusCode tile_checks(engine::Checks<K...>, One one) {
     StatusCode st = StatusOk;
@@ -180,18 +179,6 @@ inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size
         }
     });
 }
-#else
-template <class T, class Chk, class I, class Z, class Id>
-inline StatusCode tile_args(const T* pSrc, I srcStep, T* pDst, I dstStep, Z size, bool borderOk,
-                            const ResizeSpec* pSpec, u8* pBuffer, Id idOk) {
-    engine::CheckArgsMany a;
-    a.border = borderOk;
-    a.pointers = {pSrc, pDst, pSpec, pBuffer};
-    a.sizes = {size.width, size.height};
-    a.units = {{s64(srcStep), s64(sizeof(T))}, {s64(dstStep), s64(sizeof(T))}};
-    return Chk::run(a, engine::NoCheck{}, [&] { return idOk(locate(pSpec)) ? StatusOk : StatusSpecMismatch; });
-}
-#endif
 
 // A tile entry's checks: its arguments', then the spec's contents: the offset inside
 // the destination (-11), no antialiasing (-9999), the method (-17), linear tables of the element

@@ -454,17 +454,20 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 // tile has K not a multiple of 64. An impulse of 32 gives K = 32, 96 and 288 around it (ties at
 // 0.5, 1.5, 4.5: 0, 2, 4 to nearest even); random pixels every other remainder; flat images none,
 // the type's maximum among them (K = 64 max, the largest sum; 16u pixels at and above 32768 are
-// where a sum taken as signed would go wrong). Rows of 3, 17 and 40 pixels (the edge pixels
-// alone, and with runs of whole blocks) and of 521 (a whole row of 512 pixels or more, which four
-// channels sum down the rows from the partial sums kept between destination rows, its middle
-// columns in runs of eight, then four, the last block again), one, three and four channels, the
-// whole image and tiles of 7 x 2.
+// where a sum taken as signed would go wrong). Rows of 3, 17, 40 and 64 pixels (the edge pixels
+// alone, and with runs of whole blocks: 64 is two 512-bit blocks of one channel of 8u, the first
+// and the last, 17 and 40 four channels of 8u in blocks of eight and the last block again) and of
+// 521 (a whole row of 512 pixels or more, which four channels sum down the rows from the partial
+// sums kept between destination rows where rows of 64 bytes are not taken), one, three and four
+// channels, the whole image and tiles of 7 x 2 and of 70 x 2 (the middle tiles' blocks reading
+// past their columns, none clamped).
 template <class T>
 void halving_by_mode() {
     const int64_t a[4] = {1, 3, 3, 1};
     const T top = std::numeric_limits<T>::max();
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving");
-    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}, Case{1042, 6, 521, 3}})
+    for (const Case& c : {Case{6, 4, 3, 2}, Case{34, 22, 17, 11}, Case{80, 6, 40, 3}, Case{128, 10, 64, 5},
+                          Case{1042, 6, 521, 3}})
         for (int n : {1, 3, 4})
             for (int fixture = 0; fixture < 4; ++fixture) {
                 zt::Image<T> s(c.sw, c.sh, n);
@@ -485,7 +488,7 @@ void halving_by_mode() {
                 zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, Linear);
                 ASSERT_EQ(zotiResizeAntialiasingLinearInit({c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib()), StatusOk);
                 for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO})
-                    for (auto [tw, th] : {std::pair{c.dw, c.dh}, std::pair{7, 2}}) {
+                    for (auto [tw, th] : {std::pair{c.dw, c.dh}, std::pair{7, 2}, std::pair{70, 2}}) {
                         zt::Image<T> d(c.dw, c.dh, n);
                         for (int y0 = 0; y0 < c.dh; y0 += th)
                             for (int x0 = 0; x0 < c.dw; x0 += tw) {
@@ -533,52 +536,59 @@ TEST(ResizeAntialiasing, HalvingRoundsExactSumsByMode) {
     halving_by_mode<zot16u>();
 }
 
-// One channel of 8u and 16u halved into destination rows whose memory overlaps (a step of 0, of
-// half a row, one element short of a row), rows of exactly one row's step, and rows going upward:
-// the destination holds what writing the rows one after the other, each whole, leaves (where rows
-// overlap, the later row's pixels). Each pixel is K / 64 rounded to nearest even, K the 1 3 3 1
-// by 1 3 3 1 sum of its taps with the edges repeated. 40 pixels a row (the blocks of 16 or 8
-// pixels, a last one taken again) and 5 rows (pairs of rows, then one).
+// 8u and 16u halved into destination rows whose memory overlaps (a step of 0, of half a row, one
+// element short of a row), rows of exactly one row's step, and rows going upward: the destination
+// holds what writing the rows one after the other, each whole, leaves (where rows overlap, the
+// later row's pixels). Each pixel is K / 64 rounded to nearest even, K the 1 3 3 1 by 1 3 3 1 sum
+// of its taps with the edges repeated. One channel at 40 pixels a row (the blocks of 16 or 8
+// pixels, a last one taken again) and 70 (blocks of 32 or 16 pixels), four at 521 (blocks of
+// eight pixels, and the rows of 512 pixels or more that are summed a row at a time from the
+// partial sums kept between rows), 5 rows (pairs of rows, then one).
 template <class T>
-void halving_into_overlapping_rows() {
+void halving_into_overlapping_rows(int n, int dw) {
     const int64_t a[4] = {1, 3, 3, 1};
-    const int sw = 80, sh = 10, dw = 40, dh = 5, E = int(sizeof(T)), row = dw * E;
+    const int sw = 2 * dw, sh = 10, dh = 5, E = int(sizeof(T)), row = dw * n * E;
     std::mt19937_64 rng = zt::seeded_rng("antialiasing overlapping rows");
-    zt::Image<T> s(sw, sh, 1);
+    zt::Image<T> s(sw, sh, n);
     for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x) s.at(x, y) = T(rng());
-    auto pixel = [&](int X, int Y) {
+        for (int x = 0; x < n * sw; ++x) s.row(y)[x] = T(rng());
+    auto pixel = [&](int X, int Y, int ch) {
         int64_t k = 0;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
-                k += a[i] * a[j] * int64_t(s.at(std::clamp(2 * X - 1 + j, 0, sw - 1), std::clamp(2 * Y - 1 + i, 0, sh - 1)));
+                k += a[i] * a[j] *
+                     int64_t(s.at(std::clamp(2 * X - 1 + j, 0, sw - 1), std::clamp(2 * Y - 1 + i, 0, sh - 1), ch));
         const int64_t q = k / 64, r = k % 64;
         return T(q + (r > 32 || (r == 32 && q % 2 == 1)));
     };
     zt::SpecBlock b = make_block({sw, sh}, {dw, dh}, Linear);
     ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {dw, dh}, b.p(), b.ib()), StatusOk);
     int bs = 0;
-    ASSERT_EQ((E == 1 ? zotiResizeGetBufferSize_8u : zotiResizeGetBufferSize_16u)(b.p(), {dw, dh}, 1, &bs), StatusOk);
+    ASSERT_EQ((E == 1 ? zotiResizeGetBufferSize_8u : zotiResizeGetBufferSize_16u)(b.p(), {dw, dh}, zot32u(n), &bs), StatusOk);
     std::vector<zot8u> buf(static_cast<size_t>(bs));
     for (int step : {0, row / 2, row - E, row, -row}) {
         const int64_t span = int64_t(std::abs(step)) * (dh - 1) + row, first = step < 0 ? span - row : 0;
         std::vector<zot8u> got(size_t(span) + 64, 0xA5), want = got;
         for (int Y = 0; Y < dh; ++Y)
-            for (int X = 0; X < dw; ++X) {
-                const T v = pixel(X, Y);
-                std::memcpy(&want[size_t(32 + first + int64_t(Y) * step + int64_t(X) * E)], &v, size_t(E));
-            }
-        ASSERT_EQ(fns<T>().f[1](s.ptr(), s.step(), reinterpret_cast<T*>(&got[size_t(32 + first)]), step, {0, 0}, {dw, dh},
+            for (int X = 0; X < dw; ++X)
+                for (int ch = 0; ch < n; ++ch) {
+                    const T v = pixel(X, Y, ch);
+                    std::memcpy(&want[size_t(32 + first + int64_t(Y) * step + (int64_t(X) * n + ch) * E)], &v, size_t(E));
+                }
+        ASSERT_EQ(fns<T>().f[n](s.ptr(), s.step(), reinterpret_cast<T*>(&got[size_t(32 + first)]), step, {0, 0}, {dw, dh},
                                 BorderReplicate, nullptr, b.p(), buf.data()),
                   StatusOk)
             << step;
-        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(int(got[i]), int(want[i])) << E << " bytes, step " << step << ", byte " << i;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(int(got[i]), int(want[i])) << E << " bytes, " << n << " channels, step " << step << ", byte " << i;
     }
 }
 
 TEST(ResizeAntialiasing, HalvingIntoOverlappingRows) {
-    halving_into_overlapping_rows<zot8u>();
-    halving_into_overlapping_rows<zot16u>();
+    for (auto [n, dw] : {std::pair{1, 40}, std::pair{1, 70}, std::pair{4, 521}}) {
+        halving_into_overlapping_rows<zot8u>(n, dw);
+        halving_into_overlapping_rows<zot16u>(n, dw);
+    }
 }
 
 // The same halving of one channel of 32f: with integer pixels below 2^16 every product and partial
