@@ -2189,6 +2189,40 @@ inline void transpose_square(byte* p, s64 step, int n) {
     }
 }
 
+// Four columns of twelve-byte pixels, n source rows down, into four staging rows st apart:
+// pixel y of staging row k is source pixel (k, y). The AVX-512 build takes four source rows at a
+// time, their 48 bytes loaded whole and each staging row's 48 bytes joined by two two-source dword
+// permutations and a blend (a 64-byte store whose last 16 bytes the next rows overwrite: the
+// staging rows hold 16 bytes past their pixels); the rest, and the portable build (whose emulated
+// permutations decode their index registers for every vector), pixel by pixel.
+struct Gather12 {
+    __m512i lo[4], hi[4];  // staging row k: its dwords 0-5 from source rows 0, 1, 6-11 from rows 2, 3
+    Gather12() {
+        for (int k = 0; k < 4; ++k) {
+            lo[k] = vector_of<u32>([k](int j) { return j < 6 ? (j / 3) * 16 + 3 * k + j % 3 : 0; });
+            hi[k] = vector_of<u32>([k](int j) { return j >= 6 && j < 12 ? (j / 3 - 2) * 16 + 3 * k + j % 3 : 0; });
+        }
+    }
+    ZOT_TILE_INLINE void run(const byte* col, s64 ss, byte* st, s64 sst, s64 n) const {
+        s64 y = 0;
+        if constexpr (!kEmulated) {
+            constexpr __mmask64 kRow = (1ULL << 48) - 1;
+            for (; y + 4 <= n; y += 4) {
+                const byte* p = col + y * ss;
+                const __m512i r0 = _mm512_maskz_loadu_epi8(kRow, p), r1 = _mm512_maskz_loadu_epi8(kRow, p + ss);
+                const __m512i r2 = _mm512_maskz_loadu_epi8(kRow, p + 2 * ss), r3 = _mm512_maskz_loadu_epi8(kRow, p + 3 * ss);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    _mm512_storeu_si512(st + k * sst + y * 12,
+                                        _mm512_mask_blend_epi32(0x0FC0, _mm512_permutex2var_epi32(r0, lo[k], r1),
+                                                                _mm512_permutex2var_epi32(r2, hi[k], r3)));
+            }
+        }
+        for (; y < n; ++y)
+            for (int k = 0; k < 4; ++k) std::memcpy(st + k * sst + y * 12, col + y * ss + k * 12, 12);
+    }
+};
+
 // The tiling with streaming stores for large images whose destination rows and steps are 64-byte
 // aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of 16 rows
 // (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte
@@ -2199,17 +2233,21 @@ template <int P>
 inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     // Twelve-byte pixels whose destination pieces are whole lines (the portable build's only case).
     const bool lines = kEmulated || (w % 4 == 0 && h % 16 == 0 && ds % 64 == 0 && reinterpret_cast<std::uintptr_t>(d) % 64 == 0);
+    static const Gather12 built;
+    const Gather12 gather = built;
     auto tile = [&](int x0, int y0, int tw, int th) {
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
         if constexpr (P == 12) {
+            if constexpr (!kEmulated) {
+                for (int r = 0; r < th + 8 && y0 + r < h; ++r)
+                    for (s64 o = 0; o < s64(tw) * P; o += 64) _mm_prefetch(reinterpret_cast<const char*>(ts + r * ss + o), _MM_HINT_T0);
+            }
             if (lines) {
-                alignas(64) byte stage[4][192];
+                alignas(64) byte stage[4][256];
                 for (int cx = 0; cx < tw; cx += 4)
                     for (int ry = 0; ry < th; ry += 16) {
-                        for (int r = 0; r < 16; ++r)
-                            for (int k = 0; k < 4; ++k)
-                                std::memcpy(stage[k] + r * 12, ts + (ry + r) * ss + s64(cx + k) * 12, 12);
+                        gather.run(ts + ry * ss + s64(cx) * 12, ss, stage[0], 256, 16);
                         for (int k = 0; k < 4; ++k) {
                             byte* dr = td + (cx + k) * ds + s64(ry) * 12;
                             for (int q = 0; q < 3; ++q)
@@ -2244,8 +2282,7 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
                 if (p1 <= p0) continue;
                 const byte* col = s + p0 * ss + s64(x0 + cx) * 12;
                 if (kn == 4) {
-                    for (s64 y = 0; y < p1 - p0; ++y)
-                        for (int k = 0; k < 4; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);
+                    gather.run(col, ss, stage[0], sizeof stage[0], p1 - p0);
                 } else {
                     for (s64 y = 0; y < p1 - p0; ++y)
                         for (int k = 0; k < kn; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);
