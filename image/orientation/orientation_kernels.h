@@ -1933,7 +1933,7 @@ struct StreamFetch {
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
-// The AVX-512 build's tilings of 1-, 2-, 3- and 4-byte pixels take no prefetches either while the
+// The AVX-512 build's tilings of 1-, 2-, 3-, 4- and 16-byte pixels take no prefetches either while the
 // bytes read and written fit in half the largest cache: there the lines come from the outer
 // cache, whose latency the out-of-order loads and stores cover, and the prefetch loops (a loop
 // over the rows of every tile, two lines apiece) cost more than they save (measured at 1920x1080
@@ -1943,8 +1943,10 @@ struct StreamFetch {
 // Past half the cache the prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us;
 // 1-byte pixels at 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read
 // from memory, take longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
+// Sixteen-byte pixels the same, for the regions that do not stream (up to 4 MB read and written
+// in all: at 256x256, 29 against 34 us, 1.7 against 2.0 times a memcpy of the destination's bytes).
 template <int P>
-constexpr bool kFetchPastHalfCache = !kEmulated && (P == 1 || P == 2 || P == 3 || P == 4);
+constexpr bool kFetchPastHalfCache = !kEmulated && (P == 1 || P == 2 || P == 3 || P == 4 || P == 16);
 
 inline bool fits_half_cache(s64 bytes) {
     int size = 0;
