@@ -754,16 +754,16 @@ struct Tile {
     }
 };
 
-// A register tile of e-byte pixels (e = 1, 2, 4) read in 32-byte pieces of source rows: each of its
+// A register tile of e-byte pixels (e = 1, 2, 4, 8) read in 32-byte pieces of source rows: each of its
 // 16 registers takes two pieces, one in each half, so that a source line is read in one or two
 // loads rather than four (in the cache the loads, not the shuffles, bound the lane tiles). The
 // halves of register (2m + q) * R + i are piece m of source rows 2qR + i and 2qR + R + i; each
-// group of R registers is then transposed within its lanes. For e = 2 and 4 one two-source lane
+// group of R registers is then transposed within its lanes. For e = 2, 4 and 8 one two-source lane
 // shuffle of the registers with q = 0 and q = 1 gives a whole 64-byte destination row; for e = 1
 // (a single group) the registers of two tiles, one above the other, pair so (see WideTile).
 template <int e>
 struct HalfTile {
-    static_assert(e == 1 || e == 2 || e == 4);
+    static_assert(e == 1 || e == 2 || e == 4 || e == 8);
     static constexpr int R = 16 / e;                   // rows per lane block
     static constexpr int Q = e == 1 ? 1 : 2;           // register groups of a piece
     static constexpr int M = e == 1 ? 1 : e / 2;       // 32-byte pieces of a source row
@@ -1244,7 +1244,7 @@ struct TileFetch {
 };
 
 template <int P>
-constexpr bool kHalf = P == 1 || P == 2 || P == 4;
+constexpr bool kHalf = P == 1 || P == 2 || P == 4 || P == 8;
 
 // The whole tiles of the half-line tiling.
 template <int P>
@@ -1695,6 +1695,15 @@ ZOT_TILE_INLINE void quad_tile256(const byte* s, s64 ss, byte* d, s64 ds) {
 }
 #endif
 
+// The sets of the first-level cache that rows step bytes apart fall into (see below).
+inline int row_sets(s64 step);
+
+// Eight-byte pixels take the half-line tiles while their destination rows fall into more than
+// this many first-level cache sets: a tile writes a line of each of its sixteen destination rows,
+// which in a single set do not stay in the cache's twelve ways (measured at 256x256 with steps of
+// 4 KiB: 1.2 times the time of the lane tiles, whose tiles write eight; tight, 0.85).
+constexpr int kHalf8Sets = 1;
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
@@ -1711,7 +1720,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
         return;
     }
     if constexpr (kHalf<P>) {
-        if constexpr (!Stream) {
+        if constexpr (!Stream) if (P != 8 || row_sets(ds) > kHalf8Sets) {
             using HT = typename HalfWalk<P>::type;
             auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
                 using T = std::remove_pointer_t<decltype(kind)>;
