@@ -1942,20 +1942,19 @@ struct StreamFetch {
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
-// The AVX-512 build's tilings of 1-, 2-, 3-, 4- and 16-byte pixels take no prefetches either while the
-// bytes read and written fit in half the largest cache: there the lines come from the outer
-// cache, whose latency the out-of-order loads and stores cover, and the prefetch loops (a loop
-// over the rows of every tile, two lines apiece) cost more than they save (measured at 1920x1080
-// with a 32 MiB cache holding both images, without them against with them: 1-byte pixels 41
-// against 75 us, a memcpy of the same bytes taking 32; 2-byte 90 against 148; 3-byte 145 against
-// 238; 4-byte 165 against 205; 1-byte pixels at 3840x2160, 16 MiB in all, 171 against 330).
-// Past half the cache the prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us;
-// 1-byte pixels at 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read
-// from memory, take longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
-// Sixteen-byte pixels the same, for the regions that do not stream (up to 4 MB read and written
-// in all: at 256x256, 29 against 34 us, 1.7 against 2.0 times a memcpy of the destination's bytes).
-template <int P>
-constexpr bool kFetchPastHalfCache = !kEmulated && (P == 1 || P == 2 || P == 3 || P == 4 || P == 16);
+// The AVX-512 build's tilings take no prefetches either while the bytes read and written fit in
+// half the largest cache: there the lines come from the outer cache, whose latency the
+// out-of-order loads and stores cover, and the prefetch loops (a loop over the rows of every tile,
+// two lines apiece) cost more than they save (measured at 1920x1080 with a 32 MiB cache holding
+// both images, without them against with them: 1-byte pixels 41 against 75 us, a memcpy of the
+// same bytes taking 32; 2-byte 90 against 148; 3-byte 145 against 238; 4-byte 165 against 205;
+// 1-byte pixels at 3840x2160, 16 MiB in all, 171 against 330; the larger pixels in the regions
+// that do not stream: 6-byte pixels at 450x450 29 against 44 us, 8-byte at 400x400 22 against 28,
+// 12-byte at 256x1000 59 against 139, 16-byte at 256x256 29 against 34). Past half the cache the
+// prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us; 1-byte pixels at
+// 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read from memory, take
+// longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
+constexpr bool kFetchPastHalfCache = !kEmulated;
 
 inline bool fits_half_cache(s64 bytes) {
     int size = 0;
@@ -1982,7 +1981,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     else if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16) &&
-             !(kFetchPastHalfCache<P> && fits_half_cache(2 * s64(w) * h * P)))
+             !(kFetchPastHalfCache && fits_half_cache(2 * s64(w) * h * P)))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
