@@ -2233,6 +2233,8 @@ struct Gather12 {
     }
 };
 
+struct NoGather {};  // in place of Gather12 for the other pixel sizes
+
 // The tiling with streaming stores for large images whose destination rows and steps are 64-byte
 // aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of 16 rows
 // (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte
@@ -2243,8 +2245,9 @@ template <int P>
 inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     // Twelve-byte pixels whose destination pieces are whole lines (the portable build's only case).
     const bool lines = kEmulated || (w % 4 == 0 && h % 16 == 0 && ds % 64 == 0 && reinterpret_cast<std::uintptr_t>(d) % 64 == 0);
-    static const Gather12 built;
-    const Gather12 gather = built;
+    using G = std::conditional_t<P == 12, Gather12, NoGather>;
+    static const G built;
+    const G gather = built;
     auto tile = [&](int x0, int y0, int tw, int th) {
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
