@@ -2252,15 +2252,23 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
         if constexpr (P == 12) {
-            if constexpr (!kEmulated) {
+            // The AVX-512 build fetches the lines of the source rows that the pieces of the
+            // tile's destination rows take, so that the staging loads no longer wait for memory
+            // one after the other (with the staging by blocks below: at 1920x1080 0.4 of the
+            // time, at 700x500 0.55). Whole-line pieces (16 rows at a time) are staged pixel by
+            // pixel without fetches: with them and the staging by blocks they took 1.15 times
+            // as long (at 1024x768).
+            if (!kEmulated && !lines) {
                 for (int r = 0; r < th + 8 && y0 + r < h; ++r)
                     for (s64 o = 0; o < s64(tw) * P; o += 64) _mm_prefetch(reinterpret_cast<const char*>(ts + r * ss + o), _MM_HINT_T0);
             }
             if (lines) {
-                alignas(64) byte stage[4][256];
+                alignas(64) byte stage[4][192];
                 for (int cx = 0; cx < tw; cx += 4)
                     for (int ry = 0; ry < th; ry += 16) {
-                        gather.run(ts + ry * ss + s64(cx) * 12, ss, stage[0], 256, 16);
+                        for (int r = 0; r < 16; ++r)
+                            for (int k = 0; k < 4; ++k)
+                                std::memcpy(stage[k] + r * 12, ts + (ry + r) * ss + s64(cx + k) * 12, 12);
                         for (int k = 0; k < 4; ++k) {
                             byte* dr = td + (cx + k) * ds + s64(ry) * 12;
                             for (int q = 0; q < 3; ++q)
