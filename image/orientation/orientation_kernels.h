@@ -754,16 +754,16 @@ struct Tile {
     }
 };
 
-// A register tile of e-byte pixels (e = 1, 2, 4) read in 32-byte pieces of source rows: each of its
+// A register tile of e-byte pixels (e = 1, 2, 4, 8) read in 32-byte pieces of source rows: each of its
 // 16 registers takes two pieces, one in each half, so that a source line is read in one or two
 // loads rather than four (in the cache the loads, not the shuffles, bound the lane tiles). The
 // halves of register (2m + q) * R + i are piece m of source rows 2qR + i and 2qR + R + i; each
-// group of R registers is then transposed within its lanes. For e = 2 and 4 one two-source lane
+// group of R registers is then transposed within its lanes. For e = 2, 4 and 8 one two-source lane
 // shuffle of the registers with q = 0 and q = 1 gives a whole 64-byte destination row; for e = 1
 // (a single group) the registers of two tiles, one above the other, pair so (see WideTile).
 template <int e>
 struct HalfTile {
-    static_assert(e == 1 || e == 2 || e == 4);
+    static_assert(e == 1 || e == 2 || e == 4 || e == 8);
     static constexpr int R = 16 / e;                   // rows per lane block
     static constexpr int Q = e == 1 ? 1 : 2;           // register groups of a piece
     static constexpr int M = e == 1 ? 1 : e / 2;       // 32-byte pieces of a source row
@@ -1244,7 +1244,7 @@ struct TileFetch {
 };
 
 template <int P>
-constexpr bool kHalf = P == 1 || P == 2 || P == 4;
+constexpr bool kHalf = P == 1 || P == 2 || P == 4 || P == 8;
 
 // The whole tiles of the half-line tiling.
 template <int P>
@@ -1695,6 +1695,15 @@ ZOT_TILE_INLINE void quad_tile256(const byte* s, s64 ss, byte* d, s64 ds) {
 }
 #endif
 
+// The sets of the first-level cache that rows step bytes apart fall into (see below).
+inline int row_sets(s64 step);
+
+// Eight-byte pixels take the half-line tiles while their destination rows fall into more than
+// this many first-level cache sets: a tile writes a line of each of its sixteen destination rows,
+// which in a single set do not stay in the cache's twelve ways (measured at 256x256 with steps of
+// 4 KiB: 1.2 times the time of the lane tiles, whose tiles write eight; tight, 0.85).
+constexpr int kHalf8Sets = 1;
+
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
 template <int P, bool Back, bool Stream, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
@@ -1711,7 +1720,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
         return;
     }
     if constexpr (kHalf<P>) {
-        if constexpr (!Stream) {
+        if constexpr (!Stream) if (P != 8 || row_sets(ds) > kHalf8Sets) {
             using HT = typename HalfWalk<P>::type;
             auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
                 using T = std::remove_pointer_t<decltype(kind)>;
@@ -1933,18 +1942,19 @@ struct StreamFetch {
 // lines: their destination lines, fetched for writing, took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
-// The AVX-512 build's tilings of 1-, 2-, 3- and 4-byte pixels take no prefetches either while the
-// bytes read and written fit in half the largest cache: there the lines come from the outer
-// cache, whose latency the out-of-order loads and stores cover, and the prefetch loops (a loop
-// over the rows of every tile, two lines apiece) cost more than they save (measured at 1920x1080
-// with a 32 MiB cache holding both images, without them against with them: 1-byte pixels 41
-// against 75 us, a memcpy of the same bytes taking 32; 2-byte 90 against 148; 3-byte 145 against
-// 238; 4-byte 165 against 205; 1-byte pixels at 3840x2160, 16 MiB in all, 171 against 330).
-// Past half the cache the prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us;
-// 1-byte pixels at 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read
-// from memory, take longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
-template <int P>
-constexpr bool kFetchPastHalfCache = !kEmulated && (P == 1 || P == 2 || P == 3 || P == 4);
+// The AVX-512 build's tilings take no prefetches either while the bytes read and written fit in
+// half the largest cache: there the lines come from the outer cache, whose latency the
+// out-of-order loads and stores cover, and the prefetch loops (a loop over the rows of every tile,
+// two lines apiece) cost more than they save (measured at 1920x1080 with a 32 MiB cache holding
+// both images, without them against with them: 1-byte pixels 41 against 75 us, a memcpy of the
+// same bytes taking 32; 2-byte 90 against 148; 3-byte 145 against 238; 4-byte 165 against 205;
+// 1-byte pixels at 3840x2160, 16 MiB in all, 171 against 330; the larger pixels in the regions
+// that do not stream: 6-byte pixels at 450x450 29 against 44 us, 8-byte at 400x400 22 against 28,
+// 12-byte at 256x1000 59 against 139, 16-byte at 256x256 29 against 34). Past half the cache the
+// prefetches win again (2-byte pixels at 3840x2160: 1350 against 960 us; 1-byte pixels at
+// 8192x4096: 9.9 against 6.3 ms). Images that are not in the cache at all, read from memory, take
+// longer without them (1-byte pixels at 1920x1080: 210 against 140 us).
+constexpr bool kFetchPastHalfCache = !kEmulated;
 
 inline bool fits_half_cache(s64 bytes) {
     int size = 0;
@@ -1971,7 +1981,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     else if (stream)
         transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16) &&
-             !(kFetchPastHalfCache<P> && fits_half_cache(2 * s64(w) * h * P)))
+             !(kFetchPastHalfCache && fits_half_cache(2 * s64(w) * h * P)))
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
         transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
@@ -2189,6 +2199,42 @@ inline void transpose_square(byte* p, s64 step, int n) {
     }
 }
 
+// Four columns of twelve-byte pixels, n source rows down, into four staging rows st apart:
+// pixel y of staging row k is source pixel (k, y). The AVX-512 build takes four source rows at a
+// time, their 48 bytes loaded whole and each staging row's 48 bytes joined by two two-source dword
+// permutations and a blend (a 64-byte store whose last 16 bytes the next rows overwrite: the
+// staging rows hold 16 bytes past their pixels); the rest, and the portable build (whose emulated
+// permutations decode their index registers for every vector), pixel by pixel.
+struct Gather12 {
+    __m512i lo[4], hi[4];  // staging row k: its dwords 0-5 from source rows 0, 1, 6-11 from rows 2, 3
+    Gather12() {
+        for (int k = 0; k < 4; ++k) {
+            lo[k] = vector_of<u32>([k](int j) { return j < 6 ? (j / 3) * 16 + 3 * k + j % 3 : 0; });
+            hi[k] = vector_of<u32>([k](int j) { return j >= 6 && j < 12 ? (j / 3 - 2) * 16 + 3 * k + j % 3 : 0; });
+        }
+    }
+    ZOT_TILE_INLINE void run(const byte* col, s64 ss, byte* st, s64 sst, s64 n) const {
+        s64 y = 0;
+        if constexpr (!kEmulated) {
+            constexpr __mmask64 kRow = (1ULL << 48) - 1;
+            for (; y + 4 <= n; y += 4) {
+                const byte* p = col + y * ss;
+                const __m512i r0 = _mm512_maskz_loadu_epi8(kRow, p), r1 = _mm512_maskz_loadu_epi8(kRow, p + ss);
+                const __m512i r2 = _mm512_maskz_loadu_epi8(kRow, p + 2 * ss), r3 = _mm512_maskz_loadu_epi8(kRow, p + 3 * ss);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    _mm512_storeu_si512(st + k * sst + y * 12,
+                                        _mm512_mask_blend_epi32(0x0FC0, _mm512_permutex2var_epi32(r0, lo[k], r1),
+                                                                _mm512_permutex2var_epi32(r2, hi[k], r3)));
+            }
+        }
+        for (; y < n; ++y)
+            for (int k = 0; k < 4; ++k) std::memcpy(st + k * sst + y * 12, col + y * ss + k * 12, 12);
+    }
+};
+
+struct NoGather {};  // in place of Gather12 for the other pixel sizes
+
 // The tiling with streaming stores for large images whose destination rows and steps are 64-byte
 // aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of 16 rows
 // (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte
@@ -2199,10 +2245,23 @@ template <int P>
 inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     // Twelve-byte pixels whose destination pieces are whole lines (the portable build's only case).
     const bool lines = kEmulated || (w % 4 == 0 && h % 16 == 0 && ds % 64 == 0 && reinterpret_cast<std::uintptr_t>(d) % 64 == 0);
+    using G = std::conditional_t<P == 12, Gather12, NoGather>;
+    static const G built;
+    const G gather = built;
     auto tile = [&](int x0, int y0, int tw, int th) {
         const byte* ts = s + y0 * ss + s64(x0) * P;
         byte* td = d + x0 * ds + s64(y0) * P;
         if constexpr (P == 12) {
+            // The AVX-512 build fetches the lines of the source rows that the pieces of the
+            // tile's destination rows take, so that the staging loads no longer wait for memory
+            // one after the other (with the staging by blocks below: at 1920x1080 0.4 of the
+            // time, at 700x500 0.55). Whole-line pieces (16 rows at a time) are staged pixel by
+            // pixel without fetches: with them and the staging by blocks they took 1.15 times
+            // as long (at 1024x768).
+            if (!kEmulated && !lines) {
+                for (int r = 0; r < th + 8 && y0 + r < h; ++r)
+                    for (s64 o = 0; o < s64(tw) * P; o += 64) _mm_prefetch(reinterpret_cast<const char*>(ts + r * ss + o), _MM_HINT_T0);
+            }
             if (lines) {
                 alignas(64) byte stage[4][192];
                 for (int cx = 0; cx < tw; cx += 4)
@@ -2244,8 +2303,7 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
                 if (p1 <= p0) continue;
                 const byte* col = s + p0 * ss + s64(x0 + cx) * 12;
                 if (kn == 4) {
-                    for (s64 y = 0; y < p1 - p0; ++y)
-                        for (int k = 0; k < 4; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);
+                    gather.run(col, ss, stage[0], sizeof stage[0], p1 - p0);
                 } else {
                     for (s64 y = 0; y < p1 - p0; ++y)
                         for (int k = 0; k < kn; ++k) std::memcpy(stage[k] + y * 12, col + y * ss + k * 12, 12);

@@ -255,6 +255,9 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k16u[0], "16u C1 steps");
     stepped_forms(k32f[0], "32f C1 steps");
     stepped_forms(k32f[2], "32f C4 steps");
+    // Eight-byte pixels: the half-line tiles of 8 rows by 16 columns where the destination rows
+    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB).
+    stepped_forms(k16u[2], "16u C4 steps");
 }
 
 template <class T>
