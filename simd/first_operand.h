@@ -78,6 +78,7 @@ ZOT_FIRST_SOURCE_FMA231(__m512, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
+ZOT_FIRST_SOURCE_FMA231(float, fmadd231_first, "vfmadd231ss")
 // Where NaNs meet, these keep a's, then b's, then c's; the negation of the product leaves a NaN's
 // sign as it was.
 ZOT_FIRST_SOURCE_FMA231(__m256d, fmadd231_first, "vfmadd231pd")

@@ -174,4 +174,230 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
 }
 
 }  // namespace zot::resize::aa
+#else
+namespace zot::resize::aa {
+
+// Rows rowLo..rowHi are those read (a row beyond them takes the edge row, as the strip's clamp).
+// Each source row is filtered into a ring row as planned_row does it: the edge columns one at a
+// time through the clamped table, the middle ones in blocks of sixteen from the first middle
+// column, lane i taking the even and odd floats at rlo + 32 b + 2 i (taps 0, 1) and the two after
+// them (taps 2, 3); the last block, when partial, by loads within the row's elements, zeros past
+// them, its spare lanes formed as planar_run forms them. Each destination row from its four ring
+// rows as col_taps forms it, in runs of 64 columns, then 16, then the rest under a mask. Every
+// multiply-add takes the sources the AVX-512 build's planar_run, planned_row and col_taps compile
+// to (simd/first_operand.h), so that where two NaNs meet each value keeps the one it always kept:
+//   edge columns: tap 0 the weight, zero, the value; taps 1 .. 3 the sum, the weight, the value;
+//   blocks planar_run carries from one to the next (its window and the next one's within the
+//     row's elements, b < carried): tap 0 the value, zero, the weight; tap 1 the sum, the value,
+//     the weight; taps 2, 3 the value, the sum, the weight;
+//   the other blocks: tap 0 the value, zero, the weight; taps 1, 3 the value, the sum, the
+//     weight; tap 2 the sum, the value, the weight;
+//   columns by 64: tap 0 the weight, zero, the value; taps 1 .. 3 the sum, the weight, the value,
+//     but the fourth sixteen, the weight, the sum, the value;
+//   columns by 16: as the first sixteen of 64;
+//   the rest: tap 0 the value, zero, the weight; taps 1 .. 3 the value, the sum, the weight
+// (first, second and third source).
+constexpr s64 kPairsAhead = 2048;  // columns of the rows filtered a destination row ahead
+
+bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
+                  s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
+    if (!exact::steps_of_two(yi, 0, h)) return false;
+    auto rowOf = [&](s64 r) {
+        return reinterpret_cast<const f32*>(row_at(src8, srcStep, std::min(std::max(r, rowLo), rowHi) - sy));
+    };
+    const s64 w = c.w, L = c.left, rightFrom = w - c.right, blocks = q.blocks, rlo = q.rlo, ext = q.ext;
+    const s64 nLast = q.plan[blocks - 1].count;
+    // planar_run's runs: the blocks carried to the next one, then those of full loads (every whole
+    // block), then a partial last one
+    const s64 carried = ext < 64 ? 0 : std::min<s64>((ext - 64) / 32 + 1, blocks);
+    const s64 whole = nLast == 16 ? blocks : blocks - 1;
+    const s32* const leftTab = c.table;
+    const s32* const rightTab = c.table + 4 * L;
+    const f32 cw0 = c.weights[0], cw1 = c.weights[1], cw2 = c.weights[2], cw3 = c.weights[3];
+    const __m512 w0 = _mm512_loadu_ps(q.weights), w1 = _mm512_loadu_ps(q.weights + 16),
+                 w2 = _mm512_loadu_ps(q.weights + 32), w3 = _mm512_loadu_ps(q.weights + 48);
+    static constexpr PlanarLanes<1> kLanes{};
+    const __m512i even = _mm512_loadu_si512(kLanes.even), odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    // taps 2 and 3: lanes 1 .. 15 of taps 0 and 1, then the two floats after the window
+    const __m512i on = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                        _mm512_set1_epi32(1));
+    const __m512i onOdd = _mm512_mask_add_epi32(on, 0x8000, on, _mm512_set1_epi32(1));
+    // one edge column of row x through its clamped offsets
+    auto edge = [&](const f32* x, const s32* t) __attribute__((always_inline)) {
+        f32 v = fmadd132_first(cw0, 0.0f, x[t[0]]);
+        v = fmadd231_first(v, cw1, x[t[1]]);
+        v = fmadd231_first(v, cw2, x[t[2]]);
+        return fmadd231_first(v, cw3, x[t[3]]);
+    };
+    // block b of row x from its taps' values
+    auto carriedSteps = [&](__m512 e0, __m512 o0, __m512 e1, __m512 o1) __attribute__((always_inline)) {
+        __m512 v = fmadd132_first(e0, _mm512_setzero_ps(), w0);
+        v = fmadd231_first(v, o0, w1);
+        v = fmadd132_first(e1, v, w2);
+        return fmadd132_first(o1, v, w3);
+    };
+    auto otherSteps = [&](__m512 e0, __m512 o0, __m512 e1, __m512 o1) __attribute__((always_inline)) {
+        __m512 v = fmadd132_first(e0, _mm512_setzero_ps(), w0);
+        v = fmadd132_first(o0, v, w1);
+        v = fmadd231_first(v, e1, w2);
+        return fmadd132_first(o1, v, w3);
+    };
+    // a whole block's taps: the even and odd floats of the 32 at its window, and the two after
+    auto taps = [&](const f32* at, __m512& e0, __m512& o0, __m512& e1, __m512& o1) __attribute__((always_inline)) {
+        const __m512 lo = _mm512_loadu_ps(at), hi = _mm512_loadu_ps(at + 16);
+        const __m512 next = _mm512_castpd_ps(_mm512_castpd128_pd512(_mm_load_sd(reinterpret_cast<const double*>(at + 32))));
+        e0 = _mm512_permutex2var_ps(lo, even, hi);
+        o0 = _mm512_permutex2var_ps(lo, odd, hi);
+        e1 = _mm512_permutex2var_ps(e0, on, next);
+        o1 = _mm512_permutex2var_ps(o0, onOdd, next);
+    };
+    // the partial last block's taps, as the loads of the elements within the row's give them
+    const s64 lastLeft = ext - 32 * (blocks - 1);
+    const __mmask16 lastLo = first_lanes<16>(lastLeft), lastHi = first_lanes<16>(lastLeft - 16);
+    const __mmask16 lastStored = first_n<16>(nLast);
+    auto lastTaps = [&](const f32* at, __m512& e0, __m512& o0, __m512& e1, __m512& o1) __attribute__((always_inline)) {
+        const __m512 lo = _mm512_maskz_loadu_ps(lastLo, at), hi = _mm512_maskz_loadu_ps(lastHi, at + 16);
+        e0 = _mm512_permutex2var_ps(lo, even, hi);
+        o0 = _mm512_permutex2var_ps(lo, odd, hi);
+        e1 = _mm512_permutex2var_ps(e0, on, _mm512_setzero_ps());
+        o1 = _mm512_permutex2var_ps(o0, onOdd, _mm512_setzero_ps());
+    };
+    // rows x0 and x1 into out0 and out1
+    auto filter = [&](const f32* x0, const f32* x1, f32* out0, f32* out1, const f32* n0 = nullptr, const f32* n1 = nullptr) __attribute__((always_inline)) {
+        for (s64 j = 0; j < L; ++j) {
+            out0[j] = edge(x0, leftTab + 4 * j);
+            out1[j] = edge(x1, leftTab + 4 * j);
+        }
+        s64 b = 0;
+        for (; b < carried; ++b) {
+            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
+            if (n0) { _mm_prefetch((const char*)(n0 + rlo + 32 * b), _MM_HINT_T0); _mm_prefetch((const char*)(n0 + rlo + 32 * b + 16), _MM_HINT_T0);
+                      _mm_prefetch((const char*)(n1 + rlo + 32 * b), _MM_HINT_T0); _mm_prefetch((const char*)(n1 + rlo + 32 * b + 16), _MM_HINT_T0); }
+            taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
+            taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
+            _mm512_storeu_ps(out0 + L + 16 * b, carriedSteps(e0, o0, e1, o1));
+            _mm512_storeu_ps(out1 + L + 16 * b, carriedSteps(f0, p0, f1, p1));
+        }
+        for (; b < whole; ++b) {
+            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
+            taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
+            taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
+            _mm512_storeu_ps(out0 + L + 16 * b, otherSteps(e0, o0, e1, o1));
+            _mm512_storeu_ps(out1 + L + 16 * b, otherSteps(f0, p0, f1, p1));
+        }
+        if (whole < blocks) {
+            // the partial last block: its 2 nLast + 2 elements, zeros past them (taps 2 and 3 of
+            // lane 15 among them), the spare lanes formed for their flags
+            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
+            lastTaps(x0 + rlo + 32 * b, e0, o0, e1, o1);
+            lastTaps(x1 + rlo + 32 * b, f0, p0, f1, p1);
+            _mm512_mask_storeu_ps(out0 + L + 16 * b, lastStored, otherSteps(e0, o0, e1, o1));
+            _mm512_mask_storeu_ps(out1 + L + 16 * b, lastStored, otherSteps(f0, p0, f1, p1));
+        }
+        for (s64 j = rightFrom; j < w; ++j) {
+            out0[j] = edge(x0, rightTab + 4 * (j - rightFrom));
+            out1[j] = edge(x1, rightTab + 4 * (j - rightFrom));
+        }
+    };
+    // destination row d from the ring rows r (taps 0 .. 3) and its weights wy
+    auto sums = [&](f32* d, f32* const* r, const f32* wy) __attribute__((always_inline)) {
+        const __m512 a0 = _mm512_set1_ps(wy[0]), a1 = _mm512_set1_ps(wy[1]), a2 = _mm512_set1_ps(wy[2]),
+                     a3 = _mm512_set1_ps(wy[3]);
+        const __m512 zero = _mm512_setzero_ps();
+        auto sixteen = [&](s64 e, auto fourth) __attribute__((always_inline)) {
+            __m512 v = fmadd132_first(a0, zero, _mm512_loadu_ps(r[0] + e));
+            if constexpr (decltype(fourth)::value) {
+                v = fmadd132_first(a1, v, _mm512_loadu_ps(r[1] + e));
+                v = fmadd132_first(a2, v, _mm512_loadu_ps(r[2] + e));
+                v = fmadd132_first(a3, v, _mm512_loadu_ps(r[3] + e));
+            } else {
+                v = fmadd231_first(v, a1, _mm512_loadu_ps(r[1] + e));
+                v = fmadd231_first(v, a2, _mm512_loadu_ps(r[2] + e));
+                v = fmadd231_first(v, a3, _mm512_loadu_ps(r[3] + e));
+            }
+            _mm512_storeu_ps(d + e, v);
+        };
+        s64 e = 0;
+        for (; e + 64 <= w; e += 64) {
+            sixteen(e, std::false_type{});
+            sixteen(e + 16, std::false_type{});
+            sixteen(e + 32, std::false_type{});
+            sixteen(e + 48, std::true_type{});
+        }
+        for (; e + 16 <= w; e += 16) sixteen(e, std::false_type{});
+        if (e < w) {
+            const __mmask16 m = first_n<16>(w - e);
+            __m512 v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[0] + e), zero, a0);
+            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[1] + e), v, a1);
+            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[2] + e), v, a2);
+            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[3] + e), v, a3);
+            _mm512_mask_storeu_ps(d + e, m, v);
+        }
+    };
+    const s64 a0 = s64(yi[0]) - hy + 1;
+    auto dst = [&](s64 y) { return reinterpret_cast<f32*>(row_at(dst8, dstStep, y)); };
+    if (w > kPairsAhead) {
+        f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
+        filter(rowOf(a0), rowOf(a0 + 1), sl[0], sl[1]);
+        for (s64 y = 0; y < h; ++y) {
+            const s64 a = a0 + 2 * y;
+            filter(rowOf(a + 2), rowOf(a + 3), sl[2], sl[3]);
+            sums(dst(y), sl, rowWeights + 4 * y);
+            std::swap(sl[0], sl[2]);
+            std::swap(sl[1], sl[3]);
+        }
+        return true;
+    }
+    // The next destination row's two new source rows filtered before this row's sums, into two
+    // rows more: the sums' loads (16 columns from a multiple of 16, over the stores of a block
+    // from the first middle column and of the edge columns) then read rows stored a row before,
+    // where the stores just made held them until they were written.
+    alignas(64) f32 ahead[2][kPairsAhead];
+    f32* sl[6] = {ring[0], ring[1], ring[2], ring[3], ahead[0], ahead[1]};
+    filter(rowOf(a0), rowOf(a0 + 1), sl[0], sl[1]);
+    filter(rowOf(a0 + 2), rowOf(a0 + 3), sl[2], sl[3]);
+    for (s64 y = 0; y < h; ++y) {
+        const s64 a = a0 + 2 * y;
+        if (y + 1 < h) filter(rowOf(a + 4), rowOf(a + 5), sl[4], sl[5], rowOf(a + 6), rowOf(a + 7));
+        sums(dst(y), sl, rowWeights + 4 * y);
+        f32* const r0 = sl[0];
+        f32* const r1 = sl[1];
+        for (int k = 0; k < 4; ++k) sl[k] = sl[k + 2];
+        sl[4] = r0;
+        sl[5] = r1;
+    }
+    return true;
+}
+
+bool planar_strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
+                  const Spec* s, u8* buf, s64 budget) {
+    constexpr s64 hx = 2, xT = 4, yT = 4;
+    if (s->halfTapsX != hx || s->halfTapsY != 2) return false;
+    const s64 sy = corner(s->rows, y0), sx = corner(s->cols, x0), srcW = s->cols.srcLen;
+    const s64 rightGap = s64(s->cols.dstLen) - x0 - w;
+    const s64 L = e.cL && s->cols.lowEdgeCount > x0 ? std::min<s64>(s->cols.lowEdgeCount - x0, w) : 0;
+    const s64 R = e.cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
+    const s64 rightFrom = std::max(L, w - R);
+    if (rightFrom <= L) return false;
+    u8* const start = align_up(buf, 32);
+    s32* const table = reinterpret_cast<s32*>(start);
+    f32** const ring = reinterpret_cast<f32**>(start + a32(4 * (L + R) * xT));
+    u8* p = start + a32(4 * (L + R) * xT) + a32(8 * yT);
+    for (s64 k = 0; k < yT; ++k, p += a32(4 * w)) ring[k] = reinterpret_cast<f32*>(p);
+    const s32* xi = s->cols.index + x0;
+    auto clampCol = [&](s64 q) {
+        if (e.cL) q = std::max<s64>(q, 0);
+        if (e.cR) q = std::min<s64>(q, srcW - 1);
+        return s32(q - sx);
+    };
+    for (s64 j = 0; j < L; ++j)
+        for (s64 m = 0; m < xT; ++m) table[j * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
+    for (s64 j = rightFrom; j < w; ++j)
+        for (s64 m = 0; m < xT; ++m) table[(L + j - rightFrom) * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
+    const Cols cols{w, xT, L, R, nullptr, nullptr, table, s->cols.weights32f + x0 * xT};
+    return unplanned_pairs(src8, srcStep, dst8, dstStep, x0, y0, w, h, e, s, cols, sx, sy, L, rightFrom, p - start,
+                           budget, p, ring);
+}
+
+}  // namespace zot::resize::aa
 #endif
