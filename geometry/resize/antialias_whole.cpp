@@ -242,15 +242,18 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         v = fmadd231_first(v, e1, w2);
         return fmadd132_first(o1, v, w3);
     };
-    // a whole block's taps: the even and odd floats of the 32 at its window, and the two after
+    // A whole block's taps: the even and odd floats of the 32 at its window (taps 0, 1), and those
+    // moved on by one lane into the two floats after the window (taps 2, 3: a lane alignment,
+    // which takes fewer of the multiply-adds' units than a permutation of two registers)
     auto taps = [&](const f32* at, __m512& e0, __m512& o0, __m512& e1, __m512& o1) __attribute__((always_inline)) {
-        const __m512 lo = _mm512_loadu_ps(at), hi = _mm512_loadu_ps(at + 16);
-        const __m512 next = _mm512_castpd_ps(_mm512_castpd128_pd512(_mm_load_sd(reinterpret_cast<const double*>(at + 32))));
+        __m512 lo = _mm512_loadu_ps(at), hi = _mm512_loadu_ps(at + 16);
+        asm("" : "+v"(lo), "+v"(hi));  // each loaded once (the compiler folds a load into each permutation)
         e0 = _mm512_permutex2var_ps(lo, even, hi);
         o0 = _mm512_permutex2var_ps(lo, odd, hi);
-        e1 = _mm512_permutex2var_ps(e0, on, next);
-        o1 = _mm512_permutex2var_ps(o0, onOdd, next);
+        e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[32])), _mm512_castps_si512(e0), 1));
+        o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[33])), _mm512_castps_si512(o0), 1));
     };
+    auto ordered = [](__m512 v) __attribute__((always_inline)) { return v; };
     // the partial last block's taps, as the loads of the elements within the row's give them
     const s64 lastLeft = ext - 32 * (blocks - 1);
     const __mmask16 lastLo = first_lanes<16>(lastLeft), lastHi = first_lanes<16>(lastLeft - 16);
@@ -263,7 +266,7 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         o1 = _mm512_permutex2var_ps(o0, onOdd, _mm512_setzero_ps());
     };
     // rows x0 and x1 into out0 and out1
-    auto filter = [&](const f32* x0, const f32* x1, f32* out0, f32* out1, const f32* n0 = nullptr, const f32* n1 = nullptr) __attribute__((always_inline)) {
+    auto filter = [&](const f32* x0, const f32* x1, f32* out0, f32* out1) __attribute__((always_inline)) {
         for (s64 j = 0; j < L; ++j) {
             out0[j] = edge(x0, leftTab + 4 * j);
             out1[j] = edge(x1, leftTab + 4 * j);
@@ -271,19 +274,17 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         s64 b = 0;
         for (; b < carried; ++b) {
             __m512 e0, o0, e1, o1, f0, p0, f1, p1;
-            if (n0) { _mm_prefetch((const char*)(n0 + rlo + 32 * b), _MM_HINT_T0); _mm_prefetch((const char*)(n0 + rlo + 32 * b + 16), _MM_HINT_T0);
-                      _mm_prefetch((const char*)(n1 + rlo + 32 * b), _MM_HINT_T0); _mm_prefetch((const char*)(n1 + rlo + 32 * b + 16), _MM_HINT_T0); }
             taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
             taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, carriedSteps(e0, o0, e1, o1));
-            _mm512_storeu_ps(out1 + L + 16 * b, carriedSteps(f0, p0, f1, p1));
+            _mm512_storeu_ps(out0 + L + 16 * b, ordered(carriedSteps(e0, o0, e1, o1)));
+            _mm512_storeu_ps(out1 + L + 16 * b, ordered(carriedSteps(f0, p0, f1, p1)));
         }
         for (; b < whole; ++b) {
             __m512 e0, o0, e1, o1, f0, p0, f1, p1;
             taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
             taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, otherSteps(e0, o0, e1, o1));
-            _mm512_storeu_ps(out1 + L + 16 * b, otherSteps(f0, p0, f1, p1));
+            _mm512_storeu_ps(out0 + L + 16 * b, ordered(otherSteps(e0, o0, e1, o1)));
+            _mm512_storeu_ps(out1 + L + 16 * b, ordered(otherSteps(f0, p0, f1, p1)));
         }
         if (whole < blocks) {
             // the partial last block: its 2 nLast + 2 elements, zeros past them (taps 2 and 3 of
@@ -358,7 +359,7 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
     filter(rowOf(a0 + 2), rowOf(a0 + 3), sl[2], sl[3]);
     for (s64 y = 0; y < h; ++y) {
         const s64 a = a0 + 2 * y;
-        if (y + 1 < h) filter(rowOf(a + 4), rowOf(a + 5), sl[4], sl[5], rowOf(a + 6), rowOf(a + 7));
+        if (y + 1 < h) filter(rowOf(a + 4), rowOf(a + 5), sl[4], sl[5]);
         sums(dst(y), sl, rowWeights + 4 * y);
         f32* const r0 = sl[0];
         f32* const r1 = sl[1];
