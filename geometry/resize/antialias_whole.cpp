@@ -218,10 +218,6 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
                  w2 = _mm512_loadu_ps(q.weights + 32), w3 = _mm512_loadu_ps(q.weights + 48);
     static constexpr PlanarLanes<1> kLanes{};
     const __m512i even = _mm512_loadu_si512(kLanes.even), odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    // taps 2 and 3: lanes 1 .. 15 of taps 0 and 1, then the two floats after the window
-    const __m512i on = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                        _mm512_set1_epi32(1));
-    const __m512i onOdd = _mm512_mask_add_epi32(on, 0x8000, on, _mm512_set1_epi32(1));
     // one edge column of row x through its clamped offsets
     auto edge = [&](const f32* x, const s32* t) __attribute__((always_inline)) {
         f32 v = fmadd132_first(cw0, 0.0f, x[t[0]]);
@@ -253,7 +249,6 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[32])), _mm512_castps_si512(e0), 1));
         o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[33])), _mm512_castps_si512(o0), 1));
     };
-    auto ordered = [](__m512 v) __attribute__((always_inline)) { return v; };
     // the partial last block's taps, as the loads of the elements within the row's give them
     const s64 lastLeft = ext - 32 * (blocks - 1);
     const __mmask16 lastLo = first_lanes<16>(lastLeft), lastHi = first_lanes<16>(lastLeft - 16);
@@ -262,8 +257,8 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         const __m512 lo = _mm512_maskz_loadu_ps(lastLo, at), hi = _mm512_maskz_loadu_ps(lastHi, at + 16);
         e0 = _mm512_permutex2var_ps(lo, even, hi);
         o0 = _mm512_permutex2var_ps(lo, odd, hi);
-        e1 = _mm512_permutex2var_ps(e0, on, _mm512_setzero_ps());
-        o1 = _mm512_permutex2var_ps(o0, onOdd, _mm512_setzero_ps());
+        e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(e0), 1));
+        o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(o0), 1));
     };
     // rows x0 and x1 into out0 and out1
     auto filter = [&](const f32* x0, const f32* x1, f32* out0, f32* out1) __attribute__((always_inline)) {
@@ -276,15 +271,15 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
             __m512 e0, o0, e1, o1, f0, p0, f1, p1;
             taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
             taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, ordered(carriedSteps(e0, o0, e1, o1)));
-            _mm512_storeu_ps(out1 + L + 16 * b, ordered(carriedSteps(f0, p0, f1, p1)));
+            _mm512_storeu_ps(out0 + L + 16 * b, carriedSteps(e0, o0, e1, o1));
+            _mm512_storeu_ps(out1 + L + 16 * b, carriedSteps(f0, p0, f1, p1));
         }
         for (; b < whole; ++b) {
             __m512 e0, o0, e1, o1, f0, p0, f1, p1;
             taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
             taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, ordered(otherSteps(e0, o0, e1, o1)));
-            _mm512_storeu_ps(out1 + L + 16 * b, ordered(otherSteps(f0, p0, f1, p1)));
+            _mm512_storeu_ps(out0 + L + 16 * b, otherSteps(e0, o0, e1, o1));
+            _mm512_storeu_ps(out1 + L + 16 * b, otherSteps(f0, p0, f1, p1));
         }
         if (whole < blocks) {
             // the partial last block: its 2 nLast + 2 elements, zeros past them (taps 2 and 3 of
