@@ -296,7 +296,7 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         }
     };
     // destination row d from the ring rows r (taps 0 .. 3) and its weights wy
-    auto sums = [&](f32* d, f32* const* r, const f32* wy) __attribute__((always_inline)) {
+    auto sums = [&](f32* d, f32* const* r, const f32* wy, bool stream) __attribute__((always_inline)) {
         const __m512 a0 = _mm512_set1_ps(wy[0]), a1 = _mm512_set1_ps(wy[1]), a2 = _mm512_set1_ps(wy[2]),
                      a3 = _mm512_set1_ps(wy[3]);
         const __m512 zero = _mm512_setzero_ps();
@@ -311,7 +311,8 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
                 v = fmadd231_first(v, a2, _mm512_loadu_ps(r[2] + e));
                 v = fmadd231_first(v, a3, _mm512_loadu_ps(r[3] + e));
             }
-            _mm512_storeu_ps(d + e, v);
+            if (stream) _mm512_stream_ps(d + e, v);
+            else _mm512_storeu_ps(d + e, v);
         };
         s64 e = 0;
         for (; e + 64 <= w; e += 64) {
@@ -331,6 +332,9 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         }
     };
     const s64 a0 = s64(yi[0]) - hy + 1;
+    // Destinations of 2 MiB or more on 64-byte boundaries are written past the caches (their
+    // lines are not read first); others as they are.
+    const bool stream = 4 * w * h >= (s64(1) << 21) && (reinterpret_cast<uintptr_t>(dst8) | uintptr_t(dstStep)) % 64 == 0;
     auto dst = [&](s64 y) { return reinterpret_cast<f32*>(row_at(dst8, dstStep, y)); };
     if (w > kPairsAhead) {
         f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
@@ -338,10 +342,11 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         for (s64 y = 0; y < h; ++y) {
             const s64 a = a0 + 2 * y;
             filter(rowOf(a + 2), rowOf(a + 3), sl[2], sl[3]);
-            sums(dst(y), sl, rowWeights + 4 * y);
+            sums(dst(y), sl, rowWeights + 4 * y, stream);
             std::swap(sl[0], sl[2]);
             std::swap(sl[1], sl[3]);
         }
+        if (stream) _mm_sfence();
         return true;
     }
     // The next destination row's two new source rows filtered before this row's sums, into two
@@ -355,13 +360,14 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
     for (s64 y = 0; y < h; ++y) {
         const s64 a = a0 + 2 * y;
         if (y + 1 < h) filter(rowOf(a + 4), rowOf(a + 5), sl[4], sl[5]);
-        sums(dst(y), sl, rowWeights + 4 * y);
+        sums(dst(y), sl, rowWeights + 4 * y, stream);
         f32* const r0 = sl[0];
         f32* const r1 = sl[1];
         for (int k = 0; k < 4; ++k) sl[k] = sl[k + 2];
         sl[4] = r0;
         sl[5] = r1;
     }
+    if (stream) _mm_sfence();
     return true;
 }
 
