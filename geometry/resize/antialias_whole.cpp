@@ -197,7 +197,11 @@ namespace zot::resize::aa {
 //   columns by 16: as the first sixteen of 64;
 //   the rest: tap 0 the value, zero, the weight; taps 1 .. 3 the value, the sum, the weight
 // (first, second and third source).
-constexpr s64 kPairsAhead = 2048;  // columns of the rows filtered a destination row ahead
+// Columns of the filtered rows held on the stack: rows of at most kPairsRow columns are filtered a
+// destination row ahead, those of at most kQuadRow two rows ahead, two destination rows a step
+// (wider ones so took more than the first-level cache: 1920x1080->960x540 12 % slower).
+constexpr s64 kPairsRow = 2048;
+constexpr s64 kQuadRow = 512;
 
 bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                   s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
@@ -227,16 +231,16 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
     };
     // block b of row x from its taps' values
     auto carriedSteps = [&](__m512 e0, __m512 o0, __m512 e1, __m512 o1) __attribute__((always_inline)) {
-        __m512 v = fmadd132_first(e0, _mm512_setzero_ps(), w0);
-        v = fmadd231_first(v, o0, w1);
-        v = fmadd132_first(e1, v, w2);
-        return fmadd132_first(o1, v, w3);
+        __m512 v = fmadd132_first_v(e0, _mm512_setzero_ps(), w0);
+        v = fmadd231_first_v(v, o0, w1);
+        v = fmadd132_first_v(e1, v, w2);
+        return fmadd132_first_v(o1, v, w3);
     };
     auto otherSteps = [&](__m512 e0, __m512 o0, __m512 e1, __m512 o1) __attribute__((always_inline)) {
-        __m512 v = fmadd132_first(e0, _mm512_setzero_ps(), w0);
-        v = fmadd132_first(o0, v, w1);
-        v = fmadd231_first(v, e1, w2);
-        return fmadd132_first(o1, v, w3);
+        __m512 v = fmadd132_first_v(e0, _mm512_setzero_ps(), w0);
+        v = fmadd132_first_v(o0, v, w1);
+        v = fmadd231_first_v(v, e1, w2);
+        return fmadd132_first_v(o1, v, w3);
     };
     // A whole block's taps: the even and odd floats of the 32 at its window (taps 0, 1), and those
     // moved on by one lane into the two floats after the window (taps 2, 3: a lane alignment,
@@ -260,59 +264,53 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(e0), 1));
         o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(o0), 1));
     };
-    // rows x0 and x1 into out0 and out1
-    auto filter = [&](const f32* x0, const f32* x1, f32* out0, f32* out1) __attribute__((always_inline)) {
-        for (s64 j = 0; j < L; ++j) {
-            out0[j] = edge(x0, leftTab + 4 * j);
-            out1[j] = edge(x1, leftTab + 4 * j);
-        }
+    // rows x[0 .. K - 1] into out[0 .. K - 1], their blocks' chains side by side
+    auto filter = [&](auto count, const f32* const* x, f32* const* out) __attribute__((always_inline)) {
+        constexpr int K = decltype(count)::value;
+        for (s64 j = 0; j < L; ++j)
+            for (int k = 0; k < K; ++k) out[k][j] = edge(x[k], leftTab + 4 * j);
+        auto run = [&](s64 b, auto steps) __attribute__((always_inline)) {
+            __m512 e0[K], o0[K], e1[K], o1[K];
+            for (int k = 0; k < K; ++k) taps(x[k] + rlo + 32 * b, e0[k], o0[k], e1[k], o1[k]);
+            for (int k = 0; k < K; ++k) _mm512_storeu_ps(out[k] + L + 16 * b, steps(e0[k], o0[k], e1[k], o1[k]));
+        };
         s64 b = 0;
-        for (; b < carried; ++b) {
-            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
-            taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
-            taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, carriedSteps(e0, o0, e1, o1));
-            _mm512_storeu_ps(out1 + L + 16 * b, carriedSteps(f0, p0, f1, p1));
-        }
-        for (; b < whole; ++b) {
-            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
-            taps(x0 + rlo + 32 * b, e0, o0, e1, o1);
-            taps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_storeu_ps(out0 + L + 16 * b, otherSteps(e0, o0, e1, o1));
-            _mm512_storeu_ps(out1 + L + 16 * b, otherSteps(f0, p0, f1, p1));
-        }
+        for (; b < carried; ++b) run(b, carriedSteps);
+        for (; b < whole; ++b) run(b, otherSteps);
         if (whole < blocks) {
             // the partial last block: its 2 nLast + 2 elements, zeros past them (taps 2 and 3 of
             // lane 15 among them), the spare lanes formed for their flags
-            __m512 e0, o0, e1, o1, f0, p0, f1, p1;
-            lastTaps(x0 + rlo + 32 * b, e0, o0, e1, o1);
-            lastTaps(x1 + rlo + 32 * b, f0, p0, f1, p1);
-            _mm512_mask_storeu_ps(out0 + L + 16 * b, lastStored, otherSteps(e0, o0, e1, o1));
-            _mm512_mask_storeu_ps(out1 + L + 16 * b, lastStored, otherSteps(f0, p0, f1, p1));
+            __m512 e0[K], o0[K], e1[K], o1[K];
+            for (int k = 0; k < K; ++k) lastTaps(x[k] + rlo + 32 * b, e0[k], o0[k], e1[k], o1[k]);
+            for (int k = 0; k < K; ++k)
+                _mm512_mask_storeu_ps(out[k] + L + 16 * b, lastStored, otherSteps(e0[k], o0[k], e1[k], o1[k]));
         }
-        for (s64 j = rightFrom; j < w; ++j) {
-            out0[j] = edge(x0, rightTab + 4 * (j - rightFrom));
-            out1[j] = edge(x1, rightTab + 4 * (j - rightFrom));
-        }
+        for (s64 j = rightFrom; j < w; ++j)
+            for (int k = 0; k < K; ++k) out[k][j] = edge(x[k], rightTab + 4 * (j - rightFrom));
     };
-    // destination row d from the ring rows r (taps 0 .. 3) and its weights wy
-    auto sums = [&](f32* d, f32* const* r, const f32* wy, bool stream) __attribute__((always_inline)) {
-        const __m512 a0 = _mm512_set1_ps(wy[0]), a1 = _mm512_set1_ps(wy[1]), a2 = _mm512_set1_ps(wy[2]),
-                     a3 = _mm512_set1_ps(wy[3]);
+    // destination rows d[0 .. K - 1] from the ring rows r (row k's taps r[2 k] .. r[2 k + 3]) and
+    // their weights wy (four a row), each row's four taps loaded once
+    auto sums = [&](auto count, f32* const* d, f32* const* r, const f32* wy, bool stream) __attribute__((always_inline)) {
+        constexpr int K = decltype(count)::value;
+        __m512 a[K][4];
+        for (int k = 0; k < K; ++k)
+            for (int t = 0; t < 4; ++t) a[k][t] = _mm512_set1_ps(wy[4 * k + t]);
         const __m512 zero = _mm512_setzero_ps();
         auto sixteen = [&](s64 e, auto fourth) __attribute__((always_inline)) {
-            __m512 v = fmadd132_first(a0, zero, _mm512_loadu_ps(r[0] + e));
-            if constexpr (decltype(fourth)::value) {
-                v = fmadd132_first(a1, v, _mm512_loadu_ps(r[1] + e));
-                v = fmadd132_first(a2, v, _mm512_loadu_ps(r[2] + e));
-                v = fmadd132_first(a3, v, _mm512_loadu_ps(r[3] + e));
-            } else {
-                v = fmadd231_first(v, a1, _mm512_loadu_ps(r[1] + e));
-                v = fmadd231_first(v, a2, _mm512_loadu_ps(r[2] + e));
-                v = fmadd231_first(v, a3, _mm512_loadu_ps(r[3] + e));
+            __m512 v[2 * K + 2], s[K];
+            for (int t = 0; t < 2 * K + 2; ++t) v[t] = _mm512_loadu_ps(r[t] + e);
+            for (int k = 0; k < K; ++k) {
+                s[k] = fmadd132_first_v(a[k][0], zero, v[2 * k]);
+                if constexpr (decltype(fourth)::value) {
+                    for (int t = 1; t < 4; ++t) s[k] = fmadd132_first_v(a[k][t], s[k], v[2 * k + t]);
+                } else {
+                    for (int t = 1; t < 4; ++t) s[k] = fmadd231_first_v(s[k], a[k][t], v[2 * k + t]);
+                }
             }
-            if (stream) _mm512_stream_ps(d + e, v);
-            else _mm512_storeu_ps(d + e, v);
+            for (int k = 0; k < K; ++k) {
+                if (stream) _mm512_stream_ps(d[k] + e, s[k]);
+                else _mm512_storeu_ps(d[k] + e, s[k]);
+            }
         };
         s64 e = 0;
         for (; e + 64 <= w; e += 64) {
@@ -324,48 +322,103 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         for (; e + 16 <= w; e += 16) sixteen(e, std::false_type{});
         if (e < w) {
             const __mmask16 m = first_n<16>(w - e);
-            __m512 v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[0] + e), zero, a0);
-            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[1] + e), v, a1);
-            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[2] + e), v, a2);
-            v = fmadd132_first(_mm512_maskz_loadu_ps(m, r[3] + e), v, a3);
-            _mm512_mask_storeu_ps(d + e, m, v);
+            __m512 v[2 * K + 2], s[K];
+            for (int t = 0; t < 2 * K + 2; ++t) v[t] = _mm512_maskz_loadu_ps(m, r[t] + e);
+            for (int k = 0; k < K; ++k) {
+                s[k] = fmadd132_first_v(v[2 * k], zero, a[k][0]);
+                for (int t = 1; t < 4; ++t) s[k] = fmadd132_first_v(v[2 * k + t], s[k], a[k][t]);
+            }
+            for (int k = 0; k < K; ++k) _mm512_mask_storeu_ps(d[k] + e, m, s[k]);
         }
     };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    using Four = std::integral_constant<int, 4>;
     const s64 a0 = s64(yi[0]) - hy + 1;
-    // Destinations of 2 MiB or more on 64-byte boundaries are written past the caches (their
-    // lines are not read first); others as they are.
+    // Destinations of 2 MiB or more on 64-byte lines are written past the caches (their lines
+    // are then not read first); the last partial sixteen of a row as before.
     const bool stream = 4 * w * h >= (s64(1) << 21) && (reinterpret_cast<uintptr_t>(dst8) | uintptr_t(dstStep)) % 64 == 0;
     auto dst = [&](s64 y) { return reinterpret_cast<f32*>(row_at(dst8, dstStep, y)); };
-    if (w > kPairsAhead) {
+    // the source rows from a, n of them
+    auto rows = [&](s64 a, const f32** x, int n) {
+        for (int k = 0; k < n; ++k) x[k] = rowOf(a + k);
+    };
+    const f32* x[4];
+    if (w > kPairsRow) {
         f32* sl[4] = {ring[0], ring[1], ring[2], ring[3]};
-        filter(rowOf(a0), rowOf(a0 + 1), sl[0], sl[1]);
+        rows(a0, x, 2);
+        filter(Two{}, x, sl);
         for (s64 y = 0; y < h; ++y) {
-            const s64 a = a0 + 2 * y;
-            filter(rowOf(a + 2), rowOf(a + 3), sl[2], sl[3]);
-            sums(dst(y), sl, rowWeights + 4 * y, stream);
+            rows(a0 + 2 * y + 2, x, 2);
+            filter(Two{}, x, sl + 2);
+            f32* const d[1] = {dst(y)};
+            sums(One{}, d, sl, rowWeights + 4 * y, stream);
             std::swap(sl[0], sl[2]);
             std::swap(sl[1], sl[3]);
         }
         if (stream) _mm_sfence();
         return true;
     }
-    // The next destination row's two new source rows filtered before this row's sums, into two
-    // rows more: the sums' loads (16 columns from a multiple of 16, over the stores of a block
-    // from the first middle column and of the edge columns) then read rows stored a row before,
-    // where the stores just made held them until they were written.
-    alignas(64) f32 ahead[2][kPairsAhead];
-    f32* sl[6] = {ring[0], ring[1], ring[2], ring[3], ahead[0], ahead[1]};
-    filter(rowOf(a0), rowOf(a0 + 1), sl[0], sl[1]);
-    filter(rowOf(a0 + 2), rowOf(a0 + 3), sl[2], sl[3]);
-    for (s64 y = 0; y < h; ++y) {
+    if (w > kQuadRow) {
+        // The next destination row's two new source rows filtered before this row's sums, into
+        // two rows more: the sums' loads (16 columns from a multiple of 16, over the stores of a
+        // block from the first middle column and of the edge columns) then read rows stored a row
+        // before, where the stores just made held them until they were written.
+        alignas(64) f32 ahead[2][kPairsRow];
+        f32* sl[6] = {ring[0], ring[1], ring[2], ring[3], ahead[0], ahead[1]};
+        rows(a0, x, 2);
+        filter(Two{}, x, sl);
+        rows(a0 + 2, x, 2);
+        filter(Two{}, x, sl + 2);
+        for (s64 y = 0; y < h; ++y) {
+            if (y + 1 < h) {
+                rows(a0 + 2 * y + 4, x, 2);
+                filter(Two{}, x, sl + 4);
+            }
+            f32* const d[1] = {dst(y)};
+            sums(One{}, d, sl, rowWeights + 4 * y, stream);
+            f32* const r0 = sl[0];
+            f32* const r1 = sl[1];
+            for (int k = 0; k < 4; ++k) sl[k] = sl[k + 2];
+            sl[4] = r0;
+            sl[5] = r1;
+        }
+        if (stream) _mm_sfence();
+        return true;
+    }
+    // Two destination rows a step (the second's first two taps are the first's last two), the
+    // next step's new source rows filtered before this step's sums, into six rows more: the
+    // sums' loads (16 columns from a multiple of 16, over the stores of a block from the first
+    // middle column and of the edge columns) then read rows stored a step before, where the
+    // stores just made held them until they were written. Only the rows of the strip's windows
+    // are filtered (the last, a0 + 2 h + 1).
+    alignas(64) f32 held[6][kQuadRow];
+    f32* sl[10] = {ring[0], ring[1], ring[2], ring[3], held[0], held[1], held[2], held[3], held[4], held[5]};
+    rows(a0, x, 4);
+    filter(Four{}, x, sl);
+    if (h > 1) {
+        rows(a0 + 4, x, 2);
+        filter(Two{}, x, sl + 4);
+    }
+    for (s64 y = 0; y < h; y += 2) {
         const s64 a = a0 + 2 * y;
-        if (y + 1 < h) filter(rowOf(a + 4), rowOf(a + 5), sl[4], sl[5]);
-        sums(dst(y), sl, rowWeights + 4 * y, stream);
-        f32* const r0 = sl[0];
-        f32* const r1 = sl[1];
-        for (int k = 0; k < 4; ++k) sl[k] = sl[k + 2];
-        sl[4] = r0;
-        sl[5] = r1;
+        if (y + 3 < h) {
+            rows(a + 6, x, 4);
+            filter(Four{}, x, sl + 6);
+        } else if (y + 2 < h) {
+            rows(a + 6, x, 2);
+            filter(Two{}, x, sl + 6);
+        }
+        if (y + 1 < h) {
+            f32* const d[2] = {dst(y), dst(y + 1)};
+            sums(Two{}, d, sl, rowWeights + 4 * y, stream);
+        } else {
+            f32* const d[1] = {dst(y)};
+            sums(One{}, d, sl, rowWeights + 4 * y, stream);
+        }
+        f32* const r[4] = {sl[0], sl[1], sl[2], sl[3]};
+        for (int k = 0; k < 6; ++k) sl[k] = sl[k + 4];
+        for (int k = 0; k < 4; ++k) sl[6 + k] = r[k];
     }
     if (stream) _mm_sfence();
     return true;
