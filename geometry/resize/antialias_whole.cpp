@@ -177,6 +177,12 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
 #else
 namespace zot::resize::aa {
 
+// Columns of the filtered rows held on the stack: rows of at most kPairsRow columns are filtered a
+// destination row ahead, those of at most kQuadRow two rows ahead, two destination rows a step
+// (wider ones so took more than the first-level cache: 1920x1080->960x540 12 % slower).
+constexpr s64 kPairsRow = 2048;
+constexpr s64 kQuadRow = 512;
+
 // Rows rowLo..rowHi are those read (a row beyond them takes the edge row, as the strip's clamp).
 // Each source row is filtered into a ring row as planned_row does it: the edge columns one at a
 // time through the clamped table, the middle ones in blocks of sixteen from the first middle
@@ -197,12 +203,6 @@ namespace zot::resize::aa {
 //   columns by 16: as the first sixteen of 64;
 //   the rest: tap 0 the value, zero, the weight; taps 1 .. 3 the value, the sum, the weight
 // (first, second and third source).
-// Columns of the filtered rows held on the stack: rows of at most kPairsRow columns are filtered a
-// destination row ahead, those of at most kQuadRow two rows ahead, two destination rows a step
-// (wider ones so took more than the first-level cache: 1920x1080->960x540 12 % slower).
-constexpr s64 kPairsRow = 2048;
-constexpr s64 kQuadRow = 512;
-
 bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                   s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring) {
     if (!exact::steps_of_two(yi, 0, h)) return false;
