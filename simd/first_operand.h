@@ -93,11 +93,12 @@ inline __attribute__((always_inline)) __m512d mask_add_first(__m512d src, __mmas
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd
 // ones; fmadd231_first a * b + c. And a * b + c in the 132 form (a, c, b).
-#define ZOT_FIRST_SOURCE_FMA231(V, name, insn)                             \
+#define ZOT_FIRST_SOURCE_FMA231_IN(V, name, insn, rc)                     \
     inline __attribute__((always_inline)) V name(V c, V a, V b) {          \
-        __asm__(insn " %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));            \
+        __asm__(insn " %2, %1, %0" : "+" rc(c) : rc(a), rc(b));            \
         return c;                                                          \
     }
+#define ZOT_FIRST_SOURCE_FMA231(V, name, insn) ZOT_FIRST_SOURCE_FMA231_IN(V, name, insn, "x")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_FMA231(__m512, fmsub231_first, "vfmsub231ps")
@@ -106,12 +107,19 @@ ZOT_FIRST_SOURCE_FMA231(__m512, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
 ZOT_FIRST_SOURCE_FMA231(__m128, fmadd231_first, "vfmadd231ps")
+ZOT_FIRST_SOURCE_FMA231(float, fmadd231_first, "vfmadd231ss")
 // Where NaNs meet, these keep a's, then b's, then c's; the negation of the product leaves a NaN's
 // sign as it was.
 ZOT_FIRST_SOURCE_FMA231(__m256d, fmadd231_first, "vfmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(__m256d, fnmadd231_first, "vfnmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(double, fmadd231_first, "vfmadd231sd")
+#ifndef ZOT_EMULATED_AVX512
+// fmadd231_first on 512-bit values in any of the 32 registers (the forms above take the first
+// 16), for loops that hold more values than those.
+ZOT_FIRST_SOURCE_FMA231_IN(__m512, fmadd231_first_v, "vfmadd231ps", "v")
+#endif
 #undef ZOT_FIRST_SOURCE_FMA231
+#undef ZOT_FIRST_SOURCE_FMA231_IN
 // fmadd231_first with its third source read from memory (a multiplier that need not take a register).
 inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 a, const __m256& b) {
     __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "m"(b));
@@ -125,11 +133,12 @@ inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m25
 }
 // fmadd132_first a * b + c and fmsub132_first a * b - c in the 132 form (a, c, b the first,
 // second and third sources).
-#define ZOT_FIRST_SOURCE_FMA132(V, name, insn)                                    \
+#define ZOT_FIRST_SOURCE_FMA132_IN(V, name, insn, rc)                            \
     inline __attribute__((always_inline)) V name(V a, V c, V b) {                 \
-        __asm__(insn " %2, %1, %0" : "+x"(a) : "x"(c), "x"(b));                   \
+        __asm__(insn " %2, %1, %0" : "+" rc(a) : rc(c), rc(b));                   \
         return a;                                                                 \
     }
+#define ZOT_FIRST_SOURCE_FMA132(V, name, insn) ZOT_FIRST_SOURCE_FMA132_IN(V, name, insn, "x")
 ZOT_FIRST_SOURCE_FMA132(__m256, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m128, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(float, fmadd132_first, "vfmadd132ss")
@@ -137,7 +146,12 @@ ZOT_FIRST_SOURCE_FMA132(float, fmadd132_first, "vfmadd132ss")
 ZOT_FIRST_SOURCE_FMA132(__m512, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m512, fmsub132_first, "vfmsub132ps")
 #endif
+#ifndef ZOT_EMULATED_AVX512
+// fmadd132_first on 512-bit values in any of the 32 registers.
+ZOT_FIRST_SOURCE_FMA132_IN(__m512, fmadd132_first_v, "vfmadd132ps", "v")
+#endif
 #undef ZOT_FIRST_SOURCE_FMA132
+#undef ZOT_FIRST_SOURCE_FMA132_IN
 #ifdef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {

@@ -945,6 +945,16 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
 // inlining); false, having done nothing, for other windows.
 bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
                     s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring);
+#else
+// The AVX-512 build's strips of one channel of 32f at 2:1 both ways, four taps each way, in planar
+// blocks (one weight set): when every destination row's window starts two source rows after the
+// last one's, each destination row from the two new source rows filtered into the ring's free
+// rows and the two held from the last, in one loop over the strip (antialias_whole.cpp). Every
+// value and flag is the one the row pass (planned_row, planar_run) and the column pass (col_taps)
+// give, each multiply-add with the sources they compile to; false, having done nothing, for other
+// windows.
+bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s64 rowLo, s64 rowHi, const s32* yi,
+                  s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring);
 #endif
 
 #ifdef ZOT_EMULATED_AVX512
@@ -1919,7 +1929,6 @@ struct Edges {
     bool cT, cB, cL, cR;  // sides whose taps take the edge row or column
 };
 
-#ifdef ZOT_EMULATED_AVX512
 namespace exact {
 inline bool steps_of_two(const s32* xi, s64 from, s64 to);
 }
@@ -1932,14 +1941,17 @@ inline bool steps_of_two(const s32* xi, s64 from, s64 to);
 // at `at` (used bytes of the strip's work areas) on the plan's conditions: its room and its set's
 // within budget, the widened row's capacity, no requests for the next row. False, having written
 // nothing but its work areas, when the columns or the rows are not such (strip() then makes the
-// plan); kept out of strip() so that its code is laid out as before.
+// plan); kept out of strip() so that its code is laid out as before. The AVX-512 build's strips
+// (planar_pairs) read the same, on the conditions of its planar plan with one set: its room and,
+// past the first block, the room of the candidate set every block forms before it is found equal
+// to the first; no limit on the source span, edge columns through the clamped table.
 __attribute__((noinline)) inline bool unplanned_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0,
                                                       s64 y0, s64 w, s64 h, Edges e, const Spec* s, const Cols& cols,
                                                       s64 sx, s64 sy, s64 L, s64 rightFrom, s64 used, s64 budget,
                                                       u8* at, f32* const* ring) {
     constexpr s64 xT = 4, yT = 4, hx = 2, hy = 2;
     const s64 srcW = s->cols.srcLen, srcH = s->rows.srcLen;
-    if (!(L == 0 || w - rightFrom == 0 || srcW >= 16)) return false;
+    if (tuning::kPortable && !(L == 0 || w - rightFrom == 0 || srcW >= 16)) return false;
     const s32* xi = s->cols.index + x0;
     const s64 o0 = s64(xi[0]) - hx + 1 - sx;
     // every column's taps 2 elements on from the last one's (xi[j] = xi[0] + 2 j), eight columns a
@@ -1948,11 +1960,13 @@ __attribute__((noinline)) inline bool unplanned_pairs(const u8* src8, s64 srcSte
     whole = whole && exact::steps_of_two(xi, 0, w);
     const s64 mid = rightFrom - L, blocks = (mid + 15) / 16, nLast = mid - 16 * (blocks - 1);
     const s64 rlo = o0 + 2 * L, ext = 2 * (mid - 1) + xT;
-    const bool askNext = 4 * ext <= 3 * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
-    // the plan's blocks, then its set and (a partial last block after whole ones) the candidate
-    // set that block forms before it is found equal to the first
-    const s64 setBytes = 64 * xT, sets = blocks > 1 && nLast < 16 ? 2 : 1;
-    if (!whole || askNext || ext > kRowFloats || used + a32(32 * blocks) + a32(setBytes * sets) > budget) return false;
+    const bool askNext = tuning::kPortable && 4 * ext <= 3 * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+    // the plan's blocks, then its set and (a block after the first one) the candidate set that
+    // block forms before it is found equal to the first: in the portable build a partial last
+    // block only (a whole one takes its set without), in the AVX-512 build every one
+    const s64 setBytes = 64 * xT, sets = blocks > 1 && (nLast < 16 || !tuning::kPortable) ? 2 : 1;
+    if (!whole || askNext || (tuning::kPortable && ext > kRowFloats) || used + a32(32 * blocks) + a32(setBytes * sets) > budget)
+        return false;
     Plan* plan = reinterpret_cast<Plan*>(at);
     f32* set = reinterpret_cast<f32*>(at + a32(32 * blocks));
     const s64 n0 = std::min<s64>(16, mid);
@@ -1977,11 +1991,27 @@ __attribute__((noinline)) inline bool unplanned_pairs(const u8* src8, s64 srcSte
     q.plan = plan;
     q.weights = set;
     q.oneSet = true;
+#ifdef ZOT_EMULATED_AVX512
     q.halves = kEvenOddWhole;
     return even_odd_pairs(src8, srcStep, dst8, dstStep, sy, e.cT ? 0 : std::numeric_limits<s64>::min(),
                           e.cB ? srcH - 1 : std::numeric_limits<s64>::max(), s->rows.index + y0, h, hy,
                           s->rows.weights32f + y0 * yT, cols, q, ring);
+#else
+    return planar_pairs(src8, srcStep, dst8, dstStep, sy, e.cT ? 0 : std::numeric_limits<s64>::min(),
+                        e.cB ? srcH - 1 : std::numeric_limits<s64>::max(), s->rows.index + y0, h, hy,
+                        s->rows.weights32f + y0 * yT, cols, q, ring);
+#endif
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// The AVX-512 build's strips of one channel of 32f, four taps each way, at 2:1 both ways
+// (unplanned_pairs, planar_pairs), tried before strip() takes the strip: the clamped table of its
+// edge columns and the ring laid out from buf as strip() lays them, so that the plan's room is
+// asked for after the same areas. False, having written nothing but its work areas, for other
+// strips (strip() then does it as it always has). In antialias_whole.cpp, so that the entries'
+// unit keeps its code as it is.
+bool planar_strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h, Edges e,
+                  const Spec* s, u8* buf, s64 budget);
 #endif
 
 // One strip of a tile: columns x0.. (w of them) of the destination, rows y0.. (h), src at the
@@ -3262,6 +3292,14 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     for (s64 j0 = 0; j0 < w;) {
         const s64 cw = std::min(width, w - j0);
         const s64 at = corner(s->cols, x0 + j0) - sx;
+#ifndef ZOT_EMULATED_AVX512
+        if constexpr (std::is_same_v<T, f32> && N == 1)
+            if (planar_strip(src8 + at * s64(sizeof(T)), srcStep, dst8 + j0 * s64(sizeof(T)), dstStep, x0 + j0, y0, cw, h,
+                             e, s, buf, budget)) {
+                j0 += cw;
+                continue;
+            }
+#endif
         if (!strip<T, N>(src8 + N * at * s64(sizeof(T)), srcStep, dst8 + N * j0 * s64(sizeof(T)),
                          dstStep, x0 + j0, y0, cw, h, e, s, buf, budget, cw > tuning::tune(tuning::Knob::StripMin))) {
             width = std::max<s64>(tuning::tune(tuning::Knob::StripMin), cw / 2);

@@ -595,35 +595,44 @@ TEST(ResizeAntialiasing, HalvingIntoOverlappingRows) {
 // sum of both chains is a multiple of 1/64 below 2^22, so each pixel is K / 64 exactly whatever the
 // order of the sums. Destination rows of 8 to 40 pixels (whole eights, and a last eight taken again
 // over one to seven pixels of the eight before it) and 1, 2 and 5 rows (each row's two filtered
-// source rows held for the next one).
+// source rows held for the next one); then rows of 1 to 7 pixels, of whole and partial sixteens
+// after the first pixel (17, 33, 64, 65), about 512 and 2048 pixels (where the rows are taken two
+// destination rows a step, one, or without rows held ahead), and 3, 4 and 6 rows (a last row
+// alone or in a step of two).
 TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
     const int64_t a[4] = {1, 3, 3, 1};
     std::mt19937_64 rng = zt::seeded_rng("antialiasing halving 32f");
-    for (int dw : {8, 9, 13, 15, 16, 21, 23, 40})
-        for (int dh : {1, 2, 5}) {
-            const int sw = 2 * dw, sh = 2 * dh;
-            zt::Image<zot32f> s(sw, sh, 1);
-            for (int y = 0; y < sh; ++y)
-                for (int x = 0; x < sw; ++x) s.at(x, y) = zot32f(rng() % 65536);
-            zt::SpecBlock b = make_block({sw, sh}, {dw, dh}, Linear);
-            ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {dw, dh}, b.p(), b.ib()), StatusOk);
-            int bs = 0;
-            ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {dw, dh}, 1, &bs), StatusOk);
-            std::vector<zot8u> buf(static_cast<size_t>(bs));
-            zt::Image<zot32f> d(dw, dh, 1);
-            ASSERT_EQ(zotiResizeAntialiasing_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {dw, dh},
-                                                     BorderReplicate, nullptr, b.p(), buf.data()),
-                      StatusOk);
-            ASSERT_TRUE(d.guards_intact());
-            for (int Y = 0; Y < dh; ++Y)
-                for (int X = 0; X < dw; ++X) {
-                    int64_t k = 0;
-                    for (int i = 0; i < 4; ++i)
-                        for (int j = 0; j < 4; ++j)
-                            k += a[i] * a[j] * int64_t(s.at(std::clamp(2 * X - 1 + j, 0, sw - 1), std::clamp(2 * Y - 1 + i, 0, sh - 1)));
-                    ASSERT_EQ(double(d.at(X, Y)), double(k) / 64) << dw << "x" << dh << " pixel " << X << "," << Y;
-                }
-        }
+    struct Sizes {
+        std::vector<int> widths, heights;
+    };
+    const Sizes sizes[] = {{{8, 9, 13, 15, 16, 21, 23, 40}, {1, 2, 5}},
+                           {{1, 2, 3, 7, 17, 33, 64, 65, 512, 513, 2048, 2049}, {1, 3, 4, 6}}};
+    for (const Sizes& z : sizes)
+        for (int dw : z.widths)
+            for (int dh : z.heights) {
+                const int sw = 2 * dw, sh = 2 * dh;
+                zt::Image<zot32f> s(sw, sh, 1);
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x) s.at(x, y) = zot32f(rng() % 65536);
+                zt::SpecBlock b = make_block({sw, sh}, {dw, dh}, Linear);
+                ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {dw, dh}, b.p(), b.ib()), StatusOk);
+                int bs = 0;
+                ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {dw, dh}, 1, &bs), StatusOk);
+                std::vector<zot8u> buf(static_cast<size_t>(bs));
+                zt::Image<zot32f> d(dw, dh, 1);
+                ASSERT_EQ(zotiResizeAntialiasing_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {dw, dh},
+                                                         BorderReplicate, nullptr, b.p(), buf.data()),
+                          StatusOk);
+                ASSERT_TRUE(d.guards_intact());
+                for (int Y = 0; Y < dh; ++Y)
+                    for (int X = 0; X < dw; ++X) {
+                        int64_t k = 0;
+                        for (int i = 0; i < 4; ++i)
+                            for (int j = 0; j < 4; ++j)
+                                k += a[i] * a[j] * int64_t(s.at(std::clamp(2 * X - 1 + j, 0, sw - 1), std::clamp(2 * Y - 1 + i, 0, sh - 1)));
+                        ASSERT_EQ(double(d.at(X, Y)), double(k) / 64) << dw << "x" << dh << " pixel " << X << "," << Y;
+                    }
+            }
 }
 
 TEST(ResizeAntialiasing, InitChecksInOrder) {
