@@ -84,6 +84,14 @@ ZOT_FIRST_SOURCE_FMA231(__m256d, fmadd231_first, "vfmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(__m256d, fnmadd231_first, "vfnmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(double, fmadd231_first, "vfmadd231sd")
 #undef ZOT_FIRST_SOURCE_FMA231
+#ifndef ZOT_EMULATED_AVX512
+// fmadd231_first on 512-bit values in any of the 32 vector registers (the form above takes the
+// first 16 alone), for loops that hold more values than those.
+inline __attribute__((always_inline)) __m512 fmadd231_first_v(__m512 c, __m512 a, __m512 b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
+    return c;
+}
+#endif
 // fmadd231_first with its third source read from memory (a multiplier that need not take a register).
 inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 a, const __m256& b) {
     __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "m"(b));

@@ -312,6 +312,10 @@ struct HalvesFinish {
 };
 #endif
 
+// Vectors a step of the AVX-512 build's blocks of four rows of float sums.
+constexpr int kRowsVectors = 4;
+constexpr int kRowsAtOnce = 5;
+
 template <class T, int NC>
 struct FloatKernel {
     using Elem = T;
@@ -370,6 +374,25 @@ struct FloatKernel {
                 sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeHalvesEmit, sparse))
                 return;
 #endif
+        }
+        // Blocks of kRowsAtOnce rows where the outputs are apart from the rows read (where they may
+        // share bytes, the rows read after a step's outputs are stored are the rows the pairs
+        // read), and no tap is a NaN: where a NaN tap meets a NaN element, the multiply-add keeps
+        // the NaN of the operand in its multiplicand's place, which the compiler chose for the
+        // pairs' steps by the vector's place in a step; with NaNs in the sums or the elements
+        // alone, an element's NaN goes on whatever the form. (The taps are tested by their bits,
+        // which raises no flag.)
+        if constexpr (!kEmulated) {
+            const s64 P = NC * s64(sizeof(T));
+            bool nanTap = false;
+            for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) {
+                u32 bits;
+                std::memcpy(&bits, rev + i, sizeof bits);
+                nanTap = nanTap || (bits & 0x7FFFFFFFu) > 0x7F800000u;
+            }
+            if (!sparse && !nanTap &&
+                rows_apart(win, wstep, s64(H) + kh - 1, (s64(W) + kw - 1) * P, dst, dstep, H, W * P))
+                return sum_block<FloatAcc, kSumVectors, NC, kRowsAtOnce, kRowsVectors>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
