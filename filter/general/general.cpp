@@ -226,6 +226,16 @@ struct DoubleAccHalves : DoubleAcc {
 
 // --- Float taps ----------------------------------------------------------------------------------
 
+// The bits of float i of p (read as bits, which raises no flag).
+inline u32 bits_at(const f32* p, s64 i) {
+    u32 b;
+    std::memcpy(&b, p + i, sizeof b);
+    return b;
+}
+// The largest element magnitude of 8u and 16s data.
+template <class T>
+constexpr s64 kLargest = std::is_same_v<T, u8> ? 255 : 32768;
+
 template <class T>
 struct FloatFinish {
     static constexpr bool kInt = !std::is_same_v<T, f32>;
@@ -253,6 +263,20 @@ inline __m512 round_by(__m512 v) {
     }
 }
 
+
+// The integer results of 16 float sums: the offset added, rounded by the mode, clamped to T's
+// range, converted. The clamp's order gives a NaN its value: a minimum or maximum with a NaN
+// operand returns the second, so the limit taken first is a NaN's result.
+template <class T, int Mode>
+ZOT_EMIT_OP inline __m512i float_ints(__m512 acc, __m512 off) {
+    using F = FloatFinish<T>;
+    static_assert(F::nan == F::hi || F::nan == F::lo);
+    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
+    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
+    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
+    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
+    return _mm512_cvttps_epi32(v);
+}
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's finish of a whole vector of float sums in its register form, the halves:
@@ -345,14 +369,7 @@ struct FloatKernel {
                     (void)off;
                     _mm512_mask_storeu_ps(d + e, m, acc);
                 } else {
-                    // The clamp's order gives a NaN its value: a minimum or maximum with a NaN
-                    // operand returns the second, so the limit taken first is a NaN's result.
-                    static_assert(F::nan == F::hi || F::nan == F::lo);
-                    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
-                    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
-                    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
-                    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
-                    store_i(d + e, m, _mm512_cvttps_epi32(v));
+                    store_i(d + e, m, float_ints<T, Mode>(acc, off));
                 }
             };
         };
@@ -385,11 +402,7 @@ struct FloatKernel {
         if constexpr (!kEmulated) {
             const s64 P = NC * s64(sizeof(T));
             bool nanTap = false;
-            for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) {
-                u32 bits;
-                std::memcpy(&bits, rev + i, sizeof bits);
-                nanTap = nanTap || (bits & 0x7FFFFFFFu) > 0x7F800000u;
-            }
+            for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) nanTap = nanTap || (bits_at(rev, i) & 0x7FFFFFFFu) > 0x7F800000u;
             if (!sparse && !nanTap &&
                 rows_apart(win, wstep, s64(H) + kh - 1, (s64(W) + kw - 1) * P, dst, dstep, H, W * P))
                 return sum_block<FloatAcc, kSumVectors, NC, kRowsAtOnce, kRowsVectors>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
@@ -872,7 +885,7 @@ struct IntKernel {
     // The outputs that take the float kernel's sums (checked): kept as their rows' lanes and
     // formed kRedo at a time, the sums of each a chain of dependent multiply-adds, so that the
     // chains of several run together. Each is the float kernel's: the same multiply-adds in the
-    // same order, round_by, the clamp and the conversion (the offset is 0), stored under its
+    // same order and its finish (float_ints, the offset 0), stored under its
     // lanes over the output stored before.
     static constexpr int kRedo = 8;
     struct Redo {
@@ -900,12 +913,8 @@ struct IntKernel {
                 for (int i = 0; i < kRedo; ++i) f[i] = _mm512_fmadd_ps(load_f(row[i] + s64(j) * NC, list.k[i]), t, f[i]);
             }
         }
-        using F = FloatFinish<T>;
-        for (int i = 0; i < list.n; ++i) {
-            __m512 v = round_by<Mode>(_mm512_add_ps(f[i], _mm512_setzero_ps()));
-            v = _mm512_max_ps(_mm512_min_ps(v, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo));
-            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], _mm512_cvttps_epi32(v));
-        }
+        for (int i = 0; i < list.n; ++i)
+            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], float_ints<T, Mode>(f[i], _mm512_setzero_ps()));
         list.n = 0;
     }
 #endif
@@ -922,7 +931,7 @@ struct IntKernel {
         s64 absSum = 0;
         for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
         const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
-                                     kEmulated ? -1 : absSum * (std::is_same_v<T, u8> ? 255 : 32768));
+                                     kEmulated ? -1 : absSum * kLargest<T>);
 #ifndef ZOT_EMULATED_AVX512
         // Both set-ups are formed whatever a path keeps of them: 1 / |d| raises the precision
         // flag wherever |d| is no power of two.
@@ -1005,7 +1014,7 @@ struct IntKernel {
                 // The division where every sum is below 2^22 (sum |taps| x the largest element).
                 s64 absSum = 0;
                 for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) absSum += std::abs(s64(rev[i]));
-                const bool small = absSum * (std::is_same_v<T, u8> ? 255 : 32768) < (s64(1) << 22);
+                const bool small = absSum * kLargest<T> < (s64(1) << 22);
                 by = small ? QuotientBy::Divide : QuotientBy::MaskFree;
                 byC = _mm256_set1_ps(f32(divisor));
                 // The quotients' set-up raised the precision flag (1 / |d| is inexact): it is
@@ -1184,28 +1193,28 @@ inline bool factor_kernel(const s16* rev, int kw, int kh, s32* col, s32* row) {
 // does with K over the divisor 2^e. The taps are read by their bits, which raises no flag.
 // m: the integer taps in the order of rev; divisor: 2^e.
 constexpr s64 kMaxDyadicTaps = 1024;
+// The exponent e of the finest power of two 2^-e that every tap is a whole multiple of, at least
+// e0 (a tap is (M >> z) x 2^(x - 150 + z) for its significand M with z trailing zero bits and
+// its biased exponent x), from the taps' bits; false for a subnormal, infinite or NaN tap.
+inline bool finest_power(const f32* rev, s64 n, int e0, int* e) {
+    int r = e0;
+    for (s64 i = 0; i < n; ++i) {
+        const u32 b = bits_at(rev, i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        if (x == 0 && f == 0) continue;  // a zero of either sign
+        if (x == 0 || x == 0xFFu) return false;  // subnormal, infinite or not a number
+        r = std::max(r, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+    }
+    *e = r;
+    return true;
+}
 template <class T>
 bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
     if (n > kMaxDyadicTaps) return false;
-    auto bits_of = [rev](s64 i) {
-        u32 b;
-        std::memcpy(&b, rev + i, sizeof b);
-        return b;
-    };
-    // The finest power: each tap is (M >> z) x 2^(x - 150 + z) for its significand M with z
-    // trailing zero bits.
     int e = 0;
-    for (s64 i = 0; i < n; ++i) {
-        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
-        if (x == 0 && f == 0) continue;  // a zero of either sign
-        if (x == 0 || x == 0xFFu) return false;  // subnormal, infinite or not a number
-        const int low = int(x) - 150 + __builtin_ctz(f | 0x800000u);
-        e = std::max(e, -low);
-    }
-    if (e > 30) return false;
+    if (!finest_power(rev, n, 0, &e) || e > 30) return false;
     s64 absSum = 0;
     for (s64 i = 0; i < n; ++i) {
-        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        const u32 b = bits_at(rev, i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
         s64 v = 0;
         if (x != 0) {
             const u32 M = f | 0x800000u;
@@ -1217,8 +1226,7 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
         m[i] = s16(b >> 31 ? -v : v);
         absSum += v;
     }
-    const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-    if (absSum * top >= (s64(1) << 24)) return false;
+    if (absSum * kLargest<T> >= (s64(1) << 24)) return false;
     *divisor = s32(1) << e;
     return true;
 }
@@ -1242,23 +1250,20 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
 struct NearTaps {
     s32 divisor;
     bool check;
-    f32 a, b, c0, c1;
-    f32 tab[32];
+    NearCheck bound;  // with check
 };
 template <class T>
-__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, int mode,
-                                                 bool checkable, s16* m, NearTaps* out) {
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, bool nearest, int mode, bool checkable,
+                                                 s16* m, NearTaps* out) {
     if (n > kMaxDyadicTaps) return false;
+    const f64 top = f64(kLargest<T>);
     f64 absTaps = 0, smallest = 0;
     int e = -1000;
     bool negative = false;
+    if (!finest_power(rev, n, e, &e)) return false;
     for (s64 i = 0; i < n; ++i) {
-        u32 b;
-        std::memcpy(&b, rev + i, sizeof b);
-        const u32 x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
-        if (x == 0 && f == 0) continue;
-        if (x == 0 || x == 0xFFu) return false;
-        e = std::max(e, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+        const u32 b = bits_at(rev, i);
+        if ((b & 0x7FFFFFFFu) == 0) continue;  // a zero of either sign
         negative = negative || (b >> 31);
         const f64 a = std::fabs(f64(rev[i]));
         absTaps += a;
@@ -1271,7 +1276,6 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
     // Products and sums of doubles rounded here are taken a little larger.
     const f64 gamma = nu / (1 - nu) * (1 + 0x1p-40);
     const f64 delta = gamma * top * absTaps;
-    const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
     const f64 inverse = 1 / smallest;
     for (int i = 1; i <= 64; ++i) {
         const f64 d = std::nearbyint(f64(i) * inverse);
@@ -1291,10 +1295,10 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
             absSum += s64(std::fabs(mk));
         }
         off *= 1 + 0x1p-40;
-        if (!ok || absSum * typeTop >= (s64(1) << 24)) continue;
+        if (!ok || absSum * kLargest<T> >= (s64(1) << 24)) continue;
         // In units of 1 / d: top x off and d x delta against 1 / 2.
         if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
-            *out = NearTaps{s32(d), false, 0, 0, 0, 0, {}};
+            *out = NearTaps{s32(d), false, {}};
             return true;
         }
         if (!checkable) continue;
@@ -1306,7 +1310,8 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         // sum of the taps up to k in the sums' order, so its rounding is off by at most half a
         // unit of that binade (to nearest; a unit otherwise), summed over the taps for each binade
         // E of S (1 + gamma), S <= (|K| + top x off) / d; other taps: delta.
-        NearTaps t{s32(d), true, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}};
+        NearTaps nt{s32(d), true, {rev, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}}};
+        NearCheck& t = nt.bound;
         const bool oneSign = !negative && std::is_same_v<T, u8>;
         const f64 grow = (1 + gamma) * (1 + 0x1p-20);
         t.c1 = f32(grow / d);
@@ -1334,7 +1339,7 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         }
         // Only where few outputs need their float sums: the bound within d / 128.
         if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 128) {
-            *out = t;
+            *out = nt;
             return true;
         }
     }
@@ -1414,7 +1419,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
-            const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+            const s64 top = kLargest<T>;
             // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
             const s64 bound = absSum * top;
             const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, divisor) &&
@@ -1484,20 +1489,17 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
-            const s64 top = 255;
             bool near = false;
             NearTaps nt{};
             const f32* taps = field<f32>(h, h->kernelDataAt);
             {
                 MxcsrDefaultScope scope;
-                near = near_integer_taps<T>(taps, n, f64(top), (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode,
-                                            !kEmulated, rev16, &nt);
+                near = near_integer_taps<T>(taps, n, (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode, !kEmulated,
+                                            rev16, &nt);
             }
             if (near && ((csr & 0x20u) ||
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
-                NearCheck check{taps, nt.a, nt.b, nt.c0, nt.c1, {}};
-                std::copy(nt.tab, nt.tab + 32, check.tab);
-                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &check : nullptr);
+                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &nt.bound : nullptr);
                 if (!declined) return st;
             }
         }
