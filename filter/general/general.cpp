@@ -1246,17 +1246,18 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
 // multiples of 2^-e with e <= 126, so every partial sum is a multiple of 2^-e, never subnormal,
 // and a float sum raises at most the precision flag. The divisor is found from the smallest tap
 // magnitude t as the nearest integer to i x (1 / t) for i = 1 .. 64 (its tap i), the first that
-// serves; the sums of the integer taps stay below 2^24 (top 255 or 32768).
+// serves; the sums of the integer taps stay below 2^24. top: the largest element magnitude of the
+// call (255 for 8u); nonNegative: no element below 0 (8u).
 struct NearTaps {
     s32 divisor;
     bool check;
     NearCheck bound;  // with check
 };
 template <class T>
-__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, bool nearest, int mode, bool checkable,
-                                                 s16* m, NearTaps* out) {
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, s64 elementTop, bool nonNegative, bool nearest,
+                                                 int mode, bool checkable, s16* m, NearTaps* out) {
     if (n > kMaxDyadicTaps) return false;
-    const f64 top = f64(kLargest<T>);
+    const f64 top = f64(elementTop);
     f64 absTaps = 0, smallest = 0;
     int e = -1000;
     bool negative = false;
@@ -1295,7 +1296,7 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, bool nea
             absSum += s64(std::fabs(mk));
         }
         off *= 1 + 0x1p-40;
-        if (!ok || absSum * kLargest<T> >= (s64(1) << 24)) continue;
+        if (!ok || absSum * elementTop >= (s64(1) << 24)) continue;
         // In units of 1 / d: top x off and d x delta against 1 / 2.
         if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
             *out = NearTaps{s32(d), false, {}};
@@ -1305,14 +1306,14 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, bool nea
         // w(K) in units of 1 / (2 d), taken a little larger: a, twice the distance of S from
         // K / d; b |K|, twice that of the product of K and 1 / d from K / d (rounded to nearest
         // from 1 / d rounded in the processor's mode: within |K| / d x 3 x 2^-24); tab, twice the
-        // float sums' distance from S: for taps of one sign over 8u data, every partial sum, and
+        // float sums' distance from S: for taps and elements of one sign, every partial sum, and
         // the float sum y_k before each rounding, is at most min(top x c_k, S) (1 + gamma), c_k the
         // sum of the taps up to k in the sums' order, so its rounding is off by at most half a
         // unit of that binade (to nearest; a unit otherwise), summed over the taps for each binade
         // E of S (1 + gamma), S <= (|K| + top x off) / d; other taps: delta.
         NearTaps nt{s32(d), true, {rev, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}}};
         NearCheck& t = nt.bound;
-        const bool oneSign = !negative && std::is_same_v<T, u8>;
+        const bool oneSign = !negative && nonNegative;
         const f64 grow = (1 + gamma) * (1 + 0x1p-20);
         t.c1 = f32(grow / d);
         t.c0 = f32(top * off / d * grow + 0x1p-30);
@@ -1362,6 +1363,39 @@ bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step
                                                tapAt, sink);
     return (_mm_getcsr() & 0x20u) != 0;
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// The 16s kernels whose float taps near integer taps take the integer kernel: more taps than this
+// (at 1920x1080 with elements within 0..255, 6x6 took 1.13 of the float kernel's time, 7x7 0.95,
+// 9x9 0.77, 11x11 0.6).
+constexpr s64 kNear16sTaps = 48;
+
+// The smallest and largest of the rows elements of h rows from s, steps ss bytes apart.
+inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
+    __m512i mn = _mm512_set1_epi16(32767), mx = _mm512_set1_epi16(-32768);
+    for (s64 y = 0; y < h; ++y) {
+        const s16* p = row_at(s, ss, y);
+        s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m512i v = _mm512_loadu_si512(p + i);
+            mn = _mm512_min_epi16(mn, v);
+            mx = _mm512_max_epi16(mx, v);
+        }
+        if (i < n) {
+            const __mmask32 m = __mmask32((u64(1) << (n - i)) - 1);
+            const __m512i v = _mm512_maskz_loadu_epi16(m, p + i);
+            mn = _mm512_mask_min_epi16(mn, m, mn, v);
+            mx = _mm512_mask_max_epi16(mx, m, mx, v);
+        }
+    }
+    auto widen = [](__m512i v, int k) { return _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(v, k)); };
+    *lo = _mm512_reduce_min_epi32(_mm512_min_epi32(widen(mn, 0), widen(mn, 1)));
+    *hi = _mm512_reduce_max_epi32(_mm512_max_epi32(widen(mx, 0), widen(mx, 1)));
+}
+#else
+constexpr s64 kNear16sTaps = 0;
+inline void element_range(const s16*, s64, s64, s64, s32*, s32*) {}
+#endif
 
 // --- Entries -------------------------------------------------------------------------------------
 
@@ -1414,12 +1448,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
         // near: the float taps the integer taps stand in for, where some outputs need their float
         // sums; only for float sums of integer taps (declined otherwise).
+        // top: the largest element magnitude of the call.
         auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined,
-                           const NearCheck* near = nullptr) -> StatusCode {
+                           const NearCheck* near = nullptr, s64 top = kLargest<T>) -> StatusCode {
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
-            const s64 top = kLargest<T>;
             // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
             const s64 bound = absSum * top;
             const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, divisor) &&
@@ -1465,13 +1499,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;
         }
-        // 8u: float taps within a hair of integer taps (near_integer_taps) give the integer
+        // 8u and 16s: float taps within a hair of integer taps (near_integer_taps) give the integer
         // kernel's results, where needed with some outputs from their float sums, once the
         // precision flag is up, the one flag the float sums raise: already up, or raised by the
         // float sums of one row of outputs (which the filter forms too). Not where the
         // destination may share bytes with the rows read (the float kernel reads rows it has
-        // written, in its order), nor with an exception unmasked. (16s took 1.03-1.05 of the
-        // float kernel's time at 5x5, 1920x1080.)
+        // written, in its order), nor with an exception unmasked.
         const s64 n = s64(h->kw) * h->kh;
         const u32 csr = _mm_getcsr();
         const unsigned bw = unsigned(border);
@@ -1486,20 +1519,38 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                                       rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
         // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
         // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
-        if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
+        // 16s (the AVX-512 build, kernels of more than kNear16sTaps taps): the bounds take the
+        // largest magnitude of the elements read (the rows read and a constant border's values),
+        // and their signs.
+        constexpr bool k16s = std::is_same_v<T, s16> && !kEmulated;
+        if ((std::is_same_v<T, u8> || (k16s && n > kNear16sTaps)) && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
+            s64 top = kLargest<T>;
+            bool nonNegative = true;
+            if constexpr (k16s) {
+                s32 lo = 0, hi = 0;
+                element_range(reinterpret_cast<const s16*>(s0), ss, s64(roi.height) + up + down,
+                              (rowBytes + (left + right) * P) / 2, &lo, &hi);
+                for (int c = 0; constant && c < NC; ++c) {
+                    lo = std::min<s32>(lo, rec.v[c]);
+                    hi = std::max<s32>(hi, rec.v[c]);
+                }
+                top = std::max(-s64(lo), s64(hi));
+                nonNegative = lo >= 0;
+            }
             bool near = false;
             NearTaps nt{};
             const f32* taps = field<f32>(h, h->kernelDataAt);
             {
                 MxcsrDefaultScope scope;
-                near = near_integer_taps<T>(taps, n, (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode, !kEmulated,
-                                            rev16, &nt);
+                near = near_integer_taps<T>(taps, n, top, nonNegative, (csr & kMxcsrRounding) == kMxcsrRoundNearest,
+                                            mode, !kEmulated, rev16, &nt);
             }
             if (near && ((csr & 0x20u) ||
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
-                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &nt.bound : nullptr);
+                const StatusCode st =
+                    integer(rev16, nt.divisor, 0, false, declined, nt.check ? &nt.bound : nullptr, top);
                 if (!declined) return st;
             }
         }
