@@ -336,9 +336,10 @@ struct HalvesFinish {
 };
 #endif
 
-// Vectors a step of the AVX-512 build's blocks of four rows of float sums.
-constexpr int kRowsVectors = 4;
-constexpr int kRowsAtOnce = 5;
+// The AVX-512 build's blocks of float sums: rows at once and vectors a step (at 1920x1080, 4 x 6
+// took 0.92-0.95 of the time of 5 x 4 for 32f 3x3 to 11x11, which took 0.55-0.6 of the pairs').
+constexpr int kRowsAtOnce = 4;
+constexpr int kRowsVectors = 6;
 
 template <class T, int NC>
 struct FloatKernel {
