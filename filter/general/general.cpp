@@ -398,13 +398,14 @@ struct FloatKernel {
         // read), and no tap is a NaN: where a NaN tap meets a NaN element, the multiply-add keeps
         // the NaN of the operand in its multiplicand's place, which the compiler chose for the
         // pairs' steps by the vector's place in a step; with NaNs in the sums or the elements
-        // alone, an element's NaN goes on whatever the form. (The taps are tested by their bits,
-        // which raises no flag.)
+        // alone, an element's NaN goes on whatever the form. Not with an exception unmasked
+        // either: the outputs stored before its trap are the pairs'. (The taps are tested by their
+        // bits, which raises no flag.)
         if constexpr (!kEmulated) {
             const s64 P = NC * s64(sizeof(T));
             bool nanTap = false;
             for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) nanTap = nanTap || (bits_at(rev, i) & 0x7FFFFFFFu) > 0x7F800000u;
-            if (!sparse && !nanTap &&
+            if (!sparse && !nanTap && (_mm_getcsr() & kMxcsrMasks) == kMxcsrMasks &&
                 rows_apart(win, wstep, s64(H) + kh - 1, (s64(W) + kw - 1) * P, dst, dstep, H, W * P))
                 return sum_block<FloatAcc, kSumVectors, NC, kRowsAtOnce, kRowsVectors>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
         }
