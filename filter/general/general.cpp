@@ -226,6 +226,16 @@ struct DoubleAccHalves : DoubleAcc {
 
 // --- Float taps ----------------------------------------------------------------------------------
 
+// The bits of float i of p (read as bits, which raises no flag).
+inline u32 bits_at(const f32* p, s64 i) {
+    u32 b;
+    std::memcpy(&b, p + i, sizeof b);
+    return b;
+}
+// The largest element magnitude of 8u and 16s data.
+template <class T>
+constexpr s64 kLargest = std::is_same_v<T, u8> ? 255 : 32768;
+
 template <class T>
 struct FloatFinish {
     static constexpr bool kInt = !std::is_same_v<T, f32>;
@@ -253,6 +263,20 @@ inline __m512 round_by(__m512 v) {
     }
 }
 
+
+// The integer results of 16 float sums: the offset added, rounded by the mode, clamped to T's
+// range, converted. The clamp's order gives a NaN its value: a minimum or maximum with a NaN
+// operand returns the second, so the limit taken first is a NaN's result.
+template <class T, int Mode>
+ZOT_EMIT_OP inline __m512i float_ints(__m512 acc, __m512 off) {
+    using F = FloatFinish<T>;
+    static_assert(F::nan == F::hi || F::nan == F::lo);
+    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
+    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
+    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
+    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
+    return _mm512_cvttps_epi32(v);
+}
 
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's finish of a whole vector of float sums in its register form, the halves:
@@ -312,6 +336,11 @@ struct HalvesFinish {
 };
 #endif
 
+// The AVX-512 build's blocks of float sums: rows at once and vectors a step (at 1920x1080, 4 x 6
+// took 0.92-0.95 of the time of 5 x 4 for 32f 3x3 to 11x11, which took 0.55-0.6 of the pairs').
+constexpr int kRowsAtOnce = 4;
+constexpr int kRowsVectors = 6;
+
 template <class T, int NC>
 struct FloatKernel {
     using Elem = T;
@@ -341,14 +370,7 @@ struct FloatKernel {
                     (void)off;
                     _mm512_mask_storeu_ps(d + e, m, acc);
                 } else {
-                    // The clamp's order gives a NaN its value: a minimum or maximum with a NaN
-                    // operand returns the second, so the limit taken first is a NaN's result.
-                    static_assert(F::nan == F::hi || F::nan == F::lo);
-                    const __m512 lo = _mm512_set1_ps(F::lo), hi = _mm512_set1_ps(F::hi);
-                    __m512 v = round_by<Mode>(_mm512_add_ps(acc, off));
-                    if constexpr (F::nan == F::hi) v = _mm512_max_ps(_mm512_min_ps(v, hi), lo);
-                    else v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
-                    store_i(d + e, m, _mm512_cvttps_epi32(v));
+                    store_i(d + e, m, float_ints<T, Mode>(acc, off));
                 }
             };
         };
@@ -370,6 +392,22 @@ struct FloatKernel {
                 sum_block_widened<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeHalvesEmit, sparse))
                 return;
 #endif
+        }
+        // Blocks of kRowsAtOnce rows where the outputs are apart from the rows read (where they may
+        // share bytes, the rows read after a step's outputs are stored are the rows the pairs
+        // read), and no tap is a NaN: where a NaN tap meets a NaN element, the multiply-add keeps
+        // the NaN of the operand in its multiplicand's place, which the compiler chose for the
+        // pairs' steps by the vector's place in a step; with NaNs in the sums or the elements
+        // alone, an element's NaN goes on whatever the form. Not with an exception unmasked
+        // either: the outputs stored before its trap are the pairs'. (The taps are tested by their
+        // bits, which raises no flag.)
+        if constexpr (!kEmulated) {
+            const s64 P = NC * s64(sizeof(T));
+            bool nanTap = false;
+            for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) nanTap = nanTap || (bits_at(rev, i) & 0x7FFFFFFFu) > 0x7F800000u;
+            if (!sparse && !nanTap && (_mm_getcsr() & kMxcsrMasks) == kMxcsrMasks &&
+                rows_apart(win, wstep, s64(H) + kh - 1, (s64(W) + kw - 1) * P, dst, dstep, H, W * P))
+                return sum_block<FloatAcc, kSumVectors, NC, kRowsAtOnce, kRowsVectors>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
     }
@@ -849,7 +887,7 @@ struct IntKernel {
     // The outputs that take the float kernel's sums (checked): kept as their rows' lanes and
     // formed kRedo at a time, the sums of each a chain of dependent multiply-adds, so that the
     // chains of several run together. Each is the float kernel's: the same multiply-adds in the
-    // same order, round_by, the clamp and the conversion (the offset is 0), stored under its
+    // same order and its finish (float_ints, the offset 0), stored under its
     // lanes over the output stored before.
     static constexpr int kRedo = 8;
     struct Redo {
@@ -877,12 +915,8 @@ struct IntKernel {
                 for (int i = 0; i < kRedo; ++i) f[i] = _mm512_fmadd_ps(load_f(row[i] + s64(j) * NC, list.k[i]), t, f[i]);
             }
         }
-        using F = FloatFinish<T>;
-        for (int i = 0; i < list.n; ++i) {
-            __m512 v = round_by<Mode>(_mm512_add_ps(f[i], _mm512_setzero_ps()));
-            v = _mm512_max_ps(_mm512_min_ps(v, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo));
-            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], _mm512_cvttps_epi32(v));
-        }
+        for (int i = 0; i < list.n; ++i)
+            store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], float_ints<T, Mode>(f[i], _mm512_setzero_ps()));
         list.n = 0;
     }
 #endif
@@ -899,7 +933,7 @@ struct IntKernel {
         s64 absSum = 0;
         for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
         const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
-                                     kEmulated ? -1 : absSum * (std::is_same_v<T, u8> ? 255 : 32768));
+                                     kEmulated ? -1 : absSum * kLargest<T>);
 #ifndef ZOT_EMULATED_AVX512
         // Both set-ups are formed whatever a path keeps of them: 1 / |d| raises the precision
         // flag wherever |d| is no power of two.
@@ -982,7 +1016,7 @@ struct IntKernel {
                 // The division where every sum is below 2^22 (sum |taps| x the largest element).
                 s64 absSum = 0;
                 for (s64 i = 0, n = s64(kw) * kh; i < n; ++i) absSum += std::abs(s64(rev[i]));
-                const bool small = absSum * (std::is_same_v<T, u8> ? 255 : 32768) < (s64(1) << 22);
+                const bool small = absSum * kLargest<T> < (s64(1) << 22);
                 by = small ? QuotientBy::Divide : QuotientBy::MaskFree;
                 byC = _mm256_set1_ps(f32(divisor));
                 // The quotients' set-up raised the precision flag (1 / |d| is inexact): it is
@@ -1161,28 +1195,28 @@ inline bool factor_kernel(const s16* rev, int kw, int kh, s32* col, s32* row) {
 // does with K over the divisor 2^e. The taps are read by their bits, which raises no flag.
 // m: the integer taps in the order of rev; divisor: 2^e.
 constexpr s64 kMaxDyadicTaps = 1024;
+// The exponent e of the finest power of two 2^-e that every tap is a whole multiple of, at least
+// e0 (a tap is (M >> z) x 2^(x - 150 + z) for its significand M with z trailing zero bits and
+// its biased exponent x), from the taps' bits; false for a subnormal, infinite or NaN tap.
+inline bool finest_power(const f32* rev, s64 n, int e0, int* e) {
+    int r = e0;
+    for (s64 i = 0; i < n; ++i) {
+        const u32 b = bits_at(rev, i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        if (x == 0 && f == 0) continue;  // a zero of either sign
+        if (x == 0 || x == 0xFFu) return false;  // subnormal, infinite or not a number
+        r = std::max(r, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+    }
+    *e = r;
+    return true;
+}
 template <class T>
 bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
     if (n > kMaxDyadicTaps) return false;
-    auto bits_of = [rev](s64 i) {
-        u32 b;
-        std::memcpy(&b, rev + i, sizeof b);
-        return b;
-    };
-    // The finest power: each tap is (M >> z) x 2^(x - 150 + z) for its significand M with z
-    // trailing zero bits.
     int e = 0;
-    for (s64 i = 0; i < n; ++i) {
-        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
-        if (x == 0 && f == 0) continue;  // a zero of either sign
-        if (x == 0 || x == 0xFFu) return false;  // subnormal, infinite or not a number
-        const int low = int(x) - 150 + __builtin_ctz(f | 0x800000u);
-        e = std::max(e, -low);
-    }
-    if (e > 30) return false;
+    if (!finest_power(rev, n, 0, &e) || e > 30) return false;
     s64 absSum = 0;
     for (s64 i = 0; i < n; ++i) {
-        const u32 b = bits_of(i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
+        const u32 b = bits_at(rev, i), x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
         s64 v = 0;
         if (x != 0) {
             const u32 M = f | 0x800000u;
@@ -1194,8 +1228,7 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
         m[i] = s16(b >> 31 ? -v : v);
         absSum += v;
     }
-    const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-    if (absSum * top >= (s64(1) << 24)) return false;
+    if (absSum * kLargest<T> >= (s64(1) << 24)) return false;
     *divisor = s32(1) << e;
     return true;
 }
@@ -1215,27 +1248,25 @@ bool dyadic_taps(const f32* rev, s64 n, s16* m, s32* divisor) {
 // multiples of 2^-e with e <= 126, so every partial sum is a multiple of 2^-e, never subnormal,
 // and a float sum raises at most the precision flag. The divisor is found from the smallest tap
 // magnitude t as the nearest integer to i x (1 / t) for i = 1 .. 64 (its tap i), the first that
-// serves; the sums of the integer taps stay below 2^24 (top 255 or 32768).
+// serves; the sums of the integer taps stay below 2^24. top: the largest element magnitude of the
+// call (255 for 8u); nonNegative: no element below 0 (8u).
 struct NearTaps {
     s32 divisor;
     bool check;
-    f32 a, b, c0, c1;
-    f32 tab[32];
+    NearCheck bound;  // with check
 };
 template <class T>
-__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top, bool nearest, int mode,
-                                                 bool checkable, s16* m, NearTaps* out) {
+__attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, s64 elementTop, bool nonNegative, bool nearest,
+                                                 int mode, bool checkable, s16* m, NearTaps* out) {
     if (n > kMaxDyadicTaps) return false;
+    const f64 top = f64(elementTop);
     f64 absTaps = 0, smallest = 0;
     int e = -1000;
     bool negative = false;
+    if (!finest_power(rev, n, e, &e)) return false;
     for (s64 i = 0; i < n; ++i) {
-        u32 b;
-        std::memcpy(&b, rev + i, sizeof b);
-        const u32 x = (b >> 23) & 0xFFu, f = b & 0x7FFFFFu;
-        if (x == 0 && f == 0) continue;
-        if (x == 0 || x == 0xFFu) return false;
-        e = std::max(e, 150 - int(x) - __builtin_ctz(f | 0x800000u));
+        const u32 b = bits_at(rev, i);
+        if ((b & 0x7FFFFFFFu) == 0) continue;  // a zero of either sign
         negative = negative || (b >> 31);
         const f64 a = std::fabs(f64(rev[i]));
         absTaps += a;
@@ -1248,7 +1279,6 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
     // Products and sums of doubles rounded here are taken a little larger.
     const f64 gamma = nu / (1 - nu) * (1 + 0x1p-40);
     const f64 delta = gamma * top * absTaps;
-    const s64 typeTop = std::is_same_v<T, u8> ? 255 : 32768;
     const f64 inverse = 1 / smallest;
     for (int i = 1; i <= 64; ++i) {
         const f64 d = std::nearbyint(f64(i) * inverse);
@@ -1268,23 +1298,24 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
             absSum += s64(std::fabs(mk));
         }
         off *= 1 + 0x1p-40;
-        if (!ok || absSum * typeTop >= (s64(1) << 24)) continue;
+        if (!ok || absSum * elementTop >= (s64(1) << 24)) continue;
         // In units of 1 / d: top x off and d x delta against 1 / 2.
         if (mode != RoundTowardZero && std::fmod(d, 2.0) != 0 && (top * off + d * delta) * (1 + 0x1p-30) < 0.5) {
-            *out = NearTaps{s32(d), false, 0, 0, 0, 0, {}};
+            *out = NearTaps{s32(d), false, {}};
             return true;
         }
         if (!checkable) continue;
         // w(K) in units of 1 / (2 d), taken a little larger: a, twice the distance of S from
         // K / d; b |K|, twice that of the product of K and 1 / d from K / d (rounded to nearest
         // from 1 / d rounded in the processor's mode: within |K| / d x 3 x 2^-24); tab, twice the
-        // float sums' distance from S: for taps of one sign over 8u data, every partial sum, and
+        // float sums' distance from S: for taps and elements of one sign, every partial sum, and
         // the float sum y_k before each rounding, is at most min(top x c_k, S) (1 + gamma), c_k the
         // sum of the taps up to k in the sums' order, so its rounding is off by at most half a
         // unit of that binade (to nearest; a unit otherwise), summed over the taps for each binade
         // E of S (1 + gamma), S <= (|K| + top x off) / d; other taps: delta.
-        NearTaps t{s32(d), true, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}};
-        const bool oneSign = !negative && std::is_same_v<T, u8>;
+        NearTaps nt{s32(d), true, {rev, f32((2 * top * off) * (1 + 0x1p-10) + 0x1p-10), f32(3.1 * 0x1p-23), 0, 0, {}}};
+        NearCheck& t = nt.bound;
+        const bool oneSign = !negative && nonNegative;
         const f64 grow = (1 + gamma) * (1 + 0x1p-20);
         t.c1 = f32(grow / d);
         t.c0 = f32(top * off / d * grow + 0x1p-30);
@@ -1311,7 +1342,7 @@ __attribute__((noinline)) bool near_integer_taps(const f32* rev, s64 n, f64 top,
         }
         // Only where few outputs need their float sums: the bound within d / 128.
         if (f64(t.a) + f64(t.b) * f64(absSum) * top + widest < d / 128) {
-            *out = t;
+            *out = nt;
             return true;
         }
     }
@@ -1334,6 +1365,39 @@ bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step
                                                tapAt, sink);
     return (_mm_getcsr() & 0x20u) != 0;
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// The 16s kernels whose float taps near integer taps take the integer kernel: more taps than this
+// (at 1920x1080 with elements within 0..255, 6x6 took 1.13 of the float kernel's time, 7x7 0.95,
+// 9x9 0.77, 11x11 0.6).
+constexpr s64 kNear16sTaps = 48;
+
+// The smallest and largest of the rows elements of h rows from s, steps ss bytes apart.
+inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
+    __m512i mn = _mm512_set1_epi16(32767), mx = _mm512_set1_epi16(-32768);
+    for (s64 y = 0; y < h; ++y) {
+        const s16* p = row_at(s, ss, y);
+        s64 i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m512i v = _mm512_loadu_si512(p + i);
+            mn = _mm512_min_epi16(mn, v);
+            mx = _mm512_max_epi16(mx, v);
+        }
+        if (i < n) {
+            const __mmask32 m = __mmask32((u64(1) << (n - i)) - 1);
+            const __m512i v = _mm512_maskz_loadu_epi16(m, p + i);
+            mn = _mm512_mask_min_epi16(mn, m, mn, v);
+            mx = _mm512_mask_max_epi16(mx, m, mx, v);
+        }
+    }
+    auto widen = [](__m512i v, int k) { return _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(v, k)); };
+    *lo = _mm512_reduce_min_epi32(_mm512_min_epi32(widen(mn, 0), widen(mn, 1)));
+    *hi = _mm512_reduce_max_epi32(_mm512_max_epi32(widen(mx, 0), widen(mx, 1)));
+}
+#else
+constexpr s64 kNear16sTaps = 0;
+inline void element_range(const s16*, s64, s64, s64, s32*, s32*) {}
+#endif
 
 // --- Entries -------------------------------------------------------------------------------------
 
@@ -1386,12 +1450,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
         // near: the float taps the integer taps stand in for, where some outputs need their float
         // sums; only for float sums of integer taps (declined otherwise).
+        // top: the largest element magnitude of the call.
         auto integer = [&](const s16* rev, s32 divisor, s32 offset, bool sepOnly, bool& declined,
-                           const NearCheck* near = nullptr) -> StatusCode {
+                           const NearCheck* near = nullptr, s64 top = kLargest<T>) -> StatusCode {
             const s64 n = s64(h->kw) * h->kh;
             s64 absSum = 0;
             for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
-            const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
             // 8u: the sums, the rounding's bias and the offset within 16 bits take 16-bit lanes.
             const s64 bound = absSum * top;
             const bool fit16 = std::is_same_v<T, u8> && Divide16::fits(bound, divisor) &&
@@ -1437,13 +1501,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             const StatusCode st = integer(rev16, divisor, 0, std::is_same_v<T, s16>, declined);
             if (!declined) return st;
         }
-        // 8u: float taps within a hair of integer taps (near_integer_taps) give the integer
+        // 8u and 16s: float taps within a hair of integer taps (near_integer_taps) give the integer
         // kernel's results, where needed with some outputs from their float sums, once the
         // precision flag is up, the one flag the float sums raise: already up, or raised by the
         // float sums of one row of outputs (which the filter forms too). Not where the
         // destination may share bytes with the rows read (the float kernel reads rows it has
-        // written, in its order), nor with an exception unmasked. (16s took 1.03-1.05 of the
-        // float kernel's time at 5x5, 1920x1080.)
+        // written, in its order), nor with an exception unmasked.
         const s64 n = s64(h->kw) * h->kh;
         const u32 csr = _mm_getcsr();
         const unsigned bw = unsigned(border);
@@ -1458,23 +1521,38 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                                       rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
         // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
         // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
-        if (std::is_same_v<T, u8> && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
+        // 16s (the AVX-512 build, kernels of more than kNear16sTaps taps): the bounds take the
+        // largest magnitude of the elements read (the rows read and a constant border's values),
+        // and their signs.
+        constexpr bool k16s = std::is_same_v<T, s16> && !kEmulated;
+        if ((std::is_same_v<T, u8> || (k16s && n > kNear16sTaps)) && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
-            const s64 top = 255;
+            s64 top = kLargest<T>;
+            bool nonNegative = true;
+            if constexpr (k16s) {
+                s32 lo = 0, hi = 0;
+                element_range(reinterpret_cast<const s16*>(s0), ss, s64(roi.height) + up + down,
+                              (rowBytes + (left + right) * P) / 2, &lo, &hi);
+                for (int c = 0; constant && c < NC; ++c) {
+                    lo = std::min<s32>(lo, rec.v[c]);
+                    hi = std::max<s32>(hi, rec.v[c]);
+                }
+                top = std::max(-s64(lo), s64(hi));
+                nonNegative = lo >= 0;
+            }
             bool near = false;
             NearTaps nt{};
             const f32* taps = field<f32>(h, h->kernelDataAt);
             {
                 MxcsrDefaultScope scope;
-                near = near_integer_taps<T>(taps, n, f64(top), (csr & kMxcsrRounding) == kMxcsrRoundNearest, mode,
-                                            !kEmulated, rev16, &nt);
+                near = near_integer_taps<T>(taps, n, top, nonNegative, (csr & kMxcsrRounding) == kMxcsrRoundNearest,
+                                            mode, !kEmulated, rev16, &nt);
             }
             if (near && ((csr & 0x20u) ||
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
-                NearCheck check{taps, nt.a, nt.b, nt.c0, nt.c1, {}};
-                std::copy(nt.tab, nt.tab + 32, check.tab);
-                const StatusCode st = integer(rev16, nt.divisor, 0, false, declined, nt.check ? &check : nullptr);
+                const StatusCode st =
+                    integer(rev16, nt.divisor, 0, false, declined, nt.check ? &nt.bound : nullptr, top);
                 if (!declined) return st;
             }
         }

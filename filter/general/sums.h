@@ -6,12 +6,14 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include "core/fpcontrol.h"
 #include "core/impl.h"
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -358,19 +360,102 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     }
 }
 
+#ifndef ZOT_EMULATED_AVX512
+// f(Lo, Hi) with the constants Lo = lo and Hi = hi, for 0 <= lo, hi < R (K = Lo x R + Hi).
+template <int R, class F, int... K>
+inline void live_rows(int lo, int hi, F&& f, std::integer_sequence<int, K...>) {
+    (void)((lo == K / R && hi == K % R &&
+            (f(std::integral_constant<int, K / R>{}, std::integral_constant<int, K % R>{}), true)) ||
+           ...);
+}
+// The emits of rows y .. y + sizeof...(I) - 1.
+template <class MakeEmit, int... I>
+inline auto emits_of(MakeEmit& makeEmit, int y, std::integer_sequence<int, I...>) {
+    return std::array<decltype(makeEmit(0)), sizeof...(I)>{makeEmit(y + I)...};
+}
+
+// The same for R output rows at once (window rows 0 .. kh + R - 2), every tap, single-precision
+// sums of the AVX-512 build. With the rows of a pair alone every multiply-add waits on loads: two
+// of them for a source vector that spans two cache lines (most do, a tap's step being one
+// element), for the two multiply-adds it meets; here a source vector, loaded once into a register,
+// meets up to R sums, and the loads no longer bound the step. Each sum takes its taps in the same
+// order (window row r meets the sums of rows r - kh + 1 .. r, row i by tap row r - i), so it is
+// the sum of sum_rows2 and sum_rows; the tail is the same step under a mask. Each multiply-add is
+// acc = tap x src + acc in the 231 form with the sum first and the tap second (fmadd231_first_v).
+// Callers choose it for taps that are no NaNs: then the NaNs that meet in a multiply-add are a
+// sum's and an element's, and the element's, a factor, goes on in every form (where a NaN tap
+// meets a NaN element, the one in the multiplicand's place does).
+template <int L, int NC, int R, class T, class TapAt, class Emit>
+inline void sum_rows_r(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, const Emit* emit) {
+    using Acc = FloatAcc512;
+    constexpr int N = Acc::N;
+    const __mmask16 all = 0xFFFF;
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    // The sums of V vectors from element e on (the lanes of m in a tail's vector).
+    auto sums = [&](auto vectors, s64 e, __mmask16 m) {
+        constexpr int V = decltype(vectors)::value;
+        __m512 a[R][V];
+        for (int i = 0; i < R; ++i)
+            for (int v = 0; v < V; ++v) a[i][v] = Acc::zero();
+        // Window row r for the sums of rows Lo .. Hi.
+        auto row = [&](auto lo, auto hi, int r) {
+            constexpr int Lo = decltype(lo)::value, Hi = decltype(hi)::value;
+            if constexpr (Lo <= Hi) {
+                const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+                for (int j = 0; j < kw; ++j) {
+                    __m512 t[R];
+#pragma GCC unroll 8
+                    for (int i = Lo; i <= Hi; ++i) t[i] = Acc::tap(tapAt(r - i, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < V; ++v) {
+                        __m512 x = V == 1 ? Acc::load(s + s64(j) * NC, m) : Acc::load(s + s64(j) * NC + N * v);
+                        asm("" : "+v"(x));
+#pragma GCC unroll 8
+                        for (int i = Lo; i <= Hi; ++i) a[i][v] = fmadd231_first_v(a[i][v], t[i], x);
+                    }
+                }
+            }
+        };
+        for (int r = 0; r < kh + R - 1; ++r) {
+            const int lo = r - kh + 1 > 0 ? r - kh + 1 : 0, hi = r < R - 1 ? r : R - 1;
+            // The live rows as constants: every pair (Lo, Hi) one loop.
+            live_rows<R>(lo, hi, [&](auto l, auto h) { row(l, h, r); }, std::make_integer_sequence<int, R * R>{});
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
+#pragma GCC unroll 8
+            for (int i = 0; i < R; ++i) emit[i](e + N * v, a[i][v], m);
+    };
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) sums(std::integral_constant<int, L>{}, e, all);
+    for (; e < E; e += N) sums(std::integral_constant<int, 1>{}, e, E - e >= N ? all : __mmask16((1u << (E - e)) - 1));
+}
+#endif
+
 // Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
 // passed over (sum_rows), for kernels of at most kMaxLive window positions.
-template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+// Rows > 2 (the AVX-512 build's float sums, every tap): blocks of Rows rows first (sum_rows_r,
+// Lr vectors a step).
+template <class Acc, int L, int NC, int Rows = 2, int Lr = L, class T, class TapAt, class MakeEmit>
 inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
                       MakeEmit makeEmit, bool sparse = false) {
     using Tap = typename Acc::Tap;
     auto run = [&](auto sp) {
         constexpr bool S = decltype(sp)::value;
+        int y = 0;
+#ifndef ZOT_EMULATED_AVX512
+        if constexpr (Rows > 2 && !S) {
+            static_assert(std::is_same_v<Acc, FloatAcc512>, "single-precision sums");
+            for (; y + Rows <= H; y += Rows) {
+                const auto emits = emits_of(makeEmit, y, std::make_integer_sequence<int, Rows>{});
+                sum_rows_r<Lr, NC, Rows>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emits.data());
+            }
+        }
+#endif
         // The live taps of a pair of rows and of a single row, formed once for the block.
         LiveTap<Tap> two[S ? kMaxLive : 1], one[S ? kMaxLive : 1];
-        const int n2 = S && H > 1 ? live_taps(kw, kh, true, tapAt, two) : 0;
-        const int n1 = S && H % 2 ? live_taps(kw, kh, false, tapAt, one) : 0;
-        int y = 0;
+        const int n2 = S && H - y > 1 ? live_taps(kw, kh, true, tapAt, two) : 0;
+        const int n1 = S && (H - y) % 2 ? live_taps(kw, kh, false, tapAt, one) : 0;
         for (; y + 1 < H; y += 2)
             sum_rows2<Acc, L, NC, S>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
                                      makeEmit(y + 1), two, n2);

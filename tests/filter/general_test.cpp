@@ -747,6 +747,67 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
     run(zot16s{}, std::integral_constant<int, 1>{}, -300, 300);
     run(zot16s{}, std::integral_constant<int, 1>{}, -32768, 32767);
     run(zot8u{}, std::integral_constant<int, 1>{}, 0, 255, true);
+    // 16s in large regions: elements of one sign, of both, and of the whole range.
+    run(zot16s{}, std::integral_constant<int, 1>{}, 0, 255, true);
+    run(zot16s{}, std::integral_constant<int, 1>{}, -300, 300, true);
+    run(zot16s{}, std::integral_constant<int, 1>{}, -32768, 32767, true);
+}
+
+// 32f sums of float taps, bit for bit: each element's sum is acc = fma(src, tap, acc) from +0,
+// the kernel's rows from the top and each row from the left, in whichever block of rows, step or
+// tail it lies. Taps are multiples of 2^-20 within -2 .. 2 and elements multiples of 1/8 within
+// -125 .. 125, so every partial sum is a multiple of 2^-23 below 2^15 in magnitude and
+// acc + tap x src is exact in double: its conversion to single precision is the multiply-add's
+// one rounding, which most steps take (the sums need up to 38 bits). Heights reach every count of
+// rows left over from blocks of rows and pairs, widths every tail; one element of each source is
+// a NaN, which every sum whose window meets it returns (quiet).
+TEST(FilterBorder, FloatSumsBits32f) {
+    auto rng = zt::seeded_rng("general float sums bits");
+    std::uniform_int_distribution<int> tapDraw(-(1 << 21), 1 << 21), pixDraw(-1000, 1000);
+    const int kernels[][2] = {{3, 3}, {5, 5}, {2, 7}, {7, 2}, {11, 11}, {1, 6}};
+    const int regions[][2] = {{80, 1}, {17, 2}, {65, 4}, {16, 5}, {81, 6}, {33, 9}, {150, 11}, {64, 13}, {1, 12}};
+    const std::uint32_t nanBits = 0x7FA01234u;  // a signalling NaN, returned quiet (0x7FE01234)
+    auto run = [&](auto chans) {
+        constexpr int C = decltype(chans)::value;
+        for (const auto& k : kernels)
+            for (const auto& r : regions)
+                for (unsigned border : {1u, 0xF0u}) {
+                    const Case c{r[0], r[1], k[0], k[1], border};
+                    SCOPED_TRACE(describe(c) + " channels " + std::to_string(C));
+                    Scene<zot32f, C> s(c, rng, 0, 1);
+                    for (int y = 0; y < s.src.height(); ++y)
+                        for (int x = 0; x < s.src.width() * C; ++x) s.src.row(y)[x] = float(pixDraw(rng)) / 8;
+                    for (float& v : s.vals) v = float(pixDraw(rng)) / 8;
+                    const int nx = int(rng() % unsigned(c.rw)), ny = int(rng() % unsigned(c.rh)), nc = int(rng() % C);
+                    s.src.row(ny + kMargin)[(nx + kMargin) * C + nc] = zt::float_of(nanBits);
+                    const int n = c.kw * c.kh;
+                    std::vector<float> taps(static_cast<std::size_t>(n));
+                    for (float& t : taps) t = std::ldexp(float(tapDraw(rng)), -20);
+                    Blocks b({c.kw, c.kh}, {c.rw, c.rh}, DataType32f, DataType32f, C);
+                    ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {c.kw, c.kh}, DataType32f, C,
+                                                                 RoundHalfEven, b.s()));
+                    ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+                    ASSERT_TRUE(s.dst.guards_intact());
+                    const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2;
+                    for (int y = 0; y < c.rh; ++y)
+                        for (int x = 0; x < c.rw; ++x)
+                            for (int ch = 0; ch < C; ++ch) {
+                                float acc = 0;
+                                bool nan = false;
+                                for (int i = 0; i < n; ++i) {
+                                    const double v = s.at(x + i % c.kw - ax, y + i / c.kw - ay, ch);
+                                    nan = nan || std::isnan(v);
+                                    if (!nan) acc = float(double(acc) + double(taps[i]) * v);
+                                }
+                                const std::uint32_t got = zt::bits_of(s.dst.at(x, y, ch));
+                                if (nan) ASSERT_EQ(nanBits | 0x00400000u, got) << x << "," << y << "," << ch;
+                                else ASSERT_EQ(zt::bits_of(acc), got) << x << "," << y << "," << ch;
+                            }
+                }
+    };
+    run(std::integral_constant<int, 1>{});
+    run(std::integral_constant<int, 3>{});
+    run(std::integral_constant<int, 4>{});
 }
 
 // Identical windows give identical results wherever they sit: a constant image filtered with
