@@ -169,6 +169,54 @@ inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel
 
 __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
 
+#else
+__m256i ln_scaled(__m512d x, __m512d s) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    x = _mm512_max_pd(x, one);  // 0 gives ln 1 = 0
+    const __m512d m = _mm512_getmant_pd(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512d e = _mm512_getexp_pd(x);
+    e = _mm512_mask_add_pd(e, _mm512_cmp_pd_mask(m, one, _CMP_LT_OQ), e, one);
+    // 1/(m + 1) from the 14-bit estimate and two Newton steps (error about 2^-56), then u.
+    const __m512d den = _mm512_add_pd(m, one);
+    __m512d inv = _mm512_rcp14_pd(den);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    const __m512d u = _mm512_mul_pd(_mm512_sub_pd(m, one), inv);
+    const __m512d w = _mm512_mul_pd(u, u);
+    __m512d p = _mm512_set1_pd(kInvOdd<double>[12]);
+    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(kInvOdd<double>[k]));
+    const __m512d u2 = _mm512_add_pd(u, u);
+    const __m512d tail = _mm512_fmadd_pd(_mm512_mul_pd(u2, w), p, _mm512_mul_pd(e, _mm512_set1_pd(kLn2Lo)));
+    const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
+    const __m512d v = _mm512_min_pd(_mm512_mul_pd(ln, s), _mm512_set1_pd(65535.0));
+    return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// The same reduction in single precision, six terms (truncation error below 2^-27).
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 f = _mm512_max_ps(_mm512_cvtepi32_ps(x), one);
+    const __m512 m = _mm512_getmant_ps(f, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512 e = _mm512_getexp_ps(f);
+    e = _mm512_mask_add_ps(e, _mm512_cmp_ps_mask(m, one, _CMP_LT_OQ), e, one);
+    const __m512 u = _mm512_div_ps(_mm512_sub_ps(m, one), _mm512_add_ps(m, one));
+    const __m512 w = _mm512_mul_ps(u, u);
+    __m512 p = _mm512_set1_ps(kInvOdd<float>[6]);
+    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(kInvOdd<float>[k]));
+    const __m512 u2 = _mm512_add_ps(u, u);
+    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(kLn2f), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
+    const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
+    const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
+    // Near a half: 1/2 - |v - n| below v 2^-21 plus 2^-24. Scaling by s is exact, so the relative
+    // error of v is that of the logarithm, whose largest value over the inputs 2 ... 65535 is
+    // 2^-23.9 when rounding to nearest (2^-22.2 in the directed modes).
+    const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
+    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
+    return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
+}
+#endif
+
 // ln x for x = 0 ... 65535 (0 for x = 0, as the series takes 1 for it), rounded to single
 // precision from the double the compiler computes: within 2^-24 (1 + 2^-28) of ln x relatively.
 namespace {
@@ -220,53 +268,6 @@ inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m2
     const __m256 any = _mm256_or_ps(near[0], near[1]);
     return !_mm256_testz_ps(any, any);
 }
-#else
-__m256i ln_scaled(__m512d x, __m512d s) {
-    const __m512d one = _mm512_set1_pd(1.0);
-    x = _mm512_max_pd(x, one);  // 0 gives ln 1 = 0
-    const __m512d m = _mm512_getmant_pd(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
-    __m512d e = _mm512_getexp_pd(x);
-    e = _mm512_mask_add_pd(e, _mm512_cmp_pd_mask(m, one, _CMP_LT_OQ), e, one);
-    // 1/(m + 1) from the 14-bit estimate and two Newton steps (error about 2^-56), then u.
-    const __m512d den = _mm512_add_pd(m, one);
-    __m512d inv = _mm512_rcp14_pd(den);
-    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
-    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
-    const __m512d u = _mm512_mul_pd(_mm512_sub_pd(m, one), inv);
-    const __m512d w = _mm512_mul_pd(u, u);
-    __m512d p = _mm512_set1_pd(kInvOdd<double>[12]);
-    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(kInvOdd<double>[k]));
-    const __m512d u2 = _mm512_add_pd(u, u);
-    const __m512d tail = _mm512_fmadd_pd(_mm512_mul_pd(u2, w), p, _mm512_mul_pd(e, _mm512_set1_pd(kLn2Lo)));
-    const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
-    const __m512d v = _mm512_min_pd(_mm512_mul_pd(ln, s), _mm512_set1_pd(65535.0));
-    return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-}
-
-// The same reduction in single precision, six terms (truncation error below 2^-27).
-__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
-    const __m512 one = _mm512_set1_ps(1.0f);
-    const __m512 f = _mm512_max_ps(_mm512_cvtepi32_ps(x), one);
-    const __m512 m = _mm512_getmant_ps(f, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
-    __m512 e = _mm512_getexp_ps(f);
-    e = _mm512_mask_add_ps(e, _mm512_cmp_ps_mask(m, one, _CMP_LT_OQ), e, one);
-    const __m512 u = _mm512_div_ps(_mm512_sub_ps(m, one), _mm512_add_ps(m, one));
-    const __m512 w = _mm512_mul_ps(u, u);
-    __m512 p = _mm512_set1_ps(kInvOdd<float>[6]);
-    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(kInvOdd<float>[k]));
-    const __m512 u2 = _mm512_add_ps(u, u);
-    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(kLn2f), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
-    const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
-    const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
-    // Near a half: 1/2 - |v - n| below v 2^-21 plus 2^-24. Scaling by s is exact, so the relative
-    // error of v is that of the logarithm, whose largest value over the inputs 2 ... 65535 is
-    // 2^-23.9 when rounding to nearest (2^-22.2 in the directed modes).
-    const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
-    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
-    return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
-}
-#endif
 
 Lut8 exp_lut8(int sf) {
     const ExpWindow w = exp_window(sf, 255);
