@@ -277,7 +277,7 @@ Lut8 exp_lut8(int sf) {
 }
 
 Lut8 ln_lut8(int sf) {
-    const LnIntOp<u16> op(sf);
+    const LnIntOp<u16, false> op(sf);
     Lut8 l;
     for (int x = 0; x < 256; x += 8) {
         const __m512d v = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));

@@ -156,16 +156,16 @@ inline __m256i half_of(__m512i v, int h) { return h ? _mm512_extracti64x4_epi64(
 inline __m512i join_halves(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 #endif
 
-// 16u: 16 inputs a step in 32-bit lanes. Whole steps of 16u read ln x from a table
+// 16u: 16 inputs a step in 32-bit lanes. With kTab whole steps of 16u read ln x from a table
 // (ln_scaled_tab), the others evaluate it in single precision (ln_scaled_f32); each half of a step
 // with a lane near a half is evaluated again in double precision. The results are the correctly
-// rounded ones on either path. The call's flags are set once at its end to those the series'
-// steps raise (flags()): the precision flag where an input is neither 0 nor a power of two (the
+// rounded ones on either path. With kTab the call's flags are set once at its end to those the
+// series' steps raise (flags()): the precision flag where an input is neither 0 nor a power of two (the
 // series' division raises it for every such input, in every rounding mode and at every scale),
 // otherwise the series' steps on the powers of two met, each alone (their lanes' flags, whatever
 // the others hold: a half of a step evaluated again in double precision has a near lane, which is
 // either not a power of two or a power of two whose own step takes the double precision too).
-template <class T>
+template <class T, bool kTab>
 struct LnIntOp {
     using Dst = T;
     static constexpr int kBlock = 16;
@@ -208,7 +208,7 @@ struct LnIntOp {
     __m512i operator()(__mmask16 m, const T* p) const {
         __m512i x;
         __m512i r;
-        if (sizeof(T) == 2 && m == 0xFFFF) {
+        if (sizeof(T) == 2 && kTab && m == 0xFFFF) {
             const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
             least = _mm256_min_epu16(least, w);
             note(w);
@@ -225,7 +225,7 @@ struct LnIntOp {
         if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
-        note(_mm256_packus_epi32(half_of(x, 0), half_of(x, 1)));
+        if (kTab) note(_mm256_packus_epi32(half_of(x, 0), half_of(x, 1)));
         const __mmask16 near = series(x, &r) & m;
         if (!near) return r;
         // Only the eight lanes with one near a half again (the others are rounded correctly).
@@ -262,12 +262,22 @@ struct LnIntOp {
         }
     }
     StatusCode status() const {
-        flags();
+        if (kTab) flags();  // (the series' steps raised their own otherwise)
         const __m256i z = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
         if (!_mm256_testz_si256(z, z)) return StatusLnZero;
         return zero ? StatusLnZero : StatusOk;
     }
 };
+
+#if !ZOT_EMULATED_AVX512
+// Whether the whole steps of an AVX-512 call read the table (the portable build's always do: its
+// table is the faster at every scale). The series is the faster where few of its steps meet a
+// half, and the table is taken at the scale factors -9 ... -12 alone, where the series' bound
+// meets a half most often: images of 1920x1080 uniform inputs took 0.29 (-12) to 0.85 (-9) times
+// as long with the table, about as long at -8 and -13, and 1.1 times as long at -7 ... 4; from
+// -14 on every input above 1 saturates and no step meets a half.
+constexpr bool ln_reads_table(int sf) { return sf >= -12 && sf <= -9; }
+#endif
 
 // --- Row operations on the one-dimensional kernels -------------------------------------------
 
@@ -358,7 +368,13 @@ struct Ln {
     static StatusCode with(Run&& run, int sf) {
         if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Ln16sRow>(sf));
         else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<true>(ln_lut8(sf)));
-        else return run(LnIntOp<T>(sf));
+#if ZOT_EMULATED_AVX512
+        else return run(LnIntOp<T, true>(sf));
+#else
+        else if (ln_reads_table(sf)) return run(LnIntOp<T, true>(sf));
+        else return run(LnIntOp<T, false>(sf));
+#endif
+
     }
 };
 
