@@ -218,7 +218,8 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
 #endif
 
 // ln x for x = 0 ... 65535 (0 for x = 0, as the series takes 1 for it), rounded to single
-// precision from the double the compiler computes: within 2^-24 (1 + 2^-28) of ln x relatively.
+// precision from the double the compiler computes (correctly rounded): each rounding is monotone,
+// so the entry lies on the same side as ln x of every single-precision value, or on it.
 namespace {
 struct LnTable16 {
     alignas(64) float t[65536];
@@ -233,13 +234,12 @@ inline const float* ln_table16() {
 }
 }  // namespace
 
-// v = ln x s is within v 2^-24 (1 + 2^-28) of the exact value (s is a power of two and the product
-// exact, at least 2^-41: no subnormal). n = v rounded to nearest; v - n is exact (Sterbenz) and so
-// is d = 1/2 - |v - n| from |v - n| >= 1/4 on (below, d stays above 1/4 in every rounding mode).
-// The bound 1.125 v 2^-24, rounded in any mode, stays above the table's error: a lane whose d is
-// not below it has the exact value on n's side of the half, and n is the correctly rounded result;
-// the others take the double precision. v is limited to 65536 as in the series (the result
-// saturates there).
+// v = ln x s is exact (s is a power of two and v at least 2^-41: no subnormal), and so is it on
+// the same side as the exact value of every half below 2^23, each a single-precision value scaled
+// by s: where v is not a half, n = v rounded to nearest is the correctly rounded result. v - n is
+// exact (Sterbenz, or n = 0) in every rounding mode; the lanes where it is +-1/2 take the double
+// precision (507 of the inputs 2 ... 65535 over the scale factors -40 ... 40, none at most). v is
+// limited to 65536 as in the series (the result saturates there).
 inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]) {
     const float* t = ln_table16();
     // (the inputs need not lie on a 2-byte boundary: each is read by a copy of its two bytes)
@@ -260,8 +260,8 @@ inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m2
         const __m256 v = _mm256_min_ps(_mm256_mul_ps(ln, s), _mm256_set1_ps(65536.0f));
         const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         r[h] = _mm256_cvtps_epi32(n);
-        const __m256 d = _mm256_sub_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))));
-        near[h] = _mm256_cmp_ps(d, _mm256_mul_ps(v, _mm256_set1_ps(0x1.2p-24f)), _CMP_LT_OQ);
+        const __m256 d = _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+        near[h] = _mm256_cmp_ps(d, _mm256_set1_ps(0.5f), _CMP_EQ_OQ);
     }
     r0 = r[0];
     r1 = r[1];

@@ -11,9 +11,11 @@
 //
 // Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
 // half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
-// argument). 16u evaluates ln x in single precision, 16 values a register, and where the scaled
-// logarithm lies within the error bound of a half, again in double precision; it rounds once, so
-// the result is the correctly rounded one whatever the rounding mode of the caller. 8u evaluates
+// argument). 16u evaluates ln x in single precision, 16 values a register, by a series or (whole
+// steps of the portable build, and of the AVX-512 build at the scale factors where the series
+// most often meets a half) from a table, and where the scaled logarithm lies within the error
+// bound of a half, again in double precision; it rounds once, so the result is the correctly
+// rounded one whatever the rounding mode of the caller. 8u evaluates
 // the double-precision form for its 256 inputs once per call and reads the table. 16s and 32f
 // run the one-dimensional logarithms row by row. The status is the first warning that any row
 // reported.
@@ -140,7 +142,8 @@ inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 
 #endif
 // The same results for the 16 inputs at p, from a table of ln x in single precision scaled by s
 // (exact, s a power of two): r0 and r1 the two halves' results, near[0] and near[1] the lanes
-// within the table's error bound of a half; returns whether there is one. Every step is exact or
+// whose scaled table entry is a half, the one case where it cannot tell the side of the exact
+// value; returns whether there is one. Every step is exact or
 // rounds in a way that cannot move a result, whatever the rounding mode, but the flags it raises
 // are not the series' (the caller sets them, LnIntOp::flags). Both builds run it on 256-bit steps.
 inline __attribute__((always_inline)) bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]);
