@@ -13,10 +13,10 @@
 // half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
 // argument). 16u evaluates ln x in single precision, 16 values a register, by a series or (whole
 // steps of the portable build, and of the AVX-512 build at the scale factors where the series
-// most often meets a half) from a table, and where the scaled logarithm lies within the error
-// bound of a half, again in double precision; it rounds once, so the result is the correctly
-// rounded one whatever the rounding mode of the caller. 8u evaluates
-// the double-precision form for its 256 inputs once per call and reads the table. 16s and 32f
+// most often meets a half) from a table, and where the scaled logarithm may lie on either side of
+// a half, again in double precision; it rounds once, so the result is the correctly rounded one
+// whatever the rounding mode of the caller. 8u evaluates the double-precision form for its 256
+// inputs once per call and reads the table. 16s and 32f
 // run the one-dimensional logarithms row by row. The status is the first warning that any row
 // reported.
 #pragma once
@@ -143,9 +143,10 @@ inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 
 // The same results for the 16 inputs at p, from a table of ln x in single precision scaled by s
 // (exact, s a power of two): r0 and r1 the two halves' results, near[0] and near[1] the lanes
 // whose scaled table entry is a half, the one case where it cannot tell the side of the exact
-// value; returns whether there is one. Every step is exact or
-// rounds in a way that cannot move a result, whatever the rounding mode, but the flags it raises
-// are not the series' (the caller sets them, LnIntOp::flags). Both builds run it on 256-bit steps.
+// value; returns whether there is one. Every step is exact or rounds in a way that cannot move a
+// result, whatever the rounding mode, but the flags it raises are not the series' (the caller
+// sets them, LnIntOp::flags). Both builds run it on 256-bit steps (the AVX-512 build's gather of
+// 16 entries took 1.5 times as long as the loads and inserts).
 inline __attribute__((always_inline)) bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]);
 
 // The low half of a 512-bit value and two halves joined, as each build holds them.
@@ -163,11 +164,12 @@ inline __m512i join_halves(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_
 // (ln_scaled_tab), the others evaluate it in single precision (ln_scaled_f32); each half of a step
 // with a lane near a half is evaluated again in double precision. The results are the correctly
 // rounded ones on either path. With kTab the call's flags are set once at its end to those the
-// series' steps raise (flags()): the precision flag where an input is neither 0 nor a power of two (the
-// series' division raises it for every such input, in every rounding mode and at every scale),
-// otherwise the series' steps on the powers of two met, each alone (their lanes' flags, whatever
-// the others hold: a half of a step evaluated again in double precision has a near lane, which is
-// either not a power of two or a power of two whose own step takes the double precision too).
+// series' steps raise (flags()): the precision flag where an input is neither 0 nor a power of
+// two (the series' division raises it for every such input, in every rounding mode and at every
+// scale), otherwise the series' steps on the powers of two met, each alone (their lanes' flags,
+// whatever the others hold: a half of a step evaluated again in double precision has a near
+// lane, which is either not a power of two or a power of two whose own step takes the double
+// precision too).
 template <class T, bool kTab>
 struct LnIntOp {
     using Dst = T;
@@ -377,7 +379,6 @@ struct Ln {
         else if (ln_reads_table(sf)) return run(LnIntOp<T, true>(sf));
         else return run(LnIntOp<T, false>(sf));
 #endif
-
     }
 };
 
