@@ -169,57 +169,6 @@ inline __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r, __m256 rel
 
 __mmask16 ln_scaled_f32(__m512i x512, __m512 s512, __m512i* r) { return ln_scaled_f32(x512, s512, r, _mm256_set1_ps(0x1p-21f)); }
 
-// ln x for x = 0 ... 65535 (0 for x = 0, as the series takes 1 for it), rounded to single
-// precision from the double the compiler computes: within 2^-24 (1 + 2^-28) of ln x relatively.
-namespace {
-struct LnTable16 {
-    alignas(64) float t[65536];
-};
-inline const float* ln_table16() {
-    ZOT_STATIC_TABLE(const LnTable16 tab, [] {
-        LnTable16 l{};
-        for (int x = 2; x < 65536; ++x) l.t[x] = float(__builtin_log(double(x)));
-        return l;
-    });
-    return tab.t;
-}
-}  // namespace
-
-// v = ln x s is within v 2^-24 (1 + 2^-28) of the exact value (s is a power of two and the product
-// exact, at least 2^-41: no subnormal). n = v rounded to nearest; v - n is exact (Sterbenz) and so
-// is d = 1/2 - |v - n| from |v - n| >= 1/4 on (below, d stays above 1/4 in every rounding mode).
-// The bound 1.125 v 2^-24, rounded in any mode, stays above the table's error: a lane whose d is
-// not below it has the exact value on n's side of the half, and n is the correctly rounded result;
-// the others take the double precision. v is limited to 65536 as in the series (the result
-// saturates there).
-inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]) {
-    const float* t = ln_table16();
-    // (the inputs need not lie on a 2-byte boundary: each is read by a copy of its two bytes)
-    auto at = [](const u16* q, int i) __attribute__((always_inline)) {
-        u16 x;
-        std::memcpy(&x, reinterpret_cast<const char*>(q) + 2 * i, 2);
-        return x;
-    };
-    auto four = [t, at](const u16* q) __attribute__((always_inline)) {
-        __m128 v = _mm_load_ss(t + at(q, 0));
-        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 1)), 0x10);
-        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 2)), 0x20);
-        return _mm_insert_ps(v, _mm_load_ss(t + at(q, 3)), 0x30);
-    };
-    __m256i r[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m256 ln = _mm256_insertf128_ps(_mm256_castps128_ps256(four(p + 8 * h)), four(p + 8 * h + 4), 1);
-        const __m256 v = _mm256_min_ps(_mm256_mul_ps(ln, s), _mm256_set1_ps(65536.0f));
-        const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        r[h] = _mm256_cvtps_epi32(n);
-        const __m256 d = _mm256_sub_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))));
-        near[h] = _mm256_cmp_ps(d, _mm256_mul_ps(v, _mm256_set1_ps(0x1.2p-24f)), _CMP_LT_OQ);
-    }
-    r0 = r[0];
-    r1 = r[1];
-    const __m256 any = _mm256_or_ps(near[0], near[1]);
-    return !_mm256_testz_ps(any, any);
-}
 #else
 __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d one = _mm512_set1_pd(1.0);
@@ -268,6 +217,58 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
 }
 #endif
 
+// ln x for x = 0 ... 65535 (0 for x = 0, as the series takes 1 for it), rounded to single
+// precision from the double the compiler computes (correctly rounded): each rounding is monotone,
+// so the entry lies on the same side as ln x of every single-precision value, or on it.
+namespace {
+struct LnTable16 {
+    alignas(64) float t[65536];
+};
+inline const float* ln_table16() {
+    ZOT_STATIC_TABLE(const LnTable16 tab, [] {
+        LnTable16 l{};
+        for (int x = 2; x < 65536; ++x) l.t[x] = float(__builtin_log(double(x)));
+        return l;
+    });
+    return tab.t;
+}
+}  // namespace
+
+// v = ln x s is exact (s is a power of two and v at least 2^-41: no subnormal), and so is it on
+// the same side as the exact value of every half below 2^23, each a single-precision value scaled
+// by s: where v is not a half, n = v rounded to nearest is the correctly rounded result. v - n is
+// exact (Sterbenz, or n = 0) in every rounding mode; the lanes where it is +-1/2 take the double
+// precision (507 of the inputs 2 ... 65535 over the scale factors -40 ... 40, none at most). v is
+// limited to 65536 as in the series (the result saturates there).
+inline bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]) {
+    const float* t = ln_table16();
+    // (the inputs need not lie on a 2-byte boundary: each is read by a copy of its two bytes)
+    auto at = [](const u16* q, int i) __attribute__((always_inline)) {
+        u16 x;
+        std::memcpy(&x, reinterpret_cast<const char*>(q) + 2 * i, 2);
+        return x;
+    };
+    auto four = [t, at](const u16* q) __attribute__((always_inline)) {
+        __m128 v = _mm_load_ss(t + at(q, 0));
+        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 1)), 0x10);
+        v = _mm_insert_ps(v, _mm_load_ss(t + at(q, 2)), 0x20);
+        return _mm_insert_ps(v, _mm_load_ss(t + at(q, 3)), 0x30);
+    };
+    __m256i r[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256 ln = _mm256_insertf128_ps(_mm256_castps128_ps256(four(p + 8 * h)), four(p + 8 * h + 4), 1);
+        const __m256 v = _mm256_min_ps(_mm256_mul_ps(ln, s), _mm256_set1_ps(65536.0f));
+        const __m256 n = _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r[h] = _mm256_cvtps_epi32(n);
+        const __m256 d = _mm256_and_ps(_mm256_sub_ps(v, n), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+        near[h] = _mm256_cmp_ps(d, _mm256_set1_ps(0.5f), _CMP_EQ_OQ);
+    }
+    r0 = r[0];
+    r1 = r[1];
+    const __m256 any = _mm256_or_ps(near[0], near[1]);
+    return !_mm256_testz_ps(any, any);
+}
+
 Lut8 exp_lut8(int sf) {
     const ExpWindow w = exp_window(sf, 255);
     Lut8 l;
@@ -276,7 +277,7 @@ Lut8 exp_lut8(int sf) {
 }
 
 Lut8 ln_lut8(int sf) {
-    const LnIntOp<u16> op(sf);
+    const LnIntOp<u16, false> op(sf);
     Lut8 l;
     for (int x = 0; x < 256; x += 8) {
         const __m512d v = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));

@@ -11,10 +11,12 @@
 //
 // Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
 // half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
-// argument). 16u evaluates ln x in single precision, 16 values a register, and where the scaled
-// logarithm lies within the error bound of a half, again in double precision; it rounds once, so
-// the result is the correctly rounded one whatever the rounding mode of the caller. 8u evaluates
-// the double-precision form for its 256 inputs once per call and reads the table. 16s and 32f
+// argument). 16u evaluates ln x in single precision, 16 values a register, by a series or (whole
+// steps of the portable build, and of the AVX-512 build at the scale factors where the series
+// most often meets a half) from a table, and where the scaled logarithm may lie on either side of
+// a half, again in double precision; it rounds once, so the result is the correctly rounded one
+// whatever the rounding mode of the caller. 8u evaluates the double-precision form for its 256
+// inputs once per call and reads the table. 16s and 32f
 // run the one-dimensional logarithms row by row. The status is the first warning that any row
 // reported.
 #pragma once
@@ -137,44 +139,55 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 // Inlined into the steps of LnIntOp (defined in explog.cpp, the one unit that runs them): passed
 // whole, the 512-bit values went through memory and the constants were set up again each call.
 inline __attribute__((always_inline)) __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r, __m256 rel);
+#endif
 // The same results for the 16 inputs at p, from a table of ln x in single precision scaled by s
 // (exact, s a power of two): r0 and r1 the two halves' results, near[0] and near[1] the lanes
-// within the table's error bound of a half; returns whether there is one. Every step is exact or
-// rounds in a way that cannot move a result, whatever the rounding mode, but the flags it raises
-// are not the series' (the caller sets them, LnIntOp::flags).
+// whose scaled table entry is a half, the one case where it cannot tell the side of the exact
+// value; returns whether there is one. Every step is exact or rounds in a way that cannot move a
+// result, whatever the rounding mode, but the flags it raises are not the series' (the caller
+// sets them, LnIntOp::flags). Both builds run it on 256-bit steps (the AVX-512 build's gather of
+// 16 entries took 1.5 times as long as the loads and inserts).
 inline __attribute__((always_inline)) bool ln_scaled_tab(const u16* p, __m256 s, __m256i& r0, __m256i& r1, __m256 (&near)[2]);
+
+// The low half of a 512-bit value and two halves joined, as each build holds them.
+#if ZOT_EMULATED_AVX512
+inline __m256 low_half(__m512 v) { return zot_emu::half<__m256>(v, 0); }
+inline __m256i half_of(__m512i v, int h) { return zot_emu::half<__m256i>(v, h); }
+inline __m512i join_halves(__m256i lo, __m256i hi) { return zot_emu::join<__m512i>(lo, hi); }
+#else
+inline __m256 low_half(__m512 v) { return _mm512_castps512_ps256(v); }
+inline __m256i half_of(__m512i v, int h) { return h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v); }
+inline __m512i join_halves(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 #endif
 
-// 16u: 16 inputs a step in 32-bit lanes, in single precision; each half of a step with a lane near
-// a half is evaluated again in double precision (which raises only the precision flag, raised
-// there already by the near lane's own evaluation; both halves again took 1.1 times as long at
-// 256x256 with a scale factor of -10).
-template <class T>
+// 16u: 16 inputs a step in 32-bit lanes. With kTab whole steps of 16u read ln x from a table
+// (ln_scaled_tab), the others evaluate it in single precision (ln_scaled_f32); each half of a step
+// with a lane near a half is evaluated again in double precision. The results are the correctly
+// rounded ones on either path. With kTab the call's flags are set once at its end to those the
+// series' steps raise (flags()): the precision flag where an input is neither 0 nor a power of
+// two (the series' division raises it for every such input, in every rounding mode and at every
+// scale), otherwise the series' steps on the powers of two met, each alone (their lanes' flags,
+// whatever the others hold: a half of a step evaluated again in double precision has a near
+// lane, which is either not a power of two or a power of two whose own step takes the double
+// precision too).
+template <class T, bool kTab>
 struct LnIntOp {
     using Dst = T;
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = true;
     __m512d s;
     __m512 sf32;
-#if ZOT_EMULATED_AVX512
-    // The portable build's whole steps of 16u read ln x from a table (ln_scaled_tab) and the
-    // call's flags are set once at its end to those the series' steps raise: the precision flag
-    // where an input is neither 0 nor a power of two (it is raised for every such input, in every
-    // rounding mode and at every scale), otherwise the series' steps on the powers of two met.
     // csr is MXCSR as the call found it; in 16-bit lanes, least the least input of the whole steps,
     // seen the inputs or-ed together, mixed the x & (x - 1) or-ed together.
     unsigned csr = _mm_getcsr();
     mutable __m256i least = _mm256_set1_epi32(-1), seen = _mm256_setzero_si256(), mixed = _mm256_setzero_si256();
-#endif
     mutable __mmask16 zero = 0;  // lanes that met a zero
     template <class O>
     void merge(const O& o) const {
         zero |= o.zero;
-#if ZOT_EMULATED_AVX512
         least = _mm256_min_epu16(least, o.least);
         seen = _mm256_or_si256(seen, o.seen);
         mixed = _mm256_or_si256(mixed, o.mixed);
-#endif
     }
     explicit LnIntOp(int sf) {
         // Beyond +-40 every result is that of +-40: 0 for x = 1, MAX above (sf < 0) or 0 (sf > 0).
@@ -182,46 +195,43 @@ struct LnIntOp {
         s = _mm512_set1_pd(__builtin_bit_cast(double, u64(1023 + k) << 52));
         sf32 = _mm512_set1_ps(__builtin_bit_cast(float, u32(127 + k) << 23));
     }
-#if ZOT_EMULATED_AVX512
     // Notes the 16 inputs of a step (lanes outside it zero), as words in any order, for flags().
     void note(__m256i w) const {
         seen = _mm256_or_si256(seen, w);
         mixed = _mm256_or_si256(mixed, _mm256_and_si256(w, _mm256_add_epi16(w, _mm256_set1_epi16(-1))));
     }
-    inline __attribute__((always_inline))  // (out of line, its result went through memory)
+    // One step of the series on x with its results in r, as the steps below take it.
+    inline __attribute__((always_inline)) __mmask16 series(__m512i x, __m512i* r) const {
+#if ZOT_EMULATED_AVX512
+        // (the AVX-512 build's bound, whose step's flags these are)
+        return ln_scaled_f32(x, sf32, r, _mm256_set1_ps(0x1p-21f));
+#else
+        return ln_scaled_f32(x, sf32, r);
 #endif
+    }
+    inline __attribute__((always_inline))  // (out of line, its result went through memory)
     __m512i operator()(__mmask16 m, const T* p) const {
         __m512i x;
         __m512i r;
-#if ZOT_EMULATED_AVX512
-        __mmask16 near;
-        if (sizeof(T) == 2 && m == 0xFFFF) {
+        if (sizeof(T) == 2 && kTab && m == 0xFFFF) {
             const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
             least = _mm256_min_epu16(least, w);
             note(w);
             __m256i r0, r1;
             __m256 nv[2];
-            if (__builtin_expect(ln_scaled_tab(reinterpret_cast<const u16*>(p), zot_emu::half<__m256>(sf32, 0), r0, r1, nv), 0)) {
+            if (__builtin_expect(ln_scaled_tab(reinterpret_cast<const u16*>(p), low_half(sf32), r0, r1, nv), 0)) {
                 // the eight lanes with one near a half again, as below (the halves kept apart: as
-                // one 512-bit value they went through memory on every step)
+                // one 512-bit value they went through memory on every step of the portable build)
                 if (_mm256_movemask_ps(nv[0])) r0 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(w))), s);
                 if (_mm256_movemask_ps(nv[1])) r1 = ln_scaled(_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1))), s);
             }
-            return zot_emu::join<__m512i>(r0, r1);
-        } else {
-            if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
-            else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
-            zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
-            note(_mm256_packus_epi32(zot_emu::half<__m256i>(x, 0), zot_emu::half<__m256i>(x, 1)));
-            // (the AVX-512 build's bound, whose step's flags these are)
-            near = ln_scaled_f32(x, sf32, &r, _mm256_set1_ps(0x1p-21f)) & m;
+            return join_halves(r0, r1);
         }
-#else
         if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
-        const __mmask16 near = ln_scaled_f32(x, sf32, &r) & m;
-#endif
+        if (kTab) note(_mm256_packus_epi32(half_of(x, 0), half_of(x, 1)));
+        const __mmask16 near = series(x, &r) & m;
         if (!near) return r;
         // Only the eight lanes with one near a half again (the others are rounded correctly).
         __m256i lo = _mm512_castsi512_si256(r), hi = _mm512_extracti64x4_epi64(r, 1);
@@ -229,7 +239,6 @@ struct LnIntOp {
         if (near >> 8) hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
         return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
     }
-#if ZOT_EMULATED_AVX512
     // MXCSR's flags as the series' steps leave them: those the call found, with precision where
     // an input was neither 0 nor a power of two; otherwise (every input 0 or a power of two, each
     // then one bit of seen) what the series' step raises on each power of two met, each alone.
@@ -247,9 +256,9 @@ struct LnIntOp {
         o = _mm_or_si128(o, _mm_srli_si128(o, 4));
         const unsigned words = unsigned(_mm_cvtsi128_si32(o));
         for (unsigned b = (words | words >> 16) & 0xFFFEu; b; b &= b - 1) {
-            const __m512i x = zot_emu::join<__m512i>(_mm256_setr_epi32(int(b & -b), 0, 0, 0, 0, 0, 0, 0), _mm256_setzero_si256());
+            const __m512i x = join_halves(_mm256_setr_epi32(int(b & -b), 0, 0, 0, 0, 0, 0, 0), _mm256_setzero_si256());
             __m512i r;
-            const __mmask16 near = ln_scaled_f32(x, sf32, &r, _mm256_set1_ps(0x1p-21f));
+            const __mmask16 near = series(x, &r);
             asm volatile("" : : "m"(r));
             if (near & 0xFF) {
                 const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
@@ -257,16 +266,23 @@ struct LnIntOp {
             }
         }
     }
-#endif
     StatusCode status() const {
-#if ZOT_EMULATED_AVX512
-        flags();
+        if (kTab) flags();  // (the series' steps raised their own otherwise)
         const __m256i z = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
         if (!_mm256_testz_si256(z, z)) return StatusLnZero;
-#endif
         return zero ? StatusLnZero : StatusOk;
     }
 };
+
+#if !ZOT_EMULATED_AVX512
+// Whether the whole steps of an AVX-512 call read the table (the portable build's always do: its
+// table is the faster at every scale). The series is the faster where few of its steps meet a
+// half, and the table is taken at the scale factors -9 ... -12 alone, where the series' bound
+// meets a half most often: images of 1920x1080 uniform inputs took 0.29 (-12) to 0.85 (-9) times
+// as long with the table, about as long at -8 and -13, and 1.1 times as long at -7 ... 4; from
+// -14 on every input above 1 saturates and no step meets a half.
+constexpr bool ln_reads_table(int sf) { return sf >= -12 && sf <= -9; }
+#endif
 
 // --- Row operations on the one-dimensional kernels -------------------------------------------
 
@@ -357,7 +373,12 @@ struct Ln {
     static StatusCode with(Run&& run, int sf) {
         if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Ln16sRow>(sf));
         else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<true>(ln_lut8(sf)));
-        else return run(LnIntOp<T>(sf));
+#if ZOT_EMULATED_AVX512
+        else return run(LnIntOp<T, true>(sf));
+#else
+        else if (ln_reads_table(sf)) return run(LnIntOp<T, true>(sf));
+        else return run(LnIntOp<T, false>(sf));
+#endif
     }
 };
 

@@ -137,7 +137,7 @@ TEST(ExpLn, Ln16uEveryInputEveryScale) {
     }
     const unsigned int csr = _mm_getcsr();
     for (unsigned mode : {0x2000u, 0x4000u, 0x6000u})  // down, up, toward zero
-        for (int sf : {-16, -14, -10, -6, -2, 0}) {
+        for (int sf : {-16, -14, -13, -12, -10, -9, -8, -6, -2, 0}) {
             _mm_setcsr((csr & ~0x6000u) | mode);
             const auto out = run_row(kLn16u.r1, in, sf);
             _mm_setcsr(csr);
@@ -277,41 +277,44 @@ TEST(ExpLn, Ln8uZeroWarningComesFromTheInputs) {
 // with one other value at one place: a zero there, and only there, gives the zero warning; an
 // image of zeros and ones raises no flag (ln 1 = 0 and every step on it is exact), and a 3 (whose
 // logarithm no float holds) raises precision and nothing else, at every place and for every form.
-// Flags set before the call stay set. Every result is ref_ln at scale factor -4.
+// Flags set before the call stay set. Every result is ref_ln at the scale factor of the case: -4,
+// and -10, where the whole steps of both builds take ln x from a table and the flags are set at
+// the call's end.
 TEST(ExpLn, Ln16uZeroWarningAndPrecisionFlagAtEveryPlace) {
-    const int w = 37, h = 3, sf = -4;
+    const int w = 37, h = 3;
     const unsigned csr = _mm_getcsr();
-    for (int channels : {1, 3}) {
-        const int n = w * channels * h;
-        // the first element, lanes of a whole step's two halves, a step's last, the tail, the last
-        const std::vector<int> places = {0, 5, 12, 20, 31, 32, w * channels - 1, w * channels + 3, n - 1};
-        for (bool in_place : {false, true})
-            for (zot16u other : {zot16u(0), zot16u(3)})
-                for (int place : places)
-                    for (unsigned before : {0u, 0x04u, 0x20u}) {  // no flag, zero divide, precision
-                        std::vector<zot16u> v(std::size_t(n), zot16u(1));
-                        v[std::size_t(place)] = other;
-                        zt::Image<zot16u> src(w, h, channels), dst(w, h, channels);
-                        src.set_pixels(v);
-                        const FnR<zot16u> r = channels == 1 ? kLn16u.r1 : kLn16u.r3;
-                        const FnI<zot16u> ip = channels == 1 ? kLn16u.i1 : kLn16u.i3;
-                        _mm_setcsr((csr & ~0x3Fu) | before);
-                        const StatusCode st = in_place ? ip(src.ptr(), src.step(), {w, h}, sf)
-                                                       : r(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, sf);
-                        const unsigned flags = _mm_getcsr() & 0x3Fu;
-                        _mm_setcsr(csr);
-                        const std::string where = std::to_string(channels) + " " + std::to_string(in_place) + " " +
-                                                  std::to_string(other) + " " + std::to_string(place) + " " +
-                                                  std::to_string(before);
-                        EXPECT_EQ(st, other == 0 ? StatusLnZero : StatusOk) << where;
-                        EXPECT_EQ(flags, before | (other == 3 ? 0x20u : 0u)) << where;
-                        const zt::Image<zot16u>& out = in_place ? src : dst;
-                        const auto got = out.pixels();
-                        for (std::size_t i = 0; i < v.size(); ++i)
-                            ASSERT_EQ(got[i], ref_ln(v[i], sf, 65535, 0)) << where << " element " << i;
-                        EXPECT_TRUE(out.guards_intact()) << where;
-                    }
-    }
+    for (int sf : {-4, -10})
+        for (int channels : {1, 3}) {
+            const int n = w * channels * h;
+            // the first element, lanes of a whole step's two halves, a step's last, the tail, the last
+            const std::vector<int> places = {0, 5, 12, 20, 31, 32, w * channels - 1, w * channels + 3, n - 1};
+            for (bool in_place : {false, true})
+                for (zot16u other : {zot16u(0), zot16u(3)})
+                    for (int place : places)
+                        for (unsigned before : {0u, 0x04u, 0x20u}) {  // no flag, zero divide, precision
+                            std::vector<zot16u> v(std::size_t(n), zot16u(1));
+                            v[std::size_t(place)] = other;
+                            zt::Image<zot16u> src(w, h, channels), dst(w, h, channels);
+                            src.set_pixels(v);
+                            const FnR<zot16u> r = channels == 1 ? kLn16u.r1 : kLn16u.r3;
+                            const FnI<zot16u> ip = channels == 1 ? kLn16u.i1 : kLn16u.i3;
+                            _mm_setcsr((csr & ~0x3Fu) | before);
+                            const StatusCode st = in_place ? ip(src.ptr(), src.step(), {w, h}, sf)
+                                                           : r(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}, sf);
+                            const unsigned flags = _mm_getcsr() & 0x3Fu;
+                            _mm_setcsr(csr);
+                            const std::string where = std::to_string(sf) + " " + std::to_string(channels) + " " +
+                                                      std::to_string(in_place) + " " + std::to_string(other) + " " +
+                                                      std::to_string(place) + " " + std::to_string(before);
+                            EXPECT_EQ(st, other == 0 ? StatusLnZero : StatusOk) << where;
+                            EXPECT_EQ(flags, before | (other == 3 ? 0x20u : 0u)) << where;
+                            const zt::Image<zot16u>& out = in_place ? src : dst;
+                            const auto got = out.pixels();
+                            for (std::size_t i = 0; i < v.size(); ++i)
+                                ASSERT_EQ(got[i], ref_ln(v[i], sf, 65535, 0)) << where << " element " << i;
+                            EXPECT_TRUE(out.guards_intact()) << where;
+                        }
+        }
 }
 
 // A call's flags follow its pixels' values, not where they sit: an image holding one power of two
@@ -328,7 +331,7 @@ TEST(ExpLn, Ln16uPowersOfTwoRaiseTheSameFlagsInWholeStepsAsInARowsLastStep) {
     int raised = 0, cases = 0;
     std::map<std::pair<int, int>, unsigned> inMode0;  // (sf, k): the flags rounding to nearest
     for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u})
-        for (int sf : {-10, -4, 0, 3})
+        for (int sf : {-12, -10, -4, 0, 3})
             for (int k = 1; k < 16; ++k) {
                 const zot16u p = zot16u(1u << k);
                 unsigned flags[2];
