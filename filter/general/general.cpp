@@ -926,19 +926,14 @@ struct IntKernel {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         // The quotients' set-ups divide (1 / |d|, rounded, which can raise the precision flag):
-        // the portable build forms each for the sums that can take it (the wide quotient for 32-bit
-        // and float sums, the float quotient for float sums) and for the others that of a divisor
-        // of 1, so that their flags hold by construction, whatever the compiler keeps.
-        const VecDivide div(kEmulated && std::is_same_v<Acc, Int16Acc> ? 1 : divisor, Mode);
+        // each is formed for the sums that can take it (the wide quotient for 32-bit and float
+        // sums, the float quotient for float sums) and for the others as that of a divisor of 1,
+        // so that the flags are those of the path's own steps in both builds, whatever the
+        // compiler keeps (the exact 16-bit sums raise none).
+        const VecDivide div(std::is_same_v<Acc, Int16Acc> ? 1 : divisor, Mode);
         s64 absSum = 0;
         for (s64 i = 0, n = s64(kw) * kh; !kEmulated && i < n; ++i) absSum += std::abs(s64(rev[i]));
-        const FloatDivide<Mode> fdiv(kEmulated && !std::is_same_v<Acc, FloatAcc> ? 1 : divisor,
-                                     kEmulated ? -1 : absSum * kLargest<T>);
-#ifndef ZOT_EMULATED_AVX512
-        // Both set-ups are formed whatever a path keeps of them: 1 / |d| raises the precision
-        // flag wherever |d| is no power of two.
-        asm volatile("" : : "v"(div.rD), "v"(fdiv.rD));
-#endif
+        const FloatDivide<Mode> fdiv(std::is_same_v<Acc, FloatAcc> ? divisor : 1, kEmulated ? -1 : absSum * kLargest<T>);
         const bool fast = FloatDivide<Mode>::fits(divisor);
         // A positive power of two (1 included) divides by the exact rounding shift.
         const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;

@@ -222,6 +222,33 @@ TEST(FilterBorder, IntegerTaps8u) {
     }
 }
 
+// 8u with integer taps whose sums stay within 16 bits: the sums and the rounded quotient are exact
+// integer steps, so no floating-point flag is raised, for any divisor (here 9, 25, 13 and -7, none
+// a power of two, whose 1 / |d| in floating point would be inexact), in every layout and case.
+TEST(FilterBorder, IntegerTaps8uSixteenBitSumsRaiseNoFlag) {
+    auto rng = zt::seeded_rng("general integer taps flags");
+    const unsigned csr = _mm_getcsr();
+    auto run = [&](auto ch, int divisor, int tap) {
+        constexpr int C = decltype(ch)::value;
+        for (const Case& c : cases()) {
+            Scene<zot8u, C> s(c, rng, 0, 0);
+            std::vector<zot16s> k(std::size_t(c.kw) * c.kh, zot16s(tap));
+            Blocks b({c.kw, c.kh}, {c.rw, c.rh}, DataType8u, DataType16s, C);
+            ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, DataType8u, C, 1, b.s()), 0);
+            _mm_setcsr(csr & ~0x3Fu);
+            const StatusCode st = s.run(b.s(), b.b());
+            const unsigned flags = _mm_getcsr() & 0x3Fu;
+            _mm_setcsr(csr);
+            ASSERT_EQ(st, StatusOk);
+            EXPECT_EQ(flags, 0u) << describe(c) << " channels " << C << " divisor " << divisor << " tap " << tap;
+        }
+    };
+    run(std::integral_constant<int, 1>{}, 9, 1);
+    run(std::integral_constant<int, 1>{}, 25, 1);
+    run(std::integral_constant<int, 3>{}, 13, 2);
+    run(std::integral_constant<int, 4>{}, -7, 1);
+}
+
 TEST(FilterBorder, IntegerTaps16s) {
     for (int mode : {0, 1, 2}) {
         integer_taps<zot16s, 1>(3, mode, 0, 300);
