@@ -18,6 +18,7 @@
 #include "image/arith/div.h"
 
 #include "core/impl.h"
+#include "image/engine/apart.h"
 #include "image/engine/entry_frames.h"
 
 namespace zot::arith {
@@ -27,10 +28,19 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
+// Quotients of float images stream as their sums do (the engine's BytesHalf rule) in the AVX-512
+// build; the portable build's reach this walk only with alpha kept or over their sources, and
+// the integer quotients, several times the work a byte, never stream.
 template <class Op, class T>
 StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSize r, int ch,
                    bool ac4) {
-    engine::run_image(op, d, ds, Region{s64(r.width) * ch, r.height}, ac4, false, Src<T>{s1, s1s}, Src<T>{s2, s2s});
+    bool nt = false;
+    if constexpr (std::is_same_v<T, f32> && !kEmulated) {
+        const Region g{s64(r.width) * ch, r.height};
+        nt = !ac4 && engine::streams(engine::Stream::BytesHalf, g.n * g.h, g.n, 2 * int(sizeof(T)), int(sizeof(T))) &&
+             engine::sources_apart(d, ds, g, Src<T>{s1, s1s}, Src<T>{s2, s2s});
+    }
+    engine::run_image(op, d, ds, Region{s64(r.width) * ch, r.height}, ac4, nt, Src<T>{s1, s1s}, Src<T>{s2, s2s});
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
 

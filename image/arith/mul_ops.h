@@ -179,18 +179,20 @@ struct MulF {
     }
 };
 
-#if ZOT_EMULATED_AVX512
-// The portable build's product of two images with alpha kept: the first image's NaN where two
-// meet, in every step (the order stated: the compiler took the product as commutative, and the
-// last, masked step had kept the second's).
-struct MulFirstF {
+// The product of two images with one image's NaN where two meet, in every step (Keep 0: the
+// first's, 1: the second's); the compiler takes the product as commutative and chose the order
+// anew for each walk it compiled. The portable build's products with alpha kept keep the first's
+// (its last, masked step had kept the second's); the AVX-512 build's products without alpha the
+// second's, as its plain walk compiled to, in the streamed walk too.
+template <int Keep>
+struct MulPinnedF {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
-        return mul_first(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
+        if constexpr (Keep == 0) return mul_first(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
+        else return mul_first(_mm512_maskz_loadu_ps(m, b), _mm512_maskz_loadu_ps(m, a));
     }
 };
-#endif
 
 // --- Products normalised by the type's largest value M: floor(a * b / M) ----------------------
 // With p = 2^k h + l (2^k = M + 1): floor(p / M) = h + [h + l >= M], computed as

@@ -13,7 +13,8 @@ using rows::Pattern;
 
 // Copies `height` rows of `rowBytes` bytes (both at least 1). Contiguous images are copied as one
 // run; images of more than 3 MiB with rows of 512 bytes or more stream when they reach half the
-// cache; images of more than 0x7FFFFFFF bytes always stream.
+// cache; images of more than 0x7FFFFFFF bytes always stream. The other rows go by rows::copy_rows
+// (string moves from 2 KiB when the copy does not stay in a core's second-level cache).
 void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowBytes, s64 height);
 
 // Copies the bytes of each row that `own` selects (alpha-keeping and one-channel copies).

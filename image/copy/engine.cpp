@@ -18,12 +18,7 @@ void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowByt
         return;
     }
     const bool nt = engine::streams(engine::Stream::Copy, total, rowBytes, 1, 1);
-#ifdef ZOT_EMULATED_AVX512
     rows::copy_rows(s, srcStep, d, dstStep, std::size_t(rowBytes), height, nt);
-#else
-    for (s64 y = 0; y < height; ++y)
-        rows::copy_bytes(row_at(s, srcStep, y), row_at(d, dstStep, y), std::size_t(rowBytes), nt);
-#endif
     if (nt) rows::stream_fence();
 }
 

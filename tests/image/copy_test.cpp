@@ -191,6 +191,28 @@ TEST(Copy, ContiguousMatchesPadded) {
     }
 }
 
+// Rows of 2 to 4 KiB in copies that read and write more than 1 MiB are moved by string moves
+// after the destination's head; at 1 MiB and below by the vector loop. Every row is the source
+// row, whatever the path, with misaligned rows on either side and the guards around each row
+// untouched.
+TEST(Copy, RowsOfTwoToFourKiBAroundOneMiBOfTraffic) {
+    auto rng = zt::seeded_rng("string rows");
+    struct Case {
+        int row_bytes, h;
+    } cases[] = {
+        {2048, 256},  // exactly 1 MiB read and written
+        {2048, 257},  // just above
+        {2047, 300},  // one byte short of the rows that qualify
+        {2049, 300}, {3072, 200}, {4095, 140}, {4096, 140},
+        {2560, 8},  // a small copy
+    };
+    for (const Case& c : cases)
+        for (int mis : {0, 5, 63}) {
+            check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, c.row_bytes, c.h, mis, (mis * 3 + 1) % 64, rng);
+            check_copy<zot32f>(zotiCopy_32f_C3R, {3, 0, 3}, (c.row_bytes + 11) / 12, c.h, (mis * 5) % 64, mis, rng);
+        }
+}
+
 // A copy onto itself leaves the image unchanged.
 TEST(Copy, OntoItself) {
     auto rng = zt::seeded_rng("self");

@@ -18,6 +18,7 @@
 
 #include <xmmintrin.h>
 
+#include "support/forced_cache.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -248,6 +249,49 @@ TEST(MulF, ProductsWithNanAndInfinityInEveryLayout) {
         std::uint32_t bitsv;
         std::memcpy(&bitsv, &e.at(x, 0, 3), 4);
         EXPECT_EQ(bitsv, snan);
+    }
+}
+
+// Images of more than half the reported cache, read and written, at every element offset of the
+// destination within 32 bytes, with padded rows and in place: each product is the double product
+// rounded once to float (exact: a float times a float fits a double), NaN where an operand is NaN
+// or zero meets infinity, and nothing outside the rows is written.
+TEST(MulF, LargeImagesAtEveryDestinationOffset) {
+    const zt::ForcedCache small_cache(1 << 20);
+    auto rng = zt::seeded_rng("mul32f large");
+    const int w = 333, h = 200, pad = 5, step = (w + pad) * 4;
+    std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+    std::vector<zot32f> av(std::size_t(w + pad) * h), bv(av.size());
+    for (std::size_t i = 0; i < av.size(); ++i) {
+        av[i] = u(rng);
+        bv[i] = u(rng);
+    }
+    av[7] = NAN;
+    bv[w + 9] = INFINITY;
+    av[w + 9] = 0.0f;
+    bv[av.size() - pad - 1] = -INFINITY;
+    for (int shift = 0; shift < 10; ++shift) {
+        const bool in_place = shift == 9;
+        std::vector<zot32f> buf(av.size() + 16, -5.0f);
+        zot32f* out = buf.data() + (in_place ? 0 : shift);
+        if (in_place) std::copy(bv.begin(), bv.end(), out);
+        const StatusCode st = in_place ? zotiMul_32f_C1IR(av.data(), step, out, step, {w, h})
+                                       : zotiMul_32f_C1R(av.data(), step, bv.data(), step, out, step, {w, h});
+        ASSERT_EQ(st, StatusOk);
+        const int first = int(out - buf.data());
+        for (int i = 0; i < int(buf.size()); ++i) {
+            const int j = i - first;
+            const bool row = j >= 0 && j < int(av.size()) && j % (w + pad) < w;
+            if (!row) {
+                // Padding and guards keep what they held: the second image's padding in place.
+                const bool held = in_place && j >= 0 && j < int(bv.size());
+                ASSERT_EQ(std::memcmp(&buf[i], held ? &bv[j] : &buf.back(), 4), 0) << "outside the rows at " << i;
+                continue;
+            }
+            const float want = float(double(av[j]) * double(bv[j]));
+            if (std::isnan(want)) ASSERT_TRUE(std::isnan(buf[i])) << "shift " << shift << " at " << j;
+            else ASSERT_EQ(std::memcmp(&buf[i], &want, 4), 0) << "shift " << shift << " at " << j << ": " << buf[i];
+        }
     }
 }
 

@@ -126,7 +126,15 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     if (r) _mm512_mask_storeu_epi8(p, bytes_mask(r) & c.k[i], c.v[i]);
 }
 
+// Runs from kStringMove bytes on go by string moves. The rows of a region copy whose read and
+// written bytes exceed a core's second-level cache (kBeyondCoreCache) do so from kStringMoveRows:
+// such rows come from the last-level cache or memory, where the string move keeps up better than
+// the vector loop (measured on 320x240 images of 2560- and 3840-byte rows, 1.2 and 1.8 MB of
+// traffic: 0.93-0.97 of the vector loop's time, in both builds). Copies held in the second-level
+// cache keep the vector loop below 4 KiB, which takes 0.8-0.9 of the string move's time there.
 constexpr std::size_t kStringMove = 4096;
+constexpr std::size_t kStringMoveRows = 2048;
+constexpr s64 kBeyondCoreCache = s64(1) << 20;
 
 // Long runs held in the cache go by string moves, except when the destination's offset in its
 // 4 KiB page lies 1 to 159 bytes above the source's, where they are slow. Equal offsets are fine
@@ -147,7 +155,7 @@ inline void st32(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256
 // the run's last 64 bytes over bytes that the body moves too (the same values). With `NT` the
 // body is streamed and the head and tail move only the bytes outside it.
 template <bool NT>
-void copy_apart(const u8* s, u8* d, std::size_t n) {
+void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from) {
     u8* const end = d + n;
     const u8* const send = s + n;
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
@@ -163,7 +171,7 @@ void copy_apart(const u8* s, u8* d, std::size_t n) {
         d += a;
         n -= a;
     }
-    if (!NT && n >= kStringMove && string_move_suits(s, d)) {
+    if (!NT && n >= string_from && string_move_suits(s, d)) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -200,20 +208,22 @@ void copy_apart(const u8* s, u8* d, std::size_t n) {
 // Copies runs of at most 64 bytes and runs that lie apart from their source (or are it); false
 // for the others, which take the general path.
 template <bool NT>
-inline bool copy_fast(const u8* s, u8* d, std::size_t n) {
+inline bool copy_fast(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove) {
     if (n <= 64) {
         copy_short(s, d, n);
         return true;
     }
     const std::uintptr_t su = reinterpret_cast<std::uintptr_t>(s), du = reinterpret_cast<std::uintptr_t>(d);
     if (su != du && (du - su < n || su - du < n)) return false;
-    copy_apart<NT>(s, d, n);
+    copy_apart<NT>(s, d, n, string_from);
     return true;
 }
 #endif
 
+// Runs from string_from bytes on go by the string move where it suits (never streamed). Kept out
+// of line: the AVX-512 build's row loop calls it for each row, as copy_bytes does.
 template <bool NT>
-void copy_impl(const u8* s, u8* d, std::size_t n) {
+__attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove) {
     if (n <= 64) {
         const __mmask64 m = bytes_mask(n);
         _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
@@ -230,7 +240,7 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         n -= a;
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
-    if (!NT && n >= kStringMove && string_move_suits(s, d)) {
+    if (!NT && n >= string_from && string_move_suits(s, d)) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -305,19 +315,21 @@ void copy_bytes(const void* src, void* dst, std::size_t n, bool nt) {
     else copy_impl<false>(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
 }
 
-#ifdef ZOT_EMULATED_AVX512
 void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t n, s64 height, bool nt) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
+    const bool beyond = s64(n) >= kBeyondCoreCache || 2 * s64(n) * height > kBeyondCoreCache;  // no overflow
+    const std::size_t from = beyond ? kStringMoveRows : kStringMove;
     for (s64 y = 0; y < height; ++y) {
         const u8* sr = row_at(s, srcStep, y);
         u8* dr = row_at(d, dstStep, y);
-        if (nt ? copy_fast<true>(sr, dr, n) : copy_fast<false>(sr, dr, n)) continue;
+#ifdef ZOT_EMULATED_AVX512
+        if (nt ? copy_fast<true>(sr, dr, n) : copy_fast<false>(sr, dr, n, from)) continue;
+#endif
         if (nt) copy_impl<true>(sr, dr, n);
-        else copy_impl<false>(sr, dr, n);
+        else copy_impl<false>(sr, dr, n, from);
     }
 }
-#endif
 
 void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt) {
     if (nt) fill_impl<Store::stream>(static_cast<u8*>(dst), n, pat, nullptr);

@@ -24,10 +24,9 @@ inline void stream_fence() { _mm_sfence(); }
 
 // Copies n bytes forward; source and destination do not overlap or are the same run.
 void copy_bytes(const void* src, void* dst, std::size_t n, bool nt);
-#ifdef ZOT_EMULATED_AVX512
-// copy_bytes on `height` rows of n bytes, top row first.
+// copy_bytes on `height` rows of n bytes, top row first; rows of 2 KiB and more of a region
+// whose read and written bytes exceed 1 MiB go by the string move (copy_bytes from 4 KiB).
 void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t n, s64 height, bool nt);
-#endif
 
 // A repeating byte pattern: bytes[i] = pixel[i mod period], long enough that a 64-byte vector of
 // any phase (0 .. period - 1) can be loaded from it.
