@@ -86,6 +86,11 @@ constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
 constexpr s64 kBandBytes = s64(48) << 10;
 s64 band_rows(s64 S) { return std::clamp<s64>(kBandBytes / (4 * S), 8, 16); }
 constexpr int kWave = 4;   // iterations under way together
+// The ratio images R of the iterations under way, each in a window of rows moving down the blur
+// image's area (BlurRows) on grids of more than kWindowedCells cells: the whole image of R went
+// to memory and came back at every call, where a window of a few bands stays in the second cache.
+constexpr s64 kWindowedCells = s64(1) << 19;
+s64 window_rows(s64 height, s64 k) { return 3 * height + k - 1; }
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -543,7 +548,15 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + t * S + t;
         f32* U = s.estimate + t * S + t;
-        f32* B = s.blur + t * S + t;
+        // R's rows: grid row r, column c at rows + (r - lo) S + t + c of its window (the whole
+        // blur image: lo = -t, never moved), whose rows hold R's rows from lo to those formed and,
+        // once the last are formed, the rows of zeros below the grid up to row zeroed.
+        struct BlurRows {
+            f32* rows;
+            s64 lo, zeroed;
+        };
+        BlurRows* blurRows = nullptr;  // the window of the iteration whose band runs
+        auto rowB = [&](s64 r) { return blurRows->rows + (r - blurRows->lo) * S + t; };
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
@@ -641,7 +654,11 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         };
         frame(s.extended, t, h, gw, gh);
         frame(s.estimate, t, h, gw, gh);
-        frame(s.blur, h, t, gw, gh);
+        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
+                  lag = std::max<s64>(1, (k - 1 + height - 1) / height);
+        const s64 wrows = window_rows(height, k);
+        const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
+        if (!windowed) frame(s.blur, h, t, gw, gh);
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
@@ -677,7 +694,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         __m512i seenU = _mm512_setzero_si512();
         __m512i* seenR = nullptr;  // the note of the iteration whose band runs
         auto ratio = [&](s64 r) {
-            f32* b = B + r * S;
+            f32* b = rowB(r);
             const f32* x = X + r * S;
 #ifdef ZOT_EMULATED_AVX512
             const __m256 T8 = emu::low8(T);
@@ -836,13 +853,27 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // the cells only zero taps reach are +0 in R (their blur's live taps meet the frame's
         // zeros alone, so it is +-0 or NaN, not above the threshold) and, in U, compared by the
         // update as every grid cell is.
-        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
-                  lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         for (int i0 = 0; i0 < iters; i0 += kWave) {
             const int n = std::min(kWave, iters - i0);
             s64 done[kWave] = {};  // rows of R formed by each iteration
             __m512i noteR[kWave];
-            for (int q = 0; q < n; ++q) noteR[q] = _mm512_setzero_si512();
+            BlurRows windows[kWave];
+            for (int q = 0; q < n; ++q) {
+                noteR[q] = _mm512_setzero_si512();
+                if (!windowed) {
+                    windows[q] = {s.blur, -t, gh + t};
+                    continue;
+                }
+                // a window's rows: the sides the backward filter reads as zeros, and the h rows
+                // of zeros above the grid
+                f32* w = s.blur + q * wrows * S;
+                windows[q] = {w, -h, gh};
+                for (s64 r = 0; r < wrows; ++r) {
+                    clear(w + r * S + t - h, h);
+                    clear(w + r * S + t + gw, t);
+                }
+                clear(w, h * S);
+            }
             for (s64 j = 0; j < bands + (n - 1) * lag; ++j)
                 for (int q = 0; q < n; ++q) {
                     const s64 band = j - q * lag;
@@ -852,6 +883,24 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     estimate = it == 0 ? X : U;
                     last = it == iters - 1;
                     seenR = &noteR[q];
+                    blurRows = &windows[q];
+                    if (windowed) {
+                        // the band's backward filter reads R's rows [r0 - h, r1 + t), those from
+                        // gh on zeros: the rows it keeps move to the window's top when the band's
+                        // would pass its end (zeros are written from gh on once the rows above are
+                        // all formed)
+                        BlurRows& wq = windows[q];
+                        const s64 end = r1 + t;
+                        if (end - wq.lo > wrows) {
+                            const s64 from = r0 - h, to = wq.zeroed > gh ? wq.zeroed : done[q];
+                            std::memmove(wq.rows, wq.rows + (from - wq.lo) * S, std::size_t(4 * S * (to - from)));
+                            wq.lo = from;
+                        }
+                        if (end > wq.zeroed) {
+                            std::memset(wq.rows + (wq.zeroed - wq.lo) * S, 0, std::size_t(4 * S * (end - wq.zeroed)));
+                            wq.zeroed = end;
+                        }
+                    }
                     if (it == 0) bring(need);
                     if (need > done[q])
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
@@ -866,8 +915,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     // (the taps as an argument: a capture of their type warns of its linkage)
                     auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
                         if (a < b)
-                            filter_rows(B - h * S - h, S, gw, a, b, int(k), kernelAt,
-                                        [&update, how](s64 r) { return update(r, how); }, sparseQ, taps);
+                            filter_rows(rowB(a) - h * S - h, S, gw, 0, b - a, int(k), kernelAt,
+                                        [&update, how, a](s64 r) { return update(a + r, how); }, sparseQ, taps);
                     };
                     using Kind0 = std::integral_constant<int, 0>;
                     if (C == 1 && last) {
