@@ -1022,17 +1022,20 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
 }
 
 // Grids of more than 2^19 cells hold each running iteration's ratio rows in a window of a few
-// bands that moves down the blur image: a ratio row lost or stale in a move, or zeros missing
-// below the grid or at the sides, changes the results from the reference. Rows of 739 to 765
-// floats give bands of 16 rows (12288 / S above 16), and of about 6000 floats 8 rows; k = 4 has
-// t = 2, h = 1, k = 18 t = 9, h = 8 (each iteration two bands behind the one before);
-// 5 iterations run as a group of 4 and one more; 6000 x 90 leaves too few rows for four windows
-// (4 iterations then take the whole image) but enough for one.
+// bands that moves down the blur image, and one channel's estimate, where 2 to 4 iterations run
+// together, in one window moving down its image: a row lost or stale in a move, or zeros missing
+// above or below the grid or at the sides, changes the results from the reference. Rows of 739
+// to 765 floats give bands of 16 rows (12288 / S above 16), and of about 6000 floats 8 rows;
+// k = 4 has t = 2, h = 1, k = 18 t = 9, h = 8 (each iteration two bands behind the one before);
+// 2 and 4 iterations share one estimate window, 5 run as a group of 4 and one more (the whole
+// estimate image); 6000 x 90 leaves too few rows for four ratio windows (4 iterations then take
+// the whole images) but enough for one.
 TEST(DeconvLR, LargeGridsAgainstReference) {
     auto rng = zt::seeded_rng("DeconvLR.LargeGrids");
     std::uniform_real_distribution<double> pos(0.1, 1.0);
     struct Case { int k, w, h, extraH, iters; } cases[] = {
-        {5, 730, 720, 0, 2}, {4, 731, 721, 3, 5}, {18, 730, 720, 0, 2}, {3, 6000, 90, 0, 1}, {3, 6000, 90, 0, 4},
+        {5, 730, 720, 0, 2}, {4, 731, 721, 3, 4}, {4, 731, 721, 3, 5}, {18, 730, 720, 0, 2},
+        {3, 6000, 90, 0, 1}, {3, 6000, 90, 0, 4},
     };
     for (const Case& cs : cases) {
         // Positive and not symmetric: every second tap kept (the sparse sums) for odd k.

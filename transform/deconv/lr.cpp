@@ -87,10 +87,11 @@ constexpr s64 kBandBytes = s64(48) << 10;
 s64 band_rows(s64 S) { return std::clamp<s64>(kBandBytes / (4 * S), 8, 16); }
 constexpr int kWave = 4;   // iterations under way together
 // The ratio images R of the iterations under way, each in a window of rows moving down the blur
-// image's area (BlurRows) on grids of more than kWindowedCells cells: the whole image of R went
+// image's area (Window) on grids of more than kWindowedCells cells: the whole image of R went
 // to memory and came back at every call, where a window of a few bands stays in the second cache.
 constexpr s64 kWindowedCells = s64(1) << 19;
 s64 window_rows(s64 height, s64 k) { return 3 * height + k - 1; }
+s64 estimate_rows(s64 height, s64 k, s64 iters, s64 lag) { return ((iters - 1) * lag + 3) * height + 2 * k; }
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -548,15 +549,17 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + t * S + t;
         f32* U = s.estimate + t * S + t;
-        // R's rows: grid row r, column c at rows + (r - lo) S + t + c of its window (the whole
-        // blur image: lo = -t, never moved), whose rows hold R's rows from lo to those formed and,
-        // once the last are formed, the rows of zeros below the grid up to row zeroed.
-        struct BlurRows {
+        // The rows of R (and of U) in a window: grid row r, column c at rows + (r - lo) S + t + c
+        // (the whole image: lo = -t, never moved), whose rows hold the image's rows from lo to
+        // those formed and the rows of zeros below the grid from gh up to row zeroed.
+        struct Window {
             f32* rows;
             s64 lo, zeroed;
         };
-        BlurRows* blurRows = nullptr;  // the window of the iteration whose band runs
+        Window* blurRows = nullptr;  // the window of the iteration whose band runs
         auto rowB = [&](s64 r) { return blurRows->rows + (r - blurRows->lo) * S + t; };
+        Window estimateRows{s.estimate, -t, gh + h};
+        auto rowU = [&](s64 r) { return estimateRows.rows + (r - estimateRows.lo) * S + t; };
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
@@ -653,12 +656,27 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             }
         };
         frame(s.extended, t, h, gw, gh);
-        frame(s.estimate, t, h, gw, gh);
         const s64 height = band_rows(S), bands = (gh + height - 1) / height,
                   lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         const s64 wrows = window_rows(height, k);
         const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
         if (!windowed) frame(s.blur, h, t, gw, gh);
+        // One channel's U in a window too where all the iterations run together (no U is kept
+        // past them): the first iteration writes U's rows up to r1 (once its rows reach gh - t,
+        // the h rows of zeros below the grid too), the last one reads them from its done - t on,
+        // (n - 1) lag bands behind.
+        const s64 urows = estimate_rows(height, k, iters, lag);
+        const bool estimateWindowed = windowed && C == 1 && iters > 1 && iters <= kWave && urows <= s.Hm + k;
+        if (estimateWindowed) {
+            estimateRows.zeroed = gh;
+            for (s64 r = 0; r < urows; ++r) {
+                clear(s.estimate + r * S, t);
+                clear(s.estimate + r * S + t + gw, h);
+            }
+            clear(s.estimate, t * S);
+        } else {
+            frame(s.estimate, t, h, gw, gh);
+        }
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
@@ -732,7 +750,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 return v;
             }), zeros ? seenR : nullptr);
         };
-        const f32* estimate = X;  // U before the iteration's update of a row (X in the first)
+        bool fromX = true;  // U before the iteration's update of a row is X (the first iteration)
         // One channel: the last iteration's update also writes the region's cells to the
         // destination (the source is no longer read), values of magnitude at most the threshold
         // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
@@ -747,8 +765,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto update = [&](s64 r, auto how) {
             constexpr int kind = decltype(how)::value;
             constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
-            f32* u = U + r * S;
-            const f32* was = estimate + r * S;
+            f32* u = rowU(r);
+            const f32* was = fromX ? X + r * S : u;
             const std::uintptr_t out =
                 toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
             const __m256 E8 = emu::low8(E), T8 = emu::low8(T), one = _mm256_set1_ps(1.0f);
@@ -806,8 +824,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto update = [&](s64 r, auto how) {
             constexpr int kind = decltype(how)::value;
             constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
-            f32* u = U + r * S;
-            const f32* was = estimate + r * S;
+            f32* u = rowU(r);
+            const f32* was = fromX ? X + r * S : u;
             const std::uintptr_t out =
                 toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
             return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
@@ -857,7 +875,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             const int n = std::min(kWave, iters - i0);
             s64 done[kWave] = {};  // rows of R formed by each iteration
             __m512i noteR[kWave];
-            BlurRows windows[kWave];
+            Window windows[kWave];
             for (int q = 0; q < n; ++q) {
                 noteR[q] = _mm512_setzero_si512();
                 if (!windowed) {
@@ -880,7 +898,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (band < 0 || band >= bands) continue;
                     const int it = i0 + q;
                     const s64 r0 = band * height, r1 = std::min(r0 + height, gh), need = std::min(r1 + t, gh);
-                    estimate = it == 0 ? X : U;
+                    fromX = it == 0;
                     last = it == iters - 1;
                     seenR = &noteR[q];
                     blurRows = &windows[q];
@@ -889,7 +907,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                         // gh on zeros: the rows it keeps move to the window's top when the band's
                         // would pass its end (zeros are written from gh on once the rows above are
                         // all formed)
-                        BlurRows& wq = windows[q];
+                        Window& wq = windows[q];
                         const s64 end = r1 + t;
                         if (end - wq.lo > wrows) {
                             const s64 from = r0 - h, to = wq.zeroed > gh ? wq.zeroed : done[q];
@@ -901,11 +919,31 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                             wq.zeroed = end;
                         }
                     }
+                    if (estimateWindowed && q == 0) {
+                        // U's rows still read, from the last iteration's done - t on, move to the
+                        // window's top when this band's would pass its end
+                        Window& w = estimateRows;
+                        const s64 end = r1 + t >= gh ? gh + h : r1;
+                        if (end - w.lo > urows) {
+                            s64 from = r0;
+                            for (int p = 1; p < n; ++p) from = std::min(from, done[p] - t);
+                            const s64 to = w.zeroed > gh ? w.zeroed : r0;
+                            std::memmove(w.rows, w.rows + (from - w.lo) * S, std::size_t(4 * S * (to - from)));
+                            w.lo = from;
+                        }
+                        if (end > w.zeroed) {
+                            std::memset(w.rows + (gh - w.lo) * S, 0, std::size_t(4 * S * h));
+                            w.zeroed = end;
+                        }
+                    }
                     if (it == 0) bring(need);
-                    if (need > done[q])
-                        filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU), forwardTaps),
-                            done[q] = need;
+                    if (need > done[q]) {
+                        const s64 d = done[q];
+                        const f32* win = (fromX ? X + d * S : rowU(d)) - t * S - t;
+                        filter_rows(win, S, gw, 0, need - d, int(k), rotatedAt, [&ratio, d](s64 r) { return ratio(d + r); },
+                                    zeros && all_finite(seenU), forwardTaps);
+                        done[q] = need;
+                    }
                     // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
                     // stores nothing on the others; a row's sums do not depend on the run it is in.
