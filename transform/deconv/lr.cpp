@@ -549,17 +549,19 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + t * S + t;
         f32* U = s.estimate + t * S + t;
+        f32* B = s.blur + t * S + t;
         // The rows of R (and of U) in a window: grid row r, column c at rows + (r - lo) S + t + c
         // (the whole image: lo = -t, never moved), whose rows hold the image's rows from lo to
-        // those formed and the rows of zeros below the grid from gh up to row zeroed.
+        // those formed and the rows of zeros below the grid from gh up to row zeroed. B and U
+        // address grid row 0 of the window in use (formed as an integer: it may lie before it).
         struct Window {
             f32* rows;
             s64 lo, zeroed;
         };
-        Window* blurRows = nullptr;  // the window of the iteration whose band runs
-        auto rowB = [&](s64 r) { return blurRows->rows + (r - blurRows->lo) * S + t; };
+        auto origin = [S, t](const Window& w) {
+            return reinterpret_cast<f32*>(reinterpret_cast<std::uintptr_t>(w.rows + t) - std::uintptr_t(4 * w.lo * S));
+        };
         Window estimateRows{s.estimate, -t, gh + h};
-        auto rowU = [&](s64 r) { return estimateRows.rows + (r - estimateRows.lo) * S + t; };
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
@@ -712,7 +714,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         __m512i seenU = _mm512_setzero_si512();
         __m512i* seenR = nullptr;  // the note of the iteration whose band runs
         auto ratio = [&](s64 r) {
-            f32* b = rowB(r);
+            f32* b = B + r * S;
             const f32* x = X + r * S;
 #ifdef ZOT_EMULATED_AVX512
             const __m256 T8 = emu::low8(T);
@@ -750,7 +752,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 return v;
             }), zeros ? seenR : nullptr);
         };
-        bool fromX = true;  // U before the iteration's update of a row is X (the first iteration)
+        const f32* estimate = X;  // U before the iteration's update of a row (X in the first)
         // One channel: the last iteration's update also writes the region's cells to the
         // destination (the source is no longer read), values of magnitude at most the threshold
         // (and NaN) as 0; out is the address of grid column 0 of the row's destination row
@@ -765,8 +767,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto update = [&](s64 r, auto how) {
             constexpr int kind = decltype(how)::value;
             constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
-            f32* u = rowU(r);
-            const f32* was = fromX ? X + r * S : u;
+            f32* u = U + r * S;
+            const f32* was = estimate + r * S;
             const std::uintptr_t out =
                 toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
             const __m256 E8 = emu::low8(E), T8 = emu::low8(T), one = _mm256_set1_ps(1.0f);
@@ -824,8 +826,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         auto update = [&](s64 r, auto how) {
             constexpr int kind = decltype(how)::value;
             constexpr bool keepU = kind & kUpdateKeepsU, toDst = kind & kUpdateToDst;
-            f32* u = rowU(r);
-            const f32* was = fromX ? X + r * S : u;
+            f32* u = U + r * S;
+            const f32* was = estimate + r * S;
             const std::uintptr_t out =
                 toDst ? reinterpret_cast<std::uintptr_t>(dst + (r - t) * dstStep) - 4 * t : 0;
             return noting_as<(kind & kUpdateNotes) ? kNoteAlways : kNoteNever>(
@@ -898,10 +900,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     if (band < 0 || band >= bands) continue;
                     const int it = i0 + q;
                     const s64 r0 = band * height, r1 = std::min(r0 + height, gh), need = std::min(r1 + t, gh);
-                    fromX = it == 0;
                     last = it == iters - 1;
                     seenR = &noteR[q];
-                    blurRows = &windows[q];
                     if (windowed) {
                         // the band's backward filter reads R's rows [r0 - h, r1 + t), those from
                         // gh on zeros: the rows it keeps move to the window's top when the band's
@@ -935,15 +935,15 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                             std::memset(w.rows + (gh - w.lo) * S, 0, std::size_t(4 * S * h));
                             w.zeroed = end;
                         }
+                        U = origin(w);
                     }
+                    estimate = it == 0 ? X : U;
+                    B = origin(windows[q]);
                     if (it == 0) bring(need);
-                    if (need > done[q]) {
-                        const s64 d = done[q];
-                        const f32* win = (fromX ? X + d * S : rowU(d)) - t * S - t;
-                        filter_rows(win, S, gw, 0, need - d, int(k), rotatedAt, [&ratio, d](s64 r) { return ratio(d + r); },
-                                    zeros && all_finite(seenU), forwardTaps);
-                        done[q] = need;
-                    }
+                    if (need > done[q])
+                        filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
+                                    zeros && all_finite(seenU), forwardTaps),
+                            done[q] = need;
                     // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
                     // stores nothing on the others; a row's sums do not depend on the run it is in.
@@ -953,8 +953,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     // (the taps as an argument: a capture of their type warns of its linkage)
                     auto backward = [&](s64 a, s64 b, auto how, const auto& taps) {
                         if (a < b)
-                            filter_rows(rowB(a) - h * S - h, S, gw, 0, b - a, int(k), kernelAt,
-                                        [&update, how, a](s64 r) { return update(a + r, how); }, sparseQ, taps);
+                            filter_rows(B - h * S - h, S, gw, a, b, int(k), kernelAt,
+                                        [&update, how](s64 r) { return update(r, how); }, sparseQ, taps);
                     };
                     using Kind0 = std::integral_constant<int, 0>;
                     if (C == 1 && last) {
