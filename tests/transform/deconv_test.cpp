@@ -1021,6 +1021,43 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
             }
 }
 
+// Grids of more than 2^19 cells hold each running iteration's ratio rows in a window of a few
+// bands that moves down the blur image, and one channel's estimate, where 2 to 4 iterations run
+// together, in one window moving down its image: a row lost or stale in a move, or zeros missing
+// above or below the grid or at the sides, changes the results from the reference. Rows of 739
+// to 765 floats give bands of 16 rows (12288 / S above 16), and of about 6000 floats 8 rows;
+// k = 4 has t = 2, h = 1, k = 18 t = 9, h = 8 (each iteration two bands behind the one before);
+// 2 and 4 iterations share one estimate window, 5 run as a group of 4 and one more (the whole
+// estimate image); 6000 x 90 leaves too few rows for four ratio windows (4 iterations then take
+// the whole images) but enough for one.
+TEST(DeconvLR, LargeGridsAgainstReference) {
+    auto rng = zt::seeded_rng("DeconvLR.LargeGrids");
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    struct Case { int k, w, h, extraH, iters; } cases[] = {
+        {5, 730, 720, 0, 2}, {4, 731, 721, 3, 4}, {4, 731, 721, 3, 5}, {18, 730, 720, 0, 2},
+        {3, 6000, 90, 0, 1}, {3, 6000, 90, 0, 4},
+    };
+    for (const Case& cs : cases) {
+        // Positive and not symmetric: every second tap kept (the sparse sums) for odd k.
+        std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
+        double sum = 0;
+        for (std::size_t e = 0; e < v.size(); ++e)
+            if (cs.k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
+        std::vector<float> ker(v.size());
+        for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+        const ImageSize m{cs.w + cs.k - 1, cs.h + cs.k - 1 + cs.extraH};
+        Block b(lr_size(1, cs.k, m), 4);
+        ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
+        Image<zot32f> src(cs.w, cs.h, 1), dst(cs.w, cs.h, 1);
+        src.fill_random(rng, 1.0, 10.0);
+        dst.fill_random(rng, -9.0, -1.0);
+        ASSERT_EQ(lr_run(1, src.ptr(), src.step(), dst.ptr(), dst.step(), {cs.w, cs.h}, cs.iters, b), 0);
+        EXPECT_TRUE(dst.guards_intact()) << cs.k << " " << cs.w << " " << cs.iters;
+        const Expected ex = lr_reference(plane(src, 0), cs.w, cs.h, kplane(ker, cs.k, 1, 0), cs.k, 0.0, cs.iters);
+        expect_near(dst, 0, ex, 0.0, "large grid");
+    }
+}
+
 // A state copied byte for byte to another address holds the addresses of the first block: the
 // executors refuse it (-17) and write nothing; the first block still serves.
 TEST(DeconvStates, ACopiedStateIsRefused) {

@@ -86,6 +86,12 @@ constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
 constexpr s64 kBandBytes = s64(48) << 10;
 s64 band_rows(s64 S) { return std::clamp<s64>(kBandBytes / (4 * S), 8, 16); }
 constexpr int kWave = 4;   // iterations under way together
+// The ratio images R of the iterations under way, each in a window of rows moving down the blur
+// image's area (Window) on grids of more than kWindowedCells cells: the whole image of R went
+// to memory and came back at every call, where a window of a few bands stays in the second cache.
+constexpr s64 kWindowedCells = s64(1) << 19;
+s64 window_rows(s64 height, s64 k) { return 3 * height + k - 1; }
+s64 estimate_rows(s64 height, s64 k, s64 iters, s64 lag) { return ((iters - 1) * lag + 3) * height + 2 * k; }
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -544,6 +550,18 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         f32* X = s.extended + t * S + t;
         f32* U = s.estimate + t * S + t;
         f32* B = s.blur + t * S + t;
+        // The rows of R (and of U) in a window: grid row r, column c at rows + (r - lo) S + t + c
+        // (the whole image: lo = -t, never moved), whose rows hold the image's rows from lo to
+        // those formed and the rows of zeros below the grid from gh up to row zeroed. B and U
+        // address grid row 0 of the window in use (formed as an integer: it may lie before it).
+        struct Window {
+            f32* rows;
+            s64 lo, zeroed;
+        };
+        auto origin = [S, t](const Window& w) {
+            return reinterpret_cast<f32*>(reinterpret_cast<std::uintptr_t>(w.rows + t) - std::uintptr_t(4 * w.lo * S));
+        };
+        Window estimateRows{s.estimate, -t, gh + h};
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         // The extended image X is also the first estimate (the first iteration's forward filter
         // reads it in place of U), each cell noted when it is not finite: a filter may pass over
@@ -640,8 +658,27 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             }
         };
         frame(s.extended, t, h, gw, gh);
-        frame(s.estimate, t, h, gw, gh);
-        frame(s.blur, h, t, gw, gh);
+        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
+                  lag = std::max<s64>(1, (k - 1 + height - 1) / height);
+        const s64 wrows = window_rows(height, k);
+        const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
+        if (!windowed) frame(s.blur, h, t, gw, gh);
+        // One channel's U in a window too where all the iterations run together (no U is kept
+        // past them): the first iteration writes U's rows up to r1 (once its rows reach gh - t,
+        // the h rows of zeros below the grid too), the last one reads them from its done - t on,
+        // (n - 1) lag bands behind.
+        const s64 urows = estimate_rows(height, k, iters, lag);
+        const bool estimateWindowed = windowed && C == 1 && iters > 1 && iters <= kWave && urows <= s.Hm + k;
+        if (estimateWindowed) {
+            estimateRows.zeroed = gh;
+            for (s64 r = 0; r < urows; ++r) {
+                clear(s.estimate + r * S, t);
+                clear(s.estimate + r * S + t + gw, h);
+            }
+            clear(s.estimate, t * S);
+        } else {
+            frame(s.estimate, t, h, gw, gh);
+        }
         // An iteration in bands of rows, so that the passes over a band meet it in cache: the
         // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
         // U from row r - t on, which is not yet updated. Every cell gets the same result as from
@@ -836,22 +873,72 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // the cells only zero taps reach are +0 in R (their blur's live taps meet the frame's
         // zeros alone, so it is +-0 or NaN, not above the threshold) and, in U, compared by the
         // update as every grid cell is.
-        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
-                  lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         for (int i0 = 0; i0 < iters; i0 += kWave) {
             const int n = std::min(kWave, iters - i0);
             s64 done[kWave] = {};  // rows of R formed by each iteration
             __m512i noteR[kWave];
-            for (int q = 0; q < n; ++q) noteR[q] = _mm512_setzero_si512();
+            Window windows[kWave];
+            for (int q = 0; q < n; ++q) {
+                noteR[q] = _mm512_setzero_si512();
+                if (!windowed) {
+                    windows[q] = {s.blur, -t, gh + t};
+                    continue;
+                }
+                // a window's rows: the sides the backward filter reads as zeros, and the h rows
+                // of zeros above the grid
+                f32* w = s.blur + q * wrows * S;
+                windows[q] = {w, -h, gh};
+                for (s64 r = 0; r < wrows; ++r) {
+                    clear(w + r * S + t - h, h);
+                    clear(w + r * S + t + gw, t);
+                }
+                clear(w, h * S);
+            }
             for (s64 j = 0; j < bands + (n - 1) * lag; ++j)
                 for (int q = 0; q < n; ++q) {
                     const s64 band = j - q * lag;
                     if (band < 0 || band >= bands) continue;
                     const int it = i0 + q;
                     const s64 r0 = band * height, r1 = std::min(r0 + height, gh), need = std::min(r1 + t, gh);
-                    estimate = it == 0 ? X : U;
                     last = it == iters - 1;
                     seenR = &noteR[q];
+                    if (windowed) {
+                        // the band's backward filter reads R's rows [r0 - h, r1 + t), those from
+                        // gh on zeros: the rows it keeps move to the window's top when the band's
+                        // would pass its end (zeros are written from gh on once the rows above are
+                        // all formed)
+                        Window& wq = windows[q];
+                        const s64 end = r1 + t;
+                        if (end - wq.lo > wrows) {
+                            const s64 from = r0 - h, to = wq.zeroed > gh ? wq.zeroed : done[q];
+                            std::memmove(wq.rows, wq.rows + (from - wq.lo) * S, std::size_t(4 * S * (to - from)));
+                            wq.lo = from;
+                        }
+                        if (end > wq.zeroed) {
+                            std::memset(wq.rows + (wq.zeroed - wq.lo) * S, 0, std::size_t(4 * S * (end - wq.zeroed)));
+                            wq.zeroed = end;
+                        }
+                    }
+                    if (estimateWindowed && q == 0) {
+                        // U's rows still read, from the last iteration's done - t on, move to the
+                        // window's top when this band's would pass its end
+                        Window& w = estimateRows;
+                        const s64 end = r1 + t >= gh ? gh + h : r1;
+                        if (end - w.lo > urows) {
+                            s64 from = r0;
+                            for (int p = 1; p < n; ++p) from = std::min(from, done[p] - t);
+                            const s64 to = w.zeroed > gh ? w.zeroed : r0;
+                            std::memmove(w.rows, w.rows + (from - w.lo) * S, std::size_t(4 * S * (to - from)));
+                            w.lo = from;
+                        }
+                        if (end > w.zeroed) {
+                            std::memset(w.rows + (gh - w.lo) * S, 0, std::size_t(4 * S * h));
+                            w.zeroed = end;
+                        }
+                        U = origin(w);
+                    }
+                    estimate = it == 0 ? X : U;
+                    B = origin(windows[q]);
                     if (it == 0) bring(need);
                     if (need > done[q])
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
