@@ -6,6 +6,7 @@
 // per stage, the chirp convolution two nested transforms of length M < 4N).
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -284,6 +285,71 @@ TEST(Dft, ImpulseGivesOnes) {
             const double want = (k == 0 || k % 2 == 1 || (n % 2 == 0 && k == n - 1)) ? 1.0 : 0.0;
             EXPECT_NEAR(rd[k], want, 1e-6) << n << " " << k;
         }
+    }
+}
+
+// ---- the inner twiddles of the composed lengths in every rounding ------------------------------
+
+// A float rounding of the double x (exact: a product of two floats, or such a product plus a
+// float of nearby size) in the rounding `mode`.
+float rounded(double x, int mode) {
+    float f = static_cast<float>(x);   // to nearest (the test runs in round to nearest)
+    const bool down = mode == FE_DOWNWARD || (mode == FE_TOWARDZERO && x > 0);
+    const bool up = mode == FE_UPWARD || (mode == FE_TOWARDZERO && x < 0);
+    if (down && static_cast<double>(f) > x) f = std::nextafter(f, -INFINITY);
+    if (up && static_cast<double>(f) < x) f = std::nextafter(f, INFINITY);
+    return f;
+}
+
+// The lengths 9, 10, 12, 14 and 15 run as f x m (f = 3, 5, 3, 7, 3): m-point transforms of the
+// rows x[r + f j], then radix f over row r times w^(r t), w = exp(-+2 pi i/n). An impulse
+// x[r] = a + ib (1 <= r < f) leaves its row's transform at a + ib everywhere and every other
+// row zero, so output t (1 <= t < m) is the twiddled value itself, the column's sum adding only
+// zeros to it. The twiddle with the constants (c, s) of angle 2 pi j/n, j = r t (single-precision
+// roundings of cos and sin in double for 2j <= n, the mirror above, quarter turns exact):
+//   forward  Re = a c + -(b (-s)), Im = b c + a (-s)
+//   inverse  Re = a c + b (-s),    Im = b c + -(a (-s)),
+// each product by -s rounded in the current mode, then fused with a c or b c. In the directed
+// roundings -(b (-s)) is not b s, so a kernel that took it so is off by an ulp there.
+TEST(Dft, InnerTwiddlesOfTheComposedLengthsAsWrittenInEveryRounding) {
+    struct Case { int n, f, r; float a, b; };
+    const Case cases[] = {
+        {9, 3, 1, 201, -77},  {9, 3, 2, -13, 250},  {10, 5, 3, 99, 17},   {12, 3, 1, 7, -240},
+        {12, 3, 2, -255, 101}, {14, 7, 2, 33, 181}, {14, 7, 5, 143, -61}, {14, 7, 6, -5, 222},
+        {15, 3, 1, 187, 3},   {15, 3, 2, -119, -209},
+    };
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (const Case& c : cases) {
+        Dft t(false, c.n);
+        ASSERT_EQ(t.st, StatusOk);
+        const int m = c.n / c.f;
+        for (int mode : modes)
+            for (bool inverse : {false, true}) {
+                std::vector<Complex32fc> src(c.n, Complex32fc{0, 0}), dst(c.n);
+                src[c.r] = {c.a, c.b};
+                const int was = std::fegetround();
+                std::fesetround(mode);
+                const StatusCode st = inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
+                                              : d::fwd_c(src.data(), dst.data(), t.block, t.wp);
+                std::fesetround(was);
+                ASSERT_EQ(st, StatusOk);
+                for (int k = 1; k < m; ++k) {
+                    const int j = c.r * k, q = 2 * j <= c.n ? j : c.n - j;
+                    const double angle = 6.283185307179586 * q / c.n;
+                    double cs = static_cast<float>(std::cos(angle)), sn = static_cast<float>(std::sin(angle));
+                    if (4 * q == c.n) cs = 0, sn = 1;
+                    if (2 * q == c.n) cs = -1, sn = 0;
+                    if (q != j) sn = -sn;
+                    const double pb = rounded(double(c.b) * -sn, mode), pa = rounded(double(c.a) * -sn, mode);
+                    const float re = rounded(double(c.a) * cs + (inverse ? pb : -pb), mode);
+                    const float im = rounded(double(c.b) * cs + (inverse ? -pa : pa), mode);
+                    const std::string what = std::to_string(c.n) + " impulse at " + std::to_string(c.r) +
+                                             (inverse ? " inverse" : " forward") + " rounding " +
+                                             std::to_string(mode) + " output " + std::to_string(k);
+                    EXPECT_EQ(dst[k].re, re) << what;
+                    EXPECT_EQ(dst[k].im, im) << what;
+                }
+            }
     }
 }
 

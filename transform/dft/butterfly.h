@@ -67,6 +67,20 @@ inline T twiddle(T u, T w) {
     return {vfma(u.re, w.re, vmul(u.im, w.im)), vfma(u.im, w.re, vneg(vmul(u.re, w.im)))};
 }
 
+// twiddle on one column with each rounded product kept as written: the compiler takes -(x * -s),
+// x times a root's negated sine, as x * s where it sees both negations (the same rounding to
+// nearest or toward zero, not toward either infinity); the barrier on the subtracted product
+// keeps it rounded as written, its negation still fused into the sum (which keeps a NaN's sign),
+// and the one on the other part's cosine keeps the two parts apart, each fused on its own.
+template <bool Inv>
+inline Complex32fc twiddle_written(Complex32fc u, Complex32fc w) {
+    if (!Inv)
+        return {vfma(u.re, w.re, vneg(__builtin_assoc_barrier(vmul(u.im, w.im)))),
+                vfma(u.im, __builtin_assoc_barrier(w.re), vmul(u.re, w.im))};
+    return {vfma(u.re, __builtin_assoc_barrier(w.re), vmul(u.im, w.im)),
+            vfma(u.im, w.re, vneg(__builtin_assoc_barrier(vmul(u.re, w.im))))};
+}
+
 template <class T> inline T add(T a, T b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
 template <class T> inline T sub(T a, T b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
 // -i*d forward, +i*d inverse

@@ -55,18 +55,6 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
 // the release build compiles it: its twiddle products are taken in the forms that build's
 // compiler folds them to). Each group of eight reads its rows before it writes them. Returns the
 // columns done (none for other lengths).
-//
-// kFoldedRoots: whether the one-dimensional kernel of 9, 12, 14 and 15 values, as its build
-// compiles it, takes the inner twiddles before a radix 3 (and rows 5 and 6 of a radix 7) with
-// the product by the negated sine folded into the product by the sine (Re = Re z c + Im z s,
-// Im = Im z c + Re z (-s) forward), as the portable build's does; the AVX-512 build's takes them
-// as written (Re = Re z c + -(Im z (-s)), as before a radix 5). In the directed roundings the two
-// differ.
-#ifdef ZOT_EMULATED_AVX512
-constexpr bool kFoldedRoots = true;
-#else
-constexpr bool kFoldedRoots = false;
-#endif
 template <bool Inv>
 std::int64_t small_columns8(const std::uint8_t* block, std::int64_t count, void* base, std::int64_t step);
 

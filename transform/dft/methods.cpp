@@ -53,7 +53,13 @@ void composite(int n, C32* u) {
         v[0] = rows[t];
         for (int r = 1; r < f; ++r) {
             int j = r * t;
+            // (the portable build compiled twiddle's -(x * -s) as x * s in some rows; the
+            // AVX-512 build's form takes every product as written)
+#ifdef ZOT_EMULATED_AVX512
+            v[r] = t ? bf::twiddle_written<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
+#else
             v[r] = t ? bf::twiddle<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
+#endif
         }
         bf::column<Inv, C32>(f, nullptr, v, nullptr);
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];

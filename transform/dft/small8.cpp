@@ -8,8 +8,7 @@
 // same bits and flags (the sign of a rounded product is stated, see rootTimes). A group with a
 // larger part goes through small_c column by column. (The AVX-512 build, whose small_c compiles
 // the sums to orders of its own, takes every length so: its groups of 2, 3, 4 and 8 values too go
-// through small_c where a part is that large. Its products by constants are the portable build's
-// but for the inner twiddles of 9, 12, 14 and 15 values, see kFoldedRoots.)
+// through small_c where a part is that large. Its products by constants are the portable build's.)
 #include "transform/dft/columns.h"
 
 #include <immintrin.h>
@@ -128,9 +127,7 @@ inline __attribute__((always_inline)) void radix16_8(CV8* u) {
 
 // The lengths 9, 10, 12, 14 and 15 as f x m, the steps of small_c's composite in methods.cpp:
 // f transforms of length m on x[r + f j], then the radix-f column over the rows times the
-// inner twiddles exp(-2 pi i r t/n) (none in column 0), as the compiled form takes them:
-// before a radix 3 as rootTimes, before a radix 5 as twiddleOf, before a radix 7 rows 1 to 4 as
-// twiddleOf and rows 5 and 6 as rootTimes.
+// inner twiddles exp(-2 pi i r t/n) (none in column 0) as twiddleOf.
 template <bool Inv, int N>
 inline __attribute__((always_inline)) void composite8(CV8* u) {
     constexpr int f = N == 10 ? 5 : N == 14 ? 7 : 3, m = N / f;
@@ -148,7 +145,7 @@ inline __attribute__((always_inline)) void composite8(CV8* u) {
         for (int r = 1; r < f; ++r) {
             const int j = r * t;
             const CV8 z = rows[r * m + t];
-            v[r] = !t ? z : kFoldedRoots && (f == 3 || (f == 7 && r >= 5)) ? rootTimes<Inv>(z, w.c[j], w.s[j]) : twiddleOf<Inv>(z, w.c[j], w.s[j]);
+            v[r] = !t ? z : twiddleOf<Inv>(z, w.c[j], w.s[j]);
         }
         bf::column_of<Inv>(f, nullptr, v, static_cast<CV8*>(nullptr));
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];

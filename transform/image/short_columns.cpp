@@ -6,8 +6,8 @@
 //
 // The operations are those small_columns8 takes for these lengths on columns whose parts are
 // all below 2^32 (the odd-radix scheme of radix 5; 9, 10 and 12 as 3 x 3, 5 x 2 and 3 x 4, the
-// inner twiddles before a radix 3 as that kernel's rootTimes, or its twiddleOf where the build's
-// one-dimensional kernel takes them so (dft::kFoldedRoots), before a radix 5 as its twiddleOf), each on the same values, with the same constants and in the same association;
+// inner twiddles as that kernel's twiddleOf), each on the same values, with the same constants
+// and in the same association;
 // only the order of a sum's two sources and the lanes they sit in differ. From such parts no
 // infinity and no NaN comes up, so every lane has the bits and flags that kernel, and the
 // one-dimensional call, give it. Where a part of a column is larger (or an infinity or a NaN)
@@ -84,12 +84,6 @@ inline __attribute__((always_inline)) void radix3(Z* u, Z c, Z sp, Z sn) {
 // rounds the product the other way.
 inline __attribute__((always_inline)) Z product(Z a, Z k) { return mul_first(a, k); }
 
-// z times the root (c, -s) as small_columns8's rootTimes takes it: forward Re = Re z c + Im z s,
-// Im = Im z c + Re z (-s), each product rounded and then fused with c (inverse: the sines'
-// signs exchanged). k = (s, -s) forward, (-s, s) inverse; cc = (c, c).
-inline __attribute__((always_inline)) Z rootTimes(Z z, Z cc, Z k) {
-    return _mm256_fmadd_ps(z, cc, product(swapped(z), k));
-}
 // z times the root as small_columns8's twiddleOf takes it, the product by -s rounded: forward
 // Re = Re z c - Im z (-s), Im = Im z c + Re z (-s); inverse Re = Re z c + Im z (-s), Im = Im z c
 // - Re z (-s). k = (-s, -s).
@@ -100,9 +94,8 @@ inline __attribute__((always_inline)) Z twiddleOf(Z z, Z cc, Z k) {
 }
 
 // The constants of a length N for one call: radix 3's and radix 5's, and the inner twiddles
-// w^j of N = f m (j = r t, r < f, t < m) in the form of the outer radix f: rootTimes (or, see
-// dft::kFoldedRoots, twiddleOf) before a radix 3, twiddleOf before a radix 5, as
-// small_columns8's composite8 takes them.
+// w^j of N = f m (j = r t, r < f, t < m) for twiddleOf, as small_columns8's composite8 takes
+// them.
 struct Consts {
     Z one, c3, sp3, sn3;
     Z c1, c2, c4, s1, s2, s4;
@@ -127,8 +120,7 @@ Consts constsOf() {
         const dft::bf::Roots& w = dft::bf::roots<N>();
         for (int j = 0; j < 7 && j < N; ++j) {
             t.cc[j] = _mm256_set1_ps(w.c[j]);
-            if (N == 10 || !dft::kFoldedRoots) t.k[j] = _mm256_set1_ps(-w.s[j]);
-            else t.k[j] = Inv ? pairOf(-w.s[j], w.s[j]) : pairOf(w.s[j], -w.s[j]);
+            t.k[j] = _mm256_set1_ps(-w.s[j]);
         }
     }
     return t;
@@ -191,7 +183,7 @@ inline __attribute__((always_inline)) void composite(Z* u, const Consts& k) {
         for (int r = 1; r < F; ++r) {
             const Z z = rows[r * M + t];
             const int j = r * t;
-            v[r] = !t ? z : F == 3 && dft::kFoldedRoots ? rootTimes(z, k.cc[j], k.k[j]) : twiddleOf<Inv>(z, k.cc[j], k.k[j]);
+            v[r] = !t ? z : twiddleOf<Inv>(z, k.cc[j], k.k[j]);
         }
         column<Inv, F>(v, k);
         for (int r = 0; r < F; ++r) u[r * M + t] = v[r];
