@@ -95,7 +95,17 @@ struct FloatAcc512 {
     template <class T>
     static V load(const T* p) { return load_f(p, __mmask16(0xFFFF)); }
     static V tap(f32 t) { return _mm512_set1_ps(t); }
+    // acc + t x in the 231 form, the sum first and the tap second: the same instruction wherever a
+    // sum stands in a row (the compiler's own form put the tap or the element second by the code
+    // around it, so a NaN tap meeting a NaN element kept the one or the other by position).
+#ifndef ZOT_EMULATED_AVX512
+    static V madd(V x, V t, V acc) {
+        __asm__("vfmadd231ps %2, %1, %0" : "+v"(acc) : "v"(t), "vm"(x));
+        return acc;
+    }
+#else
     static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
+#endif
     static void keep(f32* p, V v, __mmask16 m) { _mm512_mask_storeu_ps(p, m, v); }
     // Whole-number sums below 2^24 as integers.
     static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }

@@ -854,6 +854,37 @@ TEST(FilterBorder, SameWindowSameResult) {
         for (int x = 0; x < rw; ++x) ASSERT_EQ(dst.at(0, 0), dst.at(x, y)) << x << "," << y;
 }
 
+// Identical windows give identical bits also where a NaN tap meets a NaN element: a 5x5 kernel
+// with a NaN tap (payload A) at row 0, column 3, over ones with NaN elements (payload B) placed so
+// that the windows of outputs (6, 2) and (70, 2), one in a row's body and one in its last vector,
+// are the same 25 values. Each output is NaN and the two carry the same bits (which of A and B the
+// fused multiply-add keeps is the processor's matter; that the same window gives the same one is
+// the filter's).
+TEST(FilterBorder, SameWindowSameNaNWhereNaNsMeet) {
+    const int k = 5, w = 80, h = 6, f = 2;
+    auto nan = [](std::uint32_t u) {
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    };
+    std::vector<zot32f> taps(25, 0.04f);
+    taps[3] = nan(0x7FC0AAAAu);
+    Blocks b({k, k}, {w, h}, DataType32f, DataType32f, 1);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {k, k}, DataType32f, 1, 1, b.s()));
+    zt::Image<zot32f> src(w + 2 * f, h + 2 * f), dst(w, h);
+    src.fill(1.0f);
+    src.at(7 + f, f) = nan(0x7FC05555u);
+    src.at(71 + f, f) = nan(0x7FC05555u);
+    const zot32f* region = reinterpret_cast<const zot32f*>(reinterpret_cast<const char*>(src.ptr()) + long(f) * src.step()) + f;
+    ASSERT_EQ(StatusOk, zotiFilterBorder_32f_C1R(region, src.step(), dst.ptr(), dst.step(), {w, h},
+                                                 BorderType(BorderReplicate | BorderAllInMemory), nullptr, b.s(), b.b()));
+    std::uint32_t body, tail;
+    std::memcpy(&body, &dst.at(6, 2), 4);
+    std::memcpy(&tail, &dst.at(70, 2), 4);
+    EXPECT_TRUE(std::isnan(dst.at(6, 2)));
+    EXPECT_EQ(body, tail) << std::hex << body << " " << tail;
+}
+
 // NaN sums: an infinite tap on a zero pixel. 8u and 16s give their upper limit, 16u 0; 32f NaN.
 TEST(FilterBorder, NaNSums) {
     const float inf = std::numeric_limits<float>::infinity();
