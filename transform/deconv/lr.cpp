@@ -204,37 +204,77 @@ constexpr s64 kListedCells = s64(1) << 20;
 // two rows and the emitters' notes did not fit its sixteen registers and went to memory).
 constexpr int kSparseVectors = kEmulated ? 2 : fgen::kSumVectors;
 
+#ifdef ZOT_EMULATED_AVX512
+
 // The sums of R output rows (one or two, the second a window row below the first) over the
-// listed taps, kSparseVectors vectors of sums a step and the row's last vectors one at a time under
-// their masks, as fgen::sum_rows2 and fgen::sum_rows take them: each sum takes its live taps in the
-// list's order, acc = fma(x, tap, acc) from +0. The two rows share each tap's broadcast and offset,
-// so a step is the taps' multiply-adds with no test a tap (the pair's own list told, at every tap,
-// which of the two sums it feeds); the second row's element is the first row's a window row further
-// on. The sums in fgen::FloatAcc's register form (the portable build's: halves).
+// listed taps, two vectors of sums a step and the row's last vectors one at a time under their
+// masks, as fgen::sum_rows2 and fgen::sum_rows take them: each sum takes its live taps in the
+// list's order, acc = fma(x, tap, acc) from +0. The two rows share each tap's broadcast and
+// offset, so a step is the taps' multiply-adds with no test a tap (the pair's own list told, at
+// every tap, which of the two sums it feeds); the second row's element is the first row's a
+// window row further on.
 template <int R, class Emit>
 __attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps,
                                                        Emit& emit0, Emit& emit1) {
-    using A = fgen::FloatAcc;
-    using Reg = decltype(A::zero());
-    constexpr s64 N = 16, L = kSparseVectors;
+    constexpr s64 N = 16;
     s64 e = 0;
-    for (; e + L * N <= E; e += L * N) {
-        Reg acc[R][L];
+    for (; e + 2 * N <= E; e += 2 * N) {
+        __m256 acc[R][4];
         for (int y = 0; y < R; ++y)
-            for (int v = 0; v < L; ++v) acc[y][v] = A::zero();
+            for (int v = 0; v < 4; ++v) acc[y][v] = _mm256_setzero_ps();
         const u8* p = w + 4 * e;
         for (int i = 0; i < taps.n1; ++i) {
             const f32* q = reinterpret_cast<const f32*>(p + taps.at[i]);
-            const auto t = A::tap(taps.one[i].c0);
+            const __m256 t = _mm256_set1_ps(taps.one[i].c0);
             for (int y = 0; y < R; ++y) {
                 const f32* qy = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(q) + y * ws);
-                for (int v = 0; v < L; ++v) acc[y][v] = A::madd(A::load(qy + N * v), t, acc[y][v]);
+                for (int v = 0; v < 4; ++v) acc[y][v] = _mm256_fmadd_ps(_mm256_loadu_ps(qy + 8 * v), t, acc[y][v]);
             }
         }
-        // (unrolled: left rolled where the emit is long, the loop held the sums in memory, stored
-        // again at every tap)
+        // (written out: a loop over the two vectors, left rolled where the emit is long, held the
+        // sums in memory, stored again at every tap)
         const __mmask16 all = 0xFFFF;
-#pragma GCC unroll 4
+        emit0(e, fgen::F32Halves{acc[0][0], acc[0][1]}, all);
+        if constexpr (R == 2) emit1(e, fgen::F32Halves{acc[R - 1][0], acc[R - 1][1]}, all);
+        emit0(e + N, fgen::F32Halves{acc[0][2], acc[0][3]}, all);
+        if constexpr (R == 2) emit1(e + N, fgen::F32Halves{acc[R - 1][2], acc[R - 1][3]}, all);
+    }
+    for (; e < E; e += N) {
+        const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
+        fgen::F32Halves acc[R];
+        for (int y = 0; y < R; ++y) acc[y] = fgen::FloatAccHalves::zero();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const __m256 t = _mm256_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y)
+                acc[y] = fgen::FloatAccHalves::madd(
+                    fgen::load_halves(reinterpret_cast<const f32*>(p + taps.at[i] + y * ws), m), t, acc[y]);
+        }
+        emit0(e, acc[0], m);
+        if constexpr (R == 2) emit1(e, acc[R - 1], m);
+    }
+}
+
+#else
+// The same with 16-lane sums, kSparseVectors vectors a step.
+template <int R, class Emit>
+inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps, Emit& emit0, Emit& emit1) {
+    constexpr s64 N = 16, L = kSparseVectors;
+    s64 e = 0;
+    for (; e + L * N <= E; e += L * N) {
+        __m512 acc[R][L];
+        for (int y = 0; y < R; ++y)
+            for (int v = 0; v < L; ++v) acc[y][v] = _mm512_setzero_ps();
+        const u8* p = w + 4 * e;
+        for (int i = 0; i < taps.n1; ++i) {
+            const f32* q = reinterpret_cast<const f32*>(p + taps.at[i]);
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
+            for (int y = 0; y < R; ++y) {
+                const f32* qy = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(q) + y * ws);
+                for (int v = 0; v < L; ++v) acc[y][v] = _mm512_fmadd_ps(_mm512_loadu_ps(qy + N * v), t, acc[y][v]);
+            }
+        }
+        const __mmask16 all = 0xFFFF;
         for (int v = 0; v < L; ++v) {
             emit0(e + N * v, acc[0][v], all);
             if constexpr (R == 2) emit1(e + N * v, acc[R - 1][v], all);
@@ -242,18 +282,19 @@ __attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 
     }
     for (; e < E; e += N) {
         const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
-        Reg acc[R];
-        for (int y = 0; y < R; ++y) acc[y] = A::zero();
+        __m512 acc[R];
+        for (int y = 0; y < R; ++y) acc[y] = _mm512_setzero_ps();
         const u8* p = w + 4 * e;
         for (int i = 0; i < taps.n1; ++i) {
-            const auto t = A::tap(taps.one[i].c0);
+            const __m512 t = _mm512_set1_ps(taps.one[i].c0);
             for (int y = 0; y < R; ++y)
-                acc[y] = A::madd(A::load(reinterpret_cast<const f32*>(p + taps.at[i] + y * ws), m), t, acc[y]);
+                acc[y] = _mm512_fmadd_ps(_mm512_maskz_loadu_ps(m, p + taps.at[i] + y * ws), t, acc[y]);
         }
         emit0(e, acc[0], m);
         if constexpr (R == 2) emit1(e, acc[R - 1], m);
     }
 }
+#endif
 
 // The rows of the filters' passes, each kind's loops taken into one function
 // with the emitters (flattened): a row pair's loop left out of line received its emitters by
