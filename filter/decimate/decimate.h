@@ -15,6 +15,7 @@
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+#include "simd/unpack.h"
 #include "zotip/types.h"
 
 namespace zot::decim {
@@ -365,10 +366,6 @@ struct DeinterlaceConsts {
 
 namespace band {
 // The step's operations on 32 or 64 bytes, by the register.
-inline __m256i unpacklo8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
-inline __m512i unpacklo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
-inline __m256i unpackhi8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }
-inline __m512i unpackhi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
 inline __m256i maddubs(__m256i a, __m256i b) { return _mm256_maddubs_epi16(a, b); }
 inline __m512i maddubs(__m512i a, __m512i b) { return _mm512_maddubs_epi16(a, b); }
 inline __m256i add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
@@ -468,8 +465,8 @@ inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7]
         keep = subs_u16(thr, abs16(d));  // nonzero where |d| < threshold
     };
     V p_lo, k_lo, p_hi, k_hi;
-    sums([](V a, V b) { return unpacklo8(a, b); }, p_lo, k_lo);
-    sums([](V a, V b) { return unpackhi8(a, b); }, p_hi, k_hi);
+    sums([](V a, V b) { return unpack_lo<1>(a, b); }, p_lo, k_lo);
+    sums([](V a, V b) { return unpack_hi<1>(a, b); }, p_hi, k_hi);
     // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
     put(out, limit_where(packus16(p_lo, p_hi), r2, r4, packs16(k_lo, k_hi)));
 }
@@ -565,20 +562,20 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
     V d_lo, d_hi;
     {
         const V op = px(o), o0 = px(o + ss2);
-        d_lo = maddubs(unpacklo8(op, o0), w_diff);
-        d_hi = maddubs(unpackhi8(op, o0), w_diff);
+        d_lo = maddubs(unpack_lo<1>(op, o0), w_diff);
+        d_hi = maddubs(unpack_hi<1>(op, o0), w_diff);
     }
 #pragma GCC unroll 1
     for (int k = 0; k < rows; ++k) {
         // e = e(i - 1), o = o(i - 1), d = row 2i + 1.
         const V ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
         const V o0 = px(o + ss2), o1 = px(o + 2 * ss2);
-        const V dn_lo = maddubs(unpacklo8(o0, o1), w_diff), dn_hi = maddubs(unpackhi8(o0, o1), w_diff);
+        const V dn_lo = maddubs(unpack_lo<1>(o0, o1), w_diff), dn_hi = maddubs(unpack_hi<1>(o0, o1), w_diff);
         const V dd_lo = sub16(dn_lo, d_lo), dd_hi = sub16(dn_hi, d_hi);
         d_lo = dn_lo;
         d_hi = dn_hi;
-        const V s_lo = add16(add16(maddubs(unpacklo8(ep, e0), w_fn), maddubs(unpacklo8(e1, e2), w_nf)), dd_lo),
-                s_hi = add16(add16(maddubs(unpackhi8(ep, e0), w_fn), maddubs(unpackhi8(e1, e2), w_nf)), dd_hi);
+        const V s_lo = add16(add16(maddubs(unpack_lo<1>(ep, e0), w_fn), maddubs(unpack_lo<1>(e1, e2), w_nf)), dd_lo),
+                s_hi = add16(add16(maddubs(unpack_hi<1>(ep, e0), w_fn), maddubs(unpack_hi<1>(e1, e2), w_nf)), dd_hi);
         const V out = limit(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
         put(d + ds, e1);
         put(d, out);
