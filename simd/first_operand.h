@@ -117,6 +117,12 @@ ZOT_FIRST_SOURCE_FMA231(double, fmadd231_first, "vfmadd231sd")
 // fmadd231_first on 512-bit values in any of the 32 registers (the forms above take the first
 // 16), for loops that hold more values than those.
 ZOT_FIRST_SOURCE_FMA231_IN(__m512, fmadd231_first_v, "vfmadd231ps", "v")
+// The same with its third source in a register or in memory, where the compiler holds a loaded
+// element there.
+inline __attribute__((always_inline)) __m512 fmadd231_first_vm(__m512 c, __m512 a, __m512 b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+v"(c) : "v"(a), "vm"(b));
+    return c;
+}
 #endif
 #undef ZOT_FIRST_SOURCE_FMA231
 #undef ZOT_FIRST_SOURCE_FMA231_IN

@@ -99,10 +99,7 @@ struct FloatAcc512 {
     // sum stands in a row (the compiler's own form put the tap or the element second by the code
     // around it, so a NaN tap meeting a NaN element kept the one or the other by position).
 #ifndef ZOT_EMULATED_AVX512
-    static V madd(V x, V t, V acc) {
-        __asm__("vfmadd231ps %2, %1, %0" : "+v"(acc) : "v"(t), "vm"(x));
-        return acc;
-    }
+    static V madd(V x, V t, V acc) { return fmadd231_first_vm(acc, t, x); }
 #else
     static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
 #endif
