@@ -28,7 +28,7 @@ struct Side {
 };
 
 template <class T>
-Side<T> make_side(const std::vector<double>& x, const std::vector<double>& y) {
+Side<T> make_side(const std::vector<double>& x, const std::vector<double>& y, T fill) {
     Side<T> s;
     s.block = std::shared_ptr<T>(static_cast<T*>(std::aligned_alloc(4096, 3 * kN * sizeof(T))), std::free);
     s.x = s.block.get();
@@ -37,13 +37,13 @@ Side<T> make_side(const std::vector<double>& x, const std::vector<double>& y) {
     for (int i = 0; i < kN; ++i) {
         s.x[i] = static_cast<T>(x[i]);
         s.y[i] = static_cast<T>(y[i]);
-        s.out[i] = 0;
+        s.out[i] = fill;
     }
     return s;
 }
 
 // Arguments x in [lo, hi] and y in [ylo, yhi] drawn alternately from one generator, and the two
-// sides' blocks.
+// sides' blocks (the results filled with 0 and 1 until the sides write them).
 template <class T>
 struct Pair {
     Side<T> ours, peer;
@@ -59,8 +59,8 @@ std::shared_ptr<Pair<T>> make(double lo, double hi, double ylo = 0, double yhi =
         y.push_back(uy(g));
     }
     auto d = std::make_shared<Pair<T>>();
-    d->ours = make_side<T>(x, y);
-    d->peer = make_side<T>(x, y);
+    d->ours = make_side<T>(x, y, T(0));
+    d->peer = make_side<T>(x, y, T(1));
     return d;
 }
 
