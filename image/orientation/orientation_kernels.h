@@ -2098,7 +2098,15 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
     static_assert(L % 32 == 0);
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
-    alignas(64) byte in[kDirect ? 1 : N * L], out[N * L];
+    // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
+    // destination: its tiling joins the pieces of four tiles into whole lines of each destination
+    // row and stores every line once, so that lines evicted between the tiles are never taken up
+    // again (measured at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same steps:
+    // 2.5-2.7 against 3.1 through the second block; 6-byte pixels, whose blocks of 64 rows take
+    // other tilings, 3.6 against 2.4, and the tiles of whole 64-byte pieces, 1-, 2- and 4-byte
+    // pixels, 1.3 to 1.9 times their time, keep it).
+    constexpr bool kPlaced = !kEmulated && P == 3;
+    alignas(64) byte in[kDirect ? 1 : N * L], out[kPlaced ? 1 : N * L];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
             for (int i = 0; i < L; i += 32)
@@ -2116,6 +2124,10 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 transpose_block<P>(bs, ss, out, L, bw, bh, false);
             } else {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
+                if constexpr (kPlaced) {
+                    transpose_block<P>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
+                    continue;
+                }
                 transpose_block<P>(in, L, out, L, bw, bh, false);
             }
             byte* bd = d + xb * ds + s64(yb) * P;

@@ -223,9 +223,10 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
 // row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for
-// 3-byte and 384 for 6-byte pixels) through tight blocks. Sizes on either side of those blocks and of the
-// tiles inside them,
-// source steps of both kinds, against the index-mapping reference.
+// 3-byte and 384 for 6-byte pixels) through tight blocks; the AVX-512 build the same (3-byte pixels
+// in blocks of 384 bytes of 128 rows, each transposed from its tight copy straight into the
+// destination). Sizes on either side of those blocks and of the tiles inside them, source steps of
+// both kinds, against the index-mapping reference.
 template <class T>
 void stepped_forms(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
@@ -246,6 +247,16 @@ void stepped_forms(const Form<T>& f, const char* what) {
 
 TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k8u[1], "8u C3 steps");
+    {
+        // 3-byte pixels at 300 (two whole blocks of 128 and a part one of 44, tiled as the whole
+        // ones) either way, rows a whole 4 or 2 KiB apart on both sides.
+        auto rng = zt::seeded_rng("8u C3 two blocks");
+        for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}})
+            for (int k : {2048, 4096}) {
+                stepped_case(k8u[1], w, h, 4096, (h * 3 + 64 + k - 1) / k * k, rng);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+    }
     stepped_forms(k16u[1], "16u C3 steps");
     stepped_forms(k16s[1], "16s C3 steps");
     stepped_forms(k32s[1], "32s C3 steps");
