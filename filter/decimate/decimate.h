@@ -579,7 +579,7 @@ constexpr int kCols = int(sizeof(Reg));
 
 template <bool Whole, auto K>
 inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
-                                                                  int rows, Mask<band::kCols> m,
+                                                                  int rows, Mask<band::kCols> m, s64 ahead,
                                                                   const band::Limit& limit_) {
     using namespace band;
     using V = Reg;
@@ -588,17 +588,30 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
     auto px = [&](const u8* p) { return load_cols<V, Whole>(p, m); };
     auto put = [&](u8* p, V v) { store_cols<Whole>(p, m, v); };
     const V w_fn = splat16<V>(0x0701), w_nf = splat16<V>(0x0107), w_diff = splat16<V>(s16(0xFC04));
-    V d_lo, d_hi;
+    // With AVX-512 the rows e(i - 1) .. e(i + 1) and o(i) are carried to the next row, which loads
+    // only its two new rows; the portable build's sixteen registers load them again.
+    constexpr bool carry = kCols == 64;
+    V d_lo, d_hi, ep, e0, e1, o0;
+    auto rows_above = [&] {
+        ep = px(e);
+        e0 = px(e + ss2);
+        e1 = px(e + 2 * ss2);
+        o0 = px(o + ss2);
+    };
+    rows_above();
     {
-        const V op = px(o), o0 = px(o + ss2);
+        const V op = px(o);
         d_lo = maddubs(unpack_lo<1>(op, o0), w_diff);
         d_hi = maddubs(unpack_hi<1>(op, o0), w_diff);
     }
+    // The bytes `ahead` on in row e(i + 2) and, a row above it, o(i + 1).
+    uintptr_t pe = reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + ahead);
+    const uintptr_t up = uintptr_t(ss2 / 2);
 #pragma GCC unroll 1
     for (int k = 0; k < rows; ++k) {
         // e = e(i - 1), o = o(i - 1), d = row 2i + 1.
-        const V ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
-        const V o0 = px(o + ss2), o1 = px(o + 2 * ss2);
+        if (!carry && k) rows_above();
+        const V e2 = px(e + 3 * ss2), o1 = px(o + 2 * ss2);
         const V dn_lo = maddubs(unpack_lo<1>(o0, o1), w_diff), dn_hi = maddubs(unpack_hi<1>(o0, o1), w_diff);
         const V dd_lo = sub16(dn_lo, d_lo), dd_hi = sub16(dn_hi, d_hi);
         d_lo = dn_lo;
@@ -608,10 +621,17 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
         const V out = limit.template apply<K>(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
         put(d + ds, e1);
         put(d, out);
-        // The two new rows' bytes four steps on, for the band's many rows in flight (a prefetch
-        // never faults; the addresses are formed as integers).
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + 4 * kCols)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(o) + uintptr_t(2 * ss2 + 4 * kCols)), _MM_HINT_T0);
+        // The two new rows' bytes `ahead` on, for the band's many rows in flight (a prefetch never
+        // faults; the addresses are formed as integers).
+        _mm_prefetch(reinterpret_cast<const char*>(pe), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(pe - up), _MM_HINT_T0);
+        pe += uintptr_t(ss2);
+        if (carry) {
+            ep = e0;
+            e0 = e1;
+            e1 = e2;
+            o0 = o1;
+        }
         e += ss2;
         o += ss2;
         d += 2 * ds;
@@ -627,9 +647,12 @@ inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int
     const u8* e = row_at(src, ss, 2 * s64(i0) - 2);
     const u8* o = row_at(src, ss, 2 * s64(i0) - 1);
     u8* d = row_at(dst, ds, 2 * s64(i0) + 1);
+    // The prefetch distance: four registers; two in AVX-512 rows of more than four registers (a
+    // 1920x1080 frame in 0.96 of the time, 1024x768 in 0.87).
+    const s64 ahead = (L == 64 && w > 4 * L ? 2 : 4) * L;
     s64 x = 0;
-    for (; x + L <= w; x += L) deinterlace_band_step<true, K>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), limit);
-    if (x < w) deinterlace_band_step<false, K>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), limit);
+    for (; x + L <= w; x += L) deinterlace_band_step<true, K>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), ahead, limit);
+    if (x < w) deinterlace_band_step<false, K>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), ahead, limit);
 }
 
 // Odd rows 1 .. n - 3 (n = h / 2) by bands of kBandRows, the last band what remains; odd rows 0,
