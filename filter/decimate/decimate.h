@@ -482,14 +482,16 @@ inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7]
 inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
                                                 const DeinterlaceConsts& c) {
     s64 x = 0;
-#ifdef ZOT_EMULATED_AVX512
     // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
     const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
+#ifdef ZOT_EMULATED_AVX512
     for (; x + 32 <= w; x += 32) deinterlace_step<__m256i, true>(r, x, all_lanes<32>(), c, d, above, below);
     if (x < w) deinterlace_step<__m256i, false>(r, x, first_n<32>(w - x), c, d, above, below);
 #else
-    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(R, x, all_lanes<64>(), c, d, above, below);
-    if (x < w) deinterlace_step<__m512i, false>(R, x, first_n<64>(w - x), c, d, above, below);
+    // The constants too, with AVX-512.
+    const DeinterlaceConsts k = c;
+    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(r, x, all_lanes<64>(), k, d, above, below);
+    if (x < w) deinterlace_step<__m512i, false>(r, x, first_n<64>(w - x), k, d, above, below);
 #endif
 }
 
