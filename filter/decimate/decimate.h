@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 #include "image/engine/entry_frames.h"
 #include "simd/lanes.h"
@@ -481,14 +482,16 @@ inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7]
 inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
                                                 const DeinterlaceConsts& c) {
     s64 x = 0;
-#ifdef ZOT_EMULATED_AVX512
     // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
     const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
+#ifdef ZOT_EMULATED_AVX512
     for (; x + 32 <= w; x += 32) deinterlace_step<__m256i, true>(r, x, all_lanes<32>(), c, d, above, below);
     if (x < w) deinterlace_step<__m256i, false>(r, x, first_n<32>(w - x), c, d, above, below);
 #else
-    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(R, x, all_lanes<64>(), c, d, above, below);
-    if (x < w) deinterlace_step<__m512i, false>(R, x, first_n<64>(w - x), c, d, above, below);
+    // The constants too, with AVX-512.
+    const DeinterlaceConsts k = c;
+    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(r, x, all_lanes<64>(), k, d, above, below);
+    if (x < w) deinterlace_step<__m512i, false>(r, x, first_n<64>(w - x), k, d, above, below);
 #endif
 }
 
@@ -520,7 +523,8 @@ struct Limit256 {
         lo = _mm256_set1_epi16(s16(t ? t - 1 - 32768 : 0));
         hi = _mm256_set1_epi16(s16(t ? 2 * t - 1 - 32768 : -32768));
     }
-    __m256i operator()(__m256i p, __m256i e0, __m256i e1, __m256i d_lo, __m256i d_hi) const {
+    template <int>
+    __m256i apply(__m256i p, __m256i e0, __m256i e1, __m256i d_lo, __m256i d_hi) const {
         const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(hi, _mm256_add_epi16(d_lo, lo)),
                                                 _mm256_cmpgt_epi16(hi, _mm256_add_epi16(d_hi, lo)));
         const __m256i lim = _mm256_max_epu8(_mm256_min_epu8(p, _mm256_max_epu8(e0, e1)), _mm256_min_epu8(e0, e1));
@@ -531,14 +535,41 @@ using Reg = __m256i;
 using Limit = Limit256;
 constexpr int kBandRows = 8;
 #else
+// The mask by the threshold t, in the kind the threshold allows: none for t = 0; every lane for
+// t > 2040 (|d| <= 2040); for t <= 127 the signed-saturated bytes of d, whose magnitude is below t
+// exactly where |d|'s is (a saturated byte, 127 or -128, is at least t); for t <= 508 alike those of
+// d / 4 (exact: 4 divides d) against ceil(t / 4) <= 127; else threshold - |d| saturated, nonzero
+// where |d| < threshold, as in deinterlace_step. The bytes' forms take three operations where the
+// words' take six.
+enum class Keep { None, Bytes, Quarter, Words, All };
 struct Limit512 {
-    __m512i half, thr;
-    Limit512(const DeinterlaceConsts& c, int) : half(c.half), thr(c.thr) {}
-    __m512i operator()(__m512i p, __m512i e0, __m512i e1, __m512i d_lo, __m512i d_hi) const {
-        const __m512i k = _mm512_packs_epi16(_mm512_subs_epu16(thr, _mm512_abs_epi16(d_lo)),
-                                             _mm512_subs_epu16(thr, _mm512_abs_epi16(d_hi)));
-        return _mm512_mask_max_epu8(p, _mm512_test_epi8_mask(k, k), _mm512_min_epu8(p, _mm512_max_epu8(e0, e1)),
-                                    _mm512_min_epu8(e0, e1));
+    __m512i half, thr, thr8;
+    Keep kind;
+    Limit512(const DeinterlaceConsts& c, int t)
+        : half(c.half),
+          thr(c.thr),
+          thr8(_mm512_set1_epi8(char(t <= 127 ? t : (t + 3) / 4))),
+          kind(t == 0      ? Keep::None
+               : t <= 127  ? Keep::Bytes
+               : t <= 508  ? Keep::Quarter
+               : t <= 2040 ? Keep::Words
+                           : Keep::All) {}
+    template <Keep K>
+    __m512i apply(__m512i p, __m512i e0, __m512i e1, __m512i d_lo, __m512i d_hi) const {
+        if constexpr (K == Keep::None) return p;
+        const __m512i lo = _mm512_min_epu8(e0, e1), hi = _mm512_max_epu8(e0, e1);
+        if constexpr (K == Keep::All) return _mm512_max_epu8(_mm512_min_epu8(p, hi), lo);
+        __mmask64 k;
+        if constexpr (K == Keep::Words) {
+            const __m512i t = _mm512_packs_epi16(_mm512_subs_epu16(thr, _mm512_abs_epi16(d_lo)),
+                                                 _mm512_subs_epu16(thr, _mm512_abs_epi16(d_hi)));
+            k = _mm512_test_epi8_mask(t, t);
+        } else {
+            const __m512i b = K == Keep::Bytes ? _mm512_packs_epi16(d_lo, d_hi)
+                                               : _mm512_packs_epi16(_mm512_srai_epi16(d_lo, 2), _mm512_srai_epi16(d_hi, 2));
+            k = _mm512_cmplt_epu8_mask(_mm512_abs_epi8(b), thr8);
+        }
+        return _mm512_mask_max_epu8(p, k, _mm512_min_epu8(p, hi), lo);
     }
 };
 using Reg = __m512i;
@@ -548,9 +579,9 @@ constexpr int kBandRows = 16;
 constexpr int kCols = int(sizeof(Reg));
 }  // namespace band
 
-template <bool Whole>
+template <bool Whole, auto K>
 inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
-                                                                  int rows, Mask<band::kCols> m,
+                                                                  int rows, Mask<band::kCols> m, s64 ahead,
                                                                   const band::Limit& limit_) {
     using namespace band;
     using V = Reg;
@@ -559,30 +590,50 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
     auto px = [&](const u8* p) { return load_cols<V, Whole>(p, m); };
     auto put = [&](u8* p, V v) { store_cols<Whole>(p, m, v); };
     const V w_fn = splat16<V>(0x0701), w_nf = splat16<V>(0x0107), w_diff = splat16<V>(s16(0xFC04));
-    V d_lo, d_hi;
+    // With AVX-512 the rows e(i - 1) .. e(i + 1) and o(i) are carried to the next row, which loads
+    // only its two new rows; the portable build's sixteen registers load them again.
+    constexpr bool carry = kCols == 64;
+    V d_lo, d_hi, ep, e0, e1, o0;
+    auto rows_above = [&] {
+        ep = px(e);
+        e0 = px(e + ss2);
+        e1 = px(e + 2 * ss2);
+        o0 = px(o + ss2);
+    };
+    rows_above();
     {
-        const V op = px(o), o0 = px(o + ss2);
+        const V op = px(o);
         d_lo = maddubs(unpack_lo<1>(op, o0), w_diff);
         d_hi = maddubs(unpack_hi<1>(op, o0), w_diff);
     }
+    // The bytes `ahead` on in row e(i + 2) and, a row above it, o(i + 1).
+    uintptr_t pe = reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + ahead);
+    const uintptr_t up = uintptr_t(ss2 / 2);
 #pragma GCC unroll 1
     for (int k = 0; k < rows; ++k) {
         // e = e(i - 1), o = o(i - 1), d = row 2i + 1.
-        const V ep = px(e), e0 = px(e + ss2), e1 = px(e + 2 * ss2), e2 = px(e + 3 * ss2);
-        const V o0 = px(o + ss2), o1 = px(o + 2 * ss2);
+        if (!carry && k) rows_above();
+        const V e2 = px(e + 3 * ss2), o1 = px(o + 2 * ss2);
         const V dn_lo = maddubs(unpack_lo<1>(o0, o1), w_diff), dn_hi = maddubs(unpack_hi<1>(o0, o1), w_diff);
         const V dd_lo = sub16(dn_lo, d_lo), dd_hi = sub16(dn_hi, d_hi);
         d_lo = dn_lo;
         d_hi = dn_hi;
         const V s_lo = add16(add16(maddubs(unpack_lo<1>(ep, e0), w_fn), maddubs(unpack_lo<1>(e1, e2), w_nf)), dd_lo),
                 s_hi = add16(add16(maddubs(unpack_hi<1>(ep, e0), w_fn), maddubs(unpack_hi<1>(e1, e2), w_nf)), dd_hi);
-        const V out = limit(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
+        const V out = limit.template apply<K>(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
         put(d + ds, e1);
         put(d, out);
-        // The two new rows' bytes four steps on, for the band's many rows in flight (a prefetch
-        // never faults; the addresses are formed as integers).
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(e) + uintptr_t(3 * ss2 + 4 * kCols)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(o) + uintptr_t(2 * ss2 + 4 * kCols)), _MM_HINT_T0);
+        // The two new rows' bytes `ahead` on, for the band's many rows in flight (a prefetch never
+        // faults; the addresses are formed as integers).
+        _mm_prefetch(reinterpret_cast<const char*>(pe), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(pe - up), _MM_HINT_T0);
+        pe += uintptr_t(ss2);
+        if (carry) {
+            ep = e0;
+            e0 = e1;
+            e1 = e2;
+            o0 = o1;
+        }
         e += ss2;
         o += ss2;
         d += 2 * ds;
@@ -591,15 +642,19 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
 
 // Odd rows i0 .. i0 + k - 1, all columns; rows e(i0 - 1) .. e(i0 + k + 1) and o(i0 - 1) ..
 // o(i0 + k) lie inside the frame.
+template <auto K>
 inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int k, int w,
                              const band::Limit& limit) {
     constexpr int L = band::kCols;
     const u8* e = row_at(src, ss, 2 * s64(i0) - 2);
     const u8* o = row_at(src, ss, 2 * s64(i0) - 1);
     u8* d = row_at(dst, ds, 2 * s64(i0) + 1);
+    // The prefetch distance: four registers; two in AVX-512 rows of more than four registers (a
+    // 1920x1080 frame in 0.96 of the time, 1024x768 in 0.87).
+    const s64 ahead = (L == 64 && w > 4 * L ? 2 : 4) * L;
     s64 x = 0;
-    for (; x + L <= w; x += L) deinterlace_band_step<true>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), limit);
-    if (x < w) deinterlace_band_step<false>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), limit);
+    for (; x + L <= w; x += L) deinterlace_band_step<true, K>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), ahead, limit);
+    if (x < w) deinterlace_band_step<false, K>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), ahead, limit);
 }
 
 // Odd rows 1 .. n - 3 (n = h / 2) by bands of kBandRows, the last band what remains; odd rows 0,
@@ -617,8 +672,22 @@ inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int
                         y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     };
     row(0);
-    for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
-        deinterlace_band(src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
+    auto bands = [&](auto kind) {
+        for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
+            deinterlace_band<decltype(kind)::value>(src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
+    };
+#ifdef ZOT_EMULATED_AVX512
+    bands(std::integral_constant<int, 0>());
+#else
+    using band::Keep;
+    switch (limit.kind) {
+    case Keep::None: bands(std::integral_constant<Keep, Keep::None>()); break;
+    case Keep::Bytes: bands(std::integral_constant<Keep, Keep::Bytes>()); break;
+    case Keep::Quarter: bands(std::integral_constant<Keep, Keep::Quarter>()); break;
+    case Keep::Words: bands(std::integral_constant<Keep, Keep::Words>()); break;
+    case Keep::All: bands(std::integral_constant<Keep, Keep::All>()); break;
+    }
+#endif
     row(n - 2);
     row(n - 1);
 }

@@ -349,6 +349,42 @@ TEST(Deinterlace, TallFramesEveryHeight) {
             }
 }
 
+// Thresholds on both sides of |d| = 128 and |d| = 512 (d is a multiple of 4), where a fast form
+// of the comparison could lose |d|'s magnitude to saturated bytes: the odd rows lie near 128 with
+// noise of +/-24 or +/-100, so |d| = 4 |2 o(i) - o(i - 1) - o(i + 1)| spreads over 0 .. 400 or
+// 0 .. 1600 and every frame has pixels with |d| just below and just at each threshold (checked);
+// the even rows are random, so the limit changes most pixels it takes. Expected values: deint_ref.
+TEST(Deinterlace, ThresholdsAtByteBounds) {
+    std::mt19937 rng(5081);
+    for (int noise : {24, 100}) {
+        const int w = 300, h = 40;
+        zt::Image<zot8u> s(w, h), d(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s.at(x, y) = zot8u((y & 1) ? 128 - noise + int(rng() % (2 * noise + 1)) : int(rng() % 256));
+        for (int thr : {124, 125, 127, 128, 129, 132, 504, 505, 508, 509, 512, 513}) {
+            ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), zot16u(thr), {w, h}), 0);
+            int below = 0, at = 0;
+            for (int y = 1; y < h; y += 2)
+                for (int x = 0; x < w; ++x) {
+                    auto R = [&](int k) { return int64_t(s.at(x, k)); };
+                    if (y >= 3 && y + 4 < h) {
+                        const int64_t dd = 8 * R(y) - 4 * R(y - 2) - 4 * R(y + 2), m = dd < 0 ? -dd : dd;
+                        below += m < thr && m + 4 >= thr;
+                        at += m >= thr && m < thr + 4;
+                    }
+                    ASSERT_EQ(d.at(x, y), deint_ref(R, y, h, thr)) << "noise " << noise << " thr " << thr << " at " << x
+                                                                   << "," << y;
+                }
+            if ((noise == 24) == (thr < 200)) {
+                EXPECT_GT(below, 0) << thr;
+                EXPECT_GT(at, 0) << thr;
+            }
+            EXPECT_TRUE(d.guards_intact());
+        }
+    }
+}
+
 TEST(Deinterlace, Checks) {
     zot8u s[64] = {}, d[64] = {};
     EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(nullptr, 1, d, 1, 0, {0, 6}), -8);
