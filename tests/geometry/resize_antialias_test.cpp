@@ -226,14 +226,15 @@ struct Case {
 // bytes of one channel: the edge pixels one at a time); 2:1 on both axes with rows of 21 pixels
 // (whole blocks of lanes and a short last one, each destination row from two source rows held
 // and two new ones); 3:1 rows of 20 and 51 pixels (one-channel middle columns in whole blocks of
-// sixteen and a last block taken again up to the end).
+// sixteen and a last block taken again up to the end) and of 401 (a three-channel source span
+// past the 3072 floats a widened row holds: the row in two strips, each with its own last block).
 const Case kCases[] = {{7, 5, 7, 5},    {32, 24, 16, 12}, {27, 18, 9, 6},   {37, 29, 16, 13},
                        {5, 4, 13, 11},  {40, 6, 17, 21},  {6, 33, 19, 8},   {3, 3, 1, 1},
                        {2, 9, 1, 2},    {150, 40, 23, 7}, {61, 17, 61, 4},  {1, 1, 5, 3},
                        {2000, 5, 3, 7}, {64, 20, 21, 7},  {300, 7, 70, 9},  {1100, 3, 1000, 2},
                        {90, 13, 60, 10}, {200, 9, 100, 5}, {1600, 5, 800, 3}, {16, 6, 8, 3},
                        {34, 5, 17, 5},  {6, 4, 3, 2},   {42, 18, 21, 9},  {60, 9, 20, 3},
-                       {153, 6, 51, 2}};
+                       {153, 6, 51, 2}, {1203, 6, 401, 2}};
 const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 0x71, 1};
 
 template <class T>
