@@ -1741,7 +1741,9 @@ inline void plane_blocks(const Cols& c, const Planned& q, const f32* wide, f32* 
 // columns, the next nr lanes the elements of the right ones (columns from rightFrom on), each tap
 // picked from a window of up to 32 elements at its side (lo[0], lo[1]); with both windows 16
 // elements or fewer, one permutation of the two takes every lane. The values and the chain are
-// those of the clamped table's reads, one element at a time.
+// those of the clamped table's reads, one element at a time. The lanes past the columns take
+// zeros (weights 0), which raise no flag: a value of the window there (an infinity times 0)
+// raised the invalid flag no column's step raises.
 constexpr s64 kEdgeTaps = 8;
 
 struct EdgeLanes {
@@ -1802,9 +1804,14 @@ inline void edge_vector(const u8* row, const EdgeLanes& el, s64 taps, f32* out) 
     if (!el.one) a1 = load16<T>(at(0, 1), el.span[0] - 16), b1 = load16<T>(at(1, 1), el.span[1] - 16);
     auto value = [&](s64 m) {
         const __m512i i = _mm512_load_si512(el.idx[m]);
-        if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
-        return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1),
-                                    _mm512_permutex2var_ps(b0, i, b1));
+        if constexpr (tuning::kPortable) {  // never taken (no edge lanes there): the code as it was
+            if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
+            return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1), _mm512_permutex2var_ps(b0, i, b1));
+        } else {
+            if (el.one) return _mm512_maskz_permutex2var_ps(el.left | el.right, a0, i, b0);
+            return _mm512_mask_blend_ps(el.right, _mm512_maskz_permutex2var_ps(el.left, a0, i, a1),
+                                        _mm512_permutex2var_ps(b0, i, b1));
+        }
     };
     auto weight = [&](s64 m) { return _mm512_load_ps(el.w[m]); };
     __m512 h;
