@@ -400,10 +400,10 @@ struct Planned {
     const f32* weights;    // the distinct weight sets, taps x 16 each
     const f32* planes;     // one channel of 8 or 16 bits: the planes' weights (byte_planes), or null
     const EdgeLanes* edges;  // the edge columns in one vector (edge_lanes), or null
-#ifdef ZOT_EMULATED_AVX512
     s64 ahead = 0;  // 32f: bytes from the row being filtered to the next one the strip reads (0: none)
     s64 thirds = 0;  // one channel, six taps: the middle elements when each one's taps are 3
                      // elements on from the last one's and all have the same weights (thirds_run)
+#ifdef ZOT_EMULATED_AVX512
     s64 pairs = 0;   // 32f, three channels, four taps: the middle elements when each pixel's taps
                      // are 2 pixels on from the last one's and all have the same weights (pairs_run)
 #endif
@@ -957,9 +957,9 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
                   s64 h, s64 hy, const f32* rowWeights, const Cols& c, const Planned& q, f32* const* ring);
 #endif
 
-#ifdef ZOT_EMULATED_AVX512
-// The portable build's rows of six taps whose middle columns' taps are 3 pixels on from the last
-// one's, all with the same weights (a 3:1 reduction), one or three channels: each register of
+// The rows of six taps whose middle columns' taps are 3 pixels on from the last one's, all with
+// the same weights (a 3:1 reduction), one or three channels (the AVX-512 build: three of 32f,
+// whose planned blocks took nine lanes a block): each register of
 // eight elements takes tap k by loads at its window + N k put together by blends, in blocks of G
 // elements (the last one again up to the end: the same values over the same places), so that
 // every lane is an element's own and the picks' spare lanes are not formed.
@@ -973,7 +973,8 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
 // The planned blocks' spare lanes take taps of the block's elements at weight 0 (but in the last
 // block, which the caller forms again), which raise the invalid flag for an infinite tap; a row
 // with a result that is not finite (as any such tap gives) is therefore formed again by the
-// planned blocks (false returned).
+// planned blocks (false returned). The AVX-512 build's steps take the value, the sum and the weight
+// as first, second and third source (the 132 form the planned blocks compile to).
 template <int N>
 constexpr s64 kThirdsBlock = N == 1 ? 16 : 24;  // elements a block
 template <int N>
@@ -1015,7 +1016,9 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
             if (ahead != 0) ask_lines(ask, row + ahead + 4 * (lo + 96));
         for (int r = 0; r < G / 8; ++r) {
             __m256 h = _mm256_setzero_ps();
-            for (int k = 0; k < 6; ++k) h = ZeroChain::step(h, tap(base, r, k), w[k]);
+            for (int k = 0; k < 6; ++k)
+                if constexpr (tuning::kPortable) h = ZeroChain::step(h, tap(base, r, k), w[k]);
+                else h = fmadd132_first(tap(base, r, k), h, w[k]);
             if constexpr (N == 1) h = _mm256_permutevar8x32_ps(h, order);
             if constexpr (std::is_same_v<T, f32>) seen = _mm256_max_epu32(seen, _mm256_slli_epi32(_mm256_castps_si256(h), 1));
             _mm256_storeu_ps(out + N * c.left + at0 + 8 * r, h);
@@ -1029,6 +1032,7 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
     return _mm256_movemask_epi8(finite) == -1;
 }
 
+#ifdef ZOT_EMULATED_AVX512
 // The portable build's rows of four taps whose middle pixels' taps are 2 pixels on from the last
 // one's, all with the same weights (a 2:1 reduction across), three channels of 32f: blocks of
 // eight pixels (the last one again up to the end: the same values over the same places), each of
@@ -1086,11 +1090,7 @@ inline bool pairs_run(const u8* row, const Cols& c, const Planned& q, f32* out) 
 // planned_blocks calls after its blocked forms; kept apart so that the compiler lays the picks'
 // loops out as before).
 template <class T, int N, int Taps, bool Ask = false>
-#ifdef ZOT_EMULATED_AVX512
 inline void picked_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-#else
-inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-#endif
     if constexpr (kHalfPicks && Taps > 0) {
         if constexpr (N == 4)
             if (q.halves == kPixelPicks) {
@@ -1118,10 +1118,13 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     planned_run<T, N, Taps, false, 0>(row, c, q, wide, out);
 }
 
-#ifdef ZOT_EMULATED_AVX512
+// The thirds and the pairs of pixels (portable build) in their blocked forms first.
+template <class T, int N>
+constexpr bool kThirds = tuning::kPortable ? N == 1 || N == 3 : N == 3 && std::is_same_v<T, f32>;
+
 template <class T, int N, int Taps, bool Ask = false>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
-    if constexpr ((N == 1 || N == 3) && Taps == 6)
+    if constexpr (kThirds<T, N> && Taps == 6)
         if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
             // The planned blocks' last one again (the same values over the same places): its
             // spare lanes take the first weight set's lanes, whose flags are those of the row.
@@ -1135,6 +1138,7 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
             at.left = c.left + q.B * (q.blocks - 1) / N;
             return picked_blocks<T, N, Taps>(row, at, last, wide, out);
         }
+#ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, f32> && N == 3 && Taps == 4)
         if (q.pairs > 0 && pairs_run(row, c, q, out)) {
             // the planned blocks' last one again, as after thirds_run
@@ -1148,9 +1152,9 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
             at.left = c.left + q.B * (q.blocks - 1) / N;
             return picked_blocks<T, N, Taps>(row, at, last, wide, out);
         }
+#endif
     picked_blocks<T, N, Taps, Ask>(row, c, q, wide, out);
 }
-#endif
 
 // Lanes two pixels apart (a 2:1 column period, blocks of whole pixels, B = 16 or 15 elements
 // (three channels), their windows 2 B elements apart): taps 2g and 2g + 1 of block b are the
@@ -1737,7 +1741,9 @@ inline void plane_blocks(const Cols& c, const Planned& q, const f32* wide, f32* 
 // columns, the next nr lanes the elements of the right ones (columns from rightFrom on), each tap
 // picked from a window of up to 32 elements at its side (lo[0], lo[1]); with both windows 16
 // elements or fewer, one permutation of the two takes every lane. The values and the chain are
-// those of the clamped table's reads, one element at a time.
+// those of the clamped table's reads, one element at a time. The lanes past the columns take
+// zeros (weights 0), which raise no flag: a value of the window there (an infinity times 0)
+// raised the invalid flag no column's step raises.
 constexpr s64 kEdgeTaps = 8;
 
 struct EdgeLanes {
@@ -1798,9 +1804,14 @@ inline void edge_vector(const u8* row, const EdgeLanes& el, s64 taps, f32* out) 
     if (!el.one) a1 = load16<T>(at(0, 1), el.span[0] - 16), b1 = load16<T>(at(1, 1), el.span[1] - 16);
     auto value = [&](s64 m) {
         const __m512i i = _mm512_load_si512(el.idx[m]);
-        if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
-        return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1),
-                                    _mm512_permutex2var_ps(b0, i, b1));
+        if constexpr (tuning::kPortable) {  // never taken (no edge lanes there): the code as it was
+            if (el.one) return _mm512_permutex2var_ps(a0, i, b0);
+            return _mm512_mask_blend_ps(el.right, _mm512_permutex2var_ps(a0, i, a1), _mm512_permutex2var_ps(b0, i, b1));
+        } else {
+            if (el.one) return _mm512_maskz_permutex2var_ps(el.left | el.right, a0, i, b0);
+            return _mm512_mask_blend_ps(el.right, _mm512_maskz_permutex2var_ps(el.left, a0, i, a1),
+                                        _mm512_permutex2var_ps(b0, i, b1));
+        }
     };
     auto weight = [&](s64 m) { return _mm512_load_ps(el.w[m]); };
     __m512 h;
@@ -2224,11 +2235,10 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.oneSet = nsets == 1;
             q.halves = pixels ? kPixelPicks : evenOdd && q.oneSet ? kEvenOdd : fits2 ? 2 : runs ? kPixelRuns : fits3 ? 3 : 0;
             if (q.planar) q.direct = 0, q.wlo = q.rlo;
-#ifdef ZOT_EMULATED_AVX512
             // Six taps, one or three channels: the middle columns' taps 3 pixels on from the last
             // one's, one weight set for all of them (thirds_run); 32f reads the widened row from
             // the first block whose floats would leave the row's elements.
-            if constexpr (N == 1 || N == 3)
+            if constexpr (kThirds<T, N>)
                 if (xT == 6 && q.oneSet && !q.planar && e1 - e0 >= kThirdsBlock<N>) {
                     const s64 L0 = e0 / N, o0 = s64(xi[L0]) - hx + 1 - sx, rhi = q.rlo + q.ext;
                     bool thirds = N * o0 == q.plan[0].lo;
@@ -2246,7 +2256,6 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                         }
                     }
                 }
-#endif
 #ifdef ZOT_EMULATED_AVX512
             // 32f, three channels, four taps: the middle pixels' taps 2 pixels on from the last
             // one's, one weight set for all of them (pairs_run, which reads only the middle
@@ -2348,12 +2357,15 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     };
     if constexpr (Fold)
         if (fold) cols.left = cols.right = 0;  // no column through the clamped table
-#ifdef ZOT_EMULATED_AVX512
     // The portable build asks for the next source row while one is read when the strip reads at
     // most three quarters of each row of an image of 2 MiB or more (the processor's streams then
     // start again at every row; a whole row goes as fast without, and rows in the cache slower
-    // with): 32f in the row pass, the other types as the row is widened.
-    const bool askNext = planned && 4 * q.ext <= 3 * N * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+    // with): 32f in the row pass, the other types as the row is widened. The AVX-512 build: 32f
+    // in the thirds' rows (thirds_run; 1920x1080->640x360 of three channels, in two strips, took
+    // 1.15 of the time without).
+    [[maybe_unused]] const bool askNext =
+        planned && 4 * q.ext <= 3 * N * srcW && srcH * (srcStep < 0 ? -srcStep : srcStep) >= (s64(1) << 21);
+#ifdef ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<T, f32> && N == 1)
         if (askNext && q.halves == kEvenOddWhole) q.halves = kEvenOdd;  // whole rows without the requests
 #endif
@@ -2402,6 +2414,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         if constexpr (std::is_same_v<T, f32>) q.ahead = askNext && r + 1 <= lastRow ? (clampRow(r + 1) - rr) * srcStep : 0;
         row_pass_planned<T, N>(at, cols, q, wide[cur] + fs.shift, out);
 #else
+        if constexpr (kThirds<T, N>) q.ahead = askNext && r + 1 <= lastRow ? (clampRow(r + 1) - rr) * srcStep : 0;
         row_pass_planned<T, N>(at, cols, q, wide[cur], out);
 #endif
     };

@@ -226,14 +226,15 @@ struct Case {
 // bytes of one channel: the edge pixels one at a time); 2:1 on both axes with rows of 21 pixels
 // (whole blocks of lanes and a short last one, each destination row from two source rows held
 // and two new ones); 3:1 rows of 20 and 51 pixels (one-channel middle columns in whole blocks of
-// sixteen and a last block taken again up to the end).
+// sixteen and a last block taken again up to the end) and of 401 (a three-channel source span
+// past the 3072 floats a widened row holds: the row in two strips, each with its own last block).
 const Case kCases[] = {{7, 5, 7, 5},    {32, 24, 16, 12}, {27, 18, 9, 6},   {37, 29, 16, 13},
                        {5, 4, 13, 11},  {40, 6, 17, 21},  {6, 33, 19, 8},   {3, 3, 1, 1},
                        {2, 9, 1, 2},    {150, 40, 23, 7}, {61, 17, 61, 4},  {1, 1, 5, 3},
                        {2000, 5, 3, 7}, {64, 20, 21, 7},  {300, 7, 70, 9},  {1100, 3, 1000, 2},
                        {90, 13, 60, 10}, {200, 9, 100, 5}, {1600, 5, 800, 3}, {16, 6, 8, 3},
                        {34, 5, 17, 5},  {6, 4, 3, 2},   {42, 18, 21, 9},  {60, 9, 20, 3},
-                       {153, 6, 51, 2}};
+                       {153, 6, 51, 2}, {1203, 6, 401, 2}};
 const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 0x71, 1};
 
 template <class T>
@@ -633,6 +634,59 @@ TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
                         ASSERT_EQ(double(d.at(X, Y)), double(k) / 64) << dw << "x" << dh << " pixel " << X << "," << Y;
                     }
             }
+}
+
+// 2:1 of three and four channels of 32f with one +infinity at an edge pixel, which only the
+// edge columns' chains take, the rest small integers: every step adds a product of a positive
+// weight (1/8, 3/8) to a sum of such products, so no step is an invalid operation and the invalid
+// flag stays clear. Each pixel is then +infinity where its taps (columns 2X - 1 .. 2X + 2 and rows
+// 2Y - 1 .. 2Y + 2, the edge repeated) take the infinity in its channel, else the exact sum
+// K / 64 of the halving (K = sum a_i a_j x, a = 1 3 3 1, in int64). Left and right edges, rows of
+// 17, 24 and 65 pixels (a last block of columns short or whole).
+TEST(ResizeAntialiasing, InfiniteEdgePixelRaisesNoInvalid) {
+    const int64_t a[4] = {1, 3, 3, 1};
+    struct Row {
+        int n, dw, dh, x, y, c;  // the infinity at pixel x (-1: the last), row y, channel c
+    };
+    const Row rows[] = {{4, 24, 4, 0, 5, 0}, {4, 17, 3, 0, 2, 2}, {3, 24, 4, 0, 3, 0}, {3, 65, 3, 0, 4, 1},
+                        {4, 65, 4, -1, 5, 0}, {3, 17, 3, -1, 1, 2}, {4, 24, 3, -1, 4, 3}, {3, 65, 4, -1, 6, 0}};
+    for (const Row& r : rows) {
+        const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, ix = r.x < 0 ? sw - 1 : r.x;
+        std::mt19937_64 rng(std::uint64_t(7 * r.dw + r.n));
+        std::vector<float> src(std::size_t(sw) * sh * n);
+        for (float& v : src) v = float(rng() % 65536);
+        src[(std::size_t(r.y) * sw + ix) * n + r.c] = std::numeric_limits<float>::infinity();
+        zt::SpecBlock b = make_block({sw, sh}, {r.dw, r.dh}, Linear);
+        ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {r.dw, r.dh}, b.p(), b.ib()), StatusOk);
+        int bs = 0;
+        ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {r.dw, r.dh}, zot32u(n), &bs), StatusOk);
+        std::vector<zot8u> buf(static_cast<size_t>(bs));
+        std::vector<float> dst(std::size_t(r.dw) * r.dh * n);
+        auto fn = n == 3 ? zotiResizeAntialiasing_32f_C3R : zotiResizeAntialiasing_32f_C4R;
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(0x1F80);
+        const StatusCode st = fn(src.data(), sw * n * 4, dst.data(), r.dw * n * 4, {0, 0}, {r.dw, r.dh},
+                                 BorderReplicate, nullptr, b.p(), buf.data());
+        const unsigned flags = _mm_getcsr() & 0x3F;
+        _mm_setcsr(saved);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_EQ(flags & 0x01, 0u) << n << " channels, " << r.dw << " columns, infinity at " << ix;
+        for (int Y = 0; Y < r.dh; ++Y)
+            for (int X = 0; X < r.dw; ++X)
+                for (int c = 0; c < n; ++c) {
+                    int64_t k = 0;
+                    bool inf = false;
+                    for (int i = 0; i < 4; ++i)
+                        for (int j = 0; j < 4; ++j) {
+                            const int x = std::clamp(2 * X - 1 + j, 0, sw - 1), y = std::clamp(2 * Y - 1 + i, 0, sh - 1);
+                            if (x == ix && y == r.y && c == r.c) inf = true;
+                            else k += a[i] * a[j] * int64_t(src[(std::size_t(y) * sw + x) * n + c]);
+                        }
+                    const double want = inf ? std::numeric_limits<double>::infinity() : double(k) / 64;
+                    ASSERT_EQ(double(dst[(std::size_t(Y) * r.dw + X) * n + c]), want)
+                        << n << " channels, " << r.dw << " columns, pixel " << X << "," << Y << " channel " << c;
+                }
+    }
 }
 
 TEST(ResizeAntialiasing, InitChecksInOrder) {
