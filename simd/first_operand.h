@@ -123,6 +123,11 @@ inline __attribute__((always_inline)) __m512 fmadd231_first_vm(__m512 c, __m512 
     __asm__("vfmadd231ps %2, %1, %0" : "+v"(c) : "v"(a), "vm"(b));
     return c;
 }
+// fmadd231_first_v in the lanes of k alone: the others keep c and raise nothing.
+inline __attribute__((always_inline)) __m512 fmadd231_first_vk(__m512 c, __mmask16 k, __m512 a, __m512 b) {
+    __asm__("vfmadd231ps %2, %1, %0%{%3%}" : "+v"(c) : "v"(a), "v"(b), "Yk"(k));
+    return c;
+}
 #endif
 #undef ZOT_FIRST_SOURCE_FMA231
 #undef ZOT_FIRST_SOURCE_FMA231_IN
