@@ -142,6 +142,11 @@ inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m25
     __asm__("vfmadd231pd %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
     return c;
 }
+// The same on singles.
+inline __attribute__((always_inline)) __m256 fmadd231_first_xm(__m256 c, __m256 a, __m256 b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
+    return c;
+}
 // fmadd132_first a * b + c and fmsub132_first a * b - c in the 132 form (a, c, b the first,
 // second and third sources).
 #define ZOT_FIRST_SOURCE_FMA132_IN(V, name, insn, rc)                            \

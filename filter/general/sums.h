@@ -117,8 +117,12 @@ struct FloatAccHalves : FloatAcc512 {
     template <class T>
     static R load(const T* p) { return load_halves(p); }
     static __m256 tap(f32 t) { return _mm256_set1_ps(t); }
+    // acc + t x in one form, the tap the second source and the element the third (which may stay
+    // in memory, as the compiler's forms took it), as FloatAcc512's: where both are NaNs, the
+    // tap's. The compiler's own forms took the element second where it held it in a register and
+    // third where it read it from memory, and kept the one NaN or the other by that.
     static R madd(R x, __m256 t, R acc) {
-        return {_mm256_fmadd_ps(x.lo, t, acc.lo), _mm256_fmadd_ps(x.hi, t, acc.hi)};
+        return {fmadd231_first_xm(acc.lo, t, x.lo), fmadd231_first_xm(acc.hi, t, x.hi)};
     }
     static V out(R r) { return _mm512_insertf32x8(_mm512_castps256_ps512(r.lo), r.hi, 1); }
     // A source vector that meets two sums is loaded once into registers: the compiler would

@@ -939,6 +939,63 @@ TEST(FilterBorder, SameWindowSameNaNWhereNaNsMeet) {
     EXPECT_EQ(body, tail) << std::hex << body << " " << tail;
 }
 
+// Where a NaN tap meets a NaN element the sum keeps the tap's NaN, in either build and wherever
+// the output lies in a row or in a block of rows. The first tap (row 0, column 0, the first in
+// every sum's order) is a quiet NaN of payload A over ones with signalling NaNs of payload B on a
+// grid kw + 1 columns and kh + 1 rows apart from output (0, 0)'s first element on, so that a
+// window holds at most one of them. An output whose window holds none is A; one whose first
+// element is a B meets it at the first multiply-add, with a sum of +0, and is A as well (B would
+// come out quiet, 0x7FC12345). The others meet a B after their sum is A already and are not
+// checked.
+TEST(FilterBorder, NaNTapMeetsNaNElementKeepsTheTaps) {
+    const std::uint32_t tapBits = 0x7FC0ABCDu, elemBits = 0x7F812345u;
+    const int kernels[][2] = {{3, 3}, {5, 5}, {7, 2}, {2, 7}, {11, 11}, {4, 1}};
+    const int regions[][2] = {{1, 1}, {17, 2}, {33, 5}, {70, 3}, {97, 12}, {16, 60}};
+    auto run = [&](auto chans) {
+        constexpr int C = decltype(chans)::value;
+        for (const auto& k : kernels)
+            for (const auto& r : regions) {
+                const int kw = k[0], kh = k[1], w = r[0], h = r[1], f = 6;
+                SCOPED_TRACE("kernel " + std::to_string(kw) + "x" + std::to_string(kh) + " region " +
+                             std::to_string(w) + "x" + std::to_string(h) + " channels " + std::to_string(C));
+                std::vector<zot32f> taps(std::size_t(kw) * kh, 0.25f);
+                taps[0] = zt::float_of(tapBits);
+                Blocks b({kw, kh}, {w, h}, DataType32f, DataType32f, C);
+                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {kw, kh}, DataType32f, C, 1, b.s()));
+                zt::Image<zot32f> src(w + 2 * f, h + 2 * f, C), dst(w, h, C);
+                src.fill(1.0f);
+                // Source coordinates (sx, sy) of the frame and region; the grid from output (0, 0)'s
+                // first element on.
+                const int ax = (kw - 1) / 2, ay = (kh - 1) / 2;
+                auto isNaN = [&](int sx, int sy) { return (sx - f + ax) % (kw + 1) == 0 && (sy - f + ay) % (kh + 1) == 0; };
+                for (int sy = 0; sy < h + 2 * f; ++sy)
+                    for (int sx = 0; sx < w + 2 * f; ++sx)
+                        if (isNaN(sx, sy))
+                            for (int ch = 0; ch < C; ++ch) src.row(sy)[sx * C + ch] = zt::float_of(elemBits);
+                const zot32f* region = reinterpret_cast<const zot32f*>(reinterpret_cast<const char*>(src.ptr()) + long(f) * src.step()) + f * C;
+                const StatusCode st = filter_fn<zot32f, C>()(region, src.step(), dst.ptr(), dst.step(), {w, h},
+                                                             BorderType(BorderReplicate | BorderAllInMemory), nullptr, b.s(), b.b());
+                ASSERT_EQ(StatusOk, st);
+                int checked = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int x0 = x - ax + f, y0 = y - ay + f;  // the window's first element
+                        bool other = false;
+                        for (int i = 0; i < kh; ++i)
+                            for (int j = 0; j < kw; ++j) other = other || ((i || j) && isNaN(x0 + j, y0 + i));
+                        if (other) continue;
+                        for (int ch = 0; ch < C; ++ch) {
+                            ASSERT_EQ(tapBits, zt::bits_of(dst.at(x, y, ch))) << x << "," << y << "," << ch;
+                            checked += isNaN(x0, y0);
+                        }
+                    }
+                EXPECT_GT(checked, 0);
+            }
+    };
+    run(std::integral_constant<int, 1>{});
+    run(std::integral_constant<int, 3>{});
+}
+
 // NaN sums: an infinite tap on a zero pixel. 8u and 16s give their upper limit, 16u 0; 32f NaN.
 TEST(FilterBorder, NaNSums) {
     const float inf = std::numeric_limits<float>::infinity();
