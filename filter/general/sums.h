@@ -530,7 +530,7 @@ __attribute__((always_inline)) inline void roll_rows(RollSums<KH, V>& held, cons
 template <int KH, int V, int NC, bool Tail, class T, class MakeEmit>
 __attribute__((noinline)) void roll_column(const T* win, s64 wstep, s64 e0, __mmask16 last, int H, int kw,
                                            const f32* taps, MakeEmit& makeEmit) {
-    RollSums<KH, V> held;
+    RollSums<KH, V> held{};
     const int full = H / KH * KH;  // the cycles from KH up to here have every slot
     roll_rows<KH, V, NC, Tail, true>(held, win, wstep, e0, last, H, kw, taps, makeEmit, 0, KH);
     roll_rows<KH, V, NC, Tail, false>(held, win, wstep, e0, last, H, kw, taps, makeEmit, KH, full);
