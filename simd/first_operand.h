@@ -123,6 +123,11 @@ inline __attribute__((always_inline)) __m512 fmadd231_first_vm(__m512 c, __m512 
     __asm__("vfmadd231ps %2, %1, %0" : "+v"(c) : "v"(a), "vm"(b));
     return c;
 }
+// fmadd231_first_v in the lanes of k alone: the others keep c and raise nothing.
+inline __attribute__((always_inline)) __m512 fmadd231_first_vk(__m512 c, __mmask16 k, __m512 a, __m512 b) {
+    __asm__("vfmadd231ps %2, %1, %0%{%3%}" : "+v"(c) : "v"(a), "v"(b), "Yk"(k));
+    return c;
+}
 #endif
 #undef ZOT_FIRST_SOURCE_FMA231
 #undef ZOT_FIRST_SOURCE_FMA231_IN
@@ -135,6 +140,11 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_at(__m256 c, __m256 
 // own forms take a loaded multiplier.
 inline __attribute__((always_inline)) __m256d fmadd231_first_xm(__m256d c, __m256d a, __m256d b) {
     __asm__("vfmadd231pd %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
+    return c;
+}
+// The same on singles.
+inline __attribute__((always_inline)) __m256 fmadd231_first_xm(__m256 c, __m256 a, __m256 b) {
+    __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
     return c;
 }
 // fmadd132_first a * b + c and fmsub132_first a * b - c in the 132 form (a, c, b the first,

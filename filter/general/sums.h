@@ -117,8 +117,12 @@ struct FloatAccHalves : FloatAcc512 {
     template <class T>
     static R load(const T* p) { return load_halves(p); }
     static __m256 tap(f32 t) { return _mm256_set1_ps(t); }
+    // acc + t x in one form, the tap the second source and the element the third (which may stay
+    // in memory, as the compiler's forms took it), as FloatAcc512's: where both are NaNs, the
+    // tap's. The compiler's own forms took the element second where it held it in a register and
+    // third where it read it from memory, and kept the one NaN or the other by that.
     static R madd(R x, __m256 t, R acc) {
-        return {_mm256_fmadd_ps(x.lo, t, acc.lo), _mm256_fmadd_ps(x.hi, t, acc.hi)};
+        return {fmadd231_first_xm(acc.lo, t, x.lo), fmadd231_first_xm(acc.hi, t, x.hi)};
     }
     static V out(R r) { return _mm512_insertf32x8(_mm512_castps256_ps512(r.lo), r.hi, 1); }
     // A source vector that meets two sums is loaded once into registers: the compiler would
@@ -367,6 +371,12 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     }
 }
 
+// Fetches the 64-byte lines of the bytes from address a on into the cache.
+inline void fetch_lines(uintptr_t a, s64 bytes) {
+    for (uintptr_t p = a & ~uintptr_t(63), end = a + uintptr_t(bytes); p < end; p += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+}
+
 #ifndef ZOT_EMULATED_AVX512
 // f(Lo, Hi) with the constants Lo = lo and Hi = hi, for 0 <= lo, hi < R (K = Lo x R + Hi).
 template <int R, class F, int... K>
@@ -437,6 +447,129 @@ inline void sum_rows_r(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt ta
     for (; e + N * L <= E; e += N * L) sums(std::integral_constant<int, L>{}, e, all);
     for (; e < E; e += N) sums(std::integral_constant<int, 1>{}, e, E - e >= N ? all : __mmask16((1u << (E - e)) - 1));
 }
+
+// Every output row of a block at once for a kernel of KH rows, down columns of V vectors (the
+// last under the mask last, Tail): the sums of KH consecutive output rows stay in registers, row
+// y's in slot y mod KH, and each window row, loaded once a tap, meets every sum that takes it, KH
+// multiply-adds a load (the blocks of sum_rows_r meet fewer at their first and last rows, where the
+// loads bound the step). At window row w the slot of output row w starts from +0, the slot of row
+// w - KH + 1 takes its last row and is finished; in between slot s takes tap row (w - s) mod KH,
+// a constant for each of the KH unrolled rows of a cycle. The rows where some slot holds no output
+// row of the block (the first and last KH - 1) take its multiply-adds under a zero mask, which
+// raise nothing. Each sum takes its taps in the same order and form as in sum_rows_r
+// (fmadd231_first_v, the sum first and the tap second), so it is the same sum. taps: the taps
+// by columns, tap (t, j) at taps[j x KH + t].
+template <int KH, int V>
+struct RollSums {
+    __m512 a[KH][V];
+};
+template <int KH, int V, int NC, bool Tail, bool Masked, class T, class MakeEmit>
+__attribute__((always_inline)) inline void roll_rows(RollSums<KH, V>& held, const T* win, s64 wstep, s64 e0,
+                                                     __mmask16 last, int H, int kw, const f32* taps,
+                                                     MakeEmit& makeEmit, int w0, int wEnd) {
+    using Acc = FloatAcc512;
+    constexpr int N = Acc::N;
+    // The lines of the column's window row 8 rows below the one summed are fetched ahead: the
+    // column's piece of each row is too short for the hardware's own fetches to pick up.
+    const s64 reach = (s64(N) * V + s64(kw - 1) * NC) * s64(sizeof(T));
+    const u8* base = reinterpret_cast<const u8*>(win);
+    __m512 a[KH][V];
+#pragma GCC unroll 16
+    for (int s = 0; s < KH; ++s)
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) a[s][v] = held.a[s][v];
+    for (; w0 < wEnd; w0 += KH) {
+#pragma GCC unroll 16
+        for (int P = 0; P < KH; ++P) {
+            const int w = w0 + P;
+            if (Masked && w >= wEnd) break;
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) a[P][v] = Acc::zero();
+            __mmask16 k[KH];
+            if constexpr (Masked) {
+#pragma GCC unroll 16
+                for (int s = 0; s < KH; ++s) {
+                    const int y = w - (P - s + KH) % KH;
+                    k[s] = y >= 0 && y < H ? __mmask16(0xFFFF) : __mmask16(0);
+                }
+            }
+            const T* src = reinterpret_cast<const T*>(base + wstep * w) + e0;
+            fetch_lines(reinterpret_cast<uintptr_t>(src) + uintptr_t(8 * wstep), reach);
+            for (int j = 0; j < kw; ++j) {
+                const T* p = src + s64(j) * NC;
+                const f32* c = taps + s64(j) * KH;
+                __m512 x[V];
+#pragma GCC unroll 4
+                for (int v = 0; v < V; ++v) {
+                    x[v] = Tail && v == V - 1 ? Acc::load(p + N * v, last) : Acc::load(p + N * v);
+                    asm("" : "+v"(x[v]));
+                }
+#pragma GCC unroll 16
+                for (int s = 0; s < KH; ++s) {
+                    const __m512 t = Acc::tap(c[(P - s + KH) % KH]);
+#pragma GCC unroll 4
+                    for (int v = 0; v < V; ++v)
+                        a[s][v] = Masked ? fmadd231_first_vk(a[s][v], k[s], t, x[v]) : fmadd231_first_v(a[s][v], t, x[v]);
+                }
+            }
+            const int y = w - (KH - 1);
+            if (!Masked || (y >= 0 && y < H)) {
+                const auto emit = makeEmit(y);
+#pragma GCC unroll 4
+                for (int v = 0; v < V; ++v) emit(e0 + N * v, a[(P + 1) % KH][v], Tail && v == V - 1 ? last : __mmask16(0xFFFF));
+            }
+        }
+    }
+#pragma GCC unroll 16
+    for (int s = 0; s < KH; ++s)
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) held.a[s][v] = a[s][v];
+}
+// One column of the block (H >= KH): the first cycle of KH window rows and the last rows under
+// the masks, the cycles between them, where every slot holds an output row, without.
+template <int KH, int V, int NC, bool Tail, class T, class MakeEmit>
+__attribute__((noinline)) void roll_column(const T* win, s64 wstep, s64 e0, __mmask16 last, int H, int kw,
+                                           const f32* taps, MakeEmit& makeEmit) {
+    RollSums<KH, V> held{};
+    const int full = H / KH * KH;  // the cycles from KH up to here have every slot
+    roll_rows<KH, V, NC, Tail, true>(held, win, wstep, e0, last, H, kw, taps, makeEmit, 0, KH);
+    roll_rows<KH, V, NC, Tail, false>(held, win, wstep, e0, last, H, kw, taps, makeEmit, KH, full);
+    roll_rows<KH, V, NC, Tail, true>(held, win, wstep, e0, last, H, kw, taps, makeEmit, full, H + KH - 1);
+}
+// Kernels of this many columns at most take the rolling sums.
+constexpr int kRollMaxWidth = 64;
+// The rolling sums of a block of H rows (every tap; taps that are no NaNs, as for sum_rows_r) for
+// single-precision elements and kernels of 9, 11 or 13 rows, in columns of two vectors, the last
+// of a row under a mask, for blocks of at least four times as many rows as the kernel (the first
+// and last KH - 1 window rows of a column take every multiply-add of a slot, masked or not).
+// Returns false, having done nothing, for the others.
+// (The arguments in the order sum_block names them first: its lambda's captures keep their places.)
+template <int NC, class MakeEmit, class T, class TapAt>
+inline bool sum_rows_roll(int H, MakeEmit& makeEmit, const T* win, s64 wstep, s64 E, int kw, int kh, TapAt tapAt) {
+    if constexpr (!std::is_same_v<T, f32>) {
+        return false;
+    } else {
+        if (kw > kRollMaxWidth || H < 4 * kh) return false;
+        auto run = [&](auto rows) {
+            constexpr int KH = decltype(rows)::value;
+            constexpr s64 N = FloatAcc512::N;
+            f32 taps[kRollMaxWidth * KH];
+            for (int j = 0; j < kw; ++j)
+                for (int t = 0; t < KH; ++t) taps[j * KH + t] = tapAt(t, j);
+            s64 e = 0;
+            for (; e + 2 * N <= E; e += 2 * N) roll_column<KH, 2, NC, false>(win, wstep, e, 0xFFFF, H, kw, taps, makeEmit);
+            if (E - e > N) roll_column<KH, 2, NC, true>(win, wstep, e, first_n<16>(E - e - N), H, kw, taps, makeEmit);
+            else if (E > e) roll_column<KH, 1, NC, true>(win, wstep, e, first_n<16>(E - e), H, kw, taps, makeEmit);
+            return true;
+        };
+        switch (kh) {
+            case 9: return run(std::integral_constant<int, 9>{});
+            case 11: return run(std::integral_constant<int, 11>{});
+            case 13: return run(std::integral_constant<int, 13>{});
+            default: return false;
+        }
+    }
+}
 #endif
 
 // Every output row of a block: pairs of rows, then a last single row; sparse: the zero taps
@@ -453,6 +586,7 @@ inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, Tap
 #ifndef ZOT_EMULATED_AVX512
         if constexpr (Rows > 2 && !S) {
             static_assert(std::is_same_v<Acc, FloatAcc512>, "single-precision sums");
+            if (sum_rows_roll<NC>(H, makeEmit, win, wstep, E, kw, kh, tapAt)) return;
             for (; y + Rows <= H; y += Rows) {
                 const auto emits = emits_of(makeEmit, y, std::make_integer_sequence<int, Rows>{});
                 sum_rows_r<Lr, NC, Rows>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emits.data());
@@ -491,12 +625,6 @@ inline void widen_row(const T* s, s64 n, f32* d, f32* d2) {
         _mm256_storeu_ps(d2 + i, f);
     }
     for (; i < n; ++i) d[i] = d2[i] = f32(s[i]);
-}
-
-// Fetches the 64-byte lines of the bytes from address a on into the cache.
-inline void fetch_lines(uintptr_t a, s64 bytes) {
-    for (uintptr_t p = a & ~uintptr_t(63), end = a + uintptr_t(bytes); p < end; p += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
 
 // sum_block for the float sums of integer elements in the portable build: a step there spends

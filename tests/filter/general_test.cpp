@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -788,11 +789,12 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
 // one rounding, which most steps take (the sums need up to 38 bits). Heights reach every count of
 // rows left over from blocks of rows and pairs, widths every tail; one element of each source is
 // a NaN, which every sum whose window meets it returns (quiet).
-TEST(FilterBorder, FloatSumsBits32f) {
-    auto rng = zt::seeded_rng("general float sums bits");
+// The kernels (kw, kh) over the regions (width, height), each bordered by replication and with
+// every side in memory, in one, three and four channels.
+void float_sums_bits(const char* seed, const std::vector<std::array<int, 2>>& kernels,
+                     const std::vector<std::array<int, 2>>& regions) {
+    auto rng = zt::seeded_rng(seed);
     std::uniform_int_distribution<int> tapDraw(-(1 << 21), 1 << 21), pixDraw(-1000, 1000);
-    const int kernels[][2] = {{3, 3}, {5, 5}, {2, 7}, {7, 2}, {11, 11}, {1, 6}};
-    const int regions[][2] = {{80, 1}, {17, 2}, {65, 4}, {16, 5}, {81, 6}, {33, 9}, {150, 11}, {64, 13}, {1, 12}};
     const std::uint32_t nanBits = 0x7FA01234u;  // a signalling NaN, returned quiet (0x7FE01234)
     auto run = [&](auto chans) {
         constexpr int C = decltype(chans)::value;
@@ -835,6 +837,58 @@ TEST(FilterBorder, FloatSumsBits32f) {
     run(std::integral_constant<int, 1>{});
     run(std::integral_constant<int, 3>{});
     run(std::integral_constant<int, 4>{});
+}
+
+TEST(FilterBorder, FloatSumsBits32f) {
+    float_sums_bits("general float sums bits", {{3, 3}, {5, 5}, {2, 7}, {7, 2}, {11, 11}, {1, 6}},
+                    {{80, 1}, {17, 2}, {65, 4}, {16, 5}, {81, 6}, {33, 9}, {150, 11}, {64, 13}, {1, 12}});
+}
+
+// The same for kernels of 9 to 13 rows over regions of at least four times as many rows, whose
+// sums are held for all of their rows at once, down columns of 32 elements: heights that leave
+// each count of rows after whole cycles of the kernel's rows (with replication the block within
+// the borders has kh - 1 rows fewer), widths that end in no partial column, in one of 1 to 16
+// elements and of 17 to 31, kernels 1 to 17 columns wide.
+TEST(FilterBorder, FloatSumsBits32fTallRegions) {
+    float_sums_bits("general float sums bits, tall regions",
+                    {{9, 9}, {11, 11}, {13, 13}, {3, 11}, {17, 9}, {1, 13}, {13, 9}},
+                    {{45, 47}, {50, 54}, {60, 61}, {12, 72}, {71, 58}, {32, 53}});
+}
+
+// A window row meets only the tap rows of the outputs whose windows hold it, and raises only the
+// flags of those products. With every side in memory, the first window row (ay rows above the
+// region) holds 2^100 in every element and meets tap row 0 alone (in output row 0's sums), the
+// last (ry rows below the region) likewise tap row kh - 1 alone (output row rh - 1's); those tap
+// rows are 1, the rows between 2^40, and every other element 1. Every product is then at most
+// 2^100 and every sum below 2^105, where 2^100 times a tap of 2^40 would overflow: no overflow or
+// underflow flag may rise, whatever rows a block of outputs sums at once, and every output is
+// finite.
+TEST(FilterBorder, FloatSumsEdgeRowsRaiseOnlyTheirFlags) {
+    const float big = std::ldexp(1.0f, 100), mid = std::ldexp(1.0f, 40);
+    for (int k : {9, 11, 13})
+        for (int rh : {4 * k, 4 * k + 5, 70}) {
+            const Case c{37, rh, k, k, 0xF0u};
+            SCOPED_TRACE(describe(c));
+            auto rng = zt::seeded_rng("general float edge rows");
+            Scene<zot32f, 1> s(c, rng, 1, 1);
+            const int ay = (k - 1) / 2, ry = k - 1 - ay;
+            for (int y = 0; y < s.src.height(); ++y)
+                for (int x = 0; x < s.src.width(); ++x)
+                    s.src.row(y)[x] = y == kMargin - ay || y == kMargin + rh - 1 + ry ? big : 1.0f;
+            std::vector<float> taps(std::size_t(k) * k, mid);
+            for (int j = 0; j < k; ++j) taps[std::size_t(j)] = taps[std::size_t(k - 1) * k + j] = 1.0f;
+            Blocks b({k, k}, {c.rw, c.rh}, DataType32f, DataType32f, 1);
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {k, k}, DataType32f, 1, RoundHalfEven, b.s()));
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(0x1F80);
+            const StatusCode st = s.run(b.s(), b.b());
+            const unsigned flags = _mm_getcsr() & 0x3F;
+            _mm_setcsr(saved);
+            ASSERT_EQ(StatusOk, st);
+            EXPECT_EQ(0u, flags & 0x18u) << "flags 0x" << std::hex << flags;  // overflow, underflow
+            for (int y = 0; y < c.rh; ++y)
+                for (int x = 0; x < c.rw; ++x) ASSERT_TRUE(std::isfinite(s.dst.at(x, y, 0))) << x << "," << y;
+        }
 }
 
 // Identical windows give identical results wherever they sit: a constant image filtered with
@@ -883,6 +937,63 @@ TEST(FilterBorder, SameWindowSameNaNWhereNaNsMeet) {
     std::memcpy(&tail, &dst.at(70, 2), 4);
     EXPECT_TRUE(std::isnan(dst.at(6, 2)));
     EXPECT_EQ(body, tail) << std::hex << body << " " << tail;
+}
+
+// Where a NaN tap meets a NaN element the sum keeps the tap's NaN, in either build and wherever
+// the output lies in a row or in a block of rows. The first tap (row 0, column 0, the first in
+// every sum's order) is a quiet NaN of payload A over ones with signalling NaNs of payload B on a
+// grid kw + 1 columns and kh + 1 rows apart from output (0, 0)'s first element on, so that a
+// window holds at most one of them. An output whose window holds none is A; one whose first
+// element is a B meets it at the first multiply-add, with a sum of +0, and is A as well (B would
+// come out quiet, 0x7FC12345). The others meet a B after their sum is A already and are not
+// checked.
+TEST(FilterBorder, NaNTapMeetsNaNElementKeepsTheTaps) {
+    const std::uint32_t tapBits = 0x7FC0ABCDu, elemBits = 0x7F812345u;
+    const int kernels[][2] = {{3, 3}, {5, 5}, {7, 2}, {2, 7}, {11, 11}, {4, 1}};
+    const int regions[][2] = {{1, 1}, {17, 2}, {33, 5}, {70, 3}, {97, 12}, {16, 60}};
+    auto run = [&](auto chans) {
+        constexpr int C = decltype(chans)::value;
+        for (const auto& k : kernels)
+            for (const auto& r : regions) {
+                const int kw = k[0], kh = k[1], w = r[0], h = r[1], f = 6;
+                SCOPED_TRACE("kernel " + std::to_string(kw) + "x" + std::to_string(kh) + " region " +
+                             std::to_string(w) + "x" + std::to_string(h) + " channels " + std::to_string(C));
+                std::vector<zot32f> taps(std::size_t(kw) * kh, 0.25f);
+                taps[0] = zt::float_of(tapBits);
+                Blocks b({kw, kh}, {w, h}, DataType32f, DataType32f, C);
+                ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(taps.data(), {kw, kh}, DataType32f, C, 1, b.s()));
+                zt::Image<zot32f> src(w + 2 * f, h + 2 * f, C), dst(w, h, C);
+                src.fill(1.0f);
+                // Source coordinates (sx, sy) of the frame and region; the grid from output (0, 0)'s
+                // first element on.
+                const int ax = (kw - 1) / 2, ay = (kh - 1) / 2;
+                auto isNaN = [&](int sx, int sy) { return (sx - f + ax) % (kw + 1) == 0 && (sy - f + ay) % (kh + 1) == 0; };
+                for (int sy = 0; sy < h + 2 * f; ++sy)
+                    for (int sx = 0; sx < w + 2 * f; ++sx)
+                        if (isNaN(sx, sy))
+                            for (int ch = 0; ch < C; ++ch) src.row(sy)[sx * C + ch] = zt::float_of(elemBits);
+                const zot32f* region = reinterpret_cast<const zot32f*>(reinterpret_cast<const char*>(src.ptr()) + long(f) * src.step()) + f * C;
+                const StatusCode st = filter_fn<zot32f, C>()(region, src.step(), dst.ptr(), dst.step(), {w, h},
+                                                             BorderType(BorderReplicate | BorderAllInMemory), nullptr, b.s(), b.b());
+                ASSERT_EQ(StatusOk, st);
+                int checked = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int x0 = x - ax + f, y0 = y - ay + f;  // the window's first element
+                        bool other = false;
+                        for (int i = 0; i < kh; ++i)
+                            for (int j = 0; j < kw; ++j) other = other || ((i || j) && isNaN(x0 + j, y0 + i));
+                        if (other) continue;
+                        for (int ch = 0; ch < C; ++ch) {
+                            ASSERT_EQ(tapBits, zt::bits_of(dst.at(x, y, ch))) << x << "," << y << "," << ch;
+                            checked += isNaN(x0, y0);
+                        }
+                    }
+                EXPECT_GT(checked, 0);
+            }
+    };
+    run(std::integral_constant<int, 1>{});
+    run(std::integral_constant<int, 3>{});
 }
 
 // NaN sums: an infinite tap on a zero pixel. 8u and 16s give their upper limit, 16u 0; 32f NaN.
