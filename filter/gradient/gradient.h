@@ -210,6 +210,44 @@ struct Fixed<Prewitt> {
     template <class V> static V gy(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
 };
 
+// The sums of three-channel float rows, with their sources stated (simd/first_operand.h) where
+// the builds' compiled forms kept different NaNs (or a row's first block other NaNs than its
+// later ones), in each build whose rows that changes; there every sum is stated, so that its
+// order no longer follows the compiler's choices around it. Sobel 3x3, both builds: the
+// one-channel rows' S = (B + M) + (T + M) and gy = (D1 + D2) + (D0 + D1). Sobel 5x5, both builds:
+// S = fma(4, C3 + C1, fma(6, C2, C0 + C4)), the one-channel rows' D and gx, gy as written.
+// Prewitt, the AVX-512 build: S = (T + M) + B as written, gy = (D1 + D0) + D2. Scharr, the
+// portable build: S = fma(3, T + B, 10 M) as written, gy = fma(3, D2 + D0, 10 D1). Each fused
+// step's product source before its addend. The sums not stated here compile to one order in
+// both builds.
+template <class M>
+struct Fixed3 : M {};
+template <>
+struct Fixed3<Sobel3> : Sobel3 {
+    template <class V> static V s(const V* c) { return Fixed<Sobel3>::s(c); }
+    template <class V> static V gy(const V* d) { return Fixed<Sobel3>::gy(d); }
+};
+template <>
+struct Fixed3<Sobel5> : Sobel5 {
+    template <class V> static V s(const V* c) { return fmakf(4, addf(c[3], c[1]), fmakf(6, c[2], addf(c[0], c[4]))); }
+    template <class V> static V d(const V* c) { return Fixed<Sobel5>::d(c); }
+    template <class V> static V gx(const V* s) { return Fixed<Sobel5>::gx(s); }
+    template <class V> static V gy(const V* d) { return fmakf(4, addf(d[1], d[3]), fmakf(6, d[2], addf(d[0], d[4]))); }
+};
+#ifndef ZOT_EMULATED_AVX512
+template <>
+struct Fixed3<Prewitt> : Prewitt {
+    template <class V> static V s(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
+    template <class V> static V gy(const V* d) { return addf(addf(d[1], d[0]), d[2]); }
+};
+#else
+template <>
+struct Fixed3<ScharrC3> : ScharrC3 {
+    template <class V> static V s(const V* c) { return fmakf(3, addf(c[0], c[2]), mulk(10, c[1])); }
+    template <class V> static V gy(const V* d) { return fmakf(3, addf(d[2], d[0]), mulk(10, d[1])); }
+};
+#endif
+
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's float rows of one channel: eight lanes in a 256-bit register a step
 // (deriv::VF8), the same operations in the same order as the 16-lane form (its 512-bit values
@@ -275,8 +313,9 @@ struct Kernel {
     // Float rows of one channel take the sums whose sources' order is stated (Fixed), and raise
     // the flags of the lanes the portable build's steps of eight outputs form: a step's lanes
     // from the first multiple of eight at or past the row's end read zeros in the row pass.
+    // Three-channel float rows take Fixed3.
     static constexpr bool f1 = std::is_same_v<S, f32> && C == 1;
-    using F = std::conditional_t<f1, Fixed<M>, M>;
+    using F = std::conditional_t<f1, Fixed<M>, std::conditional_t<std::is_same_v<S, f32>, Fixed3<M>, M>>;
     using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF,
                                  std::conditional_t<narrow, deriv::VS, deriv::VI>>;
     static constexpr int L = narrow ? 32 : 16;
