@@ -220,31 +220,51 @@ struct Fixed<Prewitt> {
 // portable build: S = fma(3, T + B, 10 M) as written, gy = fma(3, D2 + D0, 10 D1). Each fused
 // step's product source before its addend. The sums not stated here compile to one order in
 // both builds.
+// addf and fmakf of the AVX-512 build with their sources in any of its 32 registers (the rows of
+// three channels hold more values than the first 16 registers take).
+template <class V>
+inline __attribute__((always_inline)) V addv(V a, V b) {
+#ifndef ZOT_EMULATED_AVX512
+    return {any_register::add_first(a.v, b.v)};
+#else
+    return addf(a, b);
+#endif
+}
+template <class V>
+inline __attribute__((always_inline)) V fmakv(f32 k, V a, V b) {
+#ifndef ZOT_EMULATED_AVX512
+    return {fmadd132_first_v(a.v, b.v, _mm512_set1_ps(k))};
+#else
+    return fmakf(k, a, b);
+#endif
+}
 template <class M>
 struct Fixed3 : M {};
 template <>
 struct Fixed3<Sobel3> : Sobel3 {
-    template <class V> static V s(const V* c) { return Fixed<Sobel3>::s(c); }
-    template <class V> static V gy(const V* d) { return Fixed<Sobel3>::gy(d); }
+    template <class V> static V s(const V* c) { return addv(addv(c[2], c[1]), addv(c[0], c[1])); }
+    template <class V> static V gy(const V* d) { return addv(addv(d[1], d[2]), addv(d[0], d[1])); }
 };
 template <>
 struct Fixed3<Sobel5> : Sobel5 {
-    template <class V> static V s(const V* c) { return fmakf(4, addf(c[3], c[1]), fmakf(6, c[2], addf(c[0], c[4]))); }
-    template <class V> static V d(const V* c) { return Fixed<Sobel5>::d(c); }
-    template <class V> static V gx(const V* s) { return Fixed<Sobel5>::gx(s); }
-    template <class V> static V gy(const V* d) { return fmakf(4, addf(d[1], d[3]), fmakf(6, d[2], addf(d[0], d[4]))); }
+    template <class V> static V s(const V* c) { return fmakv(4, addv(c[3], c[1]), fmakv(6, c[2], addv(c[0], c[4]))); }
+    template <class V> static V d(const V* c) { const V t = c[3] - c[1];
+        return addv(addv(t, t), c[4] - c[0]); }
+    template <class V> static V gx(const V* s) { const V t = s[1] - s[3];
+        return addv(addv(t, t), s[0] - s[4]); }
+    template <class V> static V gy(const V* d) { return fmakv(4, addv(d[1], d[3]), fmakv(6, d[2], addv(d[0], d[4]))); }
 };
 #ifndef ZOT_EMULATED_AVX512
 template <>
 struct Fixed3<Prewitt> : Prewitt {
-    template <class V> static V s(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
-    template <class V> static V gy(const V* d) { return addf(addf(d[1], d[0]), d[2]); }
+    template <class V> static V s(const V* c) { return addv(addv(c[0], c[1]), c[2]); }
+    template <class V> static V gy(const V* d) { return addv(addv(d[1], d[0]), d[2]); }
 };
 #else
 template <>
 struct Fixed3<ScharrC3> : ScharrC3 {
-    template <class V> static V s(const V* c) { return fmakf(3, addf(c[0], c[2]), mulk(10, c[1])); }
-    template <class V> static V gy(const V* d) { return fmakf(3, addf(d[2], d[0]), mulk(10, d[1])); }
+    template <class V> static V s(const V* c) { return fmak(3, addf(c[0], c[2]), mulk(10, c[1])); }
+    template <class V> static V gy(const V* d) { return fmak(3, addf(d[2], d[0]), mulk(10, d[1])); }
 };
 #endif
 
