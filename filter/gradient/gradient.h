@@ -210,16 +210,6 @@ struct Fixed<Prewitt> {
     template <class V> static V gy(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
 };
 
-// The sums of three-channel float rows, with their sources stated (simd/first_operand.h) where
-// the builds' compiled forms kept different NaNs (or a row's first block other NaNs than its
-// later ones), in each build whose rows that changes; there every sum is stated, so that its
-// order no longer follows the compiler's choices around it. Sobel 3x3, both builds: the
-// one-channel rows' S = (B + M) + (T + M) and gy = (D1 + D2) + (D0 + D1). Sobel 5x5, both builds:
-// S = fma(4, C3 + C1, fma(6, C2, C0 + C4)), the one-channel rows' D and gx, gy as written.
-// Prewitt, the AVX-512 build: S = (T + M) + B as written, gy = (D1 + D0) + D2. Scharr, the
-// portable build: S = fma(3, T + B, 10 M) as written, gy = fma(3, D2 + D0, 10 D1). Each fused
-// step's product source before its addend. The sums not stated here compile to one order in
-// both builds.
 // addf and fmakf of the AVX-512 build with their sources in any of its 32 registers (the rows of
 // three channels hold more values than the first 16 registers take).
 template <class V>
@@ -238,6 +228,19 @@ inline __attribute__((always_inline)) V fmakv(f32 k, V a, V b) {
     return fmakf(k, a, b);
 #endif
 }
+
+// The sums of three-channel float rows, with their sources stated (simd/first_operand.h) where
+// the builds' compiled forms kept different NaNs (or a row's first block other NaNs than its
+// later ones), in each build whose rows that changes; there every sum is stated, so that its
+// order no longer follows the compiler's choices around it. Sobel 3x3, both builds: the
+// one-channel rows' S = (B + M) + (T + M) and gy = (D1 + D2) + (D0 + D1). Sobel 5x5, both builds:
+// S = fma(4, C3 + C1, fma(6, C2, C0 + C4)), the one-channel rows' D and gx, gy as written.
+// Prewitt, the AVX-512 build: S = (T + M) + B as written, gy = (D1 + D0) + D2. Scharr, the
+// portable build: S = fma(3, T + B, 10 M) as written, gy = fma(3, D2 + D0, 10 D1). The 5x5
+// fused steps state their product's source before the addend; Scharr's keep the compiler's form
+// (stated, that build's rows with a root took 1.09 of the time), whose product's NaN this
+// processor keeps before the addend's in every form. The sums not stated here compile to one
+// order in both builds.
 template <class M>
 struct Fixed3 : M {};
 template <>
