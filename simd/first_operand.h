@@ -47,6 +47,9 @@ namespace any_register {
     }
 ZOT_FIRST_SOURCE_OP_V(__m256, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP_V(double, add_first, "vaddsd")
+#ifndef ZOT_EMULATED_AVX512
+ZOT_FIRST_SOURCE_OP_V(__m512, add_first, "vaddps")
+#endif
 #undef ZOT_FIRST_SOURCE_OP_V
 }  // namespace any_register
 

@@ -210,6 +210,67 @@ struct Fixed<Prewitt> {
     template <class V> static V gy(const V* c) { return addf(addf(c[0], c[1]), c[2]); }
 };
 
+// addf and fmakf of the AVX-512 build with their sources in any of its 32 registers (the rows of
+// three channels hold more values than the first 16 registers take).
+template <class V>
+inline __attribute__((always_inline)) V addv(V a, V b) {
+#ifndef ZOT_EMULATED_AVX512
+    return {any_register::add_first(a.v, b.v)};
+#else
+    return addf(a, b);
+#endif
+}
+template <class V>
+inline __attribute__((always_inline)) V fmakv(f32 k, V a, V b) {
+#ifndef ZOT_EMULATED_AVX512
+    return {fmadd132_first_v(a.v, b.v, _mm512_set1_ps(k))};
+#else
+    return fmakf(k, a, b);
+#endif
+}
+
+// The sums of three-channel float rows, with their sources stated (simd/first_operand.h) where
+// the builds' compiled forms kept different NaNs (or a row's first block other NaNs than its
+// later ones), in each build whose rows that changes; there every sum is stated, so that its
+// order no longer follows the compiler's choices around it. Sobel 3x3, both builds: the
+// one-channel rows' S = (B + M) + (T + M) and gy = (D1 + D2) + (D0 + D1). Sobel 5x5, both builds:
+// S = fma(4, C3 + C1, fma(6, C2, C0 + C4)), the one-channel rows' D and gx, gy as written.
+// Prewitt, the AVX-512 build: S = (T + M) + B as written, gy = (D1 + D0) + D2. Scharr, the
+// portable build: S = fma(3, T + B, 10 M) as written, gy = fma(3, D2 + D0, 10 D1). The 5x5
+// fused steps state their product's source before the addend; Scharr's keep the compiler's form
+// (stated, that build's rows with a root took 1.09 of the time), whose product's NaN this
+// processor keeps before the addend's in every form. The sums not stated here compile to one
+// order in both builds.
+template <class M>
+struct Fixed3 : M {};
+template <>
+struct Fixed3<Sobel3> : Sobel3 {
+    template <class V> static V s(const V* c) { return addv(addv(c[2], c[1]), addv(c[0], c[1])); }
+    template <class V> static V gy(const V* d) { return addv(addv(d[1], d[2]), addv(d[0], d[1])); }
+};
+template <>
+struct Fixed3<Sobel5> : Sobel5 {
+    template <class V> static V s(const V* c) { return fmakv(4, addv(c[3], c[1]), fmakv(6, c[2], addv(c[0], c[4]))); }
+    template <class V> static V d(const V* c) { const V t = c[3] - c[1];
+        return addv(addv(t, t), c[4] - c[0]); }
+    template <class V> static V gx(const V* s) { const V t = s[1] - s[3];
+        return addv(addv(t, t), s[0] - s[4]); }
+    template <class V> static V gy(const V* d) { return fmakv(4, addv(d[1], d[3]), fmakv(6, d[2], addv(d[0], d[4]))); }
+};
+#ifndef ZOT_EMULATED_AVX512
+template <>
+struct Fixed3<Prewitt> : Prewitt {
+    template <class V> static V s(const V* c) { return addv(addv(c[0], c[1]), c[2]); }
+    template <class V> static V gy(const V* d) { return addv(addv(d[1], d[0]), d[2]); }
+};
+#else
+template <>
+struct Fixed3<ScharrC3> : ScharrC3 {
+    template <class V> static V s(const V* c) { return fmak(3, addf(c[0], c[2]), mulk(10, c[1])); }
+    template <class V> static V gy(const V* d) { return fmak(3, addf(d[2], d[0]), mulk(10, d[1])); }
+};
+#endif
+
 #ifdef ZOT_EMULATED_AVX512
 // The portable build's float rows of one channel: eight lanes in a 256-bit register a step
 // (deriv::VF8), the same operations in the same order as the 16-lane form (its 512-bit values
@@ -275,8 +336,9 @@ struct Kernel {
     // Float rows of one channel take the sums whose sources' order is stated (Fixed), and raise
     // the flags of the lanes the portable build's steps of eight outputs form: a step's lanes
     // from the first multiple of eight at or past the row's end read zeros in the row pass.
+    // Three-channel float rows take Fixed3.
     static constexpr bool f1 = std::is_same_v<S, f32> && C == 1;
-    using F = std::conditional_t<f1, Fixed<M>, M>;
+    using F = std::conditional_t<f1, Fixed<M>, std::conditional_t<std::is_same_v<S, f32>, Fixed3<M>, M>>;
     using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF,
                                  std::conditional_t<narrow, deriv::VS, deriv::VI>>;
     static constexpr int L = narrow ? 32 : 16;

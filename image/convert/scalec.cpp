@@ -771,7 +771,19 @@ struct Fst {
         else
             r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
 #else
-        const __m512 r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
+        // 32f into 32f and 64f: where NaNs meet, the factor's, then the element's, then the
+        // addend's, as in the portable build; into 32f a step whose stored lanes lie in its low
+        // half computes that half alone, as that build does (the high half's lanes, zeros,
+        // raise nothing).
+        __m512 r;
+        if constexpr (std::is_same_v<S, f32> && (std::is_same_v<D, f32> || std::is_same_v<D, f64>)) {
+            if (std::is_same_v<D, f32> && !(k >> 8))
+                r = _mm512_castps256_ps512(fmadd132_first(_mm256_set1_ps(m), _mm256_set1_ps(a), _mm512_castps512_ps256(x)));
+            else
+                r = fmadd132_first(_mm512_set1_ps(m), _mm512_set1_ps(a), x);
+        } else {
+            r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
+        }
 #endif
         Lanes<D> out;
         if constexpr (std::is_same_v<D, f32>) {
@@ -912,9 +924,22 @@ __attribute__((always_inline)) inline void rows_in_runs(const S* s, s64 ss, D* d
 // where its exponents sum to ea - 2 or above (ea that of a), so at least 2^-112 either way; with
 // a zero, |x * m| is 0 or at least 2^-126 where |m| >= 1. A rounded sum of 2^-112 or more is
 // normal. A denormal x is itself an operand of the multiply-add, which then raises denormal alike.
+// The constants are compared by their magnitudes' bits (a denormal one as zero under DAZ, as a
+// float comparison takes it): a float comparison of a denormal raises the denormal flag, which
+// the call's own steps need not raise (a multiply-add with a NaN addend does not).
 inline bool bare_sums(f32 m, f32 a) {
-    if (!(std::fabs(m) <= FLT_MAX) || !(std::fabs(a) <= FLT_MAX)) return false;
-    return a == 0.0f ? std::fabs(m) >= 1.0f : std::fabs(a) >= 0x1p-64f;
+    u32 bm, ba;
+    std::memcpy(&bm, &m, 4);
+    std::memcpy(&ba, &a, 4);
+    bm &= 0x7FFFFFFFu;
+    ba &= 0x7FFFFFFFu;
+    if (_mm_getcsr() & 0x40u) {
+        if (bm < 0x00800000u) bm = 0;
+        if (ba < 0x00800000u) ba = 0;
+    }
+    const u32 kMax = 0x7F7FFFFFu, kOne = 0x3F800000u, k2m64 = 0x1F800000u;  // FLT_MAX, 1, 2^-64
+    if (bm > kMax || ba > kMax) return false;
+    return ba == 0 ? bm >= kOne : ba >= k2m64;
 }
 
 // The portable build's rows of FstSigned from 32f into 16s: whole steps of 32 elements from each

@@ -1152,3 +1152,88 @@ TEST(GradientVector, NaN32fPrewittInTheFormulasOrder) {
                         }
                     }
 }
+
+// Where NaNs meet in the 32f three-channel components (channel 0's NaNs, channels 1 and 2
+// finite: a NaN square is never greater, so such a pixel takes channel 0), the one kept follows
+// one order in both builds, at every column of a row and whichever outputs are asked for: a sum
+// or difference keeps its first operand's NaN, fma(k, a, b) a's before b's, fma(gx, gx, gy gy)
+// gx's before gy's, the L1 magnitude |gy| + |gx| gy's first. Per column (rows T, M, B; C0 .. C4):
+//   Prewitt S = (T + M) + B, D = B - T, gx = S0 - S2, gy = (D1 + D0) + D2;
+//   Scharr  S = fma(3, T + B, 10 M), D = B - T, gx = S2 - S0, gy = fma(3, D2 + D0, 10 D1);
+//   Sobel   S = (B + M) + (T + M), D = B - T, gx = S0 - S2, gy = (D1 + D2) + (D0 + D1);
+//   Sobel 5x5 S = fma(4, C3 + C1, fma(6, C2, C0 + C4)), D = (t + t) + (C4 - C0) with t = C3 - C1,
+//   gx = (t + t) + (S0 - S4) with t = S1 - S3, gy = fma(4, D1 + D3, fma(6, D2, D0 + D4)).
+// Every pixel of a source row holds that row's NaN or small integers (or every pixel of a column
+// that column's), so the window rows (or columns) decide in the orders of the table, which
+// follow from those formulas (a row's NaN in every column reaches S and, for the rows D reads,
+// D; a column's NaN reaches that column's S and D). Regions across the 16-pixel blocks of a row.
+TEST(GradientVector, NaN32fThreeChannelsInOneOrder) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    struct Orders {
+        Mask m;
+        // Window rows, then columns, in the order their NaNs are kept: gx, gy, L1, L2.
+        std::vector<int> rows[4], cols[4];
+    };
+    const Orders table[] = {
+        {Mask::Prewitt, {{0, 1, 2}, {2, 0}, {2, 0, 1}, {0, 1, 2}}, {{0, 2}, {1, 0, 2}, {1, 0, 2}, {0, 2, 1}}},
+        {Mask::Scharr, {{0, 2, 1}, {2, 0}, {2, 0, 1}, {0, 2, 1}}, {{2, 0}, {2, 0, 1}, {2, 0, 1}, {2, 0, 1}}},
+        {Mask::Sobel3, {{2, 1, 0}, {2, 0}, {2, 0, 1}, {2, 1, 0}}, {{0, 2}, {1, 2, 0}, {1, 2, 0}, {0, 2, 1}}},
+        {Mask::Sobel5,
+         {{3, 1, 2, 0, 4}, {3, 1, 4, 0}, {3, 1, 4, 0, 2}, {3, 1, 2, 0, 4}},
+         {{1, 3, 0, 4}, {1, 3, 2, 0, 4}, {1, 3, 2, 0, 4}, {1, 3, 0, 4, 2}}},
+    };
+    // gx, gy, both, both with the magnitude (each norm), the magnitude alone
+    const int sets[][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, NormKindL1}, {1, 1, NormKindL2}, {0, 0, NormKindL2}};
+    const float values[3] = {0, 0, 0};
+    std::mt19937 rng(37);
+    for (const Orders& t : table) {
+        const int r = t.m == Mask::Sobel5 ? 2 : 1;
+        const MaskCode mc = r == 2 ? Mask5x5 : Mask3x3;
+        for (bool rows : {true, false})
+            for (int w : {1, 3, 8, 15, 16, 17, 24, 33, 40})
+                for (int h : {1, 2, 5})
+                    for (int border : {BorderReplicate | BorderAllInMemory, int(BorderReplicate)})
+                        for (const auto& set : sets) {
+                            const int sw = w + 2 * r, sh = h + 2 * r;
+                            std::vector<uint32_t> nan(size_t(rows ? sh : sw));
+                            for (auto& u : nan) u = rng() % 2 ? 0x7FC00100u + uint32_t(&u - nan.data()) : 0u;
+                            std::vector<float> src(size_t(sw) * sh * 3);
+                            for (int y = 0; y < sh; ++y)
+                                for (int x = 0; x < sw; ++x)
+                                    for (int c = 0; c < 3; ++c) {
+                                        const uint32_t u = c == 0 ? nan[size_t(rows ? y : x)] : 0u;
+                                        float v = float(int(rng() % 9) - 4);
+                                        if (u) std::memcpy(&v, &u, 4);
+                                        src[(size_t(y) * sw + x) * 3 + c] = v;
+                                    }
+                            std::vector<float> out[3] = {std::vector<float>(size_t(w) * h), std::vector<float>(size_t(w) * h),
+                                                         std::vector<float>(size_t(w) * h)};
+                            zot32f* p[3] = {set[0] ? out[0].data() : nullptr, set[1] ? out[1].data() : nullptr,
+                                            set[2] ? out[2].data() : nullptr};
+                            std::vector<zot8u> buf = buffer_for({w, h}, mc, 13, 3);
+                            ASSERT_EQ(entry3<zot32f>(t.m)(&src[(size_t(r) * sw + r) * 3], sw * 12, p[0], w * 4, p[1], w * 4, p[2],
+                                                          w * 4, nullptr, 0, {w, h}, mc, set[2] ? set[2] : NormKindL1,
+                                                          border, values, buf.data()),
+                                      StatusOk);
+                            for (int o = 0; o < 3; ++o) {
+                                if (!set[o]) continue;
+                                const std::vector<int>& keep = (rows ? t.rows : t.cols)[o < 2 ? o : set[2] == NormKindL1 ? 2 : 3];
+                                for (int y = 0; y < h; ++y)
+                                    for (int x = 0; x < w; ++x) {
+                                        uint32_t want = 0;  // 0: no NaN reaches the output
+                                        for (int i : keep) {
+                                            int q = (rows ? y : x) - r + i;
+                                            if (border == BorderReplicate) q = std::clamp(q, 0, (rows ? h : w) - 1);
+                                            if ((want = nan[size_t(q + r)]) != 0) break;
+                                        }
+                                        const float got = out[o][size_t(y) * w + x];
+                                        if (want == 0) EXPECT_FALSE(std::isnan(got));
+                                        else ASSERT_EQ(bits(got), want) << "mask " << int(t.m) << (rows ? " rows" : " columns")
+                                                                        << " output " << o << " with " << set[0] << set[1] << set[2]
+                                                                        << " region " << w << "x" << h << " border " << border
+                                                                        << " at " << x << "," << y;
+                                    }
+                            }
+                        }
+    }
+}

@@ -184,7 +184,7 @@ TEST(NanOrder, QuotientsByConstants) {
 // v * mVal + aVal of float sources with NaN constants: the factor's NaN with the hints other than
 // HintPrecise, the element's with it. The double constants' payloads sit in the bits a float keeps.
 TEST(NanOrder, ScaledFloatSources) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     const double mv = nan_d(u64(kTagConst | 1) << 29), av = nan_d(u64(kTagConst | 2) << 29);
     const u32 mv_f = 0x7FC00000u | kTagConst | 1;  // mVal as a float
     for (AccuracyHint hint : {AccuracyHint(HintQuick), AccuracyHint(1), AccuracyHint(HintPrecise)}) {

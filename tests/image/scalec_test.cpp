@@ -1386,6 +1386,63 @@ TEST(ScaleC, PreciseFloatToSixteenBitsWithOneElementAtOrPastTheRange) {
             }
 }
 
+// Quick float sources raise their elements' flags alone where a row's elements fill whole
+// eight-lane halves of the 16-lane steps (8, 16, 24, 40 of them), and no denormal flag that
+// their multiply-adds do not raise. A factor of +infinity and an addend of 2 take every 1.5 to
+// +infinity exactly, raising nothing, and a zero element to 0 * infinity: invalid. A factor of
+// 2^-130 (a float denormal, exact) with a NaN addend gives NaN sums, which no denormal flag comes
+// with (the quiet NaN operand takes precedence over the denormal one), and 16s elements of
+// -32768 (the conversion of a NaN, invalid); other flags are left out of that row (the identity
+// test of the factor against 1 is inexact).
+TEST(ScaleC, QuickFloatSourcesRaiseTheirElementsFlags) {
+    enum Form { To32f, InPlace, To16s };
+    struct Row {
+        Form form;
+        double m, a;
+        bool zero;       // the row's last element 0 instead of 1.5
+        unsigned mask;   // the flags compared
+        unsigned want;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {To32f, inf, 2.0, false, 0x3Fu, 0x00u},   {To32f, inf, 2.0, true, 0x3Fu, 0x01u},
+        {InPlace, inf, 2.0, false, 0x3Fu, 0x00u}, {InPlace, inf, 2.0, true, 0x3Fu, 0x01u},
+        {To16s, std::ldexp(1.0, -130), nan, false, 0x03u, 0x01u},
+    };
+    for (const Row& r : rows)
+        for (int w : {8, 16, 24, 40})
+            for (int h : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << "form " << r.form << " m " << r.m << " zero " << r.zero << " " << w << "x" << h);
+                std::vector<zot32f> src(std::size_t(w) * h, 1.5f);
+                if (r.zero) src.back() = 0.0f;
+                std::vector<zot32f> d32(src.size(), -5.0f);
+                std::vector<zot16s> d16(src.size(), 7);
+                unsigned flags;
+                {
+                    CallerMxcsr caller(0x1F80);
+                    StatusCode st = StatusOk;
+                    if (r.form == To32f)
+                        st = zotiScaleC_32f_C1R(src.data(), w * 4, d32.data(), w * 4, ImageSize{w, h}, HintQuick, r.m, r.a);
+                    else if (r.form == InPlace)
+                        st = zotiScaleC_32f_C1IR((d32 = src).data(), w * 4, ImageSize{w, h}, HintQuick, r.m, r.a);
+                    else
+                        st = zotiScaleC_32f16s_C1R(src.data(), w * 4, d16.data(), w * 2, ImageSize{w, h}, HintQuick, r.m, r.a);
+                    flags = _mm_getcsr() & 0x3Fu;
+                    ASSERT_EQ(st, StatusOk);
+                }
+                EXPECT_EQ(flags & r.mask, r.want);
+                for (std::size_t i = 0; i < src.size(); ++i) {
+                    if (r.form == To16s) {
+                        ASSERT_EQ(d16[i], -32768) << "at " << i;
+                    } else {
+                        const bool zero = r.zero && i + 1 == src.size();
+                        if (zero) ASSERT_TRUE(std::isnan(d32[i])) << "at " << i;
+                        else ASSERT_EQ(d32[i], std::numeric_limits<float>::infinity()) << "at " << i;
+                    }
+                }
+            }
+}
+
 TEST(ScaleC, QuickIntegerToFloatFlagsFollowTheStoredElements) {
     check_quick_flags<zot8u>("8u32f", zotiScaleC_8u32f_C1R);
     check_quick_flags<zot8s>("8s32f", zotiScaleC_8s32f_C1R);
