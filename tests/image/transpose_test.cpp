@@ -248,7 +248,7 @@ void stepped_forms(const Form<T>& f, const char* what) {
 TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k8u[1], "8u C3 steps");
     {
-        // 3-byte pixels at 300 (two whole blocks of 128 and a part one of 44, tiled as the whole
+        // 3-byte pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole
         // ones) either way, rows a whole 4 or 2 KiB apart on both sides.
         auto rng = zt::seeded_rng("8u C3 two blocks");
         for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}})
