@@ -198,10 +198,10 @@ TEST(CopyPlanar, SplitAndJoin) {
     planar_sweep<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R);
 }
 
-// Regions of more than 2 MiB moved stream (in the portable build only where that also reaches the
-// largest cache, or half of it for joins, as under the small cache of the next test); rows of 1000
-// pixels end within a step, and misaligned starts need a head before the written side reaches a
-// line boundary.
+// Regions of more than 2 MiB moved stream where that also reaches half the largest cache (in the
+// portable build's splits the whole of it), as under the small cache of the next test; rows of
+// 1000 pixels end within a step, and misaligned starts need a head before the written side reaches
+// a line boundary.
 TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     auto rng = zt::seeded_rng("planar streamed");
     for (int mis : {0, 5, 33}) {
@@ -234,13 +234,14 @@ TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
         }
 }
 
-// Streamed splits and joins whose planes' rows start at different offsets within a cache line:
-// rows of 1024 pixels on line boundaries on the interleaved side, of more than 2 MiB moved; each
-// plane in turn (or all but the first) shifted by whole elements off the boundary the others keep,
+// Streamed splits and joins (more than 2 MiB moved, under a small cache) whose planes' rows start
+// at different offsets within a cache line: rows of 1024 pixels on line boundaries on the
+// interleaved side; one plane or two shifted by whole elements off the boundary the others keep,
 // so that streamed stores of whole lines may go only where every written row is on a boundary.
 // Every element must be the source's, guards intact.
 TEST(CopyPlanar, StreamedPlanesOnDifferentLineOffsets) {
     auto rng = zt::seeded_rng("planar plane offsets");
+    const zt::ForcedCache small_cache(1 << 20);
     for (const auto& sh : {std::array<int, 4>{0, 0, 0, 0}, std::array<int, 4>{0, 32, 0, 0}, std::array<int, 4>{0, 0, 16, 48},
                            std::array<int, 4>{0, 0, 0, 8}, std::array<int, 4>{4, 0, 0, 0}}) {
         check_planar<zot32f, 3>(zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R, 1024, 100, 0, rng, 0, sh.data());
