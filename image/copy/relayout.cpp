@@ -833,8 +833,10 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // The whole groups' fewer permutes (kChain, kTwoLevel): the AVX-512 build's, whose permutes
     // are single instructions.
     constexpr const TwoLevel& W = kTwoLevel<E, K>;
+    constexpr bool is_planar = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) || K == int(Relayout::P3C3) ||
+                               K == int(Relayout::P4C4);
     constexpr bool two = !kEmulated && W.ok;
-    constexpr bool chained = !kEmulated && !two && NS == 3;
+    constexpr bool chained = !kEmulated && !two && NS == 3 && is_planar;  // (the channel layouts keep their form)
     // (Empty where unused, so that the portable build's loop is as it was.)
     struct None {};
     std::conditional_t<chained, std::array<__m512i, ND>, None> ic;
@@ -945,7 +947,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                     // by a load the compiler cannot fold: folded into the permutes, every vector
                     // was read once for each destination vector (three times for three planes),
                     // and the splits of 1920x1080 took 1.1 times as long.
-                    if constexpr (!kEmulated && E > 1) {
+                    if constexpr (!kEmulated && planar && E > 1) {
                         __m512i r;
                         asm("vmovdqu64 %1, %0" : "=v"(r) : "m"(*reinterpret_cast<const __m512i*>(p)));
                         sv[j] = r;
@@ -993,44 +995,60 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             }
             if constexpr (load_ahead)
                 if (px + V + end_slack < rw) load(px);
-            // One group at px, its stores streamed without testing their addresses (stream_all) or
-            // as store_full decides.
-            const auto group = [&](s64 px, auto streamed) __attribute__((always_inline)) {
-                constexpr bool stream_all = decltype(streamed)::value;
-                if constexpr (prefetch)
-                    for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
-                if constexpr (join_fetch)
-                    if (nt)
-                        for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
-                if constexpr (!load_ahead) load(px);
-                __m512i out[ND];
-                mix_all(out);
-                if constexpr (load_ahead)
+            if constexpr (!load_ahead) {
+                // One group at px, loaded in order, its stores streamed without testing their
+                // addresses (stream_all) or as store_full decides.
+                const auto group = [&](s64 px, auto streamed) __attribute__((always_inline)) {
+                    constexpr bool stream_all = decltype(streamed)::value;
+                    if constexpr (prefetch)
+                        for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
+                    if constexpr (join_fetch)
+                        if (nt)
+                            for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
+                    load(px);
+                    __m512i out[ND];
+                    mix_all(out);
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
+                        if constexpr (own[o] != all) Ln::store(a, own[o], out[o]);
+                        else if constexpr (stream_all) stream_full(a, out[o]);
+                        else Ln::store_full(a, out[o], nt);
+                    });
+                };
+                // The AVX-512 build's streamed 16- and 32-bit planar groups test once for the row
+                // whether every destination vector lies on a 64-byte boundary, and then stream each
+                // store without testing its address (tested at each store, the 32-bit splits of
+                // 1920x1080 took 1.1 times as long).
+                bool aligned = false;
+                if constexpr (!kEmulated && planar && E > 1) {
+                    aligned = nt;
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        aligned = aligned && reinterpret_cast<std::uintptr_t>(dp[t] + (px * L.d[t].ch + q * V) * E) % 64 == 0;
+                    });
+                }
+                if (aligned)
+                    for (; px + V + end_slack < rw; px += V) group(px, std::true_type{});
+                else
+                    for (; px + V + end_slack < rw; px += V) group(px, std::false_type{});
+            } else {
+                // The layouts that load a group ahead keep the plain loop: through the lambda, the
+                // vectors loaded ahead lived on the stack (four 32-bit channels to three took 1.2
+                // times as long at 1920x1080).
+                for (; px + V + end_slack < rw; px += V) {
+                    __m512i out[ND];
+                    if constexpr (two) mix_all(out);
+                    else unroll<ND>([&](auto o) { out[o] = mix(o); });
                     if (px + 2 * V + end_slack < rw) load(px + V);
-                unroll<ND>([&](auto o) {
-                    constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
-                    u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
-                    if constexpr (own[o] != all) Ln::store(a, own[o], out[o]);
-                    else if constexpr (stream_all) stream_full(a, out[o]);
-                    else Ln::store_full(a, out[o], nt);
-                });
-            };
-            // The AVX-512 build's streamed 16- and 32-bit planar groups test once for the row
-            // whether every destination vector lies on a 64-byte boundary, and then stream each
-            // store without testing its address (tested at each store, the 32-bit splits of
-            // 1920x1080 took 1.1 times as long).
-            bool aligned = false;
-            if constexpr (!kEmulated && planar && E > 1) {
-                aligned = nt;
-                unroll<ND>([&](auto o) {
-                    constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
-                    aligned = aligned && reinterpret_cast<std::uintptr_t>(dp[t] + (px * L.d[t].ch + q * V) * E) % 64 == 0;
-                });
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
+                        if constexpr (own[o] == all) Ln::store_full(a, out[o], nt);
+                        else Ln::store(a, own[o], out[o]);
+                    });
+                }
             }
-            if (aligned)
-                for (; px + V + end_slack < rw; px += V) group(px, std::true_type{});
-            else
-                for (; px + V + end_slack < rw; px += V) group(px, std::false_type{});
         }
         // The pixels left after the whole groups, with row-end masks.
         if (px < rw) partial(px, rw);
