@@ -1,7 +1,7 @@
 // Planar copies: interleaved three- and four-channel pixels split into planes (C3P3R, C4P4R) and
 // planes joined into interleaved pixels (P3C3R, P4C4R), one step shared by all planes. Large
-// images are written with non-temporal stores as the engine's streaming table says; the choice
-// never changes the values.
+// images are written with non-temporal stores as the engine's streaming table says (below); the
+// choice never changes the values.
 #include "core/impl.h"
 #include "image/copy/relayout.h"
 #include "image/engine/engine.h"
@@ -12,17 +12,22 @@ namespace zot::copy {
 namespace {
 
 // Whether a split or join of a region of w x h pixels of C elements of e bytes streams its stores:
-// the engine's Planar rule over the bytes read and written.
+// the engine's Planar rule over the bytes read and written, and then the traffic must also reach
+// half the largest cache (splits in the portable build: the whole of it; the engine's BytesHalf
+// and Bytes rules). Measured on both builds with a 32 MiB cache and rows not back to back:
+// - AVX-512: streamed, four 32-bit planes of 320x240 (2.5 MB) took 1.3 times as long as with
+//   ordinary stores, three and four 8-bit planes of 1920x1080 (12 and 17 MB) 1.2-1.5 times; three
+//   16-bit planes of 1920x1080 (25 MB) took 0.95 (splits) and 0.85 (joins) of the time streamed.
+// - Portable: streamed splits took 1.2-1.5 times as long from 320x240 (four 32-bit planes) to
+//   1920x1080 (8-bit and three 16-bit planes), streamed joins 1.5 times at 320x240 (four 32-bit
+//   planes) and 1.7-2 times for three 8-bit planes of 1920x1080 and 2200x1200; the three 16-bit
+//   planes of 1920x1080 (24 MB) join faster streamed.
 inline bool streams(int C, int e, s64 w, s64 h, bool join) {
     const bool nt = engine::streams(engine::Stream::Planar, w * h * C, w * C, e, e);
 #ifdef ZOT_EMULATED_AVX512
-    // The portable build keeps ordinary stores until the traffic also reaches the largest cache
-    // (splits, the engine's Bytes rule) or half of it (joins, the BytesHalf rule). Measured with a
-    // 32 MiB cache and rows not back to back: streamed splits took 1.2-1.5 times as long from
-    // 320x240 (four 32-bit planes) to 1920x1080 (8-bit and three 16-bit planes), streamed joins
-    // 1.5 times at 320x240 (four 32-bit planes) and 1.7-2 times for three 8-bit planes of 1920x1080
-    // and 2200x1200; the three 16-bit planes of 1920x1080 (24 MB) join faster streamed.
     if (nt) return engine::streams(join ? engine::Stream::BytesHalf : engine::Stream::Bytes, w * h * C, w * C, e, e);
+#else
+    if (nt) return engine::streams(engine::Stream::BytesHalf, w * h * C, w * C, e, e);
 #endif
     (void)join;
     return nt;

@@ -190,6 +190,105 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
 template <int E, int K>
 inline constexpr Plan kPlan = make_plan(kLayouts[K], Lanes<E>::V);
 
+// The AVX-512 build's whole groups form their destination vectors with fewer permutes than the
+// plan's pairs and blend where the layout allows; the loads and stores are the same, and every
+// lane takes the same source element. Split and joined at 1920x1080, where they are bound by
+// memory, the fewer instructions a group takes the more groups' loads are in flight at once: with
+// the forms below (and each source vector loaded once, stores streamed without a test each) the
+// 32-bit splits and joins of three and four planes took 0.86-0.92 of the time of the pairs and
+// blend, the 16-bit four-plane split 0.89-0.95.
+//
+// Chained: a destination vector of three source vectors is perm2(perm2(s0, a, s1), c, s2), the
+// second permute keeping the lanes of the first (index k) and taking the others from s2 (V + lane)
+// as the blend's lanes did: two permutes instead of two and a blend.
+struct Chain {
+    alignas(64) u16 c16[4][32];
+    alignas(64) u32 c32[4][16];
+};
+constexpr Chain make_chain(const Plan& P, int V) {
+    Chain c{};
+    for (int o = 0; o < P.ndv; ++o)
+        for (int k = 0; k < V; ++k) {
+            const bool b = (P.kb[o] >> k) & 1;
+            const int v = b ? V + (V == 32 ? P.idx16[o][1][k] : int(P.idx32[o][1][k])) : k;
+            if (V == 32) c.c16[o][k] = u16(v);
+            else c.c32[o][k] = u32(v);
+        }
+    return c;
+}
+
+// Two levels: four destination vectors of four source vectors, each with half its lanes from the
+// pair (s0, s1) and half from (s2, s3) (the four-channel splits and joins), are a transpose of
+// pairs: t[g] = perm2(s0, l1[g], s1) and t[2 + g] = perm2(s2, l1[2 + g], s3) for g = 0, 1 hold what
+// destinations 2g and 2g + 1 take from each pair, and destination o is perm2(t[o / 2], l2[o],
+// t[2 + o / 2]): eight permutes instead of eight and four blends. The r-th lane a destination
+// takes from a pair sits in t at (o % 2) V / 2 + r (blocked) or at 2r + o % 2 (interleaved); with
+// 16-bit lanes whichever arrangement moves pairs of neighbouring lanes together at one level lets
+// that level's permutes move 32-bit lanes (wide1, wide2).
+struct TwoLevel {
+    bool ok = false, wide1 = false, wide2 = false;
+    alignas(64) u16 l1_16[4][32], l2_16[4][32];
+    alignas(64) u32 l1_32[4][16], l2_32[4][16];
+};
+constexpr bool pairs_move_together(const u16* idx) {
+    for (int p = 0; p < 32; p += 2)
+        if (idx[p] % 2 || idx[p + 1] != idx[p] + 1) return false;
+    return true;
+}
+constexpr TwoLevel make_two_level(const Plan& P, int V, bool interleaved) {
+    TwoLevel t{};
+    const u64 all = V == 64 ? ~u64(0) : (u64(1) << V) - 1;
+    if (P.nsv != 4 || P.ndv != 4) return t;
+    for (int o = 0; o < 4; ++o)
+        if (P.own[o] != all || __builtin_popcountll(P.kb[o]) != V / 2) return t;
+    u16 l1[4][32] = {}, l2[4][32] = {};
+    for (int o = 0; o < 4; ++o) {
+        int r[2] = {0, 0};
+        for (int k = 0; k < V; ++k) {
+            const int pair = (P.kb[o] >> k) & 1;
+            const int v = V == 32 ? P.idx16[o][pair][k] : int(P.idx32[o][pair][k]);
+            const int pos = interleaved ? 2 * r[pair] + o % 2 : (o % 2) * (V / 2) + r[pair];
+            ++r[pair];
+            l1[2 * pair + o / 2][pos] = u16(v);
+            l2[o][k] = u16(pair * V + pos);
+        }
+    }
+    t.ok = true;
+    if (V == 32) {
+        t.wide1 = t.wide2 = true;
+        for (int m = 0; m < 4; ++m) {
+            t.wide1 = t.wide1 && pairs_move_together(l1[m]);
+            t.wide2 = t.wide2 && pairs_move_together(l2[m]);
+        }
+    }
+    for (int m = 0; m < 4; ++m)
+        for (int k = 0; k < V; ++k) {
+            t.l1_16[m][k] = l1[m][k];
+            t.l2_16[m][k] = l2[m][k];
+            if (V == 16) {
+                t.l1_32[m][k] = l1[m][k];
+                t.l2_32[m][k] = l2[m][k];
+            }
+        }
+    // The 32-bit form of a level whose pairs move together: lane p / 2 takes pair idx[p] / 2.
+    for (int m = 0; m < 4; ++m)
+        for (int p = 0; V == 32 && p < 32; p += 2) {
+            if (t.wide1) t.l1_32[m][p / 2] = l1[m][p] / 2u;
+            if (t.wide2) t.l2_32[m][p / 2] = l2[m][p] / 2u;
+        }
+    return t;
+}
+constexpr TwoLevel choose_two_level(const Plan& P, int V) {
+    const TwoLevel b = make_two_level(P, V, false);
+    if (!b.ok || V != 32 || b.wide1 || b.wide2) return b;
+    const TwoLevel i = make_two_level(P, V, true);
+    return i.wide1 || i.wide2 ? i : b;
+}
+template <int E, int K>
+inline constexpr Chain kChain = make_chain(kPlan<E, K>, Lanes<E>::V);
+template <int E, int K>
+inline constexpr TwoLevel kTwoLevel = choose_two_level(kPlan<E, K>, Lanes<E>::V);
+
 // Asks for the line Ahead bytes after p into the cache (the address formed as an integer: it may
 // lie past the end of the row, where no pointer may point).
 template <int Ahead = 1024>
@@ -731,6 +830,25 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         ia[o] = plan_index<E>(P, o, 0);
         ib[o] = plan_index<E>(P, o, 1);
     }
+    // The whole groups' fewer permutes (kChain, kTwoLevel): the AVX-512 build's, whose permutes
+    // are single instructions.
+    constexpr const TwoLevel& W = kTwoLevel<E, K>;
+    constexpr bool is_planar = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) || K == int(Relayout::P3C3) ||
+                               K == int(Relayout::P4C4);
+    constexpr bool two = !kEmulated && W.ok;
+    constexpr bool chained = !kEmulated && !two && NS == 3 && is_planar;  // (the channel layouts keep their form)
+    // (Empty where unused, so that the portable build's loop is as it was.)
+    struct None {};
+    std::conditional_t<chained, std::array<__m512i, ND>, None> ic;
+    std::conditional_t<two, std::array<__m512i, 4>, None> l1, l2;
+    if constexpr (chained)
+        for (int o = 0; o < ND; ++o)
+            ic[o] = E == 4 ? _mm512_load_si512(kChain<E, K>.c32[o]) : _mm512_load_si512(kChain<E, K>.c16[o]);
+    if constexpr (two)
+        for (int m = 0; m < 4; ++m) {
+            l1[m] = E == 4 || W.wide1 ? _mm512_load_si512(W.l1_32[m]) : _mm512_load_si512(W.l1_16[m]);
+            l2[m] = E == 4 || W.wide2 ? _mm512_load_si512(W.l2_32[m]) : _mm512_load_si512(W.l2_16[m]);
+        }
     // A partial group: pixels [px, end) of a row, with masks that stop every load and store at
     // the end (the row's end, or the end of a row's head).
     const u8* sp[4];
@@ -792,14 +910,15 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // load the next group before this one is stored (so that no load waits behind a store
         // whose address only looks alike), three-plane ones two groups at a time (each plane's
         // 32-byte halves of a line written as one store: streamed half-line stores took 1.2-1.5
-        // times as long); splits of 16- and 32-bit elements load in order and ask
-        // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
-        // three or four store streams open; joins, with three or four source streams, load in
+        // times as long); splits of 16- and 32-bit elements load in order, and in the portable
+        // build ask for the source 1 KiB ahead, which the hardware's prefetch does not reach in
+        // time with three or four store streams open (the AVX-512 build's groups, with fewer
+        // permutes, keep more loads in flight and take the same time or less without); joins, with three or four source streams, load in
         // order; with ordinary stores they prefetch nothing (each prefetch costs them more than it
         // brings), streamed they ask for each plane 1 KiB ahead (2-8 % less time at 1920x1080;
         // the 8-bit joins do so in their own steps above, 64 bytes of each plane a step).
         constexpr bool load_ahead = !planar || (to_planes && E == 1);
-        constexpr bool prefetch = to_planes && E > 1;
+        constexpr bool prefetch = to_planes && E > 1 && kEmulated;
         constexpr bool join_fetch = planar && !to_planes && E > 1;
         // A row whose last pixel is whole on every stream ends with a whole group when its width
         // allows; one that ends on a channel pointer's element leaves its last group to the masks
@@ -823,7 +942,18 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
                     constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
-                    sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
+                    const u8* p = sp[s] + (at * L.s[s].ch + q * V) * E;
+                    // The AVX-512 build reads each source vector of 16- and 32-bit elements once,
+                    // by a load the compiler cannot fold: folded into the permutes, every vector
+                    // was read once for each destination vector (three times for three planes),
+                    // and the splits of 1920x1080 took 1.1 times as long.
+                    if constexpr (!kEmulated && planar && E > 1) {
+                        __m512i r;
+                        asm("vmovdqu64 %1, %0" : "=v"(r) : "m"(*reinterpret_cast<const __m512i*>(p)));
+                        sv[j] = r;
+                    } else {
+                        sv[j] = Ln::load_full(p);
+                    }
                 });
             };
             // Destination vector o of the group in sv. The portable build reads the indices from
@@ -836,38 +966,88 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                     else return pair ? ib[o] : ia[o];
                 };
                 __m512i v = Ln::perm2(sv[0], index(0), sv[NS > 1 ? 1 : 0]);
-                if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], index(1), sv[NS > 3 ? 3 : 0]));
+                if constexpr (use_b[o] && chained) v = Ln::perm2(v, ic[o], sv[2]);
+                else if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], index(1), sv[NS > 3 ? 3 : 0]));
                 return v;
+            };
+            // Every destination vector of the group in sv.
+            auto mix_all = [&](auto& out) __attribute__((always_inline)) {
+                if constexpr (!two) {
+                    unroll<ND>([&](auto o) { out[o] = mix(o); });
+                } else {
+                    const auto perm = [](__m512i a, __m512i i, __m512i b, bool wide) __attribute__((always_inline)) {
+                        return wide ? _mm512_permutex2var_epi32(a, i, b) : Ln::perm2(a, i, b);
+                    };
+                    __m512i t[4];
+                    for (int m = 0; m < 4; ++m) t[m] = perm(sv[m < 2 ? 0 : 2], l1[m], sv[m < 2 ? 1 : 3], W.wide1);
+                    for (int o = 0; o < 4; ++o) out[o] = perm(t[o / 2], l2[o], t[2 + o / 2], W.wide2);
+                }
             };
             if constexpr (pairs) {
                 for (; px + 2 * V + end_slack < rw; px += 2 * V) {
                     __m512i lo[ND], hi[ND];
                     load(px);
-                    unroll<ND>([&](auto o) { lo[o] = mix(o); });
+                    mix_all(lo);
                     load(px + V);
-                    unroll<ND>([&](auto o) { hi[o] = mix(o); });
+                    mix_all(hi);
                     unroll<ND>([&](auto o) { Ln::store_two(dp[Sh::dv_stream(o)] + px, lo[o], hi[o], nt); });
                 }
             }
             if constexpr (load_ahead)
                 if (px + V + end_slack < rw) load(px);
-            for (; px + V + end_slack < rw; px += V) {
-                if constexpr (prefetch)
-                    for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
-                if constexpr (join_fetch)
-                    if (nt)
-                        for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
-                if constexpr (!load_ahead) load(px);
-                __m512i out[ND];
-                unroll<ND>([&](auto o) { out[o] = mix(o); });
-                if constexpr (load_ahead)
+            if constexpr (!load_ahead) {
+                // One group at px, loaded in order, its stores streamed without testing their
+                // addresses (stream_all) or as store_full decides.
+                const auto group = [&](s64 px, auto streamed) __attribute__((always_inline)) {
+                    constexpr bool stream_all = decltype(streamed)::value;
+                    if constexpr (prefetch)
+                        for (int b = 0; b < NS * 64; b += 64) fetch_ahead(sp[0] + px * L.s[0].ch * E + b);
+                    if constexpr (join_fetch)
+                        if (nt)
+                            for (int s = 0; s < L.ns; ++s) fetch_ahead(sp[s] + px * E);
+                    load(px);
+                    __m512i out[ND];
+                    mix_all(out);
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
+                        if constexpr (own[o] != all) Ln::store(a, own[o], out[o]);
+                        else if constexpr (stream_all) stream_full(a, out[o]);
+                        else Ln::store_full(a, out[o], nt);
+                    });
+                };
+                // The AVX-512 build's streamed 16- and 32-bit planar groups test once for the row
+                // whether every destination vector lies on a 64-byte boundary, and then stream each
+                // store without testing its address (tested at each store, the 32-bit splits of
+                // 1920x1080 took 1.1 times as long).
+                bool aligned = false;
+                if constexpr (!kEmulated && planar && E > 1) {
+                    aligned = nt;
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        aligned = aligned && reinterpret_cast<std::uintptr_t>(dp[t] + (px * L.d[t].ch + q * V) * E) % 64 == 0;
+                    });
+                }
+                if (aligned)
+                    for (; px + V + end_slack < rw; px += V) group(px, std::true_type{});
+                else
+                    for (; px + V + end_slack < rw; px += V) group(px, std::false_type{});
+            } else {
+                // The layouts that load a group ahead keep the plain loop: through the lambda, the
+                // vectors loaded ahead lived on the stack (four 32-bit channels to three took 1.2
+                // times as long at 1920x1080).
+                for (; px + V + end_slack < rw; px += V) {
+                    __m512i out[ND];
+                    if constexpr (two) mix_all(out);
+                    else unroll<ND>([&](auto o) { out[o] = mix(o); });
                     if (px + 2 * V + end_slack < rw) load(px + V);
-                unroll<ND>([&](auto o) {
-                    constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
-                    u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
-                    if constexpr (own[o] == all) Ln::store_full(a, out[o], nt);
-                    else Ln::store(a, own[o], out[o]);
-                });
+                    unroll<ND>([&](auto o) {
+                        constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                        u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
+                        if constexpr (own[o] == all) Ln::store_full(a, out[o], nt);
+                        else Ln::store(a, own[o], out[o]);
+                    });
+                }
             }
         }
         // The pixels left after the whole groups, with row-end masks.

@@ -2,6 +2,7 @@
 // to four with alpha and back, interleaved to planar and back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -124,16 +125,30 @@ TEST(CopyLayout, ContiguousMatchesPadded) {
 template <class T, int N>
 void check_planar(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
                   StatusCode (*join)(const T* const*, int, T*, int, ImageSize), int w, int h, int mis,
-                  std::mt19937_64& rng, int back_mis = 0) {
+                  std::mt19937_64& rng, int back_mis = 0, const int* plane_shift = nullptr) {
     zt::Layout li, lp[N], lb;
     li.misalign = mis;
     lb.misalign = back_mis;
     zt::Image<T> pix(w, h, N, li), back(w, h, N, lb);
     std::vector<std::unique_ptr<zt::Image<T>>> planes;
     for (int i = 0; i < N; ++i) {
-        // All planes share one step, so they share one layout (each in its own guarded mapping).
+        // All planes share one step, so they share one layout (each in its own guarded mapping),
+        // but for a shift of plane i's rows by plane_shift[i] bytes: the region then ends its last
+        // row's padding before the protected page, that padding shorter by the shift (the step
+        // the same).
         lp[i].misalign = (mis * 3) % 64;
+        if (plane_shift) {
+            lp[i].tight_end = false;
+            lp[i].misalign += plane_shift[i];
+            lp[i].right_pad += 64 - plane_shift[i];
+        }
         planes.emplace_back(new zt::Image<T>(w, h, 1, lp[i]));
+    }
+    for (int i = 1; i < N; ++i) {
+        ASSERT_EQ(planes[i]->step(), planes[0]->step());
+        if (plane_shift)
+            ASSERT_EQ((reinterpret_cast<std::uintptr_t>(planes[i]->ptr()) - reinterpret_cast<std::uintptr_t>(planes[0]->ptr())) % 64,
+                      std::uintptr_t(plane_shift[i] - plane_shift[0] + 64) % 64);
     }
     fill_bits(pix, rng);
     fill_bits(back, rng);
@@ -183,10 +198,10 @@ TEST(CopyPlanar, SplitAndJoin) {
     planar_sweep<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R);
 }
 
-// Regions of more than 2 MiB moved stream (in the portable build only where that also reaches the
-// largest cache, or half of it for joins, as under the small cache of the next test); rows of 1000
-// pixels end within a step, and misaligned starts need a head before the written side reaches a
-// line boundary.
+// Regions of more than 2 MiB moved stream where that also reaches half the largest cache (in the
+// portable build's splits the whole of it), as under the small cache of the next test; rows of
+// 1000 pixels end within a step, and misaligned starts need a head before the written side reaches
+// a line boundary.
 TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
     auto rng = zt::seeded_rng("planar streamed");
     for (int mis : {0, 5, 33}) {
@@ -217,6 +232,23 @@ TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
             check_planar<zot16u, 4>(zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R, w, 135, mis, rng, m);
             check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, w, 70, mis, rng, m);
         }
+}
+
+// Streamed splits and joins (more than 2 MiB moved, under a small cache) whose planes' rows start
+// at different offsets within a cache line: rows of 1024 pixels on line boundaries on the
+// interleaved side; one plane or two shifted by whole elements off the boundary the others keep,
+// so that streamed stores of whole lines may go only where every written row is on a boundary.
+// Every element must be the source's, guards intact.
+TEST(CopyPlanar, StreamedPlanesOnDifferentLineOffsets) {
+    auto rng = zt::seeded_rng("planar plane offsets");
+    const zt::ForcedCache small_cache(1 << 20);
+    for (const auto& sh : {std::array<int, 4>{0, 0, 0, 0}, std::array<int, 4>{0, 32, 0, 0}, std::array<int, 4>{0, 0, 16, 48},
+                           std::array<int, 4>{0, 0, 0, 8}, std::array<int, 4>{4, 0, 0, 0}}) {
+        check_planar<zot32f, 3>(zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R, 1024, 100, 0, rng, 0, sh.data());
+        check_planar<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R, 1024, 70, 0, rng, 0, sh.data());
+        check_planar<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R, 1024, 180, 0, rng, 0, sh.data());
+        check_planar<zot16u, 4>(zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R, 1024, 135, 0, rng, 0, sh.data());
+    }
 }
 
 // The image or plane array first, then each plane in channel order (-8), then the size (-6).

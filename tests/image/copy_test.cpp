@@ -23,8 +23,7 @@ struct Kind {
 };
 
 template <class T>
-void check_copy(CopyFn<T> fn, Kind k, int w, int h, int mis_s, int mis_d, std::mt19937_64& rng) {
-    const zt::Layout ls = zt::misaligned(mis_s), ld = zt::misaligned(mis_d);
+void check_copy(CopyFn<T> fn, Kind k, int w, int h, const zt::Layout& ls, const zt::Layout& ld, std::mt19937_64& rng) {
     zt::Image<T> src(w, h, k.channels, ls), dst(w, h, k.channels, ld);
     fill_bits(src, rng);
     fill_bits(dst, rng);
@@ -40,8 +39,13 @@ void check_copy(CopyFn<T> fn, Kind k, int w, int h, int mis_s, int mis_d, std::m
                 ASSERT_EQ(std::memcmp(&dst.at(x, y, c), &want, sizeof(T)), 0)
                     << "w=" << w << " h=" << h << " x=" << x << " y=" << y << " c=" << c;
             }
-    ASSERT_TRUE(dst.guards_intact()) << "w=" << w << " mis=" << mis_d;
+    ASSERT_TRUE(dst.guards_intact()) << "w=" << w << " mis=" << ld.misalign;
     ASSERT_TRUE(src.guards_intact());
+}
+
+template <class T>
+void check_copy(CopyFn<T> fn, Kind k, int w, int h, int mis_s, int mis_d, std::mt19937_64& rng) {
+    check_copy(fn, k, w, h, zt::misaligned(mis_s), zt::misaligned(mis_d), rng);
 }
 
 template <class T>
@@ -211,6 +215,31 @@ TEST(Copy, RowsOfTwoToFourKiBAroundOneMiBOfTraffic) {
             check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, c.row_bytes, c.h, mis, (mis * 3 + 1) % 64, rng);
             check_copy<zot32f>(zotiCopy_32f_C3R, {3, 0, 3}, (c.row_bytes + 11) / 12, c.h, (mis * 5) % 64, mis, rng);
         }
+}
+
+// The same rows where both images have one step, a multiple of 64 bytes: the string moves' head
+// and fitness are then alike for every row. Each image's rows start `shift` bytes into a line
+// (the last row's padding shorter by as much, so the step stays), the destination 0-63 bytes
+// above or below the source within a page, where the string move suits and where it does not.
+TEST(Copy, RowsOnWholeLineStepsAtSeveralOffsets) {
+    auto rng = zt::seeded_rng("line-step rows");
+    const auto layout = [](int row_bytes, int shift) {
+        zt::Layout l;
+        l.tight_end = false;
+        l.misalign = shift;
+        l.right_pad = (row_bytes + 32 + 64 + 63) / 64 * 64 - 32 - row_bytes - shift;
+        return l;
+    };
+    for (int row_bytes : {2048, 3000, 4100}) {
+        const int h = (1 << 20) / (2 * row_bytes) + 2;  // just over 1 MiB read and written
+        for (int ss : {0, 1, 40, 63})
+            for (int ds : {0, 1, 40, 63}) {
+                const zt::Layout ls = layout(row_bytes, ss), ld = layout(row_bytes, ds);
+                check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, row_bytes, h, ls, ld, rng);
+                zt::Image<zot8u> probe(row_bytes, 1, 1, ld);
+                ASSERT_EQ(probe.step() % 64, 0);
+            }
+    }
 }
 
 // A copy onto itself leaves the image unchanged.

@@ -320,6 +320,29 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
     u8* d = static_cast<u8*>(dst);
     const bool beyond = s64(n) >= kBeyondCoreCache || 2 * s64(n) * height > kBeyondCoreCache;  // no overflow
     const std::size_t from = beyond ? kStringMoveRows : kStringMove;
+#ifndef ZOT_EMULATED_AVX512
+    // Rows that copy_impl would each move by a head up to the destination's 64-byte boundary and
+    // one string move: with one step on both sides, a multiple of 64, every row has the head of
+    // the first and the same source-to-destination offset in its page, so the choice is made once
+    // and the rows are moved here (per row, the call and its tests took 1.03 of the time of a
+    // 320x240 32f C3 copy).
+    if (!nt && n > 64 && srcStep == dstStep && dstStep % 64 == 0) {
+        const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+        if (n - a >= from && string_move_suits(s + a, d + a)) {
+            const __mmask64 m = bytes_mask(a);
+            for (s64 y = 0; y < height; ++y) {
+                const u8* sr = row_at(s, srcStep, y);
+                u8* dr = row_at(d, dstStep, y);
+                if (a) _mm512_mask_storeu_epi8(dr, m, _mm512_maskz_loadu_epi8(m, sr));
+                sr += a;
+                dr += a;
+                std::size_t k = n - a;
+                asm volatile("rep movsb" : "+D"(dr), "+S"(sr), "+c"(k) : : "memory");
+            }
+            return;
+        }
+    }
+#endif
     for (s64 y = 0; y < height; ++y) {
         const u8* sr = row_at(s, srcStep, y);
         u8* dr = row_at(d, dstStep, y);
