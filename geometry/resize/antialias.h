@@ -553,15 +553,17 @@ inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
 }
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
-// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp).
+// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp). The
+// lanes past `live` (those not stored) take zeros, so that they raise no flag (the AVX-512
+// build: the picks' own zero mask; the portable build: only in a block with such lanes).
 template <int N, int Taps, bool OneSet, int Halves>
 inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
-                            s64 taps) {
+                            s64 taps, __mmask16 live) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
     s32 d[Halves == kPixelRuns ? 7 : 1];
     if constexpr (Halves == kPixelRuns) run_offsets(hp.idx, hp.hi, d);
-    auto value = [&](s64 k) {
+    auto picked = [&](s64 k) {
         if constexpr (Halves == kPixelRuns) {
             const f32* at = base + N * k;
             auto ld = [&](int g) { return _mm256_loadu_ps(at + d[g]); };
@@ -578,9 +580,14 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
         } else {
             if constexpr (Halves > 0) return pick_halves<Halves>(base + N * k, hp.i0, hp.i1, hp.hi);
             const f32* at = base + N * (k & ~s64(1));
-            return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+            if constexpr (tuning::kPortable)
+                return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+            else
+                return _mm512_maskz_permutex2var_ps(live, _mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
         }
     };
+    const bool spare = tuning::kPortable && live != 0xFFFF;
+    auto value = [&](s64 k) { return spare ? _mm512_maskz_mov_ps(live, picked(k)) : picked(k); };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
         const __m512 v0 = value(0), v1 = value(1);
@@ -653,7 +660,8 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < v.direct() ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - v.rlo());
-        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps);
+        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps,
+                                                          first_n<16>(p.count));
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = v.start(b);
 #ifdef ZOT_EMULATED_AVX512
@@ -723,14 +731,20 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
 #endif
         const f32* base = b < (Held ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
                                                          : wide + (p.lo - (Held ? rlo : q.rlo));
+        // a block with lanes not stored (the last one): those take zeros, so that they raise no
+        // flag (live: the half's lanes stored, in the shuffles' order)
+        const bool spare = p.count < 16;
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
+            const __m256 live = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                _mm256_set1_epi32(s32(p.count) - 8 * l), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)));
             // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
             auto pair = [&](s64 g, __m256& ev, __m256& od) {
                 __m256 a = _mm256_loadu_ps(at + 2 * g), b8 = _mm256_loadu_ps(at + 2 * g + 8);
                 asm("" : "+x"(a), "+x"(b8));  // each loaded once (the compiler folds a load into each shuffle)
                 ev = _mm256_shuffle_ps(a, b8, 0x88);
                 od = _mm256_shuffle_ps(a, b8, 0xDD);
+                if (spare) ev = _mm256_and_ps(ev, live), od = _mm256_and_ps(od, live);
             };
             __m256 h, ev, od;
             if constexpr (Taps == 2) {
@@ -864,41 +878,6 @@ struct EvenOddCols {
     }
 };
 
-// The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps from
-// element lo + 2 i, the first weight set's lane i; the floats from the source up to the middle
-// columns' last element q.rlo + q.ext, zeros after it as in the widened row), so that they raise
-// the flags they raised before (the values are not stored): not the lanes whose taps all lie from
-// rhi on (each step adds +0 times a weight of the columns' own set, or zero, to +0: no flag the
-// stored columns do not raise). The rows xs[0 .. R - 1] (R <= 4) together, row r in lane r of
-// four (the lanes past R: zeros times a zero weight, which raise no flag).
-template <int Taps, int R = 1>
-inline void even_odd_spare(const f32* const* xs, const Planned& q) {
-    static_assert(R >= 1 && R <= 4, "up to four rows");
-    if (q.blocks == 0 || q.plan[q.blocks - 1].count >= 16) return;
-    const Plan& p = q.plan[q.blocks - 1];
-    const s64 rhi = q.rlo + q.ext;
-    const __m128 rows = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(R), _mm_setr_epi32(0, 1, 2, 3)));
-    auto val = [&](s64 k) {
-        if (k >= rhi) return _mm_setzero_ps();
-        auto at = [&](int r) { return r < R ? xs[r][k] : 0.0f; };
-        return _mm_setr_ps(at(0), at(1), at(2), at(3));
-    };
-    auto weight = [&](s64 k, s64 i) { return _mm_and_ps(_mm_set1_ps(q.weights[16 * k + i]), rows); };
-    const s64 lanes = std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2));
-    for (s64 i = p.count; i < lanes; ++i) {
-        const s64 at = s64(p.lo) + 2 * i;
-        __m128 h;
-        if constexpr (Taps == 2) {
-            h = Lerp::of(val(at), val(at + 1), weight(1, i));
-        } else {
-            h = _mm_setzero_ps();
-            for (int k = 0; k < Taps; ++k) h = ZeroChain::step(h, val(at + k), weight(k, i));
-        }
-        volatile __m128 formed = h;  // formed for its flags
-        (void)formed;
-    }
-}
-
 // The row chain's steps h = v w + h with fixed sources (simd/first_operand.h), so that where two
 // NaNs meet each value keeps the one it has always kept: tap k with bit k of WeightFirst set the
 // weight, the sum and the value as first, second and third source; else with bit k of SumFirst
@@ -932,7 +911,6 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
     for (const s64 e = k.j2(w, j); j < e; j += 8) eight(j, std::false_type{}, PinnedSteps<0b0110>{});
     for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, PinnedSteps<0>{});
     if (j < w) eight(w - 8, std::true_type{}, PinnedSteps<0b0100, 0b0001>{});
-    even_odd_spare<Taps>(&x, q);
 }
 #endif
 
@@ -1500,14 +1478,17 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
         for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's).
-    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od) {
+    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's), zeros
+    // in the lanes past `live` (a block's lanes not stored: no output takes them, so they raise
+    // no flag; the zero mask is the permutation's own).
+    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od, __mmask16 live) {
         const u8* from = row + (q.rlo + at) * s64(sizeof(T));
         const s64 left = q.ext - at;
         const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
-        ev = _mm512_permutex2var_ps(lo, even, hi);
-        od = _mm512_permutex2var_ps(lo, odd, hi);
+        ev = _mm512_maskz_permutex2var_ps(live, lo, even, hi);
+        od = _mm512_maskz_permutex2var_ps(live, lo, odd, hi);
     };
+    auto liveOf = [&](s64 b) { return first_n<16>(q.plan[b].count); };
     auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
     // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
@@ -1532,7 +1513,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
     auto loaded = [&](s64 b, auto load) {
-        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
+        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od, liveOf(b)); };
     };
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
@@ -1544,19 +1525,24 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         const s64 carried = N * (taps - 2) > 2 * B || room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
         const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         __m512 E, O, En, On;
-        if (carried > 0) pixels(0, full, E, O);
+        // (a window's lanes past B are no block's; the moved taps skip them, and the last block's
+        // lanes past its count are put to zero at its first tap)
+        const __mmask16 whole = first_n<16>(B);
+        if (carried > 0) pixels(0, full, E, O, whole);
         for (; b < carried; ++b) {
-            pixels(2 * B * (b + 1), full, En, On);
+            pixels(2 * B * (b + 1), full, En, On, whole);
+            const __mmask16 live = liveOf(b);
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
+                    if (b + 1 == q.blocks) ev = _mm512_maskz_mov_ps(live, E), od = _mm512_maskz_mov_ps(live, O);
                 } else {
                     __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
                     if constexpr (B < 16)
                         by = _mm512_mask_add_epi32(by, _mm512_cmpge_epi32_mask(by, _mm512_set1_epi32(s32(B))), by,
                                                    _mm512_set1_epi32(s32(16 - B)));
-                    ev = _mm512_permutex2var_ps(E, by, En);
-                    od = _mm512_permutex2var_ps(O, by, On);
+                    ev = _mm512_maskz_permutex2var_ps(live, E, by, En);
+                    od = _mm512_maskz_permutex2var_ps(live, O, by, On);
                 }
             });
             E = En, O = On;
