@@ -279,11 +279,17 @@ inline Window window(const u8* row, s64 elem, s64 span) {
     return w;
 }
 
-inline __m512 pick(const Window& w, __m512i idx) {
-    const __m512 lo = _mm512_permutex2var_ps(w.r[0], idx, w.r[1]);
-    if (w.regs <= 2) return lo;
-    const __m512 hi = _mm512_permutex2var_ps(w.r[2], idx, w.r[3]);
-    return _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), lo, hi);
+// Live: the lanes picked, zeros in the others (the AVX-512 build: the permutations' own zero mask).
+inline __m512 pick(const Window& w, __m512i idx, __mmask16 live = 0xFFFF) {
+    auto perm = [&](__m512 a, __m512 b) {
+        if constexpr (tuning::kPortable) return _mm512_permutex2var_ps(a, idx, b);
+        else return _mm512_maskz_permutex2var_ps(live, a, idx, b);
+    };
+    __m512 v = perm(w.r[0], w.r[1]);
+    if (w.regs > 2) v = _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), v, perm(w.r[2], w.r[3]));
+    if constexpr (tuning::kPortable)
+        if (live != 0xFFFF) v = _mm512_maskz_mov_ps(live, v);
+    return v;
 }
 
 // --- Row pass ----------------------------------------------------------------------------------
@@ -351,7 +357,8 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
         const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(lo)));
         auto value = [&](s64 k) {
             const __m512i dk = _mm512_set1_epi32(s32(N * k));
-            return dWin ? pick(dw, _mm512_add_epi32(rel, dk)) : gather<T>(row, _mm512_add_epi32(off, dk), m);
+            // the lanes past the block's columns zeros (no column takes them: they raise no flag)
+            return dWin ? pick(dw, _mm512_add_epi32(rel, dk), m) : gather<T>(row, _mm512_add_epi32(off, dk), m);
         };
         auto weight = [&](s64 k) {
             const __m512i i = _mm512_add_epi32(widx, _mm512_set1_epi32(s32(k)));
