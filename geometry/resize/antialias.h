@@ -648,6 +648,7 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
+    const __mmask16 fullB = first_n<16>(q.B), lastLive = q.blocks > 0 ? first_n<16>(q.plan[q.blocks - 1].count) : fullB;
     for (s64 b = 0; b < v.blocks(); ++b) {
         const Plan& p = v.plan()[b];
 #ifdef ZOT_EMULATED_AVX512
@@ -667,8 +668,10 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < v.direct() ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - v.rlo());
+        // the lanes stored: B but in the last block
+        const __mmask16 live = b + 1 < v.blocks() ? fullB : lastLive;
         __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps,
-                                                          first_n<16>(p.count));
+                                                          live);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = v.start(b);
 #ifdef ZOT_EMULATED_AVX512
@@ -1495,7 +1498,11 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         ev = _mm512_maskz_permutex2var_ps(live, lo, even, hi);
         od = _mm512_maskz_permutex2var_ps(live, lo, odd, hi);
     };
-    auto liveOf = [&](s64 b) { return first_n<16>(q.plan[b].count); };
+    // block b's lanes stored: B but in the last block (held in registers: the stores of floats may
+    // alias q)
+    const s64 last = q.blocks - 1;
+    const __mmask16 whole = first_n<16>(B), lastLive = q.blocks > 0 ? first_n<16>(q.plan[last].count) : whole;
+    auto liveOf = [&](s64 b) { return b < last ? whole : lastLive; };
     auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
     // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
@@ -1519,8 +1526,8 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
-    auto loaded = [&](s64 b, auto load) {
-        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od, liveOf(b)); };
+    auto loaded = [&](s64 b, auto load, __mmask16 live) {
+        return [&, b, load, live](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od, live); };
     };
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
@@ -1534,7 +1541,6 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         __m512 E, O, En, On;
         // (a window's lanes past B are no block's; the moved taps skip them, and the last block's
         // lanes past its count are put to zero at its first tap)
-        const __mmask16 whole = first_n<16>(B);
         if (carried > 0) pixels(0, full, E, O, whole);
         for (; b < carried; ++b) {
             pixels(2 * B * (b + 1), full, En, On, whole);
@@ -1542,7 +1548,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
-                    if (b + 1 == q.blocks) ev = _mm512_maskz_mov_ps(live, E), od = _mm512_maskz_mov_ps(live, O);
+                    if (b == last) ev = _mm512_maskz_mov_ps(live, E), od = _mm512_maskz_mov_ps(live, O);
                 } else {
                     __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
                     if constexpr (B < 16)
@@ -1558,8 +1564,9 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     // The blocks before `inner` read all their taps' elements within the row's (full loads).
     const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
     const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
-    for (; b < inner; ++b) block(b, loaded(b, full));
-    for (; b < q.blocks; ++b) block(b, loaded(b, within));
+    for (; b < std::min(inner, last); ++b) block(b, loaded(b, full, whole));
+    for (; b < inner; ++b) block(b, loaded(b, full, lastLive));
+    for (; b < q.blocks; ++b) block(b, loaded(b, within, liveOf(b)));
 }
 
 template <class T, int N, int Taps>
