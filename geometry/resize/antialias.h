@@ -561,8 +561,8 @@ inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
 // lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp). The
-// lanes past `live` (those not stored) take zeros, so that they raise no flag (the AVX-512
-// build: the picks' own zero mask; the portable build: only in a block with such lanes).
+// lanes past `live` (those not stored) take zeros in the AVX-512 build (the picks' own zero mask),
+// so that they raise no flag.
 template <int N, int Taps, bool OneSet, int Halves>
 inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
                             s64 taps, __mmask16 live) {
@@ -593,8 +593,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                 return _mm512_maskz_permutex2var_ps(live, _mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
         }
     };
-    const bool spare = tuning::kPortable && live != 0xFFFF;
-    auto value = [&](s64 k) { return spare ? _mm512_maskz_mov_ps(live, picked(k)) : picked(k); };
+    auto value = [&](s64 k) { return picked(k); };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
         const __m512 v0 = value(0), v1 = value(1);
