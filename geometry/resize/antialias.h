@@ -561,9 +561,12 @@ inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
 // lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp). The
-// lanes past `live` (those not stored) take zeros in the AVX-512 build (the picks' own zero mask),
-// so that they raise no flag.
-template <int N, int Taps, bool OneSet, int Halves>
+// lanes past `live` (those not stored) take zeros, so that they raise no flag: the AVX-512 build by
+// the picks' own zero mask; the portable build by Spare, the block's kind: kNoSpare (every lane
+// stored), kSpare15 (lane 15 alone, the blocks of fifteen: a zero in the last blend in place of a
+// load) or kSpareMask (the last block: each value masked).
+enum : int { kNoSpare = 0, kSpare15 = 1, kSpareMask = 2 };
+template <int N, int Taps, bool OneSet, int Halves, int Spare = kNoSpare>
 inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
                             s64 taps, __mmask16 live) {
     const s64 n = Taps > 0 ? Taps : taps;
@@ -575,7 +578,8 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
             const f32* at = base + N * k;
             auto ld = [&](int g) { return _mm256_loadu_ps(at + d[g]); };
             const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(ld(0), ld(1), 0x38), ld(2), 0xC0);
-            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70), ld(6), 0x80);
+            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70),
+                                              Spare == kSpare15 ? _mm256_setzero_ps() : ld(6), 0x80);
             return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
         } else if constexpr (Halves == kPixelPicks) {
             const f32* at = base + N * k;
@@ -593,7 +597,22 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
                 return _mm512_maskz_permutex2var_ps(live, _mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
         }
     };
-    auto value = [&](s64 k) { return picked(k); };
+    [[maybe_unused]] __m256 keep[2];
+    if constexpr (Spare == kSpareMask)
+        for (int l = 0; l < 2; ++l)
+            keep[l] = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                _mm256_set1_epi32(s32(__builtin_popcount(unsigned(live))) - 8 * l), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    auto value = [&](s64 k) {
+        const __m512 v = picked(k);
+        if constexpr (Spare == kSpareMask) {
+            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_and_ps(_mm512_castps512_ps256(v), keep[0])),
+                                      _mm256_and_ps(_mm512_extractf32x8_ps(v, 1), keep[1]), 1);
+        } else if constexpr (Spare == kSpare15 && Halves != kPixelRuns) {
+            return _mm512_insertf32x8(v, _mm256_blend_ps(_mm512_extractf32x8_ps(v, 1), _mm256_setzero_ps(), 0x80), 1);
+        } else {
+            return v;
+        }
+    };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
         const __m512 v0 = value(0), v1 = value(1);
@@ -648,7 +667,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
     const __mmask16 fullB = first_n<16>(q.B), lastLive = q.blocks > 0 ? first_n<16>(q.plan[q.blocks - 1].count) : fullB;
-    for (s64 b = 0; b < v.blocks(); ++b) {
+    // block b by the kind of its lanes not stored (the portable build; the AVX-512 build masks
+    // its picks at no cost): the blocks before the last by one kind (B's), the last by its own
+    auto one = [&](s64 b, __mmask16 live, auto spare) __attribute__((always_inline)) {
         const Plan& p = v.plan()[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
@@ -667,10 +688,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < v.direct() ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - v.rlo());
-        // the lanes stored: B but in the last block
-        const __mmask16 live = b + 1 < v.blocks() ? fullB : lastLive;
-        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps,
-                                                          live);
+        constexpr int Spare = tuning::kPortable ? decltype(spare)::value : kNoSpare;
+        const __m512 h = planned_block<N, Taps, OneSet, Halves, Spare>(base, idx, hp, v.weights() + s64(p.set) * taps * 16,
+                                                                       wr, taps, live);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = v.start(b);
 #ifdef ZOT_EMULATED_AVX512
@@ -684,11 +704,26 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             } else {
                 store_first(out + e, p.count, lo, hi);
             }
-            continue;
+            return;
         }
 #endif
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    };
+    using NoSpare = std::integral_constant<int, kNoSpare>;
+    using Spare15 = std::integral_constant<int, kSpare15>;
+    using SpareMask = std::integral_constant<int, kSpareMask>;
+    auto blocks = [&](__mmask16 live, auto spare) {
+        for (s64 b = 0; b + 1 < v.blocks(); ++b) one(b, live, spare);
+    };
+    if (!tuning::kPortable || fullB == 0xFFFF) blocks(fullB, NoSpare{});
+    else if (fullB == 0x7FFF) blocks(fullB, Spare15{});
+    else blocks(fullB, SpareMask{});
+    if (v.blocks() > 0) {
+        const s64 b = v.blocks() - 1;
+        if (!tuning::kPortable || lastLive == 0xFFFF) one(b, lastLive, NoSpare{});
+        else if (lastLive == 0x7FFF) one(b, lastLive, Spare15{});
+        else one(b, lastLive, SpareMask{});
     }
 }
 
@@ -1482,33 +1517,41 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     constexpr s64 B = kPlanarB<N>;
     static constexpr PlanarLanes<N> kLanes{};
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
-    const __m512i even = _mm512_loadu_si512(kLanes.even);
+    // Lanes not stored raise no flag. Blocks of fifteen (three channels): lane 15 is lane 14 again
+    // (its elements and weights: the same steps over the same operands, the flags of a stored
+    // lane); the last block's lanes past its count take zeros by the picks' mask.
+    const __m512i dup = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, B < 16 ? 14 : 15);
+    const __m512i even = _mm512_permutexvar_epi32(dup, _mm512_loadu_si512(kLanes.even));
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(N));
+    auto weights = [&](const f32* at) {
+        const __m512 w = _mm512_loadu_ps(at);
+        if constexpr (B < 16) return _mm512_permutexvar_ps(dup, w);
+        else return w;
+    };
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
-        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's), zeros
-    // in the lanes past `live` (a block's lanes not stored: no output takes them, so they raise
-    // no flag; the zero mask is the permutation's own).
-    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od, __mmask16 live) {
+        for (s64 k = 0; k < Taps; ++k) wr[k] = weights(q.weights + 16 * k);
+    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's); Masked:
+    // the lanes past `live` zeros.
+    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od, auto masked, __mmask16 live) {
         const u8* from = row + (q.rlo + at) * s64(sizeof(T));
         const s64 left = q.ext - at;
         const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
-        ev = _mm512_maskz_permutex2var_ps(live, lo, even, hi);
-        od = _mm512_maskz_permutex2var_ps(live, lo, odd, hi);
+        if constexpr (decltype(masked)::value) {
+            ev = _mm512_maskz_permutex2var_ps(live, lo, even, hi);
+            od = _mm512_maskz_permutex2var_ps(live, lo, odd, hi);
+        } else {
+            ev = _mm512_permutex2var_ps(lo, even, hi);
+            od = _mm512_permutex2var_ps(lo, odd, hi);
+        }
     };
-    // block b's lanes stored: B but in the last block (held in registers: the stores of floats may
-    // alias q)
-    const s64 last = q.blocks - 1;
-    const __mmask16 whole = first_n<16>(B), lastLive = q.blocks > 0 ? first_n<16>(q.plan[last].count) : whole;
-    auto liveOf = [&](s64 b) { return b < last ? whole : lastLive; };
     auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
     // Block b from pair(g, ev, od), its taps 2g (even) and 2g + 1 (odd).
     auto block = [&](s64 b, auto pair) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
-        auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
+        auto weight = [&](s64 k) { return OneSet ? wr[k] : weights(wb + 16 * k); };
         __m512 h, ev, od;
         if (taps == 2) {
             pair(0, ev, od);
@@ -1525,47 +1568,61 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
-    auto loaded = [&](s64 b, auto load, __mmask16 live) {
-        return [&, b, load, live](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od, live); };
+    const s64 last = q.blocks - 1;
+    const __mmask16 lastLive = q.blocks > 0 ? first_n<16>(q.plan[last].count) : 0;
+    auto loaded = [&](s64 b, auto load, auto masked) {
+        return [&, b, load, masked](s64 g, __m512& ev, __m512& od) {
+            pixels(2 * B * b + 2 * N * g, load, ev, od, masked, lastLive);
+        };
     };
+    using Whole = std::false_type;
+    using Last = std::true_type;
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
     // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
-    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped),
-    // kept for the next block.
+    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped; lane
+    // 15 lane 14's), kept for the next block.
     {
         const s64 room = q.ext - 2 * B - 32;  // the last window start 2 B b with window b + 1 inside
         const s64 carried = N * (taps - 2) > 2 * B || room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
         const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         __m512 E, O, En, On;
-        // (a window's lanes past B are no block's; the moved taps skip them, and the last block's
-        // lanes past its count are put to zero at its first tap)
-        if (carried > 0) pixels(0, full, E, O, whole);
-        for (; b < carried; ++b) {
-            pixels(2 * B * (b + 1), full, En, On, whole);
-            const __mmask16 live = liveOf(b);
+        if (carried > 0) pixels(0, full, E, O, Whole{}, 0);
+        auto step = [&](auto masked) {
+            constexpr bool M = decltype(masked)::value;
+            pixels(2 * B * (b + 1), full, En, On, Whole{}, 0);
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
-                    if (b == last) ev = _mm512_maskz_mov_ps(live, E), od = _mm512_maskz_mov_ps(live, O);
+                    if constexpr (M) ev = _mm512_maskz_mov_ps(lastLive, E), od = _mm512_maskz_mov_ps(lastLive, O);
                 } else {
                     __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
-                    if constexpr (B < 16)
+                    if constexpr (B < 16) {
                         by = _mm512_mask_add_epi32(by, _mm512_cmpge_epi32_mask(by, _mm512_set1_epi32(s32(B))), by,
                                                    _mm512_set1_epi32(s32(16 - B)));
-                    ev = _mm512_maskz_permutex2var_ps(live, E, by, En);
-                    od = _mm512_maskz_permutex2var_ps(live, O, by, On);
+                        by = _mm512_permutexvar_epi32(dup, by);
+                    }
+                    if constexpr (M) {
+                        ev = _mm512_maskz_permutex2var_ps(lastLive, E, by, En);
+                        od = _mm512_maskz_permutex2var_ps(lastLive, O, by, On);
+                    } else {
+                        ev = _mm512_permutex2var_ps(E, by, En);
+                        od = _mm512_permutex2var_ps(O, by, On);
+                    }
                 }
             });
             E = En, O = On;
-        }
+        };
+        for (; b < std::min(carried, last); ++b) step(Whole{});
+        for (; b < carried; ++b) step(Last{});
     }
     // The blocks before `inner` read all their taps' elements within the row's (full loads).
     const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
     const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
-    for (; b < std::min(inner, last); ++b) block(b, loaded(b, full, whole));
-    for (; b < inner; ++b) block(b, loaded(b, full, lastLive));
-    for (; b < q.blocks; ++b) block(b, loaded(b, within, liveOf(b)));
+    for (; b < std::min(inner, last); ++b) block(b, loaded(b, full, Whole{}));
+    for (; b < inner; ++b) block(b, loaded(b, full, Last{}));
+    for (; b < last; ++b) block(b, loaded(b, within, Whole{}));
+    for (; b < q.blocks; ++b) block(b, loaded(b, within, Last{}));
 }
 
 template <class T, int N, int Taps>
