@@ -992,10 +992,8 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
 //   three channels: the runs of each register's pixels (the eight floats at offsets 0, 6, 12;
 //     20, 26, 32, 38; 46, 52, 58 from the window + 3 k, lanes as the pixels take them), the loads
 //     of one offset shared by the taps that meet there, in place of blocks of nine lanes.
-// The planned blocks' spare lanes take taps of the block's elements at weight 0 (but in the last
-// block, which the caller forms again), which raise the invalid flag for an infinite tap; a row
-// with a result that is not finite (as any such tap gives) is therefore formed again by the
-// planned blocks (false returned). The AVX-512 build's steps take the value, the sum and the weight
+// A row with a result that is not finite is formed again by the planned blocks (false
+// returned), as is the last block (by the caller) in every row. The AVX-512 build's steps take the value, the sum and the weight
 // as first, second and third source (the 132 form the planned blocks compile to).
 template <int N>
 constexpr s64 kThirdsBlock = N == 1 ? 16 : 24;  // elements a block
@@ -1064,10 +1062,8 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
 // place of two permutations and a blend a half and tap over blocks of fifteen lanes (a
 // permutation of eight takes more than a cycle on this processor). Every float read is a middle
 // element's tap, read from the source row. The chain is the picks' (the value, the sum and the
-// weight as first, second and third source at every step). The planned blocks' spare lanes take
-// taps of the block's elements at weight 0, which raise the invalid flag for an infinite tap; a
-// row with a result that is not finite (as any such tap gives) is therefore formed again by the
-// planned blocks (false returned).
+// weight as first, second and third source at every step). A row with a result that is not
+// finite is formed again by the planned blocks (false returned).
 constexpr s64 kPairsBlock = 24;  // elements a block
 
 inline bool pairs_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
@@ -1148,8 +1144,8 @@ template <class T, int N, int Taps, bool Ask = false>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (kThirds<T, N> && Taps == 6)
         if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
-            // The planned blocks' last one again (the same values over the same places): its
-            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            // The planned blocks' last one again (the same values over the same places; its lanes
+            // not stored take zeros).
             Planned last = q;
             last.thirds = 0;
             last.ahead = 0;

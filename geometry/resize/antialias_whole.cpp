@@ -176,7 +176,7 @@ constexpr s64 kQuadRow = 512;
 // time through the clamped table, the middle ones in blocks of sixteen from the first middle
 // column, lane i taking the even and odd floats at rlo + 32 b + 2 i (taps 0, 1) and the two after
 // them (taps 2, 3); the last block, when partial, by loads within the row's elements, zeros past
-// them, its spare lanes formed as planar_run forms them. Each destination row from its four ring
+// them, its lanes not stored zeros (as planar_run forms them). Each destination row from its four ring
 // rows as col_taps forms it, in runs of 64 columns, then 16, then the rest under a mask. Every
 // multiply-add takes the sources the AVX-512 build's planar_run, planned_row and col_taps compile
 // to (simd/first_operand.h), so that where two NaNs meet each value keeps the one it always kept:
