@@ -279,11 +279,17 @@ inline Window window(const u8* row, s64 elem, s64 span) {
     return w;
 }
 
-inline __m512 pick(const Window& w, __m512i idx) {
-    const __m512 lo = _mm512_permutex2var_ps(w.r[0], idx, w.r[1]);
-    if (w.regs <= 2) return lo;
-    const __m512 hi = _mm512_permutex2var_ps(w.r[2], idx, w.r[3]);
-    return _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), lo, hi);
+// Live: the lanes picked, zeros in the others (the AVX-512 build: the permutations' own zero mask).
+inline __m512 pick(const Window& w, __m512i idx, __mmask16 live = 0xFFFF) {
+    auto perm = [&](__m512 a, __m512 b) {
+        if constexpr (tuning::kPortable) return _mm512_permutex2var_ps(a, idx, b);
+        else return _mm512_maskz_permutex2var_ps(live, a, idx, b);
+    };
+    __m512 v = perm(w.r[0], w.r[1]);
+    if (w.regs > 2) v = _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), v, perm(w.r[2], w.r[3]));
+    if constexpr (tuning::kPortable)
+        if (live != 0xFFFF) v = _mm512_maskz_mov_ps(live, v);
+    return v;
 }
 
 // --- Row pass ----------------------------------------------------------------------------------
@@ -351,7 +357,8 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
         const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(lo)));
         auto value = [&](s64 k) {
             const __m512i dk = _mm512_set1_epi32(s32(N * k));
-            return dWin ? pick(dw, _mm512_add_epi32(rel, dk)) : gather<T>(row, _mm512_add_epi32(off, dk), m);
+            // the lanes past the block's columns zeros (no column takes them: they raise no flag)
+            return dWin ? pick(dw, _mm512_add_epi32(rel, dk), m) : gather<T>(row, _mm512_add_epi32(off, dk), m);
         };
         auto weight = [&](s64 k) {
             const __m512i i = _mm512_add_epi32(widx, _mm512_set1_epi32(s32(k)));
@@ -553,20 +560,26 @@ inline __m512 pick_halves(const f32* at, __m256i i0, __m256i i1, s64 hi) {
 }
 
 // A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
-// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp).
-template <int N, int Taps, bool OneSet, int Halves>
+// lane's offset from base below 32 - N); Halves > 0: by halves of that many registers (hp). The
+// lanes past `live` (those not stored) take zeros, so that they raise no flag: the AVX-512 build by
+// the picks' own zero mask; the portable build by Spare, the block's kind: kNoSpare (every lane
+// stored), kSpare15 (lane 15 alone, the blocks of fifteen: a zero in the last blend in place of a
+// load) or kSpareMask (the last block: each value masked).
+enum : int { kNoSpare = 0, kSpare15 = 1, kSpareMask = 2 };
+template <int N, int Taps, bool OneSet, int Halves, int Spare = kNoSpare>
 inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, const f32* wb, const __m512* wr,
-                            s64 taps) {
+                            s64 taps, __mmask16 live) {
     const s64 n = Taps > 0 ? Taps : taps;
     const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
     s32 d[Halves == kPixelRuns ? 7 : 1];
     if constexpr (Halves == kPixelRuns) run_offsets(hp.idx, hp.hi, d);
-    auto value = [&](s64 k) {
+    auto picked = [&](s64 k) {
         if constexpr (Halves == kPixelRuns) {
             const f32* at = base + N * k;
             auto ld = [&](int g) { return _mm256_loadu_ps(at + d[g]); };
             const __m256 lo = _mm256_blend_ps(_mm256_blend_ps(ld(0), ld(1), 0x38), ld(2), 0xC0);
-            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70), ld(6), 0x80);
+            const __m256 hi = _mm256_blend_ps(_mm256_blend_ps(_mm256_blend_ps(ld(3), ld(4), 0x0E), ld(5), 0x70),
+                                              Spare == kSpare15 ? _mm256_setzero_ps() : ld(6), 0x80);
             return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
         } else if constexpr (Halves == kPixelPicks) {
             const f32* at = base + N * k;
@@ -578,7 +591,26 @@ inline __m512 planned_block(const f32* base, __m512i idx, const HalfPicks& hp, c
         } else {
             if constexpr (Halves > 0) return pick_halves<Halves>(base + N * k, hp.i0, hp.i1, hp.hi);
             const f32* at = base + N * (k & ~s64(1));
-            return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+            if constexpr (tuning::kPortable)
+                return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+            else
+                return _mm512_maskz_permutex2var_ps(live, _mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+        }
+    };
+    [[maybe_unused]] __m256 keep[2];
+    if constexpr (Spare == kSpareMask)
+        for (int l = 0; l < 2; ++l)
+            keep[l] = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                _mm256_set1_epi32(s32(__builtin_popcount(unsigned(live))) - 8 * l), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    auto value = [&](s64 k) {
+        const __m512 v = picked(k);
+        if constexpr (Spare == kSpareMask) {
+            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_and_ps(_mm512_castps512_ps256(v), keep[0])),
+                                      _mm256_and_ps(_mm512_extractf32x8_ps(v, 1), keep[1]), 1);
+        } else if constexpr (Spare == kSpare15 && Halves != kPixelRuns) {
+            return _mm512_insertf32x8(v, _mm256_blend_ps(_mm512_extractf32x8_ps(v, 1), _mm256_setzero_ps(), 0x80), 1);
+        } else {
+            return v;
         }
     };
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
@@ -634,7 +666,10 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
     [[maybe_unused]] const s64 ahead = q.ahead;  // in a register (stores of floats may alias q)
     [[maybe_unused]] const u8* ask = q.blocks > 0 ? row + ahead + 4 * s64(q.plan[0].lo) : row;
 #endif
-    for (s64 b = 0; b < v.blocks(); ++b) {
+    const __mmask16 fullB = first_n<16>(q.B), lastLive = q.blocks > 0 ? first_n<16>(q.plan[q.blocks - 1].count) : fullB;
+    // block b by the kind of its lanes not stored (the portable build; the AVX-512 build masks
+    // its picks at no cost): the blocks before the last by one kind (B's), the last by its own
+    auto one = [&](s64 b, __mmask16 live, auto spare) __attribute__((always_inline)) {
         const Plan& p = v.plan()[b];
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (Ask) ask_lines(ask, row + ahead + 4 * (s64(p.lo) + 64));
@@ -653,7 +688,9 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
         }
         const f32* base = b < v.direct() ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - v.rlo());
-        __m512 h = planned_block<N, Taps, OneSet, Halves>(base, idx, hp, v.weights() + s64(p.set) * taps * 16, wr, taps);
+        constexpr int Spare = tuning::kPortable ? decltype(spare)::value : kNoSpare;
+        const __m512 h = planned_block<N, Taps, OneSet, Halves, Spare>(base, idx, hp, v.weights() + s64(p.set) * taps * 16,
+                                                                       wr, taps, live);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = v.start(b);
 #ifdef ZOT_EMULATED_AVX512
@@ -667,11 +704,26 @@ inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f3
             } else {
                 store_first(out + e, p.count, lo, hi);
             }
-            continue;
+            return;
         }
 #endif
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    };
+    using NoSpare = std::integral_constant<int, kNoSpare>;
+    using Spare15 = std::integral_constant<int, kSpare15>;
+    using SpareMask = std::integral_constant<int, kSpareMask>;
+    auto blocks = [&](__mmask16 live, auto spare) {
+        for (s64 b = 0; b + 1 < v.blocks(); ++b) one(b, live, spare);
+    };
+    if (!tuning::kPortable || fullB == 0xFFFF) blocks(fullB, NoSpare{});
+    else if (fullB == 0x7FFF) blocks(fullB, Spare15{});
+    else blocks(fullB, SpareMask{});
+    if (v.blocks() > 0) {
+        const s64 b = v.blocks() - 1;
+        if (!tuning::kPortable || lastLive == 0xFFFF) one(b, lastLive, NoSpare{});
+        else if (lastLive == 0x7FFF) one(b, lastLive, Spare15{});
+        else one(b, lastLive, SpareMask{});
     }
 }
 
@@ -723,14 +775,20 @@ inline void even_odd_run(const u8* row, const Cols& c, const Planned& q, const f
 #endif
         const f32* base = b < (Held ? direct : q.direct) ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo))
                                                          : wide + (p.lo - (Held ? rlo : q.rlo));
+        // a block with lanes not stored (the last one): those take zeros, so that they raise no
+        // flag (live: the half's lanes stored, in the shuffles' order)
+        const bool spare = p.count < 16;
         auto half = [&](int l) {
             const f32* at = base + 16 * l;
+            const __m256 live = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                _mm256_set1_epi32(s32(p.count) - 8 * l), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)));
             // taps 2g and 2g + 1: the even and odd floats of the sixteen at at + 2g
             auto pair = [&](s64 g, __m256& ev, __m256& od) {
                 __m256 a = _mm256_loadu_ps(at + 2 * g), b8 = _mm256_loadu_ps(at + 2 * g + 8);
                 asm("" : "+x"(a), "+x"(b8));  // each loaded once (the compiler folds a load into each shuffle)
                 ev = _mm256_shuffle_ps(a, b8, 0x88);
                 od = _mm256_shuffle_ps(a, b8, 0xDD);
+                if (spare) ev = _mm256_and_ps(ev, live), od = _mm256_and_ps(od, live);
             };
             __m256 h, ev, od;
             if constexpr (Taps == 2) {
@@ -864,41 +922,6 @@ struct EvenOddCols {
     }
 };
 
-// The spare lanes of the planned blocks' last one, as even_odd_run forms them (lane i: taps from
-// element lo + 2 i, the first weight set's lane i; the floats from the source up to the middle
-// columns' last element q.rlo + q.ext, zeros after it as in the widened row), so that they raise
-// the flags they raised before (the values are not stored): not the lanes whose taps all lie from
-// rhi on (each step adds +0 times a weight of the columns' own set, or zero, to +0: no flag the
-// stored columns do not raise). The rows xs[0 .. R - 1] (R <= 4) together, row r in lane r of
-// four (the lanes past R: zeros times a zero weight, which raise no flag).
-template <int Taps, int R = 1>
-inline void even_odd_spare(const f32* const* xs, const Planned& q) {
-    static_assert(R >= 1 && R <= 4, "up to four rows");
-    if (q.blocks == 0 || q.plan[q.blocks - 1].count >= 16) return;
-    const Plan& p = q.plan[q.blocks - 1];
-    const s64 rhi = q.rlo + q.ext;
-    const __m128 rows = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(R), _mm_setr_epi32(0, 1, 2, 3)));
-    auto val = [&](s64 k) {
-        if (k >= rhi) return _mm_setzero_ps();
-        auto at = [&](int r) { return r < R ? xs[r][k] : 0.0f; };
-        return _mm_setr_ps(at(0), at(1), at(2), at(3));
-    };
-    auto weight = [&](s64 k, s64 i) { return _mm_and_ps(_mm_set1_ps(q.weights[16 * k + i]), rows); };
-    const s64 lanes = std::min<s64>(16, std::max<s64>(p.count, (rhi - s64(p.lo) + 1) / 2));
-    for (s64 i = p.count; i < lanes; ++i) {
-        const s64 at = s64(p.lo) + 2 * i;
-        __m128 h;
-        if constexpr (Taps == 2) {
-            h = Lerp::of(val(at), val(at + 1), weight(1, i));
-        } else {
-            h = _mm_setzero_ps();
-            for (int k = 0; k < Taps; ++k) h = ZeroChain::step(h, val(at + k), weight(k, i));
-        }
-        volatile __m128 formed = h;  // formed for its flags
-        (void)formed;
-    }
-}
-
 // The row chain's steps h = v w + h with fixed sources (simd/first_operand.h), so that where two
 // NaNs meet each value keeps the one it has always kept: tap k with bit k of WeightFirst set the
 // weight, the sum and the value as first, second and third source; else with bit k of SumFirst
@@ -932,7 +955,6 @@ __attribute__((noinline)) inline void even_odd_whole(const u8* row, const Cols& 
     for (const s64 e = k.j2(w, j); j < e; j += 8) eight(j, std::false_type{}, PinnedSteps<0b0110>{});
     for (; j + 8 <= w; j += 8) eight(j, std::true_type{}, PinnedSteps<0>{});
     if (j < w) eight(w - 8, std::true_type{}, PinnedSteps<0b0100, 0b0001>{});
-    even_odd_spare<Taps>(&x, q);
 }
 #endif
 
@@ -970,10 +992,8 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
 //   three channels: the runs of each register's pixels (the eight floats at offsets 0, 6, 12;
 //     20, 26, 32, 38; 46, 52, 58 from the window + 3 k, lanes as the pixels take them), the loads
 //     of one offset shared by the taps that meet there, in place of blocks of nine lanes.
-// The planned blocks' spare lanes take taps of the block's elements at weight 0 (but in the last
-// block, which the caller forms again), which raise the invalid flag for an infinite tap; a row
-// with a result that is not finite (as any such tap gives) is therefore formed again by the
-// planned blocks (false returned). The AVX-512 build's steps take the value, the sum and the weight
+// A row with a result that is not finite is formed again by the planned blocks (false
+// returned), as is the last block (by the caller) in every row. The AVX-512 build's steps take the value, the sum and the weight
 // as first, second and third source (the 132 form the planned blocks compile to).
 template <int N>
 constexpr s64 kThirdsBlock = N == 1 ? 16 : 24;  // elements a block
@@ -1042,10 +1062,8 @@ inline bool thirds_run(const u8* row, const Cols& c, const Planned& q, const f32
 // place of two permutations and a blend a half and tap over blocks of fifteen lanes (a
 // permutation of eight takes more than a cycle on this processor). Every float read is a middle
 // element's tap, read from the source row. The chain is the picks' (the value, the sum and the
-// weight as first, second and third source at every step). The planned blocks' spare lanes take
-// taps of the block's elements at weight 0, which raise the invalid flag for an infinite tap; a
-// row with a result that is not finite (as any such tap gives) is therefore formed again by the
-// planned blocks (false returned).
+// weight as first, second and third source at every step). A row with a result that is not
+// finite is formed again by the planned blocks (false returned).
 constexpr s64 kPairsBlock = 24;  // elements a block
 
 inline bool pairs_run(const u8* row, const Cols& c, const Planned& q, f32* out) {
@@ -1126,8 +1144,8 @@ template <class T, int N, int Taps, bool Ask = false>
 inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (kThirds<T, N> && Taps == 6)
         if (q.thirds > 0 && thirds_run<T, N>(row, c, q, wide, out)) {
-            // The planned blocks' last one again (the same values over the same places): its
-            // spare lanes take the first weight set's lanes, whose flags are those of the row.
+            // The planned blocks' last one again (the same values over the same places; its lanes
+            // not stored take zeros).
             Planned last = q;
             last.thirds = 0;
             last.ahead = 0;
@@ -1495,18 +1513,33 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     constexpr s64 B = kPlanarB<N>;
     static constexpr PlanarLanes<N> kLanes{};
     const s64 taps = Taps > 0 ? Taps : c.taps, len = N * c.w;
-    const __m512i even = _mm512_loadu_si512(kLanes.even);
+    // Lanes not stored raise no flag. Blocks of fifteen (three channels): lane 15 is lane 14 again
+    // (its elements and weights: the same steps over the same operands, the flags of a stored
+    // lane); the last block's lanes past its count take zeros by the picks' mask.
+    const __m512i dup = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, B < 16 ? 14 : 15);
+    const __m512i even = _mm512_permutexvar_epi32(dup, _mm512_loadu_si512(kLanes.even));
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(N));
+    auto weights = [&](const f32* at) {
+        const __m512 w = _mm512_loadu_ps(at);
+        if constexpr (B < 16) return _mm512_permutexvar_ps(dup, w);
+        else return w;
+    };
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
-        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
-    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's).
-    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od) {
+        for (s64 k = 0; k < Taps; ++k) wr[k] = weights(q.weights + 16 * k);
+    // The even and odd pixels of the 32 elements at `at` (load: full or within the row's); Masked:
+    // the lanes past `live` zeros.
+    auto pixels = [&](s64 at, auto load, __m512& ev, __m512& od, auto masked, __mmask16 live) {
         const u8* from = row + (q.rlo + at) * s64(sizeof(T));
         const s64 left = q.ext - at;
         const __m512 lo = load(from, left), hi = load(from + 16 * s64(sizeof(T)), left - 16);
-        ev = _mm512_permutex2var_ps(lo, even, hi);
-        od = _mm512_permutex2var_ps(lo, odd, hi);
+        if constexpr (decltype(masked)::value) {
+            ev = _mm512_maskz_permutex2var_ps(live, lo, even, hi);
+            od = _mm512_maskz_permutex2var_ps(live, lo, odd, hi);
+        } else {
+            ev = _mm512_permutex2var_ps(lo, even, hi);
+            od = _mm512_permutex2var_ps(lo, odd, hi);
+        }
     };
     auto full = [](const u8* at, s64) { return widen16<T>(at); };
     auto within = [](const u8* at, s64 n) { return load16<T>(at, n); };
@@ -1514,7 +1547,7 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
     auto block = [&](s64 b, auto pair) {
         const Plan& p = q.plan[b];
         const f32* wb = q.weights + s64(p.set) * taps * 16;
-        auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
+        auto weight = [&](s64 k) { return OneSet ? wr[k] : weights(wb + 16 * k); };
         __m512 h, ev, od;
         if (taps == 2) {
             pair(0, ev, od);
@@ -1531,42 +1564,61 @@ inline void planar_run(const u8* row, const Cols& c, const Planned& q, f32* out)
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
         else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
     };
-    auto loaded = [&](s64 b, auto load) {
-        return [&, b, load](s64 g, __m512& ev, __m512& od) { pixels(2 * B * b + 2 * N * g, load, ev, od); };
+    const s64 last = q.blocks - 1;
+    const __mmask16 lastLive = q.blocks > 0 ? first_n<16>(q.plan[last].count) : 0;
+    auto loaded = [&](s64 b, auto load, auto masked) {
+        return [&, b, load, masked](s64 g, __m512& ev, __m512& od) {
+            pixels(2 * B * b + 2 * N * g, load, ev, od, masked, lastLive);
+        };
     };
+    using Whole = std::false_type;
+    using Last = std::true_type;
     s64 b = 0;
     // Blocks whose next window lies within the row's: the pixels of window b + 1 follow those of
     // window b (B lanes on), so taps 2g and 2g + 1 are the pixels of window b moved N g lanes on
-    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped),
-    // kept for the next block.
+    // into those of window b + 1 (three channels: past lane 14, lane 15 not stored, skipped; lane
+    // 15 lane 14's), kept for the next block.
     {
         const s64 room = q.ext - 2 * B - 32;  // the last window start 2 B b with window b + 1 inside
         const s64 carried = N * (taps - 2) > 2 * B || room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
         const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         __m512 E, O, En, On;
-        if (carried > 0) pixels(0, full, E, O);
-        for (; b < carried; ++b) {
-            pixels(2 * B * (b + 1), full, En, On);
+        if (carried > 0) pixels(0, full, E, O, Whole{}, 0);
+        auto step = [&](auto masked) {
+            constexpr bool M = decltype(masked)::value;
+            pixels(2 * B * (b + 1), full, En, On, Whole{}, 0);
             block(b, [&](s64 g, __m512& ev, __m512& od) {
                 if (g == 0) {
                     ev = E, od = O;
+                    if constexpr (M) ev = _mm512_maskz_mov_ps(lastLive, E), od = _mm512_maskz_mov_ps(lastLive, O);
                 } else {
                     __m512i by = _mm512_add_epi32(lane, _mm512_set1_epi32(s32(N * g)));
-                    if constexpr (B < 16)
+                    if constexpr (B < 16) {
                         by = _mm512_mask_add_epi32(by, _mm512_cmpge_epi32_mask(by, _mm512_set1_epi32(s32(B))), by,
                                                    _mm512_set1_epi32(s32(16 - B)));
-                    ev = _mm512_permutex2var_ps(E, by, En);
-                    od = _mm512_permutex2var_ps(O, by, On);
+                        by = _mm512_permutexvar_epi32(dup, by);
+                    }
+                    if constexpr (M) {
+                        ev = _mm512_maskz_permutex2var_ps(lastLive, E, by, En);
+                        od = _mm512_maskz_permutex2var_ps(lastLive, O, by, On);
+                    } else {
+                        ev = _mm512_permutex2var_ps(E, by, En);
+                        od = _mm512_permutex2var_ps(O, by, On);
+                    }
                 }
             });
             E = En, O = On;
-        }
+        };
+        for (; b < std::min(carried, last); ++b) step(Whole{});
+        for (; b < carried; ++b) step(Last{});
     }
     // The blocks before `inner` read all their taps' elements within the row's (full loads).
     const s64 room = q.ext - 32 - N * (taps - 2);  // the last window start 2 B b they may take
     const s64 inner = room < 0 ? 0 : std::min<s64>(room / (2 * B) + 1, q.blocks);
-    for (; b < inner; ++b) block(b, loaded(b, full));
-    for (; b < q.blocks; ++b) block(b, loaded(b, within));
+    for (; b < std::min(inner, last); ++b) block(b, loaded(b, full, Whole{}));
+    for (; b < inner; ++b) block(b, loaded(b, full, Last{}));
+    for (; b < last; ++b) block(b, loaded(b, within, Whole{}));
+    for (; b < q.blocks; ++b) block(b, loaded(b, within, Last{}));
 }
 
 template <class T, int N, int Taps>

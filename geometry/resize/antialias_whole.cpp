@@ -56,17 +56,6 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
                 _mm256_storeu_ps(out + j, cols.template eight<false, true, S>(x, at));
         });
     }
-    // The planned last block's spare lanes are formed for their flags only. When the right side is
-    // clamped and the first block is whole (the spare lanes take its weights, every column's),
-    // they raise none the columns do not: the one lane whose taps start before the middle
-    // columns' elements end is the first clamped column, whose chain takes the same values up to
-    // that end, and its later steps add +0 times weights that column's steps take too (a denormal
-    // sum raises the flag that column's next step raises with it).
-    const bool spare = c.right == 0 || q.blocks < 2;
-    if (spare) {
-        const f32* const first[2] = {rowOf(a0), rowOf(a0 + 1)};
-        even_odd_spare<4, 2>(first, q);
-    }
     // n destination rows from y0: the column chain's first step the weight first (only the value
     // may be a NaN), the others the sum first (then the value, then the weight, which takes no
     // register)
@@ -88,7 +77,6 @@ bool even_odd_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, 
             if constexpr (!Shared)
                 for (int t = 0; t < 4; ++t) wy[k][t] = _mm256_set1_ps(rowWeights[4 * (y0 + k) + t]);
         }
-        if (spare) even_odd_spare<4, 2 * n>(x, q);
         // block j's destination sums from its new rows' values uv, the ring's rows stored again
         auto sums = [&](s64 j, const __m256* uv) __attribute__((always_inline)) {
             __m256 p = _mm256_loadu_ps(sl0 + j), r = _mm256_loadu_ps(sl1 + j);
@@ -188,7 +176,7 @@ constexpr s64 kQuadRow = 512;
 // time through the clamped table, the middle ones in blocks of sixteen from the first middle
 // column, lane i taking the even and odd floats at rlo + 32 b + 2 i (taps 0, 1) and the two after
 // them (taps 2, 3); the last block, when partial, by loads within the row's elements, zeros past
-// them, its spare lanes formed as planar_run forms them. Each destination row from its four ring
+// them, its lanes not stored zeros (as planar_run forms them). Each destination row from its four ring
 // rows as col_taps forms it, in runs of 64 columns, then 16, then the rest under a mask. Every
 // multiply-add takes the sources the AVX-512 build's planar_run, planned_row and col_taps compile
 // to (simd/first_operand.h), so that where two NaNs meet each value keeps the one it always kept:
@@ -253,16 +241,19 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[32])), _mm512_castps_si512(e0), 1));
         o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(_mm512_set1_ps(at[33])), _mm512_castps_si512(o0), 1));
     };
-    // the partial last block's taps, as the loads of the elements within the row's give them
+    // the partial last block's taps, as the loads of the elements within the row's give them, the
+    // lanes not stored zeros (no column takes them: they raise no flag)
     const s64 lastLeft = ext - 32 * (blocks - 1);
     const __mmask16 lastLo = first_lanes<16>(lastLeft), lastHi = first_lanes<16>(lastLeft - 16);
     const __mmask16 lastStored = first_n<16>(nLast);
     auto lastTaps = [&](const f32* at, __m512& e0, __m512& o0, __m512& e1, __m512& o1) __attribute__((always_inline)) {
         const __m512 lo = _mm512_maskz_loadu_ps(lastLo, at), hi = _mm512_maskz_loadu_ps(lastHi, at + 16);
-        e0 = _mm512_permutex2var_ps(lo, even, hi);
-        o0 = _mm512_permutex2var_ps(lo, odd, hi);
-        e1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(e0), 1));
-        o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_setzero_si512(), _mm512_castps_si512(o0), 1));
+        const __m512i e = _mm512_castps_si512(_mm512_permutex2var_ps(lo, even, hi));
+        const __m512i o = _mm512_castps_si512(_mm512_permutex2var_ps(lo, odd, hi));
+        e0 = _mm512_maskz_mov_ps(lastStored, _mm512_castsi512_ps(e));
+        o0 = _mm512_maskz_mov_ps(lastStored, _mm512_castsi512_ps(o));
+        e1 = _mm512_castsi512_ps(_mm512_maskz_alignr_epi32(lastStored, _mm512_setzero_si512(), e, 1));
+        o1 = _mm512_castsi512_ps(_mm512_maskz_alignr_epi32(lastStored, _mm512_setzero_si512(), o, 1));
     };
     // rows x[0 .. K - 1] into out[0 .. K - 1], their blocks' chains side by side
     auto filter = [&](auto count, const f32* const* x, f32* const* out) __attribute__((always_inline)) {
@@ -279,7 +270,7 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
         for (; b < whole; ++b) run(b, otherSteps);
         if (whole < blocks) {
             // the partial last block: its 2 nLast + 2 elements, zeros past them (taps 2 and 3 of
-            // lane 15 among them), the spare lanes formed for their flags
+            // lane 15 among them)
             __m512 e0[K], o0[K], e1[K], o1[K];
             for (int k = 0; k < K; ++k) lastTaps(x[k] + rlo + 32 * b, e0[k], o0[k], e1[k], o1[k]);
             for (int k = 0; k < K; ++k)

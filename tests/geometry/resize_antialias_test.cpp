@@ -689,6 +689,70 @@ TEST(ResizeAntialiasing, InfiniteEdgePixelRaisesNoInvalid) {
     }
 }
 
+// 2:1 of one, three and four channels of 32f, the rest small integers, with one +infinity put in
+// turn at every element of one source row (or of its last columns): every output's sum takes
+// weights 1/8 and 3/8 only (a = 1 3 3 1 over 8, each way), so no step of any output's sum is an
+// invalid operation, wherever the infinity lies, and the invalid flag stays clear (lanes formed
+// past the stored columns raise nothing either). Each pixel is +infinity where its taps (columns
+// 2X - 1 .. 2X + 2 and rows 2Y - 1 .. 2Y + 2, the edge repeated unless the right side is in
+// memory, whose columns are read as they are) take the infinity in its channel, else the exact
+// sum K / 64 (K = sum a_i a_j x in int64). Widths with a last block of columns short, whole, and
+// of three channels' fifteen-lane blocks; the right side in memory (the one-channel strips).
+TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
+    const int64_t a[4] = {1, 3, 3, 1};
+    struct Case {
+        int n, dw, dh, y, border, from;  // the infinity in row y, at each element from `from` (-k: the last k)
+    };
+    const Case cases[] = {{3, 100, 2, 1, BorderReplicate, 0},     {1, 33, 11, 10, BorderReplicate | BorderRightInMemory, -8},
+                          {1, 37, 3, 2, BorderReplicate, 0},      {1, 24, 2, 1, BorderReplicate, 0},
+                          {3, 21, 3, 2, BorderReplicate, 0},      {4, 17, 2, 1, BorderReplicate, 0},
+                          {4, 40, 3, 3, BorderReplicate, 0},      {1, 300, 2, 1, BorderReplicate | BorderRightInMemory, 0}};
+    for (const Case& r : cases) {
+        const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, pad = 4, rowLen = (sw + pad) * n;
+        const bool rightInMemory = (r.border & BorderRightInMemory) != 0;
+        std::mt19937_64 rng(std::uint64_t(11 * r.dw + r.n));
+        std::vector<float> base(std::size_t(rowLen) * sh);
+        for (float& v : base) v = float(rng() % 65536);
+        zt::SpecBlock b = make_block({sw, sh}, {r.dw, r.dh}, Linear);
+        ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {r.dw, r.dh}, b.p(), b.ib()), StatusOk);
+        int bs = 0;
+        ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {r.dw, r.dh}, zot32u(n), &bs), StatusOk);
+        std::vector<zot8u> buf(static_cast<size_t>(bs));
+        std::vector<float> dst(std::size_t(r.dw) * r.dh * n);
+        auto fn = n == 1 ? zotiResizeAntialiasing_32f_C1R : n == 3 ? zotiResizeAntialiasing_32f_C3R : zotiResizeAntialiasing_32f_C4R;
+        for (int e = r.from < 0 ? sw * n + r.from : r.from; e < sw * n; ++e) {
+            std::vector<float> src = base;
+            src[std::size_t(r.y) * rowLen + e] = std::numeric_limits<float>::infinity();
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(0x1F80);
+            const StatusCode st = fn(src.data(), rowLen * 4, dst.data(), r.dw * n * 4, {0, 0}, {r.dw, r.dh},
+                                     BorderType(r.border), nullptr, b.p(), buf.data());
+            const unsigned flags = _mm_getcsr() & 0x3F;
+            _mm_setcsr(saved);
+            ASSERT_EQ(st, StatusOk);
+            EXPECT_EQ(flags & 0x01, 0u) << n << " channels, " << r.dw << "x" << r.dh << ", infinity at element " << e;
+            for (int Y = 0; Y < r.dh; ++Y)
+                for (int X = 0; X < r.dw; ++X)
+                    for (int c = 0; c < n; ++c) {
+                        int64_t k = 0;
+                        bool inf = false;
+                        for (int i = 0; i < 4; ++i)
+                            for (int j = 0; j < 4; ++j) {
+                                const int x = rightInMemory ? std::max(2 * X - 1 + j, 0) : std::clamp(2 * X - 1 + j, 0, sw - 1);
+                                const int y = std::clamp(2 * Y - 1 + i, 0, sh - 1);
+                                const std::size_t at = std::size_t(y) * rowLen + std::size_t(x) * n + c;
+                                if (at == std::size_t(r.y) * rowLen + e) inf = true;
+                                else k += a[i] * a[j] * int64_t(src[at]);
+                            }
+                        const double want = inf ? std::numeric_limits<double>::infinity() : double(k) / 64;
+                        ASSERT_EQ(double(dst[(std::size_t(Y) * r.dw + X) * n + c]), want)
+                            << n << " channels, " << r.dw << "x" << r.dh << ", infinity at element " << e << ", pixel "
+                            << X << "," << Y << " channel " << c;
+                    }
+        }
+    }
+}
+
 TEST(ResizeAntialiasing, InitChecksInOrder) {
     zt::SpecBlock b = make_block({8, 8}, {4, 4}, Cubic);
     ResizeSpec* p = b.p();
