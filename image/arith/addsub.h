@@ -28,18 +28,17 @@ namespace zot::arith {
 // --- The operations --------------------------------------------------------------------------
 
 // The float sum or difference in single precision. Where two NaNs meet, the sum keeps the first
-// operand's (the portable build states the order: the compiler took the sum as commutative, and
-// the last, masked step and the high half of non-temporal steps kept the second's).
+// operand's, in every step of every walk: the order is stated (the compiler took the sum as
+// commutative and chose anew for each walk, so that the masked head steps of a streamed row, the
+// last, masked step and the high half of non-temporal steps kept the second's).
 template <Op2 O>
 struct AddSubF32 {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, a), y = _mm512_maskz_loadu_ps(m, b);
-#if ZOT_EMULATED_AVX512
         if constexpr (O == Add) return add_first(x, y);
-#endif
-        return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
+        else return _mm512_sub_ps(y, x);
     }
 };
 

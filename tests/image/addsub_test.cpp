@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -247,3 +248,34 @@ TEST(AddSub, AliasedDestination) {
 }
 
 }  // namespace
+
+// Where two NaNs meet, the float sum keeps the first operand's at every element, whatever the
+// row's alignment and whether the call streams its stores (a cache forced to 4 KiB makes every
+// call here stream): rows 20 bytes past a 64-byte line have masked head steps of their own.
+TEST(AddSub, FloatSumKeepsTheFirstNaNAtEveryElement) {
+    const zot32u na = 0x7FC0AAAAu, nb = 0x7FC0BBBBu;
+    const auto nan_of = [](zot32u u) { float f; std::memcpy(&f, &u, 4); return f; };
+    using F = StatusCode (*)(const zot32f*, int, const zot32f*, int, zot32f*, int, ImageSize);
+    const struct { const char* name; int ch; F f; } forms[] = {
+        {"C1", 1, zotiAdd_32f_C1R}, {"C3", 3, zotiAdd_32f_C3R}, {"C4", 4, zotiAdd_32f_C4R}};
+    for (const auto& f : forms)
+        for (int force : {0, 1})
+            for (int off : {0, 4, 20, 60}) {
+                const int w = 1104, h = 48, step = 4 * w * f.ch + 64;  // bytes
+                std::vector<zot32f> a(std::size_t(step) * h / 4 + 64, nan_of(na)), b(a.size(), nan_of(nb)), d(a.size(), 0.0f);
+                const auto at = [off](std::vector<zot32f>& v) {
+                    return reinterpret_cast<zot32f*>(reinterpret_cast<char*>(v.data()) + (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 + off);
+                };
+                if (force) zotcoreForceCacheSize(0, 4096);
+                const StatusCode st = f.f(at(a), step, at(b), step, at(d), step, {w, h});
+                zotcoreResetForcing();
+                ASSERT_EQ(st, StatusOk);
+                const char* base = reinterpret_cast<const char*>(at(d));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w * f.ch; ++x) {
+                        zot32u u;
+                        std::memcpy(&u, base + std::size_t(y) * step + 4 * x, 4);
+                        ASSERT_EQ(u, na) << f.name << " forced " << force << " offset " << off << " at " << x << ", " << y;
+                    }
+            }
+}
