@@ -636,59 +636,6 @@ TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
             }
 }
 
-// 2:1 of three and four channels of 32f with one +infinity at an edge pixel, which only the
-// edge columns' chains take, the rest small integers: every step adds a product of a positive
-// weight (1/8, 3/8) to a sum of such products, so no step is an invalid operation and the invalid
-// flag stays clear. Each pixel is then +infinity where its taps (columns 2X - 1 .. 2X + 2 and rows
-// 2Y - 1 .. 2Y + 2, the edge repeated) take the infinity in its channel, else the exact sum
-// K / 64 of the halving (K = sum a_i a_j x, a = 1 3 3 1, in int64). Left and right edges, rows of
-// 17, 24 and 65 pixels (a last block of columns short or whole).
-TEST(ResizeAntialiasing, InfiniteEdgePixelRaisesNoInvalid) {
-    const int64_t a[4] = {1, 3, 3, 1};
-    struct Row {
-        int n, dw, dh, x, y, c;  // the infinity at pixel x (-1: the last), row y, channel c
-    };
-    const Row rows[] = {{4, 24, 4, 0, 5, 0}, {4, 17, 3, 0, 2, 2}, {3, 24, 4, 0, 3, 0}, {3, 65, 3, 0, 4, 1},
-                        {4, 65, 4, -1, 5, 0}, {3, 17, 3, -1, 1, 2}, {4, 24, 3, -1, 4, 3}, {3, 65, 4, -1, 6, 0}};
-    for (const Row& r : rows) {
-        const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, ix = r.x < 0 ? sw - 1 : r.x;
-        std::mt19937_64 rng(std::uint64_t(7 * r.dw + r.n));
-        std::vector<float> src(std::size_t(sw) * sh * n);
-        for (float& v : src) v = float(rng() % 65536);
-        src[(std::size_t(r.y) * sw + ix) * n + r.c] = std::numeric_limits<float>::infinity();
-        zt::SpecBlock b = make_block({sw, sh}, {r.dw, r.dh}, Linear);
-        ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {r.dw, r.dh}, b.p(), b.ib()), StatusOk);
-        int bs = 0;
-        ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {r.dw, r.dh}, zot32u(n), &bs), StatusOk);
-        std::vector<zot8u> buf(static_cast<size_t>(bs));
-        std::vector<float> dst(std::size_t(r.dw) * r.dh * n);
-        auto fn = n == 3 ? zotiResizeAntialiasing_32f_C3R : zotiResizeAntialiasing_32f_C4R;
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(0x1F80);
-        const StatusCode st = fn(src.data(), sw * n * 4, dst.data(), r.dw * n * 4, {0, 0}, {r.dw, r.dh},
-                                 BorderReplicate, nullptr, b.p(), buf.data());
-        const unsigned flags = _mm_getcsr() & 0x3F;
-        _mm_setcsr(saved);
-        ASSERT_EQ(st, StatusOk);
-        EXPECT_EQ(flags & 0x01, 0u) << n << " channels, " << r.dw << " columns, infinity at " << ix;
-        for (int Y = 0; Y < r.dh; ++Y)
-            for (int X = 0; X < r.dw; ++X)
-                for (int c = 0; c < n; ++c) {
-                    int64_t k = 0;
-                    bool inf = false;
-                    for (int i = 0; i < 4; ++i)
-                        for (int j = 0; j < 4; ++j) {
-                            const int x = std::clamp(2 * X - 1 + j, 0, sw - 1), y = std::clamp(2 * Y - 1 + i, 0, sh - 1);
-                            if (x == ix && y == r.y && c == r.c) inf = true;
-                            else k += a[i] * a[j] * int64_t(src[(std::size_t(y) * sw + x) * n + c]);
-                        }
-                    const double want = inf ? std::numeric_limits<double>::infinity() : double(k) / 64;
-                    ASSERT_EQ(double(dst[(std::size_t(Y) * r.dw + X) * n + c]), want)
-                        << n << " channels, " << r.dw << " columns, pixel " << X << "," << Y << " channel " << c;
-                }
-    }
-}
-
 // 2:1 of one, three and four channels of 32f, the rest small integers, with one +infinity put in
 // turn at every element of one source row (or of its last columns): every output's sum takes
 // weights 1/8 and 3/8 only (a = 1 3 3 1 over 8, each way), so no step of any output's sum is an
@@ -697,7 +644,8 @@ TEST(ResizeAntialiasing, InfiniteEdgePixelRaisesNoInvalid) {
 // 2X - 1 .. 2X + 2 and rows 2Y - 1 .. 2Y + 2, the edge repeated unless the right side is in
 // memory, whose columns are read as they are) take the infinity in its channel, else the exact
 // sum K / 64 (K = sum a_i a_j x in int64). Widths with a last block of columns short, whole, and
-// of three channels' fifteen-lane blocks; the right side in memory (the one-channel strips).
+// of three channels' fifteen-lane blocks (rows of 17 to 300 pixels, the edge pixels included);
+// the right side in memory (the one-channel strips).
 TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
     const int64_t a[4] = {1, 3, 3, 1};
     struct Case {
@@ -706,7 +654,9 @@ TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
     const Case cases[] = {{3, 100, 2, 1, BorderReplicate, 0},     {1, 33, 11, 10, BorderReplicate | BorderRightInMemory, -8},
                           {1, 37, 3, 2, BorderReplicate, 0},      {1, 24, 2, 1, BorderReplicate, 0},
                           {3, 21, 3, 2, BorderReplicate, 0},      {4, 17, 2, 1, BorderReplicate, 0},
-                          {4, 40, 3, 3, BorderReplicate, 0},      {1, 300, 2, 1, BorderReplicate | BorderRightInMemory, 0}};
+                          {4, 40, 3, 3, BorderReplicate, 0},      {1, 300, 2, 1, BorderReplicate | BorderRightInMemory, 0},
+                          {4, 24, 4, 5, BorderReplicate, 0},      {3, 24, 4, 3, BorderReplicate, 0},
+                          {3, 65, 3, 4, BorderReplicate, 0},      {4, 65, 4, 5, BorderReplicate, 0}};
     for (const Case& r : cases) {
         const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, pad = 4, rowLen = (sw + pad) * n;
         const bool rightInMemory = (r.border & BorderRightInMemory) != 0;
