@@ -10,6 +10,7 @@
 
 #include "image/arith/arith.h"
 #include "image/engine/engine.h"
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "vector/rows/div_ops.h"
 
@@ -80,12 +81,15 @@ struct DivConst {
     __m512i operator()(__mmask16 m, const T* src, const __m512i& c) const { return q(c, load32(src, m)); }
 };
 
-// dst = src x r with the per-channel reciprocals r of the constants.
+// dst = src x r with the per-channel reciprocals r of the constants. Where a NaN element meets a
+// NaN constant the product keeps the element's, in every step of every walk: the order is stated
+// (the compiler took the product as commutative, and a row's last, masked step, and every step of
+// the portable build, kept the reciprocal's).
 struct MulRecip32f {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* src, const __m512& r) const {
-        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, src), r);
+        return mul_first(_mm512_maskz_loadu_ps(m, src), r);
     }
 };
 
