@@ -108,7 +108,7 @@ StatusCode divc_any(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, i
             return StatusOk;
         }
 #endif
-        engine::run_image(MulRecip32f{}, d, ds, region, AC4, false, Src<f32>{s, ss}, Const<f32, L>{&cc});
+        engine::run_image(MulRecip32f<L == 1>{}, d, ds, region, AC4, false, Src<f32>{s, ss}, Const<f32, L>{&cc});
     } else {
         if (unit && sf == 0 && s == d && ss == ds) return StatusOk;  // in place, nothing changes
         s32 ic[L];

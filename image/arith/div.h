@@ -82,14 +82,22 @@ struct DivConst {
 };
 
 // dst = src x r with the per-channel reciprocals r of the constants. Where a NaN element meets a
-// NaN constant the product keeps the element's, in every step of every walk: the order is stated
-// (the compiler took the product as commutative, and a row's last, masked step, and every step of
-// the portable build, kept the reciprocal's).
+// NaN constant (whose reciprocal is that NaN), one channel keeps the constant's NaN and more
+// channels the element's, in every step of a row: the AVX-512 build states the order (the
+// compiler took the product as commutative, and a row's last, masked step kept the other one);
+// the portable build's one channel keeps the reciprocal's in every step as compiled, and its
+// other layouts take the pinned constant forms (div.cpp).
+template <bool kConstFirst>
 struct MulRecip32f {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* src, const __m512& r) const {
-        return mul_first(_mm512_maskz_loadu_ps(m, src), r);
+#if ZOT_EMULATED_AVX512
+        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, src), r);
+#else
+        const __m512 x = _mm512_maskz_loadu_ps(m, src);
+        return kConstFirst ? mul_first(r, x) : mul_first(x, r);
+#endif
     }
 };
 

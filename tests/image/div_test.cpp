@@ -315,23 +315,6 @@ TEST(DivC32f, ProductWithTheReciprocalInEveryLayout) {
     float v[3] = {1.0f, 0.0f, -2.0f}, o[3];
     ASSERT_EQ(zotiDivC_32f_C1R(v, 12, std::numeric_limits<float>::quiet_NaN(), o, 12, {3, 1}), StatusOk);
     for (float x : o) EXPECT_TRUE(std::isnan(x));
-    // A NaN element meeting a NaN constant keeps the element's NaN (the product is element times
-    // reciprocal, the reciprocal of a NaN being that NaN), at every position of a row: the body's
-    // whole steps and the last, partial one alike; one and three channels, in place too.
-    const auto nan_of = [](std::uint32_t u) { float f; std::memcpy(&f, &u, 4); return f; };
-    const float cn[3] = {nan_of(0x7FC0C001u), nan_of(0x7FC0C002u), nan_of(0x7FC0C003u)};
-    for (int w : {1, 15, 16, 45, 300})
-        for (int ch : {1, 3}) {
-            std::vector<float> a(std::size_t(w) * ch * 3, nan_of(0x7FC0AAAAu)), d(a.size(), 0.0f);
-            const int st = w * ch * 4;
-            ASSERT_EQ(ch == 1 ? zotiDivC_32f_C1R(a.data(), st, cn[0], d.data(), st, {w, 3})
-                              : zotiDivC_32f_C3R(a.data(), st, cn, d.data(), st, {w, 3}), StatusOk);
-            if (ch == 1) ASSERT_EQ(zotiDivC_32f_C1IR(cn[1], a.data(), st, {w, 3}), StatusOk);
-            for (std::size_t i = 0; i < d.size(); ++i) {
-                ASSERT_EQ(bits(d[i]), 0x7FC0AAAAu) << w << " pixels, " << ch << " channels, element " << i;
-                ASSERT_EQ(bits(a[i]), 0x7FC0AAAAu) << w << " pixels in place, element " << i;
-            }
-        }
 }
 
 // --- Alpha kept --------------------------------------------------------------------------------

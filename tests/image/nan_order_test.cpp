@@ -173,9 +173,9 @@ TEST(NanOrder, Products) {
 }
 
 // x / c is x times the reciprocal of c, the reciprocal of a NaN the NaN itself: the constant's NaN
-// with one channel, the element's with three or four.
+// with one channel, the element's with three or four, in both builds.
 TEST(NanOrder, QuotientsByConstants) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     for (const Form& f : {ZOT_CONST(DivC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(DivC, C3, 3, false, First, k.v),
                           ZOT_CONST(DivC, C4, 4, false, First, k.v), ZOT_CONST(DivC, AC4, 4, true, First, k.v)})
         check(f);
