@@ -10,7 +10,6 @@
 
 #include "image/arith/arith.h"
 #include "image/engine/engine.h"
-#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "vector/rows/div_ops.h"
 
@@ -81,24 +80,16 @@ struct DivConst {
     __m512i operator()(__mmask16 m, const T* src, const __m512i& c) const { return q(c, load32(src, m)); }
 };
 
-// dst = src x r with the per-channel reciprocals r of the constants. Where a NaN element meets a
-// NaN constant (whose reciprocal is that NaN), one channel keeps the constant's NaN and more
-// channels the element's, in every step of a row: the AVX-512 build states the order (the
-// compiler took the product as commutative, and a row's last, masked step kept the other one);
-// the portable build's one channel keeps the reciprocal's in every step as compiled, and its
-// other layouts take the pinned constant forms (div.cpp).
-template <bool kConstFirst>
+#if ZOT_EMULATED_AVX512
+// dst = src x r with the reciprocal r of the constant, the portable build's one channel (the
+// product as compiled, which keeps the reciprocal's NaN where two meet in every step).
 struct MulRecip32f {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* src, const __m512& r) const {
-#if ZOT_EMULATED_AVX512
         return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, src), r);
-#else
-        const __m512 x = _mm512_maskz_loadu_ps(m, src);
-        return kConstFirst ? mul_first(r, x) : mul_first(x, r);
-#endif
     }
 };
+#endif
 
 }  // namespace zot::arith
