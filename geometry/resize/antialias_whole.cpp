@@ -266,6 +266,60 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
             for (int k = 0; k < K; ++k) _mm512_storeu_ps(out[k] + L + 16 * b, steps(e0[k], o0[k], e1[k], o1[k]));
         };
         s64 b = 0;
+        bool lined = whole > 0;
+        for (int k = 0; k < K; ++k) lined &= reinterpret_cast<uintptr_t>(x[k] + rlo - 1) % 64 == 0;
+        if (lined) {
+            // The whole blocks' taps from the 64-byte lines their windows lie on, each line loaded
+            // once (rows whose window starts one float past a line: a 2:1 strip from a column
+            // that starts a line, on rows a multiple of 64 bytes apart). Lines b hold the 32
+            // floats from the window's - 1, whose even and odd floats E and O the two
+            // permutations give; a block's taps are O, E and O moved on by one lane into the next
+            // lines' and E by two (loads that cross no line in place of loads across two and the
+            // two floats after the window loaded alone).
+            __m512 E[K], O[K];
+            auto lines = [&](const f32* at, __mmask16 lo, __mmask16 hi, __m512& e, __m512& o) __attribute__((always_inline)) {
+                __m512 a = _mm512_maskz_loadu_ps(lo, at), h = _mm512_maskz_loadu_ps(hi, at + 16);
+                asm("" : "+v"(a), "+v"(h));
+                e = _mm512_permutex2var_ps(a, even, h);
+                o = _mm512_permutex2var_ps(a, odd, h);
+            };
+            auto full = [&](const f32* at, __m512& e, __m512& o) __attribute__((always_inline)) {
+                __m512 a = _mm512_load_ps(at), h = _mm512_load_ps(at + 16);
+                asm("" : "+v"(a), "+v"(h));
+                e = _mm512_permutex2var_ps(a, even, h);
+                o = _mm512_permutex2var_ps(a, odd, h);
+            };
+            // the first lines without the float before the window
+            for (int k = 0; k < K; ++k) lines(x[k] + rlo - 1, 0xFFFE, 0xFFFF, E[k], O[k]);
+            auto step = [&](s64 bb, auto steps, const __m512* En, const __m512* On) __attribute__((always_inline)) {
+                for (int k = 0; k < K; ++k) {
+                    const __m512i e = _mm512_castps_si512(E[k]), en = _mm512_castps_si512(En[k]);
+                    const __m512 o0 = _mm512_castsi512_ps(_mm512_alignr_epi32(en, e, 1));
+                    const __m512 e1 = _mm512_castsi512_ps(
+                        _mm512_alignr_epi32(_mm512_castps_si512(On[k]), _mm512_castps_si512(O[k]), 1));
+                    const __m512 o1 = _mm512_castsi512_ps(_mm512_alignr_epi32(en, e, 2));
+                    _mm512_storeu_ps(out[k] + L + 16 * bb, steps(O[k], o0, e1, o1));
+                    E[k] = En[k];
+                    O[k] = On[k];
+                }
+            };
+            auto runLined = [&](s64 bb, auto steps) __attribute__((always_inline)) {
+                __m512 En[K], On[K];
+                for (int k = 0; k < K; ++k) full(x[k] + rlo - 1 + 32 * (bb + 1), En[k], On[k]);
+                step(bb, steps, En, On);
+            };
+            const s64 lastWhole = whole - 1;
+            for (const s64 e = std::min(carried, lastWhole); b < e; ++b) runLined(b, carriedSteps);
+            for (; b < lastWhole; ++b) runLined(b, otherSteps);
+            // the last whole block takes the next lines' first three floats (the window's last
+            // two and one before them), loaded alone within the row's elements
+            __m512 En[K], On[K];
+            const __mmask16 three = first_n<16>(ext - 32 * b - 31);
+            for (int k = 0; k < K; ++k) lines(x[k] + rlo - 1 + 32 * (b + 1), three, 0, En[k], On[k]);
+            if (b < carried) step(b, carriedSteps, En, On);
+            else step(b, otherSteps, En, On);
+            ++b;
+        }
         for (; b < carried; ++b) run(b, carriedSteps);
         for (; b < whole; ++b) run(b, otherSteps);
         if (whole < blocks) {
