@@ -483,7 +483,20 @@ bool planar_strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
     s32* const table = reinterpret_cast<s32*>(start);
     f32** const ring = reinterpret_cast<f32**>(start + a32(4 * (L + R) * xT));
     u8* p = start + a32(4 * (L + R) * xT) + a32(8 * yT);
-    for (s64 k = 0; k < yT; ++k, p += a32(4 * w)) ring[k] = reinterpret_cast<f32*>(p);
+    // The ring rows on 64-byte lines where the work area has room for them and for the plan's
+    // blocks and two sets after them (the most unplanned_pairs asks for: it then takes the strip
+    // as it would have from strip()'s layout): the column sums load each ring row sixteen floats
+    // at a time from column 0, and a row off a line had every one of those loads cross two lines.
+    // Else as strip() lays them.
+    const s64 lineRow = (4 * w + 63) & ~s64(63), blocks = (rightFrom - L + 15) / 16;
+    u8* const lined = align_up(p, 64);
+    if ((lined != p || lineRow != a32(4 * w)) &&
+        (lined + yT * lineRow - start) + a32(32 * blocks) + a32(64 * xT * 2) <= budget) {
+        p = lined;
+        for (s64 k = 0; k < yT; ++k, p += lineRow) ring[k] = reinterpret_cast<f32*>(p);
+    } else {
+        for (s64 k = 0; k < yT; ++k, p += a32(4 * w)) ring[k] = reinterpret_cast<f32*>(p);
+    }
     const s32* xi = s->cols.index + x0;
     auto clampCol = [&](s64 q) {
         if (e.cL) q = std::max<s64>(q, 0);

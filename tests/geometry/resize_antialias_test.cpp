@@ -645,20 +645,34 @@ TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
 // memory, whose columns are read as they are) take the infinity in its channel, else the exact
 // sum K / 64 (K = sum a_i a_j x in int64). Widths with a last block of columns short, whole, and
 // of three channels' fifteen-lane blocks (rows of 17 to 300 pixels, the edge pixels included);
-// the right side in memory (the one-channel strips).
+// the right side in memory (the one-channel strips). Lined: one channel from a source on 64-byte
+// lines (rows a multiple of 64 bytes apart, column 0 on a line: every block's window one float
+// past a line) and the work buffer 16 bytes past a line, at widths with one whole block of middle
+// columns (18: its last floats the row's), two whole and a short one (49), and many (300).
+// The first 64-byte line boundary at or after p (p's buffer 64 bytes longer than needed).
+template <class T>
+T* line_aligned(T* p) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(p) + (64 - a % 64) % 64);
+}
+
 TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
     const int64_t a[4] = {1, 3, 3, 1};
     struct Case {
         int n, dw, dh, y, border, from;  // the infinity in row y, at each element from `from` (-k: the last k)
+        bool lined = false;
     };
     const Case cases[] = {{3, 100, 2, 1, BorderReplicate, 0},     {1, 33, 11, 10, BorderReplicate | BorderRightInMemory, -8},
                           {1, 37, 3, 2, BorderReplicate, 0},      {1, 24, 2, 1, BorderReplicate, 0},
                           {3, 21, 3, 2, BorderReplicate, 0},      {4, 17, 2, 1, BorderReplicate, 0},
                           {4, 40, 3, 3, BorderReplicate, 0},      {1, 300, 2, 1, BorderReplicate | BorderRightInMemory, 0},
                           {4, 24, 4, 5, BorderReplicate, 0},      {3, 24, 4, 3, BorderReplicate, 0},
-                          {3, 65, 3, 4, BorderReplicate, 0},      {4, 65, 4, 5, BorderReplicate, 0}};
+                          {3, 65, 3, 4, BorderReplicate, 0},      {4, 65, 4, 5, BorderReplicate, 0},
+                          {1, 18, 3, 2, BorderReplicate, 0, true}, {1, 49, 2, 1, BorderReplicate, 0, true},
+                          {1, 300, 3, 4, BorderReplicate | BorderRightInMemory, 0, true}};
     for (const Case& r : cases) {
-        const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, pad = 4, rowLen = (sw + pad) * n;
+        const int sw = 2 * r.dw, sh = 2 * r.dh, n = r.n, pad = 4;
+        const int rowLen = r.lined ? (sw + pad + 15) / 16 * 16 : (sw + pad) * n;
         const bool rightInMemory = (r.border & BorderRightInMemory) != 0;
         std::mt19937_64 rng(std::uint64_t(11 * r.dw + r.n));
         std::vector<float> base(std::size_t(rowLen) * sh);
@@ -667,16 +681,19 @@ TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
         ASSERT_EQ(zotiResizeAntialiasingLinearInit({sw, sh}, {r.dw, r.dh}, b.p(), b.ib()), StatusOk);
         int bs = 0;
         ASSERT_EQ(zotiResizeGetBufferSize_32f(b.p(), {r.dw, r.dh}, zot32u(n), &bs), StatusOk);
-        std::vector<zot8u> buf(static_cast<size_t>(bs));
+        std::vector<zot8u> bufRoom(static_cast<size_t>(bs) + 128);
+        zot8u* const buf = r.lined ? line_aligned(bufRoom.data()) + 16 : bufRoom.data();
         std::vector<float> dst(std::size_t(r.dw) * r.dh * n);
+        std::vector<float> srcRoom(base.size() + 16);
+        float* const src = r.lined ? reinterpret_cast<float*>(line_aligned(srcRoom.data())) : srcRoom.data();
         auto fn = n == 1 ? zotiResizeAntialiasing_32f_C1R : n == 3 ? zotiResizeAntialiasing_32f_C3R : zotiResizeAntialiasing_32f_C4R;
         for (int e = r.from < 0 ? sw * n + r.from : r.from; e < sw * n; ++e) {
-            std::vector<float> src = base;
+            std::copy(base.begin(), base.end(), src);
             src[std::size_t(r.y) * rowLen + e] = std::numeric_limits<float>::infinity();
             const unsigned saved = _mm_getcsr();
             _mm_setcsr(0x1F80);
-            const StatusCode st = fn(src.data(), rowLen * 4, dst.data(), r.dw * n * 4, {0, 0}, {r.dw, r.dh},
-                                     BorderType(r.border), nullptr, b.p(), buf.data());
+            const StatusCode st = fn(src, rowLen * 4, dst.data(), r.dw * n * 4, {0, 0}, {r.dw, r.dh},
+                                     BorderType(r.border), nullptr, b.p(), buf);
             const unsigned flags = _mm_getcsr() & 0x3F;
             _mm_setcsr(saved);
             ASSERT_EQ(st, StatusOk);
