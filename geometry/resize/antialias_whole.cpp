@@ -380,9 +380,10 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
     using Two = std::integral_constant<int, 2>;
     using Four = std::integral_constant<int, 4>;
     const s64 a0 = s64(yi[0]) - hy + 1;
-    // Destinations of 2 MiB or more on 64-byte lines are written past the caches (their lines
-    // are then not read first); the last partial sixteen of a row as before.
-    const bool stream = 4 * w * h >= (s64(1) << 21) && (reinterpret_cast<uintptr_t>(dst8) | uintptr_t(dstStep)) % 64 == 0;
+    // Destinations of 1 MiB or more (the second-level cache's size: the source rows passing
+    // through would evict them from it anyway) on 64-byte lines are written past the caches
+    // (their lines are then not read first); the last partial sixteen of a row as before.
+    const bool stream = 4 * w * h >= (s64(1) << 20) && (reinterpret_cast<uintptr_t>(dst8) | uintptr_t(dstStep)) % 64 == 0;
     auto dst = [&](s64 y) { return reinterpret_cast<f32*>(row_at(dst8, dstStep, y)); };
     // the source rows from a, n of them
     auto rows = [&](s64 a, const f32** x, int n) {
