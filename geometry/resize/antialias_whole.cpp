@@ -309,7 +309,9 @@ bool planar_pairs(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 sy, s6
                 step(bb, steps, En, On);
             };
             const s64 lastWhole = whole - 1;
+#pragma GCC unroll 2
             for (const s64 e = std::min(carried, lastWhole); b < e; ++b) runLined(b, carriedSteps);
+#pragma GCC unroll 2
             for (; b < lastWhole; ++b) runLined(b, otherSteps);
             // the last whole block takes the next lines' first three floats (the window's last
             // two and one before them), loaded alone within the row's elements
