@@ -265,8 +265,14 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             Complex32fc* w = work + (t + y) * N + t;
             if (C == 1) {
                 // Eight values a step, each widened to 64 bits: (value, +0) as a complex.
+                // (whole steps by plain loads and stores, the row's last under its mask: the
+                // plane's rows lie t values off the 64-byte lines, and a masked store across two
+                // lines at every step cost more than the step's other work)
                 const char* r = src + y * srcStep;
-                for (s64 x = 0; x < W; x += 8) {
+                s64 x = 0;
+                for (; x + 8 <= W; x += 8)
+                    _mm512_storeu_si512(w + x, _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 4 * x))));
+                if (x < W) {
                     const __mmask8 m = first_n<8>(W - x);
                     _mm512_mask_storeu_epi64(w + x, m, _mm512_cvtepu32_epi64(_mm256_maskz_loadu_epi32(m, r + 4 * x)));
                 }

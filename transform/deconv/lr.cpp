@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -256,6 +257,15 @@ __attribute__((always_inline)) inline void listed_rows(const u8* w, s64 ws, s64 
 }
 
 #else
+// f(v) for v = 0 .. L - 1 as constants, in that order.
+template <class F, int... v>
+__attribute__((always_inline)) inline void each_vector(F& f, std::integer_sequence<int, v...>) {
+    (f(std::integral_constant<int, v>{}), ...);
+}
+template <int L, class F>
+__attribute__((always_inline)) inline void each_vector(F f) {
+    each_vector(f, std::make_integer_sequence<int, L>{});
+}
 // The same with 16-lane sums, kSparseVectors vectors a step.
 template <int R, class Emit>
 inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps, Emit& emit0, Emit& emit1) {
@@ -274,11 +284,14 @@ inline void listed_rows(const u8* w, s64 ws, s64 E, const SparseTaps& taps, Emit
                 for (int v = 0; v < L; ++v) acc[y][v] = _mm512_fmadd_ps(_mm512_loadu_ps(qy + N * v), t, acc[y][v]);
             }
         }
+        // (written out, as the portable build's: a loop over the vectors, left rolled where the
+        // emit is long, as the last update's writing the destination, held the sums in memory,
+        // stored again at every tap)
         const __mmask16 all = 0xFFFF;
-        for (int v = 0; v < L; ++v) {
+        each_vector<L>([&](auto v) __attribute__((always_inline)) {
             emit0(e + N * v, acc[0][v], all);
             if constexpr (R == 2) emit1(e + N * v, acc[R - 1][v], all);
-        }
+        });
     }
     for (; e < E; e += N) {
         const __mmask16 m = E - e >= N ? __mmask16(0xFFFF) : __mmask16((1u << (E - e)) - 1);
