@@ -137,6 +137,9 @@ struct Strips8 {
     int clo, chi;   // columns readable in memory: [clo, chi)
     const u8* crow; // the constant row, column 0
     bool shifted;
+#ifndef ZOT_EMULATED_AVX512
+    bool shift1;  // the 5-high means' shift is one
+#endif
     Consts k;
 
     Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
@@ -152,6 +155,9 @@ struct Strips8 {
         crow = buf + 2;
         if (kind == BorderConstant && (rlo == 0 || rhi == H)) std::memset(buf, value, size_t(W) + 4);
         shifted = dv.shift != 0;
+#ifndef ZOT_EMULATED_AVX512
+        shift1 = dv.shift == 1;
+#endif
         k.bias = _mm512_set1_epi16(short(dv.bias));
         k.mul = _mm512_set1_epi16(short(dv.mul));
         k.cvec = _mm512_set1_epi8(char(value));
@@ -206,8 +212,11 @@ struct Strips8 {
     // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
     // together (their work is independent, one row pointer serves them all): rows[i] is input
     // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
-    // source step.
-    template <bool Sh, int... Side>
+    // source step. Sh: the 5-high means' shift, 0 none, 1 by one (an immediate: the shift by a
+    // register went to the multiplier's pipes), 2 by kc.shr. Adj: two strips 64 columns apart,
+    // whose first strip takes the bytes right of its columns from its own and the second
+    // strip's loads.
+    template <int Sh, bool Adj, int... Side>
     static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
                      s64 ds, int n, s64 ss) {
         constexpr int S = sizeof...(Side);
@@ -223,6 +232,21 @@ struct Strips8 {
             x[I] = xs[I];
             out[I] = outs[I];
         });
+#ifndef ZOT_EMULATED_AVX512
+        // The sums of one strip's row from its bytes m at x0 - 2 and p at x0 + 2: quadruplets of
+        // the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
+        auto sums = [&](__m512i m, __m512i p, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+            a = _mm512_dbsad_epu8(zero, m, 0x94);
+            b = _mm512_dbsad_epu8(zero, p, 0xE9);
+            if constexpr (MW == 3) {
+                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
+                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
+            } else {
+                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
+                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
+            }
+        };
+#endif
         // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
         auto hsum = [&](auto I, const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
@@ -274,18 +298,39 @@ struct Strips8 {
             (void)zero;
             emu8::pair_sums<MW>(m, q, p, a, b);
 #else
-            // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
-            a = _mm512_dbsad_epu8(zero, m, 0x94);
-            b = _mm512_dbsad_epu8(zero, p, 0xE9);
-            if constexpr (MW == 3) {
-                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
-                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
-            } else {
-                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
-                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
-            }
+            sums(m, p, a, b);
 #endif
         };
+#ifndef ZOT_EMULATED_AVX512
+        // Every strip's sums of input row r. Two adjacent strips: the first strip's bytes from
+        // column x0 + 2 (its p) are bytes 4 .. 63 of its m and the first four of the second
+        // strip's m (at x0 + 62), so one load fewer a row.
+        auto hsum_all = [&](const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
+            if constexpr (Adj) {
+                static_assert(S == 2 && kSide[0] != kRight && kSide[1] != kLeft, "two adjacent strips");
+                const u8* q0 = r + x[0];
+                const u8* q1 = r + x[1];
+                __m512i m0, p1;
+                const __m512i m1 = _mm512_loadu_si512(q1 - 2);
+                if constexpr (kSide[0] == kLeft) {
+                    m0 = _mm512_mask_loadu_epi8(cvec, maskL, q0 - 2);
+                    m0 = _mm512_mask_shuffle_epi8(m0, fixL, m0, fillL);
+                } else {
+                    m0 = _mm512_loadu_si512(q0 - 2);
+                }
+                if constexpr (kSide[1] == kRight) {
+                    p1 = _mm512_mask_loadu_epi8(cvec, maskR, q1 + 2);
+                    p1 = _mm512_mask_shuffle_epi8(p1, fixR, p1, fillR);
+                } else {
+                    p1 = _mm512_loadu_si512(q1 + 2);
+                }
+                sums(m0, _mm512_alignr_epi32(m1, m0, 1), a[0], b[0]);
+                sums(m1, p1, a[1], b[1]);
+            } else {
+                unroll<S>([&](auto I) __attribute__((always_inline)) { hsum(I, r, a[I], b[I]); });
+            }
+        };
+#endif
         // A prefetch never faults, wherever it points; the address is formed as an integer.
         auto ahead = [&](const u8* r, int y) __attribute__((always_inline)) {
             unroll<S>([&](auto I) __attribute__((always_inline)) {
@@ -334,10 +379,15 @@ struct Strips8 {
             // Four rows a pass, so that the sums of the next pass land in the registers of h0
             // and h1 without moves.
             V3 h0a, h0b, h1a, h1b;
+#ifdef ZOT_EMULATED_AVX512
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 hsum(I, rows[0], h0a[I], h0b[I]);
                 hsum(I, rows[1], h1a[I], h1b[I]);
             });
+#else
+            hsum_all(rows[0], h0a, h0b);
+            hsum_all(rows[1], h1a, h1b);
+#endif
             // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
             // Row y is stored before input row y + 3 is read.
             auto pair = [&](int y, const V3& g0a, const V3& g0b, const V3& g1a, const V3& g1b, V3& h2a,
@@ -346,15 +396,26 @@ struct Strips8 {
                 const u8* r3 = rows[y + 3];
                 V3 qa, qb;
                 ahead(r2, y);
+#ifdef ZOT_EMULATED_AVX512
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r2, h2a[I], h2b[I]);
+#else
+                // Both strips' sums first: the second strip's load serves the first.
+                hsum_all(r2, h2a, h2b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+#endif
                     qa[I] = add(g1a[I], h2a[I]);
                     qb[I] = add(g1b[I], h2b[I]);
                     put(I, y, add(qa[I], g0a[I]), add(qb[I], g0b[I]));
                 });
                 ahead(r3, y + 1);
+#ifdef ZOT_EMULATED_AVX512
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r3, h3a[I], h3b[I]);
+#else
+                hsum_all(r3, h3a, h3b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+#endif
                     put(I, y + 1, add(qa[I], h3a[I]), add(qb[I], h3b[I]));
                 });
             };
@@ -375,6 +436,7 @@ struct Strips8 {
                 });
                 y += 2;
             }
+#ifdef ZOT_EMULATED_AVX512
             if (y < n)
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     R h2a, h2b;
@@ -382,6 +444,15 @@ struct Strips8 {
                     put(I, y, add(add(h0a[I], h1a[I]), h2a),
                         add(add(h0b[I], h1b[I]), h2b));
                 });
+#else
+            if (y < n) {
+                V3 h2a, h2b;
+                hsum_all(rows[y + 2], h2a, h2b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    put(I, y, add(add(h0a[I], h1a[I]), h2a[I]), add(add(h0b[I], h1b[I]), h2b[I]));
+                });
+            }
+#endif
             return;
         }
 #ifdef ZOT_EMULATED_AVX512
@@ -501,7 +572,10 @@ struct Strips8 {
                 va[I] = _mm512_add_epi16(va[I], ra[s][I]);
                 vb[I] = _mm512_add_epi16(vb[I], rb[s][I]);
                 __m512i ma = _mm512_mulhi_epu16(va[I], mul), mb = _mm512_mulhi_epu16(vb[I], mul);
-                if (Sh) {
+                if constexpr (Sh == 1) {
+                    ma = _mm512_srli_epi16(ma, 1);
+                    mb = _mm512_srli_epi16(mb, 1);
+                } else if constexpr (Sh == 2) {
                     ma = _mm512_srl_epi16(ma, shr);
                     mb = _mm512_srl_epi16(mb, shr);
                 }
@@ -541,15 +615,7 @@ struct Strips8 {
         for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
     }
 
-    // The strips of a band two at a time (the last alone when their count is odd).
-    template <bool Sh, int A, int B = -1>
-    void walk2(const u8* const* rows, const s64* xs, u8* const* outs, int n) const {
-        if constexpr (B < 0)
-            walk<Sh, A>(k, rows, xs, outs, ds, n, ss);
-        else
-            walk<Sh, A, B>(k, rows, xs, outs, ds, n, ss);
-    }
-    template <bool Sh>
+    template <int Sh>
     void bands() const {
         const u8* rows[kBand + MH - 1];
         // The strips: the first at 0, then one every 64 columns while interior (reading columns
@@ -585,30 +651,44 @@ struct Strips8 {
                 strip(i, xs[0], kd[0]);
                 outs[0] = out + xs[0];
                 if (kPer == 1 || i + 1 == count) {
-                    if (kd[0] == kInner) walk<Sh, kInner>(k, rows, xs, outs, ds, n, ss);
-                    else if (kd[0] == kLeft) walk<Sh, kLeft>(k, rows, xs, outs, ds, n, ss);
-                    else walk<Sh, kRight>(k, rows, xs, outs, ds, n, ss);
+                    if (kd[0] == kInner) walk<Sh, false, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft) walk<Sh, false, kLeft>(k, rows, xs, outs, ds, n, ss);
+                    else walk<Sh, false, kRight>(k, rows, xs, outs, ds, n, ss);
                     continue;
                 }
                 strip(i + 1, xs[1], kd[1]);
                 outs[1] = out + xs[1];
-                if (kd[0] == kLeft && kd[1] == kRight)
-                    walk<Sh, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
-                else if (kd[0] == kLeft)
-                    walk<Sh, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
-                else if (kd[1] == kRight)
-                    walk<Sh, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
-                else
-                    walk<Sh, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                // Strips 64 columns apart share a load (the last strip, at W - 64 or W - 66,
+                // may lie closer to the one before).
+                auto pair = [&](auto A) __attribute__((always_inline)) {
+                    constexpr bool Adj = decltype(A)::value;
+                    if (kd[0] == kLeft && kd[1] == kRight)
+                        walk<Sh, Adj, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft)
+                        walk<Sh, Adj, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[1] == kRight)
+                        walk<Sh, Adj, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                    else
+                        walk<Sh, Adj, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                };
+                if (xs[1] == xs[0] + 64) pair(std::true_type{});
+                else pair(std::false_type{});
             }
         }
     }
     void run() const {
         // The division's shift serves the 5-high means only: 3 high has one form (compiled once).
+        // The mask of 25 takes a shift of one (the AVX-512 build's immediate form); the portable
+        // build shifts by the register for every shift.
         if constexpr (MH == 5) {
-            if (shifted) return bands<true>();
+#ifdef ZOT_EMULATED_AVX512
+            if (shifted) return bands<1>();
+#else
+            if (shift1) return bands<1>();
+            if (shifted) return bands<2>();
+#endif
         }
-        bands<false>();
+        bands<0>();
     }
 };
 
