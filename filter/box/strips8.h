@@ -229,8 +229,10 @@ struct Strips8 {
         s64 x[S];
         u8* out[S];
         unroll<S>([&](auto I) __attribute__((always_inline)) {
-            x[I] = xs[I];
-            out[I] = outs[I];
+            // Adjacent strips: the second strip's columns and outputs 64 on from the first's
+            // (offsets in the instructions rather than registers of their own).
+            x[I] = Adj ? xs[0] + 64 * I : xs[I];
+            out[I] = Adj ? outs[0] + 64 * I : outs[I];
         });
 #ifndef ZOT_EMULATED_AVX512
         // The sums of one strip's row from its bytes m at x0 - 2 and p at x0 + 2: quadruplets of
