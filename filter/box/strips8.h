@@ -104,6 +104,7 @@ struct Strips8 {
     // 256x256).
     static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
+    static constexpr int kFour = 1024;
 #ifdef ZOT_EMULATED_AVX512
     // One: two strips' sums in pairs of 256-bit registers overflowed the sixteen registers.
     static constexpr int kPer = 1;
@@ -309,25 +310,29 @@ struct Strips8 {
         // strip's m (at x0 + 62), so one load fewer a row.
         auto hsum_all = [&](const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
             if constexpr (Adj) {
-                static_assert(S == 2 && kSide[0] != kRight && kSide[1] != kLeft, "two adjacent strips");
-                const u8* q0 = r + x[0];
-                const u8* q1 = r + x[1];
-                __m512i m0, p1;
-                const __m512i m1 = _mm512_loadu_si512(q1 - 2);
+                static_assert(S >= 2 && kSide[0] != kRight && kSide[S - 1] != kLeft, "adjacent strips");
+                const u8* q = r + x[0];  // strip i at q + 64 i
+                __m512i m[S], pl;
                 if constexpr (kSide[0] == kLeft) {
-                    m0 = _mm512_mask_loadu_epi8(cvec, maskL, q0 - 2);
-                    m0 = _mm512_mask_shuffle_epi8(m0, fixL, m0, fillL);
+                    m[0] = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
+                    m[0] = _mm512_mask_shuffle_epi8(m[0], fixL, m[0], fillL);
                 } else {
-                    m0 = _mm512_loadu_si512(q0 - 2);
+                    m[0] = _mm512_loadu_si512(q - 2);
                 }
-                if constexpr (kSide[1] == kRight) {
-                    p1 = _mm512_mask_loadu_epi8(cvec, maskR, q1 + 2);
-                    p1 = _mm512_mask_shuffle_epi8(p1, fixR, p1, fillR);
+                unroll<S - 1>([&](auto I) __attribute__((always_inline)) {
+                    static_assert(I + 1 == S - 1 || kSide[I + 1] == kInner, "inner strips between");
+                    m[I + 1] = _mm512_loadu_si512(q + 64 * (I + 1) - 2);
+                });
+                if constexpr (kSide[S - 1] == kRight) {
+                    pl = _mm512_mask_loadu_epi8(cvec, maskR, q + 64 * (S - 1) + 2);
+                    pl = _mm512_mask_shuffle_epi8(pl, fixR, pl, fillR);
                 } else {
-                    p1 = _mm512_loadu_si512(q1 + 2);
+                    pl = _mm512_loadu_si512(q + 64 * (S - 1) + 2);
                 }
-                sums(m0, _mm512_alignr_epi32(m1, m0, 1), a[0], b[0]);
-                sums(m1, p1, a[1], b[1]);
+                unroll<S - 1>([&](auto I) __attribute__((always_inline)) {
+                    sums(m[I], _mm512_alignr_epi32(m[I + 1], m[I], 1), a[I], b[I]);
+                });
+                sums(m[S - 1], pl, a[S - 1], b[S - 1]);
             } else {
                 unroll<S>([&](auto I) __attribute__((always_inline)) { hsum(I, r, a[I], b[I]); });
             }
@@ -647,11 +652,44 @@ struct Strips8 {
             // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
             // whose sums fill the registers, and the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
+#ifdef ZOT_EMULATED_AVX512
                 s64 xs[2];
                 int kd[2];
                 u8* outs[2];
+#else
+                s64 xs[4];
+                int kd[4];
+                u8* outs[4];
+#endif
                 strip(i, xs[0], kd[0]);
                 outs[0] = out + xs[0];
+#ifndef ZOT_EMULATED_AVX512
+                // 3 high: four adjacent strips a walk where they are (inner but for the first and
+                // the last) in regions up to kFour wide, else two. Four strips share each row's
+                // pointer, prefetch offsets and loop, and three of their loads right of a strip
+                // (measured as times a memcpy of the source, 3x3: 256x256 2.9 -> 2.5, 1024x128
+                // 4.0 -> 3.1; wider regions walked four strips at a time were slower, 1920x1080
+                // 1.45 -> 1.6).
+                if (MH == 3 && W <= kFour && i + 4 <= count) {
+                    bool four = true;
+                    for (int j = 1; j < 4; ++j) {
+                        strip(i + j, xs[j], kd[j]);
+                        four = four && xs[j] == xs[0] + 64 * j && (j == 3 || kd[j] == kInner);
+                    }
+                    if (four && kd[3] != kLeft) {
+                        if (kd[0] == kLeft && kd[3] == kRight)
+                            walk<Sh, true, kLeft, kInner, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                        else if (kd[0] == kLeft)
+                            walk<Sh, true, kLeft, kInner, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                        else if (kd[3] == kRight)
+                            walk<Sh, true, kInner, kInner, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                        else
+                            walk<Sh, true, kInner, kInner, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                        i += 4 - kPer;
+                        continue;
+                    }
+                }
+#endif
                 if (kPer == 1 || i + 1 == count) {
                     if (kd[0] == kInner) walk<Sh, false, kInner>(k, rows, xs, outs, ds, n, ss);
                     else if (kd[0] == kLeft) walk<Sh, false, kLeft>(k, rows, xs, outs, ds, n, ss);
