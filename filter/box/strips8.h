@@ -138,9 +138,6 @@ struct Strips8 {
     int clo, chi;   // columns readable in memory: [clo, chi)
     const u8* crow; // the constant row, column 0
     bool shifted;
-#ifndef ZOT_EMULATED_AVX512
-    bool shift1;  // the 5-high means' shift is one
-#endif
     Consts k;
 
     Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
@@ -156,9 +153,6 @@ struct Strips8 {
         crow = buf + 2;
         if (kind == BorderConstant && (rlo == 0 || rhi == H)) std::memset(buf, value, size_t(W) + 4);
         shifted = dv.shift != 0;
-#ifndef ZOT_EMULATED_AVX512
-        shift1 = dv.shift == 1;
-#endif
         k.bias = _mm512_set1_epi16(short(dv.bias));
         k.mul = _mm512_set1_epi16(short(dv.mul));
         k.cvec = _mm512_set1_epi8(char(value));
@@ -213,11 +207,10 @@ struct Strips8 {
     // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
     // together (their work is independent, one row pointer serves them all): rows[i] is input
     // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
-    // source step. Sh: the 5-high means' shift, 0 none, 1 by one (an immediate: the shift by a
-    // register went to the multiplier's pipes), 2 by kc.shr. Adj: two strips 64 columns apart,
-    // whose first strip takes the bytes right of its columns from its own and the second
-    // strip's loads.
-    template <int Sh, bool Adj, int... Side>
+    // source step. Sh: whether the 5-high means shift (by kc.shr). Adj: strips 64 columns apart,
+    // each but the last taking the bytes right of its columns from its own and the next strip's
+    // loads.
+    template <bool Sh, bool Adj, int... Side>
     static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
                      s64 ds, int n, s64 ss) {
         constexpr int S = sizeof...(Side);
@@ -579,10 +572,7 @@ struct Strips8 {
                 va[I] = _mm512_add_epi16(va[I], ra[s][I]);
                 vb[I] = _mm512_add_epi16(vb[I], rb[s][I]);
                 __m512i ma = _mm512_mulhi_epu16(va[I], mul), mb = _mm512_mulhi_epu16(vb[I], mul);
-                if constexpr (Sh == 1) {
-                    ma = _mm512_srli_epi16(ma, 1);
-                    mb = _mm512_srli_epi16(mb, 1);
-                } else if constexpr (Sh == 2) {
+                if (Sh) {
                     ma = _mm512_srl_epi16(ma, shr);
                     mb = _mm512_srl_epi16(mb, shr);
                 }
@@ -622,7 +612,7 @@ struct Strips8 {
         for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
     }
 
-    template <int Sh>
+    template <bool Sh>
     void bands() const {
         const u8* rows[kBand + MH - 1];
         // The strips: the first at 0, then one every 64 columns while interior (reading columns
@@ -652,15 +642,15 @@ struct Strips8 {
             // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
             // whose sums fill the registers, and the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
+                // Four strips of the 3-high walks of the AVX-512 build, else two.
 #ifdef ZOT_EMULATED_AVX512
-                s64 xs[2];
-                int kd[2];
-                u8* outs[2];
+                constexpr int kGroup = 2;
 #else
-                s64 xs[4];
-                int kd[4];
-                u8* outs[4];
+                constexpr int kGroup = MH == 3 ? 4 : 2;
 #endif
+                s64 xs[kGroup];
+                int kd[kGroup];
+                u8* outs[kGroup];
                 strip(i, xs[0], kd[0]);
                 outs[0] = out + xs[0];
 #ifndef ZOT_EMULATED_AVX512
@@ -670,7 +660,8 @@ struct Strips8 {
                 // (measured as times a memcpy of the source, 3x3: 256x256 2.9 -> 2.5, 1024x128
                 // 4.0 -> 3.1; wider regions walked four strips at a time were slower, 1920x1080
                 // 1.45 -> 1.6).
-                if (MH == 3 && W <= kFour && i + 4 <= count) {
+                if constexpr (MH == 3) {
+                  if (W <= kFour && i + 4 <= count) {
                     bool four = true;
                     for (int j = 1; j < 4; ++j) {
                         strip(i + j, xs[j], kd[j]);
@@ -688,6 +679,7 @@ struct Strips8 {
                         i += 4 - kPer;
                         continue;
                     }
+                  }
                 }
 #endif
                 if (kPer == 1 || i + 1 == count) {
@@ -718,17 +710,10 @@ struct Strips8 {
     }
     void run() const {
         // The division's shift serves the 5-high means only: 3 high has one form (compiled once).
-        // The mask of 25 takes a shift of one (the AVX-512 build's immediate form); the portable
-        // build shifts by the register for every shift.
         if constexpr (MH == 5) {
-#ifdef ZOT_EMULATED_AVX512
-            if (shifted) return bands<1>();
-#else
-            if (shift1) return bands<1>();
-            if (shifted) return bands<2>();
-#endif
+            if (shifted) return bands<true>();
         }
-        bands<0>();
+        bands<false>();
     }
 };
 
