@@ -63,8 +63,9 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
 // MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
-// down its band (3 high, two strips side by side in one walk: their sums are independent, and
-// one row pointer, prefetch address and loop serve both):
+// down its band (3 high, two strips side by side in one walk, four in regions up to kFour wide:
+// their sums are independent, and one row pointer, prefetch address and loop serve them all;
+// a strip 64 columns left of the next takes its p from its m and the next strip's m):
 //   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
 //     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
 //     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
@@ -104,6 +105,7 @@ struct Strips8 {
     // 256x256).
     static constexpr int kBand = 64;
     static constexpr int kAhead = 8;
+    static constexpr int kFour = 1024;
 #ifdef ZOT_EMULATED_AVX512
     // One: two strips' sums in pairs of 256-bit registers overflowed the sixteen registers.
     static constexpr int kPer = 1;
@@ -206,8 +208,10 @@ struct Strips8 {
     // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
     // together (their work is independent, one row pointer serves them all): rows[i] is input
     // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
-    // source step.
-    template <bool Sh, int... Side>
+    // source step. Sh: whether the 5-high means shift (by kc.shr). Adj: strips 64 columns apart,
+    // each but the last taking the bytes right of its columns from its own and the next strip's
+    // loads.
+    template <bool Sh, bool Adj, int... Side>
     static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
                      s64 ds, int n, s64 ss) {
         constexpr int S = sizeof...(Side);
@@ -220,9 +224,26 @@ struct Strips8 {
         s64 x[S];
         u8* out[S];
         unroll<S>([&](auto I) __attribute__((always_inline)) {
-            x[I] = xs[I];
-            out[I] = outs[I];
+            // Adjacent strips: the second strip's columns and outputs 64 on from the first's
+            // (offsets in the instructions rather than registers of their own).
+            x[I] = Adj ? xs[0] + 64 * I : xs[I];
+            out[I] = Adj ? outs[0] + 64 * I : outs[I];
         });
+#ifndef ZOT_EMULATED_AVX512
+        // The sums of one strip's row from its bytes m at x0 - 2 and p at x0 + 2: quadruplets of
+        // the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
+        auto sums = [&](__m512i m, __m512i p, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+            a = _mm512_dbsad_epu8(zero, m, 0x94);
+            b = _mm512_dbsad_epu8(zero, p, 0xE9);
+            if constexpr (MW == 3) {
+                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
+                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
+            } else {
+                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
+                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
+            }
+        };
+#endif
         // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
         auto hsum = [&](auto I, const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
@@ -274,18 +295,43 @@ struct Strips8 {
             (void)zero;
             emu8::pair_sums<MW>(m, q, p, a, b);
 #else
-            // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
-            a = _mm512_dbsad_epu8(zero, m, 0x94);
-            b = _mm512_dbsad_epu8(zero, p, 0xE9);
-            if constexpr (MW == 3) {
-                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
-                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
-            } else {
-                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
-                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
-            }
+            sums(m, p, a, b);
 #endif
         };
+#ifndef ZOT_EMULATED_AVX512
+        // Every strip's sums of input row r. Two adjacent strips: the first strip's bytes from
+        // column x0 + 2 (its p) are bytes 4 .. 63 of its m and the first four of the second
+        // strip's m (at x0 + 62), so one load fewer a row.
+        auto hsum_all = [&](const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
+            if constexpr (Adj) {
+                static_assert(S >= 2 && kSide[0] != kRight && kSide[S - 1] != kLeft, "adjacent strips");
+                const u8* q = r + x[0];  // strip i at q + 64 i
+                __m512i m[S], pl;
+                if constexpr (kSide[0] == kLeft) {
+                    m[0] = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
+                    m[0] = _mm512_mask_shuffle_epi8(m[0], fixL, m[0], fillL);
+                } else {
+                    m[0] = _mm512_loadu_si512(q - 2);
+                }
+                unroll<S - 1>([&](auto I) __attribute__((always_inline)) {
+                    static_assert(I + 1 == S - 1 || kSide[I + 1] == kInner, "inner strips between");
+                    m[I + 1] = _mm512_loadu_si512(q + 64 * (I + 1) - 2);
+                });
+                if constexpr (kSide[S - 1] == kRight) {
+                    pl = _mm512_mask_loadu_epi8(cvec, maskR, q + 64 * (S - 1) + 2);
+                    pl = _mm512_mask_shuffle_epi8(pl, fixR, pl, fillR);
+                } else {
+                    pl = _mm512_loadu_si512(q + 64 * (S - 1) + 2);
+                }
+                unroll<S - 1>([&](auto I) __attribute__((always_inline)) {
+                    sums(m[I], _mm512_alignr_epi32(m[I + 1], m[I], 1), a[I], b[I]);
+                });
+                sums(m[S - 1], pl, a[S - 1], b[S - 1]);
+            } else {
+                unroll<S>([&](auto I) __attribute__((always_inline)) { hsum(I, r, a[I], b[I]); });
+            }
+        };
+#endif
         // A prefetch never faults, wherever it points; the address is formed as an integer.
         auto ahead = [&](const u8* r, int y) __attribute__((always_inline)) {
             unroll<S>([&](auto I) __attribute__((always_inline)) {
@@ -334,10 +380,15 @@ struct Strips8 {
             // Four rows a pass, so that the sums of the next pass land in the registers of h0
             // and h1 without moves.
             V3 h0a, h0b, h1a, h1b;
+#ifdef ZOT_EMULATED_AVX512
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 hsum(I, rows[0], h0a[I], h0b[I]);
                 hsum(I, rows[1], h1a[I], h1b[I]);
             });
+#else
+            hsum_all(rows[0], h0a, h0b);
+            hsum_all(rows[1], h1a, h1b);
+#endif
             // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
             // Row y is stored before input row y + 3 is read.
             auto pair = [&](int y, const V3& g0a, const V3& g0b, const V3& g1a, const V3& g1b, V3& h2a,
@@ -346,15 +397,26 @@ struct Strips8 {
                 const u8* r3 = rows[y + 3];
                 V3 qa, qb;
                 ahead(r2, y);
+#ifdef ZOT_EMULATED_AVX512
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r2, h2a[I], h2b[I]);
+#else
+                // Both strips' sums first: the second strip's load serves the first.
+                hsum_all(r2, h2a, h2b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+#endif
                     qa[I] = add(g1a[I], h2a[I]);
                     qb[I] = add(g1b[I], h2b[I]);
                     put(I, y, add(qa[I], g0a[I]), add(qb[I], g0b[I]));
                 });
                 ahead(r3, y + 1);
+#ifdef ZOT_EMULATED_AVX512
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     hsum(I, r3, h3a[I], h3b[I]);
+#else
+                hsum_all(r3, h3a, h3b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+#endif
                     put(I, y + 1, add(qa[I], h3a[I]), add(qb[I], h3b[I]));
                 });
             };
@@ -375,6 +437,7 @@ struct Strips8 {
                 });
                 y += 2;
             }
+#ifdef ZOT_EMULATED_AVX512
             if (y < n)
                 unroll<S>([&](auto I) __attribute__((always_inline)) {
                     R h2a, h2b;
@@ -382,6 +445,15 @@ struct Strips8 {
                     put(I, y, add(add(h0a[I], h1a[I]), h2a),
                         add(add(h0b[I], h1b[I]), h2b));
                 });
+#else
+            if (y < n) {
+                V3 h2a, h2b;
+                hsum_all(rows[y + 2], h2a, h2b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    put(I, y, add(add(h0a[I], h1a[I]), h2a[I]), add(add(h0b[I], h1b[I]), h2b[I]));
+                });
+            }
+#endif
             return;
         }
 #ifdef ZOT_EMULATED_AVX512
@@ -541,14 +613,6 @@ struct Strips8 {
         for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
     }
 
-    // The strips of a band two at a time (the last alone when their count is odd).
-    template <bool Sh, int A, int B = -1>
-    void walk2(const u8* const* rows, const s64* xs, u8* const* outs, int n) const {
-        if constexpr (B < 0)
-            walk<Sh, A>(k, rows, xs, outs, ds, n, ss);
-        else
-            walk<Sh, A, B>(k, rows, xs, outs, ds, n, ss);
-    }
     template <bool Sh>
     void bands() const {
         const u8* rows[kBand + MH - 1];
@@ -579,27 +643,69 @@ struct Strips8 {
             // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
             // whose sums fill the registers, and the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
-                s64 xs[2];
-                int kd[2];
-                u8* outs[2];
+                // Four strips of the 3-high walks of the AVX-512 build, else two.
+#ifdef ZOT_EMULATED_AVX512
+                constexpr int kGroup = 2;
+#else
+                constexpr int kGroup = MH == 3 ? 4 : 2;
+#endif
+                s64 xs[kGroup];
+                int kd[kGroup];
+                u8* outs[kGroup];
                 strip(i, xs[0], kd[0]);
                 outs[0] = out + xs[0];
+#ifndef ZOT_EMULATED_AVX512
+                // 3 high: four adjacent strips a walk where they are (inner but for the first and
+                // the last) in regions up to kFour wide, else two. Four strips share each row's
+                // pointer, prefetch offsets and loop, and three of their loads right of a strip
+                // (measured as times a memcpy of the source, 3x3: 256x256 2.9 -> 2.5, 1024x128
+                // 4.0 -> 3.1; wider regions walked four strips at a time were slower, 1920x1080
+                // 1.45 -> 1.6).
+                if constexpr (MH == 3) {
+                  if (W <= kFour && i + 4 <= count) {
+                    bool four = true;
+                    for (int j = 1; j < 4; ++j) {
+                        strip(i + j, xs[j], kd[j]);
+                        four = four && xs[j] == xs[0] + 64 * j && (j == 3 || kd[j] == kInner);
+                    }
+                    if (four && kd[3] != kLeft) {
+                        if (kd[0] == kLeft && kd[3] == kRight)
+                            walk<Sh, true, kLeft, kInner, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                        else if (kd[0] == kLeft)
+                            walk<Sh, true, kLeft, kInner, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                        else if (kd[3] == kRight)
+                            walk<Sh, true, kInner, kInner, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                        else
+                            walk<Sh, true, kInner, kInner, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                        i += 4 - kPer;
+                        continue;
+                    }
+                  }
+                }
+#endif
                 if (kPer == 1 || i + 1 == count) {
-                    if (kd[0] == kInner) walk<Sh, kInner>(k, rows, xs, outs, ds, n, ss);
-                    else if (kd[0] == kLeft) walk<Sh, kLeft>(k, rows, xs, outs, ds, n, ss);
-                    else walk<Sh, kRight>(k, rows, xs, outs, ds, n, ss);
+                    if (kd[0] == kInner) walk<Sh, false, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft) walk<Sh, false, kLeft>(k, rows, xs, outs, ds, n, ss);
+                    else walk<Sh, false, kRight>(k, rows, xs, outs, ds, n, ss);
                     continue;
                 }
                 strip(i + 1, xs[1], kd[1]);
                 outs[1] = out + xs[1];
-                if (kd[0] == kLeft && kd[1] == kRight)
-                    walk<Sh, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
-                else if (kd[0] == kLeft)
-                    walk<Sh, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
-                else if (kd[1] == kRight)
-                    walk<Sh, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
-                else
-                    walk<Sh, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                // Strips 64 columns apart share a load (the last strip, at W - 64 or W - 66,
+                // may lie closer to the one before).
+                auto pair = [&](auto A) __attribute__((always_inline)) {
+                    constexpr bool Adj = decltype(A)::value;
+                    if (kd[0] == kLeft && kd[1] == kRight)
+                        walk<Sh, Adj, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft)
+                        walk<Sh, Adj, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[1] == kRight)
+                        walk<Sh, Adj, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                    else
+                        walk<Sh, Adj, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+                };
+                if (xs[1] == xs[0] + 64) pair(std::true_type{});
+                else pair(std::false_type{});
             }
         }
     }

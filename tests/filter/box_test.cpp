@@ -572,14 +572,16 @@ TEST(FilterBoxBorder, AnyStepAndBaseRemainder) {
 }
 
 // 8u one-channel 3x3 and 5x5 regions wide enough for strips of 64 output columns: widths either
-// side of the narrowest such region (66 to 70), of one, two and three strips and one or two
+// side of the narrowest such region (66 to 70), of one, two, three and four strips and one or two
 // columns more (the last strip overlaps the one before it, or leaves a gap an extra strip
-// covers), heights either side of a band of 64 rows and of the mask height, every border kind
-// with and without in-memory sides. The guard page after the images catches a read past the
-// last row or column; in place takes the same reference.
+// covers; strips walked together are 64 columns apart or closer: 128 is a pair of adjacent
+// strips, 129 and 193 end in a pair that overlaps, 256 and 320 walk four adjacent strips and 1090
+// is too wide for four), heights either side of a band of 64 rows and of the mask height, every
+// border kind with and without in-memory sides. The guard page after the images catches a read
+// past the last row or column; in place takes the same reference.
 TEST(FilterBoxBorder, StripWidthsAndBands8u) {
     auto rng = zt::seeded_rng("strips8u");
-    const int widths[] = {66, 67, 68, 69, 70, 127, 128, 129, 130, 131, 191, 192, 193, 200};
+    const int widths[] = {66, 67, 68, 69, 70, 127, 128, 129, 130, 131, 191, 192, 193, 200, 256, 257, 320, 1090};
     const int heights[] = {4, 5, 6, 7, 8, 11, 63, 64, 65, 66, 67, 70, 129};
     const unsigned borders[] = {0x01, 0x03, 0x06, 0xF0, 0x31, 0xC6, 0x53, 0xA3, 0x96, 0x71, 0x83, 0x46};
     int k = 0, failures = 0;
@@ -587,8 +589,8 @@ TEST(FilterBoxBorder, StripWidthsAndBands8u) {
         for (unsigned b : borders) {
             std::vector<Case> cs;
             for (int w : widths) cs.push_back({w, heights[k++ % 13], m, m, b, false});
-            for (int h : heights) cs.push_back({widths[k++ % 14], h, m, m, b, false});
-            cs.push_back({widths[k++ % 14], heights[k % 13], m, m, b, true});
+            for (int h : heights) cs.push_back({widths[k++ % 18], h, m, m, b, false});
+            cs.push_back({widths[k++ % 18], heights[k % 13], m, m, b, true});
             for (const Case& c : cs) {
                 if (c.rh <= m) continue;
                 const std::string why = run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng);
