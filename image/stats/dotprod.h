@@ -163,29 +163,11 @@ struct IntDotOp {
     s64 run3(const char* a, const char* b, s64 n) {
         // The lanes of the row in locals: the loads below may alias anything, acc included, which
         // would store acc before each of them.
-        __m512i s[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
-        s64 x = 0;
-        if (!fetch) {
-            // From the second-level cache the joined steps are bound by the vector units (ten
-            // instructions a register of each image, every one a blend, an unpack, a product or a
-            // sum), the paired steps by the two units that shuffle (eight, four of them shuffles):
-            // a paired step and a joined one in turn keep all the units busy (256x256, the same
-            // runs: 1.97 us with joined steps alone, 1.81 alternating; a test kernel over the same
-            // rows, cycles per 64 bytes of each image: 2.69 joined, 2.57 paired, 2.50 in turn).
-            // A paired step takes bytes of the last register of the paired step before it (see
-            // step384); the joined step between them is of 192 bytes, which leaves the channel of
-            // every byte as it was.
-            __m512i ka = _mm512_setzero_si512(), kb = ka, s0 = ka, s1 = ka, s2 = ka;
-            for (; x + 384 <= n; x += 384) {
-                step384(s0, s1, s2, ka, kb, a + x, b + x);
-            }
-            if (x > 0) {  // byte 2 of each lane of the last paired register, of channel (L + 1) mod 3
-                const __mmask64 kept = 0x0004000400040004ull;
-                s[0] = s0;
-                s[1] = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_maskz_mov_epi8(kept, ka), _mm512_maskz_mov_epi8(kept, kb)));
-                s[2] = s2;
-            }
-        }
+        __m512i s[3];
+        // 384-byte steps first (see run3_paired), then at most one joined step, then the tail.
+        const Steps384 r = fetch ? run3_paired<true>(a, b, n) : run3_paired<false>(a, b, n);
+        s64 x = r.x;
+        s[0] = r.s0, s[1] = r.s1, s[2] = r.s2;
         // The loop compiled once with the line requests (eight registers ahead) and once without.
         const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
             for (; x + 192 <= n; x += 192) {
@@ -217,6 +199,34 @@ struct IntDotOp {
         acc[2] = _mm512_add_epi32(acc[2], s[2]);
         return n;
     }
+    // The 384-byte steps of run3, from the row's start (Fetch: with the line requests of the
+    // joined steps, eight registers ahead). From the second-level cache the joined steps are
+    // bound by the vector units (ten instructions a register of each image, every one a blend,
+    // an unpack, a product or a sum), the paired steps by the two units that shuffle (eight,
+    // four of them shuffles): a paired step and a joined one in turn keep all the units busy
+    // (256x256, alternating runs: 1.92 us with joined steps alone, 1.76 in turn; a test kernel
+    // over the same rows, cycles per 64 bytes of each image: 2.69 joined, 2.57 paired, 2.50 in
+    // turn). From the outer cache (1920x1080) the walk waits on its lines either way (101 us
+    // and 102). A paired step takes bytes of the last register of the paired step before it
+    // (see step384); the joined step between them is of 192 bytes, which leaves the channel of
+    // every byte as it was.
+    struct Steps384 {
+        s64 x;  // the bytes taken
+        __m512i s0, s1, s2;
+    };
+    template <bool Fetch>
+    static Steps384 run3_paired(const char* a, const char* b, s64 n) {
+        s64 x = 0;
+        __m512i ka = _mm512_setzero_si512(), kb = ka, s0 = ka, s1 = ka, s2 = ka;
+        for (; x + 384 <= n; x += 384) {
+            step384<Fetch>(s0, s1, s2, ka, kb, a + x, b + x);
+        }
+        if (x > 0) {  // byte 2 of each lane of the last paired register, of channel (L + 1) mod 3
+            const __mmask64 kept = 0x0004000400040004ull;
+            s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_maskz_mov_epi8(kept, ka), _mm512_maskz_mov_epi8(kept, kb)));
+        }
+        return {x, s0, s1, s2};
+    }
     // A step of 384 bytes of run3: a paired step at x and a joined one at x + 192 (x a multiple
     // of 384). The paired step takes the registers r_k at bytes x + 64 k (k = 0, 1, 2) of each
     // image. Byte j of a 16-byte lane of r_k is of channel (k + L + j) mod 3 (L the lane), so the
@@ -233,7 +243,13 @@ struct IntDotOp {
     // before: 256 bytes back, of the channels of 64 bytes back) and leave holding r_2. The
     // assembly is written out: left to itself the compiler copied the registers each merging
     // shuffle overwrites and read the joined step's registers twice.
+    template <bool Fetch>
     static void step384(__m512i& s0, __m512i& s1, __m512i& s2, __m512i& ka, __m512i& kb, const char* a, const char* b) {
+        if constexpr (Fetch)
+            for (int k = 0; k < 6; ++k) {
+                _mm_prefetch(a + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+                _mm_prefetch(b + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+            }
         constexpr char z = char(0x80);  // a zero byte
         const __m512i ca = _mm512_broadcast_i32x4(_mm_setr_epi8(0, z, 3, z, 5, z, 8, z, 4, z, 7, z, 6, z, 9, z));
         const __m512i cb = _mm512_broadcast_i32x4(_mm_setr_epi8(1, z, z, z, 12, z, 15, z, 11, z, 14, z, 10, z, 13, z));
