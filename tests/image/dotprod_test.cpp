@@ -156,12 +156,15 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
 }
 
 // 8u with three channels walks 192 bytes (three registers) a step, pairing bytes of one channel
-// from neighbouring registers, the last step under masks (the portable build walks 64-byte
-// registers, pairing each byte with the one three bytes on, and reads a second register two bytes
-// before each): every row length (3w) modulo 64 and 192 occurs, so each start, tail and the last
-// two bytes' extra register are met; contiguous rows walk a band as one row; a first row right
-// after an inaccessible page faults if bytes before the row are read. Values all 255 (the largest
-// lane sums) and random.
+// from neighbouring registers, the last step under masks; from the second-level cache it walks
+// 384 bytes a step, the first 192 pairing bytes three apart within each register's lanes and two
+// bytes of each lane with the register before it, which also joins the steps to one another and
+// leaves the last register's bytes to the row's end (the portable build walks 64-byte registers,
+// pairing each byte with the one three bytes on, and reads a second register two bytes before
+// each): every row length (3w) modulo 64, 192 and 384 occurs, one row holding up to two 384-byte
+// steps, so each start, tail and the last bytes' extra register are met; contiguous rows walk a
+// band as one row; a first row right after an inaccessible page faults if bytes before the row
+// are read. Values all 255 (the largest lane sums) and random.
 TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
     auto rng = zt::seeded_rng("dotprod 8u C3 row lengths");
     std::vector<zt::RowLayout> layouts = zt::row_layouts(true);
@@ -169,7 +172,7 @@ TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
     first_page.tight_start = true;
     layouts.push_back({first_page, false});
     for (const zt::RowLayout& rl : layouts)
-        for (int w = 1; w <= 140; ++w)
+        for (int w = 1; w <= 300; ++w)
             for (int h : {1, 2}) {
                 zt::Image<zot8u> a(w, h, 3, rl.lay), b(w, h, 3, rl.lay);
                 for (bool full : {true, false}) {
