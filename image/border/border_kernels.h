@@ -61,8 +61,11 @@ struct OwnPx : Px<ES, CH, AC4> {
 // The builders' entries take it for 8u pixels of three and four channels, and for the mirror of
 // 8u pixels of one channel (its narrow sides): timed in turns, the 32f and the other one-channel
 // entries' own compiled forms took 1.03-1.05 of the shared ones' time at 256x256.
+// In the AVX-512 build they take it for pixels of 3, 6 and 12 bytes, whose short runs of one
+// pixel are one masked store there (fill_pixel); the bordered filters' strips keep their forms.
 template <int ES, int CH, bool AC4, bool Mirror = false>
-using EntryPx = std::conditional_t<kEmulated && ES == 1 && (CH >= 3 || Mirror), OwnPx<ES, CH, AC4>, Px<ES, CH, AC4>>;
+using EntryPx = std::conditional_t<(kEmulated && ES == 1 && (CH >= 3 || Mirror)) || (!kEmulated && 64 % (ES * CH) != 0 && ES * CH < 16),
+                                   OwnPx<ES, CH, AC4>, Px<ES, CH, AC4>>;
 
 inline __mmask64 head_mask(s64 n) { return _bzhi_u64(~u64(0), unsigned(n)); }  // n in 0..64
 
@@ -397,6 +400,18 @@ inline __m256i repeat32(const byte* px) {
 }
 #endif
 
+// The byte shuffle that repeats a P-byte pixel (P < 16) held at the start of each 16-byte lane:
+// byte i takes byte i mod P.
+template <int P>
+struct RepeatPixel {
+    alignas(64) char b[64];
+    constexpr RepeatPixel() : b() {
+        for (int i = 0; i < 64; ++i) b[i] = char(i % P);
+    }
+};
+template <int P>
+alignas(64) inline constexpr RepeatPixel<P> kRepeatPixel{};
+
 // Writes n copies of the pixel at px (which may be a pixel of the same row) at d.
 template <class X>
 inline void fill_pixel(byte* d, const byte* px, s64 n) {
@@ -411,6 +426,15 @@ inline void fill_pixel(byte* d, const byte* px, s64 n) {
 #endif
     if constexpr (64 % X::P != 0) {
         if (n * X::P <= 64) {
+            if constexpr (!kEmulated && X::own && X::P < 16) {
+                // The AVX-512 build's entries: one masked store, the pixel's bytes read once into
+                // every 16-byte lane and repeated by a byte shuffle inside the lanes (byte i takes
+                // byte i mod P). Pixel by pixel, the five-pixel sides of three-channel 8u frames
+                // took 1.06-1.1 of the whole frame's time at 256x256.
+                const __m512i lanes = _mm512_broadcast_i32x4(_mm_maskz_loadu_epi8(__mmask16(head_mask(X::P)), px));
+                _mm512_mask_storeu_epi8(d, head_mask(n * X::P), _mm512_shuffle_epi8(lanes, _mm512_load_si512(kRepeatPixel<X::P>.b)));
+                return;
+            }
             byte pix[X::P];
             std::memcpy(pix, px, X::P);
             for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, pix, X::NW);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace zot::copy {
@@ -336,6 +337,126 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     }
     return px;
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// The AVX-512 build's streamed four-channel 16-bit splits, 32 pixels a step (the general loop's
+// groups): the group's four source vectors are read, each once, before any plane is written.
+// Permutes of the vector pairs (0, 1) and (2, 3) put channels 0 and 1 (and 2 and 3) of each
+// pair's 16 pixels into the halves of one register; a plane's 64 bytes are the matching halves of
+// the two pairs, joined by a 256-bit insert (planes 0 and 2) or a 128-bit lane shuffle (planes 1
+// and 3): eight permutes of which four stay inside 128-bit lanes, where the general loop's two
+// levels take eight two-register permutes. Returns the first pixel after the whole groups.
+struct Split16C4Index {
+    alignas(64) u16 lo[32], hi[32];  // channels 0, 1 / 2, 3 of pixels 0-15 of a vector pair
+};
+constexpr Split16C4Index split16_c4_index() {
+    Split16C4Index x{};
+    for (int k = 0; k < 32; ++k) {
+        const int c = k / 16, p = k % 16;  // word k: channel c of the pair's pixel p
+        x.lo[k] = u16(p / 8 * 32 + 4 * (p % 8) + c);
+        x.hi[k] = u16(p / 8 * 32 + 4 * (p % 8) + c + 2);
+    }
+    return x;
+}
+inline constexpr Split16C4Index kSplit16C4 = split16_c4_index();
+
+inline s64 split_16u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    const __m512i lo = _mm512_load_si512(kSplit16C4.lo), hi = _mm512_load_si512(kSplit16C4.hi);
+    u8* const d0 = dp[0];
+    u8* const d1 = dp[1];
+    u8* const d2 = dp[2];
+    u8* const d3 = dp[3];
+    const u8* const s = sp[0];
+    // A load the compiler cannot fold into the permutes (folded, each vector was read twice).
+    const auto load = [](const u8* p) __attribute__((always_inline)) {
+        __m512i r;
+        asm("vmovdqu64 %1, %0" : "=v"(r) : "m"(*reinterpret_cast<const __m512i*>(p)));
+        return r;
+    };
+    const auto steps = [&](auto streamed) __attribute__((always_inline)) {
+        constexpr bool stream_all = decltype(streamed)::value;
+        s64 px = 0;
+        for (; px + 32 <= w; px += 32) {
+            const u8* q = s + px * 8;
+            const __m512i v0 = load(q), v1 = load(q + 64), v2 = load(q + 128), v3 = load(q + 192);
+            const __m512i a = _mm512_permutex2var_epi16(v0, lo, v1), b = _mm512_permutex2var_epi16(v0, hi, v1);
+            const __m512i e = _mm512_permutex2var_epi16(v2, lo, v3), f = _mm512_permutex2var_epi16(v2, hi, v3);
+            const auto put = [&](u8* at, __m512i v) __attribute__((always_inline)) {
+                if constexpr (stream_all) stream_full(at, v);
+                else store_full(at, v, nt);
+            };
+            // Planes 0 and 1 are stored before planes 2 and 3 are formed (in a loop of the kernel
+            // alone on 1920x1080 images, with all four formed first it took 1.04-1.1 of the time).
+            put(d0 + px * 2, _mm512_inserti64x4(a, _mm512_castsi512_si256(e), 1));
+            put(d1 + px * 2, _mm512_shuffle_i64x2(a, e, 0xEE));
+            put(d2 + px * 2, _mm512_inserti64x4(b, _mm512_castsi512_si256(f), 1));
+            put(d3 + px * 2, _mm512_shuffle_i64x2(b, f, 0xEE));
+        }
+        return px;
+    };
+    // Streamed rows whose four planes all start on a 64-byte boundary stream every store without
+    // testing its address, as the general loop's do.
+    const bool aligned = nt && ((reinterpret_cast<std::uintptr_t>(d0) | reinterpret_cast<std::uintptr_t>(d1) |
+                                 reinterpret_cast<std::uintptr_t>(d2) | reinterpret_cast<std::uintptr_t>(d3)) & 63) == 0;
+    return aligned ? steps(std::true_type{}) : steps(std::false_type{});
+}
+
+// The n pixels (0 to 31) of a row from x: the group's forms over the source elements of those
+// pixels (masked loads), stored under the mask of n lanes.
+inline void split_16u_c4_pixels(const u8* s, u8* const* dp, s64 x, s64 n) {
+    if (n <= 0) return;
+    const __m512i lo = _mm512_load_si512(kSplit16C4.lo), hi = _mm512_load_si512(kSplit16C4.hi);
+    const u8* q = s + x * 8;
+    __m512i v[4];
+    for (int j = 0; j < 4; ++j) v[j] = _mm512_maskz_loadu_epi16(__mmask32(lanes_below(4 * n - 32 * j, 32)), q + 64 * j);
+    const __m512i a = _mm512_permutex2var_epi16(v[0], lo, v[1]), b = _mm512_permutex2var_epi16(v[0], hi, v[1]);
+    const __m512i e = _mm512_permutex2var_epi16(v[2], lo, v[3]), f = _mm512_permutex2var_epi16(v[2], hi, v[3]);
+    const __mmask32 m = __mmask32(lanes_below(n, 32));
+    _mm512_mask_storeu_epi16(dp[0] + x * 2, m, _mm512_inserti64x4(a, _mm512_castsi512_si256(e), 1));
+    _mm512_mask_storeu_epi16(dp[1] + x * 2, m, _mm512_shuffle_i64x2(a, e, 0xEE));
+    _mm512_mask_storeu_epi16(dp[2] + x * 2, m, _mm512_inserti64x4(b, _mm512_castsi512_si256(f), 1));
+    _mm512_mask_storeu_epi16(dp[3] + x * 2, m, _mm512_shuffle_i64x2(b, f, 0xEE));
+}
+
+// The same pixels element by element (the loop kept scalar).
+inline void split_16u_c4_elements(const u8* s, u8* const* dp, s64 x, s64 n) {
+    for (s64 end = x + n; x < end; ++x) {
+        u16 px[4];
+        std::memcpy(px, s + x * 8, 8);
+        for (int c = 0; c < 4; ++c) std::memcpy(dp[c] + x * 2, &px[c], 2);
+        asm("" : "+r"(x));
+    }
+}
+
+// Rows from this width on take their ends element by element: measured streamed, on 1920x1080
+// images the masked ends took 1.04 of the whole split's time, on rows of 48 to 500 pixels the
+// elementwise ends 1.1-1.4 (masked stores into lines not in the cache wait for them; the
+// elementwise ones do not).
+constexpr s64 kElementEnds = 1024;
+
+// Streamed four-channel 16-bit splits of regions whose streams share no byte (so that the order
+// of the reads and writes does not matter): each row's pixels before plane 0's 64-byte boundary
+// and those after its last whole group by split_16u_c4_pixels or _elements, the groups between by
+// split_16u_c4. Measured against the general loop's rows (which take both ends by its masked
+// steps): 1920x1080 images 0.90-0.95 of the time in a loop of the call alone (ours/peer in the
+// copy benchmark 1.05-1.08 before, 1.02-1.07 after), rows of 100 pixels 0.72, of 500 0.92-0.97.
+inline void split_16u_c4_rows(const u8* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+    for (s64 y = 0; y < h; ++y) {
+        const u8* s = row_at(src, ss, y);
+        u8* dp[4];
+        for (int c = 0; c < 4; ++c) dp[c] = row_at(static_cast<u8*>(dst[c]), ds, y);
+        const s64 a = s64(reinterpret_cast<std::uintptr_t>(dp[0]) & 63);
+        s64 head = a % 2 ? 0 : (64 - a) % 64 / 2;
+        if (head + 32 > w) head = 0;
+        const auto ends = w >= kElementEnds ? split_16u_c4_elements : split_16u_c4_pixels;
+        ends(s, dp, 0, head);
+        u8* const body[4] = {dp[0] + head * 2, dp[1] + head * 2, dp[2] + head * 2, dp[3] + head * 2};
+        const u8* const sb[1] = {s + head * 8};
+        const s64 px = head + split_16u_c4(sb, body, w - head, nt);
+        if (px < w) ends(s, dp, px, w - px);
+    }
+}
+#endif
 
 // Three-plane 8-bit joins, 64 pixels a step: the bytes of each 16-byte lane of the three planes
 // (16 pixels) fill three 16-byte pieces of the pixels by byte shuffles inside the lane, and lane
@@ -884,6 +1005,16 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // The portable build's streamed planar kernels take a row's head and end in stack buffers.
     bool buffered = false;
     if constexpr (kEmulated && kPlanarStep<E, K> > 0) buffered = nt && streams_apart(L, E, src, ss, dst, ds, w, h);
+#ifndef ZOT_EMULATED_AVX512
+    // The AVX-512 build's streamed 16-bit four-plane splits whose streams are apart: rows of their
+    // own (split_16u_c4_rows).
+    if constexpr (E == 2 && K == int(Relayout::C4P4)) {
+        if (nt && streams_apart(L, E, src, ss, dst, ds, w, h)) {
+            split_16u_c4_rows(static_cast<const u8*>(src[0]), ss, dst, ds, w, h, nt);
+            return;
+        }
+    }
+#endif
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);

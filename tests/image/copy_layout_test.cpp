@@ -217,12 +217,13 @@ TEST(CopyPlanar, StreamedRowsWithHeadsAndTails) {
 // build, which otherwise keeps ordinary stores while the traffic is under the largest cache, for
 // joins under half of it): the rows' heads before the written side's line boundary (the source
 // and the joined pixels at several offsets within a line, so heads of many lengths) and their ends
-// within a kernel step (widths 1000 and 1021) must give the same bytes as the plain rule, element
-// for element, guards intact.
+// within a kernel step (widths 1000 and 1021, and 1100, where the AVX-512 build's 16-bit
+// four-plane splits take both ends element by element) must give the same bytes as the plain
+// rule, element for element, guards intact.
 TEST(CopyPlanar, StreamedHeadsAndEndsUnderASmallCache) {
     auto rng = zt::seeded_rng("planar small cache");
     const zt::ForcedCache small_cache(1 << 20);
-    for (int w : {1000, 1021})
+    for (int w : {1000, 1021, 1100})
         for (int m : {0, 1, 7, 33, 62}) {
             const int mis = (m * 5) % 64;
             check_planar<zot8u, 3>(zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R, w, 360, mis, rng, m);

@@ -67,16 +67,23 @@ inline int put_cycles(u8*& p, std::size_t& r, const Cycle& c) {
 
 // Rows of one byte value from this length on are stored by the string fill, which writes whole
 // cache lines without reading them first (as the vector stores do); shorter rows by vectors.
+// The rows of a region fill of more than kFillBeyondCoreCache bytes, which does not stay in a
+// core's second-level cache, do so from kStringFillRows: measured on regions of 1.1 to 4 MB with
+// rows of 1536 to 2048 bytes not back to back, the string fill took 0.90-0.95 of the vector
+// loop's time (1920x1080: 0.91); at 1 MB and below, and on rows of 1024 bytes, it took 1.05-1.6
+// times as long.
 constexpr std::size_t kStringFill = 2048;
+constexpr std::size_t kStringFillRows = 1536;
+constexpr s64 kFillBeyondCoreCache = s64(3) << 19;
 
 template <Store S>
-void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
+void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own, std::size_t string_from = kStringFill) {
     if (n <= 64) {
         _mm512_mask_storeu_epi8(d, bytes_mask(n) & own_mask(own, 0), ld(pat.bytes));
         return;
     }
     if constexpr (S == Store::plain) {
-        if (pat.period == 1 && n >= kStringFill) {
+        if (pat.period == 1 && n >= string_from) {
             // The string fill starts on a cache line: one register covers the bytes before it
             // (measured on rows of 7680 bytes whose starts step through the line: about 5% faster
             // than from the row's own start).
@@ -366,8 +373,14 @@ constexpr std::size_t kShortRow = 256;
 
 void fill_rows(void* dst, s64 step, std::size_t n, s64 height, const Pattern& pat, bool nt) {
     u8* d = static_cast<u8*>(dst);
-    if (nt || n <= 64 || n > kShortRow) {
+    if (nt || n <= 64) {
         for (s64 y = 0; y < height; ++y) fill_bytes(row_at(d, step, y), n, pat, nt);
+        return;
+    }
+    if (n > kShortRow) {
+        const bool beyond = s64(n) > kFillBeyondCoreCache || s64(n) * height > kFillBeyondCoreCache;  // no overflow
+        const std::size_t from = beyond ? kStringFillRows : kStringFill;
+        for (s64 y = 0; y < height; ++y) fill_impl<Store::plain>(row_at(d, step, y), n, pat, nullptr, from);
         return;
     }
     // Every row starts at phase 0: the register at byte o of a row is the pattern from o mod
