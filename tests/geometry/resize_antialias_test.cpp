@@ -636,6 +636,13 @@ TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
             }
 }
 
+// The first 64-byte line boundary at or after p (p's buffer 64 bytes longer than needed).
+template <class T>
+T* line_aligned(T* p) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(p) + (64 - a % 64) % 64);
+}
+
 // 2:1 of one, three and four channels of 32f, the rest small integers, with one +infinity put in
 // turn at every element of one source row (or of its last columns): every output's sum takes
 // weights 1/8 and 3/8 only (a = 1 3 3 1 over 8, each way), so no step of any output's sum is an
@@ -649,13 +656,6 @@ TEST(ResizeAntialiasing, HalvingFloatRowsExact) {
 // lines (rows a multiple of 64 bytes apart, column 0 on a line: every block's window one float
 // past a line) and the work buffer 16 bytes past a line, at widths with one whole block of middle
 // columns (18: its last floats the row's), two whole and a short one (49), and many (300).
-// The first 64-byte line boundary at or after p (p's buffer 64 bytes longer than needed).
-template <class T>
-T* line_aligned(T* p) {
-    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
-    return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(p) + (64 - a % 64) % 64);
-}
-
 TEST(ResizeAntialiasing, SingleInfinityRaisesNoInvalid) {
     const int64_t a[4] = {1, 3, 3, 1};
     struct Case {
