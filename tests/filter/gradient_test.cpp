@@ -218,6 +218,14 @@ uint32_t bits(float f) {
     return u;
 }
 
+// A NaN for some of n source rows (or columns), chosen at random, 0 for the others: line i's NaN
+// has the payload 0x100 + i, so a result's bits name the line whose NaN it kept.
+std::vector<uint32_t> line_nans(std::mt19937& rng, int n) {
+    std::vector<uint32_t> nan(static_cast<size_t>(n));
+    for (size_t i = 0; i < nan.size(); ++i) nan[i] = rng() % 2 ? 0x7FC00100u + uint32_t(i) : 0u;
+    return nan;
+}
+
 // The entry of mask m for source type S, of the form k (C1R or C3C1R).
 #define ZT_GRADIENT_PICK(t, k)                                          \
     m == Mask::Prewitt  ? zotiGradientVectorPrewitt_##t##_##k           \
@@ -1113,8 +1121,7 @@ TEST(GradientVector, NaN32fPrewittInTheFormulasOrder) {
                 for (int border : {BorderReplicate | BorderAllInMemory, int(BorderReplicate)})
                     for (const auto& set : sets) {
                         const int sw = w + 2 * margin, sh = h + 2 * margin;
-                        std::vector<uint32_t> nan(size_t(rows ? sh : sw));
-                        for (auto& u : nan) u = rng() % 2 ? 0x7FC00100u + uint32_t(&u - nan.data()) : 0u;
+                        const std::vector<uint32_t> nan = line_nans(rng, rows ? sh : sw);
                         std::vector<float> src(size_t(sw) * sh);
                         for (int y = 0; y < sh; ++y)
                             for (int x = 0; x < sw; ++x) {
@@ -1195,8 +1202,7 @@ TEST(GradientVector, NaN32fThreeChannelsInOneOrder) {
                     for (int border : {BorderReplicate | BorderAllInMemory, int(BorderReplicate)})
                         for (const auto& set : sets) {
                             const int sw = w + 2 * r, sh = h + 2 * r;
-                            std::vector<uint32_t> nan(size_t(rows ? sh : sw));
-                            for (auto& u : nan) u = rng() % 2 ? 0x7FC00100u + uint32_t(&u - nan.data()) : 0u;
+                            const std::vector<uint32_t> nan = line_nans(rng, rows ? sh : sw);
                             std::vector<float> src(size_t(sw) * sh * 3);
                             for (int y = 0; y < sh; ++y)
                                 for (int x = 0; x < sw; ++x)
