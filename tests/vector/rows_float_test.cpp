@@ -1,6 +1,9 @@
 // Element-wise float rows: packing, conjugation, sums, differences, products, quotients and
 // element-wise extrema against element-by-element references, at every count and offset.
+#include <algorithm>
+
 #include "rows1d_support.h"
+#include "zotcore.h"
 
 namespace {
 
@@ -264,6 +267,50 @@ TEST(RowsFloat, ZeroDivisorAtEveryPlaceOfAStep) {
     }
     std::vector<float> q(n);
     EXPECT_EQ(div(dv.data(), nv.data(), q.data(), n), StatusOk);
+}
+
+// Long runs of quotients (more than 512 KiB read and written) are written with non-temporal
+// stores once a reported cache is small enough (forced here to 4 KiB). Every destination offset within a 64-byte line, zero divisors in the masked head,
+// the body and the last step, in place over either source: each quotient is the double quotient
+// rounded to single precision (exact: 53 bits hold twice 24), a zero divisor gives the infinity
+// of the dividend's sign (dividends are positive) and the warning. A destination a few elements
+// past a source is written in the unstreamed walk's order: the bytes equal an unforced call's.
+TEST(RowsFloat, StreamedQuotientsGiveThePlainResults) {
+    auto rng = zt::seeded_rng("rows-div-streamed");
+    const int n = 45001;  // 12 bytes an element
+    const auto dv = random_vec<float>(n, rng, 0.25, 1000), nv = random_vec<float>(n, rng, 1, 1000);
+    for (int off = 0; off < 16; ++off)
+        for (int where : {0, 1, 2}) {  // destination apart, over the divisor, over the dividend
+            std::vector<float> d = dv;
+            for (int z : {off % 3, 20000 + off, n - 1 - off}) d[z] = 0.0f;
+            Guarded<float> q(n, off);
+            if (where == 1) q.set(d);
+            if (where == 2) q.set(nv);
+            const float* a = where == 1 ? q.data() : d.data();
+            const float* b = where == 2 ? q.data() : nv.data();
+            zotcoreForceCacheSize(0, 4096);
+            const StatusCode st = div(a, b, q.data(), n);
+            zotcoreResetForcing();
+            ASSERT_EQ(st, StatusDivByZeroWarning) << off << " " << where;
+            for (int k = 0; k < n; ++k) {
+                const zot32u want = d[k] == 0.0f ? 0x7F800000u : fb(float(double(nv[k]) / double(d[k])));
+                ASSERT_EQ(fb(q[k]), want) << off << " " << where << " " << k;
+            }
+            ASSERT_TRUE(q.guards_intact());
+        }
+    for (int shift : {1, 3, 15}) {
+        // One buffer for both calls: where an overlapping row's steps start depends on its address.
+        std::vector<float> v(n + shift), ref, got;
+        for (int forced : {0, 1}) {
+            std::fill(v.begin(), v.end(), 0.0f);
+            std::copy(nv.begin(), nv.end(), v.begin());
+            if (forced) zotcoreForceCacheSize(0, 4096);
+            ASSERT_EQ(div(dv.data(), v.data(), v.data() + shift, n), StatusOk);
+            zotcoreResetForcing();
+            (forced ? got : ref) = v;
+        }
+        for (int k = 0; k < n + shift; ++k) ASSERT_EQ(fb(got[k]), fb(ref[k])) << shift << " " << k;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "simd/first_operand.h"
+#include "simd/stream_policy.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
@@ -232,9 +234,34 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
 
 // --- Division -----------------------------------------------------------------------------------
 
+// Whether a source is the destination itself or shares no byte with it: the streamed walk
+// reaches its first 64-byte boundary with masked steps, so a source a few elements away would
+// be read and written in another order.
+inline bool run_apart(const f32* s, const f32* d, int len) {
+    const auto a = reinterpret_cast<std::uintptr_t>(s), b = reinterpret_cast<std::uintptr_t>(d);
+    const std::uintptr_t bytes = std::uintptr_t(len) * sizeof(f32);
+    return a == b || a + bytes <= b || b + bytes <= a;
+}
+
 int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
+#if !ZOT_EMULATED_AVX512
+    // Long runs write with non-temporal stores, as the quotients of float images do: beyond half
+    // the largest cache the destination's lines would only crowd out the sources'.
+    if (walk::streams(walk::Stream::BytesHalf, len, len, 8, 4) && run_apart(divisor, dst, len) &&
+        run_apart(dividend, dst, len)) {
+        walk::for_lanes_stream<16>(len, dst, 4, true, [&](s64 i, __mmask16 k, bool nt) {
+            const __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
+            const __mmask16 z = zero_divisors(d);
+            any |= z;
+            const __m512 q = div_f32(d, _mm512_maskz_loadu_ps(k, dividend + i), z);
+            if (nt) _mm512_stream_ps(dst + i, q);
+            else _mm512_mask_storeu_ps(dst + i, k, q);
+        });
+        return any != 0;
+    }
+#endif
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
 #if ZOT_EMULATED_AVX512
         // The portable build's whole steps by 256-bit halves with plain loads and stores, the
