@@ -113,16 +113,10 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 #ifdef ZOT_EMULATED_AVX512
 // (the portable build: the stages of each length with their spans and shifts as constants, so
 // that the group and twiddle indices are no longer computed per butterfly)
-// Whether the sums of stage s of 2^p values keep a's NaN: the first stage of each of the AVX-512
-// build's passes of three stages (stages 0 and 3; the last pass the rest) keeps t's, but for a
-// pass of one stage.
-constexpr bool stageAFirst(int p, int s) {
-    const int start = s - s % 3;
-    return s != start || p - start == 1;
-}
+// (AFirst of a pass: smallStageAFirst of its stages)
 constexpr unsigned passAFirst(int p, int b, int r) {
     unsigned bits = 0;
-    for (int k = 0; k < r; ++k) bits |= unsigned(stageAFirst(p, b + k)) << k;
+    for (int k = 0; k < r; ++k) bits |= unsigned(smallStageAFirst(p, b + k)) << k;
     return bits;
 }
 template <class V, bool Inv, int R, int N, int Half, int Shift, unsigned AFirst>
