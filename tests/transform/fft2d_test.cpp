@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "transform/complex2d_check.h"
 #include "transform/radix2_ref.h"
 #include "zotip.h"
@@ -210,6 +211,7 @@ TEST(Fft2dComplex, OneColumnContiguousAndStrided) {
 // only meets Q's there) and P's as its imaginary part, and the columns add only numbers to them,
 // so every value of the image is (Q, P), in both directions and in place or not.
 TEST(Fft2dComplex, TwoNaNsMeetingInASumKeepTheOneStatedFirst) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     const std::uint32_t P = 0x7FC12345u, Q = 0xFFC54321u;
     for (const Orders o : {Orders{1, 0}, Orders{1, 1}, Orders{1, 2}, Orders{2, 0}, Orders{2, 1}})
         for (bool inv : {false, true})
