@@ -1052,17 +1052,18 @@ void nanPairsThroughColumns(FftSpec2& sp, int n, int cols, unsigned seed, Refere
     }
 }
 
-// Where two NaNs meet in a column of 64 values (portable release build): the radix-2 stages'
-// sums a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at
-// spans 1, 4 and 16, a's at spans 2 and 32, and at span 8 a's from the positions 3 mod 4 alone,
-// t's at the others; the differences a - t keep a's. The reference follows each part's NaN through
+// Where two NaNs meet in a column of 64 values (both release builds): the radix-2 stages' sums
+// a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at spans
+// 1 and 8, the first stage of each run of three, and a's at spans 2, 4, 16 and 32; the
+// differences a - t keep a's. The reference follows each part's NaN through
 // the stages of the definition below: t's real part is c Br - s Bi, a NaN Br first, then Bi's with
 // its sign flipped (the product's negation); t's imaginary part c Bi + s Br, Bi's first. Each
 // column holds two NaNs of either sign whose payloads name the column and the part: every pair of
 // the 128 parts, eight columns a call through the columns kernel, and a share of them as the
-// column of an image one value wide.
+// column of an image one value wide (the portable build, which sends that column through the
+// columns kernel).
 TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     using Val = NanParts;
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
     const auto flip = [](NanTag p) { return p >= 0 ? p ^ 0x80000000 : p; };
@@ -1079,7 +1080,7 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                 if (i & span) continue;
                 const Val a = x[i], B = x[i + span];
                 const Val t = {either(B.r, flip(B.i)), either(B.i, B.r)};
-                const bool aFirst = span == 2 || span == 32 || (span == 8 && i % 4 == 3);
+                const bool aFirst = span != 1 && span != 8;
                 x[i] = aFirst ? Val{either(a.r, t.r), either(a.i, t.i)} : Val{either(t.r, a.r), either(t.i, a.i)};
                 x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
             }
@@ -1089,6 +1090,7 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
     constexpr int cols = 8;
     // (a share of the columns also as an image one value wide: the kernel's partial chunk)
     const auto oneColumn = [&](bool inv, const std::vector<float>& img, const std::vector<std::vector<Val>>& want, int pairs) {
+#ifdef ZOT_EMULATED_AVX512
         if (pairs % 64 == 0) {
             std::vector<float> col(2 * 64), out(2 * 64);
             for (int y = 0; y < 64; ++y) std::memcpy(&col[2 * y], &img[2 * cols * y + 2 * (pairs / 64 % cols)], 8);
@@ -1101,6 +1103,9 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                 ASSERT_TRUE(nanTag(out[2 * y]) == w[y].r && nanTag(out[2 * y + 1]) == w[y].i)
                     << (inv ? "inverse" : "forward") << " one column, pair " << pairs << " value " << y;
         }
+#else
+        (void)inv, (void)img, (void)want, (void)pairs;
+#endif
     };
     nanPairsThroughColumns(wide, 64, cols, 6464, reference, oneColumn);
 }
