@@ -49,6 +49,7 @@ const Row kRows[] = {
          std::vector<float> s(n, 1.0f), d(n);
          return zot::rows::mulc<zot::f32>(s.data(), kInfF, d.data(), n) == 0 && all_are(d, kInfF);
      }},
+    // 2 * -inf = -inf exactly.
     {"mulc 32f in place by -inf", 16, kNone,
      [](int n) {
          std::vector<float> d(n, 2.0f);
