@@ -56,6 +56,7 @@ ZOT_FIRST_SOURCE_OP_V(__m512, add_first, "vaddps")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_OP(__m512, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
+ZOT_FIRST_SOURCE_OP(__m512d, mul_first, "vmulpd")
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
 #else
@@ -64,6 +65,7 @@ ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
 namespace first_halves {
 ZOT_FIRST_SOURCE_OP_AS(__m256, add_first, "vaddps", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256, mul_first, "vmulps", "xm")
+ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
 }  // namespace first_halves
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
@@ -76,6 +78,11 @@ inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
     using first_halves::mul_first;
     return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                  mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
+inline __attribute__((always_inline)) __m512d mul_first(__m512d a, __m512d b) {
+    using first_halves::mul_first;
+    return zot_emu::join<__m512d>(mul_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0)),
+                                  mul_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1)));
 }
 #endif
 

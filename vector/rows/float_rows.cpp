@@ -22,18 +22,23 @@
 namespace zot::rows {
 namespace {
 
-// dst[i] = op(a[i], b[i]) on floats.
-template <class Op>
+// dst[i] = op(a[i], b[i]) on floats. The lanes past the end of a masked step hold zeros, or with
+// Fill (the operations with a constant, which zeros could meet as 0 * infinity) copies of the
+// step's first element (kern::load_past_end).
+template <bool Fill = false, class Op>
 inline void map2(const f32* a, const f32* b, f32* dst, int n, Op op) {
     walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
-        __m512 x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
+        __m512 x, y;
+        if constexpr (Fill) x = kern::load_past_end<__m512>(k, a + i), y = kern::load_past_end<__m512>(k, b + i);
+        else x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
         _mm512_mask_storeu_ps(dst + i, k, op(x, y));
     });
 }
-template <class Op>
+template <bool Fill = false, class Op>
 inline void map1(const f32* a, f32* dst, int n, Op op) {
     walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
-        _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
+        if constexpr (Fill) _mm512_mask_storeu_ps(dst + i, k, op(kern::load_past_end<__m512>(k, a + i)));
+        else _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
     });
 }
 
@@ -157,7 +162,7 @@ template <> StatusCode absolute<s16>(const s16* src, s16* dst, int len) { return
 StatusCode add_product_c(const f32* src, f32 c, f32* srcdst, int len) {
     if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     const __m512 vc = _mm512_set1_ps(c);
-    map2(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
+    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
     return StatusOk;
 }
 f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
@@ -209,7 +214,7 @@ template <> StatusCode mulc<f32>(const f32* src, f32 c, f32* dst, int len) {
     if (c == 1.0f) return copy_vector<f32>(src, dst, len);
     if (is_zero(c)) return zero_vector<f32>(dst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
+    map1<true>(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
     return StatusOk;
 }
 StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
@@ -218,7 +223,7 @@ StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
     if (c == 1.0f) return StatusOk;
     if (is_zero(c)) return zero_vector<f32>(srcdst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
+    map1<true>(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
     return StatusOk;
 }
 template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
@@ -227,7 +232,20 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
     if (c == 0.0) return zero_vector<f64>(dst, len);
     const __m512d vc = _mm512_set1_pd(c);
     walk::for_lanes<8>(len, [&](int i, __mmask8 k) {
-        _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
+        if (k == 0xFF) {
+            _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
+            return;
+        }
+        // The last step, past the end on copies of its first element. Where the constant and an
+        // element are both NaNs it keeps the element's in the AVX-512 build (whose whole steps keep
+        // the constant's) and the constant's in the portable one: the last steps' choice as the
+        // compiled row has always made it.
+        const __m512d x = kern::load_past_end<__m512d>(k, src + i);
+#if ZOT_EMULATED_AVX512
+        _mm512_mask_storeu_pd(dst + i, k, mul_first(vc, x));
+#else
+        _mm512_mask_storeu_pd(dst + i, k, mul_first(x, vc));
+#endif
     });
     return StatusOk;
 }
