@@ -142,7 +142,7 @@ void forward(const Bank& bank, int W, int H, int C) {
                             if (!near(d->band[i].ptr<float>(Y)[d->c * X + k], v, mag)) return false;
                         }
             return true;
-        });
+        }, zotbench::one_dest(d, &D::band, &D::copy));
 }
 
 void inverse(const Bank& bank, int W, int H, int C) {
@@ -196,7 +196,7 @@ void inverse(const Bank& bank, int W, int H, int C) {
                         if (!near(d->dst.ptr<float>(r)[d->c * n + k], v, mag)) return false;
                     }
             return true;
-        });
+        }, zotbench::one_dest(d, &D::dst, &D::copy));
 }
 
 // The zigzag scan order: the natural index 8 row + column of the i-th coefficient.
