@@ -90,7 +90,8 @@ void add_gradient() {
                                                      g->buf.data());
             },
             [g] { cv::spatialGradient(g->src, g->px, g->py, 3, cv::BORDER_REPLICATE); },
-            [g] { return same_negated(g->dx, g->px, false) && same_negated(g->dy, g->py, false); }, zotbench::one_dest(g, &G::dx, &G::px, &G::dy, &G::py));
+            [g] { return same_negated(g->dx, g->px, false) && same_negated(g->dy, g->py, false); },
+            zotbench::one_dest(g, &G::dx, &G::px, &G::dy, &G::py));
     }
 }
 

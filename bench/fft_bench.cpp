@@ -76,7 +76,8 @@ void registerDct(int W, int H, bool inverse) {
                            reinterpret_cast<const DctSpec2D*>(d->spec.data()), d->work.data());
                    },
                    [d, inverse] { cv::dct(d->src, d->peer, inverse ? cv::DCT_INVERSE : 0); },
-                   [d] { return cv::norm(d->dst, d->peer, cv::NORM_INF) <= 1e-4; }, zotbench::one_dest(d, &D::dst, &D::peer));
+                   [d] { return cv::norm(d->dst, d->peer, cv::NORM_INF) <= 1e-4; },
+                   zotbench::one_dest(d, &D::dst, &D::peer));
 }
 
 }  // namespace

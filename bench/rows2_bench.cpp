@@ -66,7 +66,8 @@ ZOT_BENCH_REGISTER(register_rows2) {
             auto d = make(n, 0.5f, 100.0f);
             zotbench::pair("Div_32f", size_name(n), 3 * b4,
                            [d] { div(d->b.ptr<float>(), d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
-                           [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); }, zotbench::one_dest(d));
+                           [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); },
+                           zotbench::one_dest(d));
         }
         {
             auto d = make(n, 0.0f, 1e6f);
@@ -80,12 +81,14 @@ ZOT_BENCH_REGISTER(register_rows2) {
                            [d] {
                                magnitude(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
                            },
-                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); }, zotbench::one_dest(d));
+                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); },
+                           zotbench::one_dest(d));
             {
                 auto e = again(d);
                 zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
                                [e] { magnitude_cplx(e->c.ptr<Complex32fc>(), e->ours.ptr<float>(), e->n); },
-                               [e] { cv::magnitude(e->a, e->b, e->peer); }, [e] { return close(*e, 2.4e-7); }, zotbench::one_dest(e));
+                               [e] { cv::magnitude(e->a, e->b, e->peer); }, [e] { return close(*e, 2.4e-7); },
+                               zotbench::one_dest(e));
             }
             {
                 auto e = again(d);
