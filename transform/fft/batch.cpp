@@ -307,7 +307,7 @@ void smallRealRows(V16* f, int p, bool doScale, float scale) {
 // Real rows of N = 2^p floats, Pack layout, 5 <= p <= 7: the complex transform of the N/2 pairs
 // and the recombination of the one-dimensional transform, its twiddles broadcast from the
 // specification's tables. (Where two NaNs meet in the recombination's sums, the forward one
-// keeps b's of a + b, zk.i's, pr's and -zm.i's; the inverse one a's, xk.r's, xk.i's, sr's and
+// keeps a's of a + b, zk.i's, pr's and pi's; the inverse one a's, xk.r's, xk.i's, sr's and
 // si's; sumAs states them for the portable build.)
 template <bool Inv>
 void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
@@ -317,7 +317,7 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
         for (int i = 0; i < h; ++i) z[i] = {f[2 * i], f[2 * i + 1]};
         smallRows<false>(z, x, q, doScale, sp->scale);
         const V16 a = x[0].r, b = x[0].i;
-        x[0] = {sumAs(false, a, b), vsub(a, b)};
+        x[0] = {sumAs(true, a, b), vsub(a, b)};
         const float* tab = sp->fwdRecombTable;
         for (int k = 1; k <= h / 2; ++k) {
             const C16 zk = x[k], zm = x[h - k];
@@ -325,7 +325,7 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
             const float* e = tab + 2 * recIndex(k);
             const V16 ar = vset(e[1], V16{}), ai = vset(-e[0], V16{});
             const V16 pr = vfmadd(ar, dr, vneg(vmul(ai, di))), pi = vfmadd(ar, di, vmul(ai, dr));
-            x[k] = {sumAs(false, zm.r, pr), sumAs(true, vneg(zm.i), pi)};
+            x[k] = {sumAs(false, zm.r, pr), sumAs(false, vneg(zm.i), pi)};
             x[h - k] = {vsub(zk.r, pr), vneg(vsub(zk.i, pi))};
         }
         f[0] = x[0].r;
