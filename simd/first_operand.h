@@ -113,6 +113,7 @@ ZOT_FIRST_SOURCE_FMA231(__m256, fmsub231_first, "vfmsub231ps")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_FMA231(__m512, fmsub231_first, "vfmsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m512, fmadd231_first, "vfmadd231ps")
+ZOT_FIRST_SOURCE_FMA231(__m512, fmaddsub231_first, "vfmaddsub231ps")
 #endif
 ZOT_FIRST_SOURCE_FMA231(__m256, fmaddsub231_first, "vfmaddsub231ps")
 ZOT_FIRST_SOURCE_FMA231(__m256, fmadd231_first, "vfmadd231ps")
@@ -179,6 +180,12 @@ ZOT_FIRST_SOURCE_FMA132_IN(__m512, fmadd132_first_v, "vfmadd132ps", "v")
 #undef ZOT_FIRST_SOURCE_FMA132
 #undef ZOT_FIRST_SOURCE_FMA132_IN
 #ifdef ZOT_EMULATED_AVX512
+// fmadd231_first on 512-bit values: each 256-bit half by the 256-bit form.
+inline __attribute__((always_inline)) __m512 fmadd231_first(__m512 c, __m512 a, __m512 b) {
+    return zot_emu::join<__m512>(
+        fmadd231_first(zot_emu::half<__m256>(c, 0), zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+        fmadd231_first(zot_emu::half<__m256>(c, 1), zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {
     return zot_emu::join<__m512>(
