@@ -22,6 +22,12 @@
 namespace zot::rows {
 namespace {
 
+#if !ZOT_EMULATED_AVX512
+// The first-source forms that take b from memory, as the compiler folds a row's loads.
+using any_register::add_first;
+using any_register::mul_first;
+#endif
+
 // dst[i] = op(a[i], b[i]) on floats. The lanes past the end of a masked step hold zeros, or with
 // Fill (the operations with a constant, which zeros could meet as 0 * infinity) copies of the
 // step's first element (kern::load_past_end).
@@ -86,7 +92,7 @@ inline void mapc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, i
 inline __m512 cmul(__m512 a, __m512 b) {
     __m512 bre = _mm512_moveldup_ps(b), bim = _mm512_movehdup_ps(b);
     __m512 t = mul_first(_mm512_permute_ps(a, 0xB1), bim);
-    return fmaddsub231_first(t, a, bre);
+    return fmaddsub132_first(a, t, bre);
 }
 #endif
 
@@ -165,7 +171,7 @@ template <> StatusCode absolute<s16>(const s16* src, s16* dst, int len) { return
 StatusCode add_product_c(const f32* src, f32 c, f32* srcdst, int len) {
     if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     const __m512 vc = _mm512_set1_ps(c);
-    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return fmadd231_first(y, x, vc); });
+    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return fmadd_first(x, vc, y); });
     return StatusOk;
 }
 f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
