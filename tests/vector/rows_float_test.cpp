@@ -216,6 +216,76 @@ TEST(RowsComplex, ProductBitsDoNotDependOnPosition) {
     }
 }
 
+// Where two NaNs meet, every element keeps the NaN of the operand its formula names first, at
+// every place of the row: heads, the unrolled body, masked last steps, any alignment. Each operand
+// holds its own payload in every element (distinct signs and payloads), so the expected value is
+// that payload itself: a + b and a * b keep a's, add_inplace srcdst's, mul_inplace<f32> src's,
+// mulc src's before c's, add_product_c src's before c's and srcdst's.
+TEST(RowsFloat, TwoNaNsKeepTheFirstNamedOperandsAtEveryPosition) {
+    const std::uint32_t pa = 0x7FC0A001u, pb = 0xFFC0B002u, pc = 0x7FC0C003u;
+    const float c = bf(pc);
+    struct Op {
+        const char* name;
+        bool b_nan;  // whether the second row holds NaNs too (else 1.5)
+        std::uint32_t expect;
+        void (*run)(float* a, float* b, float* d, float c, int n);  // result in d
+    };
+    const Op ops[] = {
+        {"add", true, pa, [](float* a, float* b, float* d, float, int n) { add(a, b, d, n); }},
+        {"add_inplace", true, pa, [](float* a, float* b, float* d, float, int n) { add_inplace(b, a, n); std::copy(a, a + n, d); }},
+        {"mul", true, pa, [](float* a, float* b, float* d, float, int n) { mul<float>(a, b, d, n); }},
+        {"mul_inplace", true, pa, [](float* a, float* b, float* d, float, int n) { mul_inplace<float>(a, b, n); std::copy(b, b + n, d); }},
+        {"mulc", false, pa, [](float* a, float*, float* d, float c, int n) { mulc<float>(a, c, d, n); }},
+        {"mulc_inplace", false, pa, [](float* a, float*, float* d, float c, int n) { mulc_inplace(c, a, n); std::copy(a, a + n, d); }},
+        {"add_product_c", true, pa, [](float* a, float* b, float* d, float c, int n) { add_product_c(a, c, b, n); std::copy(b, b + n, d); }},
+        {"add_product_c, finite srcdst", false, pa, [](float* a, float* b, float* d, float c, int n) { add_product_c(a, c, b, n); std::copy(b, b + n, d); }},
+    };
+    for (const Op& op : ops)
+        for (int n = 1; n <= 96; ++n)  // up to three unrolled steps of 32
+            for (int off = 0; off < 16; ++off) {
+                alignas(64) float a[128], b[128], d[128];
+                std::fill(a, a + 128, bf(pa));
+                std::fill(b, b + 128, op.b_nan ? bf(pb) : 1.5f);
+                std::fill(d, d + 128, 0.0f);
+                op.run(a + off, b + off, d + off, c, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(fb(d[off + i]), op.expect) << op.name << " n " << n << " offset " << off << " at " << i;
+            }
+    // The double product by a constant: the element's NaN before the constant's.
+    const std::uint64_t qa = 0xFFF800000000A001ull, qc = 0x7FF800000000C003ull;
+    double dc;
+    std::memcpy(&dc, &qc, 8);
+    for (int n = 1; n <= 48; ++n)
+        for (int off = 0; off < 8; ++off) {
+            alignas(64) std::uint64_t a[64], d[64] = {};
+            std::fill(a, a + 64, qa);
+            ASSERT_EQ(mulc<double>(reinterpret_cast<double*>(a) + off, dc, reinterpret_cast<double*>(d) + off, n), StatusOk);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(d[off + i], qa) << "mulc<f64> n " << n << " offset " << off << " at " << i;
+        }
+}
+
+// The complex product keeps a's parts' NaNs over b's at every place and on both builds: the real
+// part a.re * b.re - a.im * b.im keeps a.re's, the imaginary part a.im * b.re + a.re * b.im a.im's;
+// mul_inplace multiplies srcdst by src, so it keeps srcdst's.
+TEST(RowsComplex, TwoNaNsKeepTheFirstFactorsAtEveryPosition) {
+    const std::uint32_t are = 0x7FC0A001u, aim = 0xFFC0A002u, bre = 0x7FC0B003u, bim = 0xFFC0B004u;
+    for (int n = 1; n <= 24; ++n)  // three steps of eight
+        for (int off = 0; off < 8; ++off)
+            for (int form = 0; form < 2; ++form) {
+                std::vector<Complex32fc> a(40, Complex32fc{bf(are), bf(aim)}), b(40, Complex32fc{bf(bre), bf(bim)}), d(40);
+                if (form == 0) {
+                    ASSERT_EQ(mul<Complex32fc>(a.data() + off, b.data() + off, d.data() + off, n), StatusOk);
+                } else {
+                    ASSERT_EQ(mul_inplace<Complex32fc>(b.data() + off, a.data() + off, n), StatusOk);
+                    d = a;
+                }
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fb(d[off + i].re), are) << "form " << form << " n " << n << " offset " << off << " at " << i;
+                    ASSERT_EQ(fb(d[off + i].im), aim) << "form " << form << " n " << n << " offset " << off << " at " << i;
+                }
+            }
+}
+
 TEST(RowsFloat, DivisionByZeroResults) {
     struct Case {
         float divisor, dividend;

@@ -22,6 +22,12 @@
 namespace zot::rows {
 namespace {
 
+#if !ZOT_EMULATED_AVX512
+// The first-source forms that take b from memory, as the compiler folds a row's loads.
+using any_register::add_first;
+using any_register::mul_first;
+#endif
+
 // dst[i] = op(a[i], b[i]) on floats. The lanes past the end of a masked step hold zeros, or with
 // Fill (the operations with a constant, which zeros could meet as 0 * infinity) copies of the
 // step's first element (kern::load_past_end).
@@ -80,12 +86,15 @@ inline void mapc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, i
     });
 }
 
-// a * b with re = fma(a.re, b.re, -(b.im * a.im)), im = fma(a.im, b.re, b.im * a.re).
+#if !ZOT_EMULATED_AVX512
+// a * b with re = fma(a.re, b.re, -(a.im * b.im)), im = fma(a.im, b.re, a.re * b.im), each
+// product's first-named factor its first source: where NaNs meet, a part of a before one of b.
 inline __m512 cmul(__m512 a, __m512 b) {
     __m512 bre = _mm512_moveldup_ps(b), bim = _mm512_movehdup_ps(b);
-    __m512 t = _mm512_mul_ps(bim, _mm512_permute_ps(a, 0xB1));
-    return _mm512_fmaddsub_ps(a, bre, t);
+    __m512 t = mul_first(_mm512_permute_ps(a, 0xB1), bim);
+    return fmaddsub132_first(a, t, bre);
 }
+#endif
 
 inline bool is_zero(f32 c) { return c == 0.0f; }
 
@@ -126,7 +135,7 @@ StatusCode real_to_cplx(const f32* re, const f32* im, Complex32fc* dst, int len)
 
 StatusCode add(const f32* a, const f32* b, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
-    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return add_first(x, y); });
     return StatusOk;
 }
 StatusCode add_inplace(const f32* src, f32* srcdst, int len) { return add(srcdst, src, srcdst, len); }
@@ -162,7 +171,7 @@ template <> StatusCode absolute<s16>(const s16* src, s16* dst, int len) { return
 StatusCode add_product_c(const f32* src, f32 c, f32* srcdst, int len) {
     if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     const __m512 vc = _mm512_set1_ps(c);
-    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
+    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return fmadd_first(x, vc, y); });
     return StatusOk;
 }
 f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
@@ -171,7 +180,7 @@ f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
 
 template <> StatusCode mul<f32>(const f32* a, const f32* b, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
-    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return mul_first(x, y); });
     return StatusOk;
 }
 template <> StatusCode mul_inplace<f32>(const f32* src, f32* srcdst, int len) { return mul<f32>(src, srcdst, srcdst, len); }
@@ -187,7 +196,7 @@ template <> StatusCode mul<Complex32fc>(const Complex32fc* a, const Complex32fc*
     const auto step = [](const f32* x, const f32* y, f32* d) __attribute__((always_inline)) {
         const __m256 va = _mm256_loadu_ps(x), vb = _mm256_loadu_ps(y);
         const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
-        _mm256_storeu_ps(d, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+        _mm256_storeu_ps(d, fmaddsub231_first(t, va, _mm256_moveldup_ps(vb)));
     };
     const f32* x = reinterpret_cast<const f32*>(a);
     const f32* y = reinterpret_cast<const f32*>(b);
@@ -214,7 +223,7 @@ template <> StatusCode mulc<f32>(const f32* src, f32 c, f32* dst, int len) {
     if (c == 1.0f) return copy_vector<f32>(src, dst, len);
     if (is_zero(c)) return zero_vector<f32>(dst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1<true>(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
+    map1<true>(src, dst, len, [&](__m512 x) { return mul_first(x, vc); });
     return StatusOk;
 }
 StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
@@ -223,7 +232,7 @@ StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
     if (c == 1.0f) return StatusOk;
     if (is_zero(c)) return zero_vector<f32>(srcdst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1<true>(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
+    map1<true>(srcdst, srcdst, len, [&](__m512 x) { return mul_first(x, vc); });
     return StatusOk;
 }
 template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
@@ -232,20 +241,9 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
     if (c == 0.0) return zero_vector<f64>(dst, len);
     const __m512d vc = _mm512_set1_pd(c);
     walk::for_lanes<8>(len, [&](int i, __mmask8 k) {
-        if (k == 0xFF) {
-            _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
-            return;
-        }
-        // The last step, past the end on copies of its first element. Where the constant and an
-        // element are both NaNs it keeps the element's in the AVX-512 build (whose whole steps keep
-        // the constant's) and the constant's in the portable one: the last steps' choice as the
-        // compiled row has always made it.
-        const __m512d x = kern::load_past_end<__m512d>(k, src + i);
-#if ZOT_EMULATED_AVX512
-        _mm512_mask_storeu_pd(dst + i, k, mul_first(vc, x));
-#else
+        // The last step past the end on copies of its first element.
+        const __m512d x = k == 0xFF ? _mm512_loadu_pd(src + i) : kern::load_past_end<__m512d>(k, src + i);
         _mm512_mask_storeu_pd(dst + i, k, mul_first(x, vc));
-#endif
     });
     return StatusOk;
 }
