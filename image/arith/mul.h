@@ -96,7 +96,7 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     const int n = AC4 ? 3 : CH;
     if constexpr (std::is_same_v<T, f32>) {
         const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
-// Every form states the order, the constant's NaN where two meet, in both builds: the
+        // Every form states the order, the constant's NaN where two meet, in both builds: the
         // compiler takes the product as commutative and chose the order anew for each walk (the
         // AVX-512 build's three-channel rows kept the element's, the portable build's rows of three
         // channels had in the low half of a step, and four-channel rows in the last, masked step).
