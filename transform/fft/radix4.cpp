@@ -394,6 +394,17 @@ inline void storeInterleaved(float* d, __m512 re, __m512 im) {
     _mm512_storeu_ps(d + 16, _mm512_permutex2var_ps(lo, second, hi));
 }
 
+// The sums of the stages from span 16: each from its first operand as written (a + b keeps a's
+// NaN where two meet), the order the AVX-512 build's compiled stages have; stated in the
+// portable build, whose compiler orders some of its 256-bit sums otherwise.
+#ifdef ZOT_EMULATED_AVX512
+struct StageSum {
+    static __m256 add(__m256 a, __m256 b) { return add_first(a, b); }
+};
+#else
+using StageSum = AnySum;
+#endif
+
 // A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
 // interleaved at out (which may be the work area itself: each step writes the blocks it read).
 // V: the blocks of one column group jb a step (__m256), or of two neighbouring ones (__m512, the
@@ -420,8 +431,8 @@ void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Comple
                 a[t] = v;
             }
             Cx<V> y[R];
-            if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
-            else dft8<Inv>(a, y);
+            if constexpr (R == 4) dft4<Inv, StageSum>(a[0], a[1], a[2], a[3], y);
+            else dft8<Inv, StageSum>(a, y);
             for (int m = 0; m < R; ++m) {
                 const std::int64_t blk = (2 * base) / 16 + m * blocksL + jb;
                 if (out) {
