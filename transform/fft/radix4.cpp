@@ -189,22 +189,14 @@ void firstNatural16(const float* xf, float* w, std::int64_t q, const std::uint32
 }
 #endif
 
-template <bool Inv>
-void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
-    const std::int64_t q = n / 4;
-    const float* xf = reinterpret_cast<const float*>(x);
-#ifndef ZOT_EMULATED_AVX512
-    if (q % 32 == 0) {
-        if (q <= 256) firstNatural16<Inv, false>(xf, w, q, perm);
-        else firstNatural16<Inv, true>(xf, w, q, perm);
-        return;
-    }
-#endif
 #ifdef ZOT_EMULATED_AVX512
-    // (the portable build: columns j and j + q/2 have neighbouring blocks g and g + 1, which
-    // share a 32-byte half of one split-8 block, so the columns from j and from j + q/2 are taken
-    // together and each pair of four-value pieces is one 32-byte store; the lanes keep the column
-    // order of the in-lane shuffles, 0 1 4 5 2 3 6 7, without putting the pairs in order)
+// (the portable build: columns j and j + q/2 have neighbouring blocks g and g + 1, which share a
+// 32-byte half of one split-8 block, so the columns from j and from j + q/2 are taken together
+// and each pair of four-value pieces is one 32-byte store; the lanes keep the column order of the
+// in-lane shuffles, 0 1 4 5 2 3 6 7, without putting the pairs in order. The sums in the order
+// of the AVX-512 build's form for the same q.)
+template <bool Inv, bool LaterFirst>
+void firstNaturalPairs(const float* xf, float* w, std::int64_t q, const std::uint32_t* perm) {
     static const int laneColumn[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     auto split = [](const float* p, __m256* re, __m256* im) {
         const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
@@ -220,15 +212,30 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         auto into = [](__m256 (*u)[4]) {
             return [u](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) { transpose4x8(y0, y1, y2, y3, u[part / 8]); };
         };
-        quarters4<Inv, __m256, true, decltype(split), decltype(into(lo))>(xf, j, q, split, into(lo));
-        quarters4<Inv, __m256, true, decltype(split), decltype(into(hi))>(xf, j + q / 2, q, split, into(hi));
+        quarters4<Inv, __m256, LaterFirst, decltype(split), decltype(into(lo))>(xf, j, q, split, into(lo));
+        quarters4<Inv, __m256, LaterFirst, decltype(split), decltype(into(hi))>(xf, j + q / 2, q, split, into(hi));
         for (int part = 0; part < 2; ++part)
             for (int l = 0; l < 4; ++l) {
                 _mm256_store_ps(blk[l] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x20));
                 _mm256_store_ps(blk[l + 4] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x31));
             }
     }
+}
+#endif
+
+template <bool Inv>
+void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
+    const std::int64_t q = n / 4;
+    const float* xf = reinterpret_cast<const float*>(x);
+#ifdef ZOT_EMULATED_AVX512
+    if (q % 32 == 0 && q <= 256) firstNaturalPairs<Inv, false>(xf, w, q, perm);
+    else firstNaturalPairs<Inv, true>(xf, w, q, perm);
 #else
+    if (q % 32 == 0) {
+        if (q <= 256) firstNatural16<Inv, false>(xf, w, q, perm);
+        else firstNatural16<Inv, true>(xf, w, q, perm);
+        return;
+    }
     const ColumnOffsets<8> off(q);
     for (std::int64_t j = 0; j < q; j += 8) {
         float* blk0 = columnBase(w, perm, j);
