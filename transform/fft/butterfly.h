@@ -58,16 +58,21 @@ inline __m512 vfmadd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b
 inline __m512 vfmsub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
 inline __m512 vset(float x, __m512) { return _mm512_set1_ps(x); }
 
-// The sums of the transforms below, Sum::add(a, b): AnySum's leave the order of the operands to
-// the compiler; a kernel whose sums must keep a chosen operand's NaN where two meet passes a Sum
-// that states it (e.g. by simd/first_operand.h's add_first).
+// The sums of the transforms below, Sum::lead(a, b) for the leading ones (dft4's a0 + a2, dft8's
+// a0 + a4) and Sum::add(a, b) for the others: AnySum's leave the order of the operands to the
+// compiler; a kernel whose sums must keep a chosen operand's NaN where two meet passes a Sum
+// that states it (stated_sums.h).
 struct AnySum {
     template <class V>
     static V add(V a, V b) { return vadd(a, b); }
+    template <class V>
+    static V lead(V a, V b) { return vadd(a, b); }
 };
 
 template <class Sum = AnySum, class V>
 inline Cx<V> add(Cx<V> a, Cx<V> b) { return {Sum::add(a.r, b.r), Sum::add(a.i, b.i)}; }
+template <class Sum = AnySum, class V>
+inline Cx<V> lead(Cx<V> a, Cx<V> b) { return {Sum::lead(a.r, b.r), Sum::lead(a.i, b.i)}; }
 template <class V>
 inline Cx<V> sub(Cx<V> a, Cx<V> b) { return {vsub(a.r, b.r), vsub(a.i, b.i)}; }
 
@@ -95,7 +100,7 @@ inline void dft4Halves(Cx<V> s0, Cx<V> d0, Cx<V> a1, Cx<V> a3, Cx<V>* y) {
 }
 template <bool Inv, class Sum = AnySum, class V>
 inline void dft4(Cx<V> a0, Cx<V> a1, Cx<V> a2, Cx<V> a3, Cx<V>* y) {
-    const Cx<V> s0 = add<Sum>(a0, a2), d0 = sub(a0, a2), s1 = add<Sum>(a1, a3), d1 = sub(a1, a3);
+    const Cx<V> s0 = lead<Sum>(a0, a2), d0 = sub(a0, a2), s1 = add<Sum>(a1, a3), d1 = sub(a1, a3);
     y[0] = add<Sum>(s0, s1);
     y[2] = sub(s0, s1);
     const Cx<V> minusI = {Sum::add(d0.r, d1.i), vsub(d0.i, d1.r)};  // d0 - i d1
@@ -116,6 +121,8 @@ inline void dft8(const Cx<V>* a, Cx<V>* y) {
         u[t] = add<Sum>(a[t], a[t + 4]);
         v[t] = sub(a[t], a[t + 4]);
     }
+    constexpr bool kStated = !std::is_same_v<Sum, AnySum>;
+    if constexpr (kStated) u[0] = lead<Sum>(a[0], a[4]);
     const V p1 = Sum::add(v[1].r, v[1].i), m1 = vsub(v[1].r, v[1].i);
     const V p3 = Sum::add(v[3].r, v[3].i), m3 = vsub(v[3].r, v[3].i);
     Cx<V> b1, b2, b3;
@@ -129,12 +136,13 @@ inline void dft8(const Cx<V>* a, Cx<V>* y) {
         b3 = {vmul(p3, sn), vmul(m3, c)};
     }
     Cx<V> e[4], o[4];
-    dft4<Inv, Sum>(u[0], u[1], u[2], u[3], e);
-    if constexpr (!std::is_same_v<Sum, AnySum>) {
+    if constexpr (kStated) {
+        dft4Halves<Inv, Sum>(add<Sum>(u[0], u[2]), sub(u[0], u[2]), u[1], u[3], e);
         const Cx<V> minusI = {Sum::add(v[0].r, v[2].i), vsub(v[0].i, v[2].r)};  // v0 - i v2
         const Cx<V> plusI = {vsub(v[0].r, v[2].i), Sum::add(v[0].i, v[2].r)};   // v0 + i v2
         dft4Halves<Inv, Sum>(Inv ? plusI : minusI, Inv ? minusI : plusI, b1, b3, o);
     } else {
+        dft4<Inv>(u[0], u[1], u[2], u[3], e);
         dft4<Inv>(v[0], b1, b2, b3, o);
     }
     for (int k = 0; k < 4; ++k) {

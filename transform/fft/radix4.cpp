@@ -10,6 +10,7 @@
 
 #include "simd/first_operand.h"
 #include "transform/fft/butterfly.h"
+#include "transform/fft/stated_sums.h"
 #include "transform/fft/twiddle.h"
 
 namespace zot::fft {
@@ -405,9 +406,7 @@ inline void storeInterleaved(float* d, __m512 re, __m512 im) {
 // NaN where two meet), the order the AVX-512 build's compiled stages have; stated in the
 // portable build, whose compiler orders some of its 256-bit sums otherwise.
 #ifdef ZOT_EMULATED_AVX512
-struct StageSum {
-    static __m256 add(__m256 a, __m256 b) { return add_first(a, b); }
-};
+using StageSum = FirstSum;
 #else
 using StageSum = AnySum;
 #endif
