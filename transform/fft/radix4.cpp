@@ -278,6 +278,15 @@ inline void dft4Pinned(Cx<__m512> a0, Cx<__m512> a1, Cx<__m512> a2, Cx<__m512> a
 }
 #endif
 
+// The sums of the stages from span 16: each from its first operand as written (a + b keeps a's
+// NaN where two meet), the order the AVX-512 build's compiled stages have; stated in the
+// portable build, whose compiler orders some of its 256-bit sums otherwise.
+#ifdef ZOT_EMULATED_AVX512
+using StageSum = FirstSum;
+#else
+using StageSum = AnySum;
+#endif
+
 // The stage from span 4 to 16: per group of 16 positions, four sub-blocks of four values; two
 // groups at a time, group g in the low half of each vector and group g + 1 in the high half (the
 // same twiddle row for both), n / 16 being even from N = 64 on.
@@ -353,7 +362,7 @@ void stage16(float* w, std::int64_t n, const float* tw) {
             a[t] = v;
         }
         Cx<__m256> y[4];
-        dft4<Inv>(a[0], a[1], a[2], a[3], y);
+        dft4<Inv, StageSum>(a[0], a[1], a[2], a[3], y);
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: outputs m and m + 1 of a group are the two halves of one 32-byte
         // row of its block, so each pair of them is put together and stored whole, four 32-byte
@@ -402,14 +411,6 @@ inline void storeInterleaved(float* d, __m512 re, __m512 im) {
     _mm512_storeu_ps(d + 16, _mm512_permutex2var_ps(lo, second, hi));
 }
 
-// The sums of the stages from span 16: each from its first operand as written (a + b keeps a's
-// NaN where two meet), the order the AVX-512 build's compiled stages have; stated in the
-// portable build, whose compiler orders some of its 256-bit sums otherwise.
-#ifdef ZOT_EMULATED_AVX512
-using StageSum = FirstSum;
-#else
-using StageSum = AnySum;
-#endif
 
 // A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
 // interleaved at out (which may be the work area itself: each step writes the blocks it read).
