@@ -38,6 +38,24 @@ inline C rot_sum_at(int site, C b, C d) {
     return {b.re - d.im, add_part(m & 2, b.im, d.re)};
 }
 
+// The twiddle product by w = (c, -s) with its subtracted product as x s (fwd the real part's
+// u.im s, inverse the imaginary part's u.re s), the form into which the compiler turns
+// -(x * -s); twiddle_written keeps -(x * -s) (the two differ by an ulp in the directed
+// roundings).
+template <bool Inv>
+inline C twiddle_folded(C u, C w) {
+    const float s = -w.im;
+    if (!Inv)
+        return {vfma(u.re, w.re, __builtin_assoc_barrier(vmul(u.im, s))),
+                vfma(u.im, __builtin_assoc_barrier(w.re), vmul(u.re, w.im))};
+    return {vfma(u.re, __builtin_assoc_barrier(w.re), vmul(u.im, w.im)),
+            vfma(u.im, w.re, __builtin_assoc_barrier(vmul(u.re, s)))};
+}
+// The twiddles of radix 16 (row r, column t at 4 r + t) that the AVX-512 build's column takes
+// in the folded form (read off its results in the directed roundings), forward and inverse.
+constexpr unsigned char kFold16[2][16] = {{0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0},
+                                          {0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0}};
+
 template <bool Inv>
 inline void radix4(C* y, C u0, C u1, C u2, C u3, int site) {
     const C a = add_at<Inv>(site, u0, u2), b = sub(u0, u2), c = add_at<Inv>(site + 1, u1, u3), d = sub(u1, u3);
@@ -70,7 +88,8 @@ inline void radix16(C* u) {
         a[0] = z[0][t];
         for (int r = 1; r < 4; ++r) {
             const int j = r * t;
-            a[r] = twiddle<Inv>(z[r][t], csplat<C>(w.c[j], -w.s[j]));
+            const C wj{w.c[j], -w.s[j]};
+            a[r] = kFold16[Inv][4 * r + t] ? twiddle_folded<Inv>(z[r][t], wj) : twiddle_written<Inv>(z[r][t], wj);
         }
         C y[4];
         radix4<Inv>(y, a[0], a[1], a[2], a[3], 40 + 5 * t);
