@@ -36,15 +36,6 @@ ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 
-// add_first on single floats with zeros left in the register's upper lanes, for code whose
-// compiled form packs such sums into vectors and computes on lanes it does not keep (which,
-// holding another value's infinity or NaN, would raise flags the sums themselves do not).
-inline __attribute__((always_inline)) float add_first_low(float a, float b) {
-    float r;
-    __asm__("vaddss %2, %1, %0\n\tvinsertps $0x0e, %0, %0, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-
 // The same with the sources in any vector register (in the AVX-512 build, the sixteen upper ones
 // too) and b in a register or memory, for loops whose registers the compiler allots that way.
 namespace any_register {

@@ -20,15 +20,14 @@ namespace zot::dft::bf::stated {
 
 using C = Complex32fc;
 
-// a + b as sum `site` (add_first_low: the compiler packs these sums into vectors whose other
-// lanes it computes on too; zeros there raise nothing).
+// a + b as sum `site`.
 template <bool Inv>
 inline C add_at(int site, C a, C b) {
     const unsigned m = kColumnSwaps[Inv][site];
-    return {(m & 1) ? add_first_low(b.re, a.re) : add_first_low(a.re, b.re),
-            (m & 2) ? add_first_low(b.im, a.im) : add_first_low(a.im, b.im)};
+    return {(m & 1) ? add_first(b.re, a.re) : add_first(a.re, b.re),
+            (m & 2) ? add_first(b.im, a.im) : add_first(a.im, b.im)};
 }
-inline float add_part(bool swap, float a, float b) { return swap ? add_first_low(b, a) : add_first_low(a, b); }
+inline float add_part(bool swap, float a, float b) { return swap ? add_first(b, a) : add_first(a, b); }
 
 // b + rot<RInv>(d) (Minus: b - rot<RInv>(d)) as sum `site`: one part a sum, the other a difference.
 template <bool Minus, bool RInv, bool Inv>
@@ -71,6 +70,7 @@ inline void radix8(C* u) {
     C e[4], z[4];
     radix4<Inv>(e, u[0], u[2], u[4], u[6], 6);
     radix4<Inv>(z, u[1], u[3], u[5], u[7], 11);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const C v = twiddle<Inv>(z[k], csplat<C>(w.c[k], -w.s[k]));
         u[k] = add_at<Inv>(16 + k, e[k], v);
@@ -82,10 +82,13 @@ template <bool Inv>
 inline void radix16(C* u) {
     const Roots& w = roots<16>();
     C z[4][4];
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) radix4<Inv>(z[r], u[r], u[r + 4], u[r + 8], u[r + 12], 20 + 5 * r);
+#pragma GCC unroll 4
     for (int t = 0; t < 4; ++t) {
         C a[4];
         a[0] = z[0][t];
+#pragma GCC unroll 4
         for (int r = 1; r < 4; ++r) {
             const int j = r * t;
             const C wj{w.c[j], -w.s[j]};
@@ -108,13 +111,16 @@ inline void odd(C* u, int site = kOddSite<P>) {
     const Roots& w = roots<P>();
     C a[h + 1], d[h + 1];
     const C u0 = u[0];
+#pragma GCC unroll 8
     for (int k = 1; k <= h; ++k) {
         a[k] = add_at<Inv>(site + k - 1, u[k], u[P - k]);
         d[k] = sub(u[k], u[P - k]);
     }
     C sum = a[1];
+#pragma GCC unroll 8
     for (int k = 2; k <= h; ++k) sum = add_at<Inv>(site + 4 + k, sum, a[k]);
     u[0] = add_at<Inv>(site + 11, u0, sum);
+#pragma GCC unroll 8
     for (int m = 1; m <= h; ++m) {
         C r = u0;
         for (int k = h; k >= 1; --k) r = cfma(w.c[(m * k) % P], a[k], r);
@@ -150,9 +156,12 @@ inline void radix6(C* u) {
     u[5] = sub(a[2], b[2]);
 }
 
-// The column of radix p when it has a butterfly of its own (false otherwise).
+// The column of radix p when it has a butterfly of its own (false otherwise), every operation
+// on single floats: packed into vectors by the compiler, the sums' registers would carry other
+// values' infinities and NaNs into lanes it computes on without keeping them, raising flags the
+// column does not.
 template <bool Inv>
-inline bool column(int p, C* u) {
+__attribute__((noinline, flatten, optimize("no-tree-slp-vectorize"))) bool column(int p, C* u) {
     switch (p) {
     case 1: return true;
     case 2: {
