@@ -738,6 +738,7 @@ const SmallNaNCase kSmallNaNCases[] = {
     {3, false, 1, 5, ".bbbbb"},
     // radix 4: a = x_0 + x_2 and b = x_0 - x_2 keep x_0's; every real part is a +- c or
     // b +- (d's imaginary part), a or b first: a.
+    {4, false, 0, 4, "a.a.a.a."},
     {4, true, 0, 4, "a.a.a.a."},
     // c = x_3 + x_1 (x_3 first): Y_0 = a + c and Y_2 = a - c keep x_3's; d = x_1 - x_3 keeps
     // x_1's, Y_1 = b - i d and Y_3 = b + i d take it in their imaginary parts (b's finite).
