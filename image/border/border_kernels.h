@@ -150,6 +150,14 @@ inline void string_move(byte* d, const byte* s, s64 n) {
     if (n <= kOwnVectorMoveMax) vector_move(d, s, n);
     else string_move(d, s, n);
 }
+#else
+// The AVX-512 build's entries move a long run by one string move over all its bytes, without the
+// aligning head and tail: timed in turns on 1920x1080 three-channel 8u frames (rows of 5,760 bytes
+// into rows 15 bytes past the frame's), one string move per row took 0.96 of the time of the
+// aligned form, and mirror frames took 0.97-0.98 of main's time.
+inline void own_long_move(byte* d, const byte* s, s64 n) {
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
 #endif
 
 // Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken
@@ -159,12 +167,10 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
     constexpr bool M = X::masked;
     if constexpr (!M) {
         if (n >= kStringMoveMin) {
-#if ZOT_EMULATED_AVX512
             if constexpr (X::own) {
                 own_long_move(d, s, n);
                 return;
             }
-#endif
             string_move(d, s, n);
             return;
         }
