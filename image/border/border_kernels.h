@@ -604,8 +604,22 @@ template <class X>
 struct ReplicateKind {
     explicit ReplicateKind(const Geo&) {}
     void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        if constexpr (!kEmulated && X::own && X::P < 16 && 64 % X::P != 0) {
+            // Sides of rows whose band part went by the string move: pixel by pixel (after the
+            // string move, fill_pixel's masked store waited on it).
+            if (g.w * X::P >= kStringMoveMin && g.left * X::P <= 64 && g.right() * X::P <= 64) {
+                side_pixels(d, rd, g.left);
+                side_pixels(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
+                return;
+            }
+        }
         if (g.left > 0) fill_pixel<X>(d, rd, g.left);
         if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
+    }
+    static void side_pixels(byte* d, const byte* px, s64 n) {
+        byte pix[X::P];
+        std::memcpy(pix, px, X::P);
+        for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, pix, X::NW);
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + (y < g.top ? 0 : g.h - 1);
