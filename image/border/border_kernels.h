@@ -154,7 +154,7 @@ inline void string_move(byte* d, const byte* s, s64 n) {
 // The AVX-512 build's entries move a long run by one string move over all its bytes, without the
 // aligning head and tail: timed in turns on 1920x1080 three-channel 8u frames (rows of 5,760 bytes
 // into rows 15 bytes past the frame's), one string move per row took 0.96 of the time of the
-// aligned form, and mirror frames took 0.97-0.98 of main's time.
+// aligned form, and whole mirrored frames 0.97. The bordered filters' strips keep string_move.
 inline void own_long_move(byte* d, const byte* s, s64 n) {
     asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
 }
@@ -605,8 +605,8 @@ struct ReplicateKind {
     explicit ReplicateKind(const Geo&) {}
     void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
         if constexpr (!kEmulated && X::own && X::P < 16 && 64 % X::P != 0) {
-            // Sides of rows whose band part went by the string move: pixel by pixel (after the
-            // string move, fill_pixel's masked store waited on it).
+            // Sides beside rows long enough for the string move: pixel by pixel (after the
+            // string move, fill_pixel's one masked store waited on it).
             if (g.w * X::P >= kStringMoveMin && g.left * X::P <= 64 && g.right() * X::P <= 64) {
                 side_pixels(d, rd, g.left);
                 side_pixels(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
