@@ -28,8 +28,9 @@ inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m51
 inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc) { return fmadd132_first(row, acc, c); }
 inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row) { return mul_first(c, row); }
 inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row) { return mul_first(c, row); }
-// row * c + acc in the 132 form, for the rows past the groups (each build's own forms differ).
-inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc) { return fmadd132_first(row, acc, c); }
+// row * c + acc keeping the row's NaN, for the rows past the groups (each build's own forms
+// differ): the 213 form on a copy of c, the row its second source and acc read from memory.
+inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc) { return fmadd213_first(row, c, acc); }
 #else
 inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc) { return _mm512_fmadd_ps(c, row, acc); }
 inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc) { return _mm512_fmadd_pd(c, row, acc); }
