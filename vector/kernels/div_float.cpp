@@ -22,7 +22,7 @@ namespace {
 // The complex quotients' sums and products, the first operand's NaN kept where two meet. The
 // AVX-512 build's own forms take every one of them with its first operand as the first source,
 // in the whole steps and the last one alike (its object code read), and stay as they were; the
-// portable build, whose compiler took either operand first by the step, states the sources.
+// portable build, whose compiler took some of them the other way round, states the sources.
 #if ZOT_EMULATED_AVX512
 template <class V>
 inline __attribute__((always_inline)) V sum_first(V a, V b) { return add_first(a, b); }
