@@ -244,18 +244,6 @@ inline __attribute__((always_inline)) __m512d on_stored_halves(__mmask8 m, F&& f
     const __m256d lo = f(0);
     return zot_emu::join<__m512d>(lo, (m >> 4) ? f(1) : _mm256_setzero_pd());
 }
-// fmadd213_first on 512-bit doubles for a step under mask m, its halves as on_stored_halves
-// takes them, the low one first (the compiler would take them in either order, and a row walked
-// upwards stored high half first ran up to a sixth slower).
-inline __attribute__((always_inline)) __m512d fmadd213_first_stored(__mmask8 m, __m512d b, __m512d a, __m512d c) {
-    __m256d lo = zot_emu::half<__m256d>(a, 0), hi = _mm256_setzero_pd();
-    __asm__ volatile("vfmadd213pd %2, %1, %0" : "+x"(lo) : "x"(zot_emu::half<__m256d>(b, 0)), "xm"(zot_emu::half<__m256d>(c, 0)));
-    if (m >> 4) {
-        hi = zot_emu::half<__m256d>(a, 1);
-        __asm__ volatile("vfmadd213pd %2, %1, %0" : "+x"(hi) : "x"(zot_emu::half<__m256d>(b, 1)), "xm"(zot_emu::half<__m256d>(c, 1)));
-    }
-    return zot_emu::join<__m512d>(lo, hi);
-}
 #endif
 
 }  // namespace zot

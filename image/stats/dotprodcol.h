@@ -54,7 +54,9 @@ inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M
 // differ): the 213 form on a copy of c, the row its second source and acc read from memory.
 template <class M>
 inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) {
-    return fmadd213_first_stored(__mmask8(k), row, c, acc);
+    return on_stored_halves(__mmask8(k), [&](int h) __attribute__((always_inline)) {
+        return fmadd213_first(zot_emu::half<__m256d>(row, h), zot_emu::half<__m256d>(c, h), zot_emu::half<__m256d>(acc, h));
+    });
 }
 #else
 template <class M>
