@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/nan_order.h"
 #include "zotip.h"
 
 namespace {
@@ -120,6 +121,7 @@ TYPED_TEST(DotProdCol, SingleRowShortcutsAndNaN) {
 // step's first factor and first source) or at most one operand is: which of an addend and a
 // coefficient a processor keeps is its own.
 TYPED_TEST(DotProdCol, TwoNaNsKeepTheRowsAtEveryPosition) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     using T = TypeParam;
     using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
     const U quiet = sizeof(T) == 4 ? U(0x7FC00000u) : U(0x7FF8000000000000ull);

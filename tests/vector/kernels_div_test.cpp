@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include "kernels_support.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ void check_two_nans(int per_step, U quiet, const char* what) {
 }
 
 TEST(DivFloat, ComplexTwoNaNsKeepTheFirstOperandsAtEveryPosition) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     check_two_nans<Complex32fc>(8, std::uint32_t(0x7FC00000u), "div32fc");
     check_two_nans<Cplx64f>(4, std::uint64_t(0x7FF8000000000000ull), "div64fc");
 }
