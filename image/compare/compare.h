@@ -265,6 +265,14 @@ struct MaskOpC : MaskOp<T, C, AC4, Test> {
 // --- The entry frame -----------------------------------------------------------------------------
 
 // Runs the operation over the region; `srcs` sources are read.
+//
+// From the second-level cache (two 16s images of 256x256 and their mask: 1.5-1.7 us a call) the
+// engine's plain walk runs at the cache's rate, as a bare loop of the same steps does. Tried and
+// left: requests for the source lines 512 to 4096 bytes ahead (1.25-1.35 times the time), the mask
+// as two 32-byte stores, steps unrolled by one or two instead of four, the next step's loads ahead
+// of this step's store, requests for the mask's lines ahead (all within 2%), and the two halves of
+// a contiguous region walked at once: 0.95-0.97 of the time at 65536 elements but 1.05-1.10 at
+// 81920, 90000 and 98304, so the gain is one size's placement in the cache, not the walk's.
 template <class T, int C, class Op, class... A>
 inline StatusCode run(const Op& op, u8* d, int ds, ImageSize r, int srcs, const A&... a) {
     const s64 n = r.width;

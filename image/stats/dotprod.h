@@ -97,8 +97,10 @@ struct IntDotOp {
     // streams falls behind the walk and the requests pay (1920x1080, one channel: 40 us without,
     // 33 eight registers ahead, 32 sixteen ahead; three channels: 122 us without, 102 eight
     // ahead, 102 sixteen); from the second-level cache they only cost (256x256, one channel: 0.56 us without,
-    // 0.77 eight ahead). The portable build asks for none: without them its 32-byte steps take
-    // less time, from the second-level cache and from the last.
+    // 0.77 eight ahead; three channels, both images' lines 256 to 2048 bytes ahead or one image's
+    // 512 or 1024 ahead: 1.00-1.17 of the time, its steps being bound by their shuffles). The
+    // portable build asks for none: without them its 32-byte steps take less time, from the
+    // second-level cache and from the last.
     bool fetch = false;
     // One channel: the even and odd bytes as 16-bit lanes (no widening) into acc[0] and acc[1].
     s64 run1(const char* a, const char* b, s64 n) {
