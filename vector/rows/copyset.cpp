@@ -151,9 +151,11 @@ constexpr s64 kBeyondCoreCache = s64(1) << 20;
 // turns on 16u C4 images with padded rows, it took 0.81-0.85 of the vector loop's time there at
 // 1920x1080 and 0.92-0.93 at 1280x1024; at 96 and 152 bytes it took 0.98-1.05, and at 640x480
 // (5 MB of traffic, held in the last-level cache) 1.00-1.07 at every one of those offsets.
-inline bool string_move_suits(const u8* s, const u8* d, bool from_memory = false) {
-    const u32 x = u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095);
-    return x - 1u >= 159u || (from_memory && x % 64 == 0);
+inline bool string_move_suits(const u8* s, const u8* d) {
+    return u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u >= 159u;
+}
+inline bool string_move_suits(const u8* s, const u8* d, bool from_memory) {
+    return string_move_suits(s, d) || (from_memory && (reinterpret_cast<std::uintptr_t>(d) - reinterpret_cast<std::uintptr_t>(s)) % 64 == 0);
 }
 
 #ifdef ZOT_EMULATED_AVX512
@@ -254,7 +256,8 @@ __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std:
         n -= a;
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
-    if (!NT && n >= string_from && string_move_suits(s, d, from_memory)) {
+    // (The portable build's rows never ask from_memory: its copies keep their choice.)
+    if (!NT && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
