@@ -35,11 +35,11 @@ inline StatusCode every(const T* a, int as, const T* b, int bs, T* d, int ds, Im
     if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, d}, {as, bs, ds}})) return st;
     const engine::Region g{s64(r.width) * C, r.height};
     const engine::Src<T> sa{a, as}, sb{b, bs};
-    // Three distinct images stream: timed on 32f images, the streamed walk took 0.83-0.86 of the
-    // plain one's time at 1920x1080 (25 MB of traffic), 0.76-0.82 at 2560x1440 and 0.96-0.97 at
-    // 1400x1000 (17 MB, just above the rule's threshold). In place (two images, whose 17 MB stay
-    // in the cache between calls) the streamed walk took 2.4 times as long, so a destination or
-    // source that is another's image never streams.
+    // Three distinct images stream: timed in turns on 32f images (both builds), the streamed walk
+    // took 0.76-0.86 of the plain one's time at 1920x1080 (25 MB of traffic), 0.72-0.82 at
+    // 2560x1440 and 0.94-1.00 at 1400x1000 (17 MB, just above the rule's threshold). In place (two
+    // images, whose 17 MB stay in the cache between calls) the streamed walk took 2.4 times as
+    // long, so a destination or source that is another's image never streams.
     const bool nt = !AC4 && d != a && d != b && a != b &&
                     engine::streams(engine::Stream::BytesHalf, g.n * g.h, g.n, 2 * int(sizeof(T)), int(sizeof(T))) &&
                     engine::sources_apart(d, ds, g, sa, sb);
