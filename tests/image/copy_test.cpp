@@ -1,6 +1,7 @@
 // Image copies that keep the layout: C1R, C3R, C4R, AC4R, C3CR and C4CR of every type.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -240,6 +241,37 @@ TEST(Copy, RowsOnWholeLineStepsAtSeveralOffsets) {
                 ASSERT_EQ(probe.step() % 64, 0);
             }
     }
+}
+
+// Copies that the reported cache puts beyond it (a cache forced to 4 KiB; 1.1 MiB read and
+// written, too little to stream) choose between the string move and the vector loop by where the
+// destination lies in its page against the source: here 0 to 200 bytes above it or 64 below, on
+// one whole-line step for both (the rows' choice made once) and on steps that differ (made per
+// row). Every row must be its source row and the bytes between rows untouched (0xA5).
+TEST(Copy, RowsFromMemoryAtSeveralPageDistances) {
+    auto rng = zt::seeded_rng("page distance rows");
+    const int row_bytes = 3000, h = 200;
+    for (int dist : {0, 8, 63, 64, 96, 128, 152, 160, 200, -64})
+        for (int dstep : {3008, 3072}) {
+            const int sstep = 3072;
+            std::vector<unsigned char> sbuf(std::size_t(sstep) * h + 8192), dbuf(std::size_t(dstep) * h + 8192, 0xA5);
+            const auto page = [](std::vector<unsigned char>& v, int off) {
+                return v.data() + (4096 - reinterpret_cast<std::uintptr_t>(v.data()) % 4096) % 4096 + off;
+            };
+            unsigned char* s = page(sbuf, 512);
+            unsigned char* d = page(dbuf, 512 + dist);
+            for (auto& b : sbuf) b = (unsigned char)rng();
+            zotcoreForceCacheSize(0, 4096);
+            const StatusCode st = zotiCopy_8u_C1R(s, sstep, d, dstep, {row_bytes, h});
+            zotcoreResetForcing();
+            ASSERT_EQ(st, StatusOk);
+            for (std::size_t i = 0; i < dbuf.size(); ++i) {
+                const std::ptrdiff_t o = dbuf.data() + i - d;
+                const bool inside = o >= 0 && o / dstep < h && o % dstep < row_bytes;
+                const unsigned char want = inside ? s[std::size_t(o / dstep) * sstep + std::size_t(o % dstep)] : 0xA5;
+                ASSERT_EQ(dbuf[i], want) << "distance " << dist << " step " << dstep << " byte " << o;
+            }
+        }
 }
 
 // A copy onto itself leaves the image unchanged.

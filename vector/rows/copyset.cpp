@@ -145,9 +145,17 @@ constexpr s64 kBeyondCoreCache = s64(1) << 20;
 
 // Long runs held in the cache go by string moves, except when the destination's offset in its
 // 4 KiB page lies 1 to 159 bytes above the source's, where they are slow. Equal offsets are fine
-// for the string move and faster than the vector loop.
+// for the string move and faster than the vector loop. The rows of a region copy whose read and
+// written bytes reach half the largest cache come from memory, where the string move suits a
+// destination 64 or 128 bytes above the source too (the same offset in the cache line): timed in
+// turns on 16u C4 images with padded rows, it took 0.81-0.85 of the vector loop's time there at
+// 1920x1080 and 0.92-0.93 at 1280x1024; at 96 and 152 bytes it took 0.98-1.05, and at 640x480
+// (5 MB of traffic, held in the last-level cache) 1.00-1.07 at every one of those offsets.
 inline bool string_move_suits(const u8* s, const u8* d) {
     return u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u >= 159u;
+}
+inline bool string_move_suits(const u8* s, const u8* d, bool from_memory) {
+    return string_move_suits(s, d) || (from_memory && (reinterpret_cast<std::uintptr_t>(d) - reinterpret_cast<std::uintptr_t>(s)) % 64 == 0);
 }
 
 #ifdef ZOT_EMULATED_AVX512
@@ -230,7 +238,8 @@ inline bool copy_fast(const u8* s, u8* d, std::size_t n, std::size_t string_from
 // Runs from string_from bytes on go by the string move where it suits (never streamed). Kept out
 // of line: the AVX-512 build's row loop calls it for each row, as copy_bytes does.
 template <bool NT>
-__attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove) {
+__attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove,
+                                         bool from_memory = false) {
     if (n <= 64) {
         const __mmask64 m = bytes_mask(n);
         _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
@@ -247,7 +256,8 @@ __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std:
         n -= a;
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
-    if (!NT && n >= string_from && string_move_suits(s, d)) {
+    // (The portable build's rows never ask from_memory: its copies keep their choice.)
+    if (!NT && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -328,6 +338,9 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
     const bool beyond = s64(n) >= kBeyondCoreCache || 2 * s64(n) * height > kBeyondCoreCache;  // no overflow
     const std::size_t from = beyond ? kStringMoveRows : kStringMove;
 #ifndef ZOT_EMULATED_AVX512
+    // From memory: the streaming rules' BytesHalf measure (read plus written bytes against half
+    // the largest cache), asked only for rows that may take the string move.
+    const bool far = !nt && beyond && n >= from && walk::streams(walk::Stream::BytesHalf, s64(n) * height, s64(n), 1, 1);
     // Rows that copy_impl would each move by a head up to the destination's 64-byte boundary and
     // one string move: with one step on both sides, a multiple of 64, every row has the head of
     // the first and the same source-to-destination offset in its page, so the choice is made once
@@ -335,7 +348,7 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
     // 320x240 32f C3 copy).
     if (!nt && n > 64 && srcStep == dstStep && dstStep % 64 == 0) {
         const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
-        if (n - a >= from && string_move_suits(s + a, d + a)) {
+        if (n - a >= from && string_move_suits(s + a, d + a, far)) {
             const __mmask64 m = bytes_mask(a);
             for (s64 y = 0; y < height; ++y) {
                 const u8* sr = row_at(s, srcStep, y);
@@ -357,7 +370,11 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
         if (nt ? copy_fast<true>(sr, dr, n) : copy_fast<false>(sr, dr, n, from)) continue;
 #endif
         if (nt) copy_impl<true>(sr, dr, n);
+#ifdef ZOT_EMULATED_AVX512
         else copy_impl<false>(sr, dr, n, from);
+#else
+        else copy_impl<false>(sr, dr, n, from, far);
+#endif
     }
 }
 
