@@ -14,6 +14,7 @@
 #include "image/engine/entry_frames.h"
 #include "simd/first_operand.h"
 #include "simd/lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include "vector/rows/rows1d.h"
 #include "zotip/types.h"
 
@@ -22,9 +23,9 @@ namespace zot::stats {
 // The fused steps row * c + acc and the product c * row of the groups of rows, for a step under
 // mask k. The AVX-512 build's own forms take the row as the first factor of each fused step (the
 // 132 form, the row its first source) and c first in the product, in the whole steps and the last
-// one alike (its object code read), and stay as they were; the portable build states those
-// sources by halves, the high half only where stored lanes reach it (as its compiler's own forms
-// left it out, so that those lanes raised no flag).
+// one alike (read from its object code; stated below, under the step's mask); the portable build
+// states those sources by halves, the high half only where stored lanes reach it (as its
+// compiler's own forms left it out, so that those lanes raised no flag).
 #if ZOT_EMULATED_AVX512
 template <class M>
 inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M k) {
@@ -59,27 +60,38 @@ inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512
     });
 }
 #else
+// The groups' forms stated as the compiler had made them (the 132 form with the row its first
+// source, c first in the product), under the step's mask: the lanes past a row's end in its last
+// step compute nothing, and so raise nothing (zeros there made 0 * inf of an infinite coefficient
+// invalid).
 template <class M>
-inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M) { return _mm512_fmadd_ps(c, row, acc); }
+inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M k) { return maskz_fmadd132_first_v(__mmask16(k), row, acc, c); }
 template <class M>
-inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc, M) { return _mm512_fmadd_pd(c, row, acc); }
+inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc, M k) { return maskz_fmadd132_first_v(__mmask8(k), row, acc, c); }
 template <class M>
-inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, M) { return _mm512_mul_ps(c, row); }
+inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, M k) { return maskz_mul_first(__mmask16(k), c, row); }
 template <class M>
-inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M) { return _mm512_mul_pd(c, row); }
+inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M k) { return maskz_mul_first(__mmask8(k), c, row); }
 // row * c + acc in the 132 form, for the rows past the groups (the compiler's own forms took the
 // row first in the last step and c first in the whole ones).
 template <class M>
-inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M) { return fmadd132_first_v(row, acc, c); }
+inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) { return maskz_fmadd132_first_v(__mmask8(k), row, acc, c); }
 #endif
 
+// A step's loads. In the portable build, whose steps compute every lane of a half, the lanes past
+// the row's end in a last step hold copies of the step's first element, so that they raise only
+// the flags a stored element raises (zeros there made 0 * inf of an infinite coefficient invalid).
 template <class T>
 struct ColVec;
 template <>
 struct ColVec<f32> {
     using V = __m512;
     static constexpr int N = 16;
+#if ZOT_EMULATED_AVX512
+    static V ld(const f32* p, __mmask16 k) { return kern::load_past_end<V>(k, p); }
+#else
     static V ld(const f32* p, __mmask16 k) { return _mm512_maskz_loadu_ps(k, p); }
+#endif
     static void st(f32* p, __mmask16 k, V v) { _mm512_mask_storeu_ps(p, k, v); }
     static V set(f32 c) { return _mm512_set1_ps(c); }
 };
@@ -87,7 +99,11 @@ template <>
 struct ColVec<f64> {
     using V = __m512d;
     static constexpr int N = 8;
+#if ZOT_EMULATED_AVX512
+    static V ld(const f64* p, __mmask8 k) { return kern::load_past_end<V>(k, p); }
+#else
     static V ld(const f64* p, __mmask8 k) { return _mm512_maskz_loadu_pd(k, p); }
+#endif
     static void st(f64* p, __mmask8 k, V v) { _mm512_mask_storeu_pd(p, k, v); }
     static V set(f64 c) { return _mm512_set1_pd(c); }
 };
