@@ -72,26 +72,18 @@ ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
 }  // namespace first_halves
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
-inline __attribute__((always_inline)) __m512 add_first(__m512 a, __m512 b) {
-    using first_halves::add_first;
-    return zot_emu::join<__m512>(add_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
-                                 add_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
-}
-inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
-    using first_halves::mul_first;
-    return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
-                                 mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
-}
-inline __attribute__((always_inline)) __m512d add_first(__m512d a, __m512d b) {
-    using first_halves::add_first;
-    return zot_emu::join<__m512d>(add_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0)),
-                                  add_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1)));
-}
-inline __attribute__((always_inline)) __m512d mul_first(__m512d a, __m512d b) {
-    using first_halves::mul_first;
-    return zot_emu::join<__m512d>(mul_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0)),
-                                  mul_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1)));
-}
+// name(a, b) on 512-bit V by its 256-bit halves H, a's half first.
+#define ZOT_FIRST_SOURCE_BY_HALVES(V, H, name)                                                \
+    inline __attribute__((always_inline)) V name(V a, V b) {                                  \
+        using first_halves::name;                                                             \
+        return zot_emu::join<V>(name(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)),         \
+                                name(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1)));        \
+    }
+ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, add_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, mul_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, add_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, mul_first)
+#undef ZOT_FIRST_SOURCE_BY_HALVES
 #endif
 
 // a + b with a as the first source in the lanes of k, src in the others (which raise nothing):
