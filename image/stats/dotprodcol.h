@@ -21,11 +21,19 @@
 namespace zot::stats {
 
 // The fused steps row * c + acc and the product c * row of the groups of rows, for a step under
-// mask k. The AVX-512 build's own forms take the row as the first factor of each fused step (the
-// 132 form, the row its first source) and c first in the product, in the whole steps and the last
-// one alike (read from its object code; stated below, under the step's mask); the portable build
-// states those sources by halves, the high half only where stored lanes reach it (as its
-// compiler's own forms left it out, so that those lanes raised no flag).
+// mask k (in the AVX-512 build, AllLanes for a whole step). The AVX-512 build takes the row as the
+// first factor of each fused step (the 132 form, the row its first source) and c first in the
+// product, as its compiler's own forms had it (read from its object code), stated here; the
+// portable build states those sources by halves, the high half only where stored lanes reach it
+// (as its compiler's own forms left it out, so that those lanes raised no flag).
+//
+// A whole step of the AVX-512 build: every lane, its loads and stores under the all-lanes mask k
+// held in a mask register (as the partial step's are; measured faster than plain loads and stores
+// on these passes once the rows come from beyond the first-level cache).
+template <int N>
+struct AllLanes {
+    Mask<N> k;
+};
 #if ZOT_EMULATED_AVX512
 template <class M>
 inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M k) {
@@ -60,27 +68,27 @@ inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512
     });
 }
 #else
-// The groups' forms stated as the compiler had made them (the 132 form with the row its first
-// source, c first in the product), under the step's mask: the lanes past a row's end in its last
-// step compute nothing, and so raise nothing (zeros there made 0 * inf of an infinite coefficient
-// invalid).
-template <class M>
-inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M k) { return maskz_fmadd132_first_v(__mmask16(k), row, acc, c); }
-template <class M>
-inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc, M k) { return maskz_fmadd132_first_v(__mmask8(k), row, acc, c); }
-template <class M>
-inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, M k) { return maskz_mul_first(__mmask16(k), c, row); }
-template <class M>
-inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M k) { return maskz_mul_first(__mmask8(k), c, row); }
+// A whole step computes every lane; the last, partial one only the lanes under its mask, so that
+// the lanes past a row's end compute nothing and raise nothing (zeros there made 0 * inf of an
+// infinite coefficient invalid).
+template <class V, int N>
+inline __attribute__((always_inline)) V fma_row(V row, V c, V acc, AllLanes<N>) { return fmadd132_first_v(row, acc, c); }
+inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, __mmask16 k) { return maskz_fmadd132_first_v(k, row, acc, c); }
+inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc, __mmask8 k) { return maskz_fmadd132_first_v(k, row, acc, c); }
+template <class V, int N>
+inline __attribute__((always_inline)) V mul_coef(V c, V row, AllLanes<N>) { return any_register::mul_first(c, row); }
+inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, __mmask16 k) { return maskz_mul_first(k, c, row); }
+inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, __mmask8 k) { return maskz_mul_first(k, c, row); }
 // row * c + acc in the 132 form, for the rows past the groups (the compiler's own forms took the
 // row first in the last step and c first in the whole ones).
 template <class M>
-inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) { return maskz_fmadd132_first_v(__mmask8(k), row, acc, c); }
+inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) { return fma_row(row, c, acc, k); }
 #endif
 
-// A step's loads. In the portable build, whose steps compute every lane of a half, the lanes past
-// the row's end in a last step hold copies of the step's first element, so that they raise only
-// the flags a stored element raises (zeros there made 0 * inf of an infinite coefficient invalid).
+// A step's loads and stores. In the portable build, whose steps compute every lane of a half, the
+// lanes past the row's end in a last step hold copies of the step's first element, so that they
+// raise only the flags a stored element raises (zeros there made 0 * inf of an infinite
+// coefficient invalid).
 template <class T>
 struct ColVec;
 template <>
@@ -92,7 +100,9 @@ struct ColVec<f32> {
 #else
     static V ld(const f32* p, __mmask16 k) { return _mm512_maskz_loadu_ps(k, p); }
 #endif
+    static V ld(const f32* p, AllLanes<N> w) { return _mm512_maskz_loadu_ps(w.k, p); }
     static void st(f32* p, __mmask16 k, V v) { _mm512_mask_storeu_ps(p, k, v); }
+    static void st(f32* p, AllLanes<N> w, V v) { _mm512_mask_storeu_ps(p, w.k, v); }
     static V set(f32 c) { return _mm512_set1_ps(c); }
 };
 template <>
@@ -104,18 +114,34 @@ struct ColVec<f64> {
 #else
     static V ld(const f64* p, __mmask8 k) { return _mm512_maskz_loadu_pd(k, p); }
 #endif
+    static V ld(const f64* p, AllLanes<N> w) { return _mm512_maskz_loadu_pd(w.k, p); }
     static void st(f64* p, __mmask8 k, V v) { _mm512_mask_storeu_pd(p, k, v); }
+    static void st(f64* p, AllLanes<N> w, V v) { _mm512_mask_storeu_pd(p, w.k, v); }
     static V set(f64 c) { return _mm512_set1_pd(c); }
 };
 
-// One pass over the destination, the last piece under a mask: dst = f(i, mask).
+// One pass over the destination: dst = f(i, k) for each step, k its mask. The portable build
+// takes every step under its mask (the whole ones all lanes); the AVX-512 build its whole steps
+// as AllLanes (the mask kept from being folded into plain loads and stores), then the last,
+// partial one under its mask.
 template <class T, class F>
 inline void col_pass(T* dst, int len, F f) {
     using K = ColVec<T>;
+#if ZOT_EMULATED_AVX512
     for (int i = 0; i < len; i += K::N) {
         const Mask<K::N> k = first_n<K::N>(len - i);
         K::st(dst + i, k, f(i, k));
     }
+#else
+    AllLanes<K::N> w{all_lanes<K::N>()};
+    __asm__("" : "+Yk"(w.k));
+    int i = 0;
+    for (; i <= len - K::N; i += K::N) K::st(dst + i, w, f(i, w));
+    if (i < len) {
+        const Mask<K::N> k = Mask<K::N>(_bzhi_u64(~0ull, unsigned(len - i)));
+        K::st(dst + i, k, f(i, k));
+    }
+#endif
 }
 
 template <class T>
@@ -125,7 +151,7 @@ inline void add_product_row(const T* src, T c, T* dst, int len) {
     } else {
         using K = ColVec<T>;
         const auto vc = K::set(c);
-        col_pass(dst, len, [&](int i, Mask<K::N> k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
+        col_pass(dst, len, [&](int i, auto k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
     }
 }
 
@@ -147,7 +173,7 @@ inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, 
     {
         const auto c0 = K::set(c[0]), c1 = K::set(c[1]), c2 = K::set(c[2]);
         const T *r0 = rows[0], *r1 = rows[1], *r2 = rows[2];
-        col_pass(dst, len, [&](int i, Mask<K::N> k) {
+        col_pass(dst, len, [&](int i, auto k) {
             return fma_row(K::ld(r2 + i, k), c2, fma_row(K::ld(r0 + i, k), c0, mul_coef(c1, K::ld(r1 + i, k), k), k), k);
         });
     }
@@ -155,7 +181,7 @@ inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, 
     for (; r + 3 <= n; r += 3) {
         const auto a = K::set(c[r]), b = K::set(c[r + 1]), d = K::set(c[r + 2]);
         const T *ra = rows[r], *rb = rows[r + 1], *rd = rows[r + 2];
-        col_pass(dst, len, [&](int i, Mask<K::N> k) {
+        col_pass(dst, len, [&](int i, auto k) {
             return fma_row(K::ld(ra + i, k), a, fma_row(K::ld(rb + i, k), b, fma_row(K::ld(rd + i, k), d, K::ld(dst + i, k), k), k), k);
         });
     }
