@@ -80,9 +80,10 @@ inline __attribute__((always_inline)) V mul_coef(V c, V row, AllLanes<N>) { retu
 inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, __mmask16 k) { return maskz_mul_first(k, c, row); }
 inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, __mmask8 k) { return maskz_mul_first(k, c, row); }
 // row * c + acc in the 132 form, for the rows past the groups (the compiler's own forms took the
-// row first in the last step and c first in the whole ones).
-template <class M>
-inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) { return fma_row(row, c, acc, k); }
+// row first in the last step and c first in the whole ones), every lane where k holds them all.
+inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, __mmask8 k) {
+    return k == all_lanes<8>() ? fmadd132_first_v(row, acc, c) : maskz_fmadd132_first_v(k, row, acc, c);
+}
 #endif
 
 // A step's loads and stores. In the portable build, whose steps compute every lane of a half, the
@@ -120,28 +121,33 @@ struct ColVec<f64> {
     static V set(f64 c) { return _mm512_set1_pd(c); }
 };
 
-// One pass over the destination: dst = f(i, k) for each step, k its mask. The portable build
-// takes every step under its mask (the whole ones all lanes); the AVX-512 build its whole steps
-// as AllLanes (the mask kept from being folded into plain loads and stores), then the last,
-// partial one under its mask.
-template <class T, class F>
+// One pass over the destination: dst = f(i, k) for each step, k its mask. The portable build, and
+// either build with kEachStep, forms each step's mask in the loop (the whole steps' all lanes);
+// otherwise the AVX-512 build takes its whole steps as AllLanes (the mask kept from being folded
+// into plain loads and stores), then the last, partial one under its mask.
+template <bool kEachStep = false, class T, class F>
 inline void col_pass(T* dst, int len, F f) {
     using K = ColVec<T>;
 #if ZOT_EMULATED_AVX512
-    for (int i = 0; i < len; i += K::N) {
-        const Mask<K::N> k = first_n<K::N>(len - i);
-        K::st(dst + i, k, f(i, k));
-    }
+    constexpr bool kEach = true;
 #else
-    AllLanes<K::N> w{all_lanes<K::N>()};
-    __asm__("" : "+Yk"(w.k));
-    int i = 0;
-    for (; i <= len - K::N; i += K::N) K::st(dst + i, w, f(i, w));
-    if (i < len) {
-        const Mask<K::N> k = Mask<K::N>(_bzhi_u64(~0ull, unsigned(len - i)));
-        K::st(dst + i, k, f(i, k));
-    }
+    constexpr bool kEach = kEachStep;
 #endif
+    if constexpr (kEach) {
+        for (int i = 0; i < len; i += K::N) {
+            const Mask<K::N> k = first_n<K::N>(len - i);
+            K::st(dst + i, k, f(i, k));
+        }
+    } else {
+        AllLanes<K::N> w{all_lanes<K::N>()};
+        __asm__("" : "+Yk"(w.k));
+        int i = 0;
+        for (; i <= len - K::N; i += K::N) K::st(dst + i, w, f(i, w));
+        if (i < len) {
+            const Mask<K::N> k = Mask<K::N>(_bzhi_u64(~0ull, unsigned(len - i)));
+            K::st(dst + i, k, f(i, k));
+        }
+    }
 }
 
 template <class T>
@@ -151,7 +157,9 @@ inline void add_product_row(const T* src, T c, T* dst, int len) {
     } else {
         using K = ColVec<T>;
         const auto vc = K::set(c);
-        col_pass(dst, len, [&](int i, auto k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
+        // Each step's mask formed in the loop, as the compiler's own loop had it: the groups'
+        // tighter loop cost up to 1.09 of its time here on rows from the second-level cache.
+        col_pass<true>(dst, len, [&](int i, Mask<K::N> k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
     }
 }
 
