@@ -35,27 +35,39 @@ struct AllLanes {
     Mask<N> k;
 };
 #if ZOT_EMULATED_AVX512
+// The last, partial step of a pass of the portable build taken apart from its whole steps: its
+// mask k, the first n lanes (0 < n < N).
+template <int N>
+struct LastStep {
+    Mask<N> k;
+    int n;
+};
+// The lanes a step computes: k's.
+template <int N>
+inline Mask<N> step_lanes(LastStep<N> s) { return s.k; }
+inline __mmask16 step_lanes(__mmask16 k) { return k; }
+inline __mmask8 step_lanes(__mmask8 k) { return k; }
 template <class M>
 inline __attribute__((always_inline)) __m512 fma_row(__m512 row, __m512 c, __m512 acc, M k) {
-    return on_stored_halves(__mmask16(k), [&](int h) __attribute__((always_inline)) {
+    return on_stored_halves(step_lanes(k), [&](int h) __attribute__((always_inline)) {
         return fmadd132_first(zot_emu::half<__m256>(row, h), zot_emu::half<__m256>(acc, h), zot_emu::half<__m256>(c, h));
     });
 }
 template <class M>
 inline __attribute__((always_inline)) __m512d fma_row(__m512d row, __m512d c, __m512d acc, M k) {
-    return on_stored_halves(__mmask8(k), [&](int h) __attribute__((always_inline)) {
+    return on_stored_halves(step_lanes(k), [&](int h) __attribute__((always_inline)) {
         return fmadd132_first(zot_emu::half<__m256d>(row, h), zot_emu::half<__m256d>(acc, h), zot_emu::half<__m256d>(c, h));
     });
 }
 template <class M>
 inline __attribute__((always_inline)) __m512 mul_coef(__m512 c, __m512 row, M k) {
-    return on_stored_halves(__mmask16(k), [&](int h) __attribute__((always_inline)) {
+    return on_stored_halves(step_lanes(k), [&](int h) __attribute__((always_inline)) {
         return mul_first(zot_emu::half<__m256>(c, h), zot_emu::half<__m256>(row, h));
     });
 }
 template <class M>
 inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M k) {
-    return on_stored_halves(__mmask8(k), [&](int h) __attribute__((always_inline)) {
+    return on_stored_halves(step_lanes(k), [&](int h) __attribute__((always_inline)) {
         return mul_first(zot_emu::half<__m256d>(c, h), zot_emu::half<__m256d>(row, h));
     });
 }
@@ -63,7 +75,7 @@ inline __attribute__((always_inline)) __m512d mul_coef(__m512d c, __m512d row, M
 // differ): the 213 form on a copy of c, the row its second source and acc read from memory.
 template <class M>
 inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512d c, __m512d acc, M k) {
-    return on_stored_halves(__mmask8(k), [&](int h) __attribute__((always_inline)) {
+    return on_stored_halves(step_lanes(k), [&](int h) __attribute__((always_inline)) {
         return fmadd213_first(zot_emu::half<__m256d>(row, h), zot_emu::half<__m256d>(c, h), zot_emu::half<__m256d>(acc, h));
     });
 }
@@ -86,6 +98,31 @@ inline __attribute__((always_inline)) __m512d fma_row_stated(__m512d row, __m512
 }
 #endif
 
+#if ZOT_EMULATED_AVX512
+// The last, partial step's loads of the portable build: the first n elements at p (0 < n < 16,
+// or 8 for doubles), the lanes past them copies of p[0], so that they raise only the flags the
+// stored lane 0 raises (zeros there made 0 * inf of an infinite coefficient invalid). The high
+// half holds copies alone where n stays in the low one (its arithmetic is left out there).
+inline __m512 load_tail(const f32* p, int n) {
+    const __m256 fill = _mm256_broadcast_ss(p);
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto part = [&](const f32* q, int m) __attribute__((always_inline)) {
+        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), iota);
+        return _mm256_blendv_ps(fill, _mm256_maskload_ps(q, in), _mm256_castsi256_ps(in));
+    };
+    return zot_emu::join<__m512>(part(p, n), part(p + 8, n - 8));
+}
+inline __m512d load_tail(const f64* p, int n) {
+    const __m256d fill = _mm256_broadcast_sd(p);
+    const __m256i iota = _mm256_setr_epi64x(0, 1, 2, 3);
+    const auto part = [&](const f64* q, int m) __attribute__((always_inline)) {
+        const __m256i in = _mm256_cmpgt_epi64(_mm256_set1_epi64x(m), iota);
+        return _mm256_blendv_pd(fill, _mm256_maskload_pd(q, in), _mm256_castsi256_pd(in));
+    };
+    return zot_emu::join<__m512d>(part(p, n), part(p + 4, n - 4));
+}
+#endif
+
 // A step's loads and stores. In the portable build, whose steps compute every lane of a half, the
 // lanes past the row's end in a last step hold copies of the step's first element, so that they
 // raise only the flags a stored element raises (zeros there made 0 * inf of an infinite
@@ -98,12 +135,17 @@ struct ColVec<f32> {
     static constexpr int N = 16;
 #if ZOT_EMULATED_AVX512
     static V ld(const f32* p, __mmask16 k) { return kern::load_past_end<V>(k, p); }
+    static V ld(const f32* p, LastStep<N> s) { return load_tail(p, s.n); }
+    static void st(f32* p, LastStep<N> s, V v) { _mm512_mask_storeu_ps(p, s.k, v); }
 #else
     static V ld(const f32* p, __mmask16 k) { return _mm512_maskz_loadu_ps(k, p); }
 #endif
+#if ZOT_EMULATED_AVX512
+#else
     static V ld(const f32* p, AllLanes<N> w) { return _mm512_maskz_loadu_ps(w.k, p); }
-    static void st(f32* p, __mmask16 k, V v) { _mm512_mask_storeu_ps(p, k, v); }
     static void st(f32* p, AllLanes<N> w, V v) { _mm512_mask_storeu_ps(p, w.k, v); }
+#endif
+    static void st(f32* p, __mmask16 k, V v) { _mm512_mask_storeu_ps(p, k, v); }
     static V set(f32 c) { return _mm512_set1_ps(c); }
 };
 template <>
@@ -112,56 +154,83 @@ struct ColVec<f64> {
     static constexpr int N = 8;
 #if ZOT_EMULATED_AVX512
     static V ld(const f64* p, __mmask8 k) { return kern::load_past_end<V>(k, p); }
+    static V ld(const f64* p, LastStep<N> s) { return load_tail(p, s.n); }
+    static void st(f64* p, LastStep<N> s, V v) { _mm512_mask_storeu_pd(p, s.k, v); }
 #else
     static V ld(const f64* p, __mmask8 k) { return _mm512_maskz_loadu_pd(k, p); }
 #endif
+#if ZOT_EMULATED_AVX512
+#else
     static V ld(const f64* p, AllLanes<N> w) { return _mm512_maskz_loadu_pd(w.k, p); }
-    static void st(f64* p, __mmask8 k, V v) { _mm512_mask_storeu_pd(p, k, v); }
     static void st(f64* p, AllLanes<N> w, V v) { _mm512_mask_storeu_pd(p, w.k, v); }
+#endif
+    static void st(f64* p, __mmask8 k, V v) { _mm512_mask_storeu_pd(p, k, v); }
     static V set(f64 c) { return _mm512_set1_pd(c); }
 };
 
-// One pass over the destination: dst = f(i, k) for each step, k its mask. The portable build, and
-// either build with kEachStep, forms each step's mask in the loop (the whole steps' all lanes);
-// otherwise the AVX-512 build takes its whole steps as AllLanes (the mask kept from being folded
-// into plain loads and stores), then the last, partial one under its mask.
+// One pass over the destination: dst = f(i, k) for each step, k its mask. With kEachStep the
+// loop forms each step's mask (the whole steps' all lanes; in the portable build the last,
+// partial step goes to its own code); otherwise the whole steps come first, the AVX-512 build's
+// as AllLanes (the mask kept from being folded into plain loads and stores), then the last,
+// partial step (in the portable build as LastStep).
 template <bool kEachStep = false, class T, class F>
 inline void col_pass(T* dst, int len, F f) {
     using K = ColVec<T>;
+    const auto last_step = [&](int i) __attribute__((always_inline)) {
+        const Mask<K::N> k = Mask<K::N>(_bzhi_u64(~0ull, unsigned(len - i)));
 #if ZOT_EMULATED_AVX512
-    constexpr bool kEach = true;
+        const LastStep<K::N> s{k, len - i};
+        K::st(dst + i, s, f(i, s));
 #else
-    constexpr bool kEach = kEachStep;
+        K::st(dst + i, k, f(i, k));
 #endif
-    if constexpr (kEach) {
+    };
+    if constexpr (kEachStep) {
         for (int i = 0; i < len; i += K::N) {
+#if ZOT_EMULATED_AVX512
+            if (len - i < K::N) {
+                last_step(i);
+                continue;
+            }
+#endif
             const Mask<K::N> k = first_n<K::N>(len - i);
             K::st(dst + i, k, f(i, k));
         }
     } else {
+#if ZOT_EMULATED_AVX512
+        const Mask<K::N> w = all_lanes<K::N>();
+#else
         AllLanes<K::N> w{all_lanes<K::N>()};
         __asm__("" : "+Yk"(w.k));
+#endif
         int i = 0;
         for (; i <= len - K::N; i += K::N) K::st(dst + i, w, f(i, w));
-        if (i < len) {
-            const Mask<K::N> k = Mask<K::N>(_bzhi_u64(~0ull, unsigned(len - i)));
-            K::st(dst + i, k, f(i, k));
-        }
+        if (i < len) last_step(i);
     }
 }
 
+// The rows past the groups, and the second of two rows. The portable build keeps one copy of
+// this pass (not inlined): its two inlined copies ran at 1.0 to 1.4 of the time by where their
+// loops fell.
+#if ZOT_EMULATED_AVX512
+#define ZOT_DPC_ROW_PASS __attribute__((noinline))
+#else
+#define ZOT_DPC_ROW_PASS inline
+#endif
 template <class T>
-inline void add_product_row(const T* src, T c, T* dst, int len) {
+ZOT_DPC_ROW_PASS void add_product_row(const T* src, T c, T* dst, int len) {
     if constexpr (std::is_same_v<T, f32>) {
         zot::rows::add_product_c(src, c, dst, len);
     } else {
         using K = ColVec<T>;
         const auto vc = K::set(c);
-        // Each step's mask formed in the loop, as the compiler's own loop had it: the groups'
-        // tighter loop cost up to 1.09 of its time here on rows from the second-level cache.
-        col_pass<true>(dst, len, [&](int i, Mask<K::N> k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
+        // Each step's mask formed in the loop, as the compiler's own loop had it: in the AVX-512
+        // build the groups' tighter loop took up to 1.09 times as long here on rows from the
+        // second-level cache.
+        col_pass<true>(dst, len, [&](int i, auto k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
     }
 }
+#undef ZOT_DPC_ROW_PASS
 
 // Chk: the argument checks before the lengths (engine::Checks, as the family table states them);
 // every row pointer is tested after them.
@@ -172,8 +241,8 @@ inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, 
     for (int r = 0; r < n; ++r)
         if (!rows[r]) return StatusNullPointer;
     using K = ColVec<T>;
-    // One or two rows laid out as the straight path (their calls are the shortest: measured 3-5%
-    // of a one-row call of up to 64 elements with it placed past the groups' passes).
+    // One or two rows laid out as the straight path (their calls are the shortest: a one-row call
+    // of up to 64 elements took 3-5% longer with it placed past the groups' passes).
     if (__builtin_expect(n <= 2, 1)) {
         if constexpr (std::is_same_v<T, f32>) zot::rows::mulc<f32>(rows[0], c[0], dst, len);
         else zot::rows::mulc<f64>(rows[0], c[0], dst, len);
