@@ -209,16 +209,8 @@ inline void col_pass(T* dst, int len, F f) {
     }
 }
 
-// The rows past the groups, and the second of two rows. The portable build keeps one copy of
-// this pass (not inlined): its two inlined copies ran at 1.0 to 1.4 of the time by where their
-// loops fell.
-#if ZOT_EMULATED_AVX512
-#define ZOT_DPC_ROW_PASS __attribute__((noinline))
-#else
-#define ZOT_DPC_ROW_PASS inline
-#endif
 template <class T>
-ZOT_DPC_ROW_PASS void add_product_row(const T* src, T c, T* dst, int len) {
+inline void add_product_row(const T* src, T c, T* dst, int len) {
     if constexpr (std::is_same_v<T, f32>) {
         zot::rows::add_product_c(src, c, dst, len);
     } else {
@@ -230,7 +222,6 @@ ZOT_DPC_ROW_PASS void add_product_row(const T* src, T c, T* dst, int len) {
         col_pass<true>(dst, len, [&](int i, auto k) { return fma_row_stated(K::ld(src + i, k), vc, K::ld(dst + i, k), k); });
     }
 }
-#undef ZOT_DPC_ROW_PASS
 
 // Chk: the argument checks before the lengths (engine::Checks, as the family table states them);
 // every row pointer is tested after them.
@@ -243,26 +234,27 @@ inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, 
     using K = ColVec<T>;
     // One or two rows laid out as the straight path (their calls are the shortest: a one-row call
     // of up to 64 elements took 3-5% longer with it placed past the groups' passes).
+    // The rows past the groups (and the second of two rows) take their pass from one place: the
+    // portable build's two inlined copies of it ran at 1.0 to 1.4 of the time by where their
+    // loops fell.
+    int r;
     if (__builtin_expect(n <= 2, 1)) {
         if constexpr (std::is_same_v<T, f32>) zot::rows::mulc<f32>(rows[0], c[0], dst, len);
         else zot::rows::mulc<f64>(rows[0], c[0], dst, len);
-        if (n == 2) add_product_row(rows[1], c[1], dst, len);
-        return StatusOk;
-    }
-    {
+        r = 1;
+    } else {
         const auto c0 = K::set(c[0]), c1 = K::set(c[1]), c2 = K::set(c[2]);
         const T *r0 = rows[0], *r1 = rows[1], *r2 = rows[2];
         col_pass(dst, len, [&](int i, auto k) {
             return fma_row(K::ld(r2 + i, k), c2, fma_row(K::ld(r0 + i, k), c0, mul_coef(c1, K::ld(r1 + i, k), k), k), k);
         });
-    }
-    int r = 3;
-    for (; r + 3 <= n; r += 3) {
-        const auto a = K::set(c[r]), b = K::set(c[r + 1]), d = K::set(c[r + 2]);
-        const T *ra = rows[r], *rb = rows[r + 1], *rd = rows[r + 2];
-        col_pass(dst, len, [&](int i, auto k) {
-            return fma_row(K::ld(ra + i, k), a, fma_row(K::ld(rb + i, k), b, fma_row(K::ld(rd + i, k), d, K::ld(dst + i, k), k), k), k);
-        });
+        for (r = 3; r + 3 <= n; r += 3) {
+            const auto a = K::set(c[r]), b = K::set(c[r + 1]), d = K::set(c[r + 2]);
+            const T *ra = rows[r], *rb = rows[r + 1], *rd = rows[r + 2];
+            col_pass(dst, len, [&](int i, auto k) {
+                return fma_row(K::ld(ra + i, k), a, fma_row(K::ld(rb + i, k), b, fma_row(K::ld(rd + i, k), d, K::ld(dst + i, k), k), k), k);
+            });
+        }
     }
     for (; r < n; ++r) add_product_row(rows[r], c[r], dst, len);
     return StatusOk;
