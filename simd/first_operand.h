@@ -107,6 +107,26 @@ inline __attribute__((always_inline)) __m512 maskz_add_first(__mmask16 k, __m512
     __asm__("vaddps %2, %1, %0%{%3%}%{z%}" : "=v"(r) : "v"(a), "vm"(b), "Yk"(k));
     return r;
 }
+// a * b with a as the first source in the lanes of k, zero in the others (which raise nothing).
+inline __attribute__((always_inline)) __m512 maskz_mul_first(__mmask16 k, __m512 a, __m512 b) {
+    __m512 r;
+    __asm__("vmulps %2, %1, %0%{%3%}%{z%}" : "=v"(r) : "v"(a), "vm"(b), "Yk"(k));
+    return r;
+}
+inline __attribute__((always_inline)) __m512d maskz_mul_first(__mmask8 k, __m512d a, __m512d b) {
+    __m512d r;
+    __asm__("vmulpd %2, %1, %0%{%3%}%{z%}" : "=v"(r) : "v"(a), "vm"(b), "Yk"(k));
+    return r;
+}
+// a * b + c in the 132 form (a the first source) in the lanes of k, zero in the others.
+inline __attribute__((always_inline)) __m512 maskz_fmadd132_first_v(__mmask16 k, __m512 a, __m512 c, __m512 b) {
+    __asm__("vfmadd132ps %2, %1, %0%{%3%}%{z%}" : "+v"(a) : "v"(c), "vm"(b), "Yk"(k));
+    return a;
+}
+inline __attribute__((always_inline)) __m512d maskz_fmadd132_first_v(__mmask8 k, __m512d a, __m512d c, __m512d b) {
+    __asm__("vfmadd132pd %2, %1, %0%{%3%}%{z%}" : "+v"(a) : "v"(c), "vm"(b), "Yk"(k));
+    return a;
+}
 #endif
 
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):

@@ -4,11 +4,13 @@
 // a single row. (The checks in their order, and every length within a bound: the window group of
 // the name-driven harness.)
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -158,6 +160,31 @@ TYPED_TEST(DotProdCol, TwoNaNsKeepTheRowsAtEveryPosition) {
                     std::memcpy(&exp, &want, sizeof exp);
                     ASSERT_EQ(got, exp) << "rows " << cs.n << " len " << len << " offset " << off << " at " << i;
                 }
+            }
+}
+
+// One infinite coefficient over finite rows: every sum is +inf (1.25 times inf plus finite
+// products), and no step may raise invalid, at any length: the lanes past a row's end in its last
+// step must not work 0 * inf. Every row count, each coefficient in turn the infinite one.
+TYPED_TEST(DotProdCol, InfiniteCoefficientRaisesNoInvalidAtAnyLength) {
+    using T = TypeParam;
+    const T inf = std::numeric_limits<T>::infinity();
+    for (int n = 1; n <= 7; ++n)
+        for (int at = 0; at < n; ++at)
+            for (int len = 1; len <= 3 * 64 / int(sizeof(T)); ++len) {
+                std::vector<std::vector<T>> rows(n, std::vector<T>(len, T(1.25)));
+                std::vector<const T*> ptrs;
+                for (auto& r : rows) ptrs.push_back(r.data());
+                std::vector<T> c(n, T(1)), dst(len, T(0));
+                c[at] = inf;
+                const unsigned csr = _mm_getcsr();
+                _mm_setcsr(csr & ~0x3Fu);
+                const StatusCode st = call<T>(ptrs.data(), c.data(), n, dst.data(), len);
+                const unsigned flags = _mm_getcsr() & 0x3Fu;
+                _mm_setcsr(csr);
+                ASSERT_EQ(st, StatusOk);
+                EXPECT_EQ(flags & 1u, 0u) << "invalid raised: n " << n << " infinite coefficient " << at << " len " << len;
+                for (int i = 0; i < len; ++i) ASSERT_EQ(dst[i], inf) << "n " << n << " len " << len << " at " << i;
             }
 }
 
