@@ -445,6 +445,48 @@ TEST(Dft2dColumns, ShortColumnsKeepTheOneColumnBitsInEveryRounding) {
     }
 }
 
+// Columns of 16 values whose only infinity comes up inside radix 16 raise no invalid flag.
+// f(1, 0) = 1.8e38 and f(5, 0) = 1.8e38 i, zeros elsewhere, forward, unscaled: every row's
+// transform of its one value at x = 0 is that value in every column (times exp(0) = 1,
+// exactly), so each column holds u_1 = 1.8e38 and u_5 = 1.8e38 i. Radix 16 is four radices 4
+// (rows r, of u_r, u_(r+4), u_(r+8), u_(r+12)), then four over their results z_r(t) times
+// w^(rt), w = exp(-2 pi i/16). Row 1: b = u_1 - u_9 = 1.8e38, d = u_5 - u_13 = 1.8e38 i;
+// z_1(1) = b - i d = 3.6e38, above the largest float 3.403e38: +inf (the overflow flag); z_1(0)
+// = 1.8e38 (1 + i), z_1(2) = 1.8e38 (1 - i), z_1(3) = 0, finite, and so are their products (z_1(2)
+// w^2 = -2.55e38 i). The infinity times w^1 = (cos pi/8, -sin pi/8) is (inf cos - 0 (-sin),
+// 0 cos + inf (-sin)) = (inf, -inf), no infinity times zero; the radix 4 of column 1 adds it to
+// zeros only. So no output's formula has inf x 0 or inf - inf: the invalid flag stays clear and
+// no output is a NaN; outputs u = 1 + 4k (rows 1, 5, 9, 13) hold that infinity in both parts,
+// the other rows are finite. Widths 1 (one column), 8 (a group of eight columns, which a part
+// of 2^32 or more sends column by column through the one-dimensional kernel) and 12 (such a
+// group and four columns left over).
+TEST(Dft2dColumns, ColumnsOfSixteenRaiseNoInvalidFlagFromAnOverflowInsideTheColumn) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int H = 16;
+    for (int W : {1, 8, 12}) {
+        Spec2 s(W, H, 8, false);
+        ASSERT_EQ(s.st, StatusOk);
+        zt::Image<float> src(2 * W, H), dst(2 * W, H);
+        src.at(0, 1) = 1.8e38f;
+        src.at(1, 5) = 1.8e38f;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const StatusCode st = complexCall(s, false)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                    reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_FALSE(raised & FE_INVALID) << "W " << W;
+        EXPECT_TRUE(raised & FE_OVERFLOW) << "W " << W;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < 2 * W; ++x) {
+                const float v = dst.at(x, y);
+                EXPECT_FALSE(std::isnan(v)) << "W " << W << " at " << x << ", " << y;
+                if (y % 4 != 1) EXPECT_TRUE(std::isfinite(v)) << "W " << W << " at " << x << ", " << y;
+            }
+        for (int x = 0; x < 2 * W; ++x)
+            for (int y = 1; y < H; y += 4) EXPECT_TRUE(std::isinf(dst.at(x, y))) << "W " << W << " at " << x << ", " << y;
+    }
+}
+
 template <int P, int K>
 StatusCode fwdR(bool inPlace, const float* s, int ss, float* d, int ds, const DftSpec2D* sp, zot8u* b) {
     if (inPlace) {

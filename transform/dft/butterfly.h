@@ -406,10 +406,10 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
     }
 }
 #undef ZOT_DFT_COLUMN
-#ifdef ZOT_EMULATED_AVX512
 }  // namespace zot::dft::bf
 #include "transform/dft/column_stated.h"
 namespace zot::dft::bf {
+#ifdef ZOT_EMULATED_AVX512
 // (one value: the radices with a butterfly of their own by column_stated.h)
 template <bool Inv, class T>
 __attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
