@@ -448,10 +448,6 @@ inline __attribute__((always_inline)) void column_of(int p, const float* table, 
 }
 #endif
 
-inline bool dedicated(int p) {
-    return p <= 8 || p == 11 || p == 13 || p == 16;
-}
-
 // A radix-f column whose factor the caller knows at compile time (F, or f when F is 0): the
 // factors with a butterfly of their own as constants, so that the column's values stay in
 // registers; kSlots<F> values of room for it.

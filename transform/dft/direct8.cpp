@@ -71,10 +71,10 @@ inline bool pair_from_k(int h, int k) {
 
 // Every addition and fused multiply-add names its first source (the compiler may otherwise put
 // either operand first), so that where two NaNs meet the NaN that comes out is the one the
-// AVX-512 build's dir_c gives: a_k as pair_from_k orders it; in the terms of odd k the accumulator's NaN
-// first but the value's in S.im, in every term of even k the accumulator's, in the last term the
-// value's; C.re and S.re sum the even k's accumulator first, C.im and S.im the odd k's;
-// U_m = C + i S from C.
+// AVX-512 build's dir_c gives: a_k as pair_from_k orders it; in the terms of odd k the
+// accumulator's NaN first but the value's in S.im, in every term of even k the accumulator's, in
+// the last term the value's; C.re and S.re sum the even k's accumulator first, C.im and S.im the
+// odd k's; U_m = C + i S from C.
 template <bool Inv>
 void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
     const int h = (n - 1) / 2;

@@ -39,7 +39,7 @@ const bf::Roots& small_roots(int n) {
 // The radix-p column of the composite lengths (p 2 to 7) by its stated form, every operation on
 // single floats (the portable build's bf::column is that form out of line).
 template <bool Inv>
-inline void column_of(int p, C32* u) {
+inline void one_column(int p, C32* u) {
 #ifdef ZOT_EMULATED_AVX512
     bf::column<Inv, C32>(p, nullptr, u, nullptr);
 #else
@@ -56,7 +56,7 @@ void composite(int n, C32* u) {
     for (int r = 0; r < f; ++r) {
         C32 v[8];
         for (int j = 0; j < m; ++j) v[j] = u[r + f * j];
-        column_of<Inv>(m, v);
+        one_column<Inv>(m, v);
         for (int j = 0; j < m; ++j) rows[r * m + j] = v[j];
     }
     for (int t = 0; t < m; ++t) {
@@ -68,7 +68,7 @@ void composite(int n, C32* u) {
             // in some rows)
             v[r] = t ? bf::twiddle_written<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
         }
-        column_of<Inv>(f, v);
+        one_column<Inv>(f, v);
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
     }
 }
