@@ -399,6 +399,101 @@ TEST(Dft2dColumns, ShortColumnsOfThreeKeepTheNaNsOfTheOneColumnTransform) {
     }
 }
 
+// Short columns of 4 and 8 values (W = 19: two groups of eight columns and three left over)
+// where two NaNs meet: payload a in both parts of pixel (0, p), b in those of (0, q), the rest
+// in (-1, 1); every float of a row with one NaN transforms to that NaN, so column v holds a at
+// row p, b at row q. Radix 4 of (u_0, u_1, u_2, u_3): a = u_0 + u_2, c = u_1 + u_3 (u_3 first),
+// b = u_0 - u_2, d = u_1 - u_3, Y_0 = a + c, Y_2 = a - c, Y_1 and Y_3 = b -+ i d. Rows 0 and 2:
+// a = a, b = a, so every output is a. Rows 1 and 3: c = b, d = a, so Y_0 and Y_2 are b, Y_1
+// and Y_3 a. Radix 8 takes the even rows and the odd rows each through such a radix 4 (its odd
+// one with u_1 + u_5 and u_3 + u_7 from their first term), then Y_k = E_k + V_k and Y_(k+4) =
+// E_k - V_k, V the odd one's twiddled results: rows 1 and 5 (forward) or 3 and 7 (inverse) make
+// that radix 4's a = a (or c = a) and d or b = a, so every output is a.
+TEST(Dft2dColumns, ShortColumnsOfFourAndEightKeepTheNaNsOfTheOneColumnTransform) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int W = 19;
+    const std::uint32_t A = 0x7FC0A0A0u, B = 0x7FC0B0B0u;
+    struct Case {
+        int H, p, q, inv;
+        std::uint32_t rows[8];   // the payload of each output row
+    };
+    const Case cases[] = {{4, 0, 2, 0, {A, A, A, A}}, {4, 0, 2, 1, {A, A, A, A}}, {4, 1, 3, 0, {B, A, B, A}},
+                          {4, 1, 3, 1, {B, A, B, A}}, {8, 1, 5, 0, {A, A, A, A, A, A, A, A}},
+                          {8, 3, 7, 1, {A, A, A, A, A, A, A, A}}};
+    auto rng = zt::seeded_rng("dft2d nan columns of four and eight");
+    for (const Case& k : cases) {
+        Spec2 s(W, k.H, 8, false);
+        ASSERT_EQ(s.st, StatusOk);
+        zt::Image<float> src(2 * W, k.H), dst(2 * W, k.H);
+        src.fill_random(rng, -1.0, 1.0);
+        for (int part = 0; part < 2; ++part) {
+            std::memcpy(&src.at(part, k.p), &A, 4);
+            std::memcpy(&src.at(part, k.q), &B, 4);
+        }
+        ASSERT_EQ(complexCall(s, k.inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                        reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step()),
+                  StatusOk);
+        for (int y = 0; y < k.H; ++y)
+            for (int x = 0; x < 2 * W; ++x) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &dst.at(x, y), 4);
+                EXPECT_EQ(bits, k.rows[y]) << "H " << k.H << " rows " << k.p << ", " << k.q << " inv " << k.inv
+                                           << " at " << x << ", " << y;
+            }
+    }
+}
+
+// The direct method (17 values, batched rows and columns) where two NaNs meet: payload a in the
+// real part of value 1 of a row (or column) and b in the real part of value 16 or value 2, the
+// rest in (-1, 1). a_k = x_k + x_(17-k), d_k = x_k - x_(17-k); U_0 = x_0 + a_1 + .. + a_8 (the
+// running sum first); C_m = C1 + C2 with C1 = x_0 + the odd k's c(km) a_k and C2 the even k's
+// (added C2 + C1), S_m likewise from d_k; U_m = C + i S, U_(17-m) = C - i S forward (exchanged
+// inverse), the real part of C + i S as -Im S + Re C. Values 1 and 16: a_1 = a + b keeps a, then
+// every sum meets that one NaN: U_0's real part a (its imaginary part finite), every other
+// output a in both parts. Values 1 and 2: a_1, d_1 hold a (the odd k's), a_2, d_2 hold b (the
+// even k's); U_0 = (x_0 + a_1) + a_2 keeps a, C_m and S_m keep C2's and S2's b, so every output
+// but U_0 is b in both parts. Rows: W = 17 with H = 4 (a batch of rows), the NaNs in row 1; its
+// transform then holds, down each column, the only NaN, which the radix-4 column carries to every
+// output (Y_1 and Y_3 = b -+ i d take u_1's real part into their imaginary parts: in column 0,
+// whose U_0 is NaN in its real part only, rows 0 and 2 are a in the real part, rows 1 and 3 in
+// the imaginary part, the other parts finite). Columns: W = 4, H = 17, the NaNs in column 0 (each
+// row's transform of 4 values carries the real part's NaN to every real part of the row, its
+// imaginary parts finite), so every column is such a direct transform.
+TEST(Dft2dRows, DirectRowsAndColumnsKeepTheNaNWhereTwoMeet) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t A = 0x7FC0A0A0u, B = 0x7FC0B0B0u;
+    auto rng = zt::seeded_rng("dft2d nan direct rows");
+    for (int columns = 0; columns < 2; ++columns)
+        for (int second : {16, 2})
+            for (int inv = 0; inv < 2; ++inv) {
+                const int W = columns ? 4 : 17, H = columns ? 17 : 4;
+                Spec2 s(W, H, 8, false);
+                ASSERT_EQ(s.st, StatusOk);
+                zt::Image<float> src(2 * W, H), dst(2 * W, H);
+                src.fill_random(rng, -1.0, 1.0);
+                auto re = [&](zt::Image<float>& im, int k) -> float& { return columns ? im.at(0, k) : im.at(2 * k, 1); };
+                std::memcpy(&re(src, 1), &A, 4);
+                std::memcpy(&re(src, second), &B, 4);
+                ASSERT_EQ(complexCall(s, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                              reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step()),
+                          StatusOk);
+                const std::uint32_t kept = second == 16 ? A : B;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < 2 * W; ++x) {
+                        const int k = columns ? y : x / 2;   // the output of the direct transform
+                        // (U_0's NaN part: the real one, in the rows' odd output rows the imaginary one)
+                        const bool finite = k == 0 && (x % 2 == 1) == (columns || y % 2 == 0);
+                        std::uint32_t bits;
+                        std::memcpy(&bits, &dst.at(x, y), 4);
+                        const std::string what = std::string(columns ? "columns" : "rows") + " values 1, " +
+                                                 std::to_string(second) + " inv " + std::to_string(inv) + " at " +
+                                                 std::to_string(x) + ", " + std::to_string(y);
+                        if (finite) EXPECT_FALSE(std::isnan(dst.at(x, y))) << what;
+                        else EXPECT_EQ(bits, k == 0 ? A : kept) << what;
+                    }
+            }
+}
+
 // Short complex columns (2 to 16 values) keep, in every rounding mode, the bits of each
 // column's own transform: the W x H transform equals, bit for bit, the transforms of its rows as
 // W x 1 images followed by those of its columns as 1 x H images (the separable rule; with flag 8
@@ -442,6 +537,48 @@ TEST(Dft2dColumns, ShortColumnsKeepTheOneColumnBitsInEveryRounding) {
                 ASSERT_EQ(st, StatusOk) << what;
                 ASSERT_EQ(wrong, -1) << what << ": column " << wrong << " differs from its one-column transform";
             }
+    }
+}
+
+// Columns of 16 values whose only infinity comes up inside radix 16 raise no invalid flag.
+// f(1, 0) = 1.8e38 and f(5, 0) = 1.8e38 i, zeros elsewhere, forward, unscaled: every row's
+// transform of its one value at x = 0 is that value in every column (times exp(0) = 1,
+// exactly), so each column holds u_1 = 1.8e38 and u_5 = 1.8e38 i. Radix 16 is four radices 4
+// (rows r, of u_r, u_(r+4), u_(r+8), u_(r+12)), then four over their results z_r(t) times
+// w^(rt), w = exp(-2 pi i/16). Row 1: b = u_1 - u_9 = 1.8e38, d = u_5 - u_13 = 1.8e38 i;
+// z_1(1) = b - i d = 3.6e38, above the largest float 3.403e38: +inf (the overflow flag); z_1(0)
+// = 1.8e38 (1 + i), z_1(2) = 1.8e38 (1 - i), z_1(3) = 0, finite, and so are their products (z_1(2)
+// w^2 = -2.55e38 i). The infinity times w^1 = (cos pi/8, -sin pi/8) is (inf cos - 0 (-sin),
+// 0 cos + inf (-sin)) = (inf, -inf), no infinity times zero; the radix 4 of column 1 adds it to
+// zeros only. So no output's formula has inf x 0 or inf - inf: the invalid flag stays clear and
+// no output is a NaN; outputs u = 1 + 4k (rows 1, 5, 9, 13) hold that infinity in both parts,
+// the other rows are finite. Widths 1 (one column), 8 (a group of eight columns, which a part
+// of 2^32 or more sends column by column through the one-dimensional kernel) and 12 (such a
+// group and four columns left over).
+TEST(Dft2dColumns, ColumnsOfSixteenRaiseNoInvalidFlagFromAnOverflowInsideTheColumn) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int H = 16;
+    for (int W : {1, 8, 12}) {
+        Spec2 s(W, H, 8, false);
+        ASSERT_EQ(s.st, StatusOk);
+        zt::Image<float> src(2 * W, H), dst(2 * W, H);
+        src.at(0, 1) = 1.8e38f;
+        src.at(1, 5) = 1.8e38f;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const StatusCode st = complexCall(s, false)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                    reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_FALSE(raised & FE_INVALID) << "W " << W;
+        EXPECT_TRUE(raised & FE_OVERFLOW) << "W " << W;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < 2 * W; ++x) {
+                const float v = dst.at(x, y);
+                EXPECT_FALSE(std::isnan(v)) << "W " << W << " at " << x << ", " << y;
+                if (y % 4 != 1) EXPECT_TRUE(std::isfinite(v)) << "W " << W << " at " << x << ", " << y;
+            }
+        for (int x = 0; x < 2 * W; ++x)
+            for (int y = 1; y < H; y += 4) EXPECT_TRUE(std::isinf(dst.at(x, y))) << "W " << W << " at " << x << ", " << y;
     }
 }
 

@@ -630,6 +630,51 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
         }
 }
 
+// Where two NaNs meet in the direct method (prime lengths 17 to 47), both release builds. With
+// a_k = x_k + x_(n-k), d_k = x_k - x_(n-k) (x_k's NaN), C_m = C1 + C2 (C1 from x_0 and the odd
+// k's c(km) a_k, C2 the even k's), S_m likewise from d_k, U_0 = x_0 + a_1 + .. + a_h and
+// U_m, U_(n-m) = C -+ i S (C first):
+//   - x_k and x_(n-k): only a_k and d_k hold a NaN, and every output keeps a_k's: x_(n-k)'s for
+//     the pairs that the kernel takes eight and four at a time (k up to 8 floor(h/8), then four
+//     more when h mod 8 >= 4), x_k's for a step of two after them (when two or three remain),
+//     and for the last pair x_k's unless such a step of two came before it;
+//   - x_1 and x_2: C.re = C2 + C1 and S.re = S2 + S1 keep x_2's, C.im = C1 + C2 and
+//     S.im = S1 + S2 x_1's, so U_m (m > 0) is x_2's NaN in the real part and x_1's in the
+//     imaginary part; U_0 = (x_0 + a_1) + a_2 keeps x_1's in both.
+// The inverse takes the same sums (U_m and U_(n-m) exchanged).
+TEST(Dft, NaNKeptByTheDirectMethod) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    auto payload = [](std::int64_t j) { return std::uint32_t(0x3000 + 0x45 * j); };
+    std::mt19937 g(7070);
+    for (int n : {17, 19, 23, 29, 31, 43, 47}) {
+        Dft t(false, n);
+        ASSERT_EQ(t.st, StatusOk);
+        const int h = (n - 1) / 2;
+        const int eights = h / 8 * 8, fours = h % 8 >= 4 ? 4 : 0, twos = h - eights - fours >= 2 ? 2 : 0;
+        std::vector<Complex32fc> src(n), dst(n);
+        for (bool inverse : {false, true}) {
+            auto check = [&](std::int64_t a, std::int64_t b, auto expected) {
+                ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
+                for (int k = 0; k < n; ++k)
+                    for (int part = 0; part < 2; ++part) {
+                        std::uint32_t bits;
+                        std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
+                        ASSERT_EQ(bits, 0x7FC00000u | payload(expected(k, part)))
+                            << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k
+                            << (part ? " im" : " re");
+                    }
+            };
+            for (int k = 1; k <= h; ++k) {
+                const bool fromK = k > eights + fours && (k <= eights + fours + twos || twos == 0);
+                check(k, n - k, [&](int, int) { return fromK ? k : n - k; });
+                if (HasFatalFailure()) return;
+            }
+            check(1, 2, [](int k, int part) { return k == 0 || part ? 1 : 2; });
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 // Rows of 8k + 4 values: 100 = 5 x 20, 180 = 5 x 36.
 TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8kPlus4) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();

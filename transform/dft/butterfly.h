@@ -321,10 +321,32 @@ inline const std::int32_t* direct_index(const float* table, int n) {
     return reinterpret_cast<const std::int32_t*>(table + 2 * n);
 }
 
+// The sums of generic whose two sources may both be NaN: a_k = x_k + x_(n-k), the total
+// u_0 + a_k, the two accumulators' c_1 + c_2 (and s_1 + s_2), and C + i S. The compiler orders
+// their sources; the portable build's batched columns state them (Stated) as the AVX-512
+// build's generic has them on sixteen and eight lanes, both directions: a_k and the total from
+// their first term, the accumulators' sums from the second (c_2 + c_1, s_2 + s_1), C + i S from
+// i S in the real part and from C in the imaginary one.
+#ifdef ZOT_EMULATED_AVX512
+struct ColumnSums {
+    template <class T> static T pair(T a, T b) { return {add_first(a.re, b.re), add_first(a.im, b.im)}; }
+    template <class T> static T total(T u, T a) { return pair(u, a); }
+    template <class T> static T accs(T c1, T c2) { return pair(c2, c1); }
+    template <class T> static T plus(T c, T is) { return {add_first(is.re, c.re), add_first(c.im, is.im)}; }
+};
+#define ZOT_DFT_SUM(which, a, b) (Stated ? ColumnSums::which(a, b) : add(a, b))
+#else
+#define ZOT_DFT_SUM(which, a, b) add(a, b)
+#endif
+
 // Any odd length n >= 3 by the direct table, in place on x; also the complex direct method.
 // `single`: one running sum per quantity in the order k = 1 .. h (the columns of rows whose
 // length is a multiple of 4) instead of the two accumulators.
+#ifdef ZOT_EMULATED_AVX512
+template <bool Inv, class T, bool Stated = false>
+#else
 template <bool Inv, class T>
+#endif
 inline void generic(int n, const float* table, T* x, T* pairs, bool single = false) {
     const int h = (n - 1) / 2;
     const std::int32_t* idx = direct_index(table, n);
@@ -333,10 +355,10 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
     const T x0 = x[0];
     T u0 = x0;
     for (int k = 1; k <= h; ++k) {
-        a[k - 1] = add(x[k], x[n - k]);
+        a[k - 1] = ZOT_DFT_SUM(pair, x[k], x[n - k]);
         d[k - 1] = sub(x[k], x[n - k]);
     }
-    for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
+    for (int k = 0; k < h; ++k) u0 = ZOT_DFT_SUM(total, u0, a[k]);
     auto term = [&](T& c, T& s, int k, int o) {
         c = cfma(table[o], a[k - 1], c);
         s = cfma(table[o + 1], d[k - 1], s);
@@ -352,7 +374,7 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
                 o = idx[(o + 2 * m) / 2];
             }
             T is{vneg(s1.im), s1.re};
-            T plus = add(c1, is), minus = sub(c1, is);
+            T plus = ZOT_DFT_SUM(plus, c1, is), minus = sub(c1, is);
             x[m] = Inv ? minus : plus;
             x[n - m] = Inv ? plus : minus;
             continue;
@@ -365,17 +387,18 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
         }
         T c = c1, s = s1;
         if (h >= 2) {
-            c = add(c1, c2);
-            s = add(s1, s2);
+            c = ZOT_DFT_SUM(accs, c1, c2);
+            s = ZOT_DFT_SUM(accs, s1, s2);
         }
         if (k == h) term(c, s, k, o);
         T is{vneg(s.im), s.re};   // i S
-        T plus = add(c, is), minus = sub(c, is);
+        T plus = ZOT_DFT_SUM(plus, c, is), minus = sub(c, is);
         x[m] = Inv ? minus : plus;
         x[n - m] = Inv ? plus : minus;
     }
     x[0] = u0;
 }
+#undef ZOT_DFT_SUM
 
 // One column of radix p in place; `table` is the direct table for the lengths without a
 // dedicated scheme, `pairs` scratch of p-1 values for them. The portable build calls it out of
@@ -406,10 +429,10 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
     }
 }
 #undef ZOT_DFT_COLUMN
-#ifdef ZOT_EMULATED_AVX512
 }  // namespace zot::dft::bf
 #include "transform/dft/column_stated.h"
 namespace zot::dft::bf {
+#ifdef ZOT_EMULATED_AVX512
 // (one value: the radices with a butterfly of their own by column_stated.h)
 template <bool Inv, class T>
 __attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
@@ -424,10 +447,6 @@ inline __attribute__((always_inline)) void column_of(int p, const float* table, 
     column<Inv>(p, table, u, pairs, single);
 }
 #endif
-
-inline bool dedicated(int p) {
-    return p <= 8 || p == 11 || p == 13 || p == 16;
-}
 
 // A radix-f column whose factor the caller knows at compile time (F, or f when F is 0): the
 // factors with a butterfly of their own as constants, so that the column's values stay in

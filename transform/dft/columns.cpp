@@ -411,7 +411,12 @@ void directColumns(const DftSpec1D* s, const Io& c, int n) {
     } else {
         for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
     }
+#ifdef ZOT_EMULATED_AVX512
+    // (the sums whose sources can both be NaN in the AVX-512 build's order)
+    bf::generic<Inv, V, true>(n, s->directTable, x, pairs);
+#else
     bf::generic<Inv>(n, s->directTable, x, pairs);
+#endif
     if (c.rows) {
         rowsOut<V>(c, n, [&](std::int64_t k) { return x[k]; }, [&](std::int64_t k, V v) { x[k] = v; });
     } else {

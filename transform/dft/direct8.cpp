@@ -58,11 +58,23 @@ inline V value_first(V w, float v, V acc) { return fmadd132_first(_mm256_set1_ps
 
 }  // namespace
 
+// Whether a_k = x_k + x_(n-k) takes x_k first (else x_(n-k)) in the AVX-512 build's dir_c, whose
+// loop over the pairs the compiler takes eight pairs a step, then four, then two, then one: the
+// steps of eight and four from x_(n-k), that of two from x_k, the last pair from x_k unless a
+// step of two came before it.
+inline bool pair_from_k(int h, int k) {
+    const int eights = h / 8 * 8, fours = h % 8 >= 4 ? 4 : 0, twos = (h - eights - fours) >= 2 ? 2 : 0;
+    if (k <= eights + fours) return false;
+    if (k <= eights + fours + twos) return true;
+    return twos == 0;
+}
+
 // Every addition and fused multiply-add names its first source (the compiler may otherwise put
-// either operand first), so that where two NaNs meet the NaN that comes out is the one dir_c's
-// portable form gives: in the terms of odd k the accumulator's NaN first but the value's in
-// S.im, in every term of even k the accumulator's, in the last term the value's; C.re and S sum
-// the even k's accumulator first, C.im the odd k's; U_m = i S + C.
+// either operand first), so that where two NaNs meet the NaN that comes out is the one the
+// AVX-512 build's dir_c gives: a_k as pair_from_k orders it; in the terms of odd k the
+// accumulator's NaN first but the value's in S.im, in every term of even k the accumulator's, in
+// the last term the value's; C.re and S.re sum the even k's accumulator first, C.im and S.im the
+// odd k's; U_m = C + i S from C.
 template <bool Inv>
 void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
     const int h = (n - 1) / 2;
@@ -70,11 +82,16 @@ void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8
     C32* d = a + h;
     const C32 x0 = src[0];
     C32 u0 = x0;
-    for (int k = 1; k <= h; ++k) a[k - 1] = bf::add(src[k], src[n - k]), d[k - 1] = bf::sub(src[k], src[n - k]);
+    for (int k = 1; k <= h; ++k) {
+        const C32 x = src[k], y = src[n - k];
+        a[k - 1] = pair_from_k(h, k) ? C32{add_first(x.re, y.re), add_first(x.im, y.im)}
+                                     : C32{add_first(y.re, x.re), add_first(y.im, x.im)};
+        d[k - 1] = bf::sub(x, y);
+    }
     for (int k = 0; k < h; ++k) u0 = bf::add(u0, a[k]);
     // the sums of the two accumulators
     auto both_c = [](const CVt* c) { return CVt{add_first(c[1].re, c[0].re), add_first(c[0].im, c[1].im)}; };
-    auto both_s = [](const CVt* s) { return CVt{add_first(s[1].re, s[0].re), add_first(s[1].im, s[0].im)}; };
+    auto both_s = [](const CVt* s) { return CVt{add_first(s[1].re, s[0].re), add_first(s[0].im, s[1].im)}; };
     for (int m0 = 1; m0 <= h; m0 += 8) {
         const V z = _mm256_setzero_ps();
         CVt c[2] = {{_mm256_set1_ps(x0.re), _mm256_set1_ps(x0.im)}, {z, z}}, s[2] = {{z, z}, {z, z}};
@@ -94,9 +111,9 @@ void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8
                        ss = {value_first(sw, dk.re, ss.re), value_first(sw, dk.im, ss.im)};
                    });
         if (h % 2 == 0) cs = both_c(c), ss = both_s(s);
-        // U_m = C + i S, U_(n-m) = C - i S forward (the sums with i S first)
+        // U_m = C + i S, U_(n-m) = C - i S forward
         const CVt is{bf::vneg(ss.im), ss.re};
-        const CVt plus{add_first(is.re, cs.re), add_first(is.im, cs.im)}, minus = bf::sub(cs, is);
+        const CVt plus{add_first(cs.re, is.re), add_first(cs.im, is.im)}, minus = bf::sub(cs, is);
         const CVt lo = Inv ? minus : plus, hi = Inv ? plus : minus;
         lanes_out(m0, h, lo.re, [&](int m, float v) { dst[m].re = v; });
         lanes_out(m0, h, lo.im, [&](int m, float v) { dst[m].im = v; });

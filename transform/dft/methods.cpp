@@ -36,6 +36,17 @@ const bf::Roots& small_roots(int n) {
     }
 }
 
+// The radix-p column of the composite lengths (p 2 to 7) by its stated form, every operation on
+// single floats (the portable build's bf::column is that form out of line).
+template <bool Inv>
+inline void one_column(int p, C32* u) {
+#ifdef ZOT_EMULATED_AVX512
+    bf::column<Inv, C32>(p, nullptr, u, nullptr);
+#else
+    bf::stated::column<Inv>(p, u);
+#endif
+}
+
 template <bool Inv>
 void composite(int n, C32* u) {
     const int f = (n == 10) ? 5 : (n == 14) ? 7 : 3;
@@ -45,7 +56,7 @@ void composite(int n, C32* u) {
     for (int r = 0; r < f; ++r) {
         C32 v[8];
         for (int j = 0; j < m; ++j) v[j] = u[r + f * j];
-        bf::column<Inv, C32>(m, nullptr, v, nullptr);
+        one_column<Inv>(m, v);
         for (int j = 0; j < m; ++j) rows[r * m + j] = v[j];
     }
     for (int t = 0; t < m; ++t) {
@@ -53,15 +64,11 @@ void composite(int n, C32* u) {
         v[0] = rows[t];
         for (int r = 1; r < f; ++r) {
             int j = r * t;
-            // (the portable build compiled twiddle's -(x * -s) as x * s in some rows; the
-            // AVX-512 build's form takes every product as written)
-#ifdef ZOT_EMULATED_AVX512
+            // (the product rounded as written: the compiler takes twiddle's -(x * -s) as x * s
+            // in some rows)
             v[r] = t ? bf::twiddle_written<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
-#else
-            v[r] = t ? bf::twiddle<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
-#endif
         }
-        bf::column<Inv, C32>(f, nullptr, v, nullptr);
+        one_column<Inv>(f, v);
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
     }
 }
@@ -72,14 +79,11 @@ template <bool Inv>
 void small_c(int n, const C32* src, C32* dst, const float* scale) {
     C32 u[16];
     for (int k = 0; k < n; ++k) u[k] = src[k];
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build: the one-value radices' stated forms called directly, false for the
-    // lengths without a butterfly of their own)
+    // (the one-value radices' stated forms, false for the lengths without a butterfly of their
+    // own: every operation on single floats. Packed into vectors, the AVX-512 build's radix 16
+    // took its twiddle products on lanes past the pairs it keeps, other values times zeros, and
+    // raised the invalid flag from an infinity that no output's formula multiplies by zero)
     if (!bf::stated::column<Inv>(n, u)) composite<Inv>(n, u);
-#else
-    if (bf::dedicated(n)) bf::column<Inv, C32>(n, nullptr, u, nullptr);
-    else composite<Inv>(n, u);
-#endif
     for (int k = 0; k < n; ++k) dst[k] = scale ? C32{u[k].re * *scale, u[k].im * *scale} : u[k];
 }
 template void small_c<false>(int, const C32*, C32*, const float*);

@@ -59,6 +59,17 @@ inline __attribute__((always_inline)) void radix4_stated(CV8* y, CV8 u0, CV8 u1,
     }
 }
 
+// radix4_stated's M for the one-dimensional kernel's radix 4 whose sums are those from `site` of
+// the stated one-value column (column_stated.h): its a, c and Y_0 as they are there, the sums of
+// Y_1 and Y_3 from the part that holds each (the real part of Y_1 and the imaginary part of Y_3
+// forward, the other parts inverse).
+template <bool Inv>
+constexpr unsigned radix4Mask(int site) {
+    const unsigned char* t = bf::stated::kColumnSwaps[Inv];
+    const unsigned y1 = Inv ? t[site + 3] >> 1 : t[site + 3], y3 = Inv ? t[site + 4] : t[site + 4] >> 1;
+    return t[site] | t[site + 1] << 2 | t[site + 2] << 4 | (y1 & 1) << 6 | (y3 & 1) << 7;
+}
+
 // Radix 8 as two radices 4 (even and odd inputs), the odd ones times the eighth roots
 // (c, -s): Re = Re z c + Im z s, Im = Im z c + Re z (-s) forward, Re = Re z c + Im z (-s),
 // Im = Im z c + Re z s inverse, each product with c fused into the sum as its first source;
@@ -67,8 +78,14 @@ template <bool Inv>
 inline __attribute__((always_inline)) void radix8_stated(CV8* u) {
     const bf::Roots& w = bf::roots<8>();
     CV8 e[4], z[4];
+#ifdef ZOT_EMULATED_AVX512
+    radix4_stated<Inv, radix4Mask<Inv>(6)>(e, u[0], u[2], u[4], u[6]);
+    radix4_stated<Inv, radix4Mask<Inv>(11)>(z, u[1], u[3], u[5], u[7]);
+#else
+    // (the AVX-512 build's groups whose parts are all below 2^32, where no order shows)
     radix4_stated<Inv, 0xF0>(e, u[0], u[2], u[4], u[6]);
     radix4_stated<Inv, Inv ? 0xFC : 0xFF>(z, u[1], u[3], u[5], u[7]);
+#endif
     for (int k = 0; k < 4; ++k) {
         const __m256 c = _mm256_set1_ps(w.c[k]), sp = _mm256_set1_ps(w.s[k]), sn = _mm256_set1_ps(-w.s[k]);
         // (stated: products with 1 and -1 the compiler would fold into the operand or its negation)
@@ -181,7 +198,7 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (N == 2) radix2_stated(u);
         else if constexpr (N == 3) bf::radix3_stated<Inv, bf::stated::kColumnSwaps[Inv][bf::stated::kOddSite<3> + 11]>(u);  // the total as the one-dimensional kernel takes it
-        else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
+        else if constexpr (N == 4) radix4_stated<Inv, radix4Mask<Inv>(1)>(u, u[0], u[1], u[2], u[3]);
         else if constexpr (N == 8) radix8_stated<Inv>(u);
         else
 #endif
