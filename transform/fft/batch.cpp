@@ -536,6 +536,9 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
     }
 #endif
     if (lanes <= perChunk) {
+#ifdef ZOT_EMULATED_AVX512
+        if (layout.widePass) return run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#endif
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
 #ifdef ZOT_EMULATED_AVX512
     } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {

@@ -19,6 +19,13 @@ namespace zot::fft {
 // pixel pair). Floats of a row that hold no sequence of the group are neither read nor written.
 struct ColumnLayout {
     int P = 1, K = 1;
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: a group of at most one chunk that is part of a pass the AVX-512 build
+    // runs in groups of two chunks, on 16-lane vectors, such as the columns before a wide
+    // image's first 64-byte boundary: its sums then take the orders of the 16-lane kernels, so
+    // that where two NaNs meet each column keeps the NaN it keeps in the AVX-512 build)
+    bool widePass = false;
+#endif
 };
 
 // The sequences of one row chunk of a layout (16 interleaved floats, or two pixel pairs): a call
