@@ -19,13 +19,6 @@ namespace zot::fft {
 // pixel pair). Floats of a row that hold no sequence of the group are neither read nor written.
 struct ColumnLayout {
     int P = 1, K = 1;
-#ifdef ZOT_EMULATED_AVX512
-    // (the portable build: a group of at most one chunk that is part of a pass the AVX-512 build
-    // runs in groups of two chunks, on 16-lane vectors, such as the columns before a wide
-    // image's first 64-byte boundary: its sums then take the orders of the 16-lane kernels, so
-    // that where two NaNs meet each column keeps the NaN it keeps in the AVX-512 build)
-    bool widePass = false;
-#endif
 };
 
 // The sequences of one row chunk of a layout (16 interleaved floats, or two pixel pairs): a call
@@ -123,6 +116,24 @@ private:
     std::int64_t from_, shift_, rows_;
     const char* plane_;
     char* tiles_;
+};
+#endif
+
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: while one lives, the column transforms of at most one chunk that its
+// thread runs take the sums of the 16-lane kernels, for a group that is part of a pass the
+// AVX-512 build runs in groups of two chunks on 16-lane vectors, such as the columns before a
+// wide image's first 64-byte boundary: where two NaNs meet, each column then keeps the NaN it
+// keeps in the AVX-512 build)
+class WidePass {
+public:
+    WidePass();
+    ~WidePass();
+    WidePass(const WidePass&) = delete;
+    WidePass& operator=(const WidePass&) = delete;
+
+private:
+    bool before_;
 };
 #endif
 

@@ -638,8 +638,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     // runs whenever the first has; each column keeps the bits of its own transform.)
     if constexpr (Fam::kPow2) {
         const s64 head = lineHead(pDst, dstStep, Wc, H);
-        if (head && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1, true}, head, pDst, dstStep, pDst, dstStep,
-                                           reinterpret_cast<u8*>(B), room)) {
+        bool headDone = false;
+        if (head) {
+            const fft::WidePass wide;
+            headDone = columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
+                                              reinterpret_cast<u8*>(B), room);
+        }
+        if (headDone) {
             Complex32fc* rest = at(pDst, dstStep, 0, 8 * head);
             columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc - head, rest, dstStep, rest, dstStep,
                                    reinterpret_cast<u8*>(B), room);
