@@ -785,4 +785,55 @@ TEST(Dft, NaNKeptByTheRadix3And4StagesBelowTheOutermost) {
         }
 }
 
+
+// The inverse recombination of an even length's real inverse (n = 2h), where two NaNs meet:
+// with X_m = X_(h-k), Z_k = S + Q and Z_m = conj(S - Q), S = X_k + conj X_m, D = X_k - conj X_m
+// and Q = i conj(w^k) D (finite twiddles) take their sums in the order
+//   Re Z_k = (Re X_m + Re X_k) - (-Im w^k Re D + Re w^k Im D'), Im D' = Im X_m + Im X_k,
+//   Im Z_k = Im S + Re Q, Re Z_m = Im Q' + Re S with Im Q' = Im D Re w^k - Im w^k Re D,
+//   Im Z_m = -(Im S - Re Q),
+// each sum and difference keeping its first operand's NaN and the conjugates folded into them
+// (no NaN changes sign but Im Z_m's). So Re Z_k keeps the NaN of the first NaN of Re X_m,
+// Re X_k, Im X_m, Im X_k; Im Z_k and Re Z_m that of Im X_k, Im X_m, Re X_k, Re X_m; Im Z_m the
+// latter with its sign flipped. Every pair of the four parts of X_k and X_m holds two NaNs, at
+// k in the portable build's groups of eight and in its last steps.
+TEST(Dft, NaNKeptByTheInverseRealRecombination) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t nan[2] = {0x7FC0A0A0u, 0xFFC0B0B0u};
+    enum { kRe, kIm, mRe, mIm };   // the parts of X_k and X_m
+    const int reZk[4] = {mRe, kRe, mIm, kIm}, imZk[4] = {kIm, mIm, kRe, mRe};
+    for (int h : {9, 24, 53})
+        for (int k : {1, 3, (h - 1) / 2}) {
+            std::vector<d::C32> table((2 * h + 3) / 4);
+            for (std::size_t j = 0; j < table.size(); ++j) {
+                const double a = -2 * 3.141592653589793 * double(j + 1) / double(2 * h);
+                table[j] = d::C32{float(std::cos(a)), float(std::sin(a))};
+            }
+            for (int p = 0; p < 4; ++p)
+                for (int q = 0; q < 4; ++q) {
+                    if (p == q) continue;
+                    std::vector<float> x(2 * h), z(2 * h);
+                    for (int i = 0; i < 2 * h; ++i) x[i] = float(i % 9) - 4;
+                    auto at = [&](int part) { return part < 2 ? 2 * k + part : 2 * (h - k) + part - 2; };
+                    std::memcpy(&x[at(p)], &nan[0], 4);
+                    std::memcpy(&x[at(q)], &nan[1], 4);
+                    d::recomb_inv(x.data(), z.data(), h, table.data());
+                    // the NaN of the first part of the order that holds one
+                    auto kept = [&](const int* order) {
+                        for (int i = 0; i < 4; ++i)
+                            if (order[i] == p || order[i] == q) return order[i] == p ? nan[0] : nan[1];
+                        return 0u;
+                    };
+                    const std::uint32_t want[4] = {kept(reZk), kept(imZk), kept(imZk), kept(imZk) ^ 0x80000000u};
+                    const int out[4] = {2 * k, 2 * k + 1, 2 * (h - k), 2 * (h - k) + 1};
+                    for (int i = 0; i < 4; ++i) {
+                        std::uint32_t got;
+                        std::memcpy(&got, &z[out[i]], 4);
+                        EXPECT_EQ(got, want[i]) << "h " << h << ", k " << k << ", NaNs in parts " << p << " and " << q
+                                                << ": output " << out[i] << std::hex << " " << got;
+                    }
+                }
+        }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "transform/dft/butterfly.h"
 #include "transform/dft/lanes_out.h"
@@ -1208,29 +1209,55 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
 }
 }  // namespace
 
+#ifdef ZOT_EMULATED_AVX512
+namespace {
+// (the portable build) One step of recomb_inv on the values of lanes k (xk = X_k, xm = X_(h-k),
+// t = w^k) in the forms of the AVX-512 build's compiled loop, where two NaNs meet: with
+// dr = Re X_k - Re X_(h-k), di = Im X_k + Im X_(h-k) and Q = (-(t.re di' + ai dr), t.re dr - ai di)
+// (ai = -t.im), Z_k = (Re S - Im' Q, Im S + Re Q) with Re S = Re X_(h-k) + Re X_k, di' = Im X_(h-k)
+// + Im X_k and Im' Q = ai dr + t.re di', and Z_(h-k) = ((di t.re + ai dr) + (Re X_k + Re X_(h-k)),
+// -(Im S - Re Q)): each sum from its operand written first, conj folded into the sums (no sign
+// flip of a NaN but the last one).
+template <class V>
+inline void recomb_inv_step(V xkr, V xki, V xmr, V xmi, V tr, V ti, V* zkr, V* zki, V* zmr, V* zmi) {
+    using bf::vmul;
+    using bf::vsub;
+    const V dr = vsub(xkr, xmr), di = add_first(xki, xmi), si = vsub(xki, xmi);
+    const V ai = bf::vneg(ti);
+    const V qr = vsub(vmul(tr, dr), vmul(ai, di));
+    *zkr = vsub(add_first(xmr, xkr), add_first(vmul(ai, dr), vmul(tr, add_first(xmi, xki))));
+    *zki = add_first(si, qr);
+    *zmr = add_first(add_first(vmul(di, tr), vmul(ai, dr)), add_first(xkr, xmr));
+    *zmi = bf::vneg(vsub(si, qr));
+}
+}  // namespace
+#endif
+
 void recomb_inv(const float* src, float* dst, int h, const C32* table) {
     const C32* x = reinterpret_cast<const C32*>(src);
     C32* z = reinterpret_cast<C32*>(dst);
     const float x0 = src[0], xh = src[1];
-    int from = 1;   // the first k of the scalar steps
 #ifdef ZOT_EMULATED_AVX512
     // (the pairs k < h/2 and h - k touch two values each, read before they are written)
-    using bf::vadd;
-    using bf::vmul;
-    using bf::vsub;
-    for (; 2 * (from + 7) < h; from += 8) {
-        const CV8 xk = load8(x + from), xm = reversed(load8(x + h - from - 7)), t = load8(table + from - 1);
-        const CV8 xc{xm.re, bf::vneg(xm.im)};
-        const CV8 s = add(xk, xc), d = sub(xk, xc);
-        const __m256 ai = bf::vneg(t.im);   // conj(T_k)
-        const __m256 qr = vsub(vmul(t.re, d.re), vmul(ai, d.im)), qi = vadd(vmul(t.re, d.im), vmul(ai, d.re));
-        const CV8 q{bf::vneg(qi), qr};
-        store8(z + from, add(s, q));
-        const CV8 e = sub(s, q);
-        store8(z + h - from - 7, reversed(CV8{e.re, bf::vneg(e.im)}));
+    int k = 1;
+    for (; 2 * (k + 7) < h; k += 8) {
+        const CV8 xk = load8(x + k), xm = reversed(load8(x + h - k - 7)), t = load8(table + k - 1);
+        CV8 zk, zm;
+        recomb_inv_step(xk.re, xk.im, xm.re, xm.im, t.re, t.im, &zk.re, &zk.im, &zm.re, &zm.im);
+        store8(z + k, zk);
+        store8(z + h - k - 7, reversed(zm));
     }
-#endif
-    for (int k = from; 2 * k < h; ++k) {
+    for (; 2 * k < h; ++k) {
+        const C32 xk = x[k], xm = x[h - k], t = table[k - 1];
+        recomb_inv_step(xk.re, xk.im, xm.re, xm.im, t.re, t.im, &z[k].re, &z[k].im, &z[h - k].re, &z[h - k].im);
+    }
+    if (h % 2 == 0) {
+        const C32 m = x[h / 2];
+        z[h / 2] = C32{add_first(m.re, m.re), bf::vneg(add_first(m.im, m.im))};
+    }
+    z[0] = C32{add_first(xh, x0), x0 - xh};
+#else
+    for (int k = 1; 2 * k < h; ++k) {
         const C32 xk = x[k], xc = conj(x[h - k]);
         const C32 s = add(xk, xc), d = sub(xk, xc);
         const C32 q = times_i(mul(conj(table[k - 1]), d));
@@ -1242,6 +1269,7 @@ void recomb_inv(const float* src, float* dst, int h, const C32* table) {
         z[h / 2] = C32{2.f * m.re, -(2.f * m.im)};
     }
     z[0] = C32{x0 + xh, x0 - xh};
+#endif
 }
 
 // ---- Chirp convolution ------------------------------------------------------------------------------
