@@ -1049,8 +1049,11 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 
 namespace {
 // The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
-// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k).
-template <class V>
+// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k). (The
+// portable build states the sums where two NaNs meet as the AVX-512 build's compiled callers
+// take them: Im of T_k D from Im T_k Re D, and Z_k + P from Z_k in recomb_fwd (ZkFirst), from P
+// in the real DFT of 60.)
+template <class V, bool ZkFirst = true>
 inline void recomb_pairs(V zk, V zm, V t, V* lo, V* hi) {
     using bf::vadd;
     using bf::vmul;
@@ -1058,10 +1061,18 @@ inline void recomb_pairs(V zk, V zm, V t, V* lo, V* hi) {
     const V zc{zm.re, bf::vneg(zm.im)};
     const V d = sub(zk, zc);
     const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
+#ifdef ZOT_EMULATED_AVX512
+    const auto mi = add_first(vmul(t.im, d.re), vmul(t.re, d.im));
+#else
     const auto mi = vadd(vmul(t.re, d.im), vmul(t.im, d.re));
+#endif
     const V p{bf::vneg(mi), mr};
     *lo = sub(zc, p);
+#ifdef ZOT_EMULATED_AVX512
+    const V e = ZkFirst ? V{add_first(zk.re, p.re), add_first(zk.im, p.im)} : V{add_first(p.re, zk.re), add_first(p.im, zk.im)};
+#else
     const V e = add(zk, p);
+#endif
     *hi = V{e.re, bf::vneg(e.im)};
 }
 
@@ -1113,6 +1124,25 @@ void recomb_fwd(float* data, int h, const C32* table) {
         store8_inlane(z + from, lo);
         store8_inlane(z + h - from - 7, reversed(hi));
     }
+    // (the last pairs, fewer than eight, on the lanes of one more step, zeros in the others,
+    // as the AVX-512 build's masked step takes them)
+    if (const int cnt = K - from + 1; cnt > 0) {
+        alignas(32) float v[6][8] = {};
+        for (int l = 0; l < cnt; ++l) {
+            v[0][l] = z[from + l].re, v[1][l] = z[from + l].im;
+            v[2][l] = z[h - from - l].re, v[3][l] = z[h - from - l].im;
+            v[4][l] = table[from - 1 + l].re, v[5][l] = table[from - 1 + l].im;
+        }
+        const auto at = [&](int r) { return _mm256_load_ps(v[r]); };
+        CV8 lo, hi;
+        recomb_pairs(CV8{at(0), at(1)}, CV8{at(2), at(3)}, CV8{at(4), at(5)}, &lo, &hi);
+        _mm256_store_ps(v[0], lo.re), _mm256_store_ps(v[1], lo.im), _mm256_store_ps(v[2], hi.re), _mm256_store_ps(v[3], hi.im);
+        for (int l = 0; l < cnt; ++l) {
+            z[from + l] = C32{v[0][l], v[1][l]};
+            z[h - from - l] = C32{v[2][l], v[3][l]};
+        }
+        from = K + 1;
+    }
 #endif
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
         const int cnt = std::min(16, K - k0 + 1);
@@ -1131,7 +1161,11 @@ void recomb_fwd(float* data, int h, const C32* table) {
         z[h - k] = conj(add(zk, p));
     }
     if (h % 2 == 0) z[h / 2] = conj(mid);
+#ifdef ZOT_EMULATED_AVX512
+    data[0] = add_first(z0.im, z0.re);   // (the AVX-512 build sums Im Z_0 + Re Z_0)
+#else
     data[0] = z0.re + z0.im;
+#endif
     data[1] = z0.re - z0.im;
 }
 
@@ -1158,7 +1192,8 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     C32* out = reinterpret_cast<C32*>(dst + 1);   // X_k at out + k - 1
     for (int from : {1, 7}) {
         CV8 lo, hi;
-        recomb_pairs(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1), &lo, &hi);
+        recomb_pairs<CV8, false>(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1),
+                                 &lo, &hi);
         store8(out + from - 1, lo);
         store8(out + 30 - from - 8, reversed(hi));
     }
