@@ -1050,27 +1050,29 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 namespace {
 // The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
 // recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k). (The
-// portable build states the sums where two NaNs meet as the AVX-512 build's compiled callers
-// take them: Im of T_k D from Im T_k Re D, and Z_k + P from Z_k in recomb_fwd (ZkFirst), from P
-// in the real DFT of 60.)
+// portable build states the operations where two NaNs meet as the AVX-512 build's compiled
+// callers take them: Im of T_k D from Im T_k Re D, and Z_k + P from Z_k in recomb_fwd (ZkFirst),
+// from P in the real DFT of 60; and the two differences from a sign flip, which the compiler
+// would fold into a sum on single floats, keeping the NaN's sign.)
 template <class V, bool ZkFirst = true>
 inline void recomb_pairs(V zk, V zm, V t, V* lo, V* hi) {
     using bf::vadd;
     using bf::vmul;
     using bf::vsub;
     const V zc{zm.re, bf::vneg(zm.im)};
-    const V d = sub(zk, zc);
+#ifdef ZOT_EMULATED_AVX512
+    const V d{vsub(zk.re, zc.re), sub_first(zk.im, zc.im)};
     const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
-#ifdef ZOT_EMULATED_AVX512
     const auto mi = add_first(vmul(t.im, d.re), vmul(t.re, d.im));
-#else
-    const auto mi = vadd(vmul(t.re, d.im), vmul(t.im, d.re));
-#endif
     const V p{bf::vneg(mi), mr};
-    *lo = sub(zc, p);
-#ifdef ZOT_EMULATED_AVX512
+    *lo = V{sub_first(zc.re, p.re), vsub(zc.im, p.im)};
     const V e = ZkFirst ? V{add_first(zk.re, p.re), add_first(zk.im, p.im)} : V{add_first(p.re, zk.re), add_first(p.im, zk.im)};
 #else
+    const V d = sub(zk, zc);
+    const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
+    const auto mi = vadd(vmul(t.re, d.im), vmul(t.im, d.re));
+    const V p{bf::vneg(mi), mr};
+    *lo = sub(zc, p);
     const V e = add(zk, p);
 #endif
     *hi = V{e.re, bf::vneg(e.im)};
@@ -1124,25 +1126,6 @@ void recomb_fwd(float* data, int h, const C32* table) {
         store8_inlane(z + from, lo);
         store8_inlane(z + h - from - 7, reversed(hi));
     }
-    // (the last pairs, fewer than eight, on the lanes of one more step, zeros in the others,
-    // as the AVX-512 build's masked step takes them)
-    if (const int cnt = K - from + 1; cnt > 0) {
-        alignas(32) float v[6][8] = {};
-        for (int l = 0; l < cnt; ++l) {
-            v[0][l] = z[from + l].re, v[1][l] = z[from + l].im;
-            v[2][l] = z[h - from - l].re, v[3][l] = z[h - from - l].im;
-            v[4][l] = table[from - 1 + l].re, v[5][l] = table[from - 1 + l].im;
-        }
-        const auto at = [&](int r) { return _mm256_load_ps(v[r]); };
-        CV8 lo, hi;
-        recomb_pairs(CV8{at(0), at(1)}, CV8{at(2), at(3)}, CV8{at(4), at(5)}, &lo, &hi);
-        _mm256_store_ps(v[0], lo.re), _mm256_store_ps(v[1], lo.im), _mm256_store_ps(v[2], hi.re), _mm256_store_ps(v[3], hi.im);
-        for (int l = 0; l < cnt; ++l) {
-            z[from + l] = C32{v[0][l], v[1][l]};
-            z[h - from - l] = C32{v[2][l], v[3][l]};
-        }
-        from = K + 1;
-    }
 #endif
     for (int k0 = 1; kLaneShuffles && k0 <= K; k0 += 16) {
         const int cnt = std::min(16, K - k0 + 1);
@@ -1154,11 +1137,16 @@ void recomb_fwd(float* data, int h, const C32* table) {
         store16_reversed(z + h - k0 - cnt + 1, hi, cnt);
     }
     for (int k = kLaneShuffles ? K + 1 : from; 2 * k < h; ++k) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the steps of the vectors above, on single values)
+        recomb_pairs(z[k], z[h - k], table[k - 1], &z[k], &z[h - k]);
+#else
         const C32 zk = z[k], zc = conj(z[h - k]);
         const C32 d = sub(zk, zc);
         const C32 p = times_i(mul(table[k - 1], d));
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
+#endif
     }
     if (h % 2 == 0) z[h / 2] = conj(mid);
 #ifdef ZOT_EMULATED_AVX512
