@@ -21,6 +21,7 @@ namespace zot {
     }
 #define ZOT_FIRST_SOURCE_OP(V, name, insn) ZOT_FIRST_SOURCE_OP_AS(V, name, insn, "x")
 ZOT_FIRST_SOURCE_OP(__m256, add_first, "vaddps")
+ZOT_FIRST_SOURCE_OP(__m256, sub_first, "vsubps")
 ZOT_FIRST_SOURCE_OP(__m256, mul_first, "vmulps")
 ZOT_FIRST_SOURCE_OP(__m256d, add_first, "vaddpd")
 ZOT_FIRST_SOURCE_OP(__m256d, sub_first, "vsubpd")
@@ -33,6 +34,7 @@ ZOT_FIRST_SOURCE_OP(__m128d, sub_first, "vsubsd")
 ZOT_FIRST_SOURCE_OP(__m128d, mul_first, "vmulsd")
 // Single floats (in the low lane of a register).
 ZOT_FIRST_SOURCE_OP(float, add_first, "vaddss")
+ZOT_FIRST_SOURCE_OP(float, sub_first, "vsubss")
 ZOT_FIRST_SOURCE_OP(float, mul_first, "vmulss")
 ZOT_FIRST_SOURCE_OP(double, add_first, "vaddsd")
 
@@ -66,6 +68,7 @@ ZOT_FIRST_SOURCE_OP(__m512d, mul_first, "vmulpd")
 // from memory where the compiler holds them there.
 namespace first_halves {
 ZOT_FIRST_SOURCE_OP_AS(__m256, add_first, "vaddps", "xm")
+ZOT_FIRST_SOURCE_OP_AS(__m256, sub_first, "vsubps", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256, mul_first, "vmulps", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256d, add_first, "vaddpd", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
@@ -80,6 +83,7 @@ ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
                                 name(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1)));        \
     }
 ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, add_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, sub_first)
 ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, mul_first)
 ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, add_first)
 ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, mul_first)

@@ -830,4 +830,71 @@ TEST(Dft, NaNKeptByTheRadix3And4StagesBelowTheOutermost) {
         }
 }
 
+
+// The recombinations of an even length's real transforms (n = 2h), where two NaNs meet, at k in
+// the portable build's groups of eight and in its last steps, every pair of the four parts of
+// Z_k and Z_m (m = h - k) holding two NaNs. Each sum and difference keeps its first operand's NaN,
+// a product by a finite twiddle its other operand's, and a negation flips the sign.
+//  - Forward, in place: with conj Z_m = (Re Z_m, -Im Z_m) (a sign flip), D = Z_k - conj Z_m,
+//    T D = (t.re Re D - t.im Im D, t.im Re D + t.re Im D) and P = i T D, X_k = conj Z_m - P and
+//    X_m = conj(Z_k + P). Re D keeps Re Z_k's, then Re Z_m's NaN, Im D Im Z_k's, then -Im Z_m's,
+//    both parts of T D Re D's, then Im D's. So Re X_k keeps Re Z_m, -Re Z_k, -Im Z_k, Im Z_m (the
+//    first NaN of these); Im X_k -Im Z_m, Re Z_k, Re Z_m, Im Z_k; Re X_m Re Z_k, -Re Z_m, -Im Z_k,
+//    Im Z_m; Im X_m -Im Z_k, -Re Z_k, -Re Z_m, Im Z_m.
+//  - Inverse: Z_k = S + Q and Z_m = conj(S - Q), S = X_k + conj X_m, D = X_k - conj X_m, Q = i
+//    conj(w^k) D, taken as Re Z_k = (Re X_m + Re X_k) - (-Im w^k Re D + Re w^k (Im X_m + Im X_k)),
+//    Im Z_k = Im S + Re Q, Re Z_m = (Im D Re w^k - Im w^k Re D) + Re S, Im Z_m = -(Im S - Re Q),
+//    the conjugates folded into the sums. So Re Z_k keeps Re X_m, Re X_k, Im X_m, Im X_k; Im Z_k
+//    and Re Z_m Im X_k, Im X_m, Re X_k, Re X_m; Im Z_m the same with the sign flipped.
+TEST(Dft, NaNKeptByTheRealRecombinations) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t nan[2] = {0x7FC0A0A0u, 0xFFC0B0B0u};
+    enum { kRe, kIm, mRe, mIm, F = 4 };   // the parts of the values k and m; F: sign flipped
+    struct Rule {
+        bool fwd;
+        int keeps[4][4];   // Re and Im of output k, then of output m: the parts in the order kept
+    };
+    const Rule rules[] = {
+        {true, {{mRe, kRe | F, kIm | F, mIm}, {mIm | F, kRe, mRe, kIm}, {kRe, mRe | F, kIm | F, mIm}, {kIm | F, kRe | F, mRe | F, mIm}}},
+        {false, {{mRe, kRe, mIm, kIm}, {kIm, mIm, kRe, mRe}, {kIm, mIm, kRe, mRe}, {kIm | F, mIm | F, kRe | F, mRe | F}}},
+    };
+    for (const Rule& r : rules)
+        for (int h : {9, 24, 53})
+            for (int k : {1, 3, (h - 1) / 2}) {
+                std::vector<d::C32> table((2 * h + 3) / 4);
+                for (std::size_t j = 0; j < table.size(); ++j) {
+                    const double a = -2 * 3.141592653589793 * double(j + 1) / double(2 * h);
+                    table[j] = d::C32{float(std::cos(a)), float(std::sin(a))};
+                }
+                for (int p = 0; p < 4; ++p)
+                    for (int q = 0; q < 4; ++q) {
+                        if (p == q) continue;
+                        std::vector<float> x(2 * h), z(2 * h);
+                        for (int i = 0; i < 2 * h; ++i) x[i] = float(i % 9) - 4;
+                        auto at = [&](int part) { return part < 2 ? 2 * k + part : 2 * (h - k) + part - 2; };
+                        std::memcpy(&x[at(p)], &nan[0], 4);
+                        std::memcpy(&x[at(q)], &nan[1], 4);
+                        if (r.fwd) {
+                            z = x;
+                            d::recomb_fwd(z.data(), h, table.data());
+                        } else {
+                            d::recomb_inv(x.data(), z.data(), h, table.data());
+                        }
+                        for (int o = 0; o < 4; ++o) {
+                            std::uint32_t want = 0;
+                            for (int e : r.keeps[o])
+                                if ((e & 3) == p || (e & 3) == q) {
+                                    want = nan[(e & 3) == p ? 0 : 1] ^ (e & F ? 0x80000000u : 0u);
+                                    break;
+                                }
+                            std::uint32_t got;
+                            std::memcpy(&got, &z[at(o)], 4);
+                            EXPECT_EQ(got, want) << (r.fwd ? "forward" : "inverse") << ", h " << h << ", k " << k
+                                                 << ", NaNs in parts " << p << " and " << q << ": output part " << o
+                                                 << std::hex << " " << got;
+                        }
+                    }
+            }
+}
+
 }  // namespace

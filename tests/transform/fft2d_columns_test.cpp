@@ -1426,4 +1426,70 @@ TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
                                              << k << std::hex << ": " << got;
         }
 }
+
+// The inverse real recombination, where two NaNs meet in Z(k) = S + P (one-dimensional inverse of
+// a column of 32 values in the Pack layout, an image one pixel wide: h = 16, then the radix-2
+// kernel of 16 values). With X(1) = (A, +inf), X(15) = (0, +inf), every other value finite:
+// S = X(1) + conj X(15) = (A + 0, inf - inf) = (A, N), N the default NaN (0xFFC00000); D = X(1) -
+// conj X(15) = (A, inf + inf) = (A, inf); P = i W D keeps A in both parts (a NaN times a finite
+// twiddle, plus or minus an infinity). Z(1) = S + P keeps S's NaN in each part: (A, N), where S's
+// later operand first would keep (A, A); Z(15) = conj(S - P) = (A, -N). The kernel of 16 takes
+// each NaN part to the same part of every output (a twiddled value whose parts are both NaN keeps
+// each part's, as the fused products keep their multiplied operand's NaN on this processor), so
+// that x(2m) = A and x(2m + 1) is N or -N: where Z(1)'s and Z(15)'s imaginary parts meet, the
+// kernel's own order decides the sign.
+TEST(Fft2dColumns, InverseRealRecombinationKeepsTheSumsFirstNaN) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int H = 32;
+    const std::uint32_t A = 0x7FC0A00Au, inf = 0x7F800000u, N = 0xFFC00000u;
+    FftSpec2 s(0, 5, true);
+    std::vector<float> col(H), out(H);
+    for (int i = 0; i < H; ++i) col[i] = float(i % 7) - 3;
+    std::memcpy(&col[1], &A, 4);       // Re X(1)
+    std::memcpy(&col[2], &inf, 4);     // Im X(1)
+    col[29] = 0;                       // Re X(15)
+    std::memcpy(&col[30], &inf, 4);    // Im X(15)
+    ASSERT_EQ(zotiFFTInv_PackToR_32f_C1R(col.data(), 4, out.data(), 4, s.sp(), s.work.data()), StatusOk);
+    for (int i = 0; i < H; ++i) {
+        std::uint32_t got;
+        std::memcpy(&got, &out[i], 4);
+        EXPECT_EQ(i % 2 ? got & 0x7FFFFFFFu : got, i % 2 ? N & 0x7FFFFFFFu : A) << "output " << i << std::hex << ": " << got;
+    }
+}
+
+// The same meeting in every column of a wide image whose rows start 8, 16 or 56 bytes past a
+// 64-byte boundary, at a step of whole 64-byte lines (the portable build takes the columns before
+// the rows' first boundary as a group of their own): the imaginary parts of x(5) and x(69) of a
+// 128-value column meet first in s0.i = a.i + c.i of the first pass, which keeps a's NaN, P, in a
+// pass of groups of sixteen columns. Rows 5 and 69 hold P and Q in column 0, the row transforms
+// carry each to every bin of its row, so every column has P at x(5) and Q at x(69), and X(0).im
+// must be P in the columns before the boundary (0 .. 7 - offset / 8) as after it.
+TEST(Fft2dColumns, ColumnsBeforeTheRowsFirstLineKeepTheWidePassNaN) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int W = 256, H = 128, rowFloats = 2 * W;
+    const std::uint32_t P = 0x7FC0A00Au, Q = 0xFFC0B00Bu;
+    FftSpec2 s(8, 7, false);
+    std::mt19937 rng(5555);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<float> img(std::size_t(rowFloats) * H);
+    for (float& v : img) v = u(rng);
+    std::memcpy(&img[std::size_t(rowFloats) * 5 + 1], &P, 4);
+    std::memcpy(&img[std::size_t(rowFloats) * 69 + 1], &Q, 4);
+    std::vector<float> room(img.size() + 32);
+    for (int offset : {8, 16, 56})
+        for (bool inv : {false, true}) {
+            // rows at `offset` bytes past a 64-byte boundary, 4 * rowFloats bytes apart
+            float* out = reinterpret_cast<float*>(reinterpret_cast<char*>(zot::fft::align64(room.data())) + offset);
+            ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
+                          reinterpret_cast<const Complex32fc*>(img.data()), 4 * rowFloats,
+                          reinterpret_cast<Complex32fc*>(out), 4 * rowFloats, s.sp(), s.work.data()),
+                      StatusOk);
+            for (int col : {0, 8 - offset / 8 - 1, 8 - offset / 8, 17, W - 1}) {
+                std::uint32_t got;
+                std::memcpy(&got, &out[2 * col + 1], 4);
+                EXPECT_EQ(got, P) << "rows at " << offset << " bytes past a line" << (inv ? ", inverse" : ", forward")
+                                  << ", column " << col << std::hex << ": " << got;
+            }
+        }
+}
 }  // namespace

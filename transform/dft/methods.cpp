@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "simd/first_operand.h"
 #include "simd/lanes.h"
 #include "transform/dft/butterfly.h"
 #include "transform/dft/lanes_out.h"
@@ -1052,19 +1053,32 @@ inline void store16_reversed(C32* p, CV v, int cnt) {
 
 namespace {
 // The pairs k (zk, lane l: Z_(k0+l)) and h - k (zm, lane l: Z_(h-k0-l)) of the forward
-// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k).
-template <class V>
+// recombination, every lane in the scalar steps of recomb_fwd: lo = X_k, hi = X_(h-k). (The
+// portable build states the operations where two NaNs meet as the AVX-512 build's compiled
+// callers take them: Im of T_k D from Im T_k Re D, and Z_k + P from Z_k in recomb_fwd (ZkFirst),
+// from P in the real DFT of 60; and the two differences from a sign flip, which the compiler
+// would fold into a sum on single floats, keeping the NaN's sign.)
+template <class V, bool ZkFirst = true>
 inline void recomb_pairs(V zk, V zm, V t, V* lo, V* hi) {
     using bf::vadd;
     using bf::vmul;
     using bf::vsub;
     const V zc{zm.re, bf::vneg(zm.im)};
+#ifdef ZOT_EMULATED_AVX512
+    const V d{vsub(zk.re, zc.re), sub_first(zk.im, zc.im)};
+    const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
+    const auto mi = add_first(vmul(t.im, d.re), vmul(t.re, d.im));
+    const V p{bf::vneg(mi), mr};
+    *lo = V{sub_first(zc.re, p.re), vsub(zc.im, p.im)};
+    const V e = ZkFirst ? V{add_first(zk.re, p.re), add_first(zk.im, p.im)} : V{add_first(p.re, zk.re), add_first(p.im, zk.im)};
+#else
     const V d = sub(zk, zc);
     const auto mr = vsub(vmul(t.re, d.re), vmul(t.im, d.im));
     const auto mi = vadd(vmul(t.re, d.im), vmul(t.im, d.re));
     const V p{bf::vneg(mi), mr};
     *lo = sub(zc, p);
     const V e = add(zk, p);
+#endif
     *hi = V{e.re, bf::vneg(e.im)};
 }
 
@@ -1127,14 +1141,23 @@ void recomb_fwd(float* data, int h, const C32* table) {
         store16_reversed(z + h - k0 - cnt + 1, hi, cnt);
     }
     for (int k = kLaneShuffles ? K + 1 : from; 2 * k < h; ++k) {
+#ifdef ZOT_EMULATED_AVX512
+        // (the steps of the vectors above, on single values)
+        recomb_pairs(z[k], z[h - k], table[k - 1], &z[k], &z[h - k]);
+#else
         const C32 zk = z[k], zc = conj(z[h - k]);
         const C32 d = sub(zk, zc);
         const C32 p = times_i(mul(table[k - 1], d));
         z[k] = sub(zc, p);
         z[h - k] = conj(add(zk, p));
+#endif
     }
     if (h % 2 == 0) z[h / 2] = conj(mid);
+#ifdef ZOT_EMULATED_AVX512
+    data[0] = add_first(z0.im, z0.re);   // (the AVX-512 build sums Im Z_0 + Re Z_0)
+#else
     data[0] = z0.re + z0.im;
+#endif
     data[1] = z0.re - z0.im;
 }
 
@@ -1161,7 +1184,8 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
     C32* out = reinterpret_cast<C32*>(dst + 1);   // X_k at out + k - 1
     for (int from : {1, 7}) {
         CV8 lo, hi;
-        recomb_pairs(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1), &lo, &hi);
+        recomb_pairs<CV8, false>(load8(v + from), reversed(load8(v + 30 - from - 7)), load8(s->fwdRecombTable + from - 1),
+                                 &lo, &hi);
         store8(out + from - 1, lo);
         store8(out + 30 - from - 8, reversed(hi));
     }
@@ -1212,29 +1236,55 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
 }
 }  // namespace
 
+#ifdef ZOT_EMULATED_AVX512
+namespace {
+// (the portable build) One step of recomb_inv on the values of lanes k (xk = X_k, xm = X_(h-k),
+// t = w^k) in the forms of the AVX-512 build's compiled loop, where two NaNs meet: with
+// dr = Re X_k - Re X_(h-k), di = Im X_k + Im X_(h-k) and Q = (-(t.re di' + ai dr), t.re dr - ai di)
+// (ai = -t.im), Z_k = (Re S - Im' Q, Im S + Re Q) with Re S = Re X_(h-k) + Re X_k, di' = Im X_(h-k)
+// + Im X_k and Im' Q = ai dr + t.re di', and Z_(h-k) = ((di t.re + ai dr) + (Re X_k + Re X_(h-k)),
+// -(Im S - Re Q)): each sum from its operand written first, conj folded into the sums (no sign
+// flip of a NaN but the last one).
+template <class V>
+inline void recomb_inv_step(V xkr, V xki, V xmr, V xmi, V tr, V ti, V* zkr, V* zki, V* zmr, V* zmi) {
+    using bf::vmul;
+    using bf::vsub;
+    const V dr = vsub(xkr, xmr), di = add_first(xki, xmi), si = vsub(xki, xmi);
+    const V ai = bf::vneg(ti);
+    const V qr = vsub(vmul(tr, dr), vmul(ai, di));
+    *zkr = vsub(add_first(xmr, xkr), add_first(vmul(ai, dr), vmul(tr, add_first(xmi, xki))));
+    *zki = add_first(si, qr);
+    *zmr = add_first(add_first(vmul(di, tr), vmul(ai, dr)), add_first(xkr, xmr));
+    *zmi = bf::vneg(vsub(si, qr));
+}
+}  // namespace
+#endif
+
 void recomb_inv(const float* src, float* dst, int h, const C32* table) {
     const C32* x = reinterpret_cast<const C32*>(src);
     C32* z = reinterpret_cast<C32*>(dst);
     const float x0 = src[0], xh = src[1];
-    int from = 1;   // the first k of the scalar steps
 #ifdef ZOT_EMULATED_AVX512
     // (the pairs k < h/2 and h - k touch two values each, read before they are written)
-    using bf::vadd;
-    using bf::vmul;
-    using bf::vsub;
-    for (; 2 * (from + 7) < h; from += 8) {
-        const CV8 xk = load8(x + from), xm = reversed(load8(x + h - from - 7)), t = load8(table + from - 1);
-        const CV8 xc{xm.re, bf::vneg(xm.im)};
-        const CV8 s = add(xk, xc), d = sub(xk, xc);
-        const __m256 ai = bf::vneg(t.im);   // conj(T_k)
-        const __m256 qr = vsub(vmul(t.re, d.re), vmul(ai, d.im)), qi = vadd(vmul(t.re, d.im), vmul(ai, d.re));
-        const CV8 q{bf::vneg(qi), qr};
-        store8(z + from, add(s, q));
-        const CV8 e = sub(s, q);
-        store8(z + h - from - 7, reversed(CV8{e.re, bf::vneg(e.im)}));
+    int k = 1;
+    for (; 2 * (k + 7) < h; k += 8) {
+        const CV8 xk = load8(x + k), xm = reversed(load8(x + h - k - 7)), t = load8(table + k - 1);
+        CV8 zk, zm;
+        recomb_inv_step(xk.re, xk.im, xm.re, xm.im, t.re, t.im, &zk.re, &zk.im, &zm.re, &zm.im);
+        store8(z + k, zk);
+        store8(z + h - k - 7, reversed(zm));
     }
-#endif
-    for (int k = from; 2 * k < h; ++k) {
+    for (; 2 * k < h; ++k) {
+        const C32 xk = x[k], xm = x[h - k], t = table[k - 1];
+        recomb_inv_step(xk.re, xk.im, xm.re, xm.im, t.re, t.im, &z[k].re, &z[k].im, &z[h - k].re, &z[h - k].im);
+    }
+    if (h % 2 == 0) {
+        const C32 m = x[h / 2];
+        z[h / 2] = C32{add_first(m.re, m.re), bf::vneg(add_first(m.im, m.im))};
+    }
+    z[0] = C32{add_first(xh, x0), x0 - xh};
+#else
+    for (int k = 1; 2 * k < h; ++k) {
         const C32 xk = x[k], xc = conj(x[h - k]);
         const C32 s = add(xk, xc), d = sub(xk, xc);
         const C32 q = times_i(mul(conj(table[k - 1]), d));
@@ -1246,6 +1296,7 @@ void recomb_inv(const float* src, float* dst, int h, const C32* table) {
         z[h / 2] = C32{2.f * m.re, -(2.f * m.im)};
     }
     z[0] = C32{x0 + xh, x0 - xh};
+#endif
 }
 
 // ---- Chirp convolution ------------------------------------------------------------------------------

@@ -509,6 +509,14 @@ template <bool Inv>
 }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+namespace {
+thread_local bool tWidePass = false;
+}  // namespace
+WidePass::WidePass() : before_(tWidePass) { tWidePass = true; }
+WidePass::~WidePass() { tWidePass = before_; }
+#endif
+
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
                 void* dst, s64 dStep, float* work, float* work2) {
@@ -536,6 +544,9 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
     }
 #endif
     if (lanes <= perChunk) {
+#ifdef ZOT_EMULATED_AVX512
+        if (tWidePass) return run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#endif
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
 #ifdef ZOT_EMULATED_AVX512
     } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {

@@ -119,6 +119,24 @@ private:
 };
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: while one lives, the column transforms of at most one chunk that its
+// thread runs take the sums of the 16-lane kernels, for a group that is part of a pass the
+// AVX-512 build runs in groups of two chunks on 16-lane vectors, such as the columns before a
+// wide image's first 64-byte boundary: where two NaNs meet, each column then keeps the NaN it
+// keeps in the AVX-512 build)
+class WidePass {
+public:
+    WidePass();
+    ~WidePass();
+    WidePass(const WidePass&) = delete;
+    WidePass& operator=(const WidePass&) = delete;
+
+private:
+    bool before_;
+};
+#endif
+
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,
 // each through the algorithm of its one-dimensional executor (the small complex kernel, the
 // small real kernel, the real recombination over the small complex kernel), so every output

@@ -453,16 +453,42 @@ void realRecombine(Complex32fc* z, s64 h, const RecTwiddle& tw) {
     }
 }
 
+// The operations of the inverse recombination whose NaNs the compiler's forms decide where two
+// meet: the sums it may take either way round (sum(a, b) = a + b) and the turn P = i W D
+// (turn(fr, fi, dr, di) = (fr dr - fi di, fr di + fi dr)). The AVX-512 build's compiled loop keeps
+// a's NaN in Re S = Re X[k] + Re X[H-k] and in both parts of Z[k] = S + P, and forms each part of
+// P as fr d + q in the 132 form, fr its destination, with q = -(fi di) by a sign flip of the
+// product (and fi dr); the portable build states those forms (its compiled loop took the later
+// operand first in Re S for Z[k] and in Z[k]'s sums, and once the sums were stated, folded the
+// flip into a fused multiply-subtract, which keeps the NaN of di unflipped).
+struct InvRecombineOps {
+#ifdef ZOT_EMULATED_AVX512
+    static float sum(float a, float b) { return add_first(a, b); }
+    static void turn(float fr, float fi, float dr, float di, float* pr, float* pi) {
+        *pr = fmadd132_first(fr, -mul_first(fi, di), dr);
+        *pi = fmadd132_first(fr, mul_first(fi, dr), di);
+    }
+#else
+    static float sum(float a, float b) { return a + b; }
+    static void turn(float fr, float fi, float dr, float di, float* pr, float* pi) {
+        *pr = std::fma(fr, dr, -(fi * di));
+        *pi = std::fma(fr, di, fi * dr);
+    }
+#endif
+};
+
 // Inverse recombination of X[1 .. H-1] (src) into Z[1 .. H-1] (dst; may be src).
 void ccsRecombine(const Complex32fc* x, Complex32fc* z, s64 h, const RecTwiddle& tw) {
     for (s64 k = 1; k <= h / 2; ++k) {
         const Complex32fc xk = x[k], xm = x[h - k];
-        const float sr = xk.re + xm.re, si = xk.im - xm.im;  // S = X[k] + conj X[H-k]
+        using Op = InvRecombineOps;
+        const float sr = Op::sum(xk.re, xm.re), si = xk.im - xm.im;  // S = X[k] + conj X[H-k]
         const float dr = xk.re - xm.re, di = xk.im + xm.im;  // D = X[k] - conj X[H-k]
         const CosSin w = tw.at(k);           // (cos, -sin)
         const float fr = w.s, fi = w.c;      // i exp(i theta) = -sin + i cos
-        const float pr = std::fma(fr, dr, -(fi * di)), pi = std::fma(fr, di, fi * dr);
-        z[k] = {sr + pr, si + pi};
+        float pr, pi;
+        Op::turn(fr, fi, dr, di, &pr, &pi);
+        z[k] = {Op::sum(sr, pr), Op::sum(si, pi)};
         z[h - k] = {sr - pr, -(si - pi)};
     }
 }

@@ -632,13 +632,19 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #endif
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the FFT's columns of a wide image in groups from the rows' first
-    // 64-byte boundary, see lineHead; the columns before it a group of their own. Both calls
-    // place their work area alike, as the groups of two chunks take it whatever their count, so
-    // the second runs whenever the first has; each column keeps the bits of its own transform.)
+    // 64-byte boundary, see lineHead; the columns before it a group of their own, with the sums
+    // of the groups of two chunks that the AVX-512 build runs them in. Both calls place their
+    // work area alike, as the groups of two chunks take it whatever their count, so the second
+    // runs whenever the first has; each column keeps the bits of its own transform.)
     if constexpr (Fam::kPow2) {
         const s64 head = lineHead(pDst, dstStep, Wc, H);
-        if (head && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
-                                           reinterpret_cast<u8*>(B), room)) {
+        bool headDone = false;
+        if (head) {
+            const fft::WidePass wide;
+            headDone = columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
+                                              reinterpret_cast<u8*>(B), room);
+        }
+        if (headDone) {
             Complex32fc* rest = at(pDst, dstStep, 0, 8 * head);
             columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc - head, rest, dstStep, rest, dstStep,
                                    reinterpret_cast<u8*>(B), room);
