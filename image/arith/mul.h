@@ -96,18 +96,12 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     const int n = AC4 ? 3 : CH;
     if constexpr (std::is_same_v<T, f32>) {
         const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
-#if ZOT_EMULATED_AVX512
-        // Three and four channels state the order (the constant's NaN where two meet, as the other
-        // forms keep it): the rows of three-channel steps had kept the element's in the low half of
-        // a step, and four-channel rows, with the constant's registers held by the rows, in the last,
-        // masked step.
-        if constexpr (CC == 3 || (CC == 4 && !AC4)) {
-            engine::run_image(ConstPinnedF32<Pinned::Mul, true>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss},
-                              Const<f32, CC>{&cc});
-            return StatusOk;
-        }
-#endif
-        engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<f32, CC>{&cc});
+// Every form states the order, the constant's NaN where two meet, in both builds: the
+        // compiler takes the product as commutative and chose the order anew for each walk (the
+        // AVX-512 build's three-channel rows kept the element's, the portable build's rows of three
+        // channels had in the low half of a step, and four-channel rows in the last, masked step).
+        engine::run_image(ConstPinnedF32<Pinned::Mul, true>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss},
+                          Const<f32, CC>{&cc});
     } else {
         if (CH == 1 && in_place && c[0] == T(1) && sf == 0) return StatusOk;
         const ChannelConst<T, CC> cc = pattern<T, CC>(c, n);

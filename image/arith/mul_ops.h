@@ -4,7 +4,7 @@
 //   MulSfs<T, Cls>   8u, 16u, 16s: the exact product scaled by 2^-sf, ties to even, saturated; the
 //                    scale factor is clamped to the span where results change (clamp_sf), which
 //                    leaves four classes: Zero, Pos (round-shift by sf), Plain (sf 0), Neg
-//   MulF             32f: the single-precision product
+//   MulF             32f: the single-precision product of two images
 //   MulFull<T>       8u, 16u: the product divided by the type's largest value, truncated
 //   MulD<T, M, Acc>  a double constant: products in double (Acc) or single precision, converted
 //                    by the rounding mode M (0 toward zero, 1 to nearest even, 2 to nearest away)
@@ -167,15 +167,11 @@ inline __m512i load32(const T* p, __mmask16 m) {
 
 // --- Single-precision products -----------------------------------------------------------------
 
-inline __m512 operandf(const f32* p, __mmask16 m) { return _mm512_maskz_loadu_ps(m, p); }
-inline __m512 operandf(const __m512& c, __mmask16) { return c; }
-
 struct MulF {
     using Dst = f32;
     static constexpr int kBlock = 16;
-    template <class B>
-    __m512 operator()(__mmask16 m, const f32* a, const B& b) const {
-        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), operandf(b, m));
+    __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
+        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
     }
 };
 

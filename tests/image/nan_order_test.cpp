@@ -143,14 +143,19 @@ TEST(NanOrder, SumsWithConstants) {
         check(f);
 }
 
-// a * b keeps the first source's NaN (in place: the source's, the destination second); x * c the
-// constant's in every form.
+// x * c keeps the constant's NaN in every form, in both builds.
+TEST(NanOrder, ProductsByConstants) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (const Form& f : {ZOT_CONST(MulC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(MulC, C3, 3, false, Constant, k.v),
+                          ZOT_CONST(MulC, C4, 4, false, Constant, k.v), ZOT_CONST(MulC, AC4, 4, true, Constant, k.v)})
+        check(f);
+}
+
+// a * b keeps the first source's NaN (in place: the source's, the destination second).
 TEST(NanOrder, Products) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
     for (const Form& f : {ZOT_TWO(Mul, C1, 1, false, First, Second), ZOT_TWO(Mul, C3, 3, false, First, Second),
-                          ZOT_TWO(Mul, C4, 4, false, First, Second), ZOT_TWO(Mul, AC4, 4, true, First, Second),
-                          ZOT_CONST(MulC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(MulC, C3, 3, false, Constant, k.v),
-                          ZOT_CONST(MulC, C4, 4, false, Constant, k.v), ZOT_CONST(MulC, AC4, 4, true, Constant, k.v)})
+                          ZOT_TWO(Mul, C4, 4, false, First, Second), ZOT_TWO(Mul, AC4, 4, true, First, Second)})
         check(f);
     // Images larger than half the reported cache, destinations off their 64-byte boundary, out
     // of place and in place: the same operand's NaN in every element.
