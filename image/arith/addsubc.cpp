@@ -54,6 +54,10 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
 #if ZOT_EMULATED_AVX512
         // Sums keep the constant's NaN, with alpha kept the element's.
         if constexpr (O == Add) return engine::run_image(ConstPinnedF32<Pinned::Add, !AC4>{}, d, ds, g, AC4, nt, src, c);
+#else
+        // Sums keep the element's NaN where two meet, in every step (the compiler takes the sum as
+        // commutative and chose the order anew for each walk).
+        if constexpr (O == Add && !AC4) return engine::run_image(ConstPinnedF32<Pinned::Add, false>{}, d, ds, g, AC4, nt, src, c);
 #endif
         engine::run_image(ConstF32<O>{}, d, ds, g, AC4, nt, src, c);
     } else {

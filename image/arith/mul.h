@@ -64,20 +64,25 @@ template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
     if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {}})) return st;
 #if ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<T, f32> && AC4)
+    // The portable build's products of float images keep the first image's NaN where two meet, in
+    // every step (the compiler takes the product as commutative and chose anew for each walk).
+    if constexpr (std::is_same_v<T, f32>)
         engine::run_image(MulPinnedF<0>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else
 #endif
     if constexpr (std::is_same_v<T, f32> && !kEmulated && !AC4) {
         // Products of float images stream as the sums do (the engine's BytesHalf rule); the
-        // portable build keeps its plain walks, whose NaN orders the pinned step would not keep.
+        // portable build keeps its plain walks.
         const Region g = region<T, CH>(r);
         const Src<T> sa{a, as}, sb{b, bs};
         const bool nt = engine::streams(engine::Stream::BytesHalf, g.n * g.h, g.n, 2 * int(sizeof(T)), int(sizeof(T))) &&
                         engine::sources_apart(d, ds, g, sa, sb);
         engine::run_image(MulPinnedF<1>{}, d, ds, g, false, nt, sa, sb);
-    } else if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
-    else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
+    } else if constexpr (std::is_same_v<T, f32> && !kEmulated) {
+        engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    } else {
+        mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
+    }
     return StatusOk;
 }
 template <class T, int CH, bool AC4, class Chk>
