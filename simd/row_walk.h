@@ -359,10 +359,10 @@ inline __attribute__((always_inline)) decltype(auto) spare_arg(const A& a, s64 i
         using SO = SourceOf<A>;
         using E = typename SO::E;
         constexpr int U = (SO::kUnit == 1 ? Q : SO::kUnit) * int(sizeof(E)), W = sizeof(E) >= 8 ? 8 : int(sizeof(E));
-        constexpr int Bytes = (S * U + 63) / 64 * 64;
+        constexpr int Bytes = (S * SO::kUnit * int(sizeof(E)) + 63) / 64 * 64;
         SpareSrc<E, SO::kUnit, Bytes> o;
         o.i0 = i;
-        load_repeating<W, U, Bytes / 64>(o.b, SO::at(a, i), r * (U / W), f);
+        load_repeating<W, U, Bytes / 64>(o.b, SO::at(a, i), r * (SO::kUnit * int(sizeof(E)) / W), f);
         return o;
     } else if constexpr (IsConst<A>::value && (PixelOf<A>::value == 1 || (Q == 4 && PixelOf<A>::value == 4))) {
         return a;  // every lane alike, or lane j of the channel of lane j mod 4
