@@ -70,7 +70,7 @@ ZOT_BENCH_REGISTER(register_adaptive) {
                                           gauss ? cv::ADAPTIVE_THRESH_GAUSSIAN_C : cv::ADAPTIVE_THRESH_MEAN_C,
                                           cv::THRESH_BINARY, kMask, kDelta);
                 },
-                [d] { return mostly_same(*d); });
+                [d] { return mostly_same(*d); }, zotbench::one_dest(d));
         }
         // Decimation by 1/2 along the rows: the source region inside a wider image, so that the
         // taps' reach lies in memory.
@@ -88,7 +88,7 @@ ZOT_BENCH_REGISTER(register_adaptive) {
             [d, z] {
                 cv::resize(d->src(cv::Rect(8, 0, z.w, z.h)), d->peer, cv::Size(z.w / 2, z.h), 0, 0, cv::INTER_AREA);
             },
-            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 40; });
+            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 40; }, zotbench::one_dest(d));
     }
 }
 

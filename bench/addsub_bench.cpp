@@ -53,7 +53,8 @@ void add_pair(const std::string& family, Size2 s, int type, std::function<void(D
                        ours(*d);
                        peer(*d);
                        return same_rows(d->ours, d->peer);
-                   });
+                   },
+                   zotbench::one_dest(d));
 }
 
 template <class T>
@@ -105,5 +106,6 @@ ZOT_BENCH_REGISTER(register_addsub) {
     auto d = make(kSizes[1], CV_8UC1);
     const auto ours = ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, 0);
     zotbench::pair("Add_8u_C1RSfs", "256x256/memcpy", std::int64_t(3 * d->a.total()), [d, ours] { ours(*d); },
-                   [d] { std::memcpy(d->peer.data, d->a.data, d->a.total()); }, [] { return true; });
+                   [d] { std::memcpy(d->peer.data, d->a.data, d->a.total()); }, [] { return true; },
+                   zotbench::one_dest(d));
 }

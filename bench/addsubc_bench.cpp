@@ -31,12 +31,13 @@ std::shared_ptr<Mats> make(Size2 s, int type) {
     return d;
 }
 
+// An in-place pair updates its destination call after call, so each side keeps its own.
 template <class F, class P>
-void add_pair(const std::string& family, Size2 s, int type, F ours, P peer) {
+void add_pair(const std::string& family, Size2 s, int type, F ours, P peer, bool in_place = false) {
     auto d = make(s, type);
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(family, s.name, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d] { return zotbench::same(*d); });
+                   [d] { return zotbench::same(*d); }, in_place ? zotbench::OneDest{} : zotbench::one_dest(d));
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ ZOT_BENCH_REGISTER(register_addsubc) {
                  [](Mats& d) { cv::subtract(d.src, cv::Scalar(37), d.peer); });
         add_pair("AddC_8u_C1IRSfs", s, CV_8UC1,
                  [r](Mats& d) { zotiAddC_8u_C1IRSfs(1, d.ours.ptr<zot8u>(), int(d.ours.step), r, 0); },
-                 [](Mats& d) { cv::add(d.peer, cv::Scalar(1), d.peer); });
+                 [](Mats& d) { cv::add(d.peer, cv::Scalar(1), d.peer); }, true);
         add_pair("AddC_8u_C1RSfs/sf1", s, CV_8UC1,
                  [r](Mats& d) { zotiAddC_8u_C1RSfs(d.src.ptr<zot8u>(), int(d.src.step), 37, d.ours.ptr<zot8u>(), int(d.ours.step), r, 1); },
                  [](Mats& d) { cv::addWeighted(d.src, 0.5, d.src, 0.0, 18.5, d.peer); });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -98,7 +99,7 @@ void pairs(const char* family, int type, int interp, int cvInterp, Init init, Ex
                     cv::warpAffine(d->src, d->peer, d->M, d->peer.size(), cvInterp | cv::WARP_INVERSE_MAP, cvBorder,
                                    cv::Scalar::all(0));
                 },
-                [d, tol] { return agree(*d, tol); });
+                [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
         }
 }
 

@@ -52,7 +52,7 @@ void constant_pair(const std::string& name, Size2 s, int type, double full,
             cv::multiply(d->y, cv::Scalar::all(full - a1), d->tmp, 1.0 / full);
             cv::add(d->x, d->tmp, d->peer);
         },
-        [d] { return zotbench::same(*d); });
+        [d] { return zotbench::same(*d); }, zotbench::one_dest(d));
 }
 
 // Per-pixel alphas on four planes of 8u.
@@ -90,7 +90,7 @@ void planes_pair(Size2 s) {
             for (int p = 0; p < 4; ++p)
                 if (!zotbench::same_rows(d->ours[p], d->peer[p])) return false;
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 // 32f, over on plain colours: per-pixel alphas on four channels and constant alphas on one,
@@ -106,7 +106,7 @@ void float_pairs(Size2 s) {
                 zotiAlphaComp_32f_AC4R(d->x.ptr<zot32f>(), int(d->x.step), d->y.ptr<zot32f>(), int(d->y.step),
                                        d->ours.ptr<zot32f>(), int(d->ours.step), r, 0);
             },
-            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; });
+            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; }, zotbench::one_dest(d));
     }
     {
         auto d = make(s, CV_32FC1, 1.0);
@@ -117,7 +117,7 @@ void float_pairs(Size2 s) {
                 zotiAlphaCompC_32f_C1R(d->x.ptr<zot32f>(), int(d->x.step), 0.3f, d->y.ptr<zot32f>(), int(d->y.step),
                                        0.8f, d->ours.ptr<zot32f>(), int(d->ours.step), r, 0);
             },
-            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; });
+            [d, n] { std::memcpy(d->peer.data, d->x.data, n); }, [] { return true; }, zotbench::one_dest(d));
     }
 }
 

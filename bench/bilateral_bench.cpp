@@ -73,7 +73,8 @@ ZOT_BENCH_REGISTER(register_bilateral) {
                                                               d->buf.data());
                     },
                     [d] { cv::bilateralFilter(d->src, d->peer, 2 * kRadius + 1, kSigmaColor, kSigmaSpace, cv::BORDER_REFLECT_101); },
-                    [d, depth] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= (depth == CV_8U ? 1.0 : 0.05); });
+                    [d, depth] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= (depth == CV_8U ? 1.0 : 0.05); },
+                    zotbench::one_dest(d));
             }
 }
 

@@ -70,7 +70,7 @@ void one(const char* family, const zotbench::Size2& s, int type, int interp, Bac
                                       (d->interp == 1 ? cv::INTER_NEAREST : cv::INTER_LINEAR) | cv::WARP_INVERSE_MAP,
                                       cv::BORDER_TRANSPARENT);
                    },
-                   [d, tol, share] { return agree(*d, tol, share); });
+                   [d, tol, share] { return agree(*d, tol, share); }, zotbench::one_dest(d));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void add_one(const char* family, const std::string& variant, int type, int cv_bo
         [d, cv_border] {
             cv::copyMakeBorder(d->src, d->peer, kB, kB, kB, kB, cv_border, cv::Scalar(7, 8, 9, 10));
         },
-        [d] { return same(*d); });
+        [d] { return same(*d); }, zotbench::one_dest(d));
 }
 
 // Each pair at a cache-resident size and at 1920x1080.

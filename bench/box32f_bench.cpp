@@ -11,6 +11,7 @@
 
 #include "filter/box32f/box32f.h"
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -77,7 +78,7 @@ void add(int mw, int mh, bool inplace) {
                 cv::boxFilter(inplace ? d->peer : d->src, d->peer, CV_32F, cv::Size(d->mw, d->mh),
                               cv::Point((d->mw - 1) / 2, (d->mh - 1) / 2), true, cv::BORDER_REPLICATE);
             },
-            [d] { return agree(*d); });
+            [d] { return agree(*d); }, inplace ? zotbench::OneDest{} : zotbench::one_dest(d));
     }
     // Peer 2: the bordered box filter with its border in memory.
     {
@@ -91,7 +92,7 @@ void add(int mw, int mh, bool inplace) {
                                             {kW, kH}, {d->mw, d->mh}, BorderType(0xF0), nullptr,
                                             d->buf.data());
             },
-            [d] { return agree(*d); });
+            [d] { return agree(*d); }, inplace ? zotbench::OneDest{} : zotbench::one_dest(d));
     }
 }
 

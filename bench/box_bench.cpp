@@ -78,7 +78,7 @@ void add(const char* family, const char* mask, int type, int dataType, int ch, i
                    ImageSize{d->mw, d->mh}, BorderReplicate, nullptr, d->buf.data());
             },
             [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
-            [d, tol] { return agree(*d, tol); });
+            [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
     }
 }
 
@@ -97,7 +97,7 @@ void add_memcpy(int mw, int mh, const char* mask) {
                                            ImageSize{d->src.cols, d->src.rows}, ImageSize{d->mw, d->mh},
                                            BorderReplicate, nullptr, d->buf.data());
             },
-            [d, n] { std::memcpy(d->peer.data, d->src.data, n); }, [] { return true; });
+            [d, n] { std::memcpy(d->peer.data, d->src.data, n); }, [] { return true; }, zotbench::one_dest(d));
     }
 }
 
@@ -125,7 +125,7 @@ void add64f(int mw, int mh, const char* mask) {
                                       ImagePoint{(d->mw - 1) / 2, (d->mh - 1) / 2});
             },
             [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
-            [d] { return agree(*d, 1e-9); });
+            [d] { return agree(*d, 1e-9); }, zotbench::one_dest(d));
     }
 }
 
@@ -248,7 +248,7 @@ void threads(int n, const Size2& z) {
                                        int(d->peer.step), ImageSize{d->src.cols, d->src.rows}, ImageSize{m, m},
                                        BorderReplicate, nullptr, d->buf.data());
         },
-        [d] { return agree(*d, 0.0); });
+        [d] { return agree(*d, 0.0); }, zotbench::one_dest(d));
 }
 
 }  // namespace

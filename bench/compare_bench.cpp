@@ -38,7 +38,7 @@ void add(const std::string& family, int w, int h, int type, int dtype, double lo
     auto d = make(w, h, type, dtype, lo, hi);
     const std::int64_t bytes = std::int64_t(d->a.total() * (2 * d->a.elemSize() + d->ours.elemSize()));
     zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
-                   [d, peer] { peer(*d); }, [d] { return same(*d); });
+                   [d, peer] { peer(*d); }, [d] { return same(*d); }, zotbench::one_dest(d));
 }
 
 ImageSize size_of(const cv::Mat& m) { return {m.cols, m.rows}; }

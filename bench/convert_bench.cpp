@@ -47,7 +47,7 @@ void add(const std::string& family, const std::string& variant, int stype, int d
     auto d = make(stype, dtype, lo, hi);
     const std::int64_t bytes = std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, variant, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d, exact] { return agree(*d, exact); });
+                   [d, exact] { return agree(*d, exact); }, zotbench::one_dest(d));
 }
 
 using zotbench::call;

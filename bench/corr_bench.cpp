@@ -63,7 +63,7 @@ void add(Size2 z, int k, int type, const Method& m) {
     zotbench::pair(std::string(m.distance ? "SqrDistanceNorm" : "CrossCorrNorm") +
                        (f32 ? "_32f_C1R_valid" : "_8u32f_C1R_valid"),
                    variant, std::int64_t(z.w) * z.h * (f32 ? 4 : 1), ours, peer,
-                   [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 2e-3; });
+                   [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 2e-3; }, zotbench::one_dest(d));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ void add(const char* family, int ksize, Filter f, Query q, Peer peer, bool negat
                   ImageSize{d->src.cols, d->src.rows}, mask, BorderReplicate, 0, d->buf.data());
             },
             [d, peer] { peer(d->src, d->peer); },
-            [d, negate] { return same_negated(d->ours, d->peer, negate); });
+            [d, negate] { return same_negated(d->ours, d->peer, negate); }, zotbench::one_dest(d));
     }
 }
 
@@ -90,7 +90,8 @@ void add_gradient() {
                                                      g->buf.data());
             },
             [g] { cv::spatialGradient(g->src, g->px, g->py, 3, cv::BORDER_REPLICATE); },
-            [g] { return same_negated(g->dx, g->px, false) && same_negated(g->dy, g->py, false); });
+            [g] { return same_negated(g->dx, g->px, false) && same_negated(g->dy, g->py, false); },
+            zotbench::one_dest(g, &G::dx, &G::px, &G::dy, &G::py));
     }
 }
 

@@ -57,7 +57,8 @@ void add(const char* family, int ksize, Filter<T> f, Query q, Peer peer, bool ne
                   ImageSize{d->src.cols, d->src.rows}, mask, BorderReplicate, T(0), d->buf.data());
             },
             [d, peer] { peer(d->src, d->peer); },
-            [d, negate, tol] { return zotbench::max_diff(d->ours, d->peer, negate ? -1 : 1) <= tol; });
+            [d, negate, tol] { return zotbench::max_diff(d->ours, d->peer, negate ? -1 : 1) <= tol; },
+            zotbench::one_dest(d));
     }
 }
 

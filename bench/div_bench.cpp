@@ -54,7 +54,7 @@ void add(const std::string& family, Size2 s, int type, double lo, double hi, Fn 
     auto d = make(s, type, lo, hi);
     const std::int64_t bytes = std::int64_t(3 * d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, s.name, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d] { return agree(*d); });
+                   [d] { return agree(*d); }, zotbench::one_dest(d));
 }
 
 template <class T>

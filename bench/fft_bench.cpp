@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 #ifdef ZOT_HAVE_FFTW
@@ -75,7 +76,8 @@ void registerDct(int W, int H, bool inverse) {
                            reinterpret_cast<const DctSpec2D*>(d->spec.data()), d->work.data());
                    },
                    [d, inverse] { cv::dct(d->src, d->peer, inverse ? cv::DCT_INVERSE : 0); },
-                   [d] { return cv::norm(d->dst, d->peer, cv::NORM_INF) <= 1e-4; });
+                   [d] { return cv::norm(d->dst, d->peer, cv::NORM_INF) <= 1e-4; },
+                   zotbench::one_dest(d, &D::dst, &D::peer));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void add(const char* family, const char* which, int type, int dataType, int ch, 
                 d->ours.convertTo(a, CV_64F);
                 d->peer.convertTo(b, CV_64F);
                 return cv::norm(a, b, cv::NORM_INF) <= 1e-3 * (1 + cv::norm(b, cv::NORM_INF));
-            });
+            }, zotbench::one_dest(d));
     }
 }
 

@@ -83,7 +83,7 @@ void affine(const char* family, const zotbench::Size2& s, int type, int interp, 
                                       (d->interp == 1 ? cv::INTER_NEAREST : cv::INTER_LINEAR) | cv::WARP_INVERSE_MAP,
                                       cv::BORDER_TRANSPARENT);
                    },
-                   [d, tol, share] { return agree(*d, tol, share); });
+                   [d, tol, share] { return agree(*d, tol, share); }, zotbench::one_dest(d));
 }
 
 template <class T>
@@ -93,7 +93,8 @@ void bilinear(const char* family, const zotbench::Size2& s, int type, int interp
     const char* name = interp == 1 ? "/xy nearest vs memcpy" : interp == 2 ? "/xy linear vs memcpy" : "/xy cubic vs memcpy";
     const std::size_t bytes = d->ours.total() * d->ours.elemSize();
     zotbench::pair(family, std::string(s.name) + name, std::int64_t(bytes), [d, fn, w, h] { call<T>(*d, fn, w, h); },
-                   [d, bytes] { std::memcpy(d->peer.data, d->src.data, bytes); }, [] { return true; });
+                   [d, bytes] { std::memcpy(d->peer.data, d->src.data, bytes); }, [] { return true; },
+                   zotbench::one_dest(d));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void add(const char* family, int type, int dataType, bool integer, FilterFn<T> f
                         cv::filter2D(d->src, d->peer, -1, d->kernel2d, cv::Point(-1, -1), 0,
                                      cv::BORDER_REPLICATE);
                 },
-                [d, tol] { return agree(*d, tol); });
+                [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
         }
     }
 }
@@ -137,7 +137,7 @@ void add64f() {
                 cv::filter2D(inner, d->peer, -1, d->kernel2d, cv::Point(-1, -1), 0,
                              cv::BORDER_REPLICATE);
             },
-            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 1e-9; });
+            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) <= 1e-9; }, zotbench::one_dest(d));
     }
 }
 

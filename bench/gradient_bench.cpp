@@ -45,7 +45,7 @@ void sobel8u(const Size2& z) {
                                               0, d->buf.data());
         },
         [d] { cv::Sobel(d->src, d->px, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE); },
-        [d] { return close(d->gx, d->px, -1, 0); });
+        [d] { return close(d->gx, d->px, -1, 0); }, zotbench::one_dest(d, &Data::gx, &Data::px));
 }
 
 void float32(const Size2& z, bool scharr, int k) {
@@ -91,7 +91,7 @@ void float32(const Size2& z, bool scharr, int k) {
             // Sobel's gx is left minus right, the peer's dx right minus left; Scharr's agree.
             return close(d->gx, d->px, scharr ? 1 : -1, tol) && close(d->gy, d->py, 1, tol) &&
                    (scharr || close(d->mag, d->pm, 1, 2 * tol));
-        });
+        }, zotbench::one_dest(d, &Data::gx, &Data::px, &Data::gy, &Data::py, &Data::mag, &Data::pm));
 }
 
 ZOT_BENCH_REGISTER(register_gradient) {

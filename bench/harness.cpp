@@ -99,19 +99,29 @@ void time_pair(benchmark::State& st, const std::function<void()>& ours, const st
 Registrar::Registrar(void (*fn)()) { registry().push_back(fn); }
 
 void pair(const std::string& family, const std::string& variant, std::int64_t bytes_per_iter,
-          std::function<void()> ours, std::function<void()> peer, std::function<bool()> agree) {
+          std::function<void()> ours, std::function<void()> peer, std::function<bool()> agree,
+          OneDest one) {
+    const bool apart = !one.shared || !one.shared();
     ours();
     peer();
-    const bool agreed = agree();
-    if (!agreed) {
+    const char* fault = nullptr;
+    if (!agree()) fault = "ours and the peer disagree";
+    else if (!apart) fault = "the two destinations are one before the agreement";
+    else if (one.share) {
+        one.share();
+        ours();
+        peer();
+        if (!one.shared()) fault = "the peer's call left the destination it shares with ours";
+    }
+    if (fault) {
         g_disagreed = true;
-        std::fprintf(stderr, "%s/%s: ours and the peer disagree\n", family.c_str(), variant.c_str());
+        std::fprintf(stderr, "%s/%s: %s\n", family.c_str(), variant.c_str(), fault);
     }
     const std::string name = family + "/" + variant;
     benchmark::RegisterBenchmark(name.c_str(),
-                                 [ours, peer, agreed, bytes_per_iter](benchmark::State& st) {
-                                     if (!agreed) {
-                                         st.SkipWithError("ours and the peer disagree");
+                                 [ours, peer, fault, bytes_per_iter](benchmark::State& st) {
+                                     if (fault) {
+                                         st.SkipWithError(fault);
                                          return;
                                      }
                                      time_pair(st, ours, peer, bytes_per_iter);

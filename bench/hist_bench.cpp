@@ -94,7 +94,7 @@ ZOT_BENCH_REGISTER(register_hist) {
                                else zotiLUT_8u_C3R(l->a.ptr(), int(l->a.step), l->ours.ptr(), int(l->ours.step), r, spec);
                            },
                            [l] { cv::LUT(l->a, l->table, l->peer); },
-                           [l] { return cv::norm(l->ours, l->peer, cv::NORM_INF) == 0; });
+                           [l] { return cv::norm(l->ours, l->peer, cv::NORM_INF) == 0; }, zotbench::one_dest(l));
         }
     }
 }

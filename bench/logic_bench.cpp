@@ -33,13 +33,14 @@ std::shared_ptr<Data> make(Size2 s, int type) {
     return d;
 }
 
-// One pair; `images` is the number of images read plus written per call.
+// One pair; `images` is the number of images read plus written per call. An in-place pair
+// updates its destination call after call, so each side keeps its own.
 template <class F, class P>
-void add_pair(const std::string& family, Size2 s, int type, int images, F ours, P peer) {
+void add_pair(const std::string& family, Size2 s, int type, int images, F ours, P peer, bool in_place = false) {
     auto d = make(s, type);
     const std::int64_t bytes = std::int64_t(images * d->a.total() * d->a.elemSize());
     zotbench::pair(family, s.name, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d] { return same(*d); });
+                   [d] { return same(*d); }, in_place ? zotbench::OneDest{} : zotbench::one_dest(d));
 }
 
 template <class T>
@@ -85,7 +86,7 @@ ZOT_BENCH_REGISTER(register_logic) {
                  [](Data& d) { cv::bitwise_and(d.a, d.b, d.peer); });
         add_pair("Xor_8u_C1IR", s, CV_8UC1, 3,
                  [r](Data& d) { zotiXor_8u_C1IR(cp<zot8u>(d.b), st(d.b), p<zot8u>(d.ours), st(d.ours), r); },
-                 [](Data& d) { cv::bitwise_xor(d.peer, d.b, d.peer); });
+                 [](Data& d) { cv::bitwise_xor(d.peer, d.b, d.peer); }, true);
         // --- Constants and the complement ---
         add_pair("AndC_8u_C1R", s, CV_8UC1, 2,
                  [r](Data& d) { zotiAndC_8u_C1R(cp<zot8u>(d.a), st(d.a), 0x5A, p<zot8u>(d.ours), st(d.ours), r); },

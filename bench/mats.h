@@ -1,13 +1,17 @@
-// The buffers of a pair on OpenCV matrices: one source, our destination and the peer's, and the
-// check that both destinations hold the same bytes (row by row; the padding between rows aside).
+// The buffers of a pair on OpenCV matrices: one source, our destination and the peer's, the
+// check that both destinations hold the same bytes (row by row; the padding between rows aside),
+// and the hook that times both sides into our destination once they agree.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <vector>
 
+#include "harness.h"
 #include "zotip/types.h"
 
 namespace zotbench {
@@ -83,6 +87,76 @@ inline bool same_rows(const cv::Mat& a, const cv::Mat& b) {
 template <class D>
 bool same(const D& d) {
     return same_rows(d.ours, d.peer);
+}
+
+namespace detail {
+
+// The peer's destination pointed at ours: matrix headers copied, so that both name one buffer.
+inline void point(cv::Mat& peer, const cv::Mat& ours) { peer = ours; }
+inline bool one(const cv::Mat& peer, const cv::Mat& ours) { return peer.data == ours.data; }
+// Destinations of several matrices (planes, bands, blocks): each one.
+template <class M, std::size_t N>
+void point(M (&peer)[N], const M (&ours)[N]) {
+    for (std::size_t i = 0; i < N; ++i) point(peer[i], ours[i]);
+}
+template <class M, std::size_t N>
+bool one(const M (&peer)[N], const M (&ours)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!one(peer[i], ours[i])) return false;
+    return true;
+}
+template <class M, std::size_t N>
+void point(std::array<M, N>& peer, const std::array<M, N>& ours) {
+    for (std::size_t i = 0; i < N; ++i) point(peer[i], ours[i]);
+}
+template <class M, std::size_t N>
+bool one(const std::array<M, N>& peer, const std::array<M, N>& ours) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!one(peer[i], ours[i])) return false;
+    return true;
+}
+inline void point(std::vector<cv::Mat>& peer, const std::vector<cv::Mat>& ours) { peer = ours; }
+inline bool one(const std::vector<cv::Mat>& peer, const std::vector<cv::Mat>& ours) {
+    if (peer.size() != ours.size()) return false;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        if (!one(peer[i], ours[i])) return false;
+    return true;
+}
+
+template <class D>
+void point_all(D&) {}
+template <class D, class O, class P, class... More>
+void point_all(D& d, O ours, P peer, More... more) {
+    point(d.*peer, d.*ours);
+    point_all(d, more...);
+}
+template <class D>
+bool one_all(const D&) {
+    return true;
+}
+template <class D, class O, class P, class... More>
+bool one_all(const D& d, O ours, P peer, More... more) {
+    return one(d.*peer, d.*ours) && one_all(d, more...);
+}
+
+}  // namespace detail
+
+// Both sides of a pair on d timed writing our destination (see harness.h): by default the
+// fields `ours` and `peer` of d; otherwise the fields given, ours then the peer's for each
+// destination, e.g. one_dest(g, &G::dx, &G::px, &G::dy, &G::py). A field is a cv::Mat, or an
+// array or std::vector of them. Only for destinations both sides write and neither reads, of one
+// size and type on both sides. A pair registered later on the same d runs on the shared
+// destination too, and its agreement could no longer tell the two sides apart: a pair whose
+// agreement compares them has a d of its own.
+template <class D, class... F>
+OneDest one_dest(const std::shared_ptr<D>& d, F... fields) {
+    static_assert(sizeof...(F) % 2 == 0, "fields in pairs: ours, then the peer's");
+    if constexpr (sizeof...(F) == 0) {
+        return one_dest(d, &D::ours, &D::peer);
+    } else {
+        return {[d, fields...] { detail::point_all(*d, fields...); },
+                [d, fields...] { return detail::one_all(*d, fields...); }};
+    }
 }
 
 }  // namespace zotbench

@@ -42,7 +42,7 @@ void add(const char* family, int type, int dataType, int ch, int m, double hi, F
                    d->buf.data());
             },
             [d] { cv::medianBlur(d->src, d->peer, d->m); },
-            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) == 0; });
+            [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) == 0; }, zotbench::one_dest(d));
     }
 }
 

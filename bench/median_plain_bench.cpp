@@ -38,7 +38,7 @@ void add_float(const char* family, int type, FloatFn fn, int m) {
                    ImageSize{inner.width, inner.height}, ImageSize{m, m}, ImagePoint{r, r}, nullptr);
             },
             [d, m] { cv::medianBlur(d->src, d->peer, m); },
-            [d, inner] { return zotbench::same_rows(d->ours(inner), d->peer(inner)); });
+            [d, inner] { return zotbench::same_rows(d->ours(inner), d->peer(inner)); }, zotbench::one_dest(d));
     }
 }
 

@@ -41,7 +41,7 @@ void add(const std::string& family, const std::string& size, std::shared_ptr<Dat
          std::function<void(Data&)> ours, std::function<void(Data&)> peer) {
     const std::int64_t bytes = std::int64_t(d->a.total() * d->a.elemSize()) * 3;
     zotbench::pair(family, size, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d, tol] { return agree(*d, tol); });
+                   [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void register_windows(Size2 s, int mask) {
                            const cv::Point at = column ? cv::Point(0, anchor) : cv::Point(anchor, 0);
                            cv::boxFilter(roi, d->peer, CV_32F, k, at, false, cv::BORDER_REFLECT);
                        },
-                       [d] { return zotbench::same(*d); });
+                       [d] { return zotbench::same(*d); }, zotbench::one_dest(d));
     }
 }
 

@@ -46,13 +46,15 @@ using zotbench::same;
 using Fn = std::function<void(Data&)>;
 
 // Registers ours against the peer, and ours against a memcpy of the destination's bytes.
+// An in-place pair updates its destination call after call, so each side keeps its own. The copy
+// of the same bytes writes our destination itself.
 void add(const std::string& family, const std::string& variant, int stype, int dtype, bool turned, Fn ours,
-         Fn peer) {
+         Fn peer, bool in_place = false) {
     auto d = make(stype, dtype, turned);
     const std::int64_t bytes =
         std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, variant, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d] { return same(*d); });
+                   [d] { return same(*d); }, in_place ? zotbench::OneDest{} : zotbench::one_dest(d));
     // The memcpy writes as many bytes as the destination holds, into the destination ours writes,
     // reading them from the source ours reads (a source smaller than the destination is read and
     // then continued from a buffer of its own).
@@ -194,7 +196,7 @@ ZOT_BENCH_REGISTER(register_orientation) {
         // In place: cv::flip on one matrix.
         add("Mirror_8u_C1IR", z + "/axis1", CV_8UC1, CV_8UC1, false,
             [](Data& d) { zotiMirror_8u_C1IR(D<zot8u>(d), ds(d), roi(d), 1); },
-            [](Data& d) { cv::flip(d.peer, d.peer, 1); });
+            [](Data& d) { cv::flip(d.peer, d.peer, 1); }, true);
 
         // Transpose.
         auto tr = [&z](const char* name, int type, Fn ours) {

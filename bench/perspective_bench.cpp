@@ -96,7 +96,7 @@ void pairs(const char* family, int type, int ch, int interp, int cvInterp, Fn<T>
                 cv::warpPerspective(d->src, d->peer, d->m, d->peer.size(), cvInterp | cv::WARP_INVERSE_MAP,
                                     cv::BORDER_REPLICATE);
             },
-            [d, interp, f32] { return agree(*d, interp, f32); });
+            [d, interp, f32] { return agree(*d, interp, f32); }, zotbench::one_dest(d));
     }
 }
 

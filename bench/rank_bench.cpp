@@ -58,7 +58,7 @@ void add(const char* family, bool mx, int type, int dataType, int m, unsigned wo
                 if (mx) cv::dilate(d->src, d->peer, k, a, 1, cvBorder, cv::Scalar::all(77));
                 else cv::erode(d->src, d->peer, k, a, 1, cvBorder, cv::Scalar::all(77));
             },
-            [d] { return zotbench::same(*d); });
+            [d] { return zotbench::same(*d); }, zotbench::one_dest(d));
     }
 }
 
@@ -82,7 +82,7 @@ void add64f(bool mx) {
                 if (mx) cv::dilate(d->src, d->peer, k, cv::Point(1, 1), 1, cv::BORDER_REPLICATE);
                 else cv::erode(d->src, d->peer, k, cv::Point(1, 1), 1, cv::BORDER_REPLICATE);
             },
-            [d] { return zotbench::same(*d); });
+            [d] { return zotbench::same(*d); }, zotbench::one_dest(d));
     }
 }
 

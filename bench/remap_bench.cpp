@@ -79,7 +79,7 @@ void one(const char* family, int w, int h, int type, int interp, int cvInterp, d
                         if (mx - std::floor(mx) != 0.5f && my - std::floor(my) != 0.5f) return false;
                     }
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 ZOT_BENCH_REGISTER(register_remap) {

@@ -84,7 +84,7 @@ void nearest(const char* family, int type, int ch, NearestFn<T> fn,
                    {d->ours.cols, d->ours.rows}, d->p, d->buf.data());
             },
             [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
-            [d] { return agree(*d, 0.0); });
+            [d] { return agree(*d, 0.0); }, zotbench::one_dest(d));
     }
 }
 
@@ -103,7 +103,7 @@ void linear(const char* family, int type, int ch, LinearFn<T> fn,
                    {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
             },
             [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_LINEAR); },
-            [d, tol] { return agree(*d, tol); });
+            [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
     }
 }
 
@@ -128,7 +128,7 @@ void super(const char* family, int type, int ch, NearestFn<T> fn,
                    {d->ours.cols, d->ours.rows}, d->p, d->buf.data());
             },
             [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_AREA); },
-            [d, tol] { return agree(*d, tol); });
+            [d, tol] { return agree(*d, tol); }, zotbench::one_dest(d));
     }
 }
 
@@ -207,7 +207,7 @@ void filtered(const char* family, ResizeFilterType type) {
                                         int(d->ours.step), {d->ours.cols, d->ours.rows}, st);
             },
             [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_LANCZOS4); },
-            [d] { return agree(*d, 2.0); });
+            [d] { return agree(*d, 2.0); }, zotbench::one_dest(d));
     }
 }
 
@@ -275,7 +275,7 @@ void yuv422(const char* family, bool linear) {
                             if (std::abs(int(d->ours.at<zot8u>(j, 2 * i + part)) - r) > (linear ? 1 : 0)) return false;
                         }
                 return true;
-            });
+            }, zotbench::one_dest(d));
     }
 }
 

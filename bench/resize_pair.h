@@ -53,7 +53,7 @@ void bordered_resize_pair(const char* family, const Scale& s, cv::Mat src, int t
                d->buf.data());
         },
         [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
-        [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; });
+        [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; }, one_dest(d));
 }
 
 }  // namespace zotbench

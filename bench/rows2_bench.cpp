@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "vector/rows/rows1d.h"
 
 namespace {
@@ -47,6 +48,15 @@ bool close(const Data& d, double tol, double abs_tol = 0) {
     return true;
 }
 
+// Another pair on d's sources, with destinations of its own: d's are one once its pair has
+// agreed, and this pair's agreement compares its own two outputs.
+std::shared_ptr<Data> again(const std::shared_ptr<Data>& d) {
+    auto e = std::make_shared<Data>(*d);
+    e->ours = cv::Mat(1, d->n, CV_32F, cv::Scalar(0));
+    e->peer = cv::Mat(1, d->n, CV_32F, cv::Scalar(1));
+    return e;
+}
+
 std::string size_name(int n) { return n == 1920 * 1080 ? "1920x1080" : std::to_string(n); }
 
 ZOT_BENCH_REGISTER(register_rows2) {
@@ -56,13 +66,14 @@ ZOT_BENCH_REGISTER(register_rows2) {
             auto d = make(n, 0.5f, 100.0f);
             zotbench::pair("Div_32f", size_name(n), 3 * b4,
                            [d] { div(d->b.ptr<float>(), d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
-                           [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); });
+                           [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); },
+                           zotbench::one_dest(d));
         }
         {
             auto d = make(n, 0.0f, 1e6f);
             zotbench::pair("Sqrt_32f", size_name(n), 2 * b4,
                            [d] { square_root(d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
-                           [d] { cv::sqrt(d->a, d->peer); }, [d] { return close(*d, 2.4e-7); });
+                           [d] { cv::sqrt(d->a, d->peer); }, [d] { return close(*d, 2.4e-7); }, zotbench::one_dest(d));
         }
         {
             auto d = make(n, -1e3f, 1e3f);
@@ -70,26 +81,34 @@ ZOT_BENCH_REGISTER(register_rows2) {
                            [d] {
                                magnitude(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
                            },
-                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
-            zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
-                           [d] { magnitude_cplx(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
-                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
-            zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
-                           [d] { phase_cplx(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
-                           [d] {
-                               cv::phase(d->a, d->b, d->peer);  // atan2(imaginary, real), in [0, 2 pi)
-                               float* p = d->peer.ptr<float>();
-                               for (int i = 0; i < d->n; ++i)
-                                   if (p[i] > float(M_PI)) p[i] -= float(2 * M_PI);
-                           },
-                           [d] {
-                               // Equal angles modulo 2 pi, within the peer's accuracy.
-                               for (int i = 0; i < d->n; ++i) {
-                                   double e = std::fabs(double(d->ours.at<float>(i)) - d->peer.at<float>(i));
-                                   if (std::fmin(e, std::fabs(e - 2 * M_PI)) > 1e-3) return false;
-                               }
-                               return true;
-                           });
+                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); },
+                           zotbench::one_dest(d));
+            {
+                auto e = again(d);
+                zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
+                               [e] { magnitude_cplx(e->c.ptr<Complex32fc>(), e->ours.ptr<float>(), e->n); },
+                               [e] { cv::magnitude(e->a, e->b, e->peer); }, [e] { return close(*e, 2.4e-7); },
+                               zotbench::one_dest(e));
+            }
+            {
+                auto e = again(d);
+                zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
+                               [e] { phase_cplx(e->c.ptr<Complex32fc>(), e->ours.ptr<float>(), e->n); },
+                               [e] {
+                                   cv::phase(e->a, e->b, e->peer);  // atan2(imaginary, real), in [0, 2 pi)
+                                   float* p = e->peer.ptr<float>();
+                                   for (int i = 0; i < e->n; ++i)
+                                       if (p[i] > float(M_PI)) p[i] -= float(2 * M_PI);
+                               },
+                               [e] {
+                                   // Equal angles modulo 2 pi, within the peer's accuracy.
+                                   for (int i = 0; i < e->n; ++i) {
+                                       double err = std::fabs(double(e->ours.at<float>(i)) - e->peer.at<float>(i));
+                                       if (std::fmin(err, std::fabs(err - 2 * M_PI)) > 1e-3) return false;
+                                   }
+                                   return true;
+                               }, zotbench::one_dest(e));
+            }
         }
         {
             auto d = make(n, -1e6f, 1e6f);
@@ -102,14 +121,17 @@ ZOT_BENCH_REGISTER(register_rows2) {
                                sort_radix_ascend_inplace(d->ours.ptr<float>(), d->n, d->buf.data());
                            },
                            [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
-                           [d] { return close(*d, 0); });
-            zotbench::pair("SortAscend_32f", size_name(n), 2 * b4,
-                           [d] {
-                               std::memcpy(d->ours.ptr<float>(), d->a.ptr<float>(), d->n * 4);
-                               sort_ascend_inplace(d->ours.ptr<float>(), d->n);
-                           },
-                           [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
-                           [d] { return close(*d, 0); });
+                           [d] { return close(*d, 0); }, zotbench::one_dest(d));
+            {
+                auto e = again(d);
+                zotbench::pair("SortAscend_32f", size_name(n), 2 * b4,
+                               [e] {
+                                   std::memcpy(e->ours.ptr<float>(), e->a.ptr<float>(), e->n * 4);
+                                   sort_ascend_inplace(e->ours.ptr<float>(), e->n);
+                               },
+                               [e] { cv::sort(e->a, e->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
+                               [e] { return close(*e, 0); }, zotbench::one_dest(e));
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "vector/kernels/row_kernels.h"
 
 namespace {
@@ -56,10 +57,11 @@ bool close(const cv::Mat& x, const cv::Mat& y, double tol) {
 
 using Fn = std::function<void(Data&)>;
 
+// Both sides write ours and peer, unless `written` is false (the pair's results are numbers).
 void add(const std::string& family, const Size& s, std::shared_ptr<Data> d, std::int64_t bytes, Fn ours, Fn peer,
-         std::function<bool(Data&)> agree) {
+         std::function<bool(Data&)> agree, bool written = true) {
     zotbench::pair(family, s.name, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
-                   [d, agree] { return agree(*d); });
+                   [d, agree] { return agree(*d); }, written ? zotbench::one_dest(d) : zotbench::OneDest{});
 }
 
 std::int64_t bytes_of(const cv::Mat& m) { return std::int64_t(m.total() * m.elemSize()); }
@@ -145,7 +147,7 @@ ZOT_BENCH_REGISTER(register_rows) {
                     x.ours_norm = r;
                 },
                 [](Data& x) { x.peer_norm = cv::norm(x.a, cv::NORM_L2SQR); },
-                [](Data& x) { return std::fabs(x.ours_norm - x.peer_norm) <= 1e-4 * x.peer_norm; });
+                [](Data& x) { return std::fabs(x.ours_norm - x.peer_norm) <= 1e-4 * x.peer_norm; }, false);
         }
         {
             auto d = make(s, CV_16S, -32768, 32767);

@@ -59,7 +59,7 @@ void add_dct(int nblocks, bool inverse) {
             for (std::size_t i = 0; i < d->src.size(); ++i)
                 if (!near_mats(d->ours[i], d->peer[i], 1e-4, 1e-3)) return false;
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 // --- 16-bit 8x8 DCT forms: the same blocks as 16-bit (or 8u) elements against cv::dct on their
@@ -169,7 +169,7 @@ void add_mulpack(int w, int h, bool conj) {
               d->ours.ptr<float>(), int(d->ours.step), {w, h});
         },
         [d, conj] { cv::mulSpectrums(d->a, d->b, d->peer, 0, conj); },
-        [d] { return near_mats(d->ours, d->peer, 1e-5, 1e-4); });
+        [d] { return near_mats(d->ours, d->peer, 1e-5, 1e-4); }, zotbench::one_dest(d));
 }
 
 // --- Magnitude and phase -----------------------------------------------------------------------------
@@ -208,7 +208,7 @@ void add_polar(int w, int h, bool phase) {
                     if (diff > 1e-3) return false;
                 }
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 // Polar to Cartesian: magnitude and phase planes to an interleaved complex image against

@@ -94,7 +94,7 @@ void conversions(const std::shared_ptr<Data>& d, const std::string& size) {
             [e] {
                 return packed_matches_opencv(*e) &&
                        cv::norm(e->ours, e->full, cv::NORM_INF) <= 1e-5 * max_abs(e->full);
-            });
+            }, zotbench::one_dest(e));
     }
     {
         auto e = std::make_shared<Data>(*d);
@@ -110,7 +110,7 @@ void conversions(const std::shared_ptr<Data>& d, const std::string& size) {
             [e] { std::memcpy(e->peer.data, e->scratch.data, e->scratch.total() * e->scratch.elemSize()); },
             [e] {
                 return std::memcmp(e->ours.data, e->packed.data, e->packed.total() * 4) == 0;
-            });
+            }, zotbench::one_dest(e));
     }
 }
 
@@ -138,7 +138,7 @@ void magnitude_phase(const std::shared_ptr<Data>& d, const std::string& size) {
                         if (!(std::fabs(a - b) <= 1e-5 * (std::fabs(b) + 1))) return false;
                     }
                 return true;
-            });
+            }, zotbench::one_dest(e));
     }
     zotiPhasePackGetBufferSize_32f(1, {W, H}, &bs);
     {
@@ -162,7 +162,7 @@ void magnitude_phase(const std::shared_ptr<Data>& d, const std::string& size) {
                         if (!(std::fabs(t) <= 0.01)) return false;
                     }
                 return true;
-            });
+            }, zotbench::one_dest(e));
     }
 }
 
@@ -181,7 +181,7 @@ void inverse(const std::shared_ptr<Data>& d, const std::string& size) {
         [e] {
             return packed_matches_opencv(*e) && cv::norm(e->ours, e->peer, cv::NORM_INF) <= 1e-4 &&
                    cv::norm(e->ours, e->src, cv::NORM_INF) <= 1e-4;
-        });
+        }, zotbench::one_dest(e));
 }
 
 }  // namespace

@@ -63,25 +63,31 @@ ZOT_BENCH_REGISTER(register_stats) {
                                d->count[1] = cv::countNonZero(d->mask);
                            },
                            [d] { return d->count[0] == d->count[1]; });
-            for (bool low : {true, false})
+            for (bool low : {true, false}) {
+                // Destinations of its own for each of the two: the first one's are one once it has agreed.
+                auto e = std::make_shared<Data>(*d);
+                e->ours = d->a.clone();
+                e->peer = d->a.clone();
                 zotbench::pair(std::string(low ? "MinEvery_" : "MaxEvery_") + t + "_C1R", s.name, 3 * bytes,
-                               [d, type, low] {
-                                   const ImageSize r{d->a.cols, d->a.rows};
+                               [e, type, low] {
+                                   const ImageSize r{e->a.cols, e->a.rows};
                                    if (type == CV_8UC1)
-                                       (low ? zotiMinEvery_8u_C1R : zotiMaxEvery_8u_C1R)(d->a.ptr<zot8u>(), int(d->a.step), d->b.ptr<zot8u>(), int(d->b.step), d->ours.ptr<zot8u>(), int(d->ours.step), r);
+                                       (low ? zotiMinEvery_8u_C1R : zotiMaxEvery_8u_C1R)(e->a.ptr<zot8u>(), int(e->a.step), e->b.ptr<zot8u>(), int(e->b.step), e->ours.ptr<zot8u>(), int(e->ours.step), r);
                                    else
-                                       (low ? zotiMinEvery_32f_C1R : zotiMaxEvery_32f_C1R)(d->a.ptr<float>(), int(d->a.step), d->b.ptr<float>(), int(d->b.step), d->ours.ptr<float>(), int(d->ours.step), r);
+                                       (low ? zotiMinEvery_32f_C1R : zotiMaxEvery_32f_C1R)(e->a.ptr<float>(), int(e->a.step), e->b.ptr<float>(), int(e->b.step), e->ours.ptr<float>(), int(e->ours.step), r);
                                },
-                               [d, low] {
-                                   if (low) cv::min(d->a, d->b, d->peer);
-                                   else cv::max(d->a, d->b, d->peer);
+                               [e, low] {
+                                   if (low) cv::min(e->a, e->b, e->peer);
+                                   else cv::max(e->a, e->b, e->peer);
                                },
-                               [d] {
-                                   const size_t row = d->ours.cols * d->ours.elemSize();
-                                   for (int y = 0; y < d->ours.rows; ++y)
-                                       if (std::memcmp(d->ours.ptr(y), d->peer.ptr(y), row) != 0) return false;
+                               [e] {
+                                   const size_t row = e->ours.cols * e->ours.elemSize();
+                                   for (int y = 0; y < e->ours.rows; ++y)
+                                       if (std::memcmp(e->ours.ptr(y), e->peer.ptr(y), row) != 0) return false;
                                    return true;
-                               });
+                               },
+                               zotbench::one_dest(e));
+            }
         }
     }
 }

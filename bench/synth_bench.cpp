@@ -55,37 +55,41 @@ void windows() {
             zotiWinHammingSep_32f_C1R(d->src.ptr<float>(), int(d->src.step), d->ours.ptr<float>(), int(d->ours.step),
                                       {d->src.cols, d->src.rows}, d->buf.data());
         };
-        auto peer = [d] {
-            cv::createHanningWindow(d->win, d->src.size(), CV_32F);
-            cv::multiply(d->src, d->win, d->peer);
+        auto hann = [](WinData& w) {
+            cv::createHanningWindow(w.win, w.src.size(), CV_32F);
+            cv::multiply(w.src, w.win, w.peer);
         };
+        auto peer = [d, hann] { hann(*d); };
         zotbench::pair("WinHammingSep_32f_C1R", variant(s, "createHanningWindow+multiply"), std::int64_t(8) * s.w * s.h,
                        ours, peer, [d, ours, peer] {
                            ours();
                            peer();
                            return window_shape(d->src, d->ours) && window_shape(d->src, d->peer);
-                       });
+                       }, zotbench::one_dest(d));
         // The separable Bartlett window (a triangle in each direction, 0 at the edges) against the
         // same peer: the same shape checks hold for it.
         int nb = 0;
         zotiWinBartlettSepGetBufferSize(13, {s.w, s.h}, &nb);
         auto db = std::make_shared<WinData>(*d);
-        db->ours = cv::Mat::zeros(s.h, s.w, CV_32F);
+        // Matrices of their own (assigning zeros to the copied headers would write d's).
+        db->ours = cv::Mat(s.h, s.w, CV_32F, cv::Scalar(0));
+        db->peer = cv::Mat(s.h, s.w, CV_32F, cv::Scalar(0));
         db->buf.resize(nb);
         auto bsep = [db] {
             zotiWinBartlettSep_32f_C1R(db->src.ptr<float>(), int(db->src.step), db->ours.ptr<float>(), int(db->ours.step),
                                        {db->src.cols, db->src.rows}, db->buf.data());
         };
         zotbench::pair("WinBartlettSep_32f_C1R", variant(s, "createHanningWindow+multiply"), std::int64_t(8) * s.w * s.h,
-                       bsep, peer, [db, bsep] {
+                       bsep, [db, hann] { hann(*db); }, [db, bsep] {
                            bsep();
                            return window_shape(db->src, db->ours);
-                       });
+                       }, zotbench::one_dest(db));
         // The radial forms against a copy of the bytes they read and write.
         auto radial = [d] {
             zotiWinHamming_32f_C1R(d->src.ptr<float>(), int(d->src.step), d->ours.ptr<float>(), int(d->ours.step),
                                    {d->src.cols, d->src.rows}, d->buf.data());
         };
+        // On d's destination, one since the first pair agreed.
         auto copy = [d] { std::memcpy(d->peer.data, d->src.data, d->src.total() * 4); };
         zotbench::pair("WinHamming_32f_C1R", variant(s, "memcpy"), std::int64_t(8) * s.w * s.h, radial, copy,
                        [d, radial] {
@@ -107,7 +111,7 @@ void windows() {
                            const int cx = d8->src.cols / 2, cy = d8->src.rows / 2;
                            const int o = d8->ours.at<zot8u>(cy, cx), in = d8->src.at<zot8u>(cy, cx);
                            return d8->ours.at<zot8u>(0, 0) == 0 && o <= in && o >= 0.97 * in - 1;
-                       });
+                       }, zotbench::one_dest(d8));
     }
 }
 
@@ -204,8 +208,8 @@ void images() {
                                // the 256 region the phase is pi 2 127.5^2 / 512.
                                const int cx = d->ours.cols / 2, cy = d->ours.rows / 2;
                                return f ? std::fabs(d->ours.at<float>(cy, cx) - 0.5) < 0.5 : d->ours.at<zot8u>(cy, cx) == 255;
-                           });
-            for (int axis : {0, 1, 2}) {
+                           }, zotbench::one_dest(d));
+            for (int axis : {0, 1, 2}) {  // on d's destination, one since the first pair agreed
                 auto ramp = [d, f, axis] {
                     if (f) zotiImageRamp_32f_C1R(d->ours.ptr<float>(), int(d->ours.step), {d->ours.cols, d->ours.rows}, axis, 1.0f, 0.5f);
                     else zotiImageRamp_8u_C1R(d->ours.data, int(d->ours.step), {d->ours.cols, d->ours.rows}, axis, 1.0f, 0.5f);
@@ -260,8 +264,8 @@ void images_channels() {
                                jaehne();
                                const int cx = d->ours.cols / 2, cy = d->ours.rows / 2;
                                return same(cx, cy) && same(3, 2) && d->ours.ptr<zot8u>(cy)[0] != 0;
-                           });
-            for (int axis : {0, 2}) {
+                           }, zotbench::one_dest(d));
+            for (int axis : {0, 2}) {  // on d's destination, one since the first pair agreed
                 const Ramp rf = f.ramp;
                 auto ramp = [d, rf, axis] { rf(d->ours.data, int(d->ours.step), {d->ours.cols, d->ours.rows}, axis, 1.0f, 0.5f); };
                 zotbench::pair((std::string("ImageRamp_8u_") + f.name).c_str(),

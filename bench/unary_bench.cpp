@@ -34,7 +34,8 @@ void add(const std::string& family, int w, int h, int type, double lo, double hi
     auto d = zotbench::make_mats(w, h, type, type, lo, hi);
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
-                   [d, peer] { peer(*d); }, [d, exact] { return exact ? zotbench::same(*d) : near_roots(*d); });
+                   [d, peer] { peer(*d); }, [d, exact] { return exact ? zotbench::same(*d) : near_roots(*d); },
+                   zotbench::one_dest(d));
 }
 
 Fn absdiff0() {

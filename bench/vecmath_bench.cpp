@@ -9,22 +9,26 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
 
+// The destinations are rows of matrices, so that the peer's can be pointed at ours for timing.
 struct Data {
-    std::vector<float> a, b, ours, peer;
-    Data(int n, float lo, float hi, unsigned seed) : a(n), b(n), ours(n), peer(n) {
+    std::vector<float> a, b;
+    cv::Mat ours, peer;  // 1 x n, CV_32F
+    Data(int n, float lo, float hi, unsigned seed) : a(n), b(n), ours(1, n, CV_32F), peer(1, n, CV_32F) {
         std::mt19937 g(seed);
         std::uniform_real_distribution<float> u(lo, hi);
         for (int i = 0; i < n; ++i) a[i] = u(g), b[i] = u(g);
     }
 };
 
-bool close(const std::vector<float>& x, const std::vector<float>& y, float tol) {
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!(std::fabs(x[i] - y[i]) <= tol * (1.0f + std::fabs(y[i])))) return false;
+bool close(const cv::Mat& x, const cv::Mat& y, float tol) {
+    const float *p = x.ptr<float>(), *q = y.ptr<float>();
+    for (int i = 0; i < x.cols; ++i)
+        if (!(std::fabs(p[i] - q[i]) <= tol * (1.0f + std::fabs(q[i])))) return false;
     return true;
 }
 
@@ -43,7 +47,7 @@ void one(const char* fam, const char* peername, int cls, int n, const char* size
                        // cv::exp and cv::log keep about 20 bits
                        float tol = std::strcmp(peername, "opencv") ? kTol[cls] : std::max(kTol[cls], 1e-5f);
                        return close(d->ours, d->peer, tol);
-                   });
+                   }, zotbench::one_dest(d));
 }
 
 }  // namespace
@@ -53,35 +57,46 @@ ZOT_BENCH_REGISTER(register_vecmath) {
         const int n = sz.n;
         for (int c = 0; c < 3; ++c) {
             auto k = zot::vm::exp_table[c];
-            auto ours = [k, n](Data& d) { k(d.a.data(), d.ours.data(), n); };
+            auto ours = [k, n](Data& d) { k(d.a.data(), d.ours.ptr<float>(), n); };
             one("Exp_32f", "libm", c, n, sz.name, -80.0f, 80.0f, ours, [n](Data& d) {
-                for (int i = 0; i < n; ++i) d.peer[i] = expf(d.a[i]);
+                float* o = d.peer.ptr<float>();
+                for (int i = 0; i < n; ++i) o[i] = expf(d.a[i]);
             });
             one("Exp_32f", "opencv", c, n, sz.name, -80.0f, 80.0f, ours, [n](Data& d) {
-                cv::Mat s(1, n, CV_32F, d.a.data()), o(1, n, CV_32F, d.peer.data());
-                cv::exp(s, o);
+                cv::Mat s(1, n, CV_32F, d.a.data());
+                cv::exp(s, d.peer);
             });
             auto kl = zot::vm::ln_table[c];
-            auto oursl = [kl, n](Data& d) { kl(d.a.data(), d.ours.data(), n); };
+            auto oursl = [kl, n](Data& d) { kl(d.a.data(), d.ours.ptr<float>(), n); };
             one("Ln_32f", "libm", c, n, sz.name, 1e-6f, 1e6f, oursl, [n](Data& d) {
-                for (int i = 0; i < n; ++i) d.peer[i] = logf(d.a[i]);
+                float* o = d.peer.ptr<float>();
+                for (int i = 0; i < n; ++i) o[i] = logf(d.a[i]);
             });
             one("Ln_32f", "opencv", c, n, sz.name, 1e-6f, 1e6f, oursl, [n](Data& d) {
-                cv::Mat s(1, n, CV_32F, d.a.data()), o(1, n, CV_32F, d.peer.data());
-                cv::log(s, o);
+                cv::Mat s(1, n, CV_32F, d.a.data());
+                cv::log(s, d.peer);
             });
             auto ks = zot::vm::sin_table[c];
             one("Sin_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
-                [ks, n](Data& d) { ks(d.a.data(), d.ours.data(), n); },
-                [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = sinf(d.a[i]); });
+                [ks, n](Data& d) { ks(d.a.data(), d.ours.ptr<float>(), n); },
+                [n](Data& d) {
+                    float* o = d.peer.ptr<float>();
+                    for (int i = 0; i < n; ++i) o[i] = sinf(d.a[i]);
+                });
             auto kc = zot::vm::cos_table[c];
             one("Cos_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
-                [kc, n](Data& d) { kc(d.a.data(), d.ours.data(), n); },
-                [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = cosf(d.a[i]); });
+                [kc, n](Data& d) { kc(d.a.data(), d.ours.ptr<float>(), n); },
+                [n](Data& d) {
+                    float* o = d.peer.ptr<float>();
+                    for (int i = 0; i < n; ++i) o[i] = cosf(d.a[i]);
+                });
             auto ka = zot::vm::atan2_table[c];
             one("Atan2_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
-                [ka, n](Data& d) { ka(d.a.data(), d.b.data(), d.ours.data(), n); },
-                [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = atan2f(d.a[i], d.b[i]); });
+                [ka, n](Data& d) { ka(d.a.data(), d.b.data(), d.ours.ptr<float>(), n); },
+                [n](Data& d) {
+                    float* o = d.peer.ptr<float>();
+                    for (int i = 0; i < n; ++i) o[i] = atan2f(d.a[i], d.b[i]);
+                });
         }
     }
 }

@@ -94,7 +94,7 @@ void add(int W, int H, int D, int k, const char* size, int scale = 1) {
                 d->acc.convertTo(out, CV_16S, 1.0 / d->divisor);
             }
         },
-        [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) == 0; });
+        [d] { return cv::norm(d->ours, d->peer, cv::NORM_INF) == 0; }, zotbench::one_dest(d));
 }
 
 ZOT_BENCH_REGISTER(register_volume) {

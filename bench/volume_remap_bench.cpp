@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -72,7 +73,7 @@ void add(int W, int H, int D) {
                     if (std::fabs(d->ours.at<float>(r, i) - d->peer.at<float>(r, i)) > 1e-3f) return false;
                 }
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 void add_warp(int W, int H, int D) {
@@ -122,7 +123,7 @@ void add_warp(int W, int H, int D) {
                     if (std::fabs(d->ours.at<float>(r, i) - d->peer.at<float>(r, i)) > 0.2f) return false;
                 }
             return true;
-        });
+        }, zotbench::one_dest(d));
 }
 
 ZOT_BENCH_REGISTER(register_volume_remap) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -93,17 +94,17 @@ void add(int w, int h, int d) {
     {
         auto p = make(w, h, d, CV_32F, 2);
         zotbench::pair("Resize_32f_C1V", size + "/linear", voxels * 4, [p] { ours<float>(*p, 2); },
-                       [p] { peer_linear(*p); }, [p] { return close(p->ours, p->peer, 1e-3); });
+                       [p] { peer_linear(*p); }, [p] { return close(p->ours, p->peer, 1e-3); }, zotbench::one_dest(p));
     }
     {
         auto p = make(w, h, d, CV_8U, 2);
         zotbench::pair("Resize_8u_C1V", size + "/linear", voxels, [p] { ours<zot8u>(*p, 2); },
-                       [p] { peer_linear(*p); }, [p] { return close(p->ours, p->peer, 2); });
+                       [p] { peer_linear(*p); }, [p] { return close(p->ours, p->peer, 2); }, zotbench::one_dest(p));
     }
     {
         auto p = make(w, h, d, CV_16U, 1);
         zotbench::pair("Resize_16u_C1V", size + "/nearest", voxels * 2, [p] { ours<zot16u>(*p, 1); },
-                       [p] { peer_nearest(*p); }, [p] { return close(p->ours, p->peer, 0); });
+                       [p] { peer_nearest(*p); }, [p] { return close(p->ours, p->peer, 0); }, zotbench::one_dest(p));
     }
     {
         auto p = make(w, h, d, CV_32F, 6);

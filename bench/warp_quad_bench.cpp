@@ -99,7 +99,7 @@ void affine(const char* family, const zotbench::Size2& s, int type, int interp, 
                                       (d->interp == 1 ? cv::INTER_NEAREST : cv::INTER_LINEAR) | cv::WARP_INVERSE_MAP,
                                       cv::BORDER_TRANSPARENT);
                    },
-                   [d, tol, share] { return agree(*d, tol, share); });
+                   [d, tol, share] { return agree(*d, tol, share); }, zotbench::one_dest(d));
 }
 
 // A quadrangle without parallel sides over most of the destination, against a memcpy of the

@@ -142,7 +142,7 @@ void forward(const Bank& bank, int W, int H, int C) {
                             if (!near(d->band[i].ptr<float>(Y)[d->c * X + k], v, mag)) return false;
                         }
             return true;
-        });
+        }, zotbench::one_dest(d, &D::band, &D::copy));
 }
 
 void inverse(const Bank& bank, int W, int H, int C) {
@@ -196,7 +196,7 @@ void inverse(const Bank& bank, int W, int H, int C) {
                         if (!near(d->dst.ptr<float>(r)[d->c * n + k], v, mag)) return false;
                     }
             return true;
-        });
+        }, zotbench::one_dest(d, &D::dst, &D::copy));
 }
 
 // The zigzag scan order: the natural index 8 row + column of the i-th coefficient.
@@ -214,7 +214,8 @@ std::vector<int> scan_order() {
 
 void zigzag(int W, int H, bool inv) {
     struct D {
-        std::vector<zot16s> src, ours, copy, scratch;
+        std::vector<zot16s> src, scratch;
+        cv::Mat ours, copy;  // the blocks one after another in one row of 16s
         long blocks;
     };
     auto d = std::make_shared<D>();
@@ -223,8 +224,8 @@ void zigzag(int W, int H, bool inv) {
     std::mt19937 g(5);
     d->src.resize(n);
     for (auto& v : d->src) v = zot16s(int(g() % 65536) - 32768);
-    d->ours.assign(n, 0);
-    d->copy.assign(n, 0);
+    d->ours = cv::Mat(1, int(n), CV_16S, cv::Scalar(0));
+    d->copy = cv::Mat(1, int(n), CV_16S, cv::Scalar(0));
     d->scratch = d->src;
     auto f = inv ? zotiZigzagInv8x8_16s_C1 : zotiZigzagFwd8x8_16s_C1;
     zotbench::pair(
@@ -232,22 +233,22 @@ void zigzag(int W, int H, bool inv) {
         std::to_string(W) + "x" + std::to_string(H) + "/" + std::to_string(d->blocks) + " blocks/memcpy",
         std::int64_t(n) * 4,
         [d, f] {
-            for (long b = 0; b < d->blocks; ++b) f(&d->src[std::size_t(b) * 64], &d->ours[std::size_t(b) * 64]);
+            for (long b = 0; b < d->blocks; ++b) f(&d->src[std::size_t(b) * 64], d->ours.ptr<zot16s>() + b * 64);
         },
         [d] {
             for (long b = 0; b < d->blocks; ++b)
-                std::memcpy(&d->copy[std::size_t(b) * 64], &d->scratch[std::size_t(b) * 64], 128);
+                std::memcpy(d->copy.ptr<zot16s>() + b * 64, &d->scratch[std::size_t(b) * 64], 128);
         },
         [d, inv] {
             const std::vector<int> s = scan_order();
             for (long b = 0; b < d->blocks; ++b) {
                 const zot16s* in = &d->src[std::size_t(b) * 64];
-                const zot16s* out = &d->ours[std::size_t(b) * 64];
+                const zot16s* out = d->ours.ptr<zot16s>() + b * 64;
                 for (int i = 0; i < 64; ++i)
                     if (inv ? out[s[i]] != in[i] : out[i] != in[s[i]]) return false;
             }
             return true;
-        });
+        }, zotbench::one_dest(d, &D::ours, &D::copy));
 }
 
 }  // namespace

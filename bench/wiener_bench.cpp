@@ -78,7 +78,7 @@ void add_wiener(const char* family, int cvtype, int k, float noise, float range_
                    ImagePoint{d->k / 2, d->k / 2}, &n, d->buf.data());
             },
             [d] { peer_wiener(*d); },
-            [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; });
+            [d, tol] { return zotbench::max_diff(d->ours, d->peer) <= tol; }, zotbench::one_dest(d));
     }
 }
 
@@ -103,7 +103,7 @@ void add_decimate(bool row, int code, int o, int m, const char* frac) {
                     int(d->ours.step), code);
             },
             [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_AREA); },
-            [d] { return d->ours.size() == d->peer.size(); });
+            [d] { return d->ours.size() == d->peer.size(); }, zotbench::one_dest(d));
     }
 }
 
@@ -121,7 +121,7 @@ void add_deinterlace() {
                 for (int y = 0; y < d->src.rows; y += 2)
                     if (std::memcmp(d->ours.ptr(y), d->src.ptr(y), size_t(d->src.cols)) != 0) return false;
                 return true;
-            });
+            }, zotbench::one_dest(d));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "resize_scale.h"
 #include "zotip.h"
 
@@ -86,7 +87,8 @@ void run(const char* family, const Scale& s, bool lanczos) {
             cv::resize(d->y, d->py, d->py.size(), 0, 0, m);
             cv::resize(d->uv, d->puv, d->puv.size(), 0, 0, m);
         },
-        [d, lanczos] { return agree(*d, lanczos ? 1.5 : 1.0); });
+        [d, lanczos] { return agree(*d, lanczos ? 1.5 : 1.0); },
+        zotbench::one_dest(d, &Data::oy, &Data::py, &Data::ouv, &Data::puv));
 }
 
 }  // namespace

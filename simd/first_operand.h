@@ -49,6 +49,8 @@ ZOT_FIRST_SOURCE_OP_V(__m256, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP_V(double, add_first, "vaddsd")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_OP_V(__m512, add_first, "vaddps")
+ZOT_FIRST_SOURCE_OP_V(__m512, mul_first, "vmulps")
+ZOT_FIRST_SOURCE_OP_V(__m512d, mul_first, "vmulpd")
 #endif
 #undef ZOT_FIRST_SOURCE_OP_V
 }  // namespace any_register
@@ -56,6 +58,7 @@ ZOT_FIRST_SOURCE_OP_V(__m512, add_first, "vaddps")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_OP(__m512, add_first, "vaddps")
 ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
+ZOT_FIRST_SOURCE_OP(__m512d, mul_first, "vmulpd")
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
 #else
@@ -64,6 +67,7 @@ ZOT_FIRST_SOURCE_OP(__m512, mul_first, "vmulps")
 namespace first_halves {
 ZOT_FIRST_SOURCE_OP_AS(__m256, add_first, "vaddps", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256, mul_first, "vmulps", "xm")
+ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
 }  // namespace first_halves
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
@@ -76,6 +80,11 @@ inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
     using first_halves::mul_first;
     return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
                                  mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
+inline __attribute__((always_inline)) __m512d mul_first(__m512d a, __m512d b) {
+    using first_halves::mul_first;
+    return zot_emu::join<__m512d>(mul_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0)),
+                                  mul_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1)));
 }
 #endif
 
@@ -151,8 +160,8 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_xm(__m256 c, __m256 
     __asm__("vfmadd231ps %2, %1, %0" : "+x"(c) : "x"(a), "xm"(b));
     return c;
 }
-// fmadd132_first a * b + c and fmsub132_first a * b - c in the 132 form (a, c, b the first,
-// second and third sources).
+// fmadd132_first a * b + c, fmsub132_first a * b - c and fmaddsub132_first a * b - c in the even
+// lanes and a * b + c in the odd ones, in the 132 form (a, c, b the first, second and third sources).
 #define ZOT_FIRST_SOURCE_FMA132_IN(V, name, insn, rc)                            \
     inline __attribute__((always_inline)) V name(V a, V c, V b) {                 \
         __asm__(insn " %2, %1, %0" : "+" rc(a) : rc(c), rc(b));                   \
@@ -165,6 +174,7 @@ ZOT_FIRST_SOURCE_FMA132(float, fmadd132_first, "vfmadd132ss")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_FMA132(__m512, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m512, fmsub132_first, "vfmsub132ps")
+ZOT_FIRST_SOURCE_FMA132(__m512, fmaddsub132_first, "vfmaddsub132ps")
 #endif
 #ifndef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values in any of the 32 registers.
@@ -173,6 +183,12 @@ ZOT_FIRST_SOURCE_FMA132_IN(__m512, fmadd132_first_v, "vfmadd132ps", "v")
 #undef ZOT_FIRST_SOURCE_FMA132
 #undef ZOT_FIRST_SOURCE_FMA132_IN
 #ifdef ZOT_EMULATED_AVX512
+// fmadd231_first on 512-bit values: each 256-bit half by the 256-bit form.
+inline __attribute__((always_inline)) __m512 fmadd231_first(__m512 c, __m512 a, __m512 b) {
+    return zot_emu::join<__m512>(
+        fmadd231_first(zot_emu::half<__m256>(c, 0), zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
+        fmadd231_first(zot_emu::half<__m256>(c, 1), zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
+}
 // fmadd132_first on 512-bit values: each 256-bit half by the form above.
 inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, __m512 b) {
     return zot_emu::join<__m512>(
@@ -186,6 +202,18 @@ inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, 
 inline __attribute__((always_inline)) __m256d fmadd213_first(__m256d b, __m256d a, __m256d c) {
     __asm__("vfmadd213pd %2, %1, %0" : "+x"(a) : "x"(b), "xm"(c));
     return a;
+}
+
+// a * b + c keeping a's NaN, then b's, then c's, in the form each build compiles best: the
+// 213 form on a copy of b with c in a register or in memory (any of the 32 registers) in the
+// AVX-512 build, each 256-bit half by fmadd231_first in the portable one.
+inline __attribute__((always_inline)) __m512 fmadd_first(__m512 a, __m512 b, __m512 c) {
+#ifdef ZOT_EMULATED_AVX512
+    return fmadd231_first(c, a, b);
+#else
+    __asm__("vfmadd213ps %2, %1, %0" : "+v"(b) : "v"(a), "vm"(c));
+    return b;
+#endif
 }
 
 #ifdef ZOT_EMULATED_AVX512

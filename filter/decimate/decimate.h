@@ -441,35 +441,52 @@ inline __m256i limit_where(__m256i p, __m256i e0, __m256i e1, __m256i keep) {
 }
 }  // namespace band
 
-// One step of an odd row into out (a register's pixels: 64, or 32 in the portable build, which has
-// no 512-bit rounding high multiply but an element loop); the even rows R(y - 1) and R(y + 1) it
-// loads are also stored to above and below where those are not null (each even row of the frame is
-// copied once so).
-template <class V, bool Whole>
+// One step of an odd row into out: P registers of columns from x (64 bytes, or 32 in the portable
+// build, which has no 512-bit rounding high multiply but an element loop), the last one's lanes
+// those of m unless Whole (the others are whole). The even rows R(y - 1) and R(y + 1) it loads
+// are also stored to above and below where those are not null (each even row of the frame is
+// copied once so). Every load of the step comes before its stores, which write above, then below,
+// then out.
+template <class V, int P, bool Whole>
 inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7], s64 x, Mask<int(sizeof(V))> m,
                                                             const DeinterlaceConsts& c, u8* out, u8* above,
                                                             u8* below) {
     using namespace band;
-    auto px = [&](int k) { return load_cols<V, Whole>(R[k] + x, m); };
-    auto put = [&](u8* p, V v) { store_cols<Whole>(p + x, m, v); };
-    const V r0 = px(0), r1 = px(1), r2 = px(2), r3 = px(3), r4 = px(4), r5 = px(5), r6 = px(6);
-    if (above) put(above, r2);
-    if (below) put(below, r4);
+    constexpr s64 n = s64(sizeof(V));
+    // Part j's columns: whole but for the last part of a step that is not.
+    const auto whole = [](int j) { return Whole || j + 1 < P; };
+    V r[P][7];
+    for (int j = 0; j < P; ++j)
+        for (int k = 0; k < 7; ++k)
+            r[j][k] = whole(j) ? load_cols<V, true>(R[k] + x + j * n, m) : load_cols<V, false>(R[k] + x + j * n, m);
+    const auto put = [&](u8* p, int j, V v) {
+        if (whole(j)) store_cols<true>(p + x + j * n, m, v);
+        else store_cols<false>(p + x + j * n, m, v);
+    };
+    if (above)
+        for (int j = 0; j < P; ++j) put(above, j, r[j][2]);
+    if (below)
+        for (int j = 0; j < P; ++j) put(below, j, r[j][4]);
     const V zero = splat16<V>(0);
     const V thr = lanes_of<V>(c.thr), w_out = lanes_of<V>(c.w_out), w_near = lanes_of<V>(c.w_near),
             w_far = lanes_of<V>(c.w_far), half = lanes_of<V>(c.half);
-    // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
-    auto sums = [&](auto unpack, V& p, V& keep) {
-        const V d = add16(shl3_16(unpack(r3, zero)), maddubs(unpack(r1, r5), w_out));
-        const V s = add16(add16(maddubs(unpack(r2, r4), w_near), maddubs(unpack(r0, r6), w_far)), d);
-        p = mulhrs16(s, half);
-        keep = subs_u16(thr, abs16(d));  // nonzero where |d| < threshold
-    };
-    V p_lo, k_lo, p_hi, k_hi;
-    sums([](V a, V b) { return unpack_lo<1>(a, b); }, p_lo, k_lo);
-    sums([](V a, V b) { return unpack_hi<1>(a, b); }, p_hi, k_hi);
-    // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
-    put(out, limit_where(packus16(p_lo, p_hi), r2, r4, packs16(k_lo, k_hi)));
+    V res[P];
+    for (int j = 0; j < P; ++j) {
+        const V r0 = r[j][0], r1 = r[j][1], r2 = r[j][2], r3 = r[j][3], r4 = r[j][4], r5 = r[j][5], r6 = r[j][6];
+        // Half h of the lanes' bytes (0: bytes 0 .. 7 of each lane, 1: bytes 8 .. 15) as 16-bit sums.
+        auto sums = [&](auto unpack, V& p, V& keep) {
+            const V d = add16(shl3_16(unpack(r3, zero)), maddubs(unpack(r1, r5), w_out));
+            const V s = add16(add16(maddubs(unpack(r2, r4), w_near), maddubs(unpack(r0, r6), w_far)), d);
+            p = mulhrs16(s, half);
+            keep = subs_u16(thr, abs16(d));  // nonzero where |d| < threshold
+        };
+        V p_lo, k_lo, p_hi, k_hi;
+        sums([](V a, V b) { return unpack_lo<1>(a, b); }, p_lo, k_lo);
+        sums([](V a, V b) { return unpack_hi<1>(a, b); }, p_hi, k_hi);
+        // The signed pack keeps every nonzero word nonzero (a threshold above 32767 included).
+        res[j] = limit_where(packus16(p_lo, p_hi), r2, r4, packs16(k_lo, k_hi));
+    }
+    for (int j = 0; j < P; ++j) put(out, j, res[j]);
 }
 
 // The portable build inlines the row into the walk over the rows (a call a row cost as much as a
@@ -479,21 +496,38 @@ inline __attribute__((always_inline)) void deinterlace_step(const u8* const R[7]
 #else
 #define ZOT_DEINTERLACE_ROW
 #endif
+// An odd row and the even rows beside it, steps of Cols columns from the first: 64, the AVX-512
+// build's register, or (the portable build) 32, its register, where the destination's rows are
+// apart from each other and from the source, so that the order of the steps' reads and writes
+// does not show. A step of 64 columns in the portable build is two registers, all loaded before any
+// is stored, which gives the bytes of the AVX-512 build's steps where rows meet.
+template <int Cols>
 inline ZOT_DEINTERLACE_ROW void deinterlace_row(const u8* const R[7], u8* d, u8* above, u8* below, int w,
                                                 const DeinterlaceConsts& c) {
     s64 x = 0;
     // The row pointers in registers: a copy the byte stores cannot reach (through R they might).
     const u8* const r[7] = {R[0], R[1], R[2], R[3], R[4], R[5], R[6]};
 #ifdef ZOT_EMULATED_AVX512
-    for (; x + 32 <= w; x += 32) deinterlace_step<__m256i, true>(r, x, all_lanes<32>(), c, d, above, below);
-    if (x < w) deinterlace_step<__m256i, false>(r, x, first_n<32>(w - x), c, d, above, below);
+    static_assert(Cols == 32 || Cols == 64);
+    constexpr int P = Cols / 32;
+    for (; x + Cols <= w; x += Cols) deinterlace_step<__m256i, P, true>(r, x, all_lanes<32>(), c, d, above, below);
+    // The last columns: in a step of two registers, a whole one and the rest.
+    if (P == 2 && x + 32 < w) deinterlace_step<__m256i, 2, false>(r, x, first_n<32>(w - x - 32), c, d, above, below);
+    else if (x < w) deinterlace_step<__m256i, 1, false>(r, x, first_n<32>(w - x), c, d, above, below);
 #else
+    static_assert(Cols == 64);
     // The constants too, with AVX-512.
     const DeinterlaceConsts k = c;
-    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, true>(r, x, all_lanes<64>(), k, d, above, below);
-    if (x < w) deinterlace_step<__m512i, false>(r, x, first_n<64>(w - x), k, d, above, below);
+    for (; x + 64 <= w; x += 64) deinterlace_step<__m512i, 1, true>(r, x, all_lanes<64>(), k, d, above, below);
+    if (x < w) deinterlace_step<__m512i, 1, false>(r, x, first_n<64>(w - x), k, d, above, below);
 #endif
 }
+// The columns of the portable build's steps over rows apart: its register's.
+#ifdef ZOT_EMULATED_AVX512
+constexpr int kRowCols = 32;
+#else
+constexpr int kRowCols = 64;
+#endif
 
 // A frame whose destination rows lie apart from each other and from the source goes by bands of
 // K odd rows, each band by steps of a register's columns (64 bytes; 32 in the portable build, for
@@ -668,8 +702,8 @@ inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int
         auto same_parity = [h](s64 k) { return k < 0 ? (k & 1) : k > h - 1 ? (h - 2) + (k & 1) : k; };
         const u8* R[7];
         for (int k = 0; k < 7; ++k) R[k] = row_at(src, ss, same_parity(s64(y) - 3 + k));
-        deinterlace_row(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
-                        y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
+        deinterlace_row<kRowCols>(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
+                                  y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     };
     row(0);
     auto bands = [&](auto kind) {
@@ -708,12 +742,13 @@ inline StatusCode deinterlace(const u8* src, int ss, u8* dst, int ds, u16 thresh
     }
     // The odd rows; each even row y - 1 and y + 1 beside odd row y is a copy of its source row,
     // which the odd row's steps load anyway: row 0 goes with row 1, row y + 1 with row y up to
-    // row h - 2.
+    // row h - 2. Steps of 64 columns in both builds: rows that meet see each other's writes at the
+    // same points.
     for (int y = 1; y < h; y += 2) {
         const u8* R[7];
         for (int k = 0; k < 7; ++k) R[k] = row_at(src, ss, same_parity(s64(y) - 3 + k));
-        deinterlace_row(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
-                        y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
+        deinterlace_row<64>(R, row_at(dst, ds, y), y == 1 ? row_at(dst, ds, 0) : nullptr,
+                            y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     }
     return StatusOk;
 }

@@ -492,6 +492,19 @@ struct Kernel {
             return;
         }
 #endif
+#ifndef ZOT_EMULATED_AVX512
+        // Without streamed stores, the 16-lane steps start where the ring rows' lines do (a
+        // partial step first), so that each of a step's 2m + 1 loads reads one line: rows 32
+        // bytes off a boundary (a work buffer whose 32 spare bytes reach none) otherwise made
+        // the columns take 1.3 times as long. Every value is formed once either way.
+        if (!(nt && a % sizeof(D) == 0)) {
+            const int h = int(((64 - (reinterpret_cast<uintptr_t>(r[0]) & 63)) & 63) / sizeof(Acc));
+            if (h > 0 && n > h) {
+                colL(r, 0, d, first_n<L>(h));
+                x = h;
+            }
+        }
+#endif
         for (; x + 2 * L <= n; x += 2 * L) {
             colL(r, x, d, all_lanes<L>());
             colL(r, x + L, d, all_lanes<L>());

@@ -64,25 +64,20 @@ template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
     if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {}})) return st;
 #if ZOT_EMULATED_AVX512
-    // The portable build's products of float images keep the first image's NaN where two meet, in
-    // every step (the compiler takes the product as commutative and chose anew for each walk).
-    if constexpr (std::is_same_v<T, f32>)
+    if constexpr (std::is_same_v<T, f32> && AC4)
         engine::run_image(MulPinnedF<0>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else
 #endif
     if constexpr (std::is_same_v<T, f32> && !kEmulated && !AC4) {
         // Products of float images stream as the sums do (the engine's BytesHalf rule); the
-        // portable build keeps its plain walks.
+        // portable build keeps its plain walks, whose NaN orders the pinned step would not keep.
         const Region g = region<T, CH>(r);
         const Src<T> sa{a, as}, sb{b, bs};
         const bool nt = engine::streams(engine::Stream::BytesHalf, g.n * g.h, g.n, 2 * int(sizeof(T)), int(sizeof(T))) &&
                         engine::sources_apart(d, ds, g, sa, sb);
         engine::run_image(MulPinnedF<1>{}, d, ds, g, false, nt, sa, sb);
-    } else if constexpr (std::is_same_v<T, f32> && !kEmulated) {
-        engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
-    } else {
-        mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
-    }
+    } else if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
     return StatusOk;
 }
 template <class T, int CH, bool AC4, class Chk>
@@ -101,7 +96,7 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     const int n = AC4 ? 3 : CH;
     if constexpr (std::is_same_v<T, f32>) {
         const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
-// Every form states the order, the constant's NaN where two meet, in both builds: the
+        // Every form states the order, the constant's NaN where two meet, in both builds: the
         // compiler takes the product as commutative and chose the order anew for each walk (the
         // AVX-512 build's three-channel rows kept the element's, the portable build's rows of three
         // channels had in the low half of a step, and four-channel rows in the last, masked step).

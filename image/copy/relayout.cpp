@@ -3,6 +3,7 @@
 #include "simd/lanes.h"
 #include "simd/unpack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -306,8 +307,8 @@ inline constexpr int kSplitAhead = 4096;
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
-// does the rest (the portable build splits by split_c4 and joins by join_c4 below). Returns the
-// first pixel left for the general loop.
+// does the rest (the portable build splits by split_c4 and joins by join_c4 below where the
+// streams are apart). Returns the first pixel left for the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     constexpr const Plan& P = kPlan<4, K>;
@@ -748,6 +749,30 @@ inline bool streams_apart(const LayoutDesc& L, int E, const void* const* src, s6
     return true;
 }
 
+// Whether in some row y a destination stream's bytes meet those of a source stream or of another
+// destination stream in row y (each stream's row y: its pointer plus y steps of its side). The
+// offset of one stream's row y from another's moves by the difference of their steps from row to
+// row; the rows are taken to meet when the offsets of rows 0 and h - 1 bound any offset at which
+// they would. Rows that meet only other rows leave the bytes of every row independent of the
+// order of that row's reads and writes (every row is done before the next).
+inline bool rows_meet_within(const LayoutDesc& L, int E, const void* const* src, s64 ss, void* const* dst, s64 ds,
+                             s64 w, s64 h) {
+    // Row y of b lies at offset o + y (sb - sa) from row y of a; they meet where -lb < offset < la.
+    const auto meet = [h](const void* a, s64 sa, s64 la, const void* b, s64 sb, s64 lb) {
+        const s64 o = s64(reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a));
+        const s64 last = o + (h - 1) * (sb - sa);
+        return std::min(o, last) < la && std::max(o, last) > -lb;
+    };
+    for (int t = 0; t < L.nd; ++t) {
+        const s64 ld = w * L.d[t].ch * E;
+        for (int s = 0; s < L.ns; ++s)
+            if (meet(src[s], ss, w * L.s[s].ch * E, dst[t], ds, ld)) return true;
+        for (int u = 0; u < t; ++u)
+            if (meet(dst[u], ds, w * L.d[u].ch * E, dst[t], ds, ld)) return true;
+    }
+    return false;
+}
+
 // The portable build's four-plane joins of E-byte elements (E = 1, 2, 4), 64 / E pixels a step,
 // 32 / E a half step: a 4 x 4 transpose by unpacks inside the 128-bit lanes (elements of planes 0
 // and 1, and of 2 and 3, interleaved into pairs, the pairs into pixels: four pixels of each
@@ -933,6 +958,16 @@ __attribute__((noinline)) bool whole_step_rows(const void* const* src, s64 ss, v
     return true;
 }
 
+// The steps of a row that both builds take before the general loop (the portable build's planar
+// kernels aside, above): the 8-bit four-channel splits and joins and three-plane joins, 64 pixels
+// a step, each step's loads before its stores. Returns the first pixel left for the general loop.
+template <int E, int K>
+inline s64 shared_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) return run_8u_c4<K>(sp, dp, w, nt);
+    else if constexpr (E == 1 && K == int(Relayout::P3C3)) return join_8u_c3(sp, dp, w, nt);
+    else return 0;
+}
+
 template <int E, int K>
 void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     if constexpr (kEmulated && kPlanarStep<E, K> > 0)
@@ -1002,9 +1037,15 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
     // stores (a group of 32 pixels gives each plane 32 bytes).
     constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
     constexpr int align = 64;
-    // The portable build's streamed planar kernels take a row's head and end in stack buffers.
-    bool buffered = false;
-    if constexpr (kEmulated && kPlanarStep<E, K> > 0) buffered = nt && streams_apart(L, E, src, ss, dst, ds, w, h);
+    // The portable build's streamed planar kernels take a row's head and end in stack buffers. Its
+    // planar kernels read and write a row in another order than the AVX-512 build's steps: they
+    // run only where no row's streams meet (kernels); elsewhere both builds take shared_steps and
+    // the general loop.
+    bool buffered = false, kernels = false;
+    if constexpr (kEmulated && kPlanarStep<E, K> > 0) {
+        buffered = nt && streams_apart(L, E, src, ss, dst, ds, w, h);
+        kernels = buffered || !rows_meet_within(L, E, src, ss, dst, ds, w, h);
+    }
 #ifndef ZOT_EMULATED_AVX512
     // The AVX-512 build's streamed 16-bit four-plane splits whose streams are apart: rows of their
     // own (split_16u_c4_rows).
@@ -1057,8 +1098,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
         if constexpr (kEmulated && kPlanarStep<E, K> > 0) {
-            px = planar_steps<E, K>(sp, dp, rw, nt);
-            if (buffered && px < rw && rw - px < kPlanarStep<E, K>) {
+            if (!kernels) {
+                px = shared_steps<E, K>(sp, dp, rw, nt);
+            } else if (px = planar_steps<E, K>(sp, dp, rw, nt); buffered && px < rw && rw - px < kPlanarStep<E, K>) {
                 const u8* bs[4];
                 u8* bd[4];
                 for (int s = 0; s < L.ns; ++s) bs[s] = sp[s] + px * L.s[s].ch * E;
@@ -1066,8 +1108,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 step_via_buffer<E, K>(bs, bd, rw - px);
                 continue;
             }
-        } else if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        else if constexpr (E == 1 && K == int(Relayout::P3C3)) px = join_8u_c3(sp, dp, rw, nt);
+        } else {
+            px = shared_steps<E, K>(sp, dp, rw, nt);
+        }
         if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {

@@ -3,6 +3,8 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
+#include <cstring>
+
 #include "core/impl.h"
 #include "image/border/border_kernels.h"
 #include "image/engine/entry_frames.h"
@@ -123,6 +125,18 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     if (!fits31(W * e) || !fits31(H * e)) return StatusSizeOverflow;  // both rows, in 64 bits
     // The source is H pixels wide and W rows high.
     if (overlaps(span_of(src, ss, W, H * e), span_of(dst, ds, H, W * e))) return StatusUnsupportedMode;
+    // Destination rows that meet (a step shorter than the row) keep the bytes of the row written
+    // last: in both builds each row is written whole, pixel by pixel, from the first row down (the
+    // transposes' tiles write the rows in another order on each build). Row y, pixel x takes
+    // pixel y of source row x (about the anti-diagonal pixel H - 1 - y of row W - 1 - x).
+    if (H > 1 && ds < W * e) {
+        for (s64 y = 0; y < H; ++y) {
+            T* d = row_at(dst, ds, y);
+            for (s64 x = 0; x < W; ++x)
+                std::memcpy(d + x, flip == 3 ? row_at(src, ss, x) + y : row_at(src, ss, W - 1 - x) + (H - 1 - y), sizeof(T));
+        }
+        return StatusOk;
+    }
     const ImageSize srcSize{roi.height, roi.width};
     // (its checks were made above: the transpose's own pass them)
     using Checked = engine::Checks<engine::Check::Pointers, engine::Check::Size>;
@@ -211,57 +225,64 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
     const __mmask64 keep = X::keep();
     const byte* s = cb(src);
     byte* d = wb(dst);
+    // Destination rows that meet (a step shorter than the row, 0 among them) keep the bytes of the
+    // row written last: both builds take the source's rows from the first down, the portable
+    // build's orders and kernels below only for rows apart.
+#if ZOT_EMULATED_AVX512
+    const bool apart = H == 1 || (ds < 0 ? -s64(ds) : s64(ds)) >= rowb;
+#endif
     if (flip == 0) {
 #if ZOT_EMULATED_AVX512
-        // The portable build copies whole rows of 32 bytes or more by the border builders' moves:
-        // 32-byte registers, the string move for long rows (the emulated 64-byte moves take two
-        // 32-byte ones each through the stack).
-        if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
-            reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
-            rows_reversed_32(s, ss, d, ds, rowb, H);
-            return StatusOk;
+        if (apart) {
+            // The portable build copies whole rows of 32 bytes or more by the border builders'
+            // moves: 32-byte registers, the string move for long rows (the emulated 64-byte moves
+            // take two 32-byte ones each through the stack).
+            if (!stream && keep == ~__mmask64(0) && rowb >= 32 && rowb < border::kVectorMoveMax &&
+                reinterpret_cast<std::uintptr_t>(d) % 32 == 0 && ds % 32 == 0) {
+                rows_reversed_32(s, ss, d, ds, rowb, H);
+                return StatusOk;
+            }
+            // The string moves write the destination's rows from the first down: from its last row
+            // up (the source read from the top) they took 1.06-1.08 of the time at 1920x1080 (8u
+            // C3, 8u C4, 32f C1).
+            if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
+                for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, y), row_at(s, ss, H - 1 - y), rowb);
+                return StatusOk;
+            }
+            // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below
+            // the time of ordinary stores (and with the destination's rows from the first down,
+            // about 1.06 of the time of the order below).
+            if (stream && keep == ~__mmask64(0)) {
+                stream_rows_reversed(s, ss, d, ds, rowb, H);
+                return StatusOk;
+            }
+            // From the destination's first row down, as above (8u AC4 at 1920x1080: 0.82 of the
+            // time of the other order, 16u AC4 0.97).
+            for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb, keep, stream);
         }
-        // The string moves write the destination's rows from the first down: from its last row up
-        // (the source read from the top) they took 1.06-1.08 of the time at 1920x1080 (8u C3, 8u
-        // C4, 32f C1).
-        if (!stream && keep == ~__mmask64(0) && rowb >= 32) {
-            for (s64 y = 0; y < H; ++y) border::string_move(row_at(d, ds, y), row_at(s, ss, H - 1 - y), rowb);
-            return StatusOk;
-        }
-        // Streamed rows by the row copy's 32-byte streaming stores: at 1920x1080 32f C3 below the
-        // time of ordinary stores (and with the destination's rows from the first down, about 1.06
-        // of the time of the order below).
-        if (stream && keep == ~__mmask64(0)) {
-            stream_rows_reversed(s, ss, d, ds, rowb, H);
-            return StatusOk;
-        }
+        if (!apart)
 #endif
-#if ZOT_EMULATED_AVX512
-        // From the destination's first row down, as above (8u AC4 at 1920x1080: 0.82 of the time of
-        // the other order, 16u AC4 0.97).
-        for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, H - 1 - y), row_at(d, ds, y), rowb, keep, stream);
-#else
-        for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
-#endif
+            for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
     } else {
         const PixelRev<X::E, X::N> pr;
 #if ZOT_EMULATED_AVX512
-        if constexpr (X::N == 1) {
-            if (!stream && keep == ~__mmask64(0)) {
-                flip_rows_halves<X::E>(pr, s, ss, d, ds, W, H, flip);
-                return StatusOk;
+        if (apart) {
+            if constexpr (X::N == 1) {
+                if (!stream && keep == ~__mmask64(0)) {
+                    flip_rows_halves<X::E>(pr, s, ss, d, ds, W, H, flip);
+                    return StatusOk;
+                }
             }
+            // The portable build writes the destination's rows from the first down: about axis 2,
+            // from its last row up they took 1.2-1.4 of the time (8u C3 and 32f C3, 256x256 and
+            // 1920x1080).
+            for (s64 y = 0; y < H; ++y)
+                flip_copy_row(pr, row_at(s, ss, flip == 1 ? y : H - 1 - y), row_at(d, ds, y), W, keep, stream);
         }
+        if (!apart)
 #endif
-#if ZOT_EMULATED_AVX512
-        // The portable build writes the destination's rows from the first down: about axis 2, from
-        // its last row up they took 1.2-1.4 of the time (8u C3 and 32f C3, 256x256 and 1920x1080).
-        for (s64 y = 0; y < H; ++y)
-            flip_copy_row(pr, row_at(s, ss, flip == 1 ? y : H - 1 - y), row_at(d, ds, y), W, keep, stream);
-#else
-        for (s64 y = 0; y < H; ++y)
-            flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
-#endif
+            for (s64 y = 0; y < H; ++y)
+                flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
     }
     if (stream) _mm_sfence();
     return StatusOk;

@@ -503,21 +503,26 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
 }
 
 // Exchanges, reversed, n pixels from f onward with the n pixels that end at be: pixel k of the
-// front run and the pixel that ends k pixels before be change places. The runs do not overlap.
+// front run and the pixel that ends k pixels before be change places. Runs that overlap (the rows
+// of an in-place mirror whose rows meet) see each other's writes: three-channel pixels then take
+// the AVX-512 build's steps in both builds (the portable build's lanes only for runs apart).
 template <int E, int N>
 inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 k = 0;
+    [[maybe_unused]] bool lanes = false;
     if constexpr (kEmulated && N == 3 && E <= 4) {
         static const RevLanes3<E> built;
         const RevLanes3<E> rl = built;
         constexpr int B = RevLanes3<E>::NP;
-        if (keep == ~__mmask64(0))
+        lanes = be - n * P >= f + n * P || be <= f;
+        if (keep == ~__mmask64(0) && lanes)
             for (; k + B <= n; k += B) rl.swap(f + k * P, be - (k + B) * P);
-    } else if constexpr (N == 3 && E <= 4) {
+    }
+    if constexpr (N == 3 && E <= 4) {
         constexpr int V = 64 / E;
         static const Rev3<E> rev3;
-        if (keep == ~__mmask64(0)) {
+        if (keep == ~__mmask64(0) && !(kEmulated && lanes)) {
             for (; k + V <= n; k += V) {
                 byte* F = f + k * P;
                 byte* B = be - (k + V) * P;

@@ -385,6 +385,52 @@ TEST(Deinterlace, ThresholdsAtByteBounds) {
     }
 }
 
+// Destination rows that meet each other (steps below the width, 0 and negative) or the source
+// (the destination inside the source's buffer): the rule is that odd rows y = 1, 3, .. go in
+// order, each in steps of 64 columns from the first; a step reads the columns of the source rows
+// it takes, then writes row 0 (at y = 1 only), row y + 1 (a copy of the source's, where y + 1 < h)
+// and then row y (deint_ref over the values read). The expected buffer replays that rule on a copy
+// of the bytes; widths of two and three steps, the last one short.
+TEST(Deinterlace, RowsThatMeet) {
+    std::mt19937 rng(6151);
+    struct Case {
+        int w, h;
+        std::int64_t ds;  // destination step
+        bool inside;      // destination inside the source's buffer (at 2 source rows and 3 bytes on)
+    };
+    const Case cases[] = {{100, 8, 0, false},  {100, 8, 1, false},   {130, 12, 40, false}, {130, 8, 129, false},
+                          {100, 10, -50, false}, {100, 8, 135, true}, {130, 12, 100, true}, {100, 8, -90, true}};
+    for (const Case& c : cases)
+        for (int thr : {0, 40, 2041}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " dst step " << c.ds << (c.inside ? " inside" : "")
+                                            << " thr " << thr);
+            const std::int64_t ss = c.w + 35, ad = c.ds < 0 ? -c.ds : c.ds;
+            std::vector<unsigned char> mem(std::size_t(8 * ss * c.h + 2 * ad * c.h + 4096));
+            for (auto& b : mem) b = static_cast<unsigned char>(rng());
+            const std::int64_t src = 64 + ad * c.h;
+            const std::int64_t dst = (c.inside ? src + 2 * ss + 3 : src + 3 * ss * c.h) + (c.ds < 0 ? ad * (c.h - 1) : 0);
+            std::vector<unsigned char> want = mem;
+            for (int y = 1; y < c.h; y += 2)
+                for (int x0 = 0; x0 < c.w; x0 += 64) {
+                    const int n = std::min(64, c.w - x0);
+                    // The step's reads: the source's columns as they stand before its writes.
+                    std::vector<std::int64_t> col(std::size_t(c.h) * n);
+                    for (int k = 0; k < c.h; ++k)
+                        for (int i = 0; i < n; ++i) col[std::size_t(k) * n + i] = want[std::size_t(src + k * ss + x0 + i)];
+                    const auto put = [&](int row, const std::function<int(int)>& v) {
+                        for (int i = 0; i < n; ++i) want[std::size_t(dst + row * c.ds + x0 + i)] = static_cast<unsigned char>(v(i));
+                    };
+                    if (y == 1) put(0, [&](int i) { return int(col[i]); });
+                    if (y + 1 < c.h) put(y + 1, [&](int i) { return int(col[std::size_t(y + 1) * n + i]); });
+                    put(y, [&](int i) { return deint_ref([&](int k) { return col[std::size_t(k) * n + i]; }, y, c.h, thr); });
+                }
+            ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(&mem[std::size_t(src)], int(ss), &mem[std::size_t(dst)], int(c.ds),
+                                                       zot16u(thr), {c.w, c.h}),
+                      0);
+            ASSERT_TRUE(mem == want);
+        }
+}
+
 TEST(Deinterlace, Checks) {
     zot8u s[64] = {}, d[64] = {};
     EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(nullptr, 1, d, 1, 0, {0, 6}), -8);

@@ -417,6 +417,67 @@ TEST(Derivative, SameBitsAtEveryDestinationOffset) {
     same_bits_at_every_offset<zot16s>(zotiFilterRobertsUpBorder_16s_C1R, zotiFilterRobertsUpBorderGetBufferSize, 1, "RobertsUp");
 }
 
+// The work buffer's address does not change a value, and nothing is written outside the size
+// reported: the buffer at every byte offset of a 64-byte line, with rows whose values fill whole
+// lines (64 wide) and rows that do not (70), into destinations on a line boundary and half a
+// line off it. Expected: the correlation (16s) or the float model (32f) at every pixel, and the
+// bytes around the buffer as they were.
+template <class T>
+void every_work_buffer_offset(const Op& op, Filter<T> f, int m) {
+    auto rng = zt::seeded_rng(op.name);
+    const MaskCode mask = m == 1 ? Mask3x3 : Mask5x5;
+    const DataTypeCode dt = std::is_same_v<T, float> ? DataType32f : DataType16s;
+    constexpr zot8u kGuard = 0xA5;
+    for (int w : {64, 70}) {
+        const int h = 5;
+        Case<T> c = make_case<T>(w, h, m, BorderReplicate, rng, false);
+        const Source<T> s = source_of(c, T(0));
+        int size = 0;
+        ASSERT_EQ(op.q(ImageSize{w, h}, mask, dt, dt, 1, &size), StatusOk);
+        std::vector<zot8u> area(size_t(size) + 192);
+        for (int doff : {0, 32}) {
+            zt::Image<T> dst(w, h, 1, zt::misaligned(doff));
+            for (int off = 0; off < 64; ++off) {
+                const std::string what = describe(op.name, m, w, h, BorderReplicate) + ", buffer at " +
+                                         std::to_string(off) + ", destination at " + std::to_string(doff);
+                std::fill(area.begin(), area.end(), kGuard);
+                for (int y = 0; y < h; ++y) std::memset(&dst.at(0, y), 0x5A, size_t(w) * sizeof(T));
+                zot8u* buf = area.data() + 64 + off;
+                ASSERT_EQ(f(c.sp(), c.sstep(), dst.ptr(), dst.step(), ImageSize{w, h}, mask, BorderReplicate,
+                            T(0), buf),
+                          StatusOk)
+                    << what;
+                const auto outside = [&](size_t i) { return i < size_t(64 + off) || i >= size_t(64 + off + size); };
+                for (size_t i = 0; i < area.size(); ++i)
+                    ASSERT_TRUE(!outside(i) || area[i] == kGuard) << what << ": byte " << i;
+                int bad = 0;
+                for (int y = 0; y < h && bad < 3; ++y)
+                    for (int x = 0; x < w && bad < 3; ++x) {
+                        T want;
+                        if constexpr (std::is_same_v<T, float>) want = model(op, s, x, y);
+                        else want = zot16s(sat16(correlate(op, s, x, y)));
+                        const T got = dst.at(x, y);
+                        if (std::memcmp(&want, &got, sizeof(T)) != 0) {
+                            ADD_FAILURE() << what << " at (" << x << ", " << y << ")";
+                            ++bad;
+                        }
+                    }
+                ASSERT_TRUE(dst.guards_intact()) << what;
+                if (bad) return;
+            }
+        }
+    }
+}
+
+TEST(Derivative, EveryWorkBufferOffset) {
+    for (const Op& op : kOps)
+        for (int m = 1; m <= (op.five ? 2 : 1); ++m) {
+            every_work_buffer_offset<zot32f>(op, op.f32, m);
+            if (op.f16) every_work_buffer_offset<zot16s>(op, op.f16, m);
+            if (HasFatalFailure()) return;
+        }
+}
+
 // Images whose traffic reaches half the largest cache write with non-temporal stores from each
 // row's first 64-byte boundary: the same bits as the plain stores (the cache forced small).
 template <class T>

@@ -252,6 +252,90 @@ TEST(CopyPlanar, StreamedPlanesOnDifferentLineOffsets) {
     }
 }
 
+// Splits and joins whose written streams meet a read stream or each other, all in one buffer:
+// the rule is that rows go from the first down, each in groups of 64 pixels of 8-bit elements, 32
+// of 16-bit and 16 of 32-bit ones from the row's start (the written side on 64-byte boundaries,
+// the widths whole groups), and a group reads every element it takes before it writes any, the
+// planes in order. The expected buffer replays that rule on a copy of the bytes. Cases: a plane
+// (or the joined pixels) starting inside the read row ahead of the reads and behind them, planes
+// that meet each other, and joined pixels over two planes.
+struct MeetForm {
+    const char* name;
+    int e, n;
+    bool split;
+    StatusCode (*split_fn)(const void*, int, void* const*, int, ImageSize);
+    StatusCode (*join_fn)(const void* const*, int, void*, int, ImageSize);
+};
+#define MEET_SPLIT(T, TY, N)                                                                       \
+    MeetForm{#TY " C" #N "P" #N, int(sizeof(T)), N, true,                                            \
+             [](const void* s, int ss, void* const* d, int ds, ImageSize r) {                     \
+                 return zotiCopy_##TY##_C##N##P##N##R(static_cast<const T*>(s), ss, reinterpret_cast<T* const*>(d), ds, r); \
+             },                                                                                  \
+             nullptr}
+#define MEET_JOIN(T, TY, N)                                                                        \
+    MeetForm{#TY " P" #N "C" #N, int(sizeof(T)), N, false, nullptr,                                  \
+             [](const void* const* s, int ss, void* d, int ds, ImageSize r) {                     \
+                 return zotiCopy_##TY##_P##N##C##N##R(reinterpret_cast<const T* const*>(s), ss, static_cast<T*>(d), ds, r); \
+             }}
+
+TEST(CopyPlanar, StreamsThatMeet) {
+    const MeetForm forms[] = {MEET_SPLIT(zot8u, 8u, 3),  MEET_SPLIT(zot8u, 8u, 4),  MEET_SPLIT(zot16u, 16u, 3),
+                              MEET_SPLIT(zot16u, 16u, 4), MEET_SPLIT(zot32f, 32f, 3), MEET_SPLIT(zot32f, 32f, 4),
+                              MEET_JOIN(zot8u, 8u, 3),   MEET_JOIN(zot8u, 8u, 4),   MEET_JOIN(zot16u, 16u, 3),
+                              MEET_JOIN(zot16u, 16u, 4),  MEET_JOIN(zot32f, 32f, 3),  MEET_JOIN(zot32f, 32f, 4)};
+    auto rng = zt::seeded_rng("planar meet");
+    for (const MeetForm& f : forms)
+        for (int groups : {2, 3})
+            for (int place = 0; place < 4; ++place) {
+                SCOPED_TRACE(testing::Message() << f.name << " groups " << groups << " place " << place);
+                const std::int64_t e = f.e, n = f.n, g = 64 / e, w = g * groups, h = 2;
+                // Bytes of a pixel on the read and written side of one stream; the steps (the
+                // written one whole 64-byte units).
+                const std::int64_t rpx = f.split ? n * e : e, wpx = f.split ? e : n * e;
+                const std::int64_t rs = w * rpx + 24, ws = (w * wpx + 63) / 64 * 64 + 64;
+                const std::int64_t far = 1 << 16;
+                std::int64_t rd[4], wr[4];  // byte offsets of the read and written streams
+                const int nr = f.split ? 1 : int(n), nw = f.split ? int(n) : 1;
+                for (int i = 0; i < 4; ++i) {
+                    rd[i] = far / 2 + i * (h * rs + 128) + 8;  // apart
+                    wr[i] = 2 * far + i * (h * ws + 128);      // apart, on 64-byte boundaries
+                }
+                if (place == 0) rd[0] = 2 * far - 40 * e, wr[0] = 2 * far;           // written ahead of the reads
+                if (place == 1) rd[0] = 2 * far + 72 * e, wr[0] = 2 * far;           // written behind the reads
+                if (place == 2 && f.split) wr[1] = wr[0] + 32, wr[2] = wr[0] + 96;  // planes that meet
+                if (place == 2 && !f.split) rd[0] = 2 * far + 16 * e, rd[1] = 2 * far + 192 + 8 * e;
+                if (place == 3) rd[nr - 1] = wr[nw - 1] + 64;                       // last written over last read
+                std::vector<unsigned char> mem(std::size_t(3 * far + 8 * h * (rs + ws)) + 4096);
+                for (auto& b : mem) b = static_cast<unsigned char>(rng());
+                // The buffer's offset 0 on a 64-byte boundary.
+                const std::size_t base = (64 - reinterpret_cast<std::uintptr_t>(mem.data()) % 64) % 64;
+                std::vector<unsigned char> want(mem.begin() + std::ptrdiff_t(base), mem.end());
+                // The rule, group by group.
+                for (std::int64_t y = 0; y < h; ++y)
+                    for (std::int64_t x0 = 0; x0 < w; x0 += g) {
+                        std::vector<unsigned char> v(std::size_t(g * n * e));  // the group's elements, pixel-major
+                        for (std::int64_t p = 0; p < g; ++p)
+                            for (std::int64_t c = 0; c < n; ++c) {
+                                const std::int64_t at = f.split ? rd[0] + y * rs + ((x0 + p) * n + c) * e : rd[c] + y * rs + (x0 + p) * e;
+                                std::memcpy(&v[std::size_t((p * n + c) * e)], &want[std::size_t(at)], std::size_t(e));
+                            }
+                        for (std::int64_t c = 0; c < n; ++c)
+                            for (std::int64_t p = 0; p < g; ++p) {
+                                const std::int64_t at = f.split ? wr[c] + y * ws + (x0 + p) * e : wr[0] + y * ws + ((x0 + p) * n + c) * e;
+                                std::memcpy(&want[std::size_t(at)], &v[std::size_t((p * n + c) * e)], std::size_t(e));
+                            }
+                    }
+                unsigned char* m = mem.data() + base;
+                void* wp[4];
+                const void* rp[4];
+                for (int i = 0; i < 4; ++i) wp[i] = m + wr[i], rp[i] = m + rd[i];
+                const StatusCode st = f.split ? f.split_fn(rp[0], int(rs), wp, int(ws), {int(w), int(h)})
+                                              : f.join_fn(rp, int(rs), wp[0], int(ws), {int(w), int(h)});
+                ASSERT_EQ(st, StatusOk);
+                ASSERT_EQ(std::memcmp(m, want.data(), want.size()), 0);
+            }
+}
+
 // The image or plane array first, then each plane in channel order (-8), then the size (-6).
 TEST(CopyPlanar, StatusOrder) {
     zot8u buf[3][64], pix[256];

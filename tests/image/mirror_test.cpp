@@ -195,6 +195,64 @@ TEST(Mirror, EightBitFourChannelIsTheThirtyTwoBitOneChannelMirror) {
     }
 }
 
+// Destination rows that meet (a step shorter than the row, 0 and negative among them; the source
+// apart) keep, in each byte, the row written last. The rule: about axes 0 to 2 the source's rows
+// go from the first down, source row y whole to destination row y (axis 1) or h - 1 - y (axes 0
+// and 2); about the diagonals the destination's rows go from the first down, each whole. The
+// expected buffer replays that order on a copy of the destination's bytes with the reference's
+// index map (AC4 alpha never written); with a step of 0, for instance, the one row left about
+// axis 0 is source row h - 1, about axis 1 source row h - 1 reversed.
+template <class T>
+void meeting_rows(const std::vector<Form<T>>& forms, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const std::int64_t e = sizeof(T);
+    for (const auto& f : forms)
+        for (int axis = 0; axis <= (f.ch == 1 ? 4 : 2); ++axis)
+            for (int w : {3, 37, 100})
+                for (int h : {2, 5}) {
+                    const std::int64_t px = e * f.ch, rowb = w * px;
+                    // (about the diagonals the source is h pixels wide and w rows high)
+                    const std::int64_t sw = axis >= 3 ? h : w, sh = axis >= 3 ? w : h, sstep = sw * px + 8;
+                    for (std::int64_t ds : {std::int64_t(0), e, px, rowb / 2 / e * e, rowb - e, -px, -(rowb / 2 / e * e)}) {
+                        if (axis >= 3 && ds <= 0) continue;  // the diagonals take positive steps
+                        SCOPED_TRACE(testing::Message() << what << " " << f.name << " axis " << axis << " " << w << "x" << h
+                                                        << " dst step " << ds);
+                        std::vector<unsigned char> src(std::size_t(sstep * sh)), buf(std::size_t(2 * rowb * h + 4 * 64));
+                        for (auto& b : src) b = static_cast<unsigned char>(rng());
+                        for (auto& b : buf) b = static_cast<unsigned char>(rng());
+                        const std::int64_t ad = ds < 0 ? -ds : ds;
+                        const std::int64_t d0 = 64 + (ds < 0 ? ad * (h - 1) : 0);  // destination row 0
+                        std::vector<unsigned char> want = buf;
+                        // Pixel x of destination row y from source pixel (sx, sy), by the reference's map.
+                        const auto put_row = [&](int y) {
+                            for (int x = 0; x < w; ++x) {
+                                int sx = x, sy = y;
+                                if (axis == 0) sy = h - 1 - y;
+                                if (axis == 1) sx = w - 1 - x;
+                                if (axis == 2) sx = w - 1 - x, sy = h - 1 - y;
+                                if (axis == 3) sx = y, sy = x;
+                                if (axis == 4) sx = h - 1 - y, sy = w - 1 - x;
+                                for (int c = 0; c < f.ch; ++c) {
+                                    if (f.alpha && c == 3) continue;
+                                    std::memcpy(&want[std::size_t(d0 + y * ds + x * px + c * e)],
+                                                &src[std::size_t(sy * sstep + sx * px + c * e)], std::size_t(e));
+                                }
+                            }
+                        };
+                        for (int k = 0; k < h; ++k) put_row(axis >= 3 || axis == 1 ? k : h - 1 - k);  // source row k first
+                        ASSERT_EQ(StatusOk, f.oop(reinterpret_cast<const T*>(src.data()), int(sstep),
+                                                  reinterpret_cast<T*>(&buf[std::size_t(d0)]), int(ds), {w, h}, axis));
+                        ASSERT_TRUE(buf == want);
+                    }
+                }
+}
+
+TEST(Mirror, DestinationRowsThatMeet) {
+    meeting_rows(k8u, "8u meet");
+    meeting_rows(k16u, "16u meet");
+    meeting_rows(k32f, "32f meet");
+}
+
 // One bad argument per row; rows with two faults show which check comes first. Nothing is
 // written on failure.
 TEST(Mirror, StatusOrder) {

@@ -952,34 +952,33 @@ void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int coun
                                                           step, img, step, zot::fft::align64(work.data()), room)));
 }
 
-TEST(Fft2dColumns, NaNOfAColumnAsInTheBody) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+// The column of an image one value wide, NaNs in it, has the bits of the one-dimensional
+// transform of that column, in both builds: 4 to 1024 values, two NaNs of either sign in each of
+// sixteen columns (a part or both parts of a value), each column an image of its own.
+TEST(Fft2dColumns, NaNOfAColumnAsInOneDimension) {
     std::mt19937 rng(3233);
     std::uniform_real_distribution<float> u(-1, 1);
     for (int order : {2, 5, 8, 10})
         for (bool inv : {false, true}) {
             const int n = 1 << order, cols = 16;
-            FftSpec2 wide(10, order, false), one(0, order, false);
-            std::vector<float> img(std::size_t(2 * cols) * n);
-            for (float& v : img) v = u(rng);
-            for (int l = 0; l < cols; ++l)
+            FftSpec2 one(0, order, false);
+            Spec1 line(false, n, 8, false);
+            for (int l = 0; l < cols; ++l) {
+                std::vector<float> col(2 * n);
+                for (float& v : col) v = u(rng);
                 for (int q = 0; q < 2; ++q) {
                     const int y = (l * 7 + q * (n / 2 + 1)) % n;
                     const std::uint32_t b = (q ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(l * 4096 + y * 2 + q);
-                    std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + (l & 1)], &b, 4);
-                    if (l % 3 == 0) std::memcpy(&img[std::size_t(2 * cols) * y + 2 * l + 1 - (l & 1)], &b, 4);
+                    std::memcpy(&col[2 * y + (l & 1)], &b, 4);
+                    if (l % 3 == 0) std::memcpy(&col[2 * y + 1 - (l & 1)], &b, 4);
                 }
-            std::vector<float> body(img);
-            if (inv) fftColumnsBody<true>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-            else fftColumnsBody<false>(wide.at(), body.data(), 8 * cols, cols, wide.work);
-            for (int l = 0; l < cols; ++l) {
-                std::vector<float> col(2 * n);
-                for (int y = 0; y < n; ++y) std::memcpy(&col[2 * y], &img[std::size_t(2 * cols) * y + 2 * l], 8);
+                std::vector<float> want(col);
+                line.c(inv, want);
                 ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(
                               reinterpret_cast<Complex32fc*>(col.data()), 8, one.sp(), one.work.data()),
                           StatusOk);
                 for (int y = 0; y < n; ++y)
-                    EXPECT_EQ(std::memcmp(&col[2 * y], &body[std::size_t(2 * cols) * y + 2 * l], 8), 0)
+                    EXPECT_EQ(std::memcmp(&col[2 * y], &want[2 * y], 8), 0)
                         << "order " << order << (inv ? " inverse" : " forward") << " column " << l << " value " << y;
             }
         }
@@ -1052,17 +1051,17 @@ void nanPairsThroughColumns(FftSpec2& sp, int n, int cols, unsigned seed, Refere
     }
 }
 
-// Where two NaNs meet in a column of 64 values (portable release build): the radix-2 stages'
-// sums a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at
-// spans 1, 4 and 16, a's at spans 2 and 32, and at span 8 a's from the positions 3 mod 4 alone,
-// t's at the others; the differences a - t keep a's. The reference follows each part's NaN through
+// Where two NaNs meet in a column of 64 values (both release builds): the radix-2 stages' sums
+// a + t (a the butterfly's upper value, t its lower one times the twiddle) keep t's NaN at spans
+// 1 and 8, the first stage of each run of three, and a's at spans 2, 4, 16 and 32; the
+// differences a - t keep a's. The reference follows each part's NaN through
 // the stages of the definition below: t's real part is c Br - s Bi, a NaN Br first, then Bi's with
 // its sign flipped (the product's negation); t's imaginary part c Bi + s Br, Bi's first. Each
 // column holds two NaNs of either sign whose payloads name the column and the part: every pair of
-// the 128 parts, eight columns a call through the columns kernel, and a share of them as the
-// column of an image one value wide.
+// the 128 parts, eight columns a call through the columns kernel. (The column of an image one
+// value wide takes the one-dimensional kernel, see OneColumnKeepsTheNaNOfTheTwiddledValue.)
 TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     using Val = NanParts;
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
     const auto flip = [](NanTag p) { return p >= 0 ? p ^ 0x80000000 : p; };
@@ -1079,30 +1078,76 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                 if (i & span) continue;
                 const Val a = x[i], B = x[i + span];
                 const Val t = {either(B.r, flip(B.i)), either(B.i, B.r)};
-                const bool aFirst = span == 2 || span == 32 || (span == 8 && i % 4 == 3);
+                const bool aFirst = span != 1 && span != 8;
                 x[i] = aFirst ? Val{either(a.r, t.r), either(a.i, t.i)} : Val{either(t.r, a.r), either(t.i, a.i)};
                 x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
             }
         return x;
     };
-    FftSpec2 wide(3, 6, false), one(0, 6, false);
-    constexpr int cols = 8;
-    // (a share of the columns also as an image one value wide: the kernel's partial chunk)
-    const auto oneColumn = [&](bool inv, const std::vector<float>& img, const std::vector<std::vector<Val>>& want, int pairs) {
-        if (pairs % 64 == 0) {
-            std::vector<float> col(2 * 64), out(2 * 64);
-            for (int y = 0; y < 64; ++y) std::memcpy(&col[2 * y], &img[2 * cols * y + 2 * (pairs / 64 % cols)], 8);
-            ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
-                          reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
-                          one.sp(), one.work.data()),
-                      StatusOk);
-            const std::vector<Val>& w = want[want.size() - cols + pairs / 64 % cols];
-            for (int y = 0; y < 64; ++y)
-                ASSERT_TRUE(nanTag(out[2 * y]) == w[y].r && nanTag(out[2 * y + 1]) == w[y].i)
-                    << (inv ? "inverse" : "forward") << " one column, pair " << pairs << " value " << y;
+    FftSpec2 wide(3, 6, false);
+    nanPairsThroughColumns(wide, 64, 8, 6464, reference,
+                           [](bool, const std::vector<float>&, const std::vector<std::vector<Val>>&, int) {});
+}
+
+// Where two NaNs meet in the column of an image one value wide, 2 to 64 values (both release
+// builds): the column takes the radix-2 kernel of the one-dimensional transform, whose sums
+// a + t keep t's NaN in every stage (a the butterfly's upper value, t its lower one B times the
+// twiddle) and whose differences a - t keep a's. t's real part is c B.r - s B.i and its
+// imaginary part c B.i + s B.r, each keeping the NaN of its B part first: the product's
+// negation folded into the fused operation leaves the NaN's sign as it was. Every pair of the 2n
+// parts of a column carries two NaNs of either sign whose payloads name the pair and the part.
+// (The portable build sent this column through the batched columns kernel, whose stages keep
+// a's NaN in some sums.)
+TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
+    std::mt19937 rng(6565);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int order = 1; order <= 6; ++order) {
+        const int n = 1 << order;
+        FftSpec2 one(0, order, false);
+        for (bool inv : {false, true}) {
+            int pairs = 0, mixed = 0;
+            for (int p = 0; p < 2 * n; ++p)
+                for (int q = p + 1; q < 2 * n; ++q, ++pairs) {
+                    std::vector<float> col(2 * n), out(2 * n);
+                    std::vector<NanParts> x(n, NanParts{-1, -1});
+                    for (float& v : col) v = u(rng);
+                    for (int e : {p, q}) {
+                        const std::uint32_t bits = ((e + pairs) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(pairs % 4096 * 256 + e);
+                        std::memcpy(&col[e], &bits, 4);
+                        int r = 0;  // the position of value e / 2 after the bit reversal
+                        for (int b = 0; b < order; ++b) r |= ((e / 2 >> b) & 1) << (order - 1 - b);
+                        (e % 2 ? x[r].i : x[r].r) = bits;
+                    }
+                    for (int span = 1; span < n; span *= 2)
+                        for (int i = 0; i < n; ++i) {
+                            if (i & span) continue;
+                            const NanParts a = x[i], B = x[i + span];
+                            const NanParts t = {either(B.r, B.i), either(B.i, B.r)};
+                            x[i] = {either(t.r, a.r), either(t.i, a.i)};
+                            x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
+                        }
+                    ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
+                                  reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
+                                  one.sp(), one.work.data()),
+                              StatusOk);
+                    bool a = false, b = false;
+                    for (int y = 0; y < n; ++y) {
+                        const NanTag gr = nanTag(out[2 * y]), gi = nanTag(out[2 * y + 1]);
+                        ASSERT_TRUE(gr == x[y].r && gi == x[y].i)
+                            << n << " values " << (inv ? "inverse" : "forward") << ", NaNs at parts " << p << " and " << q
+                            << ", value " << y << ": " << std::hex << gr << " " << gi << " against " << x[y].r << " " << x[y].i;
+                        for (NanTag g : {gr, gi}) {
+                            a |= g >= 0 && (g & 0xFF) == p;
+                            b |= g >= 0 && (g & 0xFF) == q;
+                        }
+                    }
+                    mixed += a && b;
+                }
+            EXPECT_GT(mixed, 0) << n << " values " << (inv ? "inverse" : "forward") << ": no column kept both NaNs";
         }
-    };
-    nanPairsThroughColumns(wide, 64, cols, 6464, reference, oneColumn);
+    }
 }
 
 // Where two NaNs meet in a column of 128 values (portable release build): the first pass of
@@ -1185,8 +1230,9 @@ TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
 
 // Where two NaNs meet in a real row of the FFT of up to 128 values (portable build): a row keeps
 // the NaN it keeps in lanes 0-7 of a group of sixteen rows, in lanes 8-15 of a group as well, in a
-// partial group, as an image's one row (out of place from an odd address, and in place) or its
-// one column, and from 32 values as the one row of a DFT image. Each row holds two NaNs of either
+// partial group, as an image's one row (out of place from an odd address, and in place), and from
+// 32 values as the one row of a DFT image; as an image's one column it keeps the NaN of the
+// one-dimensional transform, as in the AVX-512 build. Each row holds two NaNs of either
 // sign whose payloads name the row and the value: every pair of values up to 32 values, and some
 // pairs further on. The two meet in the butterflies and in the recombination, so that a row's
 // outputs carry the one or the other; some rows must carry both, or the row would not show which
@@ -1264,7 +1310,10 @@ TEST(Fft2dRows, NaNOfARowAsInTheBody) {
                     std::vector<float> col(rows[r0 + l]);
                     ASSERT_EQ((inv ? zotiFFTInv_PackToR_32f_C1IR : zotiFFTFwd_RToPack_32f_C1IR)(col.data(), 4, oneCol.sp(), oneCol.work.data()),
                               StatusOk);
-                    same(col.data(), l, "as an image's one column");
+                    std::vector<float> line(rows[r0 + l]);
+                    s.r(inv, line);
+                    EXPECT_EQ(std::memcmp(col.data(), line.data(), 4 * n), 0)
+                        << what << " row " << r0 + l << " as an image's one column, against the one-dimensional transform";
                     if (n < 32) continue;
                     // the DFT of these lengths runs its real rows through the same kernel
                     Spec2 dftRow(n, 1, true);
@@ -1279,5 +1328,40 @@ TEST(Fft2dRows, NaNOfARowAsInTheBody) {
                 EXPECT_GT(mixed, 0) << what << ": no row kept both NaNs";
             }
         }
+}
+
+// Where two NaNs meet in the recombination of a real row of 32, 64 and 128 values (forward, both
+// release builds): NaN P in value 0 and Q in value 1, the other values numbers, an image's one
+// row. The half-length complex transform of the pairs (x(2i), x(2i + 1)) has P and Q in pair 0
+// only, the first value of every butterfly it meets, so that every output z(k) is (P, Q). The
+// recombination (h = n / 2, k = 1 .. h / 2, zk = z(k), zm = z(h - k)): X(0) = (a + b, a - b) of
+// (a, b) = z(0); dr = zk.r - zm.r, di = zk.i + zm.i; pr = ar dr - ai di and pi = ar di + ai dr,
+// each keeping its product's operand dr or di first; X(k) = (zm.r + pr, pi - zm.i) and X(h - k) =
+// (zk.r - pr, -(zk.i - pi)). A sum keeps a's, pr's and pi's NaN, a difference its left operand's,
+// and a negation flips the sign: X(0) = (P, P), X(k) = (P, Q) below h / 2, X(k) = (P, -Q) from
+// h / 2 on. The Pack row: X(0).r, then X(k).r, X(k).i for k = 1 .. h - 1, then X(0).i.
+TEST(Fft2dRows, RealRecombinationKeepsTheStatedNaN) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t P = 0x7FC00011u, Q = 0xFFC00022u;
+    for (int order = 5; order <= 7; ++order) {
+        const int n = 1 << order, h = n / 2;
+        FftSpec2 oneRow(order, 0, true);
+        std::vector<float> src(n), dst(n);
+        for (int i = 0; i < n; ++i) src[i] = float(i % 5) - 2;
+        std::memcpy(&src[0], &P, 4);
+        std::memcpy(&src[1], &Q, 4);
+        std::vector<std::uint32_t> want(n);
+        want[0] = want[n - 1] = P;
+        for (int k = 1; k < h; ++k) {
+            want[2 * k - 1] = P;
+            want[2 * k] = k < h / 2 ? Q : Q ^ 0x80000000u;
+        }
+        ASSERT_EQ(zotiFFTFwd_RToPack_32f_C1R(src.data(), 4 * n, dst.data(), 4 * n, oneRow.sp(), oneRow.work.data()), StatusOk);
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t got;
+            std::memcpy(&got, &dst[i], 4);
+            EXPECT_EQ(got, want[i]) << n << " values, output " << i;
+        }
+    }
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/nan_order.h"
 #include "transform/complex2d_check.h"
 #include "transform/radix2_ref.h"
 #include "zotip.h"
@@ -199,6 +200,48 @@ TEST(Fft2dComplex, OneColumnContiguousAndStrided) {
     for (int i = 0; i < 32; ++i) sa[2 * i] = a[i];
     ASSERT_EQ(zotiFFTFwd_CToC_32fc_C1R(sa.data(), 16, c.data(), 8, s.sp(), s.buf()), StatusOk);
     EXPECT_EQ(0, std::memcmp(b.data(), c.data(), 32 * sizeof(Complex32fc)));
+}
+
+// Where two NaNs meet in a sum of the transform: F(v) = x(0) + W^v x(1) + ... as the definition
+// states it, the sum keeps the NaN of the operand stated first. Row 0 of images 2 and 4 values
+// wide holds a quiet NaN P in the imaginary part of x(0) and another, Q, in the real part of
+// x(1), all else finite. In rows of 2 they meet in the one sum x(0) + x(1); in rows of 4 in the
+// sums of the second stage, x(0) + x(2) + W^v (x(1) + W^2v x(3)), where x(0)'s half is stated
+// first. Every output of the row then has Q's NaN as its real part (a real part reached by P
+// only meets Q's there) and P's as its imaginary part, and the columns add only numbers to them,
+// so every value of the image is (Q, P), in both directions and in place or not.
+TEST(Fft2dComplex, TwoNaNsMeetingInASumKeepTheOneStatedFirst) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t P = 0x7FC12345u, Q = 0xFFC54321u;
+    for (const Orders o : {Orders{1, 0}, Orders{1, 1}, Orders{1, 2}, Orders{2, 0}, Orders{2, 1}})
+        for (bool inv : {false, true})
+            for (bool inPlace : {false, true}) {
+                const int W = 1 << o.ox, H = 1 << o.oy;
+                Spec2 s(o.ox, o.oy, 8, false);
+                ASSERT_EQ(s.st, StatusOk);
+                std::vector<Complex32fc> src(std::size_t(W) * H), dst(src.size());
+                for (std::size_t k = 0; k < src.size(); ++k) src[k] = {float(k % 5) - 1.5f, float(k % 3) + 0.25f};
+                std::memcpy(&src[0].im, &P, 4);
+                std::memcpy(&src[1].re, &Q, 4);
+                const int step = 8 * W;
+                StatusCode st;
+                if (inPlace) {
+                    dst = src;
+                    st = (inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(dst.data(), step, s.sp(), s.buf());
+                } else {
+                    st = (inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(src.data(), step, dst.data(), step,
+                                                                                   s.sp(), s.buf());
+                }
+                ASSERT_EQ(st, StatusOk);
+                for (std::size_t k = 0; k < dst.size(); ++k) {
+                    std::uint32_t re, im;
+                    std::memcpy(&re, &dst[k].re, 4);
+                    std::memcpy(&im, &dst[k].im, 4);
+                    EXPECT_TRUE(re == Q && im == P) << W << "x" << H << (inv ? " inverse" : " forward")
+                                                    << (inPlace ? " in place" : "") << " value " << k << ": "
+                                                    << std::hex << re << " " << im;
+                }
+            }
 }
 
 namespace {

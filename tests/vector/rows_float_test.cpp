@@ -1,6 +1,9 @@
 // Element-wise float rows: packing, conjugation, sums, differences, products, quotients and
 // element-wise extrema against element-by-element references, at every count and offset.
+#include <algorithm>
+
 #include "rows1d_support.h"
+#include "zotcore.h"
 
 namespace {
 
@@ -213,6 +216,76 @@ TEST(RowsComplex, ProductBitsDoNotDependOnPosition) {
     }
 }
 
+// Where two NaNs meet, every element keeps the NaN of the operand its formula names first, at
+// every place of the row: heads, the unrolled body, masked last steps, any alignment. Each operand
+// holds its own payload in every element (distinct signs and payloads), so the expected value is
+// that payload itself: a + b and a * b keep a's, add_inplace srcdst's, mul_inplace<f32> src's,
+// mulc src's before c's, add_product_c src's before c's and srcdst's.
+TEST(RowsFloat, TwoNaNsKeepTheFirstNamedOperandsAtEveryPosition) {
+    const std::uint32_t pa = 0x7FC0A001u, pb = 0xFFC0B002u, pc = 0x7FC0C003u;
+    const float c = bf(pc);
+    struct Op {
+        const char* name;
+        bool b_nan;  // whether the second row holds NaNs too (else 1.5)
+        std::uint32_t expect;
+        void (*run)(float* a, float* b, float* d, float c, int n);  // result in d
+    };
+    const Op ops[] = {
+        {"add", true, pa, [](float* a, float* b, float* d, float, int n) { add(a, b, d, n); }},
+        {"add_inplace", true, pa, [](float* a, float* b, float* d, float, int n) { add_inplace(b, a, n); std::copy(a, a + n, d); }},
+        {"mul", true, pa, [](float* a, float* b, float* d, float, int n) { mul<float>(a, b, d, n); }},
+        {"mul_inplace", true, pa, [](float* a, float* b, float* d, float, int n) { mul_inplace<float>(a, b, n); std::copy(b, b + n, d); }},
+        {"mulc", false, pa, [](float* a, float*, float* d, float c, int n) { mulc<float>(a, c, d, n); }},
+        {"mulc_inplace", false, pa, [](float* a, float*, float* d, float c, int n) { mulc_inplace(c, a, n); std::copy(a, a + n, d); }},
+        {"add_product_c", true, pa, [](float* a, float* b, float* d, float c, int n) { add_product_c(a, c, b, n); std::copy(b, b + n, d); }},
+        {"add_product_c, finite srcdst", false, pa, [](float* a, float* b, float* d, float c, int n) { add_product_c(a, c, b, n); std::copy(b, b + n, d); }},
+    };
+    for (const Op& op : ops)
+        for (int n = 1; n <= 96; ++n)  // up to three unrolled steps of 32
+            for (int off = 0; off < 16; ++off) {
+                alignas(64) float a[128], b[128], d[128];
+                std::fill(a, a + 128, bf(pa));
+                std::fill(b, b + 128, op.b_nan ? bf(pb) : 1.5f);
+                std::fill(d, d + 128, 0.0f);
+                op.run(a + off, b + off, d + off, c, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(fb(d[off + i]), op.expect) << op.name << " n " << n << " offset " << off << " at " << i;
+            }
+    // The double product by a constant: the element's NaN before the constant's.
+    const std::uint64_t qa = 0xFFF800000000A001ull, qc = 0x7FF800000000C003ull;
+    double dc;
+    std::memcpy(&dc, &qc, 8);
+    for (int n = 1; n <= 48; ++n)
+        for (int off = 0; off < 8; ++off) {
+            alignas(64) std::uint64_t a[64], d[64] = {};
+            std::fill(a, a + 64, qa);
+            ASSERT_EQ(mulc<double>(reinterpret_cast<double*>(a) + off, dc, reinterpret_cast<double*>(d) + off, n), StatusOk);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(d[off + i], qa) << "mulc<f64> n " << n << " offset " << off << " at " << i;
+        }
+}
+
+// The complex product keeps a's parts' NaNs over b's at every place and on both builds: the real
+// part a.re * b.re - a.im * b.im keeps a.re's, the imaginary part a.im * b.re + a.re * b.im a.im's;
+// mul_inplace multiplies srcdst by src, so it keeps srcdst's.
+TEST(RowsComplex, TwoNaNsKeepTheFirstFactorsAtEveryPosition) {
+    const std::uint32_t are = 0x7FC0A001u, aim = 0xFFC0A002u, bre = 0x7FC0B003u, bim = 0xFFC0B004u;
+    for (int n = 1; n <= 24; ++n)  // three steps of eight
+        for (int off = 0; off < 8; ++off)
+            for (int form = 0; form < 2; ++form) {
+                std::vector<Complex32fc> a(40, Complex32fc{bf(are), bf(aim)}), b(40, Complex32fc{bf(bre), bf(bim)}), d(40);
+                if (form == 0) {
+                    ASSERT_EQ(mul<Complex32fc>(a.data() + off, b.data() + off, d.data() + off, n), StatusOk);
+                } else {
+                    ASSERT_EQ(mul_inplace<Complex32fc>(b.data() + off, a.data() + off, n), StatusOk);
+                    d = a;
+                }
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fb(d[off + i].re), are) << "form " << form << " n " << n << " offset " << off << " at " << i;
+                    ASSERT_EQ(fb(d[off + i].im), aim) << "form " << form << " n " << n << " offset " << off << " at " << i;
+                }
+            }
+}
+
 TEST(RowsFloat, DivisionByZeroResults) {
     struct Case {
         float divisor, dividend;
@@ -264,6 +337,50 @@ TEST(RowsFloat, ZeroDivisorAtEveryPlaceOfAStep) {
     }
     std::vector<float> q(n);
     EXPECT_EQ(div(dv.data(), nv.data(), q.data(), n), StatusOk);
+}
+
+// Long runs of quotients (more than 512 KiB read and written) are written with non-temporal
+// stores once a reported cache is small enough (forced here to 4 KiB). Every destination offset within a 64-byte line, zero divisors in the masked head,
+// the body and the last step, in place over either source: each quotient is the double quotient
+// rounded to single precision (exact: 53 bits hold twice 24), a zero divisor gives the infinity
+// of the dividend's sign (dividends are positive) and the warning. A destination a few elements
+// past a source is written in the unstreamed walk's order: the bytes equal an unforced call's.
+TEST(RowsFloat, StreamedQuotientsGiveThePlainResults) {
+    auto rng = zt::seeded_rng("rows-div-streamed");
+    const int n = 45001;  // 12 bytes an element
+    const auto dv = random_vec<float>(n, rng, 0.25, 1000), nv = random_vec<float>(n, rng, 1, 1000);
+    for (int off = 0; off < 16; ++off)
+        for (int where : {0, 1, 2}) {  // destination apart, over the divisor, over the dividend
+            std::vector<float> d = dv;
+            for (int z : {off % 3, 20000 + off, n - 1 - off}) d[z] = 0.0f;
+            Guarded<float> q(n, off);
+            if (where == 1) q.set(d);
+            if (where == 2) q.set(nv);
+            const float* a = where == 1 ? q.data() : d.data();
+            const float* b = where == 2 ? q.data() : nv.data();
+            zotcoreForceCacheSize(0, 4096);
+            const StatusCode st = div(a, b, q.data(), n);
+            zotcoreResetForcing();
+            ASSERT_EQ(st, StatusDivByZeroWarning) << off << " " << where;
+            for (int k = 0; k < n; ++k) {
+                const zot32u want = d[k] == 0.0f ? 0x7F800000u : fb(float(double(nv[k]) / double(d[k])));
+                ASSERT_EQ(fb(q[k]), want) << off << " " << where << " " << k;
+            }
+            ASSERT_TRUE(q.guards_intact());
+        }
+    for (int shift : {1, 3, 15}) {
+        // One buffer for both calls: where an overlapping row's steps start depends on its address.
+        std::vector<float> v(n + shift), ref, got;
+        for (int forced : {0, 1}) {
+            std::fill(v.begin(), v.end(), 0.0f);
+            std::copy(nv.begin(), nv.end(), v.begin());
+            if (forced) zotcoreForceCacheSize(0, 4096);
+            ASSERT_EQ(div(dv.data(), v.data(), v.data() + shift, n), StatusOk);
+            zotcoreResetForcing();
+            (forced ? got : ref) = v;
+        }
+        for (int k = 0; k < n + shift; ++k) ASSERT_EQ(fb(got[k]), fb(ref[k])) << shift << " " << k;
+    }
 }
 
 }  // namespace

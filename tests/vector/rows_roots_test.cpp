@@ -308,6 +308,29 @@ TEST(RowsMagnitude, LongRunsMatchShortRuns) {
     }
 }
 
+// polar_to_cart called from 64 stack depths (4 bytes apart): with NaN magnitudes and NaN phases,
+// every part keeps the magnitude's NaN (the product is magnitude * cos, magnitude * sin), wherever
+// the call's scratch falls on the stack and wherever the element sits in the row.
+__attribute__((noinline)) StatusCode polar_at_depth(int depth, const float* m, const float* p, Complex32fc* c, int n) {
+    volatile char* pad = static_cast<volatile char*>(__builtin_alloca(4 * depth + 1));
+    pad[0] = 0;
+    return polar_to_cart(m, p, c, n);
+}
+
+TEST(RowsPhase, NaNMagnitudesKeepTheirNaNAtAnyStackDepth) {
+    const std::uint32_t pm = 0xFFC0A001u, pp = 0x7FC0B002u;
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 129})
+        for (int depth = 0; depth < 64; ++depth) {
+            const std::vector<float> m(n, bf(pm)), p(n, bf(pp));
+            std::vector<Complex32fc> c(n);
+            ASSERT_EQ(polar_at_depth(depth, m.data(), p.data(), c.data(), n), StatusOk);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(fb(c[i].re), pm) << "n " << n << " depth " << depth << " at " << i;
+                ASSERT_EQ(fb(c[i].im), pm) << "n " << n << " depth " << depth << " at " << i;
+            }
+        }
+}
+
 TEST(RowsPhase, BlocksMatchElementByElement) {
     auto rng = zt::seeded_rng("rows-phase");
     for (int n : {1, 128, 129, 256}) {

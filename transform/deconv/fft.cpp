@@ -118,7 +118,7 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
 [[gnu::always_inline]] inline void conj_product(__m256 va, const f32* y, f32* d) {
     const __m256 vb = _mm256_loadu_ps(y);
     const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
-    _mm256_storeu_ps(d, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+    _mm256_storeu_ps(d, fmaddsub231_first(t, va, _mm256_moveldup_ps(vb)));
 }
 #endif
 

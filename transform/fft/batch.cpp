@@ -31,10 +31,10 @@ constexpr int kSmallOrder = 6, kRadixMax = 18, kSmallRealOrder = 4, kRealRowMax 
 inline __m256 vneg(__m256 a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
 inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
-// a + b of 16-lane vectors keeping, where two NaNs meet, a's NaN (aFirst) or b's in both 256-bit
-// halves in the portable build, whose compiler ordered each half on its own; the other build's
-// order is the compiler's.
-inline __m512 sum16(bool aFirst, __m512 a, __m512 b) {
+// a + b keeping, where two NaNs meet, a's NaN (aFirst) or b's, in the portable build (in both
+// 256-bit halves of a 16-lane vector); the other build's order is the compiler's.
+template <class V>
+inline V sumAs(bool aFirst, V a, V b) {
 #ifdef ZOT_EMULATED_AVX512
     return aFirst ? add_first(a, b) : add_first(b, a);
 #else
@@ -65,13 +65,13 @@ struct SmallTwiddles {
 // every butterfly is the one its stage makes (the twiddle of its offset j' in its stage's group,
 // w[j' << shift] with the shift of that stage), so the result is that of the stages one by one.
 // (The portable build's forward stages take the table of negated sines, f of SmallTwiddles.)
-// The portable build's 16-lane sums a + t state their sources' order, so that where two NaNs meet
-// both 256-bit halves of a step (rows 0-7 and 8-15 of a batch) keep the same one: t first in
-// the first stage of each pass; in the second, a first at the sums of ASecond's bits (bit 2m the
-// real parts' sum of butterfly m, bit 2m + 1 the imaginary parts'). These are the orders the
-// lower halves took when the compiler chose them, each pass of each length its own.
+// Where two NaNs meet in a sum a + t, the AVX-512 build's passes of three stages (and of two)
+// keep t's in their first stage, whose a the compiler reads from memory as the sum's second
+// source, and a's in the others; a pass of one stage keeps a's. The portable build, whose
+// passes are of two stages, states those orders stage by stage: bit r of AFirst, a first in its
+// stage r.
 #ifdef ZOT_EMULATED_AVX512
-template <class V, bool Inv, int R, unsigned ASecond = 0>
+template <class V, bool Inv, int R, unsigned AFirst = 0>
 #else
 template <class V, bool Inv, int R>
 #endif
@@ -95,12 +95,11 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
                     const V ti = vfmadd(c, B.i, vmul(s, B.r));
                     const Cx<V> a = A;
 #ifdef ZOT_EMULATED_AVX512
-                    if constexpr (sizeof(V) == 64) {
-                        const unsigned aFirst = r == 0 ? 0u : ASecond >> (2 * m);
-                        A = {sum16(aFirst & 1, a.r, tr), sum16(aFirst & 2, a.i, ti)};
-                    } else
-#endif
+                    const bool aFirst = (AFirst >> r) & 1;
+                    A = {sumAs(aFirst, a.r, tr), sumAs(aFirst, a.i, ti)};
+#else
                     A = {vadd(a.r, tr), vadd(a.i, ti)};
+#endif
                     B = {vsub(a.r, tr), vsub(a.i, ti)};
                 }
             }
@@ -114,23 +113,21 @@ void fusedStages(Cx<V>* x, int n, int half, int shift, const CosSin* w) {
 #ifdef ZOT_EMULATED_AVX512
 // (the portable build: the stages of each length with their spans and shifts as constants, so
 // that the group and twiddle indices are no longer computed per butterfly)
-// (ASecond of the passes of two stages: n 4 all four sums; n 8 all but the imaginary parts' of
-// butterfly 1; from n 16 with span 1 the real parts' of butterfly 0 alone; with span 4 of n 32
-// and 64 both sums of butterfly 0; with the last spans of n 16 and 64 all but the imaginary
-// parts' of butterfly 0)
-constexpr unsigned secondStageAFirst(int n, int half) {
-    if (half == 1) return n == 4 ? 0xFu : n == 8 ? 0x7u : 0x1u;
-    return half == 4 && n != 16 ? 0x3u : 0xDu;
+// (AFirst of a pass: smallStageAFirst of its stages)
+constexpr unsigned passAFirst(int p, int b, int r) {
+    unsigned bits = 0;
+    for (int k = 0; k < r; ++k) bits |= unsigned(smallStageAFirst(p, b + k)) << k;
+    return bits;
 }
-template <class V, bool Inv, int R, int N, int Half, int Shift>
+template <class V, bool Inv, int R, int N, int Half, int Shift, unsigned AFirst>
 [[gnu::flatten]] void fusedStagesAt(Cx<V>* x, const CosSin* w) {
-    fusedStages<V, Inv, R, secondStageAFirst(N, Half)>(x, N, Half, Shift, w);
+    fusedStages<V, Inv, R, AFirst>(x, N, Half, Shift, w);
 }
 template <class V, bool Inv, int P, int B = 0, int Half = 1, int Shift = 5>
 void smallStagesAt(Cx<V>* x, const CosSin* w) {
     if constexpr (B < P) {
         constexpr int r = std::min(2, P - B);  // (two stages at a time, as below)
-        fusedStagesAt<V, Inv, r, 1 << P, Half, Shift>(x, w);
+        fusedStagesAt<V, Inv, r, 1 << P, Half, Shift, passAFirst(P, B, r)>(x, w);
         smallStagesAt<V, Inv, P, B + r, (Half << r), Shift - r>(x, w);
     }
 }
@@ -310,8 +307,8 @@ void smallRealRows(V16* f, int p, bool doScale, float scale) {
 // Real rows of N = 2^p floats, Pack layout, 5 <= p <= 7: the complex transform of the N/2 pairs
 // and the recombination of the one-dimensional transform, its twiddles broadcast from the
 // specification's tables. (Where two NaNs meet in the recombination's sums, the forward one
-// keeps b's of a + b, zk.i's, pr's and -zm.i's; the inverse one a's, xk.r's, xk.i's, sr's and
-// si's; sum16 states them for the portable build.)
+// keeps a's of a + b, zk.i's, pr's and pi's; the inverse one a's, xk.r's, xk.i's, sr's and
+// si's; sumAs states them for the portable build.)
 template <bool Inv>
 void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     const int n = 1 << p, h = n / 2, q = p - 1;
@@ -320,15 +317,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
         for (int i = 0; i < h; ++i) z[i] = {f[2 * i], f[2 * i + 1]};
         smallRows<false>(z, x, q, doScale, sp->scale);
         const V16 a = x[0].r, b = x[0].i;
-        x[0] = {sum16(false, a, b), vsub(a, b)};
+        x[0] = {sumAs(true, a, b), vsub(a, b)};
         const float* tab = sp->fwdRecombTable;
         for (int k = 1; k <= h / 2; ++k) {
             const C16 zk = x[k], zm = x[h - k];
-            const V16 dr = vsub(zk.r, zm.r), di = sum16(true, zk.i, zm.i);
+            const V16 dr = vsub(zk.r, zm.r), di = sumAs(true, zk.i, zm.i);
             const float* e = tab + 2 * recIndex(k);
             const V16 ar = vset(e[1], V16{}), ai = vset(-e[0], V16{});
             const V16 pr = vfmadd(ar, dr, vneg(vmul(ai, di))), pi = vfmadd(ar, di, vmul(ai, dr));
-            x[k] = {sum16(false, zm.r, pr), sum16(true, vneg(zm.i), pi)};
+            x[k] = {sumAs(false, zm.r, pr), sumAs(false, vneg(zm.i), pi)};
             x[h - k] = {vsub(zk.r, pr), vneg(vsub(zk.i, pi))};
         }
         f[0] = x[0].r;
@@ -344,15 +341,15 @@ void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
     const float* tab = sp->invRecombTable;
     for (int k = 1; k <= h / 2; ++k) {
         const C16 xk = z[k], xm = z[h - k];
-        const V16 sr = sum16(true, xk.r, xm.r), si = vsub(xk.i, xm.i);
-        const V16 dr = vsub(xk.r, xm.r), di = sum16(true, xk.i, xm.i);
+        const V16 sr = sumAs(true, xk.r, xm.r), si = vsub(xk.i, xm.i);
+        const V16 dr = vsub(xk.r, xm.r), di = sumAs(true, xk.i, xm.i);
         const float* e = tab + 2 * recIndex(k);
         const V16 fr = vset(e[1], V16{}), fi = vset(e[0], V16{});
         const V16 pr = vfmadd(fr, dr, vneg(vmul(fi, di))), pi = vfmadd(fr, di, vmul(fi, dr));
-        z[k] = {sum16(true, sr, pr), sum16(true, si, pi)};
+        z[k] = {sumAs(true, sr, pr), sumAs(true, si, pi)};
         z[h - k] = {vsub(sr, pr), vneg(vsub(si, pi))};
     }
-    z[0] = {sum16(true, a, b), vsub(a, b)};
+    z[0] = {sumAs(true, a, b), vsub(a, b)};
     smallRows<true>(z, x, q, doScale, sp->scale);
     for (int k = 0; k < h; ++k) {
         f[2 * k] = x[k].r;

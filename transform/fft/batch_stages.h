@@ -32,6 +32,15 @@ const ColumnRows& columnRows();
 
 #ifdef ZOT_EMULATED_AVX512
 
+// Whether the sums a + t of stage s of the radix-2 kernel of 2^p values (p <= 6) keep a's NaN
+// where two meet, as the AVX-512 build's do: its passes of three stages (stages 0 and 3 on, the
+// last pass the rest) keep t's in their first stage, whose a the compiler reads from memory as
+// the sum's second source, and a's in the others; a pass of one stage keeps a's.
+constexpr bool smallStageAFirst(int p, int s) {
+    const int start = s - s % 3;
+    return s != start || p - start == 1;
+}
+
 // The transform of eight interleaved sequences of 128 values (a whole chunk), as batch.cpp's
 // run takes them, the work area at work (columns128.cpp).
 template <bool Inv>

@@ -38,32 +38,26 @@ struct Twiddles64 {
 };
 
 // Where two NaNs meet in a sum a + t of a butterfly (a its upper value, t the twiddled lower
-// one), the first source's NaN is kept. The sums of 64 values take t first in the first stage
-// of each pass and a first in the second, but for the second stage's sums of offsets j = 0, 1,
-// 2 of the pass from span 4, which take t first: the orders batch.cpp's smallStages has, so
-// that every column keeps the NaNs it kept there.
-constexpr bool aFirst(int B, int j, int r) { return r == 1 && !(B == 2 && j >= 0 && j < 3); }
-
+// one), the first source's NaN is kept; each stage's sums take smallStageAFirst's order, as
+// batch.cpp's smallStages states it, so that every column keeps the NaNs it keeps there.
 inline C butterflySum(bool aFirstHere, C a, V tr, V ti) {
     if (aFirstHere) return {add_first(a.r, tr), add_first(a.i, ti)};
     return {add_first(tr, a.r), add_first(ti, a.i)};
 }
 
 // R stages from span Half of N values (the stage of span Half the B-th), the 2^R values of each
-// group in registers: in(k) gives position k, out(k, v) takes it. Offsets j of spans up to 4 as
-// constants, each with its sums' order (jc; -1 for the offsets of a longer span, whose sums take
-// one order).
+// group in registers: in(k) gives position k, out(k, v) takes it.
 template <int R, int N, int Half, int Shift, int B, class In, class Out>
 [[gnu::always_inline]] inline void pass(const CosSin* w, In in, Out out) {
     constexpr int M = 1 << R;
-    const auto group = [&](int g, int j, auto jc) {
+    const auto group = [&](int g, int j) {
         C v[M];
 #pragma GCC unroll 8
         for (int m = 0; m < M; ++m) v[m] = in(g + j + m * Half);
 #pragma GCC unroll 3
         for (int r = 0; r < R; ++r) {
             const int d = 1 << r;
-            const bool af = aFirst(B, decltype(jc)::value, r);
+            const bool af = smallStageAFirst(6, B + r);
 #pragma GCC unroll 8
             for (int m = 0; m < M; ++m) {
                 if (m & d) continue;
@@ -81,17 +75,8 @@ template <int R, int N, int Half, int Shift, int B, class In, class Out>
 #pragma GCC unroll 8
         for (int m = 0; m < M; ++m) out(g + j + m * Half, v[m]);
     };
-    for (int g = 0; g < N; g += M * Half) {
-        if constexpr (Half == 1) {
-            group(g, 0, std::integral_constant<int, 0>{});
-        } else if constexpr (Half == 4) {
-            [&](auto... jc) { (group(g, decltype(jc)::value, jc), ...); }(
-                std::integral_constant<int, 0>{}, std::integral_constant<int, 1>{},
-                std::integral_constant<int, 2>{}, std::integral_constant<int, 3>{});
-        } else {
-            for (int j = 0; j < Half; ++j) group(g, j, std::integral_constant<int, -1>{});
-        }
-    }
+    for (int g = 0; g < N; g += M * Half)
+        for (int j = 0; j < Half; ++j) group(g, j);
 }
 
 // The three passes of two stages of 64 values, the first reading with `first`, the last

@@ -572,16 +572,16 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     // are contiguous, else through the buffer.
     auto oneColumn = [&](const Complex32fc* s, s64 sStep) -> StatusCode {
 #ifdef ZOT_EMULATED_AVX512
-        // (the portable build: the column through the batched kernel where it covers the
+        // (the portable build: the DFT's column through the batched kernel where it covers the
         // length, keeping the NaN a column of a wider image keeps where two meet; but for a
-        // column of the DFT, not of a power of two, whose parts are all below 2^32, see
-        // fewColumns)
-        bool batch = true;
+        // column whose parts are all below 2^32, see fewColumns. The FFT's column through its
+        // one-dimensional call, as in the AVX-512 build: eight times faster than the batched
+        // kernel on one column, and with the AVX-512 build's NaN where two meet.)
         if constexpr (!Fam::kPow2)
-            batch = !Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1);
-        if (batch && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
-                                            reinterpret_cast<u8*>(B), room))
-            return StatusOk;
+            if ((!Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1)) &&
+                columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
+                                       reinterpret_cast<u8*>(B), room))
+                return StatusOk;
 #endif
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
             return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
@@ -774,8 +774,10 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     };
     if (W == 1) {
 #ifdef ZOT_EMULATED_AVX512
-        // (the portable build: through the batched kernel of the edge columns of wider images)
-        if (edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
+        // (the portable build: through the batched kernel of the edge columns of wider images,
+        // but for a column of the FFT of up to 128 values, whose one-dimensional call is the
+        // faster and keeps the NaN the AVX-512 build keeps where two meet)
+        if ((!Fam::kPow2 || H > 128) && edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
 #endif
         if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
@@ -876,8 +878,9 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 x) -> StatusCode {
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the one column of an image one pixel wide through the batched
-        // kernel of the edge columns of wider images)
-        if (W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
+        // kernel of the edge columns of wider images, but for the FFT's columns of up to 128
+        // values, see realC1)
+        if ((!Fam::kPow2 || H > 128) && W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
 #endif
         s64 off[K];
         for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);

@@ -14,6 +14,7 @@
 #include "simd/lanes.h"
 #include "simd/row_walk.h"
 #include "simd/rules.h"
+#include "vector/kernels/kernel_helpers.h"
 
 namespace zot::cvt {
 
@@ -79,18 +80,21 @@ using D16 = Pair;
 // 16 elements of S, widened to 32-bit lanes (integers: value; 32u: bit pattern).
 template <class S>
 inline __m512i load_i32(const S* p, __mmask16 m) {
-    if constexpr (std::is_same_v<S, u8>) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
-    else if constexpr (std::is_same_v<S, s8>) return _mm512_cvtepi8_epi32(_mm_maskz_loadu_epi8(m, p));
-    else if constexpr (std::is_same_v<S, u16>) return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
-    else if constexpr (std::is_same_v<S, s16>) return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
+    using kern::load_past_end_low;
+    if constexpr (std::is_same_v<S, u8>) return _mm512_cvtepu8_epi32(load_past_end_low<__m128i>(m, p));
+    else if constexpr (std::is_same_v<S, s8>) return _mm512_cvtepi8_epi32(load_past_end_low<__m128i>(m, p));
+    else if constexpr (std::is_same_v<S, u16>) return _mm512_cvtepu16_epi32(load_past_end_low<__m256i>(m, p));
+    else if constexpr (std::is_same_v<S, s16>) return _mm512_cvtepi16_epi32(load_past_end_low<__m256i>(m, p));
     else {
         static_assert(sizeof(S) == 4 && std::is_integral_v<S>);
-        return _mm512_maskz_loadu_epi32(m, p);
+        return load_past_end_low<__m512i>(m, p);
     }
 }
-inline __m512 load_f32(const f32* p, __mmask16 m) { return _mm512_maskz_loadu_ps(m, p); }
+inline __m512 load_f32(const f32* p, __mmask16 m) { return kern::load_past_end_low<__m512>(m, p); }
 inline D16 load_f64(const f64* p, __mmask16 m) {
-    return {_mm512_maskz_loadu_pd(__mmask8(m), p), _mm512_maskz_loadu_pd(__mmask8(m >> 8), p + 8)};
+    if (m == 0) return {_mm512_setzero_pd(), _mm512_setzero_pd()};  // a group wholly past the end
+    const f64* first = p + __builtin_ctz(m);  // the lowest lane of m, which the lanes past the end copy
+    return {kern::load_past_end<__m512d>(__mmask8(m), p, first), kern::load_past_end<__m512d>(__mmask8(m >> 8), p + 8, first)};
 }
 
 // The register that holds 16 elements of T.
@@ -134,6 +138,10 @@ struct Lanes16 {
     static constexpr bool kWide32 = std::is_integral_v<D> && std::is_same_v<R, __m512i>;
     Op op;
     auto operator()(__mmask16 m, const S* p) const {
+        // A group of 16 that lies wholly past the end of a row (the engine runs 8-bit and 16-bit
+        // destinations in steps of four or two groups) computes nothing, so raises nothing.
+        if constexpr (kWide32)
+            if (m == 0) return R{};
         if constexpr (std::is_same_v<R, Raw>) return op(p, m).v;
         else return op(p, m);
     }

@@ -53,7 +53,7 @@ void cnvrt_fin_32f(const f32* src, D* dst, int len, int sf) {
     const bool scale = sf != 0;
     const __m512 mult = _mm512_set1_ps(scale_factor(sf));
     walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        __m512 x = _mm512_maskz_loadu_ps(m, src + i);
+        __m512 x = load_past_end<__m512>(m, src + i);
         if (scale) x = _mm512_mul_ps(x, mult);
         if constexpr (std::is_same_v<D, s8>) {
             const __m512 y = _mm512_min_ps(x, _mm512_set1_ps(127.0f));
@@ -81,7 +81,7 @@ void cnvrt_fin_64f(const f64* src, s32* dst, int len, int sf) {
     const bool scale = sf != 0;
     const __m512d mult = _mm512_set1_pd(f64(scale_factor(sf)));
     walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
-        __m512d x = _mm512_maskz_loadu_pd(m, src + i);
+        __m512d x = load_past_end<__m512d>(m, src + i);
         if (scale) x = _mm512_mul_pd(x, mult);
         const __m512d y = _mm512_min_pd(x, _mm512_set1_pd(2147483647.0));
         const __m256i v = _mm512_cvttpd_epi32(add_half_away(y));

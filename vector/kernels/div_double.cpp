@@ -33,11 +33,11 @@ int div_int(const D* dv, const N* nv, D* dst, int len, int sf) {
     __mmask8 zero = 0;
     walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         __m256i d32, n32;
-        if constexpr (sizeof(D) == 4) d32 = _mm256_maskz_loadu_epi32(m, dv + i);
-        else d32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, dv + i));
-        n32 = _mm256_maskz_loadu_epi32(m, nv + i);
-        const __mmask8 z = _mm256_cmpeq_epi32_mask(d32, _mm256_setzero_si256()) & m;
-        zero |= z;
+        if constexpr (sizeof(D) == 4) d32 = load_past_end<__m256i>(m, dv + i);
+        else d32 = _mm256_cvtepi16_epi32(load_past_end<__m128i>(m, dv + i));
+        n32 = load_past_end<__m256i>(m, nv + i);
+        const __mmask8 z = _mm256_cmpeq_epi32_mask(d32, _mm256_setzero_si256());  // past the end too
+        zero |= z & m;
         const __m512d d = _mm512_mask_mov_pd(_mm512_cvtepi32_pd(d32), z, one);
         const __m512d n = _mm512_cvtepi32_pd(n32);
         __m512d q;
@@ -68,9 +68,9 @@ int div_16sc(const Cplx16s* px, const Cplx16s* py, Cplx16s* pd, int len, int sf)
     const __m512d s = _mm512_set1_pd(pow2d(-clamp_sf(sf))), one = _mm512_set1_pd(1.0);
     __mmask8 zero = 0;
     walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
-        const __m256i xw = _mm256_maskz_loadu_epi32(m, xs + i), yw = _mm256_maskz_loadu_epi32(m, ys + i);
-        const __mmask8 z = _mm256_cmpeq_epi32_mask(xw, _mm256_setzero_si256()) & m;
-        zero |= z;
+        const __m256i xw = load_past_end<__m256i>(m, xs + i), yw = load_past_end<__m256i>(m, ys + i);
+        const __mmask8 z = _mm256_cmpeq_epi32_mask(xw, _mm256_setzero_si256());  // past the end too
+        zero |= z & m;
         __m512d a, b, c, d;
         parts(xw, a, b);
         parts(yw, c, d);
@@ -94,7 +94,7 @@ void div_c_16sc(const Cplx16s* px, Cplx16s k, Cplx16s* pd, int len, int sf) {
     const __m512d a = _mm512_set1_pd(ka), b = _mm512_set1_pd(kb), vt = _mm512_set1_pd(t);
     walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         __m512d c, d;
-        parts(_mm256_maskz_loadu_epi32(m, xs + i), c, d);
+        parts(load_past_end<__m256i>(m, xs + i), c, d);
         const __m512d nre = _mm512_add_pd(_mm512_mul_pd(c, a), _mm512_mul_pd(d, b));
         const __m512d nim = _mm512_sub_pd(_mm512_mul_pd(d, a), _mm512_mul_pd(c, b));
         _mm256_mask_storeu_epi32(ds + i, m, pack(_mm512_mul_pd(nre, vt), _mm512_mul_pd(nim, vt)));

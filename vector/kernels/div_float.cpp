@@ -25,7 +25,7 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
                                       : f32_of_bits(kQNaN32);
     __mmask16 zero = 0;
     auto step = [&](s64 i, __mmask16 m) {
-        __m512 x = _mm512_maskz_loadu_ps(m, src + i);
+        __m512 x = load_past_end<__m512>(m, src + i);
         const __mmask16 z = _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
         zero |= z & m;
         x = _mm512_mask_mov_ps(x, z, one);  // keeps the zero lanes free of exceptions

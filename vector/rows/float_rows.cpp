@@ -7,9 +7,11 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "simd/first_operand.h"
+#include "simd/stream_policy.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
@@ -20,18 +22,29 @@
 namespace zot::rows {
 namespace {
 
-// dst[i] = op(a[i], b[i]) on floats.
-template <class Op>
+#if !ZOT_EMULATED_AVX512
+// The first-source forms that take b from memory, as the compiler folds a row's loads.
+using any_register::add_first;
+using any_register::mul_first;
+#endif
+
+// dst[i] = op(a[i], b[i]) on floats. The lanes past the end of a masked step hold zeros, or with
+// Fill (the operations with a constant, which zeros could meet as 0 * infinity) copies of the
+// step's first element (kern::load_past_end).
+template <bool Fill = false, class Op>
 inline void map2(const f32* a, const f32* b, f32* dst, int n, Op op) {
     walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
-        __m512 x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
+        __m512 x, y;
+        if constexpr (Fill) x = kern::load_past_end<__m512>(k, a + i), y = kern::load_past_end<__m512>(k, b + i);
+        else x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
         _mm512_mask_storeu_ps(dst + i, k, op(x, y));
     });
 }
-template <class Op>
+template <bool Fill = false, class Op>
 inline void map1(const f32* a, f32* dst, int n, Op op) {
     walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
-        _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
+        if constexpr (Fill) _mm512_mask_storeu_ps(dst + i, k, op(kern::load_past_end<__m512>(k, a + i)));
+        else _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
     });
 }
 
@@ -73,12 +86,15 @@ inline void mapc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, i
     });
 }
 
-// a * b with re = fma(a.re, b.re, -(b.im * a.im)), im = fma(a.im, b.re, b.im * a.re).
+#if !ZOT_EMULATED_AVX512
+// a * b with re = fma(a.re, b.re, -(a.im * b.im)), im = fma(a.im, b.re, a.re * b.im), each
+// product's first-named factor its first source: where NaNs meet, a part of a before one of b.
 inline __m512 cmul(__m512 a, __m512 b) {
     __m512 bre = _mm512_moveldup_ps(b), bim = _mm512_movehdup_ps(b);
-    __m512 t = _mm512_mul_ps(bim, _mm512_permute_ps(a, 0xB1));
-    return _mm512_fmaddsub_ps(a, bre, t);
+    __m512 t = mul_first(_mm512_permute_ps(a, 0xB1), bim);
+    return fmaddsub132_first(a, t, bre);
 }
+#endif
 
 inline bool is_zero(f32 c) { return c == 0.0f; }
 
@@ -119,7 +135,7 @@ StatusCode real_to_cplx(const f32* re, const f32* im, Complex32fc* dst, int len)
 
 StatusCode add(const f32* a, const f32* b, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
-    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return add_first(x, y); });
     return StatusOk;
 }
 StatusCode add_inplace(const f32* src, f32* srcdst, int len) { return add(srcdst, src, srcdst, len); }
@@ -155,7 +171,7 @@ template <> StatusCode absolute<s16>(const s16* src, s16* dst, int len) { return
 StatusCode add_product_c(const f32* src, f32 c, f32* srcdst, int len) {
     if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     const __m512 vc = _mm512_set1_ps(c);
-    map2(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
+    map2<true>(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return fmadd_first(x, vc, y); });
     return StatusOk;
 }
 f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
@@ -164,7 +180,7 @@ f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
 
 template <> StatusCode mul<f32>(const f32* a, const f32* b, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
-    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return mul_first(x, y); });
     return StatusOk;
 }
 template <> StatusCode mul_inplace<f32>(const f32* src, f32* srcdst, int len) { return mul<f32>(src, srcdst, srcdst, len); }
@@ -180,7 +196,7 @@ template <> StatusCode mul<Complex32fc>(const Complex32fc* a, const Complex32fc*
     const auto step = [](const f32* x, const f32* y, f32* d) __attribute__((always_inline)) {
         const __m256 va = _mm256_loadu_ps(x), vb = _mm256_loadu_ps(y);
         const __m256 t = mul_first(_mm256_permute_ps(va, 0xB1), _mm256_movehdup_ps(vb));
-        _mm256_storeu_ps(d, fmaddsub231_first(t, _mm256_moveldup_ps(vb), va));
+        _mm256_storeu_ps(d, fmaddsub231_first(t, va, _mm256_moveldup_ps(vb)));
     };
     const f32* x = reinterpret_cast<const f32*>(a);
     const f32* y = reinterpret_cast<const f32*>(b);
@@ -207,7 +223,7 @@ template <> StatusCode mulc<f32>(const f32* src, f32 c, f32* dst, int len) {
     if (c == 1.0f) return copy_vector<f32>(src, dst, len);
     if (is_zero(c)) return zero_vector<f32>(dst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
+    map1<true>(src, dst, len, [&](__m512 x) { return mul_first(x, vc); });
     return StatusOk;
 }
 StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
@@ -216,7 +232,7 @@ StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
     if (c == 1.0f) return StatusOk;
     if (is_zero(c)) return zero_vector<f32>(srcdst, len);
     const __m512 vc = _mm512_set1_ps(c);
-    map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
+    map1<true>(srcdst, srcdst, len, [&](__m512 x) { return mul_first(x, vc); });
     return StatusOk;
 }
 template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
@@ -225,16 +241,43 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
     if (c == 0.0) return zero_vector<f64>(dst, len);
     const __m512d vc = _mm512_set1_pd(c);
     walk::for_lanes<8>(len, [&](int i, __mmask8 k) {
-        _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
+        // The last step past the end on copies of its first element.
+        const __m512d x = k == 0xFF ? _mm512_loadu_pd(src + i) : kern::load_past_end<__m512d>(k, src + i);
+        _mm512_mask_storeu_pd(dst + i, k, mul_first(x, vc));
     });
     return StatusOk;
 }
 
 // --- Division -----------------------------------------------------------------------------------
 
+// Whether a source is the destination itself or shares no byte with it: the streamed walk
+// reaches its first 64-byte boundary with masked steps, so a source a few elements away would
+// be read and written in another order.
+inline bool run_apart(const f32* s, const f32* d, int len) {
+    const auto a = reinterpret_cast<std::uintptr_t>(s), b = reinterpret_cast<std::uintptr_t>(d);
+    const std::uintptr_t bytes = std::uintptr_t(len) * sizeof(f32);
+    return a == b || a + bytes <= b || b + bytes <= a;
+}
+
 int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
+#if !ZOT_EMULATED_AVX512
+    // Long runs write with non-temporal stores, as the quotients of float images do: beyond half
+    // the largest cache the destination's lines would only crowd out the sources'.
+    if (walk::streams(walk::Stream::BytesHalf, len, len, 8, 4) && run_apart(divisor, dst, len) &&
+        run_apart(dividend, dst, len)) {
+        walk::for_lanes_stream<16>(len, dst, 4, true, [&](s64 i, __mmask16 k, bool nt) {
+            const __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
+            const __mmask16 z = zero_divisors(d);
+            any |= z;
+            const __m512 q = div_f32(d, _mm512_maskz_loadu_ps(k, dividend + i), z);
+            if (nt) _mm512_stream_ps(dst + i, q);
+            else _mm512_mask_storeu_ps(dst + i, k, q);
+        });
+        return any != 0;
+    }
+#endif
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
 #if ZOT_EMULATED_AVX512
         // The portable build's whole steps by 256-bit halves with plain loads and stores, the

@@ -228,7 +228,8 @@ StatusCode phase_cplx(const Complex32fc* src, f32* dst, int len) {
 
 StatusCode polar_to_cart(const f32* magn, const f32* phase, Complex32fc* dst, int len) {
     if (const StatusCode bad = check_len(len, dst, magn, phase)) return bad;
-    alignas(32) f32 sn[128], cs[128];
+    // Whole 64-byte lines: where the parts split into steps stays the same whatever the stack.
+    alignas(64) f32 sn[128], cs[128];
     for (int i = 0; i < len; i += 128) {
         const int n = len - i < 128 ? len - i : 128;
         zot::sincos_a21(phase + i, sn, cs, n);

@@ -23,6 +23,11 @@ void real_to_cplx_im_kernel(const f32* im, Complex32fc* dst, int len);
 void real_to_cplx_re_kernel(const f32* re, Complex32fc* dst, int len);
 
 // --- Float arithmetic (operand order: Sub gives second - first, Div gives second / first) -------
+// Where two NaNs meet, every element keeps the one of the operand named first in its formula,
+// wherever it sits in the row: add a + b, add_inplace srcdst + src, mul a * b, mul_inplace<f32>
+// src * srcdst and mul_inplace<Complex32fc> srcdst * src (each complex product a.re * b.re -
+// a.im * b.im, a.im * b.re + a.re * b.im), mulc and mulc_inplace src * c, add_product_c
+// src * c + srcdst.
 StatusCode add(const f32* a, const f32* b, f32* dst, int len);
 StatusCode add_inplace(const f32* src, f32* srcdst, int len);
 StatusCode sub(const f32* a, const f32* b, f32* dst, int len);

@@ -11,6 +11,7 @@
 #include "simd/formula_lanes.h"
 #include "simd/row_walk.h"
 #include "simd/lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
@@ -67,9 +68,9 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
         const bool full = act == 0xFFFF;
         if constexpr (sizeof(T) == 2)
             x = _mm512_cvtepi16_epi32(full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i))
-                                           : _mm256_maskz_loadu_epi16(act, src + i));
+                                           : zot::kern::load_past_end<__m256i>(act, src + i, src + i));
         else
-            x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi32(act, src + i);
+            x = full ? _mm512_loadu_si512(src + i) : zot::kern::load_past_end<__m512i>(act, src + i, src + i);
         __mmask16 sp;
         __m512i r = ln_lanes(x, mpy, mpyln2, sp);
         sp &= act;

@@ -23,6 +23,7 @@
 #include "simd/lanes.h"
 #include "simd/row_walk.h"
 #include "simd/formula_lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include "vector/vecmath/vecmath.h"
 #include "vector/vecmath/lanes8.h"
 
@@ -81,8 +82,9 @@ struct FpFrame {
 };
 
 // ---- one argument, one result, of either lane type --------------------------------------------
-// What the walk needs of a lane type: the vector, its mask, whole-vector and masked loads and
-// stores, and the error hook of that type.
+// What the walk needs of a lane type: the vector, its mask, whole-vector loads and the load of a
+// last partial vector (kern::load_past_end: the lanes past the end copies of its first element,
+// which raise no flag of their own), stores, and the error hook of that type.
 template <class T> struct WalkLanes;
 template <> struct WalkLanes<float> {
     using V = vf;
@@ -90,7 +92,7 @@ template <> struct WalkLanes<float> {
     static constexpr int kN = 16;
     static constexpr M kAll = 0xFFFF;
     static __m512 loadu(const float* p) { return _mm512_loadu_ps(p); }
-    static __m512 maskz_loadu(M act, const float* p) { return _mm512_maskz_loadu_ps(act, p); }
+    static __m512 past_end(M act, const float* p) { return kern::load_past_end<__m512>(act, p, p); }
     static void storeu(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
     static void mask_storeu(float* p, M act, __m512 v) { _mm512_mask_storeu_ps(p, act, v); }
     static void spill(float* b, __m512 v) { _mm512_store_ps(b, v); }
@@ -105,7 +107,7 @@ template <> struct WalkLanes<double> {
     static constexpr int kN = 8;
     static constexpr M kAll = 0xFF;
     static __m512d loadu(const double* p) { return _mm512_loadu_pd(p); }
-    static __m512d maskz_loadu(M act, const double* p) { return _mm512_maskz_loadu_pd(act, p); }
+    static __m512d past_end(M act, const double* p) { return kern::load_past_end<__m512d>(act, p, p); }
     static void storeu(double* p, __m512d v) { _mm512_storeu_pd(p, v); }
     static void mask_storeu(double* p, M act, __m512d v) { _mm512_mask_storeu_pd(p, act, v); }
     static void spill(double* b, __m512d v) { _mm512_store_pd(b, v); }
@@ -205,7 +207,7 @@ int walk_one(const T* src, T* dst, int n) {
     FpFrame fp;
     int status = 0;
     auto step = [&](s64 i, M act) __attribute__((always_inline)) {
-        typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
+        typename L::V x{act == L::kAll ? L::loadu(src + i) : L::past_end(act, src + i)};
         M sp;
         typename L::V y = eval_lanes<K>(x, act, sp);
         if (__builtin_expect(sp != 0, 0)) {
@@ -288,7 +290,7 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
     FpFrame fp;
     int status = 0;
     walk::for_lanes<16>(n, [&](s64 i, m16 act) __attribute__((always_inline)) {
-        vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
+        vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : kern::load_past_end<__m512>(act, src + i, src + i)};
         vf y1, y2;
         m16 sp;
 #if ZOT_EMULATED_AVX512
@@ -383,25 +385,18 @@ inline void prefetch_at(const float* p, s64 bytes) {
 // Where the two arguments come from: two arrays, or the odd and even elements of one array of
 // pairs (the first argument the second element of each pair, as the imaginary part of a complex
 // value is the first argument of its phase). The lanes past the end of a last partial vector hold
-// copies of its first element, so that their formulas raise only the flags that element raises
-// itself, as if the last elements were worked one at a time (zeros there had raised the invalid
-// flag of a zero pair's quotient, ones the precision flag of atan(1), past rows of exact angles),
-// and take the path its lanes take (a zero sent an ordinary vector down the general path); their
-// results are unused.
-inline __m512 past_end_fill(m16 act, const float* p) {
-    return _mm512_mask_loadu_ps(_mm512_set1_ps(load_u<f32>(p)), act, p);  // rows need not be 4-byte aligned
-}
-// The same for pairs: the floats at q under m, the others the pair at first repeated.
-inline __m512 past_end_pairs(m16 m, const float* q, const float* first) {
-    return _mm512_mask_loadu_ps(_mm512_castpd_ps(_mm512_set1_pd(load_u<f64>(first))), m, q);
-}
+// copies of its first element (kern::load_past_end), so that their formulas raise only the flags
+// that element raises itself, as if the last elements were worked one at a time (zeros there had
+// raised the invalid flag of a zero pair's quotient, ones the precision flag of atan(1), past rows
+// of exact angles), and take the path its lanes take (a zero sent an ordinary vector down the
+// general path); their results are unused.
 struct TwoArrays {
     const float* s1;
     const float* s2;
     void load(s64 i, m16 act, vf& a, vf& b) const {
         const bool full = act == 0xFFFF;
-        a.v = full ? _mm512_loadu_ps(s1 + i) : past_end_fill(act, s1 + i);
-        b.v = full ? _mm512_loadu_ps(s2 + i) : past_end_fill(act, s2 + i);
+        a.v = full ? _mm512_loadu_ps(s1 + i) : kern::load_past_end<__m512>(act, s1 + i, s1 + i);
+        b.v = full ? _mm512_loadu_ps(s2 + i) : kern::load_past_end<__m512>(act, s2 + i, s2 + i);
     }
     // The 32 elements from i on (two cache lines of each array): a hint only, which never faults,
     // so its addresses may lie past the ends (formed as integers).
@@ -422,8 +417,8 @@ struct Pairs {
             hi = _mm512_loadu_ps(q + 16);
         } else {
             const s64 left = 2 * s64(__builtin_popcount(act));
-            lo = past_end_pairs(tail16(left), q, q);
-            hi = past_end_pairs(first_lanes<16>(left - 16), q + 16, q);
+            lo = kern::load_past_end<__m512, 2>(tail16(left), q, q);  // the pair at q repeated
+            hi = kern::load_past_end<__m512, 2>(first_lanes<16>(left - 16), q + 16, q);
         }
 #if ZOT_EMULATED_AVX512
         // On AVX2 steps: the in-lane shuffles of two registers of four pairs leave pairs 0, 1, 4, 5 |
