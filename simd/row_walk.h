@@ -415,15 +415,23 @@ inline __attribute__((always_inline)) void masked_step(const Op& op, s64 i, s64 
     }
 }
 
-// A masked step stored under its mask.
+// A masked step stored under its mask. Operations that keep the plain masked step take it as
+// the whole steps do, one step stored under the mask of the row's lanes: the compiler lays out a
+// float lane loop anew for each place it is inlined in, and with it the operand order of its
+// products and fused multiply-adds, which decides the NaN a result keeps.
 template <class Op, class... A>
 inline __attribute__((always_inline)) void masked_store(const Op& op, typename Op::Dst* d, s64 i, s64 k, s64 r,
                                                         Mask<step_of<Op>()> body, const A&... a) {
     using D = typename Op::Dst;
-    masked_step(
-        op, i, k, r, body,
-        [&](Mask<step_of<Op>()> m, const auto& v) __attribute__((always_inline)) { store_step<Store::Masked, D>(d + i, m, v); },
-        a...);
+    constexpr int S = step_of<Op>();
+    if constexpr (ReadsAround<Op>::value) {
+        step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(r) & body), a...);
+    } else {
+        masked_step(
+            op, i, k, r, body,
+            [&](Mask<S> m, const auto& v) __attribute__((always_inline)) { store_step<Store::Masked, D>(d + i, m, v); },
+            a...);
+    }
 }
 
 // --- The row loop ----------------------------------------------------------------------------
