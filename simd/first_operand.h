@@ -102,6 +102,15 @@ inline __attribute__((always_inline)) __m512d mask_add_first(__m512d src, __mmas
 #endif
 }
 
+#ifndef ZOT_EMULATED_AVX512
+// a + b with a as the first source in the lanes of k, zero in the others (which raise nothing).
+inline __attribute__((always_inline)) __m512 maskz_add_first(__mmask16 k, __m512 a, __m512 b) {
+    __m512 r;
+    __asm__("vaddps %2, %1, %0%{%3%}%{z%}" : "=v"(r) : "v"(a), "vm"(b), "Yk"(k));
+    return r;
+}
+#endif
+
 // The 231 forms of the fused multiply-adds, c first (c, a, b the first, second and third sources):
 // fmsub231_first a * b - c; fmaddsub231_first a * b - c in the even lanes and a * b + c in the odd
 // ones; fmadd231_first a * b + c. And a * b + c in the 132 form (a, c, b).

@@ -51,14 +51,11 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
     const Const<T, C> c{&pattern};
     const bool nt = !in_place && engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, es, es);
     if constexpr (std::is_same_v<T, f32>) {
-#if ZOT_EMULATED_AVX512
-        // Sums keep the constant's NaN, with alpha kept the element's.
-        if constexpr (O == Add) return engine::run_image(ConstPinnedF32<Pinned::Add, !AC4>{}, d, ds, g, AC4, nt, src, c);
-#else
-        // Sums keep the element's NaN where two meet, in every step (the compiler takes the sum as
-        // commutative and chose the order anew for each walk).
-        if constexpr (O == Add && !AC4) return engine::run_image(ConstPinnedF32<Pinned::Add, false>{}, d, ds, g, AC4, nt, src, c);
-#endif
+        // Sums keep the element's NaN where two meet, in every step of every form in both builds,
+        // as the two-image sums keep their first operand's (the compiler takes the sum as
+        // commutative: the AVX-512 build's streamed steps had kept the constant's, its other steps
+        // the element's, the portable build the constant's).
+        if constexpr (O == Add) return engine::run_image(ConstPinnedF32<Pinned::Add, false>{}, d, ds, g, AC4, nt, src, c);
         engine::run_image(ConstF32<O>{}, d, ds, g, AC4, nt, src, c);
     } else {
         const auto fill = [&](T x) {

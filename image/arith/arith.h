@@ -23,10 +23,11 @@ constexpr Op2 Sub = Op2::Sub;
 
 // An element plus or times the constant of its channel in single precision, the constant the
 // first source (kConstFirst) or the element: where two NaNs meet, every step of a row keeps the
-// same one, the one that form's whole steps had kept (the compiler takes the operation as
-// commutative and had picked the order step by step). Lanes outside the mask are not stored; they
-// raise what the compiler's forms had raised there: in the portable build sums compute both
-// halves, products only the halves a stored lane reaches; the AVX-512 build computes every lane.
+// same one, the one the form states (the compiler takes the operation as commutative and had
+// picked the order step by step). Lanes outside the mask are not stored; they raise what the
+// compiler's forms had raised there: in the portable build sums compute both halves, products
+// only the halves a stored lane reaches; in the AVX-512 build sums compute the mask's lanes alone,
+// products every lane.
 enum class Pinned { Add, Mul };
 template <Pinned P, bool kConstFirst>
 struct ConstPinnedF32 {
@@ -34,7 +35,13 @@ struct ConstPinnedF32 {
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* s, const __m512& c) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, s);
-        if constexpr (P == Pinned::Add) return kConstFirst ? add_first(c, x) : add_first(x, c);
+        if constexpr (P == Pinned::Add) {
+#if ZOT_EMULATED_AVX512
+            return kConstFirst ? add_first(c, x) : add_first(x, c);
+#else
+            return kConstFirst ? maskz_add_first(m, c, x) : maskz_add_first(m, x, c);
+#endif
+        }
 #if ZOT_EMULATED_AVX512
         return on_stored_halves(m, [&](int h) __attribute__((always_inline)) {
             const __m256 xh = zot_emu::half<__m256>(x, h), ch = zot_emu::half<__m256>(c, h);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -155,6 +156,58 @@ TEST(AddSubC, FloatZerosAndNonFinite) {
             for (int i = 0; i < n; ++i)
                 ASSERT_TRUE(same(d.at(i, 0), ref_f32(sub, px[i], c))) << (sub ? "sub " : "add ") << px[i] << " c " << c;
         }
+}
+
+// Where the element and the constant are both NaN, the float sum keeps the element's at every
+// element (rows of every width up to 40 are in nan_order_test): at any row alignment (rows 4, 20
+// and 60 bytes past a 64-byte line have masked head steps of their own), out of place with
+// streamed stores (a cache forced to 4 KiB makes the large call stream) and in place. AC4 forms
+// leave alpha as it was (the destination's sentinel out of place, the element in place).
+TEST(AddSubC, FloatSumKeepsTheElementsNaNAtEveryElement) {
+    const zot32u ne = 0x7FC0AAAAu, nc = 0x7FC0BBBBu, sentinel = 0x3F800000u;  // 1.0f
+    const auto as_float = [](zot32u u) { float f; std::memcpy(&f, &u, 4); return f; };
+    const float cv[4] = {as_float(nc), as_float(nc), as_float(nc), as_float(nc)};
+    using R = std::function<StatusCode(const zot32f*, int, zot32f*, int, ImageSize)>;
+    using IR = std::function<StatusCode(zot32f*, int, ImageSize)>;
+    const struct { const char* name; int ch; bool alpha; R r; IR ir; } forms[] = {
+        {"C1", 1, false, [&](const zot32f* s, int ss, zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C1R(s, ss, cv[0], d, ds, z); },
+         [&](zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C1IR(cv[0], d, ds, z); }},
+        {"C3", 3, false, [&](const zot32f* s, int ss, zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C3R(s, ss, cv, d, ds, z); },
+         [&](zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C3IR(cv, d, ds, z); }},
+        {"C4", 4, false, [&](const zot32f* s, int ss, zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C4R(s, ss, cv, d, ds, z); },
+         [&](zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_C4IR(cv, d, ds, z); }},
+        {"AC4", 4, true, [&](const zot32f* s, int ss, zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_AC4R(s, ss, cv, d, ds, z); },
+         [&](zot32f* d, int ds, ImageSize z) { return zotiAddC_32f_AC4IR(cv, d, ds, z); }},
+    };
+    // Widths in pixels: rows within one to three 16-lane steps of one channel, and 1104 pixels by
+    // 64 rows (over 256 KiB), which streams under the forced cache.
+    const struct { int w, h; } sizes[] = {{5, 3}, {17, 2}, {47, 2}, {1104, 64}};
+    for (const auto& f : forms)
+        for (const auto& z : sizes)
+            for (int in_place : {0, 1})
+                for (int force : {0, 1})
+                    for (int off : {0, 4, 20, 60})
+                        for (int pad : {0, 64}) {  // bytes past a row: contiguous rows run as one
+                            const int step = 4 * z.w * f.ch + pad;  // bytes
+                            std::vector<zot32f> s(std::size_t(step) * z.h / 4 + 64, as_float(ne)), d(s.size(), as_float(sentinel));
+                            const auto at = [off](std::vector<zot32f>& v) {
+                                return reinterpret_cast<zot32f*>(reinterpret_cast<char*>(v.data()) + (64 - reinterpret_cast<std::uintptr_t>(v.data()) % 64) % 64 + off);
+                            };
+                            if (force) zotcoreForceCacheSize(0, 4096);
+                            const StatusCode st = in_place ? f.ir(at(s), step, {z.w, z.h}) : f.r(at(s), step, at(d), step, {z.w, z.h});
+                            zotcoreResetForcing();
+                            ASSERT_EQ(st, StatusOk);
+                            const char* base = reinterpret_cast<const char*>(in_place ? at(s) : at(d));
+                            for (int y = 0; y < z.h; ++y)
+                                for (int x = 0; x < z.w * f.ch; ++x) {
+                                    zot32u u;
+                                    std::memcpy(&u, base + std::size_t(y) * step + 4 * x, 4);
+                                    const bool alpha = f.alpha && x % 4 == 3;
+                                    ASSERT_EQ(u, alpha && !in_place ? sentinel : ne)
+                                        << f.name << (in_place ? "IR" : "R") << " " << z.w << "x" << z.h << " forced " << force
+                                        << " offset " << off << " pad " << pad << " at " << x << ", " << y;
+                                }
+                        }
 }
 
 // --- One-channel integer forms with a zero constant at factor 0 write nothing in place -------------

@@ -134,12 +134,11 @@ TEST(NanOrder, SumsKeepTheFirstOperand) {
     for (size_t i = 0; i < size_t(w) * h; ++i) ASSERT_EQ(bits_f(d[3 + i]), bits_f(a[i])) << "large image, at " << i;
 }
 
-// x + c: the constant's NaN for one, three and four channels, the element's with alpha kept (the
-// operand each form's rows have kept in their whole steps).
+// x + c keeps the element's NaN in every form, in both builds, as a + b keeps a's.
 TEST(NanOrder, SumsWithConstants) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
-    for (const Form& f : {ZOT_CONST(AddC, C1, 1, false, Constant, k.v[0]), ZOT_CONST(AddC, C3, 3, false, Constant, k.v),
-                          ZOT_CONST(AddC, C4, 4, false, Constant, k.v), ZOT_CONST(AddC, AC4, 4, true, First, k.v)})
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (const Form& f : {ZOT_CONST(AddC, C1, 1, false, First, k.v[0]), ZOT_CONST(AddC, C3, 3, false, First, k.v),
+                          ZOT_CONST(AddC, C4, 4, false, First, k.v), ZOT_CONST(AddC, AC4, 4, true, First, k.v)})
         check(f);
 }
 
