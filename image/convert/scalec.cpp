@@ -783,6 +783,10 @@ struct Fst {
                 r = _mm512_castps256_ps512(fmadd132_first(_mm256_set1_ps(m), _mm256_set1_ps(a), _mm512_castps512_ps256(x)));
             else
                 r = fmadd132_first(_mm512_set1_ps(m), _mm512_set1_ps(a), x);
+        } else if constexpr (std::is_same_v<S, f64>) {
+            // 64f: the element's NaN where it meets the factor's, stated (the compiler had kept
+            // it in every step; the order moved with the shape of a row's last, masked step).
+            r = fmadd132_first(x, _mm512_set1_ps(a), _mm512_set1_ps(m));
         } else {
             r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
         }
