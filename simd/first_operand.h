@@ -67,25 +67,23 @@ ZOT_FIRST_SOURCE_OP(__m512d, mul_first, "vmulpd")
 namespace first_halves {
 ZOT_FIRST_SOURCE_OP_AS(__m256, add_first, "vaddps", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256, mul_first, "vmulps", "xm")
+ZOT_FIRST_SOURCE_OP_AS(__m256d, add_first, "vaddpd", "xm")
 ZOT_FIRST_SOURCE_OP_AS(__m256d, mul_first, "vmulpd", "xm")
 }  // namespace first_halves
 #undef ZOT_FIRST_SOURCE_OP
 #undef ZOT_FIRST_SOURCE_OP_AS
-inline __attribute__((always_inline)) __m512 add_first(__m512 a, __m512 b) {
-    using first_halves::add_first;
-    return zot_emu::join<__m512>(add_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
-                                 add_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
-}
-inline __attribute__((always_inline)) __m512 mul_first(__m512 a, __m512 b) {
-    using first_halves::mul_first;
-    return zot_emu::join<__m512>(mul_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(b, 0)),
-                                 mul_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(b, 1)));
-}
-inline __attribute__((always_inline)) __m512d mul_first(__m512d a, __m512d b) {
-    using first_halves::mul_first;
-    return zot_emu::join<__m512d>(mul_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(b, 0)),
-                                  mul_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(b, 1)));
-}
+// name(a, b) on 512-bit V by its 256-bit halves H, a's half first.
+#define ZOT_FIRST_SOURCE_BY_HALVES(V, H, name)                                                \
+    inline __attribute__((always_inline)) V name(V a, V b) {                                  \
+        using first_halves::name;                                                             \
+        return zot_emu::join<V>(name(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)),         \
+                                name(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1)));        \
+    }
+ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, add_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512, __m256, mul_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, add_first)
+ZOT_FIRST_SOURCE_BY_HALVES(__m512d, __m256d, mul_first)
+#undef ZOT_FIRST_SOURCE_BY_HALVES
 #endif
 
 // a + b with a as the first source in the lanes of k, src in the others (which raise nothing):
@@ -180,6 +178,7 @@ inline __attribute__((always_inline)) __m256 fmadd231_first_xm(__m256 c, __m256 
 ZOT_FIRST_SOURCE_FMA132(__m256, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m128, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(float, fmadd132_first, "vfmadd132ss")
+ZOT_FIRST_SOURCE_FMA132(__m256d, fmadd132_first, "vfmadd132pd")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_FMA132(__m512, fmadd132_first, "vfmadd132ps")
 ZOT_FIRST_SOURCE_FMA132(__m512, fmsub132_first, "vfmsub132ps")
@@ -188,6 +187,7 @@ ZOT_FIRST_SOURCE_FMA132(__m512, fmaddsub132_first, "vfmaddsub132ps")
 #ifndef ZOT_EMULATED_AVX512
 // fmadd132_first on 512-bit values in any of the 32 registers.
 ZOT_FIRST_SOURCE_FMA132_IN(__m512, fmadd132_first_v, "vfmadd132ps", "v")
+ZOT_FIRST_SOURCE_FMA132_IN(__m512d, fmadd132_first_v, "vfmadd132pd", "v")
 #endif
 #undef ZOT_FIRST_SOURCE_FMA132
 #undef ZOT_FIRST_SOURCE_FMA132_IN
@@ -203,6 +203,11 @@ inline __attribute__((always_inline)) __m512 fmadd132_first(__m512 a, __m512 c, 
     return zot_emu::join<__m512>(
         fmadd132_first(zot_emu::half<__m256>(a, 0), zot_emu::half<__m256>(c, 0), zot_emu::half<__m256>(b, 0)),
         fmadd132_first(zot_emu::half<__m256>(a, 1), zot_emu::half<__m256>(c, 1), zot_emu::half<__m256>(b, 1)));
+}
+inline __attribute__((always_inline)) __m512d fmadd132_first(__m512d a, __m512d c, __m512d b) {
+    return zot_emu::join<__m512d>(
+        fmadd132_first(zot_emu::half<__m256d>(a, 0), zot_emu::half<__m256d>(c, 0), zot_emu::half<__m256d>(b, 0)),
+        fmadd132_first(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(c, 1), zot_emu::half<__m256d>(b, 1)));
 }
 #endif
 
@@ -234,6 +239,12 @@ template <class F>
 inline __attribute__((always_inline)) __m512 on_stored_halves(__mmask16 m, F&& f) {
     const __m256 lo = f(0);
     return zot_emu::join<__m512>(lo, (m >> 8) ? f(1) : _mm256_setzero_ps());
+}
+// The same on doubles.
+template <class F>
+inline __attribute__((always_inline)) __m512d on_stored_halves(__mmask8 m, F&& f) {
+    const __m256d lo = f(0);
+    return zot_emu::join<__m512d>(lo, (m >> 4) ? f(1) : _mm256_setzero_pd());
 }
 #endif
 

@@ -150,6 +150,14 @@ inline void string_move(byte* d, const byte* s, s64 n) {
     if (n <= kOwnVectorMoveMax) vector_move(d, s, n);
     else string_move(d, s, n);
 }
+#else
+// The AVX-512 build's entries move a long run by one string move over all its bytes, without the
+// aligning head and tail: timed in turns on 1920x1080 three-channel 8u frames (rows of 5,760 bytes
+// into rows 15 bytes past the frame's), one string move per row took 0.96 of the time of the
+// aligned form, and whole mirrored frames 0.97. The bordered filters' strips keep string_move.
+inline void own_long_move(byte* d, const byte* s, s64 n) {
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
 #endif
 
 // Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken
@@ -159,12 +167,10 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
     constexpr bool M = X::masked;
     if constexpr (!M) {
         if (n >= kStringMoveMin) {
-#if ZOT_EMULATED_AVX512
             if constexpr (X::own) {
                 own_long_move(d, s, n);
                 return;
             }
-#endif
             string_move(d, s, n);
             return;
         }
@@ -598,8 +604,22 @@ template <class X>
 struct ReplicateKind {
     explicit ReplicateKind(const Geo&) {}
     void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        if constexpr (!kEmulated && X::own && X::P < 16 && 64 % X::P != 0) {
+            // Sides beside rows long enough for the string move: pixel by pixel (after the
+            // string move, fill_pixel's one masked store waited on it).
+            if (g.w * X::P >= kStringMoveMin && g.left * X::P <= 64 && g.right() * X::P <= 64) {
+                side_pixels(d, rd, g.left);
+                side_pixels(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
+                return;
+            }
+        }
         if (g.left > 0) fill_pixel<X>(d, rd, g.left);
         if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
+    }
+    static void side_pixels(byte* d, const byte* px, s64 n) {
+        byte pix[X::P];
+        std::memcpy(pix, px, X::P);
+        for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, pix, X::NW);
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + (y < g.top ? 0 : g.h - 1);

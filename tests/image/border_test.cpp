@@ -301,7 +301,9 @@ TEST(BorderBuilders, EveryFormMatchesTheReference) {
 // and destination rows meet at every relative offset the layout allows; a right border and a row
 // above and below, so that the outer rows take the same long moves from the band. The lengths are
 // byte counts rounded up to whole pixels: either side of 1536 and 4096 bytes, and 7680 (a row of
-// 1920 floats) and 8191, whose last 32-byte move reaches back over bytes already copied.
+// 1920 floats) and 8191, whose last 32-byte move reaches back over bytes already copied. The
+// right border is 3 pixels, and also the most pixels that fit in 64 bytes and one more (the
+// replicated sides beside a long row are stored pixel by pixel while both fit in 64 bytes).
 TEST(BorderBuilders, LongRowsAtEveryDestinationOffset) {
     auto rng = zt::seeded_rng("border long rows");
     int failures = 0;
@@ -310,15 +312,16 @@ TEST(BorderBuilders, LongRowsAtEveryDestinationOffset) {
         for (Form f : {Form::R, Form::IR}) {
             if (!call_of(s, f)) continue;
             for (s64 bytes : {1535, 1569, 4095, 4129, 7680, 8191})
-                for (s64 l = 0; l * P < 64 + P && failures < 20; ++l) {
-                    const s64 w = (bytes + P - 1) / P, h = 2;
-                    const Geo g{w, h, l + w + 3, h + 2, 1, l};
-                    std::string why;
-                    if (!check_one(s, f, g, rng, int(l % 3), &why)) {
-                        ADD_FAILURE() << s.name << form_name(f) << " " << geo_str(g) << ": " << why;
-                        ++failures;
+                for (s64 l = 0; l * P < 64 + P && failures < 20; ++l)
+                    for (s64 r : {s64(3), s64(64 / P), s64(64 / P + 1)}) {
+                        const s64 w = (bytes + P - 1) / P, h = 2;
+                        const Geo g{w, h, l + w + r, h + 2, 1, l};
+                        std::string why;
+                        if (!check_one(s, f, g, rng, int(l % 3), &why)) {
+                            ADD_FAILURE() << s.name << form_name(f) << " " << geo_str(g) << ": " << why;
+                            ++failures;
+                        }
                     }
-                }
         }
     }
 }

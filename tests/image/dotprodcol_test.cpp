@@ -5,12 +5,15 @@
 // the name-driven harness.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
+#include "support/nan_order.h"
 #include "zotip.h"
 
 namespace {
@@ -105,6 +108,57 @@ TYPED_TEST(DotProdCol, SingleRowShortcutsAndNaN) {
     EXPECT_TRUE(std::isnan(dst[0]));
     EXPECT_TRUE(std::isnan(dst[1]));  // 0 times infinity
     EXPECT_EQ(dst[3], T(0 * 2.5 + 2 * 4 + 3));
+}
+
+// Where NaNs meet, a fused step keeps its row element's NaN, and the first product c1 * row1 keeps
+// c1's, at every place of rows of one to three 16-lane steps and on both builds. Row r holds the
+// payload R(r) in every element and coefficient r the payload K(r), or each is finite (1.5, 0.5)
+// by the case. Expected, by the order of the sums (see reference above): one row, c0 * row0 keeps
+// row 0's; two rows, fma(row1, c1, .) keeps row 1's over c1's and the sum's; three rows or more,
+// the last fused step (row 2 of the first group, the first row of each later group, each row past
+// the groups) keeps that row's, and with that row and its coefficient finite the NaN comes from
+// the sum under it. In each fused step of these cases either the row element is a NaN (the
+// step's first factor and first source) or at most one operand is: which of an addend and a
+// coefficient a processor keeps is its own.
+TYPED_TEST(DotProdCol, TwoNaNsKeepTheRowsAtEveryPosition) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    using T = TypeParam;
+    using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    const U quiet = sizeof(T) == 4 ? U(0x7FC00000u) : U(0x7FF8000000000000ull);
+    auto payload = [&](U tag) { T v; const U u = quiet | tag; std::memcpy(&v, &u, sizeof v); return v; };
+    auto row_nan = [&](int r) { return payload(U(0xA00 + r)); };
+    auto coef_nan = [&](int r) { return payload(U(0xC00 + r)); };
+    struct Case {
+        int n;
+        unsigned finite_rows, finite_coefs;  // bit r: row r (coefficient r) finite
+        int keep_row, keep_coef;             // the payload expected: row keep_row's, or coefficient keep_coef's
+    } cases[] = {
+        {1, 0, 0, 0, -1},     {2, 0, 0, 1, -1},     {2, 2, 2, 0, -1},   {3, 0, 0, 2, -1},
+        {3, 4, 4, 0, -1},     {3, 5, 5, -1, 1},     {4, 0, 0, 3, -1},   {4, 8, 8, 2, -1},
+        {5, 0, 0, 4, -1},     {5, 16, 16, 3, -1},   {6, 0, 0, 3, -1},   {6, 8, 8, 4, -1},
+        {7, 0, 0, 6, -1},     {7, 64, 64, 3, -1},
+    };
+    for (const Case& cs : cases)
+        for (int len = 1; len <= 48; ++len)
+            for (int off = 0; off < 16; ++off) {
+                std::vector<std::vector<T>> rows(cs.n, std::vector<T>(64));
+                std::vector<T> c(cs.n);
+                std::vector<const T*> ptrs(cs.n);
+                for (int r = 0; r < cs.n; ++r) {
+                    std::fill(rows[r].begin(), rows[r].end(), (cs.finite_rows >> r & 1) ? T(1.5) : row_nan(r));
+                    c[r] = (cs.finite_coefs >> r & 1) ? T(0.5) : coef_nan(r);
+                    ptrs[r] = rows[r].data() + (off + 5 * r) % 16;
+                }
+                std::vector<T> dst(64, T(0));
+                ASSERT_EQ(call<T>(ptrs.data(), c.data(), cs.n, dst.data() + off, len), StatusOk);
+                const T want = cs.keep_row >= 0 ? row_nan(cs.keep_row) : coef_nan(cs.keep_coef);
+                for (int i = 0; i < len; ++i) {
+                    U got, exp;
+                    std::memcpy(&got, &dst[off + i], sizeof got);
+                    std::memcpy(&exp, &want, sizeof exp);
+                    ASSERT_EQ(got, exp) << "rows " << cs.n << " len " << len << " offset " << off << " at " << i;
+                }
+            }
 }
 
 }  // namespace

@@ -365,6 +365,40 @@ TEST(Dft2dColumns, ShortColumnGroupsWithALargePartBesideOthers) {
         }
 }
 
+// Short columns of 3 values where two NaNs meet: payload a in both parts of pixel (0, 0), b in
+// those of (0, 2), the rest in (-1, 1), W = 19 (two groups of eight columns and three left
+// over). With one NaN in a row, every float of the row's transform is that NaN, so column v
+// holds (a, finite, b): Y_0 = u_0 + (u_1 + u_2) keeps a in the real part, the imaginary part's
+// total (u_1 + u_2) + u_0 (the pair's sum first) b; R = c (u_1 + u_2) + u_0 and u_1 - u_2 hold b
+// as a multiplicand, so rows 1 and 2 are b throughout. Both builds keep these.
+TEST(Dft2dColumns, ShortColumnsOfThreeKeepTheNaNsOfTheOneColumnTransform) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int W = 19, H = 3;
+    const std::uint32_t A = 0x7FC0A0A0u, B = 0x7FC0B0B0u;
+    Spec2 s(W, H, 8, false);
+    ASSERT_EQ(s.st, StatusOk);
+    auto rng = zt::seeded_rng("dft2d nan columns of three");
+    for (int inv = 0; inv < 2; ++inv) {
+        zt::Image<float> src(2 * W, H), dst(2 * W, H);
+        src.fill_random(rng, -1.0, 1.0);
+        for (int part = 0; part < 2; ++part) {
+            std::memcpy(&src.at(part, 0), &A, 4);
+            std::memcpy(&src.at(part, 2), &B, 4);
+        }
+        const auto* ps = reinterpret_cast<const Complex32fc*>(&src.at(0, 0));
+        auto* pd = reinterpret_cast<Complex32fc*>(&dst.at(0, 0));
+        ASSERT_EQ(inv ? zotiDFTInv_CToC_32fc_C1R(ps, src.step(), pd, dst.step(), s.sp(), s.buf())
+                      : zotiDFTFwd_CToC_32fc_C1R(ps, src.step(), pd, dst.step(), s.sp(), s.buf()),
+                  StatusOk);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < 2 * W; ++x) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &dst.at(x, y), 4);
+                EXPECT_EQ(bits, y == 0 && x % 2 == 0 ? A : B) << (inv ? "inverse" : "forward") << " at " << x << ", " << y;
+            }
+    }
+}
+
 // Short complex columns (2 to 16 values) keep, in every rounding mode, the bits of each
 // column's own transform: the W x H transform equals, bit for bit, the transforms of its rows as
 // W x 1 images followed by those of its columns as 1 x H images (the separable rule; with flag 8

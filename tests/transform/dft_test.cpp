@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -718,6 +719,63 @@ void inner_stage_nan_pairs(const InnerStages& plan, bool inverse) {
         }
     EXPECT_GT(pairs, 100);
 }
+// Where two NaNs meet in the transforms of 3 to 16 values: NaN payloads a and b in two floats
+// (float j is part j % 2 of value j / 2), the rest in (-1, 1); each output float keeps a, b or no
+// NaN ('a', 'b', '.'). Both builds keep the same one (an addition keeps its first source's NaN,
+// a fused multiply-add with a constant multiplier its multiplicand's before its addend's):
+struct SmallNaNCase {
+    int n;
+    bool inverse;
+    int fa, fb;            // the floats holding a and b
+    const char* kept;      // output float k keeps kept[k]
+};
+const SmallNaNCase kSmallNaNCases[] = {
+    // Y_0 = x_0 + (x_1 + x_2) in the real part: x_0's; R = c (x_1 + x_2) + x_0 and the
+    // differences x_1 - x_2 hold b as a multiplicand: every other float b.
+    {3, false, 0, 4, "a.bbbb"},
+    {3, true, 0, 4, "a.bbbb"},
+    // the imaginary part's total (x_1 + x_2) + x_0, the pair's sum first: b everywhere.
+    {3, false, 1, 5, ".bbbbb"},
+    // radix 4: a = x_0 + x_2 and b = x_0 - x_2 keep x_0's; every real part is a +- c or
+    // b +- (d's imaginary part), a or b first: a.
+    {4, false, 0, 4, "a.a.a.a."},
+    {4, true, 0, 4, "a.a.a.a."},
+    // c = x_3 + x_1 (x_3 first): Y_0 = a + c and Y_2 = a - c keep x_3's; d = x_1 - x_3 keeps
+    // x_1's, Y_1 = b - i d and Y_3 = b + i d take it in their imaginary parts (b's finite).
+    {4, false, 2, 6, "b..ab..a"},
+    // radix 5, x_0's real part and x_1's imaginary one: R_m = u_0 + sum c a_k and the outputs
+    // R_m +- T_m with R_m first keep x_0's in every real part; every imaginary part takes
+    // a_1 = x_1 + x_4 as a multiplicand or in the total: b.
+    {5, false, 0, 3, "ababababab"},
+    // the total (a_1 + a_2) + x_0 in the real part, a_1 = x_1 + x_4 first: b; the rest from
+    // a_1 as a multiplicand: b.
+    {5, false, 0, 2, "b.bbbbbbbb"},
+};
+TEST(Dft, NaNKeptByTheTransformsOfFewValues) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const std::uint32_t A = 0x7FC0A0A0u, B = 0x7FC0B0B0u;
+    std::mt19937 g(3131);
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    for (const SmallNaNCase& c : kSmallNaNCases) {
+        Dft t(false, c.n);
+        ASSERT_EQ(t.st, StatusOk);
+        std::vector<float> src(2 * c.n), dst(2 * c.n);
+        for (float& v : src) v = u(g);
+        std::memcpy(&src[c.fa], &A, 4);
+        std::memcpy(&src[c.fb], &B, 4);
+        auto* s = reinterpret_cast<const Complex32fc*>(src.data());
+        auto* o = reinterpret_cast<Complex32fc*>(dst.data());
+        ASSERT_EQ(c.inverse ? d::inv_c(s, o, t.block, t.wp) : d::fwd_c(s, o, t.block, t.wp), StatusOk);
+        std::string got;
+        for (float v : dst) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            got += bits == A ? 'a' : bits == B ? 'b' : std::isnan(v) ? '?' : '.';
+        }
+        EXPECT_EQ(got, c.kept) << c.n << (c.inverse ? " inverse" : "") << ": NaNs in floats " << c.fa << ", " << c.fb;
+    }
+}
+
 TEST(Dft, NaNKeptByTheRadix3And4StagesBelowTheOutermost) {
     ZT_ORDER_OF_THE_RELEASE_BUILDS();
     for (const InnerStages& plan : {InnerStages{1080, {5, 3, 3}}, InnerStages{1920, {5, 4, 4}}})

@@ -1150,21 +1150,21 @@ TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
     }
 }
 
-// Where two NaNs meet in a column of 128 values (portable release build): the first pass of
-// radix 4 over x(j), x(j + 32), x(j + 64), x(j + 96) = a, b, c, d, the stage of radix 4 from span
-// 4 and the stage of radix 8 from span 16. A sum keeps its first source's NaN in the order stated
-// here; a difference keeps its left operand's, and no NaN's sign changes. First pass: s0 = (a.r +
-// c.r, c.i + a.i), s1 = d + b, then s0 + s1 and d0 -+ i d1 from d0. Twiddles: c x.r -+ s x.i
-// keeps x.r's NaN first, c x.i +- s x.r x.i's (a product's operand before the addend). Radix 4
-// (a0 .. a3 by twiddle row): s0 = a2 + a0, s1 = a1 + a3, then as the first pass. Radix 8: u0 = a4
-// + a0, u1 = a1 + a5, u2 = a2 + a6, u3 = (a3.r + a7.r, a7.i + a3.i); v = a_t - a_(t+4); the even
-// half the 4-point transform of u with s0 = u0 + u2, the odd half that of v0, b1, b2 = -+i v2,
-// b3, b1 and b3 made from v1.r +- v1.i and v3's parts (the forward b3.r from v3.i - v3.r), with
-// s0 and d0 the sums and differences of v0 and v2's swapped parts, v2's part first in a sum.
-// Each column holds two NaNs of either sign whose payloads name the column and the part, every
-// pair of the 256 parts, sixteen columns a call (two whole chunks of eight).
+// Where two NaNs meet in a column of 128 values (both release builds): the first pass of radix 4
+// over x(j), x(j + 32), x(j + 64), x(j + 96) = a, b, c, d, the stage of radix 4 from span 4 and
+// the stage of radix 8 from span 16. A sum keeps its first source's NaN in the order stated here;
+// a difference keeps its left operand's, and no NaN's sign changes. First pass: s0 = a + c, s1 =
+// b + d, then s0 + s1 and d0 -+ i d1 from d0. Twiddles: c x.r -+ s x.i keeps x.r's NaN first,
+// c x.i +- s x.r x.i's (a product's operand before the addend). Radix 4 (a0 .. a3 by twiddle
+// row): s0 = a2 + a0, s1 = a1 + a3, then as the first pass. Radix 8: u0 = a4 + a0, u1 = a1 + a5,
+// u2 = a2 + a6, u3 = a3 + a7; v = a_t - a_(t+4); the even half the 4-point transform of u with
+// s0 = u0 + u2, the odd half that of v0, b1, b2 = -+i v2, b3, b1 and b3 made from v1.r +- v1.i
+// and v3's parts (the forward b3.r from v3.i - v3.r), with s0 and d0 the sums and differences of
+// v0 and v2's swapped parts, v0's part first in a sum. Each column holds two NaNs of either sign
+// whose payloads name the column and the part, every pair of the 256 parts, sixteen columns a
+// call (two whole chunks of eight in the portable build, sixteen lanes in the other).
 TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     using Val = NanParts;
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
     const auto both = [&](Val first, Val second) { return Val{either(first.r, second.r), either(first.i, second.i)}; };
@@ -1181,8 +1181,8 @@ TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
         std::vector<Val> x(128);
         for (int j = 0; j < 32; ++j) {
             const Val a = in[j], b = in[j + 32], c = in[j + 64], d = in[j + 96];
-            const Val s0 = {either(a.r, c.r), either(c.i, a.i)}, d0 = both(a, c);
-            const Val s1 = both(d, b), d1 = both(b, d);
+            const Val s0 = both(a, c), d0 = both(a, c);
+            const Val s1 = both(b, d), d1 = both(b, d);
             const int g = 4 * rev(j, 5);
             x[g] = x[g + 2] = both(s0, s1);
             x[g + 1] = x[g + 3] = odd4(d0, d1);
@@ -1206,14 +1206,13 @@ TEST(Fft2dColumns, HundredTwentyEightValuesKeepTheStatedNaN) {
                 a[t] = t ? tw(x[16 * s + j]) : x[16 * s + j];
             }
             const Val u0 = both(a[4], a[0]), u1 = both(a[1], a[5]), u2 = both(a[2], a[6]);
-            const Val u3 = {either(a[3].r, a[7].r), either(a[7].i, a[3].i)};
+            const Val u3 = both(a[3], a[7]);
             Val v[4];
             for (int t = 0; t < 4; ++t) v[t] = both(a[t], a[t + 4]);
             const NanTag p1 = either(v[1].r, v[1].i), p3 = either(v[3].r, v[3].i);
             const Val b1 = {p1, p1}, b3 = {inv ? p3 : either(v[3].i, v[3].r), p3};
-            const Val plus = {either(v[0].r, v[2].i), either(v[2].r, v[0].i)};
-            const Val minus = {either(v[2].i, v[0].r), either(v[0].i, v[2].r)};
-            const Val os0 = inv ? plus : minus, od0 = inv ? minus : plus, o1 = both(b1, b3);
+            // (v0 +- i v2, whichever sign: v0's part first in each sum and difference)
+            const Val os0 = {either(v[0].r, v[2].i), either(v[0].i, v[2].r)}, od0 = os0, o1 = both(b1, b3);
             const Val e0 = both(both(u0, u2), both(u1, u3)), e1 = odd4(both(u0, u2), both(u1, u3));
             const Val o0 = both(os0, o1), oo = odd4(od0, o1);
             // (output m: the even half's m / 2-th for even m, the odd half's for odd m; the sums
@@ -1363,5 +1362,68 @@ TEST(Fft2dRows, RealRecombinationKeepsTheStatedNaN) {
             EXPECT_EQ(got, want[i]) << n << " values, output " << i;
         }
     }
+}
+}  // namespace
+
+// Where two NaNs first meet in the complex FFT of a column (both release builds), the sum keeps
+// the NaN its formula names (a + b keeps a's; a - b keeps a's; no sign changes). Column 0 of a W x
+// H image holds the NaN P (positive) at x(p) and Q (negative) at x(q), in the same part, every
+// other value finite; the rows' transforms carry each to column 0's bin as it was, and output part
+// X(k) of that column must hold the one named. W = 1 takes the one-dimensional kernel, W = 2 the
+// batched column kernel on 8 lanes, W = 16 the one on 16 lanes (in the portable build two chunks of
+// 8, or the whole-chunk kernel at 128 values). The sums:
+//  - first pass of radix 4 at N = 256, a = x(j), c = x(j + N/2): x(5) and x(133) meet first in
+//    s0 = a + c (the one-dimensional kernel and 16 lanes, P) or c + a (8 lanes, Q); every path to
+//    X(0) goes through s0 (y0 = s0 + s1), the other sums there being with finite values.
+//  - the stage of radix 8 from span 16 at N = 128, whose inputs a_t are the 16-point transforms of
+//    x(8i + t): x(0) and x(2) meet first there, in v0 -+ i v2 (v_t = a_t - a_(t+4)); forward X(16)
+//    (output y1 of j = 0) has the real part (v0.r + v2.i) + (finite), inverse X(112) (y7) the
+//    same: v0's NaN, P, in every kernel. x(0) and x(4) meet in u0, X(0) = (u0 + u2) + (u1 + u3):
+//    u0 = a0 + a4 (one-dimensional, P), a4 + a0 (batched, Q). The imaginary parts of x(3) and
+//    x(7) meet in u3.i = a3.i + a7.i, X(0).im keeping P.
+//  - the first pass at N = 128 over 16 lanes: imaginary parts of x(5) and x(69) in s0.i = a.i +
+//    c.i, X(0).im keeping P.
+namespace {
+TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    struct Case {
+        int W, H, p, q;
+        bool imag;
+        int kFwd, kInv;  // the output value checked, forward and inverse
+        bool keepsP;
+    };
+    const Case cases[] = {
+        {1, 256, 5, 133, false, 0, 0, true},  {2, 256, 5, 133, false, 0, 0, false},
+        {16, 256, 5, 133, true, 0, 0, true},  {16, 128, 5, 69, true, 0, 0, true},
+        {1, 128, 0, 2, false, 16, 112, true}, {2, 128, 0, 2, false, 16, 112, true},
+        {16, 128, 0, 2, false, 16, 112, true}, {1, 128, 0, 4, false, 0, 0, true},
+        {2, 128, 0, 4, false, 0, 0, false},   {16, 128, 0, 4, false, 0, 0, false},
+        {2, 128, 3, 7, true, 0, 0, true},     {16, 128, 3, 7, true, 0, 0, true},
+    };
+    const std::uint32_t P = 0x7FC0A00Au, Q = 0xFFC0B00Bu;
+    std::mt19937 rng(5454);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            int ox = 0, oy = 0;
+            while ((1 << ox) < c.W) ++ox;
+            while ((1 << oy) < c.H) ++oy;
+            FftSpec2 s(ox, oy, false);
+            const int rowFloats = 2 * c.W;
+            std::vector<float> img(std::size_t(rowFloats) * c.H), out(img.size());
+            for (float& v : img) v = u(rng);
+            std::memcpy(&img[std::size_t(rowFloats) * c.p + c.imag], &P, 4);
+            std::memcpy(&img[std::size_t(rowFloats) * c.q + c.imag], &Q, 4);
+            ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
+                          reinterpret_cast<const Complex32fc*>(img.data()), 4 * rowFloats,
+                          reinterpret_cast<Complex32fc*>(out.data()), 4 * rowFloats, s.sp(), s.work.data()),
+                      StatusOk);
+            const int k = inv ? c.kInv : c.kFwd;
+            std::uint32_t got;
+            std::memcpy(&got, &out[std::size_t(rowFloats) * k + c.imag], 4);
+            EXPECT_EQ(got, c.keepsP ? P : Q) << c.W << " x " << c.H << (inv ? " inverse" : " forward") << ", NaNs at "
+                                             << c.p << " and " << c.q << (c.imag ? " (imaginary)" : " (real)") << ", value "
+                                             << k << std::hex << ": " << got;
+        }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include "kernels_support.h"
+#include "support/nan_order.h"
 
 namespace {
 
@@ -157,6 +158,50 @@ TEST(DivFloat, ComplexQuotientsWithinBounds) {
     // Single precision: numerators and the refined reciprocal, a few units of 2^-24.
     check_complex_div<Complex32fc>(zot::kern::div<Complex32fc>, 8.0 * 0x1p-24, "div32fc");
     check_complex_div<Cplx64f>(zot::kern::div<zot::kern::Cplx64f>, 8.0 * 0x1p-53, "div64fc");
+}
+
+// Where NaNs meet in a complex quotient y / x, x = a + bi, y = c + di, each sum and product keeps
+// its first operand's, at every place of rows of one to three steps and on both builds. The parts
+// hold the payloads A, B, C, D (distinct signs and payloads) or finite values (x 1.5 + 2i, y
+// 3 - 0.5i). The real part is (a c + b d) / (a a + b b), the imaginary part (a d - b c) / (b b +
+// a a), each the numerator times the reciprocal: a NaN a makes a c and a d keep A in both parts;
+// else the real part keeps c's or, without one, b's (a c + b d), and the imaginary part d's or
+// b's (a d - b c); a NaN in x reaches every numerator, so the reciprocals' NaNs never show.
+template <class C, class U>
+void check_two_nans(int per_step, U quiet, const char* what) {
+    using F = decltype(C::re);
+    auto nan = [&](U tag) { F v; const U u = quiet | tag; std::memcpy(&v, &u, sizeof v); return v; };
+    const F A = nan(0xA01), B = -nan(0xB02), Cc = nan(0xC03), D = -nan(0xD04);
+    struct Case {
+        unsigned nans;  // bits 0-3: a, b, c, d NaNs
+        int re, im;     // 0-3 the payload kept: A, B, C, D
+    } cases[] = {
+        {0x3, 0, 0}, {0x5, 0, 0}, {0x9, 0, 0}, {0xF, 0, 0}, {0x6, 2, 1}, {0xA, 1, 3}, {0xC, 2, 3}, {0xE, 2, 3},
+    };
+    const F pay[4] = {A, B, Cc, D};
+    for (const Case& cs : cases)
+        for (int n = 1; n <= 3 * per_step; ++n)
+            for (int off = 0; off < per_step; ++off) {
+                std::vector<C> x(4 * per_step), y(4 * per_step), d(4 * per_step);
+                for (C& v : x) v = {(cs.nans & 1) ? A : F(1.5), (cs.nans & 2) ? B : F(2)};
+                for (C& v : y) v = {(cs.nans & 4) ? Cc : F(3), (cs.nans & 8) ? D : F(-0.5)};
+                zot::kern::div<C>(x.data() + off, y.data() + off, d.data() + off, n);
+                for (int i = 0; i < n; ++i) {
+                    U re, im, wre, wim;
+                    std::memcpy(&re, &d[off + i].re, sizeof re);
+                    std::memcpy(&im, &d[off + i].im, sizeof im);
+                    std::memcpy(&wre, &pay[cs.re], sizeof wre);
+                    std::memcpy(&wim, &pay[cs.im], sizeof wim);
+                    ASSERT_EQ(re, wre) << what << " nans " << cs.nans << " n " << n << " offset " << off << " at " << i;
+                    ASSERT_EQ(im, wim) << what << " nans " << cs.nans << " n " << n << " offset " << off << " at " << i;
+                }
+            }
+}
+
+TEST(DivFloat, ComplexTwoNaNsKeepTheFirstOperandsAtEveryPosition) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    check_two_nans<Complex32fc>(8, std::uint32_t(0x7FC00000u), "div32fc");
+    check_two_nans<Cplx64f>(4, std::uint64_t(0x7FF8000000000000ull), "div64fc");
 }
 
 TEST(DivFloat, ComplexDoubleZeroAndHugeMagnitudes) {

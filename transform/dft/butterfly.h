@@ -255,15 +255,16 @@ inline __attribute__((always_inline)) void radix5_stated(CV8* u) {
 
 // Radix 3 on eight native lanes with every source stated: a = u_1 + u_2, R = a c + u_0 (a
 // first), the outputs R + i s d with the sine product's constant first, R - i s d with R first
-// (the forward's real part: d first); the total Y_0 = u_0 + a, or a + u_0 for `TotalAFirst`.
-template <bool Inv, bool TotalAFirst>
+// (the forward's real part: d first); the total Y_0 = u_0 + a, or a + u_0 in the real parts
+// for bit 0 of `TotalAFirst`, in the imaginary ones for bit 1.
+template <bool Inv, unsigned TotalAFirst>
 inline __attribute__((always_inline)) void radix3_stated(CV8* u) {
     const Roots& k = roots<3>();
     const __m256 c = _mm256_set1_ps(k.c[1]), s = _mm256_set1_ps(k.s[1]), ns = _mm256_set1_ps(-k.s[1]);
     const CV8 a{add_first(u[1].re, u[2].re), add_first(u[1].im, u[2].im)}, d = sub(u[1], u[2]);
     const CV8 r{fmadd132_first(a.re, u[0].re, c), fmadd132_first(a.im, u[0].im, c)};
-    u[0] = TotalAFirst ? CV8{add_first(a.re, u[0].re), add_first(a.im, u[0].im)}
-                       : CV8{add_first(u[0].re, a.re), add_first(u[0].im, a.im)};
+    u[0] = CV8{(TotalAFirst & 1) ? add_first(a.re, u[0].re) : add_first(u[0].re, a.re),
+               (TotalAFirst & 2) ? add_first(a.im, u[0].im) : add_first(u[0].im, a.im)};
     const CV8 plus{fmadd132_first(s, r.re, d.im), fmadd132_first(ns, r.im, d.re)};
     const CV8 minus{fmadd231_first(r.re, ns, d.im), Inv ? fmadd231_first(r.im, s, d.re) : fmadd132_first(d.re, r.im, s)};
     u[1] = Inv ? minus : plus;
@@ -294,7 +295,7 @@ template <bool Inv, int F>
 inline __attribute__((always_inline)) void stage_radix_stated(CV8* u) {
     static_assert(F == 3 || F == 5, "radix 3 or 5");
     if constexpr (F == 3) {
-        radix3_stated<Inv, false>(u);
+        radix3_stated<Inv, 0>(u);
     } else {
         radix5_stated<Inv, true>(u);
     }
@@ -406,8 +407,14 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
 }
 #undef ZOT_DFT_COLUMN
 #ifdef ZOT_EMULATED_AVX512
+}  // namespace zot::dft::bf
+#include "transform/dft/column_stated.h"
+namespace zot::dft::bf {
+// (one value: the radices with a butterfly of their own by column_stated.h)
 template <bool Inv, class T>
 __attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+    if constexpr (std::is_same_v<T, Complex32fc>)
+        if (stated::column<Inv>(p, u)) return;
     column_of<Inv>(p, table, u, pairs, single);
 }
 #else

@@ -72,8 +72,14 @@ template <bool Inv>
 void small_c(int n, const C32* src, C32* dst, const float* scale) {
     C32 u[16];
     for (int k = 0; k < n; ++k) u[k] = src[k];
+#ifdef ZOT_EMULATED_AVX512
+    // (the portable build: the one-value radices' stated forms called directly, false for the
+    // lengths without a butterfly of their own)
+    if (!bf::stated::column<Inv>(n, u)) composite<Inv>(n, u);
+#else
     if (bf::dedicated(n)) bf::column<Inv, C32>(n, nullptr, u, nullptr);
     else composite<Inv>(n, u);
+#endif
     for (int k = 0; k < n; ++k) dst[k] = scale ? C32{u[k].re * *scale, u[k].im * *scale} : u[k];
 }
 template void small_c<false>(int, const C32*, C32*, const float*);

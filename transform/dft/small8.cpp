@@ -180,7 +180,7 @@ std::int64_t run(const DftSpec1D* s, std::int64_t count, char* b, std::int64_t s
         }
 #ifdef ZOT_EMULATED_AVX512
         if constexpr (N == 2) radix2_stated(u);
-        else if constexpr (N == 3) bf::radix3_stated<Inv, true>(u);  // the total a + u_0, as the one-dimensional kernel takes it
+        else if constexpr (N == 3) bf::radix3_stated<Inv, bf::stated::kColumnSwaps[Inv][bf::stated::kOddSite<3> + 11]>(u);  // the total as the one-dimensional kernel takes it
         else if constexpr (N == 4) radix4_stated<Inv, Inv ? 0xFF : 0xF3>(u, u[0], u[1], u[2], u[3]);
         else if constexpr (N == 8) radix8_stated<Inv>(u);
         else

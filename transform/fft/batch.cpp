@@ -14,6 +14,7 @@
 #include "transform/fft/bitrev.h"
 #include "transform/fft/butterfly.h"
 #include "transform/fft/rowio.h"
+#include "transform/fft/stated_sums.h"
 #include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
 #include "simd/first_operand.h"
@@ -184,19 +185,36 @@ void smallColumns(int p, const RowIo<V>& rows, const char* src, s64 sStep, char*
 }
 
 
-template <class V, bool Inv>
+// The radix-4 kernels' sums: in the AVX-512 build the compiler's order; in the portable build
+// stated, in the order the AVX-512 build's compiled kernels have them, those of its 8-lane
+// kernels (Wide false) or of its 16-lane ones (Wide true), which the portable build's 8-lane
+// runs stand in for past eight sequences: the stages' leading sums from their later operand, the
+// first pass's too on 8 lanes, every other sum from its first operand.
+#ifdef ZOT_EMULATED_AVX512
+template <bool Wide>
+using PassSumOf = std::conditional_t<Wide, FirstSum, LaterLeadSum>;
+using ColumnStageSum = LaterLeadSum;
+#else
+template <bool Wide>
+using PassSumOf = AnySum;
+using ColumnStageSum = AnySum;
+#endif
+
+template <class V, bool Inv, bool Wide = (sizeof(V) == 64)>
 void run(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* src, s64 sStep,
          char* dst, s64 dStep, float* work, float* work2) {
     const RowIoTables t(layout, lanes);
     const RowIo<V> io{t};
     const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    using PS = PassSumOf<Wide>;
     if (sp->order <= kSmallOrder)
         smallColumns<V, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
     else if (!work2)
-        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, Work<V>{work}, doScale);
+        radixColumns<V, Inv, Work<V>, false, PS, ColumnStageSum>(sp, sp->order, io, src, sStep, dst, dStep,
+                                                                 Work<V>{work}, doScale);
     else
-        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep,
-                             Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
+        radixColumns<V, Inv, Work<V, true>, false, PS, ColumnStageSum>(
+            sp, sp->order, io, src, sStep, dst, dStep, Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
 }
 
 // --- Row batches: float j of 16 rows in one vector (lane r: row r) ---
@@ -525,15 +543,15 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
         const s64 cb = chunkBytes(layout);
         for (int g = 0, c = 0; g < lanes; g += perChunk, ++c) {
             if (lanes - g >= perChunk) columns128Direct<Inv>(sp, s + cb * c, sStep, d + cb * c, dStep, work);
-            else run<__m256, Inv>(sp, layout, lanes - g, s + cb * c, sStep, d + cb * c, dStep, work, work2);
+            else run<__m256, Inv, true>(sp, layout, lanes - g, s + cb * c, sStep, d + cb * c, dStep, work, work2);
         }
 #endif
     } else if (kEmulated && perChunk == 8) {
         // (the portable build: two chunks of interleaved columns one after the other on 8-lane
         // vectors, the native width; the chunks' floats are apart, and each lane's steps the same)
         const s64 cb = chunkBytes(layout);
-        run<__m256, Inv>(sp, layout, perChunk, s, sStep, d, dStep, work, work2);
-        run<__m256, Inv>(sp, layout, lanes - perChunk, s + cb, sStep, d + cb, dStep, work, work2);
+        run<__m256, Inv, true>(sp, layout, perChunk, s, sStep, d, dStep, work, work2);
+        run<__m256, Inv, true>(sp, layout, lanes - perChunk, s + cb, sStep, d + cb, dStep, work, work2);
     } else {
         run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
     }

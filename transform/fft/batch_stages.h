@@ -91,8 +91,9 @@ struct Work {
 };
 
 // The first pass: the 4-point transforms of x(j), x(j + N/4), x(j + N/2), x(j + 3N/4) to
-// positions 4 rev(j) .. 4 rev(j) + 3.
-template <class V, bool Inv, class Wk>
+// positions 4 rev(j) .. 4 rev(j) + 3, their sums in the form Sum (butterfly.h; lead for x(j) +
+// x(j + N/2) and x(j + N/4) + x(j + 3N/4)).
+template <class V, bool Inv, class Wk, class Sum = AnySum>
 void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
                const Wk w) {
     const s64 q = n / 4;
@@ -115,11 +116,11 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
         io.load(src + sStep * (j + q), &b);
         io.load(src + sStep * (j + 2 * q), &c);
         io.load(src + sStep * (j + 3 * q), &d);
-        const Cx<V> s0 = add(a, c), d0 = sub(a, c), s1 = add(b, d), d1 = sub(b, d);
-        const Cx<V> m = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};
-        const Cx<V> pl = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};
+        const Cx<V> s0 = lead<Sum>(a, c), d0 = sub(a, c), s1 = lead<Sum>(b, d), d1 = sub(b, d);
+        const Cx<V> m = {Sum::add(d0.r, d1.i), vsub(d0.i, d1.r)};
+        const Cx<V> pl = {vsub(d0.r, d1.i), Sum::add(d0.i, d1.r)};
         const s64 g4 = 4 * s64(perm[j] >> 1);
-        w.put(g4, add(s0, s1));
+        w.put(g4, add<Sum>(s0, s1));
         w.put(g4 + 1, Inv ? pl : m);
         w.put(g4 + 2, sub(s0, s1));
         w.put(g4 + 3, Inv ? m : pl);
@@ -188,8 +189,9 @@ void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const
 // multiplied by the twiddle of row t and position j, then the R-point transform. The twiddles of
 // the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
 // eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
-// m L + j of dst (scaled when asked) instead of the work area.
-template <class V, bool Inv, int R, class Wk, bool Kept = false>
+// m L + j of dst (scaled when asked) instead of the work area. The butterflies' sums in the form
+// Sum.
+template <class V, bool Inv, int R, class Wk, bool Kept = false, class Sum = AnySum>
 void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
            s64 dStep, bool doScale, float scale) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -219,8 +221,8 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
                 a[t] = v;
             }
             Cx<V> y[R];
-            if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
-            else dft8<Inv>(a, y);
+            if constexpr (R == 4) dft4<Inv, Sum>(a[0], a[1], a[2], a[3], y);
+            else dft8<Inv, Sum>(a, y);
 #ifdef ZOT_EMULATED_AVX512
             // (the portable build: the stages to the work area apart, their R stores unrolled;
             // the loop over both kinds kept its values on the stack)
@@ -262,12 +264,13 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
         }
 }
 
-template <class V, bool Inv, class Wk, bool Kept = false>
+// (PassSum, StageSum: the sums' forms of the first pass and of the stages)
+template <class V, bool Inv, class Wk, bool Kept = false, class PassSum = AnySum, class StageSum = AnySum>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
                   char* dst, s64 dStep, const Wk w, bool doScale) {
     const s64 n = s64(1) << p;
     if constexpr (Kept) firstPassZeros<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
-    else firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    else firstPass<V, Inv, Wk, PassSum>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
     s64 span = 4;
     for (int b = 2; b < p;) {
@@ -276,8 +279,8 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
         const RowIo<V>* out = b == p ? &io : nullptr;
         auto pass = [&](const auto& area, s64 len) {
             using A = std::decay_t<decltype(area)>;
-            if (radix == 4) stage<V, Inv, 4, A, Kept>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
-            else stage<V, Inv, 8, A, Kept>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+            if (radix == 4) stage<V, Inv, 4, A, Kept, StageSum>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+            else stage<V, Inv, 8, A, Kept, StageSum>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
         };
         // A split area: the stages before the last (blocks of at most N/2 positions) on each half.
         if constexpr (Wk::kSplit) {

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace zot::fft::bfly {
 
@@ -57,8 +58,21 @@ inline __m512 vfmadd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b
 inline __m512 vfmsub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
 inline __m512 vset(float x, __m512) { return _mm512_set1_ps(x); }
 
-template <class V>
-inline Cx<V> add(Cx<V> a, Cx<V> b) { return {vadd(a.r, b.r), vadd(a.i, b.i)}; }
+// The sums of the transforms below, Sum::lead(a, b) for the leading ones (dft4's a0 + a2, dft8's
+// a0 + a4) and Sum::add(a, b) for the others: AnySum's leave the order of the operands to the
+// compiler; a kernel whose sums must keep a chosen operand's NaN where two meet passes a Sum
+// that states it (stated_sums.h).
+struct AnySum {
+    template <class V>
+    static V add(V a, V b) { return vadd(a, b); }
+    template <class V>
+    static V lead(V a, V b) { return vadd(a, b); }
+};
+
+template <class Sum = AnySum, class V>
+inline Cx<V> add(Cx<V> a, Cx<V> b) { return {Sum::add(a.r, b.r), Sum::add(a.i, b.i)}; }
+template <class Sum = AnySum, class V>
+inline Cx<V> lead(Cx<V> a, Cx<V> b) { return {Sum::lead(a.r, b.r), Sum::lead(a.i, b.i)}; }
 template <class V>
 inline Cx<V> sub(Cx<V> a, Cx<V> b) { return {vsub(a.r, b.r), vsub(a.i, b.i)}; }
 
@@ -71,29 +85,46 @@ inline Cx<V> twiddle(Cx<V> a, V c, V s) {
 }
 
 // The 4-point transform of a0 .. a3 (a_t from offset t): a0 + a1 + a2 + a3, (a0 - a2) -+ i (a1 -
-// a3), (a0 + a2) - (a1 + a3), (a0 - a2) +- i (a1 - a3).
-template <bool Inv, class V>
-inline void dft4(Cx<V> a0, Cx<V> a1, Cx<V> a2, Cx<V> a3, Cx<V>* y) {
-    const Cx<V> s0 = add(a0, a2), d0 = sub(a0, a2), s1 = add(a1, a3), d1 = sub(a1, a3);
-    y[0] = add(s0, s1);
+// a3), (a0 + a2) - (a1 + a3), (a0 - a2) +- i (a1 - a3); dft4Halves from s0 = a0 + a2 and d0 =
+// a0 - a2 as the caller forms them. (dft4 keeps its own lines: formed through dft4Halves, the
+// kernels that inline it compile to other code.)
+template <bool Inv, class Sum = AnySum, class V>
+inline void dft4Halves(Cx<V> s0, Cx<V> d0, Cx<V> a1, Cx<V> a3, Cx<V>* y) {
+    const Cx<V> s1 = add<Sum>(a1, a3), d1 = sub(a1, a3);
+    y[0] = add<Sum>(s0, s1);
     y[2] = sub(s0, s1);
-    const Cx<V> minusI = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};  // d0 - i d1
-    const Cx<V> plusI = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};   // d0 + i d1
+    const Cx<V> minusI = {Sum::add(d0.r, d1.i), vsub(d0.i, d1.r)};  // d0 - i d1
+    const Cx<V> plusI = {vsub(d0.r, d1.i), Sum::add(d0.i, d1.r)};   // d0 + i d1
+    y[1] = Inv ? plusI : minusI;
+    y[3] = Inv ? minusI : plusI;
+}
+template <bool Inv, class Sum = AnySum, class V>
+inline void dft4(Cx<V> a0, Cx<V> a1, Cx<V> a2, Cx<V> a3, Cx<V>* y) {
+    const Cx<V> s0 = lead<Sum>(a0, a2), d0 = sub(a0, a2), s1 = add<Sum>(a1, a3), d1 = sub(a1, a3);
+    y[0] = add<Sum>(s0, s1);
+    y[2] = sub(s0, s1);
+    const Cx<V> minusI = {Sum::add(d0.r, d1.i), vsub(d0.i, d1.r)};  // d0 - i d1
+    const Cx<V> plusI = {vsub(d0.r, d1.i), Sum::add(d0.i, d1.r)};   // d0 + i d1
     y[1] = Inv ? plusI : minusI;
     y[3] = Inv ? minusI : plusI;
 }
 
-// The 8-point transform of a0 .. a7 as three radix-2 levels.
-template <bool Inv, class V>
+// The 8-point transform of a0 .. a7 as three radix-2 levels. The odd half's a2 is b2 = -+i v2;
+// with a Sum other than AnySum, whose instructions the compiler keeps, its s0 and d0 are written
+// as v0 -+ i v2 and v0 +- i v2, v2's parts added to or taken from v0's, which is what the compiler
+// makes of b2's sums (b2's negated part formed on its own would change the sign of a NaN).
+template <bool Inv, class Sum = AnySum, class V>
 inline void dft8(const Cx<V>* a, Cx<V>* y) {
     const V c = vset(cos18(), V{}), sn = vset(-cos18(), V{});
     Cx<V> u[4], v[4];
     for (int t = 0; t < 4; ++t) {
-        u[t] = add(a[t], a[t + 4]);
+        u[t] = add<Sum>(a[t], a[t + 4]);
         v[t] = sub(a[t], a[t + 4]);
     }
-    const V p1 = vadd(v[1].r, v[1].i), m1 = vsub(v[1].r, v[1].i);
-    const V p3 = vadd(v[3].r, v[3].i), m3 = vsub(v[3].r, v[3].i);
+    constexpr bool kStated = !std::is_same_v<Sum, AnySum>;
+    if constexpr (kStated) u[0] = lead<Sum>(a[0], a[4]);
+    const V p1 = Sum::add(v[1].r, v[1].i), m1 = vsub(v[1].r, v[1].i);
+    const V p3 = Sum::add(v[3].r, v[3].i), m3 = vsub(v[3].r, v[3].i);
     Cx<V> b1, b2, b3;
     if (!Inv) {
         b1 = {vmul(p1, c), vmul(m1, sn)};                 // exp(-i pi/4)
@@ -105,8 +136,15 @@ inline void dft8(const Cx<V>* a, Cx<V>* y) {
         b3 = {vmul(p3, sn), vmul(m3, c)};
     }
     Cx<V> e[4], o[4];
-    dft4<Inv>(u[0], u[1], u[2], u[3], e);
-    dft4<Inv>(v[0], b1, b2, b3, o);
+    if constexpr (kStated) {
+        dft4Halves<Inv, Sum>(add<Sum>(u[0], u[2]), sub(u[0], u[2]), u[1], u[3], e);
+        const Cx<V> minusI = {Sum::add(v[0].r, v[2].i), vsub(v[0].i, v[2].r)};  // v0 - i v2
+        const Cx<V> plusI = {vsub(v[0].r, v[2].i), Sum::add(v[0].i, v[2].r)};   // v0 + i v2
+        dft4Halves<Inv, Sum>(Inv ? plusI : minusI, Inv ? minusI : plusI, b1, b3, o);
+    } else {
+        dft4<Inv>(u[0], u[1], u[2], u[3], e);
+        dft4<Inv>(v[0], b1, b2, b3, o);
+    }
     for (int k = 0; k < 4; ++k) {
         y[2 * k] = e[k];
         y[2 * k + 1] = o[k];

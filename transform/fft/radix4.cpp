@@ -10,6 +10,7 @@
 
 #include "simd/first_operand.h"
 #include "transform/fft/butterfly.h"
+#include "transform/fft/stated_sums.h"
 #include "transform/fft/twiddle.h"
 
 namespace zot::fft {
@@ -189,22 +190,14 @@ void firstNatural16(const float* xf, float* w, std::int64_t q, const std::uint32
 }
 #endif
 
-template <bool Inv>
-void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
-    const std::int64_t q = n / 4;
-    const float* xf = reinterpret_cast<const float*>(x);
-#ifndef ZOT_EMULATED_AVX512
-    if (q % 32 == 0) {
-        if (q <= 256) firstNatural16<Inv, false>(xf, w, q, perm);
-        else firstNatural16<Inv, true>(xf, w, q, perm);
-        return;
-    }
-#endif
 #ifdef ZOT_EMULATED_AVX512
-    // (the portable build: columns j and j + q/2 have neighbouring blocks g and g + 1, which
-    // share a 32-byte half of one split-8 block, so the columns from j and from j + q/2 are taken
-    // together and each pair of four-value pieces is one 32-byte store; the lanes keep the column
-    // order of the in-lane shuffles, 0 1 4 5 2 3 6 7, without putting the pairs in order)
+// (the portable build: columns j and j + q/2 have neighbouring blocks g and g + 1, which share a
+// 32-byte half of one split-8 block, so the columns from j and from j + q/2 are taken together
+// and each pair of four-value pieces is one 32-byte store; the lanes keep the column order of the
+// in-lane shuffles, 0 1 4 5 2 3 6 7, without putting the pairs in order. The sums in the order
+// of the AVX-512 build's form for the same q.)
+template <bool Inv, bool LaterFirst>
+void firstNaturalPairs(const float* xf, float* w, std::int64_t q, const std::uint32_t* perm) {
     static const int laneColumn[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     auto split = [](const float* p, __m256* re, __m256* im) {
         const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
@@ -220,15 +213,30 @@ void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uin
         auto into = [](__m256 (*u)[4]) {
             return [u](__m256 y0, __m256 y1, __m256 y2, __m256 y3, int part) { transpose4x8(y0, y1, y2, y3, u[part / 8]); };
         };
-        quarters4<Inv, __m256, true, decltype(split), decltype(into(lo))>(xf, j, q, split, into(lo));
-        quarters4<Inv, __m256, true, decltype(split), decltype(into(hi))>(xf, j + q / 2, q, split, into(hi));
+        quarters4<Inv, __m256, LaterFirst, decltype(split), decltype(into(lo))>(xf, j, q, split, into(lo));
+        quarters4<Inv, __m256, LaterFirst, decltype(split), decltype(into(hi))>(xf, j + q / 2, q, split, into(hi));
         for (int part = 0; part < 2; ++part)
             for (int l = 0; l < 4; ++l) {
                 _mm256_store_ps(blk[l] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x20));
                 _mm256_store_ps(blk[l + 4] + 8 * part, _mm256_permute2f128_ps(lo[part][l], hi[part][l], 0x31));
             }
     }
+}
+#endif
+
+template <bool Inv>
+void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
+    const std::int64_t q = n / 4;
+    const float* xf = reinterpret_cast<const float*>(x);
+#ifdef ZOT_EMULATED_AVX512
+    if (q % 32 == 0 && q <= 256) firstNaturalPairs<Inv, false>(xf, w, q, perm);
+    else firstNaturalPairs<Inv, true>(xf, w, q, perm);
 #else
+    if (q % 32 == 0) {
+        if (q <= 256) firstNatural16<Inv, false>(xf, w, q, perm);
+        else firstNatural16<Inv, true>(xf, w, q, perm);
+        return;
+    }
     const ColumnOffsets<8> off(q);
     for (std::int64_t j = 0; j < q; j += 8) {
         float* blk0 = columnBase(w, perm, j);
@@ -268,6 +276,15 @@ inline void dft4Pinned(Cx<__m512> a0, Cx<__m512> a1, Cx<__m512> a2, Cx<__m512> a
     y[1] = Inv ? plusI : minusI;
     y[3] = Inv ? minusI : plusI;
 }
+#endif
+
+// The sums of the stages from span 16: each from its first operand as written (a + b keeps a's
+// NaN where two meet), the order the AVX-512 build's compiled stages have; stated in the
+// portable build, whose compiler orders some of its 256-bit sums otherwise.
+#ifdef ZOT_EMULATED_AVX512
+using StageSum = FirstSum;
+#else
+using StageSum = AnySum;
 #endif
 
 // The stage from span 4 to 16: per group of 16 positions, four sub-blocks of four values; two
@@ -345,7 +362,7 @@ void stage16(float* w, std::int64_t n, const float* tw) {
             a[t] = v;
         }
         Cx<__m256> y[4];
-        dft4<Inv>(a[0], a[1], a[2], a[3], y);
+        dft4<Inv, StageSum>(a[0], a[1], a[2], a[3], y);
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: outputs m and m + 1 of a group are the two halves of one 32-byte
         // row of its block, so each pair of them is put together and stored whole, four 32-byte
@@ -394,6 +411,7 @@ inline void storeInterleaved(float* d, __m512 re, __m512 im) {
     _mm512_storeu_ps(d + 16, _mm512_permutex2var_ps(lo, second, hi));
 }
 
+
 // A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
 // interleaved at out (which may be the work area itself: each step writes the blocks it read).
 // V: the blocks of one column group jb a step (__m256), or of two neighbouring ones (__m512, the
@@ -420,8 +438,8 @@ void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Comple
                 a[t] = v;
             }
             Cx<V> y[R];
-            if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
-            else dft8<Inv>(a, y);
+            if constexpr (R == 4) dft4<Inv, StageSum>(a[0], a[1], a[2], a[3], y);
+            else dft8<Inv, StageSum>(a, y);
             for (int m = 0; m < R; ++m) {
                 const std::int64_t blk = (2 * base) / 16 + m * blocksL + jb;
                 if (out) {

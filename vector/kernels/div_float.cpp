@@ -5,7 +5,11 @@
 //   y / x (float complex): (a c + d b, a d - b c) times the once-refined estimate of
 //     1 / (a a + b b); a zero a a + b b gives the default NaN in both parts.
 //   y / x (double complex): the same numerators times 1 / (a a + b b) by a true division.
-// No fused multiply-adds: every product and sum is rounded on its own.
+// No fused multiply-adds: every product and sum is rounded on its own. Where two NaNs meet in a
+// complex quotient, each sum and product keeps its first operand's, in both builds and wherever
+// the element sits: a a + b b for the real part's reciprocal and b b + a a for the imaginary
+// part's, the divisor's part before the dividend's in each product (a c, b d, a d, b c), a c +
+// b d, and the numerator before the reciprocal.
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/vecmath/estimate8.h"
@@ -15,6 +19,21 @@ namespace zot::kern {
 
 namespace {
 
+// The complex quotients' sums and products, the first operand's NaN kept where two meet. The
+// AVX-512 build's own forms take every one of them with its first operand as the first source,
+// in the whole steps and the last one alike (its object code read), and stay as they were; the
+// portable build, whose compiler took some of them the other way round, states the sources.
+#if ZOT_EMULATED_AVX512
+template <class V>
+inline __attribute__((always_inline)) V sum_first(V a, V b) { return add_first(a, b); }
+template <class V>
+inline __attribute__((always_inline)) V product_first(V a, V b) { return mul_first(a, b); }
+#else
+inline __attribute__((always_inline)) __m512 sum_first(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __attribute__((always_inline)) __m512d sum_first(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+inline __attribute__((always_inline)) __m512 product_first(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __attribute__((always_inline)) __m512d product_first(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
+#endif
 
 int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     if (len < 1) return 0;
@@ -103,10 +122,10 @@ int div_32fc(const Complex32fc* px, const Complex32fc* py, Complex32fc* pd, int 
         const __m512 x = _mm512_maskz_loadu_ps(m, xs + i);  // a, b
         const __m512 y = _mm512_maskz_loadu_ps(m, ys + i);  // c, d
         const __m512 sq = _mm512_mul_ps(x, x);
-        __m512 mag = _mm512_add_ps(sq, _mm512_permute_ps(sq, 0xB1));  // a a + b b in both lanes
-        const __m512 p1 = _mm512_mul_ps(x, y);                        // a c, b d
-        const __m512 p2 = _mm512_mul_ps(x, _mm512_permute_ps(y, 0xB1));  // a d, b c
-        const __m512 re = _mm512_add_ps(p1, _mm512_permute_ps(p1, 0xB1));
+        __m512 mag = sum_first(sq, _mm512_permute_ps(sq, 0xB1));  // a a + b b in both lanes
+        const __m512 p1 = product_first(x, y);                        // a c, b d
+        const __m512 p2 = product_first(x, _mm512_permute_ps(y, 0xB1));  // a d, b c
+        const __m512 re = sum_first(p1, _mm512_permute_ps(p1, 0xB1));
         const __m512 im = _mm512_sub_ps(_mm512_permute_ps(p2, 0xB1), p2);
         const __m512 num = _mm512_mask_mov_ps(re, 0xAAAA, im);
         const __mmask16 z = _mm512_cmp_ps_mask(mag, _mm512_setzero_ps(), _CMP_EQ_OQ);
@@ -115,7 +134,7 @@ int div_32fc(const Complex32fc* px, const Complex32fc* py, Complex32fc* pd, int 
         const __m512 r = _mm512_rcp14_ps(mag);
         __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(mag, r)), r);
         rr = _mm512_mask_add_ps(rr, z, rr, nan);
-        _mm512_mask_storeu_ps(ds + i, m, _mm512_mul_ps(num, rr));
+        _mm512_mask_storeu_ps(ds + i, m, product_first(num, rr));
     });
     return zero != 0;
 }
@@ -131,17 +150,17 @@ int div_64fc(const Cplx64f* px, const Cplx64f* py, Cplx64f* pd, int len) {
         const __m512d x = _mm512_maskz_loadu_pd(m, xs + i);
         const __m512d y = _mm512_maskz_loadu_pd(m, ys + i);
         const __m512d sq = _mm512_mul_pd(x, x);
-        __m512d mag = _mm512_add_pd(sq, _mm512_permute_pd(sq, 0x55));
-        const __m512d p1 = _mm512_mul_pd(x, y);
-        const __m512d p2 = _mm512_mul_pd(x, _mm512_permute_pd(y, 0x55));
-        const __m512d re = _mm512_add_pd(p1, _mm512_permute_pd(p1, 0x55));
+        __m512d mag = sum_first(sq, _mm512_permute_pd(sq, 0x55));
+        const __m512d p1 = product_first(x, y);
+        const __m512d p2 = product_first(x, _mm512_permute_pd(y, 0x55));
+        const __m512d re = sum_first(p1, _mm512_permute_pd(p1, 0x55));
         const __m512d im = _mm512_sub_pd(_mm512_permute_pd(p2, 0x55), p2);
         const __m512d num = _mm512_mask_mov_pd(re, 0xAA, im);
         const __mmask8 z = _mm512_cmp_pd_mask(mag, _mm512_setzero_pd(), _CMP_EQ_OQ);
         zero |= z & m;
         mag = _mm512_mask_mov_pd(mag, z, one);
         const __m512d r = _mm512_mask_mov_pd(_mm512_div_pd(one, mag), z, nan);
-        _mm512_mask_storeu_pd(ds + i, m, _mm512_mul_pd(num, r));
+        _mm512_mask_storeu_pd(ds + i, m, product_first(num, r));
     });
     return zero != 0;
 }
