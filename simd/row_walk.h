@@ -272,12 +272,23 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // step's store, as in place takes it), the constants' registers of the step are taken with them
 // filled, and the operation runs on the copies; the step stores the row's lanes alone. Lanes of
 // the row stay as the body computes them: the alpha lanes of a row that keeps alpha are left out.
-// Operations that read elements of the neighbouring steps (kReadsAround) keep the plain masked
-// step.
+// Two kinds of operation keep the plain masked step (lanes past the row loaded as zeros, the
+// cost of a whole step): those that read elements of the neighbouring steps (kReadsAround), and
+// those whose lanes of zeros raise no flag in any mode, whatever their constants and members
+// (kQuietZeros): integer arithmetic, and float sums, differences, products, minima, maxima and
+// conversions whose every operand in such a lane is 0 or a finite normal value met only by a
+// product (0 + 0, 0 x 0, 0 x 2^k and 0 converted are exact, and 0 is no denormal). An operand
+// that is a constant (0 x inf, 0 + a denormal flushed), or a rounding of 0 x m + a, is not quiet.
 template <class Op, class = void>
 struct ReadsAround : std::false_type {};
 template <class Op>
 struct ReadsAround<Op, std::enable_if_t<Op::kReadsAround>> : std::true_type {};
+template <class Op, class = void>
+struct QuietZeros : std::false_type {};
+template <class Op>
+struct QuietZeros<Op, std::enable_if_t<Op::kQuietZeros>> : std::true_type {};
+template <class Op>
+constexpr bool plain_masked() { return ReadsAround<Op>::value || QuietZeros<Op>::value; }
 
 // The elements a source argument reads: kUnit elements of E for each lane of a step, from at(a, i)
 // for the step at element i.
@@ -400,7 +411,7 @@ inline __attribute__((always_inline)) void masked_step(const Op& op, s64 i, s64 
                                                        P&& put, const A&... a) {
     constexpr int S = step_of<Op>();
     const Mask<S> m = Mask<S>(first_n<S>(r) & body);
-    if constexpr (ReadsAround<Op>::value) {
+    if constexpr (plain_masked<Op>()) {
         put(m, step_value(op, i, k, m, a...));
     } else {
         if (r >= S) return put(m, step_value(op, i, k, m, a...));
@@ -418,13 +429,14 @@ inline __attribute__((always_inline)) void masked_step(const Op& op, s64 i, s64 
 // A masked step stored under its mask. Operations that keep the plain masked step take it as
 // the whole steps do, one step stored under the mask of the row's lanes: the compiler lays out a
 // float lane loop anew for each place it is inlined in, and with it the operand order of its
-// products and fused multiply-adds, which decides the NaN a result keeps.
+// products and fused multiply-adds, which decides the NaN a result keeps; and a plain step costs
+// what a whole step costs.
 template <class Op, class... A>
 inline __attribute__((always_inline)) void masked_store(const Op& op, typename Op::Dst* d, s64 i, s64 k, s64 r,
                                                         Mask<step_of<Op>()> body, const A&... a) {
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>();
-    if constexpr (ReadsAround<Op>::value) {
+    if constexpr (plain_masked<Op>()) {
         step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(r) & body), a...);
     } else {
         masked_step(
