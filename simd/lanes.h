@@ -305,4 +305,111 @@ struct ChannelConst {
     const Vec<T>& at(s64 k) const { return v[kCycle == 1 ? 0 : k % kCycle]; }
 };
 
+// --- Lanes past a run's end ------------------------------------------------------------------
+
+// The byte indices of a unit of U bytes (at most 16) repeated over NR registers from the first
+// register's start: byte b of register t is byte (64t + b) mod U of the unit.
+template <int U, int NR>
+struct RepeatBytes {
+    alignas(64) u8 b[NR][64] = {};
+    constexpr RepeatBytes() {
+        for (int t = 0; t < NR; ++t)
+            for (int j = 0; j < 64; ++j) b[t][j] = u8((64 * t + j) % U);
+    }
+};
+template <int U, int NR>
+inline constexpr RepeatBytes<U, NR> kRepeatBytes{};
+
+#ifdef ZOT_EMULATED_AVX512
+// 64 bytes of all ones, then 64 of zeros: the 64 bytes from 64 - n on have their first n set.
+alignas(64) inline constexpr u8 kLeadingOnes[128] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+#endif
+
+// NR registers of E-byte elements (E = 1, 2, 4, 8) to `out` (64-byte aligned): the first n
+// elements (n >= 1) those at p, and every element after them the one of its place in the units
+// of U bytes (a divisor of 64, or 3, 6 or 12) repeated from unit f (f = 0, or 1 where 2U <= 16)
+// of those first elements, which must hold that unit whole. No byte of p past the first n
+// elements is read.
+template <int E, int U, int NR>
+inline __attribute__((always_inline)) void load_repeating(void* out, const void* p, s64 n, int f) {
+    static_assert((E == 1 || E == 2 || E == 4 || E == 8) && U % E == 0 && (64 % U == 0 || U < 16));
+    using I = std::conditional_t<E == 1, u8, std::conditional_t<E == 2, u16, std::conditional_t<E == 4, u32, u64>>>;
+    constexpr int L = 64 / E;
+    const auto* src = static_cast<const I*>(p);
+    auto* dst = static_cast<__m512i*>(out);
+    const __m512i first = load<I>(src, first_n<L>(n));
+    // Units that divide 64 bytes repeat in every register alike: a broadcast of unit f.
+    __m512i rep = _mm512_setzero_si512();
+    if constexpr (U == 64) {
+        rep = first;
+    } else if constexpr (U == 32) {
+        rep = _mm512_broadcast_i64x4(_mm512_castsi512_si256(first));
+    } else if constexpr (16 % U == 0) {
+        __m128i u = _mm512_castsi512_si128(first);
+        if constexpr (2 * U <= 16) {
+            if (f) u = _mm_bsrli_si128(u, U);
+        }
+        if constexpr (U == 1) rep = _mm512_set1_epi8(char(_mm_cvtsi128_si32(u)));
+        else if constexpr (U == 2) rep = _mm512_set1_epi16(short(_mm_cvtsi128_si32(u)));
+        else if constexpr (U == 4) rep = _mm512_set1_epi32(_mm_cvtsi128_si32(u));
+        else if constexpr (U == 8) rep = _mm512_set1_epi64(_mm_cvtsi128_si64(u));
+        else rep = _mm512_broadcast_i32x4(u);
+    }
+    for (int t = 0; t < NR; ++t) {
+        const s64 nt = n - s64(t) * L;
+        if (nt >= L) {
+            _mm512_store_si512(dst + t, t == 0 ? first : _mm512_loadu_si512(src + t * L));
+            continue;
+        }
+        if constexpr (64 % U != 0) {  // three-element pixels: the phase of each register (f is 0)
+            const __m512i unit = _mm512_broadcast_i32x4(_mm512_castsi512_si128(first));
+            rep = _mm512_shuffle_epi8(unit, _mm512_load_si512(kRepeatBytes<U, NR>.b[t]));
+        }
+        const Mask<L> m = first_lanes<L>(nt);
+        __m512i v;
+        if (t == 0) v = first;
+        else v = nt > 0 ? load<I>(src + t * L, m) : rep;
+#ifdef ZOT_EMULATED_AVX512
+        // The portable build: the loaded lanes (zero past them) or'ed with rep past them, under a
+        // byte mask from a sliding window (a mask register there takes several instructions per
+        // use).
+        const s64 nb = nt <= 0 ? 0 : nt * E;
+        const __m512i loaded = _mm512_loadu_si512(kLeadingOnes + 64 - nb);
+        v = _mm512_or_si512(v, _mm512_andnot_si512(loaded, rep));
+#else
+        if constexpr (E == 1) v = _mm512_mask_mov_epi8(rep, m, v);
+        else if constexpr (E == 2) v = _mm512_mask_mov_epi16(rep, m, v);
+        else if constexpr (E == 4) v = _mm512_mask_mov_epi32(rep, m, v);
+        else v = _mm512_mask_mov_epi64(rep, m, v);
+#endif
+        _mm512_store_si512(dst + t, v);
+    }
+}
+
+// v with the lanes of m taken from w's first Q lanes (Q = 1 or 4): lane j from lane j mod Q.
+template <class T, int Q = 1>
+inline __attribute__((always_inline)) Vec<T> lanes_from_first(const Vec<T>& v, MaskT<T> m, const Vec<T>& w) {
+    static_assert(Q == 1 || Q == 4);
+    if constexpr (Q == 4) {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_mask_mov_ps(v, m, _mm512_broadcast_f32x4(_mm512_castps512_ps128(w)));
+        else if constexpr (std::is_same_v<T, f64>) return _mm512_mask_mov_pd(v, m, _mm512_broadcast_f64x4(_mm512_castpd512_pd256(w)));
+        else if constexpr (sizeof(T) == 1)
+            return _mm512_mask_mov_epi8(v, m, _mm512_set1_epi32(_mm_cvtsi128_si32(_mm512_castsi512_si128(w))));
+        else if constexpr (sizeof(T) == 2)
+            return _mm512_mask_mov_epi16(v, m, _mm512_set1_epi64(_mm_cvtsi128_si64(_mm512_castsi512_si128(w))));
+        else if constexpr (sizeof(T) == 4) return _mm512_mask_mov_epi32(v, m, _mm512_broadcast_i32x4(_mm512_castsi512_si128(w)));
+        else return _mm512_mask_mov_epi64(v, m, _mm512_broadcast_i64x4(_mm512_castsi512_si256(w)));
+    } else if constexpr (std::is_same_v<T, f32>) return _mm512_mask_broadcastss_ps(v, m, _mm512_castps512_ps128(w));
+    else if constexpr (std::is_same_v<T, f64>) return _mm512_mask_broadcastsd_pd(v, m, _mm512_castpd512_pd128(w));
+    else if constexpr (sizeof(T) == 1)
+        return _mm512_mask_mov_epi8(v, m, _mm512_set1_epi8(char(_mm_cvtsi128_si32(_mm512_castsi512_si128(w)))));
+    else if constexpr (sizeof(T) == 2)
+        return _mm512_mask_mov_epi16(v, m, _mm512_set1_epi16(short(_mm_cvtsi128_si32(_mm512_castsi512_si128(w)))));
+    else if constexpr (sizeof(T) == 4) return _mm512_mask_broadcastd_epi32(v, m, _mm512_castsi512_si128(w));
+    else return _mm512_mask_broadcastq_epi64(v, m, _mm512_castsi512_si128(w));
+}
+
 }  // namespace zot

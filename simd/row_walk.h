@@ -235,20 +235,214 @@ inline __attribute__((always_inline)) void store_step(D* p, Mask<int(sizeof(R) /
     }
 }
 
-// One step: the operation under mask m at element i (register k of the row), stored.
-template <Store St, class Op, class... A>
-inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* d, s64 i, s64 k,
-                                                Mask<step_of<Op>()> m, const A&... a) {
+// The result of one step: the operation under mask m at element i (register k of the row).
+template <class Op, class... A>
+inline __attribute__((always_inline)) auto step_value(const Op& op, s64 i, s64 k, Mask<step_of<Op>()> m,
+                                                      const A&... a) {
     using D = typename Op::Dst;
     if constexpr (IsWide32<Op>::value && sizeof(D) <= 2) {
         constexpr int G = int(64 / sizeof(D)) / 16;
         __m512i w[G];
         for (int g = 0; g < G; ++g) w[g] = op(__mmask16(u64(m) >> (16 * g)), arg_at(a, i + 16 * g, k)...);
-        store_step<St, D>(d + i, m, pack_groups<D>(w));
+        return pack_groups<D>(w);
     } else if constexpr (IsWide32<Op>::value) {
-        store_step<St, D>(d + i, m, narrow_sat<D, 32>(op(m, arg_at(a, i, k)...)));
+        return narrow_sat<D, 32>(op(m, arg_at(a, i, k)...));
     } else {
-        store_step<St, D>(d + i, m, op(m, arg_at(a, i, k)...));
+        return op(m, arg_at(a, i, k)...);
+    }
+}
+
+// One step, stored under its mask.
+template <Store St, class Op, class... A>
+inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* d, s64 i, s64 k,
+                                                Mask<step_of<Op>()> m, const A&... a) {
+    store_step<St, typename Op::Dst>(d + i, m, step_value(op, i, k, m, a...));
+}
+
+// --- Masked steps --------------------------------------------------------------------------------
+
+// A step that holds fewer elements of the row than its lanes (the row's last step, a row shorter
+// than a step, the masked steps that bring a destination to a 64-byte boundary) computes each
+// lane past those elements as a copy of a lane of the row that the step computes: the sources'
+// values and the constants of that lane, so that no lane raises a flag that no stored element
+// raises (a lane of zeros gave 0 x inf, 0 x m + a rounded, a denormal compared with 0). Lane j
+// copies lane j mod 4 when the step holds four elements or more (pixels of four elements, whose
+// operations may read their pixel's other lanes, stay whole), else the first stored lane. The
+// sources' part of the step is copied to the stack with those lanes filled (every load before the
+// step's store, as in place takes it), the constants' registers of the step are taken with them
+// filled, and the operation runs on the copies; the step stores the row's lanes alone. Lanes of
+// the row stay as the body computes them: the alpha lanes of a row that keeps alpha are left out.
+// Two kinds of operation keep the plain masked step (lanes past the row loaded as zeros, the
+// cost of a whole step): those that read elements of the neighbouring steps (kReadsAround), and
+// those whose lanes of zeros raise no flag in any mode, whatever their constants and members
+// (kQuietZeros): integer arithmetic, and float sums, differences, products, minima, maxima and
+// conversions whose every operand in such a lane is 0 or a finite normal value met only by a
+// product (0 + 0, 0 x 0, 0 x 2^k and 0 converted are exact, and 0 is no denormal). An operand
+// that is a constant (0 x inf, 0 + a denormal flushed), or a rounding of 0 x m + a, is not quiet.
+template <class Op, class = void>
+struct ReadsAround : std::false_type {};
+template <class Op>
+struct ReadsAround<Op, std::enable_if_t<Op::kReadsAround>> : std::true_type {};
+template <class Op, class = void>
+struct QuietZeros : std::false_type {};
+template <class Op>
+struct QuietZeros<Op, std::enable_if_t<Op::kQuietZeros>> : std::true_type {};
+template <class Op>
+constexpr bool plain_masked() { return ReadsAround<Op>::value || QuietZeros<Op>::value; }
+
+// The elements a source argument reads: kUnit elements of E for each lane of a step, from at(a, i)
+// for the step at element i.
+template <class A>
+struct SourceOf {
+    static constexpr bool kSource = false;
+};
+template <class S>
+struct SourceOf<const S*> {
+    static constexpr bool kSource = true;
+    using E = S;
+    static constexpr int kUnit = 1;
+    static const S* at(const S* p, s64 i) { return p + i; }
+};
+
+// A source's copy of the step at element i0 (Bytes bytes, whole registers).
+template <class S, int U, int Bytes>
+struct SpareSrc {
+    alignas(64) u8 b[Bytes];
+    s64 i0;
+};
+template <class S, int U, int Bytes>
+inline const S* arg_at(const SpareSrc<S, U, Bytes>& s, s64 i, s64) {
+    return reinterpret_cast<const S*>(s.b) + (i - s.i0) * U;
+}
+// A constant's registers of the step at element i0, one per group of kGroup elements (per step
+// but for kWide32 steps into narrow elements), or NR of them per group for a span.
+template <class T, int G, int kGroup>
+struct SpareConst {
+    Vec<T> v[G];
+    s64 i0;
+};
+template <class T, int G, int kGroup>
+inline const Vec<T>& arg_at(const SpareConst<T, G, kGroup>& c, s64 i, s64) { return c.v[(i - c.i0) / kGroup]; }
+template <class T, int NR>
+struct SpareSpanAt {
+    const Vec<T>* v;
+    const Vec<T>& reg(int j) const { return v[j]; }
+};
+template <class T, int G, int kGroup, int NR>
+struct SpareSpan {
+    Vec<T> v[G][NR];
+    s64 i0;
+};
+template <class T, int G, int kGroup, int NR>
+inline SpareSpanAt<T, NR> arg_at(const SpareSpan<T, G, kGroup, NR>& c, s64 i, s64) {
+    return {c.v[(i - c.i0) / kGroup]};
+}
+
+// The element type of a constant argument, of one register a step (Const) or a span of them.
+template <class A>
+struct ConstOf {
+    static constexpr bool kOne = false, kSpan = false;
+};
+template <class V, int C>
+struct ConstOf<Const<V, C>> {
+    using T = V;
+    static constexpr bool kOne = true, kSpan = false;
+};
+template <class V, int C>
+struct ConstOf<ConstSpan<V, C>> {
+    using T = V;
+    static constexpr bool kOne = false, kSpan = true;
+};
+
+// Elements per call of the operation within a step (calls per step: S / group_of).
+template <class Op>
+constexpr int group_of() {
+    return IsWide32<Op>::value && sizeof(typename Op::Dst) <= 2 ? 16 : step_of<Op>();
+}
+
+// Argument a of the step at element i (register k) whose first r elements are the row's, its lanes
+// past them copies: with Q = 4 (r >= 4) lane j takes lane j mod 4, so that four-element pixels
+// stay whole pixels of the row, with Q = 1 lane f; a source of a pixel per lane takes pixel 0.
+template <class Op, int Q, class A>
+inline __attribute__((always_inline)) decltype(auto) spare_arg(const A& a, s64 i, s64 k, s64 r, int f) {
+    constexpr int S = step_of<Op>(), kGroup = group_of<Op>(), G = S / kGroup;
+    if constexpr (SourceOf<A>::kSource) {
+        using SO = SourceOf<A>;
+        using E = typename SO::E;
+        constexpr int U = (SO::kUnit == 1 ? Q : SO::kUnit) * int(sizeof(E)), W = sizeof(E) >= 8 ? 8 : int(sizeof(E));
+        constexpr int Bytes = (S * SO::kUnit * int(sizeof(E)) + 63) / 64 * 64;
+        SpareSrc<E, SO::kUnit, Bytes> o;
+        o.i0 = i;
+        load_repeating<W, U, Bytes / 64>(o.b, SO::at(a, i), r * (SO::kUnit * int(sizeof(E)) / W), f);
+        return o;
+    } else if constexpr (IsConst<A>::value && (PixelOf<A>::value == 1 || (Q == 4 && PixelOf<A>::value == 4))) {
+        return a;  // every lane alike, or lane j of the channel of lane j mod 4
+    } else if constexpr (ConstOf<A>::kOne) {
+        using T = typename ConstOf<A>::T;
+        static_assert(kLanes<T> >= kGroup);
+        SpareConst<T, G, kGroup> o;
+        o.i0 = i;
+        const Vec<T>& c0 = arg_at(a, i, k);
+        for (int g = 0; g < G; ++g)
+            o.v[g] = lanes_from_first<T, Q>(arg_at(a, i + g * kGroup, k), MaskT<T>(~u64(first_lanes<kLanes<T>>(r - g * kGroup))), c0);
+        return o;
+    } else {
+        static_assert(ConstOf<A>::kSpan, "an argument the masked steps do not know");
+        using T = typename ConstOf<A>::T;
+        constexpr int NR = (kGroup + kLanes<T> - 1) / kLanes<T>;
+        SpareSpan<T, G, kGroup, NR> o;
+        o.i0 = i;
+        const Vec<T>& c0 = arg_at(a, i, k).reg(0);
+        for (int g = 0; g < G; ++g) {
+            const auto at = arg_at(a, i + g * kGroup, k);
+            for (int j = 0; j < NR; ++j)
+                o.v[g][j] = lanes_from_first<T, Q>(at.reg(j), MaskT<T>(~u64(first_lanes<kLanes<T>>(r - g * kGroup - j * kLanes<T>))), c0);
+        }
+        return o;
+    }
+}
+
+// The step at element i (register k) of r elements of the row (1 <= r <= S), of which the lanes of
+// `body` are computed and stored (all, or the colour lanes of a row that keeps alpha): put(m, v)
+// takes the result v and the mask m of the lanes to store. A step with no lane to store is not
+// computed.
+template <class Op, class P, class... A>
+inline __attribute__((always_inline)) void masked_step(const Op& op, s64 i, s64 k, s64 r, Mask<step_of<Op>()> body,
+                                                       P&& put, const A&... a) {
+    constexpr int S = step_of<Op>();
+    const Mask<S> m = Mask<S>(first_n<S>(r) & body);
+    if constexpr (plain_masked<Op>()) {
+        put(m, step_value(op, i, k, m, a...));
+    } else {
+        if (r >= S) return put(m, step_value(op, i, k, m, a...));
+        if (r >= 4) {
+            // Lanes past the row repeat the step's first four: their alpha lanes stay out as the
+            // body leaves them.
+            put(m, step_value(op, i, k, body, spare_arg<Op, 4>(a, i, k, r, 0)...));
+        } else if (m) {
+            const Mask<S> cm = Mask<S>(body | ~first_n<S>(r));
+            put(m, step_value(op, i, k, cm, spare_arg<Op, 1>(a, i, k, r, int(_tzcnt_u64(u64(m))))...));
+        }
+    }
+}
+
+// A masked step stored under its mask. Operations that keep the plain masked step take it as
+// the whole steps do, one step stored under the mask of the row's lanes: the compiler lays out a
+// float lane loop anew for each place it is inlined in, and with it the operand order of its
+// products and fused multiply-adds, which decides the NaN a result keeps; and a plain step costs
+// what a whole step costs.
+template <class Op, class... A>
+inline __attribute__((always_inline)) void masked_store(const Op& op, typename Op::Dst* d, s64 i, s64 k, s64 r,
+                                                        Mask<step_of<Op>()> body, const A&... a) {
+    using D = typename Op::Dst;
+    constexpr int S = step_of<Op>();
+    if constexpr (plain_masked<Op>()) {
+        step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(r) & body), a...);
+    } else {
+        masked_step(
+            op, i, k, r, body,
+            [&](Mask<S> m, const auto& v) __attribute__((always_inline)) { store_step<Store::Masked, D>(d + i, m, v); },
+            a...);
     }
 }
 
@@ -278,13 +472,13 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
             s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
             if (head > n) head = n;
             while (i < head) {
-                step<Store::Masked>(op, d, i, 0, Mask<S>(first_n<S>(head - i) & ac4_keep_at<S>(int(i % 4))), a...);
+                masked_store(op, d, i, 0, head - i, ac4_keep_at<S>(int(i % 4)), a...);
                 i += head - i < S ? head - i : S;
             }
             keep = ac4_keep_at<S>(int(head % 4));
         }
         for (; i + S <= n; i += S, ++k) step<Store::Masked>(op, d, i, k, keep, a...);
-        if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
+        if (i < n) masked_store(op, d, i, k, n - i, keep, a...);
         return;
     }
     if (!kPhased && nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
@@ -292,7 +486,7 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
         if (head > n) head = n;
         if (head % kPixel == 0) {
             while (i < head) {
-                step<Store::Masked>(op, d, i, k, first_n<S>(head - i), a...);
+                masked_store(op, d, i, k, head - i, all, a...);
                 i += head - i < S ? head - i : S;
             }
             for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
@@ -300,7 +494,7 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
     }
 #pragma GCC unroll 4
     for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);
-    if (i < n) step<Store::Masked>(op, d, i, k, first_n<S>(n - i), a...);
+    if (i < n) masked_store(op, d, i, k, n - i, all, a...);
 }
 
 }  // namespace zot::walk

@@ -24,7 +24,7 @@ using CompOp = KeyOp;
 // --- 8u ------------------------------------------------------------------------------------------
 
 // The rounded quotient of m by 255 for m up to 65025: (m + 128 + ((m + 128) >> 8)) >> 8.
-inline __m512i q255(__m512i m) {
+inline __attribute__((always_inline)) __m512i q255(__m512i m) {
     const __m512i t = _mm512_add_epi32(m, _mm512_set1_epi32(128));
     return _mm512_srli_epi32(_mm512_add_epi32(t, _mm512_srli_epi32(t, 8)), 8);
 }
@@ -62,7 +62,7 @@ struct Num;
 template <>
 struct Num<u8> {
     static constexpr int kFull = 255;
-    static __m512i load(const u8* p, __mmask16 m) { return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)); }
+    static __attribute__((always_inline)) __m512i load(const u8* p, __mmask16 m) { return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)); }
     template <CompOp K, bool Pre>
     static __m512i px1(__m512i x, __m512i a, __m512i y, __m512i b) {
         const __m512i f = _mm512_set1_epi32(255);
@@ -122,7 +122,7 @@ inline float f32_bits(std::uint32_t u) {
 template <>
 struct Num<u16> {
     static constexpr int kFull = 65535;
-    static __m512i load(const u16* p, __mmask16 m) { return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)); }
+    static __attribute__((always_inline)) __m512i load(const u16* p, __mmask16 m) { return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)); }
     // 1/65535^2 and 1/65535, the nearest single-precision numbers.
     static float k2() { return f32_bits(0x2F800100u); }
     static float k1() { return f32_bits(0x37800080u); }
@@ -220,6 +220,7 @@ struct CompPlane {
     using Dst = T;
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = true;
+    static constexpr bool kQuietZeros = true;  // values and alphas of zeros: every product 0, exact
     __m512i operator()(__mmask16 m, const T* x, const T* a, const T* y, const T* b) const {
         return Num<T>::template px1<K, Pre>(Num<T>::load(x, m), Num<T>::load(a, m), Num<T>::load(y, m),
                                             Num<T>::load(b, m));
@@ -233,6 +234,7 @@ struct CompAlpha {
     using Dst = T;
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = true;
+    static constexpr bool kQuietZeros = true;  // alphas of zeros: every product 0, exact
     __m512i operator()(__mmask16 m, const T* p1, const T* p2) const {
         const __m512i a = Num<T>::load(p1, m), b = Num<T>::load(p2, m);
         return Num<T>::template px1<K, true>(a, a, b, b);
@@ -264,6 +266,7 @@ struct CompConst {
     using Dst = T;
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = true;
+    static constexpr bool kQuietZeros = true;  // zeros times the finite factors: 0, exact
     typename Num<T>::Factors f;
     __m512i operator()(__mmask16 m, const T* p1, const T* p2) const {
         return Num<T>::template cst<K, Pre>(Num<T>::load(p1, m), Num<T>::load(p2, m), f);
@@ -304,6 +307,7 @@ struct CompPre16 {
     static_assert(kPre16<K, Alphas>);
     using Dst = u8;
     static constexpr int kBlock = 64;
+    static constexpr bool kQuietZeros = true;  // integers
     template <class... P>
     inline __attribute__((always_inline)) __m512i operator()(Mask<64> m, const P*... p) const {
         constexpr int N = sizeof...(P);

@@ -430,6 +430,9 @@ template <class T, int C>
 struct ScalarAlpha {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
+    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
+    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> a(p1, m), b(p2, m);
         Lanes<T> r;
@@ -443,6 +446,9 @@ template <class T, int C>
 struct ScalarPixel {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
+    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
+    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> x(p1, m), y(p2, m);
         Lanes<T> r;
@@ -456,6 +462,9 @@ template <class T, int C>
 struct ScalarConst {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
+    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
+    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
     typename ScalarOf<T>::type::Consts k;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> x(p1, m), y(p2, m);

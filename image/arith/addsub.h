@@ -35,6 +35,7 @@ template <Op2 O>
 struct AddSubF32 {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    static constexpr bool kQuietZeros = true;  // 0 + 0 and 0 - 0 are exact
     __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, a), y = _mm512_maskz_loadu_ps(m, b);
         if constexpr (O == Add) return add_first(x, y);

@@ -29,6 +29,9 @@ template <Op2 O>
 struct ConstF32 {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    // The AVX-512 build's masked sums raise nothing in the lanes past the row; the portable
+    // build's compute them (0 + c flushed to zero under FTZ raises underflow).
+    static constexpr bool kQuietZeros = !kEmulated;
     __m512 operator()(__mmask16 m, const f32* s, const __m512& c) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, s);
         return O == Add ? _mm512_maskz_add_ps(m, x, c) : _mm512_maskz_sub_ps(m, x, c);

@@ -33,6 +33,10 @@ template <Pinned P, bool kConstFirst>
 struct ConstPinnedF32 {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    // The AVX-512 build's masked sums raise nothing in the lanes past the row; the portable
+    // build's sums compute them (0 + c flushed to zero under FTZ raises underflow), and a
+    // product of 0 and an infinite constant raises invalid.
+    static constexpr bool kQuietZeros = !kEmulated && P == Pinned::Add;
     __m512 operator()(__mmask16 m, const f32* s, const __m512& c) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, s);
         if constexpr (P == Pinned::Add) {
@@ -239,6 +243,7 @@ template <class T, Op2 O, SfClass C>
 struct ScaledStep {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;  // integers
     Scaled<T, O, C> op;
     explicit ScaledStep(int k) : op(k) {}
     template <class A, class B>
@@ -259,6 +264,7 @@ struct ScaledStep16s {
     static_assert(C == SfClass::Pos || C == SfClass::Neg);
     using Dst = s16;
     static constexpr int kBlock = kLanes<s16>;
+    static constexpr bool kQuietZeros = true;  // integers
     RoundAddSub16s<O> rs;
     __m128i cnt;
     explicit ScaledStep16s(int k) : rs(k), cnt(_mm_cvtsi32_si128(k)) {}
@@ -289,6 +295,7 @@ template <class T>
 struct Fill {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;  // reads nothing
     Vec<T> v;
     template <class... A>
     Vec<T> operator()(Mask<kBlock>, const A&...) const { return v; }

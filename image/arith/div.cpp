@@ -100,16 +100,10 @@ StatusCode divc_any(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, i
         for (int k = 0; k < L; ++k) rc[k] = k < K ? 1.0f / c[k] : 1.0f;
         const ChannelConst<f32, L> cc(rc);
         // Where two NaNs meet, one channel keeps the reciprocal's (the constant's) NaN and more
-        // channels the element's, in every step: the AVX-512 build states both orders (its last,
-        // masked step had kept the other one), the portable build those of more channels (its
-        // one channel keeps the reciprocal's in every step as compiled).
-#if ZOT_EMULATED_AVX512
-        if constexpr (L == 1)
-            engine::run_image(MulRecip32f{}, d, ds, region, AC4, false, Src<f32>{s, ss}, Const<f32, L>{&cc});
-        else
-#endif
-            engine::run_image(ConstPinnedF32<Pinned::Mul, L == 1>{}, d, ds, region, AC4, false, Src<f32>{s, ss},
-                              Const<f32, L>{&cc});
+        // channels the element's, in every step and both builds: the order is stated (the
+        // compiler takes the product as commutative and chose anew for each walk it compiled).
+        engine::run_image(ConstPinnedF32<Pinned::Mul, L == 1>{}, d, ds, region, AC4, false, Src<f32>{s, ss},
+                          Const<f32, L>{&cc});
     } else {
         if (unit && sf == 0 && s == d && ss == ds) return StatusOk;  // in place, nothing changes
         s32 ic[L];

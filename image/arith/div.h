@@ -80,16 +80,4 @@ struct DivConst {
     __m512i operator()(__mmask16 m, const T* src, const __m512i& c) const { return q(c, load32(src, m)); }
 };
 
-#if ZOT_EMULATED_AVX512
-// dst = src x r with the reciprocal r of the constant, the portable build's one channel (the
-// product as compiled, which keeps the reciprocal's NaN where two meet in every step).
-struct MulRecip32f {
-    using Dst = f32;
-    static constexpr int kBlock = 16;
-    __m512 operator()(__mmask16 m, const f32* src, const __m512& r) const {
-        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, src), r);
-    }
-};
-#endif
-
 }  // namespace zot::arith

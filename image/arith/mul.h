@@ -64,7 +64,10 @@ template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
     if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {}})) return st;
 #if ZOT_EMULATED_AVX512
-    if constexpr (std::is_same_v<T, f32> && AC4)
+    // The portable build's products of float images keep the first image's NaN where two meet, in
+    // every step (the compiler takes the product as commutative and chose anew for each half of
+    // each walk it compiled).
+    if constexpr (std::is_same_v<T, f32>)
         engine::run_image(MulPinnedF<0>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else
 #endif

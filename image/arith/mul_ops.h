@@ -74,6 +74,7 @@ template <class T, Cls K>
 struct MulSfs {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;  // integers
     static constexpr bool kSigned = std::is_signed_v<T>;
     // 16s products reach 2^30 in magnitude: the signed shift splits off the low bits (full form).
 #if ZOT_EMULATED_AVX512
@@ -140,6 +141,7 @@ struct MulSfs {
 struct MulSfsU16Low {
     using Dst = u16;
     static constexpr int kBlock = kLanes<u16>;
+    static constexpr bool kQuietZeros = true;  // integers
     __m512i mask, bias, one;  // 2^k - 1, 2^(k-1) - 1, 1
     __m128i right, left;      // k, 16 - k
     explicit MulSfsU16Low(int k)
@@ -170,6 +172,7 @@ inline __m512i load32(const T* p, __mmask16 m) {
 struct MulF {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    static constexpr bool kQuietZeros = true;  // 0 x 0 is exact
     __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
         return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
     }
@@ -184,6 +187,7 @@ template <int Keep>
 struct MulPinnedF {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    static constexpr bool kQuietZeros = true;  // 0 x 0 is exact
     __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
         if constexpr (Keep == 0) return mul_first(_mm512_maskz_loadu_ps(m, a), _mm512_maskz_loadu_ps(m, b));
         else return mul_first(_mm512_maskz_loadu_ps(m, b), _mm512_maskz_loadu_ps(m, a));
@@ -198,6 +202,7 @@ template <class T>
 struct MulFull {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;  // integers
     template <class B>
     __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
         const __m512i x = load<T>(a, m), y = operandi<T>(b, m);

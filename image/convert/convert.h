@@ -17,6 +17,7 @@ template <class S, class D>
 struct Plain64 {
     using Dst = D;
     static constexpr int kBlock = int(64 / sizeof(D));
+    static constexpr bool kQuietZeros = true;  // integers
     __m512i operator()(Mask<kBlock> m, const S* p) const {
         const __m512i z = _mm512_setzero_si512();
         if constexpr (sizeof(S) == 1 && sizeof(D) == 2) {
@@ -66,6 +67,7 @@ struct Plain64 {
 // The other pairs compute 16 elements in 32-bit lanes or the floating destination register.
 template <class S, class D>
 struct Plain16 {
+    static constexpr bool kQuietZeros = true;  // 0 converted
     Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) {
             if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));
@@ -185,6 +187,7 @@ StatusCode float_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, in
 // scale factor from -159 to 128 other than 0, where it gives 0.
 template <Rnd R>
 struct To32u {
+    static constexpr bool kQuietZeros = true;  // 0 times powers of two, converted
     ScaleF64 sc;
     std::uint32_t nan_value;
     __m256i half(__m512d x) const {

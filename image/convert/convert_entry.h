@@ -61,6 +61,7 @@ template <class S, class D, class Op>
 struct WholeSteps {
     using Dst = D;
     static constexpr int kBlock = int(64 / sizeof(D));
+    static constexpr bool kQuietZeros = walk::QuietZeros<Op>::value;
     Op op;
     inline __attribute__((always_inline)) auto operator()(Mask<kBlock> m, const S* p) const {
         if constexpr (sizeof(D) == 4) {

@@ -100,9 +100,9 @@ inline Lanes<D> store_acc(D16 r) {
     }
 }
 
-// v * m + a. Float sources, portable build: where NaNs meet, v's, then m's, then a's, stated by
-// halves (the compiler had kept m's on whole steps and v's on the masked last one; the AVX-512
-// build keeps v's on every step).
+// v * m + a. Float sources: where NaNs meet, v's, then m's, then a's, stated (the portable build
+// by halves; its compiler had kept m's on whole steps and v's on the masked last one, the AVX-512
+// build's v's on every step as compiled).
 template <class S>
 inline __attribute__((always_inline)) __m512d fma_acc(__m512d x, __m512d mv, __m512d av) {
 #if ZOT_EMULATED_AVX512
@@ -112,6 +112,8 @@ inline __attribute__((always_inline)) __m512d fma_acc(__m512d x, __m512d mv, __m
         };
         return zot_emu::join<__m512d>(h(0), h(1));
     }
+#else
+    if constexpr (std::is_floating_point_v<S>) return fmadd231_first(av, x, mv);
 #endif
     return _mm512_fmadd_pd(x, mv, av);
 }
@@ -781,6 +783,10 @@ struct Fst {
                 r = _mm512_castps256_ps512(fmadd132_first(_mm256_set1_ps(m), _mm256_set1_ps(a), _mm512_castps512_ps256(x)));
             else
                 r = fmadd132_first(_mm512_set1_ps(m), _mm512_set1_ps(a), x);
+        } else if constexpr (std::is_same_v<S, f64>) {
+            // 64f: the element's NaN where it meets the factor's, stated (the compiler had kept
+            // it in every step; the order moved with the shape of a row's last, masked step).
+            r = fmadd132_first(x, _mm512_set1_ps(a), _mm512_set1_ps(m));
         } else {
             r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
         }

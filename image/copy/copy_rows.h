@@ -40,12 +40,14 @@ template <class E>
 struct Move {
     using Dst = E;
     static constexpr int kBlock = kLanes<E>;
+    static constexpr bool kQuietZeros = true;
     Vec<E> operator()(Mask<kBlock> m, const E* p) const { return load<E>(p, m); }
 };
 template <class E>
 struct Fill {
     using Dst = E;
     static constexpr int kBlock = kLanes<E>;
+    static constexpr bool kQuietZeros = true;
     const Vec<E>& operator()(Mask<kBlock>, const Vec<E>& c) const { return c; }
 };
 

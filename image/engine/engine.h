@@ -30,6 +30,7 @@ using walk::PixelOf;
 using walk::run_row;
 using walk::SpanAt;
 using walk::step_of;
+using walk::step_value;
 using walk::Store;
 using walk::Stream;
 using walk::StreamRule;
@@ -72,6 +73,18 @@ template <class S, int C>
 inline bool packed(const SrcPx<S, C>& s, s64 n) { return s.step == n * C * s64(sizeof(S)); }
 template <class S, int C>
 inline const S* arg_at(const RowPx<S, C>& r, s64 i, s64) { return r.p + i * C; }
+}  // namespace zot::engine
+namespace zot::walk {
+// A row of pixels as a source of the masked steps: C elements a lane.
+template <class S, int C>
+struct SourceOf<engine::RowPx<S, C>> {
+    static constexpr bool kSource = true;
+    using E = S;
+    static constexpr int kUnit = C;
+    static const S* at(const engine::RowPx<S, C>& r, s64 i) { return r.p + i * C; }
+};
+}  // namespace zot::walk
+namespace zot::engine {
 template <class T, int C>
 inline bool packed(const Const<T, C>&, s64) { return true; }
 template <class T, int C>
@@ -170,23 +183,6 @@ inline __attribute__((always_inline)) void store_colour(void* p, const __m512i& 
     }
 }
 
-// The result register of one step of a row (walk::step without its store).
-template <class Op, class... A>
-inline __attribute__((always_inline)) auto step_result(const Op& op, s64 i, s64 k, Mask<step_of<Op>()> m,
-                                                       const A&... a) {
-    using D = typename Op::Dst;
-    if constexpr (walk::IsWide32<Op>::value && sizeof(D) <= 2) {
-        constexpr int G = int(64 / sizeof(D)) / 16;
-        __m512i w[G];
-        for (int g = 0; g < G; ++g) w[g] = op(__mmask16(u64(m) >> (16 * g)), arg_at(a, i + 16 * g, k)...);
-        return pack_groups<D>(w);
-    } else if constexpr (walk::IsWide32<Op>::value) {
-        return narrow_sat<D, 32>(op(m, arg_at(a, i, k)...));
-    } else {
-        return op(m, arg_at(a, i, k)...);
-    }
-}
-
 // Operations whose whole steps may compute the alpha lanes from the pixels' alpha (their
 // results there are never stored): sources of integers or constants, and nothing noted per lane.
 // Operations that note what they met (zero divisors, negative roots) in mutable members say so
@@ -213,7 +209,7 @@ constexpr bool colour_rows() {
     if constexpr (!kEmulated || sizeof(D) > 4 || step_of<Op>() * sizeof(D) != 64) return false;
     else if constexpr (sizeof(D) == 4 && !(IntegerArg<A>::value && ...)) return false;
     else
-        return std::is_same_v<decltype(step_result(std::declval<const Op&>(), 0, 0, Mask<step_of<Op>()>(0),
+        return std::is_same_v<decltype(step_value(std::declval<const Op&>(), 0, 0, Mask<step_of<Op>()>(0),
                                                    std::declval<const A&>()...)),
                               __m512i>;
 }
@@ -231,8 +227,12 @@ inline __attribute__((always_inline)) void run_row_colour(const Op& op, typename
     constexpr Mask<S> keep = ac4_keep<S>();
     constexpr Mask<S> body = E < 4 && !HasMerge<Op>::value && (IntegerArg<A>::value && ...) ? all_lanes<S>() : keep;
     s64 i = 0, k = 0;
-    for (; i + S <= n; i += S, ++k) store_colour<E>(d + i, step_result(op, i, k, body, a...));
-    if (i < n) store_colour<E>(d + i, step_result(op, i, k, Mask<S>(first_n<S>(n - i) & keep), a...), int((n - i) / 4));
+    for (; i + S <= n; i += S, ++k) store_colour<E>(d + i, step_value(op, i, k, body, a...));
+    if (i < n)
+        walk::masked_step(
+            op, i, k, n - i, keep,
+            [&](Mask<S>, const auto& v) __attribute__((always_inline)) { store_colour<E>(d + i, v, int((n - i) / 4)); },
+            a...);
 }
 
 // An argument as the portable build's rows hold it: a source as it is, a constant with a copy of

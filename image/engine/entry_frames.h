@@ -421,6 +421,7 @@ template <class D>
 struct Zero {
     using Dst = D;
     static constexpr int kBlock = kLanes<D>;
+    static constexpr bool kQuietZeros = true;
     Vec<D> operator()(Mask<kBlock>) const {
         if constexpr (std::is_same_v<D, f32>) return _mm512_setzero_ps();
         else if constexpr (std::is_same_v<D, f64>) return _mm512_setzero_pd();

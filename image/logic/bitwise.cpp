@@ -39,6 +39,7 @@ template <Bit B, class T>
 struct Two {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;
     __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const { return bitop<B>(load<T>(a, m), load<T>(b, m)); }
 };
 
@@ -47,6 +48,7 @@ template <Bit B, class T>
 struct WithConst {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;
     __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const { return bitop<B>(load<T>(s, m), c); }
 };
 
@@ -116,6 +118,7 @@ StatusCode constant_ir(const T* value, T* sd, int sds, ImageSize r) {
 struct Complement {
     using Dst = u8;
     static constexpr int kBlock = kLanes<u8>;
+    static constexpr bool kQuietZeros = true;
     __m512i operator()(Mask<kBlock> m, const u8* s) const { return _mm512_xor_si512(load<u8>(s, m), _mm512_set1_epi8(char(0xFF))); }
 };
 #endif

@@ -35,6 +35,7 @@ template <Dir D, class T>
 struct Shift {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;
     __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const {
         const __m512i x = load<T>(s, m);
         if constexpr (sizeof(T) == 1) {
@@ -65,6 +66,7 @@ template <Dir D, class T>
 struct ShiftBy {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;
     __m128i count;
     __m512i keep;  // 8u: the bits of every byte that stay in it (8u counts are at most 8; wider
                    // elements' counts, up to 32, do not use it)
@@ -96,6 +98,7 @@ template <Dir D>
 struct ShiftBytes4 {
     using Dst = u8;
     static constexpr int kBlock = 64;
+    static constexpr bool kQuietZeros = true;
     __m256i even, odd;  // the factors of channels 0 and 2, 1 and 3, in every pixel's two words
     explicit ShiftBytes4(const u8* c) {
         const auto f = [](u8 k) { return int(D == Dir::Left ? 1u << k : 1u << (8 - k)); };

@@ -21,6 +21,7 @@ template <bool Low, class T>
 struct Every {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kQuietZeros = true;  // minima and maxima of zeros
     Vec<T> operator()(MaskT<T> m, const T* a, const T* b) const {
         const Vec<T> x = load<T>(a, m), y = load<T>(b, m);
         // vmin / vmax (x, y): x when strictly better than y, y otherwise (NaN included).

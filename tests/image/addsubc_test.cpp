@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -208,6 +209,45 @@ TEST(AddSubC, FloatSumKeepsTheElementsNaNAtEveryElement) {
                                         << " offset " << off << " pad " << pad << " at " << x << ", " << y;
                                 }
                         }
+}
+
+// Under flush-to-zero without denormals-are-zero, with the denormal constant c = 2^-145 and the
+// elements -c (sums) or c (differences), every stored result is exactly 0: the operands raise
+// denormal and nothing else, at every width and channel count, out of place and in place. A lane
+// past the row's end computed as 0 + c would be flushed to zero and raise underflow and
+// precision (0x30) besides the denormal flag (0x02).
+TEST(AddSubC, FloatDenormalConstantUnderFlushToZeroRaisesDenormalAlone) {
+    zot32f c;
+    const zot32u cu = 0x00000010u;  // 16 x 2^-149 = 2^-145
+    std::memcpy(&c, &cu, 4);
+    const zot32f cv[4] = {c, c, c, c};
+    for (int sub : {0, 1})
+        for (int ch : {1, 3, 4})
+            for (int in_place : {0, 1})
+                for (int w = 1; w <= 40; ++w) {
+                    const int h = 2, step = 4 * ch * w;
+                    std::vector<zot32f> s(std::size_t(ch) * w * h, sub ? c : -c), d(s.size(), 7.0f);
+                    if (in_place) d = s;
+                    StatusCode st;
+                    unsigned flags;
+                    {
+                        zt::CallerMxcsr caller(0x1F80u | 0x8000u);  // FTZ, every exception masked
+                        const ImageSize z{w, h};
+                        if (sub) {
+                            if (ch == 1) st = in_place ? zotiSubC_32f_C1IR(c, d.data(), step, z) : zotiSubC_32f_C1R(s.data(), step, c, d.data(), step, z);
+                            else if (ch == 3) st = in_place ? zotiSubC_32f_C3IR(cv, d.data(), step, z) : zotiSubC_32f_C3R(s.data(), step, cv, d.data(), step, z);
+                            else st = in_place ? zotiSubC_32f_C4IR(cv, d.data(), step, z) : zotiSubC_32f_C4R(s.data(), step, cv, d.data(), step, z);
+                        } else {
+                            if (ch == 1) st = in_place ? zotiAddC_32f_C1IR(c, d.data(), step, z) : zotiAddC_32f_C1R(s.data(), step, c, d.data(), step, z);
+                            else if (ch == 3) st = in_place ? zotiAddC_32f_C3IR(cv, d.data(), step, z) : zotiAddC_32f_C3R(s.data(), step, cv, d.data(), step, z);
+                            else st = in_place ? zotiAddC_32f_C4IR(cv, d.data(), step, z) : zotiAddC_32f_C4R(s.data(), step, cv, d.data(), step, z);
+                        }
+                        flags = zt::raw_mxcsr() & 0x3Fu;
+                    }
+                    ASSERT_EQ(st, StatusOk);
+                    EXPECT_EQ(flags, 0x02u) << (sub ? "SubC" : "AddC") << " C" << ch << (in_place ? " in place " : " ") << w;
+                    for (std::size_t i = 0; i < d.size(); ++i) ASSERT_EQ(d[i], 0.0f) << (sub ? "SubC" : "AddC") << " C" << ch << " " << w << " " << i;
+                }
 }
 
 // --- One-channel integer forms with a zero constant at factor 0 write nothing in place -------------

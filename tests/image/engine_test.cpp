@@ -15,6 +15,7 @@
 
 #include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 
 namespace {
@@ -394,6 +395,140 @@ TEST(Engine, PerChannelConstantsFloat) {
     }
 }
 
+// Floats times a per-channel constant.
+struct MulConst32f {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* a, const __m512& c) const { return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), c); }
+};
+
+// Lanes that hold no element of the row (past its end, before a streamed head's end, beyond a
+// row shorter than a step) must not compute with values that no element has: with a constant
+// of +inf for channel 0, a zero there gives 0 * inf and raises the invalid flag that none of the
+// row's products raises. Channel 0's elements are 1 (1 * inf = inf), the others' 0 against a
+// constant of 1, alpha's constant 0 (as the four-channel constants give it): every product is
+// exact and raises no flag.
+TEST(Engine, LanesPastTheRowRaiseNoFlag) {
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    struct Case {
+        int channels;
+        bool alpha, in_place, stream;
+    };
+    const Case cases[] = {{1, false, false, false}, {1, false, true, false}, {1, false, false, true}, {3, false, false, false},
+                          {3, false, true, false},  {4, false, false, false}, {4, false, true, true},  {4, true, false, false},
+                          {4, true, true, false}};
+    for (const Case& k : cases) {
+        const f32 cv[4] = {inf, 1.0f, 1.0f, k.alpha ? 0.0f : inf};
+        const ChannelConst<f32, 1> c1(cv);
+        const ChannelConst<f32, 3> c3(cv);
+        const ChannelConst<f32, 4> c4(cv);
+        for (const zt::Layout& lay : zt::layouts(4))
+            for (int w = 1; w <= 70; ++w)
+                for (int h : {1, 3}) {
+                    const int C = k.channels;
+                    zt::Image<f32> a(w, h, C, lay), d(w, h, C, zt::misaligned(k.stream ? (C == 4 ? 16 : 20) : 0));
+                    for (int y = 0; y < h; ++y)
+                        for (int i = 0; i < C * w; ++i) {
+                            const int e = i % C;
+                            a.row(y)[i] = cv[e] == inf ? 1.0f : 0.0f;
+                            d.row(y)[i] = k.in_place ? a.row(y)[i] : -7.0f;
+                        }
+                    const Region r{s64(w) * C, h};
+                    const f32* src = k.in_place ? d.ptr() : a.ptr();
+                    const int ss = k.in_place ? d.step() : a.step();
+                    unsigned flags;
+                    {
+                        zt::CallerMxcsr caller(0x1F80);
+                        if (C == 1)
+                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, k.stream, Src<f32>{src, ss}, Const<f32, 1>{&c1});
+                        else if (C == 3)
+                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, false, Src<f32>{src, ss}, Const<f32, 3>{&c3});
+                        else
+                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, k.alpha, k.stream, Src<f32>{src, ss}, Const<f32, 4>{&c4});
+                        flags = zt::raw_mxcsr() & 0x3Fu;
+                    }
+                    ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " in place " << k.in_place
+                                         << " stream " << k.stream << " misalign " << lay.misalign << " " << w << "x" << h;
+                    for (int y = 0; y < h; ++y)
+                        for (int i = 0; i < C * w; ++i) {
+                            const int e = i % C;
+                            const f32 want = k.alpha && e == 3 ? (k.in_place ? 0.0f : -7.0f) : cv[e] == inf ? inf : 0.0f;
+                            ASSERT_EQ(d.row(y)[i], want) << "channels " << C << " " << w << "x" << h << " element " << i;
+                        }
+                    ASSERT_TRUE(d.guards_intact());
+                }
+    }
+}
+
+// Floats plus a per-channel constant, rounded to 32-bit integers by the MXCSR mode, which the
+// walk packs to 8u: the constant's 32-bit lanes one register per group of 16 (Const), or a span
+// of doubles two registers per group (ConstSpan).
+struct AddRound8 {
+    using Dst = u8;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    __m512i operator()(__mmask16 m, const f32* a, const __m512& c) const {
+        return _mm512_cvtps_epi32(_mm512_add_ps(_mm512_maskz_loadu_ps(m, a), c));
+    }
+    template <class Span>
+    __m512i operator()(__mmask16 m, const f32* a, const Span& c) const {
+        const __m512 x = _mm512_maskz_loadu_ps(m, a);
+        const __m512d lo = _mm512_add_pd(_mm512_cvtps_pd(_mm512_castps512_ps256(x)), c.reg(0));
+        const __m512d hi = _mm512_add_pd(_mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(x), 1))), c.reg(1));
+        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(lo)), _mm512_cvtpd_epi32(hi), 1);
+    }
+};
+
+// The rule for steps of groups (64 elements of 8u from four calls of 16 lanes), for constants
+// whose register is that of the group and spans of wider lanes. Channel e's elements x[e] plus
+// its constant c[e] make exactly 1, so no element's sum is rounded; a lane of zeros (0 + c[e])
+// or one that took another channel's element (0.5 + 0.75, ...) would round and raise precision.
+// Alpha, left out, has the constant 0 and the element 0 as the body's alpha lanes compute it.
+TEST(Engine, LanesPastTheRowRaiseNoFlagInGroupedSteps) {
+    const f32 x[4] = {0.5f, 0.25f, 0.75f, 0.125f};
+    struct Case {
+        int channels;
+        bool alpha, stream, span;
+    };
+    const Case cases[] = {{1, false, false, false}, {1, false, true, false}, {3, false, false, false}, {3, false, false, true},
+                          {4, false, true, false},  {4, true, false, false}, {4, false, false, true},  {1, false, false, true}};
+    for (const Case& k : cases) {
+        const int C = k.channels;
+        const f32 cf[4] = {0.5f, 0.75f, 0.25f, k.alpha ? 0.0f : 0.875f};
+        const f64 cd[4] = {0.5, 0.75, 0.25, 0.875};
+        for (const zt::Layout& lay : zt::layouts(4))
+            for (int w = 1; w <= 70; ++w)
+                for (int h : {1, 3}) {
+                    zt::Image<f32> a(w, h, C, lay);
+                    zt::Image<u8> d(w, h, C, zt::misaligned(k.stream ? 24 : 0));
+                    for (int y = 0; y < h; ++y)
+                        for (int i = 0; i < C * w; ++i) {
+                            a.row(y)[i] = k.alpha && i % C == 3 ? 0.0f : x[i % C];
+                            d.row(y)[i] = 9;
+                        }
+                    const Region r{s64(w) * C, h};
+                    const Src<f32> src{a.ptr(), a.step()};
+                    unsigned flags;
+                    {
+                        zt::CallerMxcsr caller(0x1F80);
+                        const auto run = [&](auto cc, auto arg) {
+                            engine::run_image(AddRound8{}, d.ptr(), d.step(), r, k.alpha, k.stream, src, decltype(arg){&cc});
+                        };
+                        if (C == 1) k.span ? run(ChannelConst<f64, 1>(cd), engine::ConstSpan<f64, 1>{}) : run(ChannelConst<f32, 1>(cf), Const<f32, 1>{});
+                        else if (C == 3) k.span ? run(ChannelConst<f64, 3>(cd), engine::ConstSpan<f64, 3>{}) : run(ChannelConst<f32, 3>(cf), Const<f32, 3>{});
+                        else k.span ? run(ChannelConst<f64, 4>(cd), engine::ConstSpan<f64, 4>{}) : run(ChannelConst<f32, 4>(cf), Const<f32, 4>{});
+                        flags = zt::raw_mxcsr() & 0x3Fu;
+                    }
+                    ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " stream " << k.stream << " span " << k.span
+                                         << " misalign " << lay.misalign << " " << w << "x" << h;
+                    for (int y = 0; y < h; ++y)
+                        for (int i = 0; i < C * w; ++i)
+                            ASSERT_EQ(int(d.row(y)[i]), k.alpha && i % C == 3 ? 9 : 1) << "channels " << C << " " << w << "x" << h << " element " << i;
+                    ASSERT_TRUE(d.guards_intact());
+                }
+    }
+}
+
 // Steps of 32-bit lanes that the engine packs to 8u: the constant of 32-bit lanes is the
 // register holding the group's first element (Const), and a constant of doubles spans two
 // registers per group (ConstSpan).
@@ -404,7 +539,8 @@ struct AddWideConst8 {
     __m512i operator()(__mmask16 m, const u8* a, const __m512i& c) const {
         return _mm512_add_epi32(widen4<u8>(_mm_maskz_loadu_epi8(m, a)), c);
     }
-    __m512i operator()(__mmask16 m, const u8* a, const engine::SpanAt<f64, 3>& c) const {
+    template <class Span>  // the registers of a span: reg(0), reg(1)
+    __m512i operator()(__mmask16 m, const u8* a, const Span& c) const {
         const __m512i x = widen4<u8>(_mm_maskz_loadu_epi8(m, a));
         const __m512d lo = _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), c.reg(0));
         const __m512d hi = _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), c.reg(1));

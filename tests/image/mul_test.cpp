@@ -606,4 +606,34 @@ TEST(MulWide, PiecesGiveTheDirectResultAndSizesComeFirst) {
     EXPECT_EQ(zotiMulC_8u_C1RSfs_L(p, 0x7FFFFFFF, 2, nullptr, 4, {4, 1}, 0), StatusNullPointer);
 }
 
+// Channel 0's elements 1 times +inf, the others' 0 times 1: every product is exact and raises no
+// flag, at every width and in place (a row's last step once multiplied its empty lanes, zeros,
+// by channel 0's infinity and raised invalid).
+TEST(MulC, InfiniteConstantRaisesNoInvalidAtAnyWidth) {
+    const zot32f inf = std::numeric_limits<zot32f>::infinity();
+    const zot32f c[4] = {inf, 1.0f, 1.0f, 1.0f};
+    for (int C : {1, 3, 4})
+        for (bool in_place : {false, true})
+            for (int w = 1; w <= 40; ++w) {
+                std::vector<zot32f> src(std::size_t(C) * w * 2), dst(src.size(), -7.0f);
+                for (std::size_t i = 0; i < src.size(); ++i) src[i] = i % C == 0 ? 1.0f : 0.0f;
+                if (in_place) dst = src;
+                const int step = 4 * C * w;
+                unsigned flags;
+                StatusCode st;
+                {
+                    const unsigned saved = _mm_getcsr();
+                    _mm_setcsr(0x1F80);
+                    if (C == 1) st = in_place ? zotiMulC_32f_C1IR(c[0], dst.data(), step, {w, 2}) : zotiMulC_32f_C1R(src.data(), step, c[0], dst.data(), step, {w, 2});
+                    else if (C == 3) st = in_place ? zotiMulC_32f_C3IR(c, dst.data(), step, {w, 2}) : zotiMulC_32f_C3R(src.data(), step, c, dst.data(), step, {w, 2});
+                    else st = in_place ? zotiMulC_32f_C4IR(c, dst.data(), step, {w, 2}) : zotiMulC_32f_C4R(src.data(), step, c, dst.data(), step, {w, 2});
+                    flags = _mm_getcsr() & 0x3Fu;
+                    _mm_setcsr(saved);
+                }
+                ASSERT_EQ(st, StatusOk);
+                EXPECT_EQ(flags, 0u) << "C" << C << (in_place ? " in place " : " ") << w;
+                for (std::size_t i = 0; i < dst.size(); ++i) ASSERT_EQ(dst[i], i % C == 0 ? inf : 0.0f) << "C" << C << " " << w << " " << i;
+            }
+}
+
 }  // namespace

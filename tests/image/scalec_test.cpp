@@ -1410,7 +1410,7 @@ TEST(ScaleC, QuickFloatSourcesRaiseTheirElementsFlags) {
         {To16s, std::ldexp(1.0, -130), nan, false, 0x03u, 0x01u},
     };
     for (const Row& r : rows)
-        for (int w : {8, 16, 24, 40})
+        for (int w : {1, 3, 7, 8, 9, 16, 17, 24, 31, 40})
             for (int h : {1, 3}) {
                 SCOPED_TRACE(testing::Message() << "form " << r.form << " m " << r.m << " zero " << r.zero << " " << w << "x" << h);
                 std::vector<zot32f> src(std::size_t(w) * h, 1.5f);
@@ -1440,6 +1440,35 @@ TEST(ScaleC, QuickFloatSourcesRaiseTheirElementsFlags) {
                         else ASSERT_EQ(d32[i], std::numeric_limits<float>::infinity()) << "at " << i;
                     }
                 }
+            }
+}
+
+// 1 * 2.5 + 2.5 = 5 exactly: no element's result is rounded, so the call raises no precision flag
+// at any width (a row's last step once computed its empty lanes as 0 * 2.5 + 2.5 = 2.5 and
+// rounded that).
+TEST(ScaleC, ExactIntegerResultsRaiseNoPrecisionFlagAtAnyWidth) {
+    for (int hint : {int(HintQuick), int(HintPrecise)})
+        for (int w = 1; w <= 40; ++w)
+            for (int h : {1, 2}) {
+                std::vector<zot8u> src(std::size_t(w) * h, 1), d8(src.size(), 0);
+                std::vector<zot16s> d16(src.size(), 0);
+                std::vector<zot32s> d32(src.size(), 0);
+                unsigned f8, f16, f32s;
+                {
+                    CallerMxcsr caller(0x1F80);
+                    ASSERT_EQ(zotiScaleC_8u_C1R(src.data(), w, d8.data(), w, ImageSize{w, h}, AccuracyHint(hint), 2.5, 2.5), StatusOk);
+                    f8 = _mm_getcsr() & 0x3Fu;
+                    _mm_setcsr(0x1F80);
+                    ASSERT_EQ(zotiScaleC_8u16s_C1R(src.data(), w, d16.data(), 2 * w, ImageSize{w, h}, AccuracyHint(hint), 2.5, 2.5), StatusOk);
+                    f16 = _mm_getcsr() & 0x3Fu;
+                    _mm_setcsr(0x1F80);
+                    ASSERT_EQ(zotiScaleC_8u32s_C1R(src.data(), w, d32.data(), 4 * w, ImageSize{w, h}, AccuracyHint(hint), 2.5, 2.5), StatusOk);
+                    f32s = _mm_getcsr() & 0x3Fu;
+                }
+                EXPECT_EQ(f8, 0u) << "8u hint " << hint << " " << w << "x" << h;
+                EXPECT_EQ(f16, 0u) << "8u16s hint " << hint << " " << w << "x" << h;
+                EXPECT_EQ(f32s, 0u) << "8u32s hint " << hint << " " << w << "x" << h;
+                for (std::size_t i = 0; i < src.size(); ++i) ASSERT_TRUE(d8[i] == 5 && d16[i] == 5 && d32[i] == 5) << i;
             }
 }
 

@@ -21,6 +21,7 @@ StatusCode scaled(const S* s, D* d, int len, int mode, int sf) {
 
 template <class S, class D>
 struct Widen {
+    static constexpr bool kQuietZeros = true;  // 0 converted
     Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) return _mm512_cvtepi32_ps(load_i32(p, m));
         else return load_i32(p, m);

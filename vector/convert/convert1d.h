@@ -14,6 +14,7 @@ namespace zot::cvt {
 //   16s: NaN 32767 in every mode. 8s: NaN 127. 16u: NaN 0. 8u: NaN 0 (modes 0, 1), 255 (other modes).
 template <class D, Rnd R>
 struct F32ToInt {
+    static constexpr bool kQuietZeros = true;  // 0 converted, against the limits
     Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 x = load_f32(p, m);
         if constexpr (std::is_same_v<D, s16>) x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
@@ -58,6 +59,7 @@ struct F32ToInt {
 //   8u: min(v + offset, 255) (NaN 255).
 template <class D>
 struct F32Near {
+    static constexpr bool kQuietZeros = true;  // 0 plus an integer offset, converted
     f32 offset = 0.0f;
     Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 x = load_f32(p, m);
@@ -82,6 +84,7 @@ struct F32Near {
 //     [0, 65535] (NaN gives 0), 16s limited above (NaN passes: -32768), 32s as above.
 template <class D, Rnd R>
 struct F32Sfs {
+    static constexpr bool kQuietZeros = true;  // 0 times powers of two, converted
     ScaleF32 sc;
     Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 y = sc.apply(load_f32(p, m));
@@ -110,6 +113,7 @@ struct F32Sfs {
 //   other modes: |y| + 0.5 with the sign, limited to [min, max], NaN gives the maximum.
 template <class D, Rnd R>
 struct F64Sfs {
+    static constexpr bool kQuietZeros = true;  // 0 times powers of two, converted
     ScaleF64 sc;
     __m256i half(__m512d y) const {
         const __m512d hi = _mm512_set1_pd(f64(Limits<D>::hi));
@@ -134,6 +138,7 @@ struct F64Sfs {
 
 template <class S, class D, Rnd R>
 struct IntSfs {
+    static constexpr bool kQuietZeros = true;  // integers
     // Beyond the span of the source's scale-factor classes into D the result no longer changes.
     int sf;
     RoundShift<64, R> rs;

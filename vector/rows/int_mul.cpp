@@ -36,6 +36,7 @@ struct ScaledOp {
     static constexpr int W = k64 ? 64 : 32;
     using Dst = T;
     static constexpr int kBlock = k64 ? 8 : 16;
+    static constexpr bool kQuietZeros = true;  // integers
     static constexpr bool kWide32 = !k64;
 
     int sf;
