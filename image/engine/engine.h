@@ -306,7 +306,7 @@ inline bool same_rows(const A&, const void*, s64) { return false; }
 // 3840x2160) and 8u, 16s images of the same bytes, both builds: the streamed in-place sums,
 // differences, products and quotients took 2.1-2.4 times the plain walk's time at 1920x1080
 // (16.6 MB of distinct lines, under half the 32 MiB cache, while the rules count 25 MB),
-// 1.16-1.21 at 2560x1440 and 1.03-1.28 at 3840x2160, where the images no longer fit the cache;
+// 1.16-1.23 at 2560x1440 and 1.03-1.28 at 3840x2160, where the images no longer fit the cache;
 // in-place maps of one image took the same time either way.
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
