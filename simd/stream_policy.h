@@ -8,8 +8,6 @@ namespace zot::walk {
 // --- Streaming policy ------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-// The image walk keeps ordinary stores for a destination that is one of its sources, whatever
-// the rule says (image/engine/engine.h, run_image).
 // The measure of a call is its element count times per_elem bytes (read plus written bytes when
 // per_elem is 0); its row is row_elems times row_scale bytes (the destination's bytes when 0).
 enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64, BytesHalf,

@@ -293,26 +293,10 @@ struct HasRows<Op, std::void_t<decltype(std::declval<const Op&>().rows(std::decl
                                                                        std::declval<A>()...))>,
                A...> : std::true_type {};
 
-// Whether an argument of a walk is the destination's own rows (the same first row and step).
-template <class S>
-inline bool same_rows(const Src<S>& s, const void* d, s64 ds) { return static_cast<const void*>(s.p) == d && s.step == ds; }
-template <class A>
-inline bool same_rows(const A&, const void*, s64) { return false; }
-
-// `nt` is the caller's streaming decision; a destination that is one of its sources (in place)
-// keeps ordinary stores whatever the rule said. Its lines are read just before they are written,
-// so they are in the cache when the stores come: non-temporal stores save no read there, only
-// push out lines the next call reads again. Timed on 32f images (1920x1080, 2560x1440,
-// 3840x2160) and 8u, 16s images of the same bytes, both builds: the streamed in-place sums,
-// differences, products and quotients took 2.1-2.4 times the plain walk's time at 1920x1080
-// (16.6 MB of distinct lines, under half the 32 MiB cache, while the rules count 25 MB),
-// 1.16-1.23 at 2560x1440 and 1.03-1.28 at 3840x2160, where the images no longer fit the cache;
-// in-place maps of one image took the same time either way.
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
     using D = typename Op::Dst;
-    nt = nt && !(same_rows(a, d, ds) || ...);
     if constexpr (IsRowOp<Op>::value) {
         if constexpr (HasRows<Op, void, decltype(row_of(a, 0))...>::value)
             if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31)
