@@ -19,6 +19,7 @@
 
 #include "core/impl.h"
 #include "image/arith/arith.h"
+#include "image/engine/apart.h"
 #include "image/engine/engine.h"
 #include "image/engine/entry_frames.h"
 #include "simd/first_operand.h"
@@ -53,7 +54,8 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     const engine::Region rg{s64(r.width) * C, r.height};
     const Src<T> sa{a, as}, sb{b, bs};
     const bool nt = !AC4 && engine::streams(engine::Stream::BytesHalf, rg.n * rg.h, rg.n,
-                                            2 * int(sizeof(T)), int(sizeof(T)));
+                                            2 * int(sizeof(T)), int(sizeof(T))) &&
+                    !engine::in_place(d, ds, sa, sb);
     if constexpr (std::is_same_v<T, f32>) {
         engine::run_image(AddSubF32<O>{}, d, ds, rg, AC4, nt, sa, sb);
     } else {
