@@ -13,8 +13,9 @@ namespace zot::engine {
 // plain walk's time at 1920x1080 (16.6 MB of distinct lines, under half the 32 MiB cache, while
 // the rules count 25 MB), 1.16-1.23 at 2560x1440 and 1.03-1.28 at 3840x2160, where the images no
 // longer fit the cache; in-place maps of one image took the same time either way.
+// Out of line, so that the walks that ask it keep the code they had.
 template <class D, class... S>
-inline bool in_place(const D* d, s64 ds, const Src<S>&... s) {
+__attribute__((noinline)) bool in_place(const D* d, s64 ds, Src<S>... s) {
     return ((static_cast<const void*>(s.p) == static_cast<const void*>(d) && s.step == ds) || ...);
 }
 
