@@ -968,8 +968,10 @@ inline s64 shared_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     else return 0;
 }
 
+// Each kind's walk starts on a 64-byte line: its inner loops' speed at 1920x1080 moved by a tenth
+// with where the library placed them.
 template <int E, int K>
-void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+__attribute__((aligned(64))) void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     if constexpr (kEmulated && kPlanarStep<E, K> > 0)
         if (!nt && whole_step_rows<E, K>(src, ss, dst, ds, w, h)) return;
     using Ln = Lanes<E>;
