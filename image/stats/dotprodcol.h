@@ -139,9 +139,6 @@ struct ColVec<f32> {
     static void st(f32* p, LastStep<N> s, V v) { _mm512_mask_storeu_ps(p, s.k, v); }
 #else
     static V ld(const f32* p, __mmask16 k) { return _mm512_maskz_loadu_ps(k, p); }
-#endif
-#if ZOT_EMULATED_AVX512
-#else
     static V ld(const f32* p, AllLanes<N> w) { return _mm512_maskz_loadu_ps(w.k, p); }
     static void st(f32* p, AllLanes<N> w, V v) { _mm512_mask_storeu_ps(p, w.k, v); }
 #endif
@@ -158,9 +155,6 @@ struct ColVec<f64> {
     static void st(f64* p, LastStep<N> s, V v) { _mm512_mask_storeu_pd(p, s.k, v); }
 #else
     static V ld(const f64* p, __mmask8 k) { return _mm512_maskz_loadu_pd(k, p); }
-#endif
-#if ZOT_EMULATED_AVX512
-#else
     static V ld(const f64* p, AllLanes<N> w) { return _mm512_maskz_loadu_pd(w.k, p); }
     static void st(f64* p, AllLanes<N> w, V v) { _mm512_mask_storeu_pd(p, w.k, v); }
 #endif
