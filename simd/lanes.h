@@ -322,10 +322,13 @@ inline constexpr RepeatBytes<U, NR> kRepeatBytes{};
 
 #ifdef ZOT_EMULATED_AVX512
 // 64 bytes of all ones, then 64 of zeros: the 64 bytes from 64 - n on have their first n set.
-alignas(64) inline constexpr u8 kLeadingOnes[128] = {
-    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+struct LeadingOnes {
+    alignas(64) u8 b[128] = {};
+    constexpr LeadingOnes() {
+        for (int j = 0; j < 64; ++j) b[j] = 255;
+    }
+};
+inline constexpr LeadingOnes kLeadingOnes{};
 #endif
 
 // NR registers of E-byte elements (E = 1, 2, 4, 8) to `out` (64-byte aligned): the first n
@@ -377,7 +380,7 @@ inline __attribute__((always_inline)) void load_repeating(void* out, const void*
         // byte mask from a sliding window (a mask register there takes several instructions per
         // use).
         const s64 nb = nt <= 0 ? 0 : nt * E;
-        const __m512i loaded = _mm512_loadu_si512(kLeadingOnes + 64 - nb);
+        const __m512i loaded = _mm512_loadu_si512(kLeadingOnes.b + 64 - nb);
         v = _mm512_or_si512(v, _mm512_andnot_si512(loaded, rep));
 #else
         if constexpr (E == 1) v = _mm512_mask_mov_epi8(rep, m, v);

@@ -273,22 +273,23 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // filled, and the operation runs on the copies; the step stores the row's lanes alone. Lanes of
 // the row stay as the body computes them: the alpha lanes of a row that keeps alpha are left out.
 // Two kinds of operation keep the plain masked step (lanes past the row loaded as zeros, the
-// cost of a whole step): those that read elements of the neighbouring steps (kReadsAround), and
-// those whose lanes of zeros raise no flag in any mode, whatever their constants and members
+// cost of a whole step): those that say so (kPlainMaskedStep: an operation that reads elements of
+// the neighbouring steps, or a lane loop whose operands' order, which decides the NaN a result
+// keeps, the compiler lays out anew for each step it is inlined in), and those whose lanes of zeros raise no flag in any mode, whatever their constants and members
 // (kQuietZeros): integer arithmetic, and float sums, differences, products, minima, maxima and
 // conversions whose every operand in such a lane is 0 or a finite normal value met only by a
 // product (0 + 0, 0 x 0, 0 x 2^k and 0 converted are exact, and 0 is no denormal). An operand
 // that is a constant (0 x inf, 0 + a denormal flushed), or a rounding of 0 x m + a, is not quiet.
 template <class Op, class = void>
-struct ReadsAround : std::false_type {};
+struct PlainMaskedStep : std::false_type {};
 template <class Op>
-struct ReadsAround<Op, std::enable_if_t<Op::kReadsAround>> : std::true_type {};
+struct PlainMaskedStep<Op, std::enable_if_t<Op::kPlainMaskedStep>> : std::true_type {};
 template <class Op, class = void>
 struct QuietZeros : std::false_type {};
 template <class Op>
 struct QuietZeros<Op, std::enable_if_t<Op::kQuietZeros>> : std::true_type {};
 template <class Op>
-constexpr bool plain_masked() { return ReadsAround<Op>::value || QuietZeros<Op>::value; }
+constexpr bool plain_masked() { return PlainMaskedStep<Op>::value || QuietZeros<Op>::value; }
 
 // The elements a source argument reads: kUnit elements of E for each lane of a step, from at(a, i)
 // for the step at element i.

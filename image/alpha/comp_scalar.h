@@ -425,14 +425,20 @@ struct Lanes {
     }
 };
 
-// AC1: the alphas alone.
-template <class T, int C>
-struct ScalarAlpha {
+// What the three lane loops below share: a step of T's lanes; floats keep the walk's plain masked
+// step, as the compiler lays each lane loop out anew for each step it is inlined in, and with it
+// the order of the operands whose NaN a result keeps.
+template <class T>
+struct ScalarStep {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
-    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
-    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
-    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
+    static constexpr bool kPlainMaskedStep = std::is_same_v<T, f32>;
+};
+
+// AC1: the alphas alone.
+template <class T, int C>
+struct ScalarAlpha : ScalarStep<T> {
+    using ScalarStep<T>::kBlock;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> a(p1, m), b(p2, m);
         Lanes<T> r;
@@ -443,12 +449,8 @@ struct ScalarAlpha {
 
 // AC4: whole pixels of four values (every step starts on a pixel).
 template <class T, int C>
-struct ScalarPixel {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
-    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
-    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
+struct ScalarPixel : ScalarStep<T> {
+    using ScalarStep<T>::kBlock;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> x(p1, m), y(p2, m);
         Lanes<T> r;
@@ -459,12 +461,8 @@ struct ScalarPixel {
 
 // C1: constant alphas.
 template <class T, int C>
-struct ScalarConst {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    // Floats keep the walk's plain masked step: the compiler lays the lane loop out anew for each
-    // step it is inlined in, and with it the order of the operands whose NaN a result keeps.
-    static constexpr bool kReadsAround = std::is_same_v<T, f32>;
+struct ScalarConst : ScalarStep<T> {
+    using ScalarStep<T>::kBlock;
     typename ScalarOf<T>::type::Consts k;
     Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
         const Lanes<T> x(p1, m), y(p2, m);
@@ -762,7 +760,7 @@ StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T
             return;
         }
 #endif
-        engine::run_image(ScalarConst<T, decltype(c)::value>{k}, d, ds, g, false, false, x, y);
+        engine::run_image(ScalarConst<T, decltype(c)::value>{{}, k}, d, ds, g, false, false, x, y);
     });
     return StatusOk;
 }

@@ -32,7 +32,7 @@ struct KeySelect {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
     static constexpr int L = kBlock;
-    static constexpr bool kReadsAround = C == 3;  // reads its edge pixels' elements in the neighbouring steps
+    static constexpr bool kPlainMaskedStep = C == 3;  // reads its edge pixels' elements in the neighbouring steps
     static constexpr u64 kAll = L == 64 ? ~0ull : (1ull << L) - 1;
 
     // One and four channels: whole pixels in every register.
