@@ -87,10 +87,13 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
 // of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
 // are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
 // that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
-// kAhead rows later (the line right of the strip, which the strip before has not read), and for
-// writing the destination line it stores kAhead rows later: a walk stores a line of a new row each
-// row, and without it each of those stores waits for its line to be read (measured at 1920x1080,
-// as times a memcpy of the source: 3x3 1.5 -> 1.05, 5x5 2.3-4.1 -> 1.4-1.8).
+// kAhead rows later (the line right of the strip, which the strip before has not read; the strip
+// at a formed left edge also the line of its own columns and the one its load at column -2 reaches
+// into, as no strip of the band has read them before it), and for writing the destination line it
+// stores kAhead rows later: a walk stores a line of a new row each row, and without it each of
+// those stores waits for its line to be read (measured at 1920x1080, as times a memcpy of the
+// source: 3x3 1.5 -> 1.05, 5x5 2.3-4.1 -> 1.4-1.8; the left edge strip's two lines, 256x256 5x5:
+// 3.5 -> 3.3).
 template <int MW, int MH>
 struct Strips8 {
     static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
@@ -338,6 +341,15 @@ struct Strips8 {
                 _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
                                                            x[I] + 64 + kAhead * ss),
                              _MM_HINT_T0);
+                if constexpr (kSide[decltype(I)::value] == kLeft) {
+                    // The left edge strip's own columns and the bytes left of them.
+                    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
+                                                               x[I] - 2 + kAhead * ss),
+                                 _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
+                                                               x[I] + kAhead * ss),
+                                 _MM_HINT_T0);
+                }
                 _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out[I]) +
                                                            (y + kAhead) * ds),
                              _MM_HINT_ET0);
