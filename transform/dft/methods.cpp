@@ -1026,7 +1026,9 @@ inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
 }  // namespace
 
 namespace {
-// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), and back.
+// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), the lanes
+// from cnt on zero (holding copies of p[0], they raised the flags of their steps on it with the
+// zero twiddles of those lanes), and back.
 inline CV load16_reversed(const C32* p, int cnt) {
     const Lanes16 m(cnt);
     const float* f = &p->re;
@@ -1034,7 +1036,9 @@ inline CV load16_reversed(const C32* p, int cnt) {
     const __m512i re = _mm512_sub_epi32(_mm512_set1_epi32(2 * (cnt - 1)),
                                         _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
     const __m512i rev = _mm512_max_epi32(re, _mm512_setzero_si512());
-    return {_mm512_permutex2var_ps(a, rev, b), _mm512_permutex2var_ps(a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
+    const __mmask16 live = first(cnt);
+    return {_mm512_maskz_permutex2var_ps(live, a, rev, b),
+            _mm512_maskz_permutex2var_ps(live, a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
 }
 inline void store16_reversed(C32* p, CV v, int cnt) {
     const Lanes16 m(cnt);
@@ -1211,8 +1215,11 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
             }
         return t;
     }();
+    // (lanes 14 and 15, past the pairs, zero: holding Z_1 on both sides against the zero
+    // twiddles there, they formed Z_1 - conj(Z_1), whose doubled imaginary part can overflow
+    // where no kept value does, and its product by zero)
     auto values = [&](int side, __m512 CV::*part) {
-        const __m512 a = _mm512_permutex2var_ps(z[0].*part, idx(x.at[side][0]), z[1].*part);
+        const __m512 a = _mm512_maskz_permutex2var_ps(0x3FFF, z[0].*part, idx(x.at[side][0]), z[1].*part);
         const __m512 b = _mm512_permutex2var_ps(z[2].*part, idx(x.at[side][1]), z[3].*part);
         const __m512 c = _mm512_permutexvar_ps(idx(x.at[side][2]), z[4].*part);
         return _mm512_mask_mov_ps(_mm512_mask_mov_ps(a, x.from[side][0], b), x.from[side][1], c);
