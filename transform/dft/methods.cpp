@@ -1026,19 +1026,18 @@ inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
 }  // namespace
 
 namespace {
-// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), the lanes
-// from cnt on zero (holding copies of p[0], they raised the flags of their steps on it with the
-// zero twiddles of those lanes), and back.
+// Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), and back.
+// The lanes from cnt on read value 16 + cnt - 1 - l of the masked loads (the index modulo 32),
+// past cnt and so zero: holding copies of p[0], they raised the flags of their steps on it
+// with the zero twiddles there.
 inline CV load16_reversed(const C32* p, int cnt) {
     const Lanes16 m(cnt);
     const float* f = &p->re;
     const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
     const __m512i re = _mm512_sub_epi32(_mm512_set1_epi32(2 * (cnt - 1)),
                                         _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
-    const __m512i rev = _mm512_max_epi32(re, _mm512_setzero_si512());
-    const __mmask16 live = first(cnt);
-    return {_mm512_maskz_permutex2var_ps(live, a, rev, b),
-            _mm512_maskz_permutex2var_ps(live, a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
+    const __m512i rev = _mm512_and_si512(re, _mm512_set1_epi32(31));
+    return {_mm512_permutex2var_ps(a, rev, b), _mm512_permutex2var_ps(a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
 }
 inline void store16_reversed(C32* p, CV v, int cnt) {
     const Lanes16 m(cnt);
