@@ -828,4 +828,40 @@ TEST(Dft2dReal, RealSixtyRaisesNoOverflowFromLanesPastThePairs) {
         }
 }
 
+// The complex DFT of 60 of an infinity at x_(15 j) (j = 0 .. 3), zeros elsewhere, raises no
+// invalid flag: X_k = inf (-+i)^(jk) (one part +-inf, the other zero), and the kernel, radix 4
+// over x_(e + 15 k) (rotations by +-i, no products), radix 3 over the rows r1 of 12 and radix 5
+// over the rows r0 of 5, takes these values as the first input (r1 = 0, r0 = 0) of the latter
+// two, which no twiddle multiplies: no infinity meets a zero and none meets another. Lanes of
+// row r1 = 0 that were twiddled by W12^0 = (1, 0) although the radix 3 never takes them formed
+// inf x 0. As a row (60 x 1) and a column (1 x 60), both directions.
+TEST(Dft2dComplex, SixtyRaisesNoInvalidFromLanesTheRadixThreeDoesNotTake) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (const Size& z : {Size{60, 1}, Size{1, 60}})
+        for (int inv = 0; inv < 2; ++inv)
+            for (int j = 0; j < 4; ++j) {
+                Spec2 s(z.W, z.H, 8, false);
+                ASSERT_EQ(s.st, StatusOk);
+                zt::Image<float> src(2 * z.W, z.H), dst(2 * z.W, z.H);
+                src.fill(0.f);
+                float* at = z.H == 1 ? &src.at(2 * 15 * j, 0) : &src.at(0, 15 * j);
+                *at = INFINITY;
+                std::feclearexcept(FE_ALL_EXCEPT);
+                const StatusCode st = complexCall(s, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                          reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+                const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+                ASSERT_EQ(st, StatusOk);
+                const std::string what = std::to_string(z.W) + " x " + std::to_string(z.H) + (inv ? " inverse" : " forward") + " j " + std::to_string(j);
+                EXPECT_FALSE(raised & FE_INVALID) << what;
+                for (int k = 0; k < 60; ++k) {
+                    const float re = z.H == 1 ? dst.at(2 * k, 0) : dst.at(0, k), im = z.H == 1 ? dst.at(2 * k + 1, 0) : dst.at(1, k);
+                    // (-+i)^(jk): q quarter turns, forward clockwise
+                    const int q = ((inv ? 1 : -1) * j * k % 4 + 4) % 4;
+                    const float inf = q < 2 ? INFINITY : -INFINITY;
+                    EXPECT_TRUE(q % 2 ? (re == 0 && im == inf) : (re == inf && im == 0))
+                        << what << " X_" << k << " = (" << re << ", " << im << ")";
+                }
+            }
+}
+
 }  // namespace

@@ -420,7 +420,10 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     for (int t = 0; t < 4; ++t) {
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
-        const CV tw = bf::twiddle<Inv>(u[t], w);
+        // (the rows r1 = 1, 2 only, lanes 5-14: those of row 0, never picked from tw, are zero;
+        // taking row 0's values against W12^0 = (1, 0), an infinity there met zero)
+        const __mmask16 rows12 = 0x7FE0;
+        const CV tw = bf::twiddle<Inv>(CV{_mm512_maskz_mov_ps(rows12, u[t].re), _mm512_maskz_mov_ps(rows12, u[t].im)}, w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
