@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "support/nan_order.h"
 #include "transform/complex2d_check.h"
@@ -719,6 +720,148 @@ TEST(Dft2dReal, OddSidesAndImpulse) {
     ASSERT_EQ(zotiDFTFwd_RToPack_32f_C1R(a.data(), 28, p.data(), 28, c.sp(), c.buf()), StatusOk);
     EXPECT_NEAR(p[0], 21.0, 1e-5);
     for (int i = 1; i < 42; ++i) EXPECT_NEAR(p[i], 0.0, 1e-5) << i;
+}
+
+// The flags of a real transform come from the values it keeps. An image of three floats a
+// pixel (C3), or of four with three taken (AC4), puts the column pairs of its channels in
+// groups of six lanes a chunk, with lanes past them in every vector; each lane carries out its
+// own column's transform, the lanes apart. The same three channels in a C4 image with a zero
+// fourth channel fill the groups' lanes (8 lanes a chunk: its pairs of 5 x 35 are one whole
+// group of eight, of 13 x 35 groups of sixteen and eight), and its zero lanes raise nothing: so
+// the C4 call's flags are those of the three channels' own arithmetic, and the C3 and AC4
+// calls must raise the same, no underflow more. Fixture (inverse, W x 35, no scaling): -1e-30
+// in channel 0 at x = 1 in rows 2, 7, .., 32 (every fifth row, whose column transform cancels
+// to rounding residues near 2^-126) and at (0, 27), (0, 32), (2, 32), zeros elsewhere. Lanes
+// past a group that held copies of its first lane's real part in both parts raised underflow
+// on those residues in round to nearest, upward and toward zero (downward the channels' own
+// steps raise it too, as they do with flushing to zero).
+TEST(Dft2dReal, LanesPastAColumnGroupRaiseNoFlagTheKeptColumnsDoNot) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int H = 35;
+    struct Case {
+        int P, K, W;
+    };
+    for (const Case& c : {Case{3, 3, 5}, Case{4, 3, 5}, Case{3, 3, 13}, Case{4, 3, 13}})
+        for (std::uint32_t mode : {0x1F80u, 0x5F80u, 0x7F80u}) {
+            // flags of the inverse transform of an image of P floats a pixel, K of them taken
+            auto flags = [&](int P, int K) {
+                Spec2 s(c.W, H, 8, true);
+                EXPECT_EQ(s.st, StatusOk);
+                zt::Image<float> src(c.W, H, P), dst(c.W, H, P);
+                src.fill(0.f);
+                for (int y = 2; y < H; y += 5) src.at(1, y) = -1e-30f;
+                src.at(0, 27) = src.at(0, 32) = src.at(2, 32) = -1e-30f;
+                StatusCode st;
+                std::uint32_t raised;
+                {
+                    zt::CallerMxcsr m(mode);
+                    st = P == 3 ? invR<3, 3>(false, src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf())
+                         : K == 3 ? invR<4, 3>(false, src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf())
+                                  : invR<4, 4>(false, src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf());
+                    raised = zt::raw_mxcsr() & 0x3F;
+                }
+                EXPECT_EQ(st, StatusOk);
+                return raised;
+            };
+            const std::uint32_t kept = flags(4, 4), image = flags(c.P, c.K);
+            EXPECT_EQ(image, kept) << "P " << c.P << " K " << c.K << " W " << c.W << " mode " << std::hex << mode;
+            EXPECT_FALSE(kept & 0x10) << "the fixture's own arithmetic underflows, W " << c.W << " mode " << std::hex << mode;
+        }
+}
+
+// The real DFT of 60 (a column of 60 values, through the one-dimensional call; as a row and as
+// the two columns of a 2 x 60 image whose second column is zero, through the batched kernels) raises no overflow and no invalid flag where no value
+// it keeps overflows. z_m = x(2m) + i x(2m+1) = i A exp(2 pi i m/30) with 30 A = 1.02 * 2^127:
+// the half-length transform Z_k = sum z_m exp(-2 pi i mk/30) is 30 A i at k = 1 and zero
+// elsewhere, so that Im Z_1 + Im Z_1 is past the largest float. The recombination's kept values,
+// D = Z_k - conj(Z_(30-k)), P = i T_k D, X_k = conj(Z_(30-k)) - P and Z_k + P for k = 1 .. 14
+// (T_k = (exp(-2 pi i k/60) + i)/2), and every X_k are below 2^127.6 in double (checked below),
+// far from 2^128 against the float rounding of the transform's few stages; the input holds no
+// infinity and no NaN. Lanes past the pairs that took Z_1 on both sides formed 2 Im Z_1 (an
+// infinity) and its product by their zero twiddles.
+TEST(Dft2dReal, RealSixtyRaisesNoOverflowFromLanesPastThePairs) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const double A = 1.02 * std::ldexp(1.0, 127) / 30;
+    std::vector<float> x(60);
+    for (int m = 0; m < 30; ++m) {
+        const double a = 2 * kPi * m / 30;
+        x[2 * m] = float(-A * std::sin(a));
+        x[2 * m + 1] = float(A * std::cos(a));
+    }
+    // the premise, from the float inputs in double
+    std::vector<cd> Z(30);
+    for (int k = 0; k < 30; ++k)
+        for (int m = 0; m < 30; ++m) Z[k] += cd(x[2 * m], x[2 * m + 1]) * std::polar(1.0, -2 * kPi * double(m * k % 30) / 30);
+    const double limit = std::ldexp(1.0, 127) * 1.6;
+    auto below = [&](cd v) { return std::fabs(v.real()) < limit && std::fabs(v.imag()) < limit; };
+    EXPECT_GE(2 * Z[1].imag(), std::ldexp(1.0, 128));
+    for (int k = 1; k < 15; ++k) {
+        const cd T = (std::polar(1.0, -2 * kPi * k / 60) + cd(0, 1)) / 2.0, D = Z[k] - std::conj(Z[30 - k]);
+        const cd P = cd(0, 1) * T * D;
+        EXPECT_TRUE(below(D) && below(P) && below(std::conj(Z[30 - k]) - P) && below(Z[k] + P)) << k;
+    }
+    for (int k = 0; k < 60; ++k) {
+        cd X = 0;
+        for (int n = 0; n < 60; ++n) X += double(x[n]) * std::polar(1.0, -2 * kPi * double(n * k % 60) / 60);
+        EXPECT_TRUE(below(X)) << k;
+    }
+    for (const Size& z : {Size{1, 60}, Size{60, 1}, Size{2, 60}})
+        for (std::uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+            Spec2 s(z.W, z.H, 8, true);
+            ASSERT_EQ(s.st, StatusOk);
+            zt::Image<float> src(z.W, z.H), dst(z.W, z.H);
+            src.fill(0.f);
+            for (int n = 0; n < 60; ++n) {
+                if (z.W == 1) src.at(0, n) = x[n];
+                else if (z.H == 1) src.at(n, 0) = x[n];
+                else src.at(0, n) = x[n];   // rows (x_n, 0): both columns x after the row pass
+            }
+            StatusCode st;
+            std::uint32_t raised;
+            {
+                zt::CallerMxcsr m(mode);
+                st = zotiDFTFwd_RToPack_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf());
+                raised = zt::raw_mxcsr() & 0x3F;
+            }
+            ASSERT_EQ(st, StatusOk);
+            EXPECT_FALSE(raised & 0x09) << z.W << " x " << z.H << " mode " << std::hex << mode << " flags " << raised;
+        }
+}
+
+// The complex DFT of 60 of an infinity at x_(15 j) (j = 0 .. 3), zeros elsewhere, raises no
+// invalid flag: X_k = inf (-+i)^(jk) (one part +-inf, the other zero), and the kernel, radix 4
+// over x_(e + 15 k) (rotations by +-i, no products), radix 3 over the rows r1 of 12 and radix 5
+// over the rows r0 of 5, takes these values as the first input (r1 = 0, r0 = 0) of the latter
+// two, which no twiddle multiplies: no infinity meets a zero and none meets another. Lanes of
+// row r1 = 0 that were twiddled by W12^0 = (1, 0) although the radix 3 never takes them formed
+// inf x 0. As a row (60 x 1) and a column (1 x 60), both directions.
+TEST(Dft2dComplex, SixtyRaisesNoInvalidFromLanesTheRadixThreeDoesNotTake) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (const Size& z : {Size{60, 1}, Size{1, 60}})
+        for (int inv = 0; inv < 2; ++inv)
+            for (int j = 0; j < 4; ++j) {
+                Spec2 s(z.W, z.H, 8, false);
+                ASSERT_EQ(s.st, StatusOk);
+                zt::Image<float> src(2 * z.W, z.H), dst(2 * z.W, z.H);
+                src.fill(0.f);
+                float* at = z.H == 1 ? &src.at(2 * 15 * j, 0) : &src.at(0, 15 * j);
+                *at = INFINITY;
+                std::feclearexcept(FE_ALL_EXCEPT);
+                const StatusCode st = complexCall(s, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                                          reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+                const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+                ASSERT_EQ(st, StatusOk);
+                const std::string what = std::to_string(z.W) + " x " + std::to_string(z.H) + (inv ? " inverse" : " forward") + " j " + std::to_string(j);
+                EXPECT_FALSE(raised & FE_INVALID) << what;
+                for (int k = 0; k < 60; ++k) {
+                    const float re = z.H == 1 ? dst.at(2 * k, 0) : dst.at(0, k), im = z.H == 1 ? dst.at(2 * k + 1, 0) : dst.at(1, k);
+                    // (-+i)^(jk): q quarter turns, forward clockwise
+                    const int q = ((inv ? 1 : -1) * j * k % 4 + 4) % 4;
+                    const float inf = q < 2 ? INFINITY : -INFINITY;
+                    EXPECT_TRUE(q % 2 ? (re == 0 && im == inf) : (re == inf && im == 0))
+                        << what << " X_" << k << " = (" << re << ", " << im << ")";
+                }
+            }
 }
 
 }  // namespace

@@ -420,7 +420,10 @@ ZOT_DFT_FUSED void fused60(const DftSpec1D* s, const C32* src, C32* dst) {
     for (int t = 0; t < 4; ++t) {
         const CV w{_mm512_permutex2var_ps(wlo, idx(x.w12[t][0]), whi),
                    _mm512_permutex2var_ps(wlo, idx(x.w12[t][1]), whi)};
-        const CV tw = bf::twiddle<Inv>(u[t], w);
+        // (the rows r1 = 1, 2 only, lanes 5-14: those of row 0, never picked from tw, are zero;
+        // taking row 0's values against W12^0 = (1, 0), an infinity there met zero)
+        const __mmask16 rows12 = 0x7FE0;
+        const CV tw = bf::twiddle<Inv>(CV{_mm512_maskz_mov_ps(rows12, u[t].re), _mm512_maskz_mov_ps(rows12, u[t].im)}, w);
         auto pick = [](const CV& v, const std::int32_t* i) {
             return CV{_mm512_permutexvar_ps(idx(i), v.re), _mm512_permutexvar_ps(idx(i), v.im)};
         };
@@ -1027,13 +1030,16 @@ inline void mul_rows(const C32* a, const C32* b, C32* out, std::int64_t n) {
 
 namespace {
 // Values p[0] .. p[cnt-1] in reverse order, lane l holding p[cnt-1-l] (cnt <= 16), and back.
+// The lanes from cnt on read value 16 + cnt - 1 - l of the masked loads (the index modulo 32),
+// past cnt and so zero: holding copies of p[0], they raised the flags of their steps on it
+// with the zero twiddles there.
 inline CV load16_reversed(const C32* p, int cnt) {
     const Lanes16 m(cnt);
     const float* f = &p->re;
     const __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
     const __m512i re = _mm512_sub_epi32(_mm512_set1_epi32(2 * (cnt - 1)),
                                         _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
-    const __m512i rev = _mm512_max_epi32(re, _mm512_setzero_si512());
+    const __m512i rev = _mm512_and_si512(re, _mm512_set1_epi32(31));
     return {_mm512_permutex2var_ps(a, rev, b), _mm512_permutex2var_ps(a, _mm512_add_epi32(rev, _mm512_set1_epi32(1)), b)};
 }
 inline void store16_reversed(C32* p, CV v, int cnt) {
@@ -1211,8 +1217,11 @@ ZOT_DFT_FUSED void real60(const DftSpec1D* s, const float* src, float* dst) {
             }
         return t;
     }();
+    // (lanes 14 and 15, past the pairs, zero: holding Z_1 on both sides against the zero
+    // twiddles there, they formed Z_1 - conj(Z_1), whose doubled imaginary part can overflow
+    // where no kept value does, and its product by zero)
     auto values = [&](int side, __m512 CV::*part) {
-        const __m512 a = _mm512_permutex2var_ps(z[0].*part, idx(x.at[side][0]), z[1].*part);
+        const __m512 a = _mm512_maskz_permutex2var_ps(0x3FFF, z[0].*part, idx(x.at[side][0]), z[1].*part);
         const __m512 b = _mm512_permutex2var_ps(z[2].*part, idx(x.at[side][1]), z[3].*part);
         const __m512 c = _mm512_permutexvar_ps(idx(x.at[side][2]), z[4].*part);
         return _mm512_mask_mov_ps(_mm512_mask_mov_ps(a, x.from[side][0], b), x.from[side][1], c);

@@ -31,20 +31,19 @@ struct RowIoTables {
         _mm_prefetch(row + last, _MM_HINT_T0);
     }
     RowIoTables(ColumnLayout l, int lanes) {
-        alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
+        // The lanes past `lanes` read float 15 of the second chunk (float 15 of the first in the
+        // one-chunk reads), which the masked loads leave zero: that float is beyond a chunk of
+        // three floats a pixel, the alpha of four floats a pixel with three taken, or else the
+        // imaginary part of a chunk's last lane, which is past `lanes` whenever a lane is. They
+        // hold zeros, as the portable build's shuffled reads of interleaved rows (which take no
+        // table) leave them; reading float 0, they held a copy of lane 0's real part in both
+        // parts, whose operations raised flags lane 0's own transform does not.
+        alignas(64) std::int32_t r[16] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31},
+                                 i[16] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31}, s[2][16] = {};
         const int lpc = batchChunkLanes(l);
         chunk = chunkBytes(l);
         interleaved = l.P == 1 && l.K == 1;
         last = 0;
-#ifndef ZOT_EMULATED_AVX512
-        // Interleaved rows: the lanes past `lanes` read float 15 of the second chunk (float 15 of
-        // the first in the one-chunk reads), which the masked loads leave zero, so that they hold
-        // zeros as the portable build's shuffled reads leave them; reading float 0, they held a
-        // copy of lane 0's real part, whose operations raised flags lane 0's transform does not.
-        // (The portable build keeps its tables: its kernels of NaN rows follow them.)
-        if (interleaved && lanes < 16)
-            for (int lane = lanes; lane < 16; ++lane) r[lane] = i[lane] = 31;
-#endif
         // lane = k lpc + e, e = q K + j: counted rather than divided (a table is built per call)
         for (int lane = 0, k = 0, e = 0, q = 0, j = 0; lane < lanes; ++lane) {
             const int fr = 2 * l.P * q + j, fi = fr + l.P;
