@@ -42,7 +42,10 @@ struct Root8Parts {
     bool all;
 };
 // With p, the eight floats at p are x's: where every lane takes the estimate, its table is read
-// by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x).
+// by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x). Permuted:
+// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused), the form of the square
+// roots' whole steps, whose loops leave the vector units room and the load ports less.
+template <bool Permuted = false>
 ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
@@ -53,7 +56,8 @@ ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) 
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
+    if constexpr (Permuted) return {x, xe, est8::rsqrt_permuted(xe), ok, all};
+    else return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
 }
 ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
@@ -67,19 +71,19 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
     const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p ? p + 8 : p);
     return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
 }
-// root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
-// lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
-// estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
-// skipped comparison would have found none and raised no flag.
+// root16 of the 16 floats x (x0, x1 its halves), handed to out as two groups of eight lanes, with
+// neg |= the lanes below zero. Those are looked for only where a lane is off the estimate: a
+// vector whose lanes all take it holds no negative, NaN or denormal lane, so the skipped
+// comparison would have found none and raised no flag.
 template <class Out>
-ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
-    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate(x1, p + 8);
+ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, __mmask16& neg, Out&& out) {
+    const Root8Parts lo = root8_estimate<true>(x0), hi = root8_estimate<true>(x1);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return out(root8_finish(lo), root8_finish(hi));
 }
 // The same as one 512-bit value.
-ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
-    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
+ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, __mmask16& neg) {
+    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), neg,
                          [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
 }
 #else
