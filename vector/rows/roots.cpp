@@ -103,7 +103,7 @@ int square_root_kernel(const f32* src, f32* dst, int len) {
         // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value, the
         // result was also written to the stack at every step).
         if (k == 0xFFFF) {
-            root16_neg_to(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), neg,
+            root16_neg_to(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
                           [&](__m256 a, __m256 b) __attribute__((always_inline)) {
                               _mm256_storeu_ps(dst + i, a);
                               _mm256_storeu_ps(dst + i + 8, b);

@@ -43,8 +43,7 @@ struct Root8Parts {
 };
 // With p, the eight floats at p are x's: where every lane takes the estimate, its table is read
 // by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x). Permuted:
-// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused), the form of the square
-// roots' whole steps, whose loops leave the vector units room and the load ports less.
+// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused).
 template <bool Permuted = false>
 ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -71,19 +70,22 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
     const Root8Parts lo = root8_estimate(zot_emu::half<__m256>(x, 0), p), hi = root8_estimate(zot_emu::half<__m256>(x, 1), p ? p + 8 : p);
     return zot_emu::join<__m512>(root8_finish(lo), root8_finish(hi));
 }
-// root16 of the 16 floats x (x0, x1 its halves), handed to out as two groups of eight lanes, with
-// neg |= the lanes below zero. Those are looked for only where a lane is off the estimate: a
-// vector whose lanes all take it holds no negative, NaN or denormal lane, so the skipped
-// comparison would have found none and raised no flag.
+// root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
+// lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
+// estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
+// skipped comparison would have found none and raised no flag. The first group's pieces are read
+// by the floats at p, the second's chosen by permutes, so that the load ports and the vector
+// units share the lookups (the rows' walk, both groups by permutes: 1.04 of the time over 16384
+// floats; both by the bytes: 1.13 of it over 1920x1080).
 template <class Out>
-ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, __mmask16& neg, Out&& out) {
-    const Root8Parts lo = root8_estimate<true>(x0), hi = root8_estimate<true>(x1);
+ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
+    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate<true>(x1);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return out(root8_finish(lo), root8_finish(hi));
 }
 // The same as one 512-bit value.
-ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, __mmask16& neg) {
-    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), neg,
+ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
+    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
                          [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
 }
 #else
