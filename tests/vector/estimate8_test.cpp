@@ -5,7 +5,7 @@
 // The eight lanes of a vector hold inputs from different pieces of the tables (the top six
 // fraction bits differ), so a lane that reads another lane's piece misses the bound by far; each
 // lane must also give what it gives alone, and the form that reads the pieces by the floats in
-// memory must give what the register form gives.
+// memory and the form that chooses them by permutes must give what the register form gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,19 +50,21 @@ std::vector<float> inputs(std::uint32_t lowest_exp, std::uint32_t highest_exp, b
     return v;
 }
 
-template <class Est>
-void check(const std::vector<float>& xs, Est est, double (*want)(double), bool keeps_sign) {
+template <class Est, class Permuted>
+void check(const std::vector<float>& xs, Est est, Permuted permuted, double (*want)(double), bool keeps_sign) {
     for (std::size_t i = 0; i < xs.size(); i += 8) {
         const __m256 x = _mm256_loadu_ps(&xs[i]);
-        float got[8], from_memory[8];
+        float got[8], from_memory[8], by_permutes[8];
         _mm256_storeu_ps(got, est(x, nullptr));
         _mm256_storeu_ps(from_memory, est(x, &xs[i]));
+        _mm256_storeu_ps(by_permutes, permuted(x));
         for (int l = 0; l < 8; ++l) {
             const double a = xs[i + l], y = got[l];
             float alone[8];
             _mm256_storeu_ps(alone, est(_mm256_set1_ps(xs[i + l]), nullptr));
             EXPECT_EQ(std::memcmp(&got[l], &alone[0], 4), 0) << "lane " << l << " of x = " << a;
             EXPECT_EQ(std::memcmp(&got[l], &from_memory[l], 4), 0) << "lane " << l << " of x = " << a;
+            EXPECT_EQ(std::memcmp(&got[l], &by_permutes[l], 4), 0) << "lane " << l << " of x = " << a;
             const double exact = want(a);  // the exact value, rounded once to double
             EXPECT_LE(std::fabs(y / exact - 1.0), std::ldexp(1.0, -14)) << "x = " << a << ", estimate " << y;
             if (keeps_sign) {
@@ -77,12 +79,14 @@ __m256 rcp_any(__m256 x, const float* p) { return p ? zot::est8::rcp(x, p) : zot
 
 TEST(Estimate8, ReciprocalRootWithinItsBoundOnEveryLane) {
     // positive normal floats: biased exponents 1 ... 254
-    check(inputs(1, 254, false), rsqrt_any, [](double a) { return 1.0 / std::sqrt(a); }, false);
+    check(inputs(1, 254, false), rsqrt_any, [](__m256 x) { return zot::est8::rsqrt_permuted(x); },
+          [](double a) { return 1.0 / std::sqrt(a); }, false);
 }
 
 TEST(Estimate8, ReciprocalWithinItsBoundOnEveryLane) {
     // normal magnitudes below 2^126: biased exponents 1 ... 252, either sign
-    check(inputs(1, 252, true), rcp_any, [](double a) { return 1.0 / a; }, true);
+    check(inputs(1, 252, true), rcp_any, [](__m256 x) { return zot::est8::rcp_permuted(x); },
+          [](double a) { return 1.0 / a; }, true);
 }
 
 // Exact cases: 4^k gives 2^-k (odd powers of two do not: their estimate is that of 2 4^k); 2^e

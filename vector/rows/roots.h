@@ -42,7 +42,9 @@ struct Root8Parts {
     bool all;
 };
 // With p, the eight floats at p are x's: where every lane takes the estimate, its table is read
-// by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x).
+// by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x). Permuted:
+// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused).
+template <bool Permuted = false>
 ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
@@ -53,7 +55,8 @@ ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) 
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
+    if constexpr (Permuted) return {x, xe, est8::rsqrt_permuted(xe), ok, all};
+    else return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
 }
 ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
     const __m256 half = _mm256_set1_ps(0.5f), c375 = _mm256_set1_ps(0.375f), one = _mm256_set1_ps(1.0f);
@@ -70,10 +73,13 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
 // root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
 // lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
 // estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
-// skipped comparison would have found none and raised no flag.
+// skipped comparison would have found none and raised no flag. The first group's pieces are read
+// by the floats at p, the second's chosen by permutes, so that the load ports and the vector
+// units share the lookups (the rows' walk, both groups by permutes: 1.04 of the time over 16384
+// floats; both by the bytes: 1.13 of it over 1920x1080).
 template <class Out>
 ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
-    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate(x1, p + 8);
+    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate<true>(x1);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return out(root8_finish(lo), root8_finish(hi));
 }

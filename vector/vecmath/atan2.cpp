@@ -199,7 +199,7 @@ template <Cls C> struct Atan2 {
         const __m256 big = _mm256_cmp_ps(ay, ax, _CMP_GE_OQ);
         const v8 n{_mm256_blendv_ps(ay, _mm256_xor_ps(ax, sg), big)};
         const v8 d{_mm256_max_ps(ay, ax)};
-        const v8 r{est8::rcp(d.v)};
+        const v8 r{est8::rcp_permuted(d.v)};
         const v8 q0 = n * r;
         const v8 e{_mm256_fnmadd_ps(q0.v, d.v, n.v)};
         const v8 q = fma(e, r, q0);

@@ -44,6 +44,20 @@ constexpr Bytes rcp_by_byte() {
     return p;
 }
 inline constexpr Bytes kRsqrtByByte = rsqrt_by_byte(), kRcpByByte = rcp_by_byte();
+// The same pieces once each, by the six bits of the input that choose them (bits 18 ... 23 for
+// the square root's, 17 ... 22 for the reciprocal's): eight registers of eight pieces.
+struct Pieces { alignas(64) std::uint32_t v[64]; };
+constexpr Pieces rsqrt_by_bits() {
+    Pieces p{};
+    for (int i = 0; i < 64; ++i) p.v[i] = repack(zot_emu::kRsqrt14Packed.v[i ^ 32]);
+    return p;
+}
+constexpr Pieces rcp_by_bits() {
+    Pieces p{};
+    for (int i = 0; i < 64; ++i) p.v[i] = repack(zot_emu::kRcp14Packed.v[i]);
+    return p;
+}
+inline constexpr Pieces kRsqrtByBits = rsqrt_by_bits(), kRcpByBits = rcp_by_bits();
 
 #define ZOT_EST8 inline __attribute__((always_inline))
 // The constants of the forms below, read from memory: as immediates, the compiler rebuilt each one
@@ -106,6 +120,30 @@ ZOT_EST8 __m256i lookup_at(const std::uint32_t* t, const float* p) {
     hi = _mm_insert_epi32(hi, static_cast<int>(t[c[28]]), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
+// Entries of a 64-entry table t by bits S ... S + 5 of each lane of b, on the vector units alone:
+// the lane's bits S ... S + 2 pick its entry in each of the table's eight registers (the permute
+// reads the low three bits of the shifted lane), bits S + 3, S + 4 and S + 5, shifted to the sign
+// bit, then choose among the eight by three rounds of blends. The scalar loads and inserts above
+// leave the vector units free for a kernel's own arithmetic; this form takes no load port and no
+// integer register, which pays where the kernel's other work sits on those (the square roots'
+// and the arc tangents' rows), and not where it does not (the magnitudes', the reversed
+// divisions': measured).
+template <int S>
+ZOT_EST8 __m256i lookup_permuted(const std::uint32_t* t, __m256 x) {
+    const __m256i b = _mm256_castps_si256(x);
+    const __m256i idx = _mm256_srli_epi32(b, S);
+    const __m256i* r = reinterpret_cast<const __m256i*>(t);
+    const __m256 s3 = _mm256_castsi256_ps(_mm256_slli_epi32(b, 28 - S));
+    const __m256 s4 = _mm256_castsi256_ps(_mm256_slli_epi32(b, 27 - S));
+    const __m256 s5 = _mm256_castsi256_ps(_mm256_slli_epi32(b, 26 - S));
+    auto in = [&](int g) __attribute__((always_inline)) {
+        return _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(_mm256_load_si256(r + g), idx));
+    };
+    const __m256 w0 = _mm256_blendv_ps(in(0), in(1), s3), w1 = _mm256_blendv_ps(in(2), in(3), s3);
+    const __m256 w2 = _mm256_blendv_ps(in(4), in(5), s3), w3 = _mm256_blendv_ps(in(6), in(7), s3);
+    const __m256 u0 = _mm256_blendv_ps(w0, w1, s4), u1 = _mm256_blendv_ps(w2, w3, s4);
+    return _mm256_castps_si256(_mm256_blendv_ps(u0, u1, s5));
+}
 // ((A - B t) >> 9) << 7 within the 23 fraction bits, from the repacked piece pc and the input b
 // whose bits S + 6 ... S + 15 are t: the multiplier's low half is 64 t + 1 with its top bit
 // flipped (the high halves of B are zero, so the multiplier's high half does not count); the
@@ -142,6 +180,8 @@ ZOT_EST8 __m256 rsqrt(__m256 x) { return rsqrt_of(x, lookup(kRsqrtByByte.v, x));
 // The same, the pieces chosen by the floats at p: at every lane, bits 18 ... 23 of the float at p
 // are those of x.
 ZOT_EST8 __m256 rsqrt(__m256 x, const float* p) { return rsqrt_of(x, lookup_at(kRsqrtByByte.v, p)); }
+// The same, the pieces chosen by permutes.
+ZOT_EST8 __m256 rsqrt_permuted(__m256 x) { return rsqrt_of(x, lookup_permuted<18>(kRsqrtByBits.v, x)); }
 
 // Eight normal lanes of magnitude below 2^126, (1 + f) 2^e: the estimate R 2^(-17 - e) with the
 // input's sign, 2^-e for a power of two. (253 << 23) less the sign and exponent bits gives the
@@ -157,6 +197,8 @@ ZOT_EST8 __m256 rcp(__m256 x) { return rcp_of(x, lookup(kRcpByByte.v, x)); }
 // The same, the pieces chosen by the floats at p: at every lane, bits 17 ... 22 of the float at p
 // are those of x.
 ZOT_EST8 __m256 rcp(__m256 x, const float* p) { return rcp_of(x, lookup_at(kRcpByByte.v, p)); }
+// The same, the pieces chosen by permutes.
+ZOT_EST8 __m256 rcp_permuted(__m256 x) { return rcp_of(x, lookup_permuted<17>(kRcpByBits.v, x)); }
 #undef ZOT_EST8
 
 }  // namespace zot::est8
