@@ -652,32 +652,48 @@ TEST(Dft2dColumns, EightLanesOverTwoChunks) {
 }
 }  // namespace
 
-// Where two NaNs meet in the radix-5 pass of the rows (portable build, eight lanes): length 25
+// Where two NaNs meet in the radix-5 columns of the rows (portable build, eight lanes): length 25
 // is the innermost transforms of five values x[e + 5k], e = 0 .. 4, then one radix-5 pass whose
 // row e is transform e. A NaN of payload p_e in both parts of x[e] (e = e1, e2) makes every
 // output of transform e carry p_e, so output 5r + t of the pass tells which of the two rows won:
 // output 0 of each column sums (u1 + u4) + (u2 + u3) before u0; outputs 1 .. 4 start from
 // R = a_1 c + (a_2 c' + u0) (a_k = u_k + u_(5-k)), where a fused multiply-add keeps a multiplicand's
-// NaN before its addend's: every output the first of rows 1 4 2 3 0 that holds one. (The other
-// build's choices are the compiler's.)
+// NaN before its addend's: every output the first of rows 1 4 2 3 0 that holds one. Two NaNs in
+// one innermost transform, at x[e + 5k] (k = k1, k2), meet in its column of the same sums: each of
+// its outputs keeps the first of values k = 1 4 2 3 0 that holds one, and the pass carries it to
+// every output (the other rows finite). (The other build's choices are the compiler's.)
 namespace {
 TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
     const int n = 25, lanes = 8;
     const int order[5] = {1, 4, 2, 3, 0};
     auto payload = [](int e) { return std::uint32_t(0x1000 + 0x111 * e); };
+    // the first of rows (or values) i and j in the order above
+    auto first = [&](int i, int j) {
+        for (int r : order)
+            if (r == i || r == j) return r;
+        return -1;
+    };
+    // the two values holding NaNs and the one whose NaN every output keeps
+    struct Pair {
+        int v1, v2, win;
+    };
+    std::vector<Pair> pairs;
+    for (int e1 = 0; e1 < 5; ++e1)
+        for (int e2 = 0; e2 < 5; ++e2)
+            if (e1 != e2) pairs.push_back({e1, e2, first(e1, e2)});
+    for (int e = 0; e < 5; ++e)
+        for (int k1 = 0; k1 < 5; ++k1)
+            for (int k2 = 0; k2 < 5; ++k2)
+                if (k1 != k2) pairs.push_back({e + 5 * k1, e + 5 * k2, e + 5 * first(k1, k2)});
     for (bool inv : {false, true}) {
         Spec1 s(true, n, 8, false);
         std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
-        std::vector<std::pair<int, int>> pairs;
-        for (int e1 = 0; e1 < 5; ++e1)
-            for (int e2 = 0; e2 < 5; ++e2)
-                if (e1 != e2) pairs.push_back({e1, e2});
         for (std::size_t p0 = 0; p0 < pairs.size(); p0 += lanes) {
             const int cnt = int(std::min<std::size_t>(lanes, pairs.size() - p0));
             std::vector<float> in(src);
             for (int l = 0; l < cnt; ++l)
-                for (int e : {pairs[p0 + l].first, pairs[p0 + l].second}) {
+                for (int e : {pairs[p0 + l].v1, pairs[p0 + l].v2}) {
                     const std::uint32_t bits = 0x7FC00000u | payload(e);
                     std::memcpy(&in[std::size_t(2 * n) * l + 2 * e], &bits, 4);
                     std::memcpy(&in[std::size_t(2 * n) * l + 2 * e + 1], &bits, 4);
@@ -688,15 +704,12 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
                                                                 b.step, nullptr, 0);
             const std::vector<float> out = b.rows();
             for (int l = 0; l < cnt; ++l) {
-                const int e1 = pairs[p0 + l].first, e2 = pairs[p0 + l].second;
+                const Pair& q = pairs[p0 + l];
                 for (int k = 0; k < 2 * n; ++k) {
-                    int win = -1;
-                    for (int i = 0; i < 5 && win < 0; ++i)
-                        if (order[i] == e1 || order[i] == e2) win = order[i];
                     std::uint32_t bits;
                     std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
-                    EXPECT_EQ(bits & 0x3FFFFFu, payload(win))
-                        << (inv ? "inverse" : "forward") << " NaNs at " << e1 << ", " << e2 << ": float " << k;
+                    EXPECT_EQ(bits & 0x3FFFFFu, payload(q.win))
+                        << (inv ? "inverse" : "forward") << " NaNs at " << q.v1 << ", " << q.v2 << ": float " << k;
                 }
             }
         }

@@ -252,6 +252,13 @@ using bf::butterfly;
 using bf::kSlots;
 constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build: innermost transforms of radix 5 on eight native lanes by the column whose
+// sums state their first sources, bf::radix5_stated, as the AVX-512 build's compiled innermost
+// transforms take them)
+template <int Q, class V> constexpr bool kStated5 = Q == 5 && std::is_same_v<V, CV8>;
+#endif
+
 // The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,
 // r_0 fastest) and write slots sum r_i m_i of the area; in rows mode eight transforms at a time,
 // their inputs first moved to their own output slots.
@@ -288,7 +295,11 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
             }
             for (int j = 0; j < cnt; ++j) {
                 for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
-                butterfly<Inv, Q>(q, qtable, u, pairs, false);
+#ifdef ZOT_EMULATED_AVX512
+                if constexpr (kStated5<Q, V>) bf::radix5_stated<Inv>(u);
+                else
+#endif
+                    butterfly<Inv, Q>(q, qtable, u, pairs, false);
                 for (int k = 0; k < q; ++k) A.put(ats[j] + k, u[k]);
             }
         }
@@ -298,7 +309,11 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
         if (e + kAhead < step)
             for (int k = 0; k < q; ++k) c.io.prefetch(c.src + c.sStep * (e + kAhead + k * step));
         for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
-        butterfly<Inv, Q>(q, qtable, u, pairs, false);
+#ifdef ZOT_EMULATED_AVX512
+        if constexpr (kStated5<Q, V>) bf::radix5_stated<Inv>(u);
+        else
+#endif
+            butterfly<Inv, Q>(q, qtable, u, pairs, false);
         for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
     }
 }
