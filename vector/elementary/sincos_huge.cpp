@@ -154,19 +154,25 @@ inline ext cos_poly(ext r, const double* s) {
 #undef ZOT_CHAINS
 #undef ZOT_K
 
-// The tail of the reduction of a double argument: from F, the groups Tj[0..7] = T[j..j+7] and
-// x = {xh, xl} (doubles), the terms
-//   Tj1*xl, xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
-// added to h = F one by one with each addition's rounding error (h - s) + b summed in t, then
+// The tail of the reduction of a double argument, in units of 2^-g for a g of the caller's: from
+// S = F + Tj1*xl (an integer, 64-bit at most, which the caller forms), the groups Tj[0..7] = T[j..j+7],
+// x = {xh, xl} (doubles) and c = {P0, P1, 6144} (P0 and P1 scaled by 2^-g, so that the products
+// with them leave the units), the terms
+//   xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
+// added to h = S one by one with each addition's rounding error (h - s) + b summed in t, then
 // hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*(t' + hs), v = u2 + u1,
 // c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
 // w + d returned. Every operation is the one written, in extended precision, on the x87 stack
 // throughout (the compiler's allocation of these values spills extended values to memory and
 // back); some additions and products take their operands in the other order, which gives the same
-// value, so that a copy is made of the operand that is ready first. The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
-// mode (y is never a negative zero in a mode other than downward: b is never -0).
-constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
-inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
+// value, so that a copy is made of the operand that is ready first. The first error is stored as
+// it is: t starts at zero and 0 + y is y in every rounding mode (y is never a negative zero in a
+// mode other than downward: b is never -0).
+// S stands for the first step of the chain F + Tj1*xl: that sum is exact (below 2^63 in these
+// units), so its error is a zero, +0 in every mode but downward and -0 there, as is the next
+// step's error where that step is exact; adding the one zero to the other leaves the second, and
+// the first step adds nothing else to t.
+inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo) {
     ext r;
 #define ZOT_STEP                                                                   \
     "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
@@ -176,16 +182,16 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
     "faddp %%st, %%st(2)\n\t"  /* s, t + y */
     __asm__(
-        // Step 1: b = Tj1*xl, t = y.
-        "fldl 8(%[T])\n\t"
-        "fmull 8(%[x])\n\t"
+        // Step 1: h = S, b = xh*Tj2, t = y.
+        "fildll %[S]\n\t"
+        "fldl 16(%[T])\n\t"
+        "fmull 0(%[x])\n\t"
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"
         "fxch %%st(2)\n\t"
         "fsub %%st(2), %%st\n\t"
         "faddp %%st, %%st(1)\n\t"
         "fxch %%st(1)\n\t"
-        "fldl 16(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
         "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
         "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
         "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
@@ -226,7 +232,7 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         "fstpl (%[d])\n\t"
         "faddl (%[d])"
         : "=t"(r)
-        : "0"(F), [T] "r"(Tj), [x] "r"(x), [c] "r"(kTailConst), [d] "r"(dlo)
+        : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)
         : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory");
 #undef ZOT_STEP
     return r;
@@ -329,24 +335,23 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
 }
 
 // k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
-// entries answer themselves), read by one load, and the scales 2^-sh.
+// entries answer themselves), read by one load.
 struct ExpSplit { std::uint8_t k, b, sh, pad; };
 struct ExpSplits {
     ExpSplit v[1025];
-    double unit[64];
-    constexpr ExpSplits() : v{}, unit{} {
+    constexpr ExpSplits() : v{} {
         for (int e = 30; e <= 1024; ++e) {
             const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
             v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
         }
-        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
     }
 };
 constexpr ExpSplits kExpSplits;
 
 // The reduction of a double a of at least 2^30 (exponent e = 34 + 31k + rem, significand
 // m = mh 2^21 + ml with mh of 32 bits and ml of 21), rc the x87 rounding mode: reduce_pi's steps
-// for a double up to F in integers, then its tail on the x87 stack. With t the 31-bit groups,
+// for a double up to F, and the tail's first step, in integers, then the rest of its tail on the
+// x87 stack. With t the 31-bit groups,
 // xh = mh 2^(e-248) and xl = ml 2^(e-269), the products xh T[i] = t[i] mh 2^(rem+4+31(k-i)) and
 // xl T[i] = t[i] ml 2^(rem-17+31(k-i)) have at most 63 and 52 bits; with b = 1 where rem >= 17
 // (j = k + b) and sh = 27 - rem + 31b, in units of 2^-sh:
@@ -360,12 +365,12 @@ constexpr ExpSplits kExpSplits;
 // W = t[j+1] ml 2^10 + t[j+2] mh. Where V's fraction down to H's unit is between 2/512 and
 // 510/512 (with W's low bits, below 510/512 + 2^-11), A lies strictly between V's integer part and
 // the next integer, and N is V's integer part; otherwise (about one argument in 128) the two
-// roundings are made as the x87 unit makes them (round64). |F| is below 2^(rem+7) units where
-// b = 0 and 8 otherwise, so F is the double Fi 2^-sh: an exact conversion and scaling, which raise
-// no flag. Where F or xl is zero the x87 steps made it -0 in the downward mode, these steps +0:
-// their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
-// from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
-// to t) no value of the tail depends on them.
+// roundings are made as the x87 unit makes them (round64). F + xl T[j+1] = (Fi 2^21 + t[j+1] ml)
+// 2^-(sh+21) is the tail's first sum, exact in 64 bits; the tail runs in units of 2^-(sh+21) (xh,
+// xl, P0 and P1 scaled by powers of two, exactly: every rounding gives the value it gave unscaled)
+// and starts from that integer, loaded exactly. Where the sum is zero the x87 step made it -0 in
+// the downward mode (F = -xl T[j+1] nonzero), these steps +0: its sign reaches only the next step,
+// which adds xh T[j+2], never zero, to it.
 
 inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
@@ -390,13 +395,18 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
         N = static_cast<std::uint64_t>(round64(A1 + std::uint64_t(tj[2]) * mh, rc) >> (sh + 31));
     }
     const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
-    const std::int64_t Fi = static_cast<std::int64_t>(Hi - (N << sh) - (std::uint64_t(n & 1) << sh));
-    const double F = static_cast<double>(Fi) * kExpSplits.unit[sh];
-    // xh: a without its low 21 bits, times 2^-217 by its exponent field (the result is normal).
-    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52)),
+    // S = F + xl T[j+1] in units of 2^-(sh+21): Fi 2^21 + t[j+1] ml, below 2^63 in magnitude (|Fi| is
+    // below 2^sh (1 + 2^-9) + 2^33 and sh at most 41), formed modulo 2^64.
+    const std::uint64_t Fi = Hi - (N << sh) - (std::uint64_t(n & 1) << sh);
+    const std::int64_t S = static_cast<std::int64_t>((Fi << 21) + std::uint64_t(tj[1]) * ml);
+    // xh: a without its low 21 bits, times 2^(sh+21-217) by its exponent field; xl = ml 2^(e-269+sh+21);
+    // P0 and P1 times 2^-(sh+21). All are normal.
+    const std::uint64_t g = static_cast<std::uint64_t>(sh + 21) << 52;
+    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52) + g),
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
-                                    f64_of(static_cast<std::uint64_t>(e - 269 + 1023) << 52)};
-    *head = sum_tail(F, four_over_pi_31d + k + b, xv, &out[1]);
+                                    f64_of((static_cast<std::uint64_t>(e - 269 + 1023) << 52) + g)};
+    alignas(16) const double c[3] = {f64_of(u64_of(kPi04[0]) - g), f64_of(u64_of(kPi04[1]) - g), kTwo12H};
+    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1]);
     out[0] = 0;
     return n;
 }
