@@ -59,13 +59,17 @@ constexpr Split split_of(Coef c) {
     const int p = 63 - __builtin_clzll(L);
     return {hi, f64_of(sign | (std::uint64_t(E - 63 + p + 1023) << 52) | ((L << (52 - p)) & ((std::uint64_t(1) << 52) - 1)))};
 }
-template <const Coef* K>
+// kNeg: the coefficients' negations, split alike.
+template <const Coef* K, bool kNeg = false>
 struct SplitTable {
     Split v[8];
-    constexpr SplitTable() : v{} { for (int i = 0; i < 8; ++i) v[i] = split_of(K[i]); }
+    constexpr SplitTable() : v{} {
+        for (int i = 0; i < 8; ++i) v[i] = split_of(Coef{static_cast<std::uint16_t>(K[i].se ^ (kNeg ? 0x8000 : 0)), K[i].m});
+    }
 };
 constexpr SplitTable<kSP> kSPs;
 constexpr SplitTable<kCP> kCPs;
+constexpr SplitTable<kCP, true> kCPsNeg;
 inline ext sp(int i) { return static_cast<ext>(kSPs.v[i].hi) + kSPs.v[i].lo; }
 inline ext cp(int i) { return static_cast<ext>(kCPs.v[i].hi) + kCPs.v[i].lo; }
 
@@ -135,22 +139,35 @@ inline ext sin_poly(ext r, const double* s) {
             : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     return v;
 }
-inline ext cos_poly(ext r, const double* s) {
+// In the modes that round a negation to the negation of the rounded value (to nearest and toward
+// zero), X s is formed by the chains from the coefficients times s (each of their roundings that of
+// the value times s), and s + X s with no product by s; in the other two, as written.
+#define ZOT_COS_POLY(SIGN)                                                                   \
+    __asm__("fmul %%st(0), %%st\n\t"                 /* z */                                 \
+            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  /* w, z */                              \
+            ZOT_CHAINS                               /* E, O, w, z */                        \
+            "fmul %%st(3), %%st\n\t"                 /* z E */                               \
+            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" /* w O, z E, w, z */                    \
+            "faddp %%st, %%st(1)\n\t"                /* X, w, z */                           \
+            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       /* X */                                 \
+            SIGN                                                                             \
+            "faddl %[s]"                                                                     \
+            : "=t"(v)                                                                        \
+            : "0"(r), [K] "r"(K), [s] "m"(*s)                                                \
+            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)")
+inline ext cos_poly(ext r, unsigned neg, bool symmetric) {
     ext v;
-    __asm__("fmul %%st(0), %%st\n\t"                 // z
-            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  // w, z
-            ZOT_CHAINS                               // E, O, w, z
-            "fmul %%st(3), %%st\n\t"                 // z E
-            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" // w O, z E, w, z
-            "faddp %%st, %%st(1)\n\t"                // X, w, z
-            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       // X
-            "fmull %[s]\n\t"
-            "faddl %[s]"
-            : "=t"(v)
-            : "0"(r), [K] "r"(kCPs.v), [s] "m"(*s)
-            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    const double* s = &kOnes[neg];
+    if (symmetric) {
+        const Split* K = neg ? kCPsNeg.v : kCPs.v;
+        ZOT_COS_POLY("");
+    } else {
+        const Split* K = kCPs.v;
+        ZOT_COS_POLY("fmull %[s]\n\t");
+    }
     return v;
 }
+#undef ZOT_COS_POLY
 #undef ZOT_CHAINS
 #undef ZOT_K
 
@@ -454,6 +471,7 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
     ext ssin = kOnes[neg ^ ((q >> 2) & 1)];
     ext scos = kOnes[((static_cast<unsigned>(n) + 3) >> 2) & 1];
     ext z = r * r;
+    const bool symmetric = ((((saved >> 10) & 3) + 1) & 2) == 0;  // x87 rounding to nearest or toward zero
     sel &= 3;
     if (sel == 3) {
         ext ps = sp(7), pc = cp(7);
@@ -466,11 +484,11 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
         out[0] = static_cast<double>(vc);
         out[1] = static_cast<double>(vs);
     } else if (sel == 1) {
-        const double* s = &kOnes[((static_cast<unsigned>(n) + 3) >> 2) & 1];
-        out[0] = static_cast<double>(swap ? sin_poly(r, s) : cos_poly(r, s));
+        const unsigned si = ((static_cast<unsigned>(n) + 3) >> 2) & 1;
+        out[0] = static_cast<double>(swap ? sin_poly(r, &kOnes[si]) : cos_poly(r, si, symmetric));
     } else if (sel == 2) {
-        const double* s = &kOnes[neg ^ ((q >> 2) & 1)];
-        out[1] = static_cast<double>(swap ? cos_poly(r, s) : sin_poly(r, s));
+        const unsigned si = neg ^ ((q >> 2) & 1);
+        out[1] = static_cast<double>(swap ? cos_poly(r, si, symmetric) : sin_poly(r, &kOnes[si]));
     }
     __asm__ volatile("" : : : "memory");
     if (widen) __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
