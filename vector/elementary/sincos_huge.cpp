@@ -189,7 +189,16 @@ inline ext cos_poly(ext r, unsigned neg, bool symmetric) {
 // units), so its error is a zero, +0 in every mode but downward and -0 there, as is the next
 // step's error where that step is exact; adding the one zero to the other leaves the second, and
 // the first step adds nothing else to t.
-inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo) {
+// Rounding to nearest (nearest), q = t' + hs is hs, and the addition is left out: with |t| <= |h|
+// the two steps of t' are exact (hs - h by Sterbenz, t - (hs - h) as the error of a sum rounded to
+// nearest), so hs + t' = h + t, whose rounding is hs. In units of one multiple of pi/4, |h| is at
+// least 2^-61.5 (the least distance of a double times 4/pi from an integer, from the convergents of
+// 2^(e-52) 4/pi for e from 30 to 1023, below 2^53) and |t| below 2^-61 |h| + 2^-70: the sums
+// after the second are at most |h| + 3 2^-sh (sh >= 11; the terms after xh*Tj2 are below 2^(1-sh)
+// together), the second step's error is exact and each later error at most 2^-63 of its sum and
+// term.
+inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo,
+                    bool nearest) {
     ext r;
 #define ZOT_STEP                                                                   \
     "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
@@ -198,59 +207,69 @@ inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double
     "fsub %%st(2), %%st\n\t"   /* h - s */                                         \
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
     "faddp %%st, %%st(2)\n\t"  /* s, t + y */
-    __asm__(
-        // Step 1: h = S, b = xh*Tj2, t = y.
-        "fildll %[S]\n\t"
-        "fldl 16(%[T])\n\t"
-        "fmull 0(%[x])\n\t"
-        "fld %%st(0)\n\t"
-        "fadd %%st(2), %%st\n\t"
-        "fxch %%st(2)\n\t"
-        "fsub %%st(2), %%st\n\t"
-        "faddp %%st, %%st(1)\n\t"
-        "fxch %%st(1)\n\t"
-        "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
-        "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
-        "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
-        "fldl 32(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
-        "fldl 32(%[T])\n\tfmull 8(%[x])\n\tfldl 40(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
-        "fldl 40(%[T])\n\tfmull 8(%[x])\n\tfldl 48(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
-        "fldl 48(%[T])\n\tfmull 8(%[x])\n\tfldl 56(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
-        // hs = h + t, t' = t - (hs - h).
-        "fld %%st(0)\n\t"
-        "fadd %%st(2), %%st\n\t"   // hs, h, t
-        "fld %%st(1)\n\t"
-        "fsubr %%st(1), %%st\n\t"  // hs - h, hs, h, t
-        "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
-        "fstp %%st(3)\n\t"         // hs, h, t'
-        "fstp %%st(1)\n\t"         // hs, t'
-        // u1 = P0*t' + P1*(t' + hs), u2 = P0*hs.
-        "fld %%st(0)\n\t"
-        "fadd %%st(2), %%st\n\t"   // hs + t', hs, t'
-        "fmull 8(%[c])\n\t"
-        "fxch %%st(2)\n\t"         // t', hs, P1*(t' + hs)
-        "fmull 0(%[c])\n\t"
-        "faddp %%st, %%st(2)\n\t"  // hs, u1
-        "fmull 0(%[c])\n\t"        // u2, u1
-        // v = u2 + u1, c = 6144*v, w = (v + c) - c.
-        "fld %%st(0)\n\t"
-        "fadd %%st(2), %%st\n\t"   // v, u2, u1
-        "fldl 16(%[c])\n\t"
-        "fmul %%st(1), %%st\n\t"   // c, v, u2, u1
-        "fadd %%st, %%st(1)\n\t"   // c, v + c, u2, u1
-        "fsubr %%st(1), %%st\n\t"  // w, v + c, u2, u1
-        "fstp %%st(1)\n\t"         // w, u2, u1
-        // d = (u2 - w) + u1 as a double; w + d.
-        "fld %%st(1)\n\t"
-        "fsub %%st(1), %%st\n\t"   // u2 - w, w, u2, u1
-        "faddp %%st, %%st(3)\n\t"  // w, u2, d
-        "fstp %%st(1)\n\t"         // w, d
-        "fxch %%st(1)\n\t"
-        "fstpl (%[d])\n\t"
-        "faddl (%[d])"
-        : "=t"(r)
-        : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)
-        : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory");
+#define ZOT_TAIL_HEAD                                                                                     \
+    /* Step 1: h = S, b = xh*Tj2, t = y. */                                                              \
+    "fildll %[S]\n\t"                                                                                    \
+    "fldl 16(%[T])\n\t"                                                                                  \
+    "fmull 0(%[x])\n\t"                                                                                  \
+    "fld %%st(0)\n\t"                                                                                    \
+    "fadd %%st(2), %%st\n\t"                                                                             \
+    "fxch %%st(2)\n\t"                                                                                   \
+    "fsub %%st(2), %%st\n\t"                                                                             \
+    "faddp %%st, %%st(1)\n\t"                                                                            \
+    "fxch %%st(1)\n\t"                                                                                   \
+    "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP                                                        \
+    "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP                                                        \
+    "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP                                                        \
+    "fldl 32(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP                                                        \
+    "fldl 32(%[T])\n\tfmull 8(%[x])\n\tfldl 40(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
+    "fldl 40(%[T])\n\tfmull 8(%[x])\n\tfldl 48(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
+    "fldl 48(%[T])\n\tfmull 8(%[x])\n\tfldl 56(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
+    /* hs = h + t, t' = t - (hs - h). */                                                                 \
+    "fld %%st(0)\n\t"                                                                                    \
+    "fadd %%st(2), %%st\n\t"   /* hs, h, t */                                                            \
+    "fld %%st(1)\n\t"                                                                                    \
+    "fsubr %%st(1), %%st\n\t"  /* hs - h, hs, h, t */                                                    \
+    "fsubr %%st(3), %%st\n\t"  /* t', hs, h, t */                                                        \
+    "fstp %%st(3)\n\t"         /* hs, h, t' */                                                           \
+    "fstp %%st(1)\n\t"         /* hs, t' */                                                              \
+    /* u1 = P0*t' + P1*q, u2 = P0*hs, q = hs + t' (or hs, which it is where rounding to nearest). */     \
+    "fld %%st(0)\n\t"          /* hs, hs, t' */
+#define ZOT_TAIL_Q "fadd %%st(2), %%st\n\t" /* q = hs + t', hs, t' */
+#define ZOT_TAIL_END                                                                                      \
+    "fmull 8(%[c])\n\t"                                                                                  \
+    "fxch %%st(2)\n\t"         /* t', hs, P1*q */                                                        \
+    "fmull 0(%[c])\n\t"                                                                                  \
+    "faddp %%st, %%st(2)\n\t"  /* hs, u1 */                                                              \
+    "fmull 0(%[c])\n\t"        /* u2, u1 */                                                              \
+    /* v = u2 + u1, c = 6144*v, w = (v + c) - c. */                                                      \
+    "fld %%st(0)\n\t"                                                                                    \
+    "fadd %%st(2), %%st\n\t"   /* v, u2, u1 */                                                           \
+    "fldl 16(%[c])\n\t"                                                                                  \
+    "fmul %%st(1), %%st\n\t"   /* c, v, u2, u1 */                                                        \
+    "fadd %%st, %%st(1)\n\t"   /* c, v + c, u2, u1 */                                                    \
+    "fsubr %%st(1), %%st\n\t"  /* w, v + c, u2, u1 */                                                    \
+    "fstp %%st(1)\n\t"         /* w, u2, u1 */                                                           \
+    /* d = (u2 - w) + u1 as a double; w + d. */                                                          \
+    "fld %%st(1)\n\t"                                                                                    \
+    "fsub %%st(1), %%st\n\t"   /* u2 - w, w, u2, u1 */                                                   \
+    "faddp %%st, %%st(3)\n\t"  /* w, u2, d */                                                            \
+    "fstp %%st(1)\n\t"         /* w, d */                                                                \
+    "fxch %%st(1)\n\t"                                                                                   \
+    "fstpl (%[d])\n\t"                                                                                   \
+    "faddl (%[d])"
+#define ZOT_TAIL_OPERANDS                                                                                 \
+    : "=t"(r)                                                                                            \
+    : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)                                      \
+    : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory"
+    if (nearest)
+        __asm__(ZOT_TAIL_HEAD ZOT_TAIL_END ZOT_TAIL_OPERANDS);
+    else
+        __asm__(ZOT_TAIL_HEAD ZOT_TAIL_Q ZOT_TAIL_END ZOT_TAIL_OPERANDS);
+#undef ZOT_TAIL_Q
+#undef ZOT_TAIL_OPERANDS
+#undef ZOT_TAIL_END
+#undef ZOT_TAIL_HEAD
 #undef ZOT_STEP
     return r;
 }
@@ -423,7 +442,7 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
                                     f64_of((static_cast<std::uint64_t>(e - 269 + 1023) << 52) + g)};
     alignas(16) const double c[3] = {f64_of(u64_of(kPi04[0]) - g), f64_of(u64_of(kPi04[1]) - g), kTwo12H};
-    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1]);
+    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1], rc == 0);
     out[0] = 0;
     return n;
 }
