@@ -408,7 +408,7 @@ constexpr ExpSplits kExpSplits;
 // the downward mode (F = -xl T[j+1] nonzero), these steps +0: its sign reaches only the next step,
 // which adds xh T[j+2], never zero, to it.
 
-inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
+inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
     const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
@@ -455,7 +455,11 @@ int zot::elem::reduce_pi_kernel(long double X, int offset, double* out) {
     return reduce_pi(e, Xs, cut(Xs, 32), offset, out, four_over_pi_31l);
 }
 
-void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
+namespace {
+
+// The kernel, inlined in each entry below, so that the cosine's and the sine's entries are laid out
+// for their one selection.
+inline __attribute__((always_inline)) void sincos_huge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
     // The word is read and written in place (a call would move x out of its register and back).
@@ -511,4 +515,20 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
     }
     __asm__ volatile("" : : : "memory");
     if (widen) __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
+}
+
+}  // namespace
+
+void zot::elem::sincos_huge_kernel(double x, double* out, int sel) { sincos_huge(x, out, sel); }
+
+double zot::elem::cos_huge_kernel(double x) {
+    double out[2];
+    sincos_huge(x, out, 1);
+    return out[0];
+}
+
+double zot::elem::sin_huge_kernel(double x) {
+    double out[2];
+    sincos_huge(x, out, 2);
+    return out[1];
 }
