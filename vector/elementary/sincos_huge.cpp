@@ -189,16 +189,17 @@ inline ext cos_poly(ext r, unsigned neg, bool symmetric) {
 // units), so its error is a zero, +0 in every mode but downward and -0 there, as is the next
 // step's error where that step is exact; adding the one zero to the other leaves the second, and
 // the first step adds nothing else to t.
-// Rounding to nearest (nearest), q = t' + hs is hs, and the addition is left out: with |t| <= |h|
-// the two steps of t' are exact (hs - h by Sterbenz, t - (hs - h) as the error of a sum rounded to
-// nearest), so hs + t' = h + t, whose rounding is hs. In units of one multiple of pi/4, |h| is at
-// least 2^-61.5 (the least distance of a double times 4/pi from an integer, from the convergents of
-// 2^(e-52) 4/pi for e from 30 to 1023, below 2^53) and |t| below 2^-61 |h| + 2^-70: the sums
-// after the second are at most |h| + 3 2^-sh (sh >= 11; the terms after xh*Tj2 are below 2^(1-sh)
-// together), the second step's error is exact and each later error at most 2^-63 of its sum and
-// term.
-inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo,
-                    bool nearest) {
+// q = t' + hs is hs, and the addition is left out. With |t| at most |h|/2, hs - h is exact
+// (Sterbenz), so t' is the rounding of the exact error e = h + t - hs, which lies between 0 and e:
+// e itself where rounding to nearest (the error of a sum rounded to nearest is a 64-bit number),
+// and a rounding toward zero of it otherwise (downward e >= 0, upward e <= 0). So hs + t' lies
+// between hs and h + t, and rounds to hs as both do. In units of one multiple of pi/4, |h| is at
+// least 2^-61.5 (the least distance of a double times 4/pi from an integer, from the convergents
+// of 2^(e-52) 4/pi below 2^53 for e from 30 to 1023) and |t| below 2^-60 |h| + 2^-69: the sums
+// after the second are at most |h| + 3 2^-sh (sh >= 11; the terms after xh*Tj2 are below
+// 2^(1-sh) together), the second step's error is exact, and each later error is at most 2^-62 of
+// its sum and term.
+inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo) {
     ext r;
 #define ZOT_STEP                                                                   \
     "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
@@ -233,9 +234,8 @@ inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double
     "fsubr %%st(3), %%st\n\t"  /* t', hs, h, t */                                                        \
     "fstp %%st(3)\n\t"         /* hs, h, t' */                                                           \
     "fstp %%st(1)\n\t"         /* hs, t' */                                                              \
-    /* u1 = P0*t' + P1*q, u2 = P0*hs, q = hs + t' (or hs, which it is where rounding to nearest). */     \
+    /* u1 = P0*t' + P1*q, u2 = P0*hs, with q = hs + t', which is hs. */                                  \
     "fld %%st(0)\n\t"          /* hs, hs, t' */
-#define ZOT_TAIL_Q "fadd %%st(2), %%st\n\t" /* q = hs + t', hs, t' */
 #define ZOT_TAIL_END                                                                                      \
     "fmull 8(%[c])\n\t"                                                                                  \
     "fxch %%st(2)\n\t"         /* t', hs, P1*q */                                                        \
@@ -262,11 +262,7 @@ inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double
     : "=t"(r)                                                                                            \
     : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)                                      \
     : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory"
-    if (nearest)
-        __asm__(ZOT_TAIL_HEAD ZOT_TAIL_END ZOT_TAIL_OPERANDS);
-    else
-        __asm__(ZOT_TAIL_HEAD ZOT_TAIL_Q ZOT_TAIL_END ZOT_TAIL_OPERANDS);
-#undef ZOT_TAIL_Q
+    __asm__(ZOT_TAIL_HEAD ZOT_TAIL_END ZOT_TAIL_OPERANDS);
 #undef ZOT_TAIL_OPERANDS
 #undef ZOT_TAIL_END
 #undef ZOT_TAIL_HEAD
@@ -442,7 +438,7 @@ inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, in
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
                                     f64_of((static_cast<std::uint64_t>(e - 269 + 1023) << 52) + g)};
     alignas(16) const double c[3] = {f64_of(u64_of(kPi04[0]) - g), f64_of(u64_of(kPi04[1]) - g), kTwo12H};
-    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1], rc == 0);
+    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1]);
     out[0] = 0;
     return n;
 }
