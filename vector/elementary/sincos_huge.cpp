@@ -391,7 +391,7 @@ constexpr ExpSplits kExpSplits;
 //        (S = P - cut(P, 24)) where b = 1, and 0 where b = 0,
 //   H  = S' 2^31 + t[j] ml 2^10 + t[j+1] mh, below 2^64: S + xl T[j] + xh T[j+1] exactly,
 //   A  = round64(round64(H + t[j+1] ml 2^-21) + t[j+2] mh 2^-31)   (the x87 roundings of A),
-//   N  = A 2^-sh truncated, n = N mod 2^32 + offset, F = Fi = H - N 2^sh - (n & 1) 2^sh.
+//   N  = A 2^-sh truncated, n = N mod 2^32, F = Fi = H - N 2^sh - (n & 1) 2^sh.
 // H is below 2^(rem+37) <= 2^53 where b = 0 and below 2^(rem+6) otherwise, and A below 2^54, so
 // each rounding of A moves it by at most 2^-10 and A is within 2^-9 of V = H + W 2^-31 with
 // W = t[j+1] ml 2^10 + t[j+2] mh. Where V's fraction down to H's unit is between 2/512 and
@@ -404,7 +404,7 @@ constexpr ExpSplits kExpSplits;
 // the downward mode (F = -xl T[j+1] nonzero), these steps +0: its sign reaches only the next step,
 // which adds xh T[j+2], never zero, to it.
 
-inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
+inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
     const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
@@ -422,15 +422,18 @@ inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, in
     const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
     const std::uint64_t Hs = Hi + (W >> 31);  // V in units of 2^-sh, its bits below them dropped
     std::uint64_t N = Hs >> sh;
+    // N + (n & 1) (N rounded up to even) in units of 2^-sh: Hs + 2^sh with its low sh + 1 bits
+    // cleared, modulo 2^64.
+    std::uint64_t Ne = (Hs + (std::uint64_t(1) << sh)) & (std::uint64_t(0) - (std::uint64_t(2) << sh));
     if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // the fraction's top 9 bits not in [2, 509]
         const unsigned __int128 A1 = round64((static_cast<unsigned __int128>(Hi) << 31) + ((std::uint64_t(tj[1]) * ml) << 10), rc);
         N = static_cast<std::uint64_t>(round64(A1 + std::uint64_t(tj[2]) * mh, rc) >> (sh + 31));
+        Ne = ((N + 1) & ~std::uint64_t(1)) << sh;
     }
-    const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
-    // S = F + xl T[j+1] in units of 2^-(sh+21): Fi 2^21 + t[j+1] ml, below 2^63 in magnitude (|Fi| is
-    // below 2^sh (1 + 2^-9) + 2^33 and sh at most 41), formed modulo 2^64.
-    const std::uint64_t Fi = Hi - (N << sh) - (std::uint64_t(n & 1) << sh);
-    const std::int64_t S = static_cast<std::int64_t>((Fi << 21) + std::uint64_t(tj[1]) * ml);
+    const int n = static_cast<int>(static_cast<std::uint32_t>(N));
+    // S = F + xl T[j+1] in units of 2^-(sh+21): Fi 2^21 + t[j+1] ml with Fi = Hi - Ne, below 2^63 in
+    // magnitude (|Fi| is below 2^sh (1 + 2^-9) + 2^33 and sh at most 41), formed modulo 2^64.
+    const std::int64_t S = static_cast<std::int64_t>((Hi << 21) + std::uint64_t(tj[1]) * ml - (Ne << 21));
     // xh: a without its low 21 bits, times 2^(sh+21-217) by its exponent field; xl = ml 2^(e-269+sh+21);
     // P0 and P1 times 2^-(sh+21). All are normal.
     const std::uint64_t g = static_cast<std::uint64_t>(sh + 21) << 52;
@@ -483,7 +486,7 @@ inline __attribute__((always_inline)) void sincos_huge(double x, double* out, in
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = reduce_pi_of(a, (saved >> 10) & 3, 0, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
+        n = reduce_pi_of(a, (saved >> 10) & 3, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
