@@ -177,7 +177,7 @@ inline ext cos_poly(ext r, unsigned neg, bool symmetric) {
 // with them leave the units), the terms
 //   xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
 // added to h = S one by one with each addition's rounding error (h - s) + b summed in t, then
-// hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*(t' + hs), v = u2 + u1,
+// hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*q with q = t' + hs, v = u2 + u1,
 // c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
 // w + d returned. Every operation is the one written, in extended precision, on the x87 stack
 // throughout (the compiler's allocation of these values spills extended values to memory and
@@ -208,64 +208,58 @@ inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double
     "fsub %%st(2), %%st\n\t"   /* h - s */                                         \
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
     "faddp %%st, %%st(2)\n\t"  /* s, t + y */
-#define ZOT_TAIL_HEAD                                                                                     \
-    /* Step 1: h = S, b = xh*Tj2, t = y. */                                                              \
-    "fildll %[S]\n\t"                                                                                    \
-    "fldl 16(%[T])\n\t"                                                                                  \
-    "fmull 0(%[x])\n\t"                                                                                  \
-    "fld %%st(0)\n\t"                                                                                    \
-    "fadd %%st(2), %%st\n\t"                                                                             \
-    "fxch %%st(2)\n\t"                                                                                   \
-    "fsub %%st(2), %%st\n\t"                                                                             \
-    "faddp %%st, %%st(1)\n\t"                                                                            \
-    "fxch %%st(1)\n\t"                                                                                   \
-    "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP                                                        \
-    "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP                                                        \
-    "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP                                                        \
-    "fldl 32(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP                                                        \
-    "fldl 32(%[T])\n\tfmull 8(%[x])\n\tfldl 40(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
-    "fldl 40(%[T])\n\tfmull 8(%[x])\n\tfldl 48(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
-    "fldl 48(%[T])\n\tfmull 8(%[x])\n\tfldl 56(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP \
-    /* hs = h + t, t' = t - (hs - h). */                                                                 \
-    "fld %%st(0)\n\t"                                                                                    \
-    "fadd %%st(2), %%st\n\t"   /* hs, h, t */                                                            \
-    "fld %%st(1)\n\t"                                                                                    \
-    "fsubr %%st(1), %%st\n\t"  /* hs - h, hs, h, t */                                                    \
-    "fsubr %%st(3), %%st\n\t"  /* t', hs, h, t */                                                        \
-    "fstp %%st(3)\n\t"         /* hs, h, t' */                                                           \
-    "fstp %%st(1)\n\t"         /* hs, t' */                                                              \
-    /* u1 = P0*t' + P1*q, u2 = P0*hs, with q = hs + t', which is hs. */                                  \
-    "fld %%st(0)\n\t"          /* hs, hs, t' */
-#define ZOT_TAIL_END                                                                                      \
-    "fmull 8(%[c])\n\t"                                                                                  \
-    "fxch %%st(2)\n\t"         /* t', hs, P1*q */                                                        \
-    "fmull 0(%[c])\n\t"                                                                                  \
-    "faddp %%st, %%st(2)\n\t"  /* hs, u1 */                                                              \
-    "fmull 0(%[c])\n\t"        /* u2, u1 */                                                              \
-    /* v = u2 + u1, c = 6144*v, w = (v + c) - c. */                                                      \
-    "fld %%st(0)\n\t"                                                                                    \
-    "fadd %%st(2), %%st\n\t"   /* v, u2, u1 */                                                           \
-    "fldl 16(%[c])\n\t"                                                                                  \
-    "fmul %%st(1), %%st\n\t"   /* c, v, u2, u1 */                                                        \
-    "fadd %%st, %%st(1)\n\t"   /* c, v + c, u2, u1 */                                                    \
-    "fsubr %%st(1), %%st\n\t"  /* w, v + c, u2, u1 */                                                    \
-    "fstp %%st(1)\n\t"         /* w, u2, u1 */                                                           \
-    /* d = (u2 - w) + u1 as a double; w + d. */                                                          \
-    "fld %%st(1)\n\t"                                                                                    \
-    "fsub %%st(1), %%st\n\t"   /* u2 - w, w, u2, u1 */                                                   \
-    "faddp %%st, %%st(3)\n\t"  /* w, u2, d */                                                            \
-    "fstp %%st(1)\n\t"         /* w, d */                                                                \
-    "fxch %%st(1)\n\t"                                                                                   \
-    "fstpl (%[d])\n\t"                                                                                   \
-    "faddl (%[d])"
-#define ZOT_TAIL_OPERANDS                                                                                 \
-    : "=t"(r)                                                                                            \
-    : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)                                      \
-    : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory"
-    __asm__(ZOT_TAIL_HEAD ZOT_TAIL_END ZOT_TAIL_OPERANDS);
-#undef ZOT_TAIL_OPERANDS
-#undef ZOT_TAIL_END
-#undef ZOT_TAIL_HEAD
+    __asm__(
+        // Step 1: h = S, b = xh*Tj2, t = y.
+        "fildll %[S]\n\t"
+        "fldl 16(%[T])\n\t"
+        "fmull 0(%[x])\n\t"
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"
+        "fxch %%st(2)\n\t"
+        "fsub %%st(2), %%st\n\t"
+        "faddp %%st, %%st(1)\n\t"
+        "fxch %%st(1)\n\t"
+        "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
+        "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
+        "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
+        "fldl 32(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
+        "fldl 32(%[T])\n\tfmull 8(%[x])\n\tfldl 40(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        "fldl 40(%[T])\n\tfmull 8(%[x])\n\tfldl 48(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        "fldl 48(%[T])\n\tfmull 8(%[x])\n\tfldl 56(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        // hs = h + t, t' = t - (hs - h).
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // hs, h, t
+        "fld %%st(1)\n\t"
+        "fsubr %%st(1), %%st\n\t"  // hs - h, hs, h, t
+        "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
+        "fstp %%st(3)\n\t"         // hs, h, t'
+        "fstp %%st(1)\n\t"         // hs, t'
+        // u1 = P0*t' + P1*q, u2 = P0*hs, with q = hs + t', which is hs.
+        "fld %%st(0)\n\t"          // hs, hs, t'
+        "fmull 8(%[c])\n\t"
+        "fxch %%st(2)\n\t"         // t', hs, P1*q
+        "fmull 0(%[c])\n\t"
+        "faddp %%st, %%st(2)\n\t"  // hs, u1
+        "fmull 0(%[c])\n\t"        // u2, u1
+        // v = u2 + u1, c = 6144*v, w = (v + c) - c.
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // v, u2, u1
+        "fldl 16(%[c])\n\t"
+        "fmul %%st(1), %%st\n\t"   // c, v, u2, u1
+        "fadd %%st, %%st(1)\n\t"   // c, v + c, u2, u1
+        "fsubr %%st(1), %%st\n\t"  // w, v + c, u2, u1
+        "fstp %%st(1)\n\t"         // w, u2, u1
+        // d = (u2 - w) + u1 as a double; w + d.
+        "fld %%st(1)\n\t"
+        "fsub %%st(1), %%st\n\t"   // u2 - w, w, u2, u1
+        "faddp %%st, %%st(3)\n\t"  // w, u2, d
+        "fstp %%st(1)\n\t"         // w, d
+        "fxch %%st(1)\n\t"
+        "fstpl (%[d])\n\t"
+        "faddl (%[d])"
+        : "=t"(r)
+        : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)
+        : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory");
 #undef ZOT_STEP
     return r;
 }
