@@ -260,6 +260,90 @@ TEST(SinCosHuge, SameBitsAsTheEarlierForm) {
     EXPECT_GT(compared, 1900000);
 }
 
+// The one-result entries (and cos_one, sin_one, which hand huge arguments to them): the same bits
+// as the reference's cosine (selection 1) and sine (selection 2), and the caller's word kept.
+void expect_same_entries(double x, std::uint16_t cw) {
+    double want[2] = {7.0, 7.0};
+    reference(x, want, 1);
+    reference(x, want, 2);
+    const double got[4] = {zot::elem::cos_huge_kernel(x), zot::elem::sin_huge_kernel(x), zot::cos_one(x), zot::sin_one(x)};
+    ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(u64_of(got[i]), u64_of(want[i & 1])) << std::hexfloat << x << " entry " << i << " word " << cw;
+}
+
+// Every x87 rounding mode at 64- and 53-bit precision (the entries round to nearest in their own
+// way, and run the polynomials from the coefficients times the sign where the mode rounds a
+// negation to the negated rounding): random arguments as above.
+TEST(SinCosHuge, OneResultEntriesSameBitsAsTheEarlierForm) {
+    auto g = zt::seeded_rng("sincos-huge-entries");
+    const std::uint16_t before = fnstcw();
+    long compared = 0;
+    for (std::uint16_t cw : {0x037F, 0x077F, 0x0B7F, 0x0F7F, 0x027F, 0x067F, 0x0A7F, 0x0E7F}) {
+        fldcw(cw);
+        for (int i = 0; i < 20000; ++i) {
+            const int e = 16 + static_cast<int>(g() % 1008);
+            const double x = f64_of((std::uint64_t(e + 1023) << 52) | (g() & ((std::uint64_t(1) << 52) - 1)) |
+                                    (g() & (std::uint64_t(1) << 63)));
+            if (std::fabs(x) < 90112) continue;
+            ASSERT_NO_FATAL_FAILURE(expect_same_entries(x, cw));
+            ++compared;
+        }
+    }
+    fldcw(before);
+    EXPECT_GT(compared, 150000);
+}
+
+// The doubles nearest to a multiple of pi/4 (the least reduced values, whose smallness the
+// reduction's last steps rely on), from the convergents q of the continued fraction of
+// frac(2^(e-52) 4/pi), m = q times the least multiplier that gives 53 bits: the closest of all,
+// 6381956970095103 2^797, is 2^-61.54 of pi/4 from one, the next ones 2^-60.5 to 2^-58.6. The
+// arguments and their neighbors a unit or two away, both signs, every mode at both precisions,
+// every entry: the reference's bits. The closest is near an odd multiple (its sine and cosine are
+// near +-sqrt(2)/2); twice it, 6381956970095103 2^798, is near an even one, a multiple of pi/2, and
+// there the distance found in 2000-bit MPFR, times pi/4 (|x - n pi/4| = 4.7e-19), is the sine or
+// the cosine, to a few units (sin t = t within t^3/6, far below a unit of t).
+TEST(SinCosHuge, SameBitsAtTheNearestMultiplesOfPiOver4) {
+    const std::uint64_t nearest[] = {0x74F6AC5B262CA1FFu, 0x7506AC5B262CA1FFu, 0x481504CAC51F1EAFu, 0x7516AC5B262CA1FFu,
+                                     0x7DDE009C53148BE1u, 0x63F4C96C11134D36u, 0x75ACFE482285F8EDu, 0x6A6DB41F3CB71D7Bu,
+                                     0x4C3E7E44A78AC18Cu, 0x525C45CD11154DFDu, 0x482504CAC51F1EAFu, 0x66483009E2E9E2EBu};
+    const std::uint16_t before = fnstcw();
+    long compared = 0;
+    for (std::uint16_t cw : {0x037F, 0x077F, 0x0B7F, 0x0F7F, 0x027F, 0x067F, 0x0A7F, 0x0E7F}) {
+        fldcw(cw);
+        for (std::uint64_t b : nearest)
+            for (int d = -2; d <= 2; ++d)
+                for (std::uint64_t sign : {std::uint64_t(0), std::uint64_t(1) << 63}) {
+                    const double x = f64_of((b + d) | sign);
+                    for (int sel = 1; sel <= 3; ++sel) ASSERT_NO_FATAL_FAILURE(expect_same(x, sel, cw));
+                    ASSERT_NO_FATAL_FAILURE(expect_same_entries(x, cw));
+                    ++compared;
+                }
+    }
+    fldcw(before);
+    EXPECT_EQ(compared, 8 * 12 * 5 * 2);
+
+    mpfr_t v, n, pi;
+    mpfr_inits2(2000, v, n, pi, static_cast<mpfr_ptr>(nullptr));
+    const double x = f64_of(nearest[1]);
+    mpfr_const_pi(pi, MPFR_RNDN);
+    mpfr_set_d(v, x, MPFR_RNDN);
+    mpfr_mul_ui(v, v, 4, MPFR_RNDN);
+    mpfr_div(v, v, pi, MPFR_RNDN);      // x 4/pi
+    mpfr_round(n, v);
+    mpfr_sub(v, v, n, MPFR_RNDN);       // its distance to the nearest integer, in units of pi/4
+    mpfr_div_2ui(n, n, 1, MPFR_RNDN);
+    EXPECT_TRUE(mpfr_integer_p(n));     // an even multiple
+    EXPECT_LT(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 0x1p-60);
+    mpfr_mul(v, v, pi, MPFR_RNDN);
+    mpfr_div_ui(v, v, 4, MPFR_RNDN);
+    const double t = std::fabs(mpfr_get_d(v, MPFR_RNDN));
+    mpfr_clears(v, n, pi, static_cast<mpfr_ptr>(nullptr));
+    const double c = std::fabs(zot::cos_one(x)), s = std::fabs(zot::sin_one(x));
+    const double small = c < s ? c : s;
+    EXPECT_NEAR(small, t, 4 * std::ldexp(1.0, std::ilogb(t) - 52)) << std::hexfloat << small << " " << t;
+}
+
 // The arguments at the edges: the smallest huge argument, both sides of 2^30 (where the reduction
 // changes from the split multiple of pi/4 to the bits of 4/pi), both sides of every boundary of
 // the 31-bit groups (the remainder of e - 34 by 31 at 16 and 17, where one more group enters),

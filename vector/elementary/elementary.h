@@ -62,6 +62,8 @@ ZOT_HIDDEN double cos_early_kernel(double x);
 // Sine and cosine of a finite |x| of at least 90112, reduced in x87 extended precision. Bit 0 of
 // sel asks for the cosine (written to out[0]), bit 1 for the sine (out[1]).
 ZOT_HIDDEN void sincos_huge_kernel(double x, double* out, int sel);
+ZOT_HIDDEN double cos_huge_kernel(double x);  // its cosine alone, as sel = 1 writes it
+ZOT_HIDDEN double sin_huge_kernel(double x);  // its sine alone, as sel = 2 writes it
 // Payne-Hanek reduction of a positive extended argument of at least 2^30: writes r = out[0] + out[1]
 // (out[0] exact in 51 bits) and returns n with x = (n rounded up to even)*pi/4 + r, |r| <= pi/4.
 ZOT_HIDDEN int reduce_pi_kernel(long double x, int offset, double* out);

@@ -162,18 +162,14 @@ double sin_one(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 <= 0x40F5) return zot::elem::sin_kernel(x);
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
-    double out[2];
-    zot::elem::sincos_huge_kernel(x, out, 2);
-    return out[1];
+    return zot::elem::sin_huge_kernel(x);
 }
 
 double cos_one(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 <= 0x40F5) return zot::elem::cos_kernel(x);
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
-    double out[2];
-    zot::elem::sincos_huge_kernel(x, out, 1);
-    return out[0];
+    return zot::elem::cos_huge_kernel(x);
 }
 
 }  // namespace zot

@@ -59,13 +59,17 @@ constexpr Split split_of(Coef c) {
     const int p = 63 - __builtin_clzll(L);
     return {hi, f64_of(sign | (std::uint64_t(E - 63 + p + 1023) << 52) | ((L << (52 - p)) & ((std::uint64_t(1) << 52) - 1)))};
 }
-template <const Coef* K>
+// kNeg: the coefficients' negations, split alike.
+template <const Coef* K, bool kNeg = false>
 struct SplitTable {
     Split v[8];
-    constexpr SplitTable() : v{} { for (int i = 0; i < 8; ++i) v[i] = split_of(K[i]); }
+    constexpr SplitTable() : v{} {
+        for (int i = 0; i < 8; ++i) v[i] = split_of(Coef{static_cast<std::uint16_t>(K[i].se ^ (kNeg ? 0x8000 : 0)), K[i].m});
+    }
 };
 constexpr SplitTable<kSP> kSPs;
 constexpr SplitTable<kCP> kCPs;
+constexpr SplitTable<kCP, true> kCPsNeg;
 inline ext sp(int i) { return static_cast<ext>(kSPs.v[i].hi) + kSPs.v[i].lo; }
 inline ext cp(int i) { return static_cast<ext>(kCPs.v[i].hi) + kCPs.v[i].lo; }
 
@@ -135,38 +139,67 @@ inline ext sin_poly(ext r, const double* s) {
             : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     return v;
 }
-inline ext cos_poly(ext r, const double* s) {
+// In the modes that round a negation to the negation of the rounded value (to nearest and toward
+// zero), X s is formed by the chains from the coefficients times s (each of their roundings that of
+// the value times s), and s + X s with no product by s; in the other two, as written.
+#define ZOT_COS_POLY(SIGN)                                                                   \
+    __asm__("fmul %%st(0), %%st\n\t"                 /* z */                                 \
+            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  /* w, z */                              \
+            ZOT_CHAINS                               /* E, O, w, z */                        \
+            "fmul %%st(3), %%st\n\t"                 /* z E */                               \
+            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" /* w O, z E, w, z */                    \
+            "faddp %%st, %%st(1)\n\t"                /* X, w, z */                           \
+            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       /* X */                                 \
+            SIGN                                                                             \
+            "faddl %[s]"                                                                     \
+            : "=t"(v)                                                                        \
+            : "0"(r), [K] "r"(K), [s] "m"(*s)                                                \
+            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)")
+inline ext cos_poly(ext r, unsigned neg, bool symmetric) {
     ext v;
-    __asm__("fmul %%st(0), %%st\n\t"                 // z
-            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  // w, z
-            ZOT_CHAINS                               // E, O, w, z
-            "fmul %%st(3), %%st\n\t"                 // z E
-            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" // w O, z E, w, z
-            "faddp %%st, %%st(1)\n\t"                // X, w, z
-            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       // X
-            "fmull %[s]\n\t"
-            "faddl %[s]"
-            : "=t"(v)
-            : "0"(r), [K] "r"(kCPs.v), [s] "m"(*s)
-            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    const double* s = &kOnes[neg];
+    if (symmetric) {
+        const Split* K = neg ? kCPsNeg.v : kCPs.v;
+        ZOT_COS_POLY("");
+    } else {
+        const Split* K = kCPs.v;
+        ZOT_COS_POLY("fmull %[s]\n\t");
+    }
     return v;
 }
+#undef ZOT_COS_POLY
 #undef ZOT_CHAINS
 #undef ZOT_K
 
-// The tail of the reduction of a double argument: from F, the groups Tj[0..7] = T[j..j+7] and
-// x = {xh, xl} (doubles), the terms
-//   Tj1*xl, xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
-// added to h = F one by one with each addition's rounding error (h - s) + b summed in t, then
-// hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*(t' + hs), v = u2 + u1,
+// The tail of the reduction of a double argument, in units of 2^-g for a g of the caller's: from
+// S = F + Tj1*xl (an integer, 64-bit at most, which the caller forms), the groups Tj[0..7] = T[j..j+7],
+// x = {xh, xl} (doubles) and c = {P0, P1, 6144} (P0 and P1 scaled by 2^-g, so that the products
+// with them leave the units), the terms
+//   xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
+// added to h = S one by one with each addition's rounding error (h - s) + b summed in t, then
+// hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*q with q = t' + hs, v = u2 + u1,
 // c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
 // w + d returned. Every operation is the one written, in extended precision, on the x87 stack
 // throughout (the compiler's allocation of these values spills extended values to memory and
 // back); some additions and products take their operands in the other order, which gives the same
-// value, so that a copy is made of the operand that is ready first. The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
-// mode (y is never a negative zero in a mode other than downward: b is never -0).
-constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
-inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
+// value, so that a copy is made of the operand that is ready first. The first error is stored as
+// it is: t starts at zero and 0 + y is y in every rounding mode (y is never a negative zero in a
+// mode other than downward: b is never -0).
+// S stands for the first step of the chain F + Tj1*xl: that sum is exact (below 2^63 in these
+// units), so its error is a zero, +0 in every mode but downward and -0 there, as is the next
+// step's error where that step is exact; adding the one zero to the other leaves the second, and
+// the first step adds nothing else to t.
+// q = t' + hs is hs, and the addition is left out. With |t| at most |h|/2, hs - h is exact
+// (Sterbenz), so t' is the rounding of the exact error e = h + t - hs, which lies between 0 and e:
+// e itself where rounding to nearest (the error of a sum rounded to nearest is a 64-bit number),
+// and a rounding toward zero of it otherwise (downward e >= 0, upward e <= 0). So hs + t' lies
+// between hs and h + t, and rounds to hs as both do. In units of one multiple of pi/4, |h| is at
+// least 2^-61.5 (the least distance of a double times 4/pi from an integer, from the convergents
+// of 2^(e-52) 4/pi below 2^53 for e from 30 to 1023) and |t| below 2^-60 |h| + 2^-69: the sums
+// after the second are at most |h| + 3 2^-sh (sh >= 11; the terms after xh*Tj2 are below
+// 2^(1-sh) together), the second step's error is exact, and each later error is at most 2^-62 of
+// its sum and term.
+inline ext sum_tail(const std::int64_t& S, const std::uint64_t* Tj, const double* x, const double* c, double* dlo) {
     ext r;
 #define ZOT_STEP                                                                   \
     "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
@@ -176,16 +209,16 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
     "faddp %%st, %%st(2)\n\t"  /* s, t + y */
     __asm__(
-        // Step 1: b = Tj1*xl, t = y.
-        "fldl 8(%[T])\n\t"
-        "fmull 8(%[x])\n\t"
+        // Step 1: h = S, b = xh*Tj2, t = y.
+        "fildll %[S]\n\t"
+        "fldl 16(%[T])\n\t"
+        "fmull 0(%[x])\n\t"
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"
         "fxch %%st(2)\n\t"
         "fsub %%st(2), %%st\n\t"
         "faddp %%st, %%st(1)\n\t"
         "fxch %%st(1)\n\t"
-        "fldl 16(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
         "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
         "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
         "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
@@ -201,11 +234,10 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
         "fstp %%st(3)\n\t"         // hs, h, t'
         "fstp %%st(1)\n\t"         // hs, t'
-        // u1 = P0*t' + P1*(t' + hs), u2 = P0*hs.
-        "fld %%st(0)\n\t"
-        "fadd %%st(2), %%st\n\t"   // hs + t', hs, t'
+        // u1 = P0*t' + P1*q, u2 = P0*hs, with q = hs + t', which is hs.
+        "fld %%st(0)\n\t"          // hs, hs, t'
         "fmull 8(%[c])\n\t"
-        "fxch %%st(2)\n\t"         // t', hs, P1*(t' + hs)
+        "fxch %%st(2)\n\t"         // t', hs, P1*q
         "fmull 0(%[c])\n\t"
         "faddp %%st, %%st(2)\n\t"  // hs, u1
         "fmull 0(%[c])\n\t"        // u2, u1
@@ -226,7 +258,7 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         "fstpl (%[d])\n\t"
         "faddl (%[d])"
         : "=t"(r)
-        : "0"(F), [T] "r"(Tj), [x] "r"(x), [c] "r"(kTailConst), [d] "r"(dlo)
+        : [S] "m"(S), [T] "r"(Tj), [x] "r"(x), [c] "r"(c), [d] "r"(dlo)
         : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory");
 #undef ZOT_STEP
     return r;
@@ -329,24 +361,23 @@ inline unsigned __int128 round64(unsigned __int128 v, unsigned rc) {
 }
 
 // k, b and sh of each exponent e from 30 to 1023 (and 1024, that of infinities and NaNs, which the
-// entries answer themselves), read by one load, and the scales 2^-sh.
+// entries answer themselves), read by one load.
 struct ExpSplit { std::uint8_t k, b, sh, pad; };
 struct ExpSplits {
     ExpSplit v[1025];
-    double unit[64];
-    constexpr ExpSplits() : v{}, unit{} {
+    constexpr ExpSplits() : v{} {
         for (int e = 30; e <= 1024; ++e) {
             const int k = (e - 34) / 31, rem = (e - 34) - 31 * k, b = rem >= 17;
             v[e] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(27 - rem + 31 * b), 0};
         }
-        for (int sh = 0; sh < 64; ++sh) unit[sh] = f64_of(static_cast<std::uint64_t>(1023 - sh) << 52);
     }
 };
 constexpr ExpSplits kExpSplits;
 
 // The reduction of a double a of at least 2^30 (exponent e = 34 + 31k + rem, significand
 // m = mh 2^21 + ml with mh of 32 bits and ml of 21), rc the x87 rounding mode: reduce_pi's steps
-// for a double up to F in integers, then its tail on the x87 stack. With t the 31-bit groups,
+// for a double up to F, and the tail's first step, in integers, then the rest of its tail on the
+// x87 stack. With t the 31-bit groups,
 // xh = mh 2^(e-248) and xl = ml 2^(e-269), the products xh T[i] = t[i] mh 2^(rem+4+31(k-i)) and
 // xl T[i] = t[i] ml 2^(rem-17+31(k-i)) have at most 63 and 52 bits; with b = 1 where rem >= 17
 // (j = k + b) and sh = 27 - rem + 31b, in units of 2^-sh:
@@ -354,20 +385,20 @@ constexpr ExpSplits kExpSplits;
 //        (S = P - cut(P, 24)) where b = 1, and 0 where b = 0,
 //   H  = S' 2^31 + t[j] ml 2^10 + t[j+1] mh, below 2^64: S + xl T[j] + xh T[j+1] exactly,
 //   A  = round64(round64(H + t[j+1] ml 2^-21) + t[j+2] mh 2^-31)   (the x87 roundings of A),
-//   N  = A 2^-sh truncated, n = N mod 2^32 + offset, F = Fi = H - N 2^sh - (n & 1) 2^sh.
+//   N  = A 2^-sh truncated, n = N mod 2^32, F = Fi = H - N 2^sh - (n & 1) 2^sh.
 // H is below 2^(rem+37) <= 2^53 where b = 0 and below 2^(rem+6) otherwise, and A below 2^54, so
 // each rounding of A moves it by at most 2^-10 and A is within 2^-9 of V = H + W 2^-31 with
 // W = t[j+1] ml 2^10 + t[j+2] mh. Where V's fraction down to H's unit is between 2/512 and
 // 510/512 (with W's low bits, below 510/512 + 2^-11), A lies strictly between V's integer part and
 // the next integer, and N is V's integer part; otherwise (about one argument in 128) the two
-// roundings are made as the x87 unit makes them (round64). |F| is below 2^(rem+7) units where
-// b = 0 and 8 otherwise, so F is the double Fi 2^-sh: an exact conversion and scaling, which raise
-// no flag. Where F or xl is zero the x87 steps made it -0 in the downward mode, these steps +0:
-// their signs reach only the tail's first step and the zero terms it adds to a nonzero h, and
-// from its second step on (which adds xh T[j+2], never zero, to h and a zero of the mode's sign
-// to t) no value of the tail depends on them.
+// roundings are made as the x87 unit makes them (round64). F + xl T[j+1] = (Fi 2^21 + t[j+1] ml)
+// 2^-(sh+21) is the tail's first sum, exact in 64 bits; the tail runs in units of 2^-(sh+21) (xh,
+// xl, P0 and P1 scaled by powers of two, exactly: every rounding gives the value it gave unscaled)
+// and starts from that integer, loaded exactly. Where the sum is zero the x87 step made it -0 in
+// the downward mode (F = -xl T[j+1] nonzero), these steps +0: its sign reaches only the next step,
+// which adds xh T[j+2], never zero, to it.
 
-inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* head) {
+inline __attribute__((always_inline)) int reduce_pi_of(double a, unsigned rc, double* out, ext* head) {
     const std::uint64_t bits = u64_of(a);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
     const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
@@ -385,18 +416,26 @@ inline int reduce_pi_of(double a, unsigned rc, int offset, double* out, ext* hea
     const std::uint64_t W = ((std::uint64_t(tj[1]) * ml) << 10) + std::uint64_t(tj[2]) * mh;
     const std::uint64_t Hs = Hi + (W >> 31);  // V in units of 2^-sh, its bits below them dropped
     std::uint64_t N = Hs >> sh;
+    // N + (n & 1) (N rounded up to even) in units of 2^-sh: Hs + 2^sh with its low sh + 1 bits
+    // cleared, modulo 2^64.
+    std::uint64_t Ne = (Hs + (std::uint64_t(1) << sh)) & (std::uint64_t(0) - (std::uint64_t(2) << sh));
     if (__builtin_expect(((Hs << (64 - sh)) >> 55) - 2 >= 508, 0)) {  // the fraction's top 9 bits not in [2, 509]
         const unsigned __int128 A1 = round64((static_cast<unsigned __int128>(Hi) << 31) + ((std::uint64_t(tj[1]) * ml) << 10), rc);
         N = static_cast<std::uint64_t>(round64(A1 + std::uint64_t(tj[2]) * mh, rc) >> (sh + 31));
+        Ne = ((N + 1) & ~std::uint64_t(1)) << sh;
     }
-    const int n = static_cast<int>(static_cast<std::uint32_t>(N)) + offset;
-    const std::int64_t Fi = static_cast<std::int64_t>(Hi - (N << sh) - (std::uint64_t(n & 1) << sh));
-    const double F = static_cast<double>(Fi) * kExpSplits.unit[sh];
-    // xh: a without its low 21 bits, times 2^-217 by its exponent field (the result is normal).
-    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52)),
+    const int n = static_cast<int>(static_cast<std::uint32_t>(N));
+    // S = F + xl T[j+1] in units of 2^-(sh+21): Fi 2^21 + t[j+1] ml with Fi = Hi - Ne, below 2^63 in
+    // magnitude (|Fi| is below 2^sh (1 + 2^-9) + 2^33 and sh at most 41), formed modulo 2^64.
+    const std::int64_t S = static_cast<std::int64_t>((Hi << 21) + std::uint64_t(tj[1]) * ml - (Ne << 21));
+    // xh: a without its low 21 bits, times 2^(sh+21-217) by its exponent field; xl = ml 2^(e-269+sh+21);
+    // P0 and P1 times 2^-(sh+21). All are normal.
+    const std::uint64_t g = static_cast<std::uint64_t>(sh + 21) << 52;
+    alignas(16) double xv[2] = {f64_of((bits & ~((std::uint64_t(1) << 21) - 1)) - (std::uint64_t(217) << 52) + g),
                                 static_cast<double>(static_cast<std::int64_t>(ml)) *
-                                    f64_of(static_cast<std::uint64_t>(e - 269 + 1023) << 52)};
-    *head = sum_tail(F, four_over_pi_31d + k + b, xv, &out[1]);
+                                    f64_of((static_cast<std::uint64_t>(e - 269 + 1023) << 52) + g)};
+    alignas(16) const double c[3] = {f64_of(u64_of(kPi04[0]) - g), f64_of(u64_of(kPi04[1]) - g), kTwo12H};
+    *head = sum_tail(S, four_over_pi_31d + k + b, xv, c, &out[1]);
     out[0] = 0;
     return n;
 }
@@ -409,7 +448,11 @@ int zot::elem::reduce_pi_kernel(long double X, int offset, double* out) {
     return reduce_pi(e, Xs, cut(Xs, 32), offset, out, four_over_pi_31l);
 }
 
-void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
+namespace {
+
+// The kernel, inlined in each entry below, so that the cosine's and the sine's entries are laid out
+// for their one selection.
+inline __attribute__((always_inline)) void sincos_huge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
     // The word is read and written in place (a call would move x out of its register and back).
@@ -437,13 +480,14 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = reduce_pi_of(a, (saved >> 10) & 3, 0, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
+        n = reduce_pi_of(a, (saved >> 10) & 3, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
     ext ssin = kOnes[neg ^ ((q >> 2) & 1)];
     ext scos = kOnes[((static_cast<unsigned>(n) + 3) >> 2) & 1];
     ext z = r * r;
+    const bool symmetric = ((((saved >> 10) & 3) + 1) & 2) == 0;  // x87 rounding to nearest or toward zero
     sel &= 3;
     if (sel == 3) {
         ext ps = sp(7), pc = cp(7);
@@ -456,12 +500,28 @@ void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
         out[0] = static_cast<double>(vc);
         out[1] = static_cast<double>(vs);
     } else if (sel == 1) {
-        const double* s = &kOnes[((static_cast<unsigned>(n) + 3) >> 2) & 1];
-        out[0] = static_cast<double>(swap ? sin_poly(r, s) : cos_poly(r, s));
+        const unsigned si = ((static_cast<unsigned>(n) + 3) >> 2) & 1;
+        out[0] = static_cast<double>(swap ? sin_poly(r, &kOnes[si]) : cos_poly(r, si, symmetric));
     } else if (sel == 2) {
-        const double* s = &kOnes[neg ^ ((q >> 2) & 1)];
-        out[1] = static_cast<double>(swap ? cos_poly(r, s) : sin_poly(r, s));
+        const unsigned si = neg ^ ((q >> 2) & 1);
+        out[1] = static_cast<double>(swap ? cos_poly(r, si, symmetric) : sin_poly(r, &kOnes[si]));
     }
     __asm__ volatile("" : : : "memory");
     if (widen) __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
+}
+
+}  // namespace
+
+void zot::elem::sincos_huge_kernel(double x, double* out, int sel) { sincos_huge(x, out, sel); }
+
+double zot::elem::cos_huge_kernel(double x) {
+    double out[2];
+    sincos_huge(x, out, 1);
+    return out[0];
+}
+
+double zot::elem::sin_huge_kernel(double x) {
+    double out[2];
+    sincos_huge(x, out, 2);
+    return out[1];
 }
