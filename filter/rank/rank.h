@@ -312,6 +312,7 @@ struct Kernel {
         if (g.mw == 3 && g.mh == 3 && !overlap({win, wstep, s64(W + 2) * P, H + 2}, {dst, dstep, s64(W) * P, H})) {
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (std::is_integral_v<T> && !A) return straight_pairs(win, wstep, dst, dstep, W, H, g);
+            if constexpr (std::is_same_v<T, f32> && !A) return columns3(win, wstep, dst, dstep, W, H);
 #endif
             return straight<3, 3>(win, wstep, dst, dstep, W, H, g);
         }
@@ -453,6 +454,44 @@ struct Kernel {
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
     }
 
+
+    // The portable build's 3x3 window of 32f, its rows apart from the destination's: bands of up
+    // to kBand output rows, each walked down by columns of a register's elements, so that the fold
+    // of each window row over its three pixels is formed once and taken by the three outputs
+    // whose windows hold it (three loads and four folds an output register, in place of nine and
+    // eight). Each output is window_fold's: the folds of its three window rows, each from its left
+    // pixel, folded from the top row down, the same operations on the same operands (each row's
+    // fold, formed once, is the one the row walk formed three times), so the same values and
+    // flags. The last elements of each row, below a register, as straight takes them.
+    static constexpr int kBand = 16;
+    ZOT_RANK_LOOP static void columns3(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) {
+        const int n = W * C;
+        auto f = [](__m256 r, __m256 v) __attribute__((always_inline)) { return Max ? _mm256_max_ps(r, v) : _mm256_min_ps(r, v); };
+        auto row = [f](const T* p) __attribute__((always_inline)) {
+            return f(f(_mm256_loadu_ps(p), _mm256_loadu_ps(p + C)), _mm256_loadu_ps(p + 2 * C));
+        };
+        const int whole = n / L * L;
+        for (int y0 = 0; y0 < H; y0 += kBand) {
+            const int bh = std::min(kBand, H - y0);
+            for (int e = 0; e < whole; e += L) {
+                const T* s = row_at(win, wstep, y0) + e;
+                T* d = row_at(dst, dstep, y0) + e;
+                __m256 a0 = row(s), b0 = row(s + 8);
+                s = row_at(s, wstep, 1);
+                __m256 a1 = row(s), b1 = row(s + 8);
+                for (int i = 0; i < bh; ++i) {
+                    s = row_at(s, wstep, 1);
+                    const __m256 a2 = row(s), b2 = row(s + 8);
+                    _mm256_storeu_ps(d, f(f(a0, a1), a2));
+                    _mm256_storeu_ps(d + 8, f(f(b0, b1), b2));
+                    d = row_at(d, dstep, 1);
+                    a0 = a1, a1 = a2, b0 = b1, b1 = b2;
+                }
+            }
+            if (whole < n)
+                for (int y = y0; y < y0 + bh; ++y) tail_fold8<3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), whole, n, 3, 3);
+        }
+    }
 #endif
 
     // straight_pairs over the window rows with their border (whole()) for one-channel integers

@@ -99,12 +99,15 @@ struct FloatTo8u {
         return c;
     }
 #if ZOT_EMULATED_AVX512
-    // The same on eight elements in a 256-bit register, the lanes at 2^31 and above set by a blend
-    // (the portable build's compare into a mask and masked move take several times as long).
+    // The same on eight elements in a 256-bit register for WholeSteps, whose signed packs saturate
+    // the lanes: a lane at 2^31 and above, converted to 0x80000000, is flipped by its compare's
+    // ones to 0x7FFFFFFF, which packs to 255 as 255 does (the portable build's compare into a mask
+    // and masked move take several times as long; an exclusive or runs on every vector unit, a
+    // blend on half of them).
     inline __attribute__((always_inline)) __m256i eight(const f32* p) const {
         const __m256 y = _mm256_fmadd_ps(_mm256_set1_ps(factor), _mm256_loadu_ps(p), _mm256_set1_ps(offset));
         const __m256 big = _mm256_cmp_ps(y, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
-        return _mm256_blendv_epi8(_mm256_cvtps_epi32(y), _mm256_set1_epi32(255), _mm256_castps_si256(big));
+        return _mm256_xor_si256(_mm256_cvtps_epi32(y), _mm256_castps_si256(big));
     }
 #endif
 };

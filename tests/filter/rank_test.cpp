@@ -269,6 +269,22 @@ TEST(RankFilters, ThreeByThreeLongRows) {
     run(filters<zot16s>());
 }
 
+// 32f 3x3 windows over regions taller than a band of 16 output rows (a band's last rows, the
+// next band's first, a last band of one row), rows of a whole number of registers (16 floats) and
+// rows with a partial last register, in one, three and four channels. Signed zeros and infinities
+// in every window make the fold order show (M(+0, -0) is -0, M(-0, +0) is +0); the reference folds
+// each window in the order of the rule.
+TEST(RankFilters, ThreeByThreeFloatTallRegions) {
+    auto rng = zt::seeded_rng("max/min filters, 32f 3x3 tall");
+    for (const auto& f : filters<zot32f>())
+        for (unsigned word : {0x01u, 0xF0u, 0x16u})
+            for (int h : {16, 17, 33})
+                for (int w : {16, 21, 48, 50}) {
+                    check_case(f, f.C == 1 ? w : w / 2, h, ImageSize{3, 3}, word, rng, true);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+}
+
 // 3x3 and 5x5 windows of one-channel integers with their border built, on rows of about one
 // register up to a few registers and rows near the longest of the whole-region path (8u: 64
 // pixels to a register, 16-bit: 32): only the windows of a row's first and last r pixels hold border pixels,
