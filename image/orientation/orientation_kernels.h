@@ -927,11 +927,13 @@ constexpr int kPadBand = P == 12 ? 32 : 64;
 // 8h ... 8h + 7, lanes 1 and 3 destination row 8k + 4 + c. Each lane of the pair h = 0, 1 is
 // packed to its low 12 bytes, and one two-source dword permutation per destination row merges
 // the four lanes into its 48 bytes.
-// A band's 64 columns are three whole lines of each source row: its first tile reads its first
-// two pieces and its last tile its last two in 16-byte pieces instead (the first two from bytes 0
-// and 12, the last two from bytes 24 and 32), so that no window reaches into a line of another
-// band (one more line from the cache per source row and window: measured at 256x256, 1.1 times
-// the time of the lane tile) nor past the region.
+// A band's 64 columns are three whole lines of each source row: its first tile takes its first
+// two pieces from the 32 bytes that start the tile and its last tile its last two from the 32
+// bytes that end the tile, the pieces of a register's two rows gathered by one two-source dword
+// permutation, so that no window reaches into a line of another band (one more line from the
+// cache per source row and window: measured at 256x256, 1.1 times the time of the lane tile) nor
+// past the region (read as four 16-byte pieces joined by three inserts in place of the
+// permutation: 1.04 to 1.07 times the time; from the 64 bytes that start and end the tile, 1.02).
 struct WindowTile3 {
     static constexpr int Rows = 16, Cols = 16;
     // Images up to this many rows high (destination rows up to 768 bytes) take the window tiles,
@@ -939,11 +941,15 @@ struct WindowTile3 {
     // 256x256, 0.75 to 0.97 at 1920x64 to 1920x256; 0.9 to 1.08 over runs at 320 and 384 rows,
     // 1.0 to 1.15 at 640x480, 1024x1024 and 1920x1080.
     static constexpr int kRows = 256;
-    static constexpr int kOffsets[3][2] = {{4, 0}, {0, 0}, {0, 4}};  // piece offsets, even and odd lanes
-    __m512i spread[3], compact, merge[2];  // spread: windows, first pieces, last pieces
+    static constexpr int kOffsets[2][2] = {{4, 0}, {0, 0}};  // piece offsets, even and odd lanes
+    __m512i spread[2], compact, merge[2];  // spread: windows, gathered pieces
+    // The gathers of the first pieces (from dword 0 of the 32 bytes at each row's tile start) and
+    // of the last pieces (from dword 2 of the 32 bytes 16 after it): lane q takes the three dwords
+    // of piece q % 2 of the first row (q < 2) or of the second.
+    __m512i ends[2];
 
     WindowTile3() {
-        for (int v = 0; v < 3; ++v)
+        for (int v = 0; v < 2; ++v)
             spread[v] = vector_of<byte>([v](int i) {
                 const int lane = i / 16, b = i % 16, slot = b / 4, at = b % 4;
                 return at < 3 ? lane * 16 + kOffsets[v][lane % 2] + 3 * slot + at : 0x80;
@@ -958,25 +964,35 @@ struct WindowTile3 {
                 const int seg = i / 3;  // lanes t, 2 + t of the first register, then of the second
                 return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
             });
+        for (int e = 0; e < 2; ++e)
+            ends[e] = vector_of<u32>([e](int i) {
+                const int lane = i / 4, slot = i % 4 < 3 ? i % 4 : 0;  // the fourth byte is not kept
+                return 16 * (lane / 2) + 2 * e + 3 * (lane % 2) + slot;
+            });
     }
-    // Pieces 2k, 2k + 1 of the rows at a and at b: v = 0 from 32-byte windows, 1 and 2 (first and
-    // last pieces) from 16-byte pieces.
-    static ZOT_TILE_INLINE __m512i pair(const byte* a, const byte* b, int k, int v) {
+    // Pieces 2k, 2k + 1 of the rows at a and at b, spread to 4-byte slots: v = 0 from 32-byte
+    // windows, 1 and 2 (first and last pieces) gathered from the tile's first and last 32 bytes.
+    ZOT_TILE_INLINE __m512i pair(const byte* a, const byte* b, int k, int v) const {
         if (v == 0) {
             const byte* p = a + 24 * k - 4;
             const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (b - a))), 1);
+            return _mm512_shuffle_epi8(
+                _mm512_inserti64x4(_mm512_castsi256_si512(lo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (b - a))), 1),
+                spread[0]);
         }
-        const int o0 = 24 * k, o1 = v == 1 ? 12 : 32;
-        __m512i x = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o0)));
-        x = _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o1)), 1);
-        x = _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o0)), 2);
-        return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o1)), 3);
+        const s64 o = v == 1 ? 0 : 16;
+        __m512i x = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + o)));
+#if !ZOT_EMULATED_AVX512
+        // The first row's bytes in a register of their own, not copied through the stack as the
+        // compiler may (it did so for 64-byte loads of the same rows, at twice the time).
+        asm("" : "+v"(x));
+#endif
+        x = _mm512_permutex2var_epi32(x, ends[v - 1], _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + o))));
+        return _mm512_shuffle_epi8(x, spread[1]);
     }
     // Transposes the whole tile at s, giving put(i, v) the 48-byte piece of destination row i in
-    // the low bytes of v. first: the tile's first pieces are read in 16-byte pieces (a band's
-    // first tile); last: its last pieces (a band's last tile, or a tile fewer than two pixels
-    // before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
+    // the low bytes of v. first: the tile's first pieces are gathered (a band's first tile); last:
+    // its last pieces (a band's last tile, or a tile fewer than two pixels before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
     // 8k ... 8k + 7.
     template <bool First, bool Last, int K0 = 0, int K1 = 2, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
@@ -989,7 +1005,7 @@ struct WindowTile3 {
 #pragma GCC unroll 4
                 for (int j = 0; j < 4; ++j) {
                     const byte* a = s + (8 * h + j) * ss;
-                    r[k][h][j] = _mm512_shuffle_epi8(pair(a, a + 4 * ss, k, v), spread[v]);
+                    r[k][h][j] = pair(a, a + 4 * ss, k, v);
                 }
                 lane_transpose<4, 4>(r[k][h]);
             }

@@ -150,9 +150,10 @@ TEST(Transpose, SixBytePixelTileEdges) {
 
 // Three-byte pixels in images up to 256 rows high (at least 34 columns wide) take tiles of 16
 // rows by 16 columns whose source loads reach 4 bytes before and after the tile, except at the
-// edges of the 64-column bands and where fewer than two columns follow the tile. Widths put a
-// tile's end on a band edge, one or two columns before the row's end (the row's last byte
-// abutting the inaccessible page on the last row when the height is a whole number of tiles);
+// edges of the 64-column bands and where fewer than two columns follow the tile (there the tile
+// reads its own first and last 32 bytes only). Widths put a tile's end on a band edge, one or two
+// columns before the row's end, a last band of 18 to 22 columns (the row's last byte abutting the
+// inaccessible page on the last row when the height is a whole number of tiles);
 // heights either side of one and two tile rows (whose stores stop at their own 48 bytes) and of
 // 256 rows; odd padding and misaligned rows.
 // The portable build's tiles are 8 rows high and store 8 bytes into the piece of the tile below
@@ -160,7 +161,7 @@ TEST(Transpose, SixBytePixelTileEdges) {
 // last whole tile row (its pieces stored exactly), 11 and 19 three (the 8 bytes land in the 9 of
 // the rows below).
 TEST(Transpose, ThreeBytePixelWindowTiles) {
-    const int ws[] = {33, 34, 35, 48, 49, 50, 63, 64, 65, 66, 80, 81, 97, 113, 127, 128, 129, 145, 193};
+    const int ws[] = {33, 34, 35, 48, 49, 50, 63, 64, 65, 66, 80, 81, 82, 85, 86, 97, 113, 127, 128, 129, 145, 149, 150, 193};
     const int hs[] = {9, 10, 11, 16, 17, 18, 19, 26, 31, 32, 33, 48, 64, 255, 256, 257};
     auto rng = zt::seeded_rng("three-byte windows");
     for (int w : ws)
