@@ -391,7 +391,7 @@ struct ScalarConst : ScalarStep<T> {
 // P lanes at a time (Part: 8 lanes, 4 in the portable build). Four-channel pixels are taken apart
 // into channels, four pixels a step, so that each value goes through its own channel's formula
 // only (and raises only that formula's flags). A masked step's lanes past the row hold copies of
-// the row's own lanes (the walk's), so they raise nothing that the row does not.
+// the row's own lanes (load_row_lanes), so they raise nothing that the row does not.
 namespace f32v {
 
 #if ZOT_EMULATED_AVX512
@@ -668,9 +668,10 @@ template <int Kind, int C>
 struct Op {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    static constexpr bool kRowLanesLoaded = true;
     f32 a1 = 0.0f, a2 = 0.0f;
     inline __attribute__((always_inline)) __m512 operator()(Mask<16> m, const f32* p1, const f32* p2) const {
-        const __m512 xv = load<f32>(p1, m), yv = load<f32>(p2, m);
+        const __m512 xv = load_row_lanes<f32>(p1, m), yv = load_row_lanes<f32>(p2, m);
         if constexpr (Kind == 4 && !kWholePixels<C>) {
             __m128 x[4], y[4], r[4];
             split(xv, x);
