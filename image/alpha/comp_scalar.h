@@ -671,7 +671,13 @@ struct Op {
     static constexpr bool kRowLanesLoaded = true;
     f32 a1 = 0.0f, a2 = 0.0f;
     inline __attribute__((always_inline)) __m512 operator()(Mask<16> m, const f32* p1, const f32* p2) const {
+#if ZOT_EMULATED_AVX512
+        // The portable build's walk hands the operation its copies of the row's lanes, under
+        // whole masks.
+        const __m512 xv = load<f32>(p1, m), yv = load<f32>(p2, m);
+#else
         const __m512 xv = load_row_lanes<f32>(p1, m), yv = load_row_lanes<f32>(p2, m);
+#endif
         if constexpr (Kind == 4 && !kWholePixels<C>) {
             __m128 x[4], y[4], r[4];
             split(xv, x);
