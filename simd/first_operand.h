@@ -158,6 +158,7 @@ ZOT_FIRST_SOURCE_FMA231(__m256d, fnmadd231_first, "vfnmadd231pd")
 ZOT_FIRST_SOURCE_FMA231(double, fmadd231_first, "vfmadd231sd")
 #ifndef ZOT_EMULATED_AVX512
 ZOT_FIRST_SOURCE_FMA231_IN(__m512d, fmadd231_first, "vfmadd231pd", "v")
+ZOT_FIRST_SOURCE_FMA231_IN(__m512d, fnmadd231_first, "vfnmadd231pd", "v")
 // fmadd231_first on 512-bit values in any of the 32 registers (the forms above take the first
 // 16), for loops that hold more values than those.
 ZOT_FIRST_SOURCE_FMA231_IN(__m512, fmadd231_first_v, "vfmadd231ps", "v")

@@ -415,4 +415,18 @@ inline __attribute__((always_inline)) Vec<T> lanes_from_first(const Vec<T>& v, M
     else return _mm512_mask_broadcastq_epi64(v, m, _mm512_castsi512_si128(w));
 }
 
+// A step's register of T at p under m, the mask of the step's first r lanes (1 <= r <= L) that
+// hold the row's elements: the lanes past them copies of the row's lanes, as the walk's masked
+// steps copy them (lane j from lane j mod 4 when r >= 4, else lane 0; simd/row_walk.h), so that
+// they raise no flag that the row's own lanes do not. A whole step's register as loaded.
+template <class T, int L = kLanes<T>>
+inline __attribute__((always_inline)) Vec<T> load_row_lanes(const T* p, Mask<L> m) {
+    static_assert(L == kLanes<T>);
+    const Vec<T> v = load<T>(p, m);
+    if (m == all_lanes<L>()) return v;
+    const MaskT<T> past = MaskT<T>(~u64(m));
+    return _mm_popcnt_u64(u64(m)) >= 4 ? lanes_from_first<T, 4>(v, past, v) : lanes_from_first<T, 1>(v, past, v);
+}
+
+
 }  // namespace zot

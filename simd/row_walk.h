@@ -274,12 +274,16 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // the row stay as the body computes them: the alpha lanes of a row that keeps alpha are left out.
 // Two kinds of operation keep the plain masked step (lanes past the row loaded as zeros, the
 // cost of a whole step): those that say so (kPlainMaskedStep: an operation that reads elements of
-// the neighbouring steps, or a lane loop whose operands' order, which decides the NaN a result
-// keeps, the compiler lays out anew for each step it is inlined in), and those whose lanes of zeros raise no flag in any mode, whatever their constants and members
-// (kQuietZeros): integer arithmetic, and float sums, differences, products, minima, maxima and
-// conversions whose every operand in such a lane is 0 or a finite normal value met only by a
-// product (0 + 0, 0 x 0, 0 x 2^k and 0 converted are exact, and 0 is no denormal). An operand
-// that is a constant (0 x inf, 0 + a denormal flushed), or a rounding of 0 x m + a, is not quiet.
+// the neighbouring steps), and those whose lanes of zeros raise no flag in any mode, whatever
+// their constants and members (kQuietZeros): integer arithmetic, and float sums, differences,
+// products, minima, maxima and conversions whose every operand in such a lane is 0 or a finite
+// normal value met only by a product (0 + 0, 0 x 0, 0 x 2^k and 0 converted are exact, and 0 is
+// no denormal). An operand that is a constant (0 x inf, 0 + a denormal flushed), or a rounding of
+// 0 x m + a, is not quiet. In the AVX-512 build a third kind takes the plain masked step and makes
+// the copies itself: operations without constant arguments, in rows that store every lane, that
+// read each source as one register of a step by load_row_lanes (kRowLanesLoaded, simd/lanes.h),
+// whose lanes past the row are those copies, filled in registers (the portable build, where a
+// mask register takes several instructions a use, copies them through memory for those too).
 template <class Op, class = void>
 struct PlainMaskedStep : std::false_type {};
 template <class Op>
@@ -288,8 +292,18 @@ template <class Op, class = void>
 struct QuietZeros : std::false_type {};
 template <class Op>
 struct QuietZeros<Op, std::enable_if_t<Op::kQuietZeros>> : std::true_type {};
+template <class Op, class = void>
+struct RowLanesLoaded : std::false_type {};
 template <class Op>
-constexpr bool plain_masked() { return PlainMaskedStep<Op>::value || QuietZeros<Op>::value; }
+struct RowLanesLoaded<Op, std::enable_if_t<Op::kRowLanesLoaded>> : std::true_type {};
+template <class Op>
+constexpr bool plain_masked() {
+#ifdef ZOT_EMULATED_AVX512
+    return PlainMaskedStep<Op>::value || QuietZeros<Op>::value;
+#else
+    return PlainMaskedStep<Op>::value || QuietZeros<Op>::value || RowLanesLoaded<Op>::value;
+#endif
+}
 
 // The elements a source argument reads: kUnit elements of E for each lane of a step, from at(a, i)
 // for the step at element i.
@@ -428,10 +442,8 @@ inline __attribute__((always_inline)) void masked_step(const Op& op, s64 i, s64 
 }
 
 // A masked step stored under its mask. Operations that keep the plain masked step take it as
-// the whole steps do, one step stored under the mask of the row's lanes: the compiler lays out a
-// float lane loop anew for each place it is inlined in, and with it the operand order of its
-// products and fused multiply-adds, which decides the NaN a result keeps; and a plain step costs
-// what a whole step costs.
+// the whole steps do, one step stored under the mask of the row's lanes: a plain step costs what
+// a whole step costs.
 template <class Op, class... A>
 inline __attribute__((always_inline)) void masked_store(const Op& op, typename Op::Dst* d, s64 i, s64 k, s64 r,
                                                         Mask<step_of<Op>()> body, const A&... a) {

@@ -1,9 +1,10 @@
 // Alpha compositing of 16s, 32s, 32u and 32f images: each code's formula for one element (AC1:
-// two alphas; AC4: a pixel's four values; C1: a colour with two constant alphas), carried out
-// lane by lane inside one step of the element-wise engine. Alphas of the signed types are
-// clamped to [0, full scale] first; colours are taken as they are. 16s computes in single
-// precision and 32-bit integers, 32s and 32u in double precision and 64-bit integers, 32f in
-// single precision with some sums in double precision (written dbl(...) below).
+// two alphas; AC4: a pixel's four values; C1: a colour with two constant alphas). 16s, 32s and 32u
+// carry it out lane by lane inside one step of the element-wise engine; alphas of the signed types
+// are clamped to [0, full scale] first, colours are taken as they are. 16s computes in single
+// precision and 32-bit integers, 32s and 32u in double precision and 64-bit integers. 32f computes
+// in single precision with some sums in double precision, a register of lanes at a time, each
+// operation's sources in a stated order (f32v below).
 #pragma once
 
 #include <immintrin.h>
@@ -314,92 +315,6 @@ struct Scalar32u {
     }
 };
 
-// --- 32f -----------------------------------------------------------------------------------------
-
-struct Scalar32f {
-    using T = f32;
-    static f32 dbl(double v) { return f32(v); }
-
-    template <int C>
-    static T ac1(T a, T b) {
-        const double da = a, db = b;
-        switch (C % 6) {
-            case 0: return dbl(std::fma(1.0 - da, db, da));
-            case 1: return a * b;
-            case 2: return dbl(da * (1.0 - db));
-            case 3: return b;
-            case 4: return dbl(std::fma(da, 1.0 - db, (1.0 - da) * db));
-            default: return a + b;
-        }
-    }
-    template <int C>
-    static void ac4(const T* x, const T* y, T* o) {
-        const T aA = x[3], aB = y[3];
-        const double da = aA, db = aB, na = 1.0 - da, nb = 1.0 - db;
-        for (int c = 0; c < 3; ++c) {
-            const T A = x[c], B = y[c];
-            const double dA = A, dB = B;
-            T r;
-            switch (C) {
-                case 0: r = dbl(std::fma(double(aB * B), na, double(aA * A))); break;
-                case 1: r = (aA * aB) * A; break;
-                case 2: {
-                    const double p = double(aA * A);
-                    r = dbl(std::fma(-p, db, p));
-                    break;
-                }
-                case 3: r = dbl(std::fma(double(aB * B), na, double((aA * aB) * A))); break;
-                case 4: {
-                    const double q = double(aB * B);
-                    r = dbl(std::fma(-q, da, std::fma(double(aA * A), nb, q)));
-                    break;
-                }
-                case 5: r = std::fma(aA, A, aB * B); break;
-                case 6: r = dbl(std::fma(dB, na, dA)); break;
-                case 7: r = aB * A; break;
-                case 8: r = dbl(std::fma(-dA, db, dA)); break;
-                case 9: r = dbl(std::fma(dB, na, double(aB * A))); break;
-                case 10: r = dbl(std::fma(-dB, da, std::fma(dA, nb, dB))); break;
-                default: r = A + B; break;
-            }
-            o[c] = r;
-        }
-        T r;
-        switch (C) {
-            case 0: case 6: r = dbl(std::fma(db, na, da)); break;
-            case 1: case 7: r = aA * aB; break;
-            case 2: case 8: r = dbl(std::fma(-da, db, da)); break;
-            case 3: case 9: r = aB; break;
-            case 4: case 10: r = dbl(std::fma(-(db - nb), da, db)); break;
-            default: r = aA + aB; break;
-        }
-        o[3] = r;
-    }
-    struct Consts {
-        f32 a1, a2;
-        Consts(T v1, T v2) : a1(v1), a2(v2) {}
-    };
-    template <int C>
-    static T c1(T A, T B, const Consts& k) {
-        const f32 a1 = k.a1, a2 = k.a2;
-        const double dA = A, dB = B, n1 = 1.0 - double(a1), n2 = 1.0 - double(a2);
-        switch (C) {
-            case 0: return dbl(std::fma(double(a2 * B), n1, double(a1 * A)));
-            case 1: return (a1 * a2) * A;
-            case 2: return dbl(n2 * double(a1 * A));
-            case 3: return dbl(std::fma(double(a2 * B), n1, double((a1 * a2) * A)));
-            case 4: return dbl(std::fma(double(a1 * A), n2, n1 * double(a2 * B)));
-            case 5: return std::fma(a1, A, a2 * B);
-            case 6: return dbl(std::fma(dB, n1, dA));
-            case 7: return a2 * A;
-            case 8: return dbl(n2 * dA);
-            case 9: return dbl(std::fma(dB, n1, double(a2 * A)));
-            case 10: return dbl(std::fma(dA, n2, n1 * dB));
-            default: return A + B;
-        }
-    }
-};
-
 template <class T>
 struct ScalarOf;
 template <>
@@ -408,8 +323,6 @@ template <>
 struct ScalarOf<s32> { using type = Scalar32s; };
 template <>
 struct ScalarOf<u32> { using type = Scalar32u; };
-template <>
-struct ScalarOf<f32> { using type = Scalar32f; };
 
 // --- Operations: a register of elements, lane by lane ------------------------------------------
 
@@ -419,20 +332,14 @@ struct Lanes {
     alignas(64) T v[L];
     Lanes(const T* p, Mask<L> m) { store<T>(v, all_lanes<L>(), load<T>(p, m)); }
     Lanes() {}
-    Vec<T> reg() const {
-        if constexpr (std::is_same_v<T, f32>) return _mm512_load_ps(v);
-        else return _mm512_load_si512(v);
-    }
+    Vec<T> reg() const { return _mm512_load_si512(v); }
 };
 
-// What the three lane loops below share: a step of T's lanes; floats keep the walk's plain masked
-// step, as the compiler lays each lane loop out anew for each step it is inlined in, and with it
-// the order of the operands whose NaN a result keeps.
+// What the three lane loops below share: a step of T's lanes.
 template <class T>
 struct ScalarStep {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
-    static constexpr bool kPlainMaskedStep = std::is_same_v<T, f32>;
 };
 
 // AC1: the alphas alone.
@@ -472,43 +379,108 @@ struct ScalarConst : ScalarStep<T> {
     }
 };
 
+// --- 32f -----------------------------------------------------------------------------------------
+
+// The 32f formulas, a register of lanes at a time, every product, sum and fused multiply-add whose
+// sources may both be NaNs stating its order (simd/first_operand.h): where two NaNs meet, an element
+// keeps the one its formula names first, wherever it stands (head, body, last step, short rows, in
+// place), in both builds. Each formula is written below in that order; a result is rounded to
+// single precision from double where its sum or product is formed in double precision (wide).
+// The formulas that take floats only run on a step's floats as they stand (Whole: the AVX-512
+// build's 16 lanes, the portable build's halves of 8); the others widen their floats to doubles,
+// P lanes at a time (Part: 8 lanes, 4 in the portable build). Four-channel pixels are taken apart
+// into channels, four pixels a step, so that each value goes through its own channel's formula
+// only (and raises only that formula's flags). A masked step's lanes past the row hold copies of
+// the row's own lanes (load_row_lanes), so they raise nothing that the row does not.
+namespace f32v {
+
 #if ZOT_EMULATED_AVX512
-// --- 32f, portable build -------------------------------------------------------------------------
+using Whole = __m256;
+using Part = __m128;
+#else
+using Whole = __m512;
+using Part = __m256;
+#endif
 
-// The 32f formulas of Scalar32f four elements at a time (floats in 128-bit registers, the sums in
-// double precision in 256-bit ones), every product, sum and fused multiply-add whose sources may
-// both be NaNs stating their order (simd/first_operand.h): where two NaNs meet, an element keeps
-// the NaN that the first eight lanes of a row's whole steps kept when the compiler ordered the
-// lane-by-lane forms, wherever it stands (head, body, last step, in place). Four-channel pixels
-// are taken apart into channels, four pixels a step, so that each value goes through its own
-// channel's formula only (and raises only that formula's flags), as it does lane by lane. Lanes
-// outside the mask hold zeros and are computed, as lane by lane.
-namespace f32x4 {
-
-using F = __m128;
-using D = __m256d;
-inline __attribute__((always_inline)) D wide(F v) { return _mm256_cvtps_pd(v); }
-inline __attribute__((always_inline)) F narrow(D v) { return _mm256_cvtpd_ps(v); }
-inline __attribute__((always_inline)) D one_minus(D v) { return _mm256_sub_pd(_mm256_set1_pd(1.0), v); }
+inline __attribute__((always_inline)) __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
+inline __attribute__((always_inline)) __m128 narrow(__m256d v) { return _mm256_cvtpd_ps(v); }
+inline __attribute__((always_inline)) __m256d one_minus(__m256d v) { return _mm256_sub_pd(_mm256_set1_pd(1.0), v); }
+#if !ZOT_EMULATED_AVX512
+inline __attribute__((always_inline)) __m512d wide(__m256 v) { return _mm512_cvtps_pd(v); }
+inline __attribute__((always_inline)) __m256 narrow(__m512d v) { return _mm512_cvtpd_ps(v); }
+inline __attribute__((always_inline)) __m512d one_minus(__m512d v) { return _mm512_sub_pd(_mm512_set1_pd(1.0), v); }
+#endif
 // x * y (+ z), -(x * y) + z: where NaNs meet, x's, then y's, then z's; a negated NaN keeps its sign.
-// The forms of floats only take eight floats too (V: F or __m256).
-// (y may stay in memory on eight floats).
+// (The portable build's eight floats take y from memory where the compiler holds it there.)
 template <class V>
 inline __attribute__((always_inline)) V mul(V x, V y) {
+#if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<V, __m256>) return first_halves::mul_first(x, y);
-    else return mul_first(x, y);
+    else
+#endif
+        return mul_first(x, y);
 }
 template <class V>
 inline __attribute__((always_inline)) V add(V x, V y) {
+#if ZOT_EMULATED_AVX512
     if constexpr (std::is_same_v<V, __m256>) return first_halves::add_first(x, y);
-    else return add_first(x, y);
+    else
+#endif
+        return add_first(x, y);
 }
 template <class V>
 inline __attribute__((always_inline)) V fma(V x, V y, V z) { return fmadd231_first(z, x, y); }
-inline __attribute__((always_inline)) D fma(D x, D y, D z) { return fmadd231_first(z, x, y); }
+template <class D>
 inline __attribute__((always_inline)) D fnma(D x, D y, D z) { return fnmadd231_first(z, x, y); }
 
-// Codes whose formulas take floats only (AC1, C1): those run on eight lanes a register.
+template <class V>
+inline __attribute__((always_inline)) V splat(f32 v) {
+    if constexpr (std::is_same_v<V, __m128>) return _mm_set1_ps(v);
+    else if constexpr (std::is_same_v<V, __m256>) return _mm256_set1_ps(v);
+    else return _mm512_set1_ps(v);
+}
+
+// A step's 16 lanes as registers of P (16, 8 or 4 lanes), and back.
+template <class P>
+constexpr int kParts = int(64 / sizeof(P));
+inline __attribute__((always_inline)) __m256 half_of(__m512 v, int h) {
+#if ZOT_EMULATED_AVX512
+    return zot_emu::half<__m256>(v, h);
+#else
+    return h ? _mm512_extractf32x8_ps(v, 1) : _mm512_castps512_ps256(v);
+#endif
+}
+inline __attribute__((always_inline)) __m512 of_halves(__m256 lo, __m256 hi) {
+#if ZOT_EMULATED_AVX512
+    return zot_emu::join<__m512>(lo, hi);
+#else
+    return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+#endif
+}
+template <class P>
+inline __attribute__((always_inline)) void split(__m512 v, P* p) {
+    if constexpr (std::is_same_v<P, __m512>) {
+        p[0] = v;
+    } else {
+        for (int h = 0; h < 2; ++h) {
+            const __m256 x = half_of(v, h);
+            if constexpr (std::is_same_v<P, __m256>) {
+                p[h] = x;
+            } else {
+                p[2 * h] = _mm256_castps256_ps128(x);
+                p[2 * h + 1] = _mm256_extractf128_ps(x, 1);
+            }
+        }
+    }
+}
+template <class P>
+inline __attribute__((always_inline)) __m512 joined(const P* p) {
+    if constexpr (std::is_same_v<P, __m512>) return p[0];
+    else if constexpr (std::is_same_v<P, __m256>) return of_halves(p[0], p[1]);
+    else return of_halves(_mm256_set_m128(p[1], p[0]), _mm256_set_m128(p[3], p[2]));
+}
+
+// Codes whose formulas take floats only (AC1, C1).
 template <int Kind, int C>
 constexpr bool kFloatsOnly = Kind == 1 ? C == 1 || C == 3 || C == 5 : C == 1 || C == 5 || C == 7 || C == 11;
 
@@ -516,7 +488,7 @@ constexpr bool kFloatsOnly = Kind == 1 ? C == 1 || C == 3 || C == 5 : C == 1 || 
 template <int C, class V>
 inline __attribute__((always_inline)) V ac1(V a, V b) {
     if constexpr (C == 0) {
-        const D da = wide(a);
+        const auto da = wide(a);
         return narrow(fma(one_minus(da), wide(b), da));
     } else if constexpr (C == 1) {
         return mul(a, b);
@@ -525,7 +497,7 @@ inline __attribute__((always_inline)) V ac1(V a, V b) {
     } else if constexpr (C == 3) {
         return b;
     } else if constexpr (C == 4) {
-        const D da = wide(a), db = wide(b);
+        const auto da = wide(a), db = wide(b);
         return narrow(fma(one_minus(db), da, mul(one_minus(da), db)));
     } else {
         return add(a, b);
@@ -535,20 +507,20 @@ inline __attribute__((always_inline)) V ac1(V a, V b) {
 // AC4, colour channel Ch of four pixels: A, B the colours, a, b the alphas. Atop takes the blue
 // channel's sum with the factor (1 - a) first, the red and green ones with the product first.
 template <int C, int Ch>
-inline __attribute__((always_inline)) F colour(F A, F B, F a, F b) {
+inline __attribute__((always_inline)) __m128 colour(__m128 A, __m128 B, __m128 a, __m128 b) {
     if constexpr (C == 0) {
         return narrow(fma(wide(mul(b, B)), one_minus(wide(a)), wide(mul(a, A))));
     } else if constexpr (C == 1) {
         return mul(mul(b, a), A);
     } else if constexpr (C == 2) {
-        const D p = wide(mul(a, A));
+        const __m256d p = wide(mul(a, A));
         return narrow(fnma(p, wide(b), p));
     } else if constexpr (C == 3 || C == 9) {
-        const D q = wide(C == 3 ? mul(b, B) : B), na = one_minus(wide(a));
-        const D p = wide(C == 3 ? mul(mul(a, b), A) : mul(b, A));
+        const __m256d q = wide(C == 3 ? mul(b, B) : B), na = one_minus(wide(a));
+        const __m256d p = wide(C == 3 ? mul(mul(a, b), A) : mul(b, A));
         return narrow(Ch == 2 ? fma(na, q, p) : fma(q, na, p));
     } else if constexpr (C == 4) {
-        const D q = wide(mul(b, B));
+        const __m256d q = wide(mul(b, B));
         return narrow(fnma(q, wide(a), fma(wide(mul(a, A)), one_minus(wide(b)), q)));
     } else if constexpr (C == 5) {
         return fma(a, A, mul(b, B));
@@ -557,10 +529,10 @@ inline __attribute__((always_inline)) F colour(F A, F B, F a, F b) {
     } else if constexpr (C == 7) {
         return mul(b, A);
     } else if constexpr (C == 8) {
-        const D dA = wide(A);
+        const __m256d dA = wide(A);
         return narrow(fnma(dA, wide(b), dA));
     } else if constexpr (C == 10) {
-        const D dB = wide(B);
+        const __m256d dB = wide(B);
         return narrow(fnma(dB, wide(a), fma(wide(A), one_minus(wide(b)), dB)));
     } else {
         return add(B, A);
@@ -569,19 +541,19 @@ inline __attribute__((always_inline)) F colour(F A, F B, F a, F b) {
 
 // AC4, the alpha channel of four pixels.
 template <int C>
-inline __attribute__((always_inline)) F alpha(F a, F b) {
+inline __attribute__((always_inline)) __m128 alpha(__m128 a, __m128 b) {
     if constexpr (C == 0 || C == 6) {
-        const D da = wide(a);
+        const __m256d da = wide(a);
         return narrow(fma(wide(b), one_minus(da), da));
     } else if constexpr (C == 1 || C == 7) {
         return mul(b, a);
     } else if constexpr (C == 2 || C == 8) {
-        const D da = wide(a);
+        const __m256d da = wide(a);
         return narrow(fnma(da, wide(b), da));
     } else if constexpr (C == 3 || C == 9) {
         return b;
     } else if constexpr (C == 4 || C == 10) {
-        const D db = wide(b);
+        const __m256d db = wide(b);
         return narrow(fnma(_mm256_sub_pd(db, one_minus(db)), wide(a), db));
     } else if constexpr (C == 5) {
         return add(a, b);
@@ -590,13 +562,18 @@ inline __attribute__((always_inline)) F alpha(F a, F b) {
     }
 }
 
-// C1: A, B the colours, a1, a2 the constant alphas (in every lane).
+// C1: A, B the colours, a1, a2 the constant alphas (in every lane). In, where both constants are
+// NaNs, keeps a2's in the AVX-512 build (its rows always did), a1's in the portable one.
 template <int C, class V>
 inline __attribute__((always_inline)) V c1(V A, V B, V a1, V a2) {
     if constexpr (C == 0) {
         return narrow(fma(wide(mul(a2, B)), one_minus(wide(a1)), wide(mul(a1, A))));
     } else if constexpr (C == 1) {
+#if ZOT_EMULATED_AVX512
         return mul(mul(a1, a2), A);
+#else
+        return mul(mul(a2, a1), A);
+#endif
     } else if constexpr (C == 2) {
         return narrow(mul(wide(mul(a1, A)), one_minus(wide(a2))));
     } else if constexpr (C == 3) {
@@ -622,44 +599,68 @@ inline __attribute__((always_inline)) V c1(V A, V B, V a1, V a2) {
 
 // AC4 codes whose colour formula, with the pixel's own values in its alpha lane (and 1 there for
 // the factors A, B of plus), is its alpha formula, and in, whose alpha is its colours' factor:
-// those take two pixels a register as they stand (p * 1 in the alpha lane raises no flag that
+// those take the pixels of a step as they stand (p * 1 in the alpha lane raises no flag that
 // p * A does not in the same pixel).
 template <int C>
 constexpr bool kWholePixels = C == 1 || C == 5 || C == 7 || C == 8 || C == 11;
 
-// Two pixels x, y of each source; a, b their alphas in every lane of the pixel.
+// Whole's halves of Part, and back.
+inline __attribute__((always_inline)) void split_whole(Whole v, Part* p) {
+#if ZOT_EMULATED_AVX512
+    p[0] = _mm256_castps256_ps128(v);
+    p[1] = _mm256_extractf128_ps(v, 1);
+#else
+    split(v, p);
+#endif
+}
+inline __attribute__((always_inline)) Whole whole_of(const Part* p) {
+#if ZOT_EMULATED_AVX512
+    return _mm256_set_m128(p[1], p[0]);
+#else
+    return joined(p);
+#endif
+}
+
+// Each pixel's alpha in its four lanes; x with v in the alpha lanes.
+inline __attribute__((always_inline)) Whole alphas(Whole x) {
+#if ZOT_EMULATED_AVX512
+    return _mm256_shuffle_ps(x, x, 0xFF);
+#else
+    return _mm512_shuffle_ps(x, x, 0xFF);
+#endif
+}
+inline __attribute__((always_inline)) Whole with_alphas(Whole x, Whole v) {
+#if ZOT_EMULATED_AVX512
+    return _mm256_blend_ps(x, v, 0x88);
+#else
+    return _mm512_mask_blend_ps(0x8888, x, v);
+#endif
+}
+
+// The pixels x, y of each source (Whole: two, four in the AVX-512 build); a, b their alphas in
+// every lane of the pixel.
 template <int C>
-inline __attribute__((always_inline)) __m256 pixels(__m256 x, __m256 y, __m256 a, __m256 b) {
-    const __m256 one = _mm256_set1_ps(1.0f);
+inline __attribute__((always_inline)) Whole pixels(Whole x, Whole y, Whole a, Whole b) {
+    const Whole one = splat<Whole>(1.0f);
     if constexpr (C == 1) {
-        const __m256 p = mul(b, a);
-        return _mm256_blend_ps(mul(p, _mm256_blend_ps(x, one, 0x88)), p, 0x88);
+        const Whole p = mul(b, a);
+        return with_alphas(mul(p, with_alphas(x, one)), p);
     } else if constexpr (C == 5) {
-        return fma(a, _mm256_blend_ps(x, one, 0x88), mul(b, _mm256_blend_ps(y, one, 0x88)));
+        return fma(a, with_alphas(x, one), mul(b, with_alphas(y, one)));
     } else if constexpr (C == 7) {
         return mul(b, x);
     } else if constexpr (C == 8) {
-        F r[2];
+        Part xs[2], bs[2], r[2];
+        split_whole(x, xs);
+        split_whole(b, bs);
         for (int h = 0; h < 2; ++h) {
-            const D dx = wide(h ? _mm256_extractf128_ps(x, 1) : _mm256_castps256_ps128(x));
-            r[h] = narrow(fnma(dx, wide(h ? _mm256_extractf128_ps(b, 1) : _mm256_castps256_ps128(b)), dx));
+            const auto dx = wide(xs[h]);
+            r[h] = narrow(fnma(dx, wide(bs[h]), dx));
         }
-        return _mm256_set_m128(r[1], r[0]);
+        return whole_of(r);
     } else {
         return add(y, x);
     }
-}
-
-// A step's 16 lanes as four registers of four, and back.
-inline __attribute__((always_inline)) void quarters(__m512 v, F q[4]) {
-    for (int h = 0; h < 2; ++h) {
-        const __m256 x = zot_emu::half<__m256>(v, h);
-        q[2 * h] = _mm256_castps256_ps128(x);
-        q[2 * h + 1] = _mm256_extractf128_ps(x, 1);
-    }
-}
-inline __attribute__((always_inline)) __m512 whole(const F q[4]) {
-    return zot_emu::join<__m512>(_mm256_set_m128(q[1], q[0]), _mm256_set_m128(q[3], q[2]));
 }
 
 // The operations: AC1 (Kind 1), AC4 (Kind 4) and C1 (Kind 0, the alphas in a1 and a2).
@@ -667,23 +668,20 @@ template <int Kind, int C>
 struct Op {
     using Dst = f32;
     static constexpr int kBlock = 16;
+    static constexpr bool kRowLanesLoaded = true;
     f32 a1 = 0.0f, a2 = 0.0f;
     inline __attribute__((always_inline)) __m512 operator()(Mask<16> m, const f32* p1, const f32* p2) const {
+#if ZOT_EMULATED_AVX512
+        // The portable build's walk hands the operation its copies of the row's lanes, under
+        // whole masks.
         const __m512 xv = load<f32>(p1, m), yv = load<f32>(p2, m);
-        if constexpr (Kind == 4 ? kWholePixels<C> : kFloatsOnly<Kind, C>) {
-            __m256 r8[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m256 x = zot_emu::half<__m256>(xv, h), y = zot_emu::half<__m256>(yv, h);
-                if constexpr (Kind == 4) r8[h] = pixels<C>(x, y, _mm256_shuffle_ps(x, x, 0xFF), _mm256_shuffle_ps(y, y, 0xFF));
-                else if constexpr (Kind == 1) r8[h] = ac1<C>(x, y);
-                else r8[h] = c1<C>(x, y, _mm256_set1_ps(a1), _mm256_set1_ps(a2));
-            }
-            return zot_emu::join<__m512>(r8[0], r8[1]);
-        }
-        F x[4], y[4], r[4];
-        quarters(xv, x);
-        quarters(yv, y);
-        if constexpr (Kind == 4) {
+#else
+        const __m512 xv = load_row_lanes<f32>(p1, m), yv = load_row_lanes<f32>(p2, m);
+#endif
+        if constexpr (Kind == 4 && !kWholePixels<C>) {
+            __m128 x[4], y[4], r[4];
+            split(xv, x);
+            split(yv, y);
             _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
             _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
             r[0] = colour<C, 0>(x[0], y[0], x[3], y[3]);
@@ -691,18 +689,24 @@ struct Op {
             r[2] = colour<C, 2>(x[2], y[2], x[3], y[3]);
             r[3] = alpha<C>(x[3], y[3]);
             _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            return joined(r);
         } else {
-            for (int j = 0; j < 4; ++j) {
-                if constexpr (Kind == 1) r[j] = ac1<C>(x[j], y[j]);
-                else r[j] = c1<C>(x[j], y[j], _mm_set1_ps(a1), _mm_set1_ps(a2));
+            using P = std::conditional_t<Kind == 4 || kFloatsOnly<Kind, C>, Whole, Part>;
+            constexpr int n = kParts<P>;
+            P x[n], y[n], r[n];
+            split(xv, x);
+            split(yv, y);
+            for (int j = 0; j < n; ++j) {
+                if constexpr (Kind == 4) r[j] = pixels<C>(x[j], y[j], alphas(x[j]), alphas(y[j]));
+                else if constexpr (Kind == 1) r[j] = ac1<C>(x[j], y[j]);
+                else r[j] = c1<C>(x[j], y[j], splat<P>(a1), splat<P>(a2));
             }
+            return joined(r);
         }
-        return whole(r);
     }
 };
 
-}  // namespace f32x4
-#endif
+}  // namespace f32v
 
 template <class F>
 inline void by_int_code(unsigned code, F&& f) {
@@ -730,13 +734,8 @@ StatusCode comp_lanes_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     by_int_code(unsigned(type), [&](auto c) {
         constexpr int C = decltype(c)::value;
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, f32>) {
-            engine::run_image(f32x4::Op<CH, CH == 1 ? C % 6 : C>{}, d, ds, g, false, false, x, y);
-            return;
-        }
-#endif
-        if constexpr (CH == 1) engine::run_image(ScalarAlpha<T, C % 6>{}, d, ds, g, false, false, x, y);
+        if constexpr (std::is_same_v<T, f32>) engine::run_image(f32v::Op<CH, CH == 1 ? C % 6 : C>{}, d, ds, g, false, false, x, y);
+        else if constexpr (CH == 1) engine::run_image(ScalarAlpha<T, C % 6>{}, d, ds, g, false, false, x, y);
         else engine::run_image(ScalarPixel<T, C>{}, d, ds, g, false, false, x, y);
     });
     return StatusOk;
@@ -752,16 +751,16 @@ StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T
     if (const StatusCode st = comp_checks<Chk>({s1, s2, d}, r, type)) return st;
     const engine::Region g{s64(r.width), r.height};
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
-    const typename ScalarOf<T>::type::Consts k(alpha1, alpha2);
-    by_int_code(unsigned(type), [&](auto c) {
-#if ZOT_EMULATED_AVX512
-        if constexpr (std::is_same_v<T, f32>) {
-            engine::run_image(f32x4::Op<0, decltype(c)::value>{alpha1, alpha2}, d, ds, g, false, false, x, y);
-            return;
-        }
-#endif
-        engine::run_image(ScalarConst<T, decltype(c)::value>{{}, k}, d, ds, g, false, false, x, y);
-    });
+    if constexpr (std::is_same_v<T, f32>) {
+        by_int_code(unsigned(type), [&](auto c) {
+            engine::run_image(f32v::Op<0, decltype(c)::value>{alpha1, alpha2}, d, ds, g, false, false, x, y);
+        });
+    } else {
+        const typename ScalarOf<T>::type::Consts k(alpha1, alpha2);
+        by_int_code(unsigned(type), [&](auto c) {
+            engine::run_image(ScalarConst<T, decltype(c)::value>{{}, k}, d, ds, g, false, false, x, y);
+        });
+    }
     return StatusOk;
 }
 template <class T, class Chk>

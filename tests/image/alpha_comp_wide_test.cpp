@@ -15,8 +15,10 @@
 #include <limits>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include "support/alpha_rules.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -590,6 +592,50 @@ TEST(AlphaComp32u, ValuesByHand) {
     EXPECT_EQ(r, A);
     ASSERT_EQ(zotiAlphaCompC_32u_C1R(&A, 4, 0, &B, 4, 77, &r, 4, {1, 1}, 6), 0);
     EXPECT_EQ(r, U);
+}
+
+// The flags of a row are those of its elements: a row of w alike elements raises what one element
+// raises, whatever w (steps of 16 and their last, masked step), the row's place in memory and in
+// place or not. Each case's constant alphas a1, a2 make every element's formula exact on colours
+// A = B = 1 (products and sums of 1, 1/2, 2 and infinities, no infinity met by a zero or by the
+// opposite infinity), so the expected flags are none; a zero colour met by an infinite alpha or
+// factor (0 x inf: invalid), as lanes past a short row computed as zeros gave, would raise.
+TEST(AlphaComp32f, ShortRowsRaiseOnlyTheirElementsFlags) {
+    const float inf = std::numeric_limits<float>::infinity(), h = 0.5f;
+    struct Case {
+        int code;
+        float a1, a2;  // with the formula on A = B = 1, 1 - a1 = n1, 1 - a2 = n2
+    } cases[] = {
+        {0, h, inf},      // over: a2 B n1 + a1 A = inf x 0.5 + 0.5 = inf
+        {1, inf, inf},    // in: a1 a2 A = inf
+        {2, h, inf},      // out: a1 A n2 = 0.5 x -inf
+        {3, h, inf},      // atop: a2 B n1 + a1 a2 A = inf + inf
+        {4, inf, 2.0f},   // xor: a1 A n2 + n1 a2 B = inf x -1 + -inf x 2 = -inf
+        {5, inf, inf},    // plus: a1 A + a2 B = inf + inf
+        {6, -inf, h},     // premultiplied over: B n1 + A = inf + 1
+        {7, h, inf},      // premultiplied in: a2 A = inf
+        {8, h, -inf},     // premultiplied out: A n2 = inf
+        {9, -inf, inf},   // premultiplied atop: B n1 + a2 A = inf + inf
+        {10, -inf, -inf}, // premultiplied xor: A n2 + B n1 = inf + inf
+        {11, h, h},       // premultiplied plus: B + A = 2
+    };
+    for (const Case& t : cases)
+        for (bool in_place : {false, true})
+            for (int w = 1; w <= 33; ++w)
+                for (int shift : {0, 1, 5}) {
+                    std::vector<float> x(size_t(w) + 16, 1.0f), y(x.size(), 1.0f), d(x.size(), 0.0f);
+                    const float* p1 = x.data() + shift;
+                    float* p2 = y.data() + shift;
+                    const int step = w * 4;
+                    zt::raw_set_mxcsr(zt::raw_mxcsr() & ~0x3Fu);
+                    const StatusCode st =
+                        in_place ? zotiAlphaCompC_32f_C1IR(p1, step, t.a1, p2, step, t.a2, {w, 1}, t.code)
+                                 : zotiAlphaCompC_32f_C1R(p1, step, t.a1, p2, step, t.a2, d.data() + shift, step, {w, 1}, t.code);
+                    const unsigned flags = zt::raw_mxcsr() & 0x3Fu;
+                    ASSERT_EQ(st, StatusOk);
+                    EXPECT_EQ(flags, 0u) << (in_place ? "C1IR" : "C1R") << " code " << t.code << " width " << w
+                                         << " shift " << shift;
+                }
 }
 
 TEST(AlphaComp32f, ValuesByHandAndNaN) {
