@@ -305,6 +305,12 @@ inline void fetch_ahead(const void* p) {
 // and 0.89 for four in a loop of the kernel alone; 2 KiB 0.92-0.94; 6-8 KiB no better than 4).
 inline constexpr int kSplitAhead = 4096;
 
+// How far ahead the portable build's streamed four-plane joins and three-plane 32-bit joins ask
+// for each plane: 1 KiB ahead the loads waited as the splits' did (4 KiB: 0.84 of the time for
+// four 32-bit planes of 1920x1080 and for four 8- and 16-bit planes of 3000x2000, 0.93 for three
+// 32-bit planes of 1920x1080; 8 KiB no better).
+inline constexpr int kJoinAhead = 4096;
+
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
 // does the rest (the portable build splits by split_c4 and joins by join_c4 below where the
@@ -777,8 +783,8 @@ inline bool rows_meet_within(const LayoutDesc& L, int E, const void* const* src,
 // 32 / E a half step: a 4 x 4 transpose by unpacks inside the 128-bit lanes (elements of planes 0
 // and 1, and of 2 and 3, interleaved into pairs, the pairs into pixels: four pixels of each
 // 16-byte lane a register), and lane permutes putting the pixels in order (the general loop's
-// two-register permutes are long sequences there). Streamed, each plane is asked for 1 KiB ahead,
-// 64 bytes of it a step. Returns the first pixel left for the general loop.
+// two-register permutes are long sequences there). Streamed, each plane is asked for kJoinAhead
+// bytes ahead, 64 bytes of it a step. Returns the first pixel left for the general loop.
 template <int E>
 s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     static_assert(E == 1 || E == 2 || E == 4);
@@ -786,7 +792,7 @@ s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
         if (nt)
-            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px * E);
+            for (int j = 0; j < 4; ++j) fetch_ahead<kJoinAhead>(sp[j] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[4];
@@ -812,8 +818,8 @@ s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // elements are permuted once so that every one lies at a lane it takes in one of the three
 // 32-byte pieces of the 24 pixel elements (plane c's element of pixel p goes to lane (3p + c) % 8
 // of piece (3p + c) / 8), and two blends per piece gather the planes (the general loop's
-// two-register permutes are long sequences there). Returns the first pixel left for the general
-// loop.
+// two-register permutes are long sequences there). Streamed, each plane is asked for kJoinAhead
+// bytes ahead, 64 bytes of it a step. Returns the first pixel left for the general loop.
 inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     // Plane c's lane l takes its element p with (3p + c) % 8 == l.
     alignas(32) static constexpr auto kFrom = [] {
@@ -828,7 +834,7 @@ inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     s64 px = 0;
     for (; px + 16 <= w; px += 16) {
         if (nt)
-            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * 4);
+            for (int c = 0; c < 3; ++c) fetch_ahead<kJoinAhead>(sp[c] + px * 4);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + 8 * h;
             __m256i v[3];
