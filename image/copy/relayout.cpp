@@ -562,10 +562,12 @@ template <int E, bool nt>
     constexpr s64 V = 32 / E;  // pixels of a register
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
-        // Streamed 8-bit joins ask for each plane 1 KiB ahead; 16-bit ones do not (without it the
-        // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
-        if (nt && E == 1)
-            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
+        // Streamed, each plane is asked for kJoinAhead bytes ahead (the 8-bit joins asked 1 KiB
+        // ahead, the 16-bit ones nothing, where without it they took 0.93-0.96 of the time; 4 KiB
+        // ahead, 8- and 16-bit joins of 3000x2000 take 0.95 and 0.9 of the time, of 1920x1080 and
+        // 2600x1200 the same).
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead<kJoinAhead>(sp[c] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[3];
