@@ -305,6 +305,12 @@ inline void fetch_ahead(const void* p) {
 // and 0.89 for four in a loop of the kernel alone; 2 KiB 0.92-0.94; 6-8 KiB no better than 4).
 inline constexpr int kSplitAhead = 4096;
 
+// How far ahead the portable build's streamed four-plane joins and three-plane 32-bit joins ask
+// for each plane: 1 KiB ahead the loads waited as the splits' did (4 KiB: 0.84 of the time for
+// four 32-bit planes of 1920x1080 and for four 8- and 16-bit planes of 3000x2000, 0.93 for three
+// 32-bit planes of 1920x1080; 8 KiB no better).
+inline constexpr int kJoinAhead = 4096;
+
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
 // does the rest (the portable build splits by split_c4 and joins by join_c4 below where the
@@ -556,10 +562,12 @@ template <int E, bool nt>
     constexpr s64 V = 32 / E;  // pixels of a register
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
-        // Streamed 8-bit joins ask for each plane 1 KiB ahead; 16-bit ones do not (without it the
-        // three 16-bit planes of 1920x1080 took 0.93-0.96 of the time).
-        if (nt && E == 1)
-            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * E);
+        // Streamed, each plane is asked for kJoinAhead bytes ahead (the 8-bit joins asked 1 KiB
+        // ahead, the 16-bit ones nothing, where without it they took 0.93-0.96 of the time; 4 KiB
+        // ahead, 8- and 16-bit joins of 3000x2000 take 0.95 and 0.9 of the time, of 1920x1080 and
+        // 2600x1200 the same).
+        if (nt)
+            for (int c = 0; c < 3; ++c) fetch_ahead<kJoinAhead>(sp[c] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[3];
@@ -777,8 +785,8 @@ inline bool rows_meet_within(const LayoutDesc& L, int E, const void* const* src,
 // 32 / E a half step: a 4 x 4 transpose by unpacks inside the 128-bit lanes (elements of planes 0
 // and 1, and of 2 and 3, interleaved into pairs, the pairs into pixels: four pixels of each
 // 16-byte lane a register), and lane permutes putting the pixels in order (the general loop's
-// two-register permutes are long sequences there). Streamed, each plane is asked for 1 KiB ahead,
-// 64 bytes of it a step. Returns the first pixel left for the general loop.
+// two-register permutes are long sequences there). Streamed, each plane is asked for kJoinAhead
+// bytes ahead, 64 bytes of it a step. Returns the first pixel left for the general loop.
 template <int E>
 s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     static_assert(E == 1 || E == 2 || E == 4);
@@ -786,7 +794,7 @@ s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     s64 px = 0;
     for (; px + 2 * V <= w; px += 2 * V) {
         if (nt)
-            for (int j = 0; j < 4; ++j) fetch_ahead(sp[j] + px * E);
+            for (int j = 0; j < 4; ++j) fetch_ahead<kJoinAhead>(sp[j] + px * E);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + V * h;
             __m256i v[4];
@@ -812,8 +820,8 @@ s64 join_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 // elements are permuted once so that every one lies at a lane it takes in one of the three
 // 32-byte pieces of the 24 pixel elements (plane c's element of pixel p goes to lane (3p + c) % 8
 // of piece (3p + c) / 8), and two blends per piece gather the planes (the general loop's
-// two-register permutes are long sequences there). Returns the first pixel left for the general
-// loop.
+// two-register permutes are long sequences there). Streamed, each plane is asked for kJoinAhead
+// bytes ahead, 64 bytes of it a step. Returns the first pixel left for the general loop.
 inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     // Plane c's lane l takes its element p with (3p + c) % 8 == l.
     alignas(32) static constexpr auto kFrom = [] {
@@ -828,7 +836,7 @@ inline s64 join_32_c3(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     s64 px = 0;
     for (; px + 16 <= w; px += 16) {
         if (nt)
-            for (int c = 0; c < 3; ++c) fetch_ahead(sp[c] + px * 4);
+            for (int c = 0; c < 3; ++c) fetch_ahead<kJoinAhead>(sp[c] + px * 4);
         for (int h = 0; h < 2; ++h) {
             const s64 at = px + 8 * h;
             __m256i v[3];
@@ -867,28 +875,59 @@ inline s64 planar_steps(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     else return 0;
 }
 
-// The portable build's streamed planar rows: n pixels (fewer than a kernel step) at sp and dp, the
-// head before the written side's 64-byte boundary or the pixels after the row's last whole step,
-// go through one kernel step in buffers on the stack, copied in and out by their bytes (the
-// masked steps of the general loop that they replace took about a fifth of the time of a
-// 1920x1080 8-bit join with rows not back to back). Only for regions whose streams are apart:
-// every source byte is read before any is written.
+// Copies bytes [off, off + bytes) of a kernel step's output buffer to q, by loads that each lie
+// within one of the kernel's 32-byte stores there (a load that spans two cannot take its bytes
+// from the stores in flight, and waits until every older store, streamed ones too, has left);
+// the 64-byte lines that lie wholly within the copy are streamed, as the row's steps stream
+// theirs (ordinary stores there wait for the line to come in first).
+inline void from_buffer(u8* q, const u8* b, s64 off, s64 bytes) {
+    const s64 end = off + bytes;
+    const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(q), hi = lo + std::uintptr_t(bytes);
+    for (; off < end && off % 8; ++off) *q++ = b[off];
+    for (; off + 8 <= end && off % 32; off += 8, q += 8) std::memcpy(q, b + off, 8);
+    for (; off + 32 <= end; off += 32, q += 32) {
+        const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(b + off));
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(q), line = at & ~std::uintptr_t(63);
+        if (at % 32 == 0 && line >= lo && line + 64 <= hi) _mm256_stream_si256(reinterpret_cast<__m256i*>(q), v);
+        else _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
+    }
+    for (; off + 8 <= end; off += 8, q += 8) std::memcpy(q, b + off, 8);
+    for (; off < end; ++off) *q++ = b[off];
+}
+
+// The portable build's streamed planar rows: the n pixels (fewer than a kernel step) from pixel x
+// of a row of rw pixels at rs and rd, the head before the written side's 64-byte boundary or the
+// pixels after the row's last whole step, go through one kernel step whose output is a buffer on
+// the stack (the masked steps of the general loop that they replace took about a fifth of the
+// time of a 1920x1080 8-bit join with rows not back to back). A row of at least one step reads
+// the step's pixels in place, from x or from the row's last step; a shorter one reads them from
+// a buffer they are copied into. Only for regions whose streams are apart: every source byte is
+// read before any is written. Copied into a buffer and out of one by their bytes, with ordinary
+// stores, the ends of the rows took a third of the time of a 1920x1080 16-bit three-plane join
+// whose every other row starts off the line (1.5 times the time of the form here).
 template <int E, int K>
-void step_via_buffer(const u8* const* sp, u8* const* dp, s64 n) {
+void step_via_buffer(const u8* const* rs, u8* const* rd, s64 x, s64 n, s64 rw) {
     constexpr const LayoutDesc& L = kLayouts[K];
     constexpr s64 S = kPlanarStep<E, K>;
     constexpr int kMaxCh = 4;
-    alignas(64) u8 in[4][S * kMaxCh * E] = {};
     alignas(64) u8 out[4][S * kMaxCh * E];
     const u8* bs[4];
     u8* bd[4];
+    for (int t = 0; t < L.nd; ++t) bd[t] = out[t];
+    if (rw >= S) {
+        const s64 a = std::min(x, rw - S);  // the step's first pixel
+        for (int s = 0; s < L.ns; ++s) bs[s] = rs[s] + a * L.s[s].ch * E;
+        planar_steps<E, K>(bs, bd, S, false);
+        for (int t = 0; t < L.nd; ++t) from_buffer(rd[t] + x * L.d[t].ch * E, out[t], (x - a) * L.d[t].ch * E, n * L.d[t].ch * E);
+        return;
+    }
+    alignas(64) u8 in[4][S * kMaxCh * E] = {};
     for (int s = 0; s < L.ns; ++s) {
-        std::memcpy(in[s], sp[s], size_t(n * L.s[s].ch * E));
+        std::memcpy(in[s], rs[s] + x * L.s[s].ch * E, size_t(n * L.s[s].ch * E));
         bs[s] = in[s];
     }
-    for (int t = 0; t < L.nd; ++t) bd[t] = out[t];
     planar_steps<E, K>(bs, bd, S, false);
-    for (int t = 0; t < L.nd; ++t) std::memcpy(dp[t], out[t], size_t(n * L.d[t].ch * E));
+    for (int t = 0; t < L.nd; ++t) std::memcpy(rd[t] + x * L.d[t].ch * E, out[t], size_t(n * L.d[t].ch * E));
 }
 
 // The index vector of a plan's destination vector o over its pair of sources (0 or 1).
@@ -1068,7 +1107,7 @@ __attribute__((aligned(64))) void run(const void* const* src, s64 ss, void* cons
             while (head < align && (a + unsigned(head * unit)) % align) ++head;
             if (head < align && head > 0 && head + 2 * V < rw) {
                 if constexpr (kEmulated && kPlanarStep<E, K> > 0) {
-                    if (buffered && head < kPlanarStep<E, K>) step_via_buffer<E, K>(sp, dp, head);
+                    if (buffered && head < kPlanarStep<E, K>) step_via_buffer<E, K>(sp, dp, 0, head, rw);
                     else
                         for (s64 px = 0; px < head; px += V) partial(px, head);
                 } else {
@@ -1103,11 +1142,7 @@ __attribute__((aligned(64))) void run(const void* const* src, s64 ss, void* cons
             if (!kernels) {
                 px = shared_steps<E, K>(sp, dp, rw, nt);
             } else if (px = planar_steps<E, K>(sp, dp, rw, nt); buffered && px < rw && rw - px < kPlanarStep<E, K>) {
-                const u8* bs[4];
-                u8* bd[4];
-                for (int s = 0; s < L.ns; ++s) bs[s] = sp[s] + px * L.s[s].ch * E;
-                for (int t = 0; t < L.nd; ++t) bd[t] = dp[t] + px * L.d[t].ch * E;
-                step_via_buffer<E, K>(bs, bd, rw - px);
+                step_via_buffer<E, K>(sp, dp, px, rw - px, rw);
                 continue;
             }
         } else {

@@ -184,4 +184,63 @@ bool copy_channel_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r)
     return true;
 }
 
+// The portable build's 8-bit copies of three-channel pixels into four-channel ones whose alpha
+// keeps its value, between regions that share no byte, 16 pixels a step in place of one pixel's
+// three bytes at a time: each 16-byte lane is loaded with four source pixels (12 bytes; the last
+// lane of a step from 4 bytes before them, so that a step reads its 48 bytes and no more), a byte
+// shuffle puts them into the colour bytes of four 4-byte pixels, and a byte blend takes the alpha
+// bytes from the destination as it was read, so that they are written back with their own values.
+// A row's last pixel goes by its three bytes (its alpha byte may be the row's end, which the call
+// does not write), the 16 before it by a step that ends there (pixels it takes twice get the
+// same bytes twice), and rows of fewer than 17 pixels pixel by pixel. Every byte a step reads or
+// writes lies within its row's ranges, which meet nothing of the other side. Returns false,
+// having done nothing, when the byte ranges of the two regions meet.
+struct ColourPicks {
+    alignas(32) std::int8_t own[32], last[32], alpha[32];
+};
+constexpr ColourPicks colour_picks() {
+    ColourPicks p{};
+    for (int i = 0; i < 32; ++i) {
+        const int px = i % 16 / 4, b = i % 4;  // byte b of pixel px of the lane
+        p.own[i] = b == 3 ? std::int8_t(-128) : std::int8_t(3 * px + b);
+        p.last[i] = b == 3 ? std::int8_t(-128) : std::int8_t(3 * px + b + (i >= 16 ? 4 : 0));
+        p.alpha[i] = b == 3 ? std::int8_t(-1) : 0;
+    }
+    return p;
+}
+inline constexpr ColourPicks kColourPicks = colour_picks();
+
+inline bool copy_c3_ac4_apart(const void* src, s64 ss, void* dst, s64 ds, ImageSize r) {
+    const auto* s = static_cast<const std::uint8_t*>(src);
+    auto* d = static_cast<std::uint8_t*>(dst);
+    const s64 w = r.width;
+    if (!rows_apart(s, ss, r.height, 3 * w, d, ds, r.height, (w - 1) * 4 + 3)) return false;
+    const auto& pk = kColourPicks;
+    const auto ld = [](const void* x) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(x)); };
+    const __m256i own = ld(pk.own), last = ld(pk.last), alpha = ld(pk.alpha);
+    const auto step = [&](const std::uint8_t* p, std::uint8_t* q) __attribute__((always_inline)) {
+        const auto lane = [](const std::uint8_t* x) { return reinterpret_cast<const __m128i*>(x); };
+        const __m256i a = _mm256_shuffle_epi8(_mm256_loadu2_m128i(lane(p + 12), lane(p)), own);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_loadu2_m128i(lane(p + 32), lane(p + 24)), last);
+        const __m256i da = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256i db = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(a, da, alpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32), _mm256_blendv_epi8(b, db, alpha));
+    };
+    for (s64 y = 0; y < r.height; ++y) {
+        const std::uint8_t* sr = row_at(s, ss, y);
+        std::uint8_t* dr = row_at(d, ds, y);
+        if (w < 17) {
+            for (s64 x = 0; x < w; ++x) std::memcpy(dr + 4 * x, sr + 3 * x, 3);
+            continue;
+        }
+        const s64 n = w - 1;  // pixels before the last
+        s64 x = 0;
+        for (; x + 16 <= n; x += 16) step(sr + 3 * x, dr + 4 * x);
+        if (x < n) step(sr + 3 * (n - 16), dr + 4 * (n - 16));
+        std::memcpy(dr + 4 * n, sr + 3 * n, 3);
+    }
+    return true;
+}
+
 }  // namespace zot::copy
