@@ -25,10 +25,10 @@ StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
     if constexpr (kEmulated && (K == Relayout::C3C1 || K == Relayout::C4C1)) {
         if (copy_channel_apart<C, int(sizeof(T))>(s, ss, d, ds, r)) return StatusOk;
     }
-    // 8-bit pixels into pixels with alpha: 16 pixels a step, the alpha bytes blended back (the
+    // 8-bit pixels into pixels with alpha: the three colour bytes of each pixel as one copy (the
     // colour-lane masks of the general loop's stores go element by element there).
     if constexpr (kEmulated && K == Relayout::C3AC4 && sizeof(T) == 1) {
-        if (copy_c3_ac4_apart(s, ss, d, ds, r)) return StatusOk;
+        if (copy_elements_apart<T, 3, 4, 3>(s, ss, d, ds, r, s64(r.width) * 3, s64(r.width - 1) * 4 + 3)) return StatusOk;
     }
     // Pixels with alpha into 8-bit three-channel pixels: the four-to-three steps of the channel
     // swaps, 32 pixels a step, the row's last step ending at its last pixel (the bytes it writes
