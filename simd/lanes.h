@@ -428,5 +428,4 @@ inline __attribute__((always_inline)) Vec<T> load_row_lanes(const T* p, Mask<L> 
     return _mm_popcnt_u64(u64(m)) >= 4 ? lanes_from_first<T, 4>(v, past, v) : lanes_from_first<T, 1>(v, past, v);
 }
 
-
 }  // namespace zot

@@ -454,7 +454,6 @@ struct Kernel {
         if (y < H) straight<3, 3>(row_at(win, wstep, y), wstep, row_at(dst, dstep, y), dstep, W, 1, g);
     }
 
-
     // The portable build's 3x3 window of 32f, its rows apart from the destination's: bands of up
     // to kBand output rows, each walked down by columns of a register's elements, so that the fold
     // of each window row over its three pixels is formed once and taken by the three outputs
